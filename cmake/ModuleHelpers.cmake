@@ -1,0 +1,28 @@
+# add_module_subdirectories(): adds every direct sub-folder that holds a CMakeLists.txt,
+# so that a new module needs no edit of its parent.
+function(add_module_subdirectories)
+    file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+           AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt
+           AND NOT child STREQUAL "tests")
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
+
+# add_module_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT ...])
+# One GoogleTest executable per module, registered with ctest test by test.
+function(add_module_tests target)
+    if(NOT VEXTOR_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    add_executable(${target} ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES TIMEOUT 300 ENVIRONMENT "${T_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,32 @@
+#include "platform/files/FileSystem.h"
+
+#include "platform/base/WinError.h"
+#include "platform/text/CodePage.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string platform::NativePath(LPCWSTR path) { return path ? ToUtf8(path) : std::string(); }
+
+BOOL PathFileExistsW(LPCWSTR path)
+{
+    if (!path || !*path)
+        return FALSE;
+    if (access(platform::NativePath(path).c_str(), F_OK) == 0)
+        return TRUE;
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+}
+
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (mkdir(platform::NativePath(path).c_str(), 0700) == 0)
+        return TRUE;
+    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    return FALSE;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// File and path functions of KERNEL32 and SHLWAPI. Paths use '/' and are UTF-8 on disk.
+#include "platform/base/WinTypes.h"
+
+#include <string>
+
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+BOOL PathFileExistsW(LPCWSTR path);
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
+
+namespace platform {
+// The file-system form of a wide path.
+std::string NativePath(LPCWSTR path);
+}
