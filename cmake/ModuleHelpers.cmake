@@ -26,3 +26,11 @@ function(add_module_tests target)
         DISCOVERY_TIMEOUT 120
         PROPERTIES TIMEOUT 300 ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
+
+# add_platform_module(<name> <sources...>): one static library of the platform layer, named
+# platform_<name>, also linked by the umbrella target `platform`.
+function(add_platform_module name)
+    add_library(platform_${name} STATIC ${ARGN})
+    target_include_directories(platform_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY VEXTOR_PLATFORM_MODULES platform_${name})
+endfunction()
