@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-template <typename CharT>
-class CStringT {
+template <typename CharT> class CStringT {
 public:
     using XCHAR = CharT;
     using PXSTR = CharT*;
@@ -20,11 +19,20 @@ public:
     CStringT() = default;
     CStringT(PCXSTR text) { SetString(text); }
     CStringT(PCXSTR text, int length) { SetString(text, length); }
-    CStringT(CharT ch, int repeat = 1) : m_data(repeat > 0 ? repeat : 0, ch) { }
-    explicit CStringT(std::basic_string_view<CharT> text) : m_data(text) { }
+    CStringT(CharT ch, int repeat = 1)
+        : m_data(repeat > 0 ? repeat : 0, ch)
+    {
+    }
+    explicit CStringT(std::basic_string_view<CharT> text)
+        : m_data(text)
+    {
+    }
     // Converts through the ANSI code page, as ATL does.
     CStringT(const OtherChar* text);
-    CStringT(const CStringT<OtherChar>& other) : CStringT(other.GetString()) { }
+    CStringT(const CStringT<OtherChar>& other)
+        : CStringT(other.GetString())
+    {
+    }
 
     int GetLength() const { return static_cast<int>(m_data.size()); }
     bool IsEmpty() const { return m_data.empty(); }
@@ -171,7 +179,9 @@ extern template class CStringT<char>;
 std::wstring FormatWindowsV(const wchar_t* format, va_list args);
 std::string FormatWindowsV(const char* format, va_list args);
 
-template <typename CharT>
-struct std::hash<CStringT<CharT>> {
-    size_t operator()(const CStringT<CharT>& text) const noexcept { return std::hash<std::basic_string<CharT>>()(text.Str()); }
+template <typename CharT> struct std::hash<CStringT<CharT>> {
+    size_t operator()(const CStringT<CharT>& text) const noexcept
+    {
+        return std::hash<std::basic_string<CharT>>()(text.Str());
+    }
 };

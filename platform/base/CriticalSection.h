@@ -20,7 +20,8 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section);
 // Enters the section when given one, leaves it when destroyed.
 class CriticalSectionLock {
 public:
-    explicit CriticalSectionLock(LPCRITICAL_SECTION section) : m_section(section)
+    explicit CriticalSectionLock(LPCRITICAL_SECTION section)
+        : m_section(section)
     {
         if (m_section)
             EnterCriticalSection(m_section);

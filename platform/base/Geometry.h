@@ -17,9 +17,18 @@ BOOL SubtractRect(LPRECT destination, const RECT* a, const RECT* b);
 
 class CSize : public SIZE {
 public:
-    CSize() : SIZE { 0, 0 } { }
-    CSize(int x, int y) : SIZE { x, y } { }
-    CSize(SIZE size) : SIZE(size) { }
+    CSize()
+        : SIZE { 0, 0 }
+    {
+    }
+    CSize(int x, int y)
+        : SIZE { x, y }
+    {
+    }
+    CSize(SIZE size)
+        : SIZE(size)
+    {
+    }
     bool operator==(const SIZE& other) const { return cx == other.cx && cy == other.cy; }
     CSize operator+(SIZE other) const { return CSize(cx + other.cx, cy + other.cy); }
     CSize operator-(SIZE other) const { return CSize(cx - other.cx, cy - other.cy); }
@@ -27,9 +36,18 @@ public:
 
 class CPoint : public POINT {
 public:
-    CPoint() : POINT { 0, 0 } { }
-    CPoint(int x, int y) : POINT { x, y } { }
-    CPoint(POINT point) : POINT(point) { }
+    CPoint()
+        : POINT { 0, 0 }
+    {
+    }
+    CPoint(int x, int y)
+        : POINT { x, y }
+    {
+    }
+    CPoint(POINT point)
+        : POINT(point)
+    {
+    }
     explicit CPoint(LPARAM packed)
         : POINT { static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(packed))),
             static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(packed))) }
@@ -64,12 +82,30 @@ public:
 
 class CRect : public RECT {
 public:
-    CRect() : RECT { 0, 0, 0, 0 } { }
-    CRect(int l, int t, int r, int b) : RECT { l, t, r, b } { }
-    CRect(const RECT& rect) : RECT(rect) { }
-    CRect(const RECT* rect) : RECT(*rect) { }
-    CRect(POINT point, SIZE size) : RECT { point.x, point.y, point.x + size.cx, point.y + size.cy } { }
-    CRect(POINT topLeft, POINT bottomRight) : RECT { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y } { }
+    CRect()
+        : RECT { 0, 0, 0, 0 }
+    {
+    }
+    CRect(int l, int t, int r, int b)
+        : RECT { l, t, r, b }
+    {
+    }
+    CRect(const RECT& rect)
+        : RECT(rect)
+    {
+    }
+    CRect(const RECT* rect)
+        : RECT(*rect)
+    {
+    }
+    CRect(POINT point, SIZE size)
+        : RECT { point.x, point.y, point.x + size.cx, point.y + size.cy }
+    {
+    }
+    CRect(POINT topLeft, POINT bottomRight)
+        : RECT { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y }
+    {
+    }
 
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }

@@ -46,8 +46,8 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
 // Opaque handle types: distinct pointer types, as with STRICT.
-#define VEXTOR_DECLARE_HANDLE(name) \
-    struct name##__;                \
+#define VEXTOR_DECLARE_HANDLE(name)                                                                                    \
+    struct name##__;                                                                                                   \
     using name = name##__*
 VEXTOR_DECLARE_HANDLE(HWND);
 VEXTOR_DECLARE_HANDLE(HDC);
@@ -114,7 +114,10 @@ constexpr WORD LOWORD(DWORD_PTR value) { return static_cast<WORD>(value & 0xFFFF
 constexpr WORD HIWORD(DWORD_PTR value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
 constexpr BYTE LOBYTE(DWORD_PTR value) { return static_cast<BYTE>(value & 0xFF); }
 constexpr BYTE HIBYTE(DWORD_PTR value) { return static_cast<BYTE>((value >> 8) & 0xFF); }
-constexpr LONG MAKELONG(WORD low, WORD high) { return static_cast<LONG>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16)); }
+constexpr LONG MAKELONG(WORD low, WORD high)
+{
+    return static_cast<LONG>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
 constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
 {

@@ -20,15 +20,10 @@ struct Spec {
     char conversion = 0;
 };
 
-template <typename CharT>
-bool IsDigit(CharT ch)
-{
-    return ch >= '0' && ch <= '9';
-}
+template <typename CharT> bool IsDigit(CharT ch) { return ch >= '0' && ch <= '9'; }
 
 // Reads one conversion after '%'; returns the position after it, or null when the spec is broken.
-template <typename CharT>
-const CharT* ParseSpec(const CharT* p, Spec& spec, va_list& args)
+template <typename CharT> const CharT* ParseSpec(const CharT* p, Spec& spec, va_list& args)
 {
     while (*p == '-' || *p == '+' || *p == '0' || *p == ' ' || *p == '#')
         spec.flags += static_cast<char>(*p++);
@@ -101,8 +96,7 @@ std::string NumericSpec(const Spec& spec, const char* length)
     return text;
 }
 
-template <typename... Args>
-std::string PrintNumber(const std::string& format, Args... values)
+template <typename... Args> std::string PrintNumber(const std::string& format, Args... values)
 {
     int needed = std::snprintf(nullptr, 0, format.c_str(), values...);
     if (needed <= 0)
@@ -121,11 +115,14 @@ std::string FormatInteger(const Spec& spec, va_list& args)
         return isSigned ? PrintNumber(NumericSpec(spec, "ll"), va_arg(args, long long))
                         : PrintNumber(NumericSpec(spec, "ll"), va_arg(args, unsigned long long));
     case Size::Char:
-        return isSigned ? PrintNumber(NumericSpec(spec, ""), static_cast<int>(static_cast<signed char>(va_arg(args, int))))
-                        : PrintNumber(NumericSpec(spec, ""), static_cast<unsigned>(static_cast<unsigned char>(va_arg(args, unsigned))));
+        return isSigned
+            ? PrintNumber(NumericSpec(spec, ""), static_cast<int>(static_cast<signed char>(va_arg(args, int))))
+            : PrintNumber(
+                NumericSpec(spec, ""), static_cast<unsigned>(static_cast<unsigned char>(va_arg(args, unsigned))));
     case Size::Short:
         return isSigned ? PrintNumber(NumericSpec(spec, ""), static_cast<int>(static_cast<short>(va_arg(args, int))))
-                        : PrintNumber(NumericSpec(spec, ""), static_cast<unsigned>(static_cast<unsigned short>(va_arg(args, unsigned))));
+                        : PrintNumber(NumericSpec(spec, ""),
+                            static_cast<unsigned>(static_cast<unsigned short>(va_arg(args, unsigned))));
     default:
         return isSigned ? PrintNumber(NumericSpec(spec, ""), va_arg(args, int))
                         : PrintNumber(NumericSpec(spec, ""), va_arg(args, unsigned));
@@ -139,14 +136,12 @@ std::string FormatFloat(const Spec& spec, va_list& args)
     return PrintNumber(NumericSpec(spec, ""), va_arg(args, double));
 }
 
-template <typename CharT>
-std::basic_string<CharT> Widen(const std::string& ascii)
+template <typename CharT> std::basic_string<CharT> Widen(const std::string& ascii)
 {
     return std::basic_string<CharT>(ascii.begin(), ascii.end());
 }
 
-template <typename CharT>
-std::basic_string<CharT> Pad(std::basic_string<CharT> text, const Spec& spec)
+template <typename CharT> std::basic_string<CharT> Pad(std::basic_string<CharT> text, const Spec& spec)
 {
     if (spec.width > 0 && static_cast<size_t>(spec.width) > text.size()) {
         size_t fill = static_cast<size_t>(spec.width) - text.size();
@@ -158,8 +153,7 @@ std::basic_string<CharT> Pad(std::basic_string<CharT> text, const Spec& spec)
     return text;
 }
 
-template <typename CharT>
-std::basic_string<CharT> FromNarrow(const char* text)
+template <typename CharT> std::basic_string<CharT> FromNarrow(const char* text)
 {
     if constexpr (std::is_same_v<CharT, wchar_t>)
         return platform::AnsiToWide(text);
@@ -167,8 +161,7 @@ std::basic_string<CharT> FromNarrow(const char* text)
         return text;
 }
 
-template <typename CharT>
-std::basic_string<CharT> FromWide(const wchar_t* text)
+template <typename CharT> std::basic_string<CharT> FromWide(const wchar_t* text)
 {
     if constexpr (std::is_same_v<CharT, wchar_t>)
         return text;
@@ -177,8 +170,7 @@ std::basic_string<CharT> FromWide(const wchar_t* text)
 }
 
 // Whether a 's' or 'c' conversion takes a wide argument, given the string's own character type.
-template <typename CharT>
-bool TakesWide(const Spec& spec)
+template <typename CharT> bool TakesWide(const Spec& spec)
 {
     bool upper = spec.conversion == 'S' || spec.conversion == 'C';
     if (spec.size == Size::Short)
@@ -188,8 +180,7 @@ bool TakesWide(const Spec& spec)
     return std::is_same_v<CharT, wchar_t> != upper;
 }
 
-template <typename CharT>
-std::basic_string<CharT> FormatString(const Spec& spec, va_list& args)
+template <typename CharT> std::basic_string<CharT> FormatString(const Spec& spec, va_list& args)
 {
     std::basic_string<CharT> text;
     if (TakesWide<CharT>(spec)) {
@@ -204,8 +195,7 @@ std::basic_string<CharT> FormatString(const Spec& spec, va_list& args)
     return Pad(std::move(text), spec);
 }
 
-template <typename CharT>
-std::basic_string<CharT> FormatChar(const Spec& spec, va_list& args)
+template <typename CharT> std::basic_string<CharT> FormatChar(const Spec& spec, va_list& args)
 {
     std::basic_string<CharT> text;
     if (TakesWide<CharT>(spec)) {
@@ -218,8 +208,7 @@ std::basic_string<CharT> FormatChar(const Spec& spec, va_list& args)
     return Pad(std::move(text), spec);
 }
 
-template <typename CharT>
-std::basic_string<CharT> FormatAny(const CharT* format, va_list args)
+template <typename CharT> std::basic_string<CharT> FormatAny(const CharT* format, va_list args)
 {
     std::basic_string<CharT> out;
     if (!format)

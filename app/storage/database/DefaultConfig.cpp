@@ -1,0 +1,69 @@
+// The settings every new profile starts with, before the model's own defaults are written over them.
+#include "app/storage/database/ProfileDatabase.h"
+
+#include "app/storage/database/SQLiteStatement.h"
+
+#include <string>
+
+namespace {
+
+struct DefaultSetting {
+    const char* key;
+    const char* value;
+};
+
+constexpr DefaultSetting DefaultSettings[] = {
+    { "version", "1.0.1" },
+    { "sleep_light", "1" },
+    { "move_wakeup", "1" },
+    { "move_closelight", "1" },
+    { "report_rate", "2" },
+    { "report_rate_wireless", "1" },
+    { "report_count", "4" },
+    { "report_flag", "127" },
+    { "button_respondtime", "8" },
+    { "sensor_flag", "53" },
+    { "liftoff_height", "1" },
+    { "scroll_flag", "1" },
+    { "e-sports_flag", "0" },
+    { "leftbtn_lock", "1" },
+    { "dpi_flag", "5" },
+    { "dpi_index", "1" },
+    { "dpi_count", "5" },
+    { "dpi_group0_value", "800" },
+    { "dpi_group1_value", "1600" },
+    { "dpi_group2_value", "2400" },
+    { "dpi_group3_value", "3200" },
+    { "dpi_group4_value", "6400" },
+    { "dpi_group5_value", "26000" },
+    { "dpi_group6_value", "26000" },
+    { "dpi_group7_value", "0" },
+    { "dpi_group0_rgb", "255" },
+    { "dpi_group1_rgb", "16711680" },
+    { "dpi_group2_rgb", "65280" },
+    { "dpi_group3_rgb", "65535" },
+    { "dpi_group4_rgb", "16711935" },
+    { "dpi_group5_rgb", "16776960" },
+    { "dpi_group6_rgb", "16712191" },
+    { "dpi_group7_rgb", "16777215" },
+    { "dpi_group8_rgb", "2139135" },
+    { "mouse_speed", "10" },
+    { "mouse_sensitivity", "1" },
+    { "wheel_scrollflag", "0" },
+    { "wheel_scrolllines", "3" },
+    { "doubleclick_time", "550" },
+};
+
+}
+
+void ProfileDatabase::InsertDefaultConfig(int profile)
+{
+    SQLiteStatement statement;
+    for (const DefaultSetting& setting : DefaultSettings) {
+        m_db.Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);", -1);
+        statement.BindInt(1, profile);
+        statement.BindText(2, setting.key, static_cast<int>(std::char_traits<char>::length(setting.key)));
+        statement.BindText(3, setting.value, static_cast<int>(std::char_traits<char>::length(setting.value)));
+        statement.Step();
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The process-wide profile database: one SQLite file per mouse model, every statement sequence
+// serialised under one re-entrant lock because the UI thread and the worker thread both use it.
+#include "app/storage/database/ProfileRows.h"
+#include "app/storage/database/SQLiteDB.h"
+#include "platform/base/CString.h"
+#include "platform/base/CriticalSection.h"
+
+#include <string>
+#include <vector>
+
+class SQLiteStatement;
+
+class ProfileDatabase {
+public:
+    static constexpr int OpenExistingFlags = 0x10002; // read-write, full mutex
+    static constexpr int CreateFlags = 0x10006; // read-write, create, full mutex
+
+    ProfileDatabase();
+    ~ProfileDatabase();
+    ProfileDatabase(const ProfileDatabase&) = delete;
+    ProfileDatabase& operator=(const ProfileDatabase&) = delete;
+
+    static ProfileDatabase& Instance();
+
+    bool Open(const CString& dataFolder, const CString& deviceAttribute);
+    bool CreateSchema();
+
+    bool SetConfig(int profile, const CString& key, const CString& value);
+    bool GetConfig(int profile, const CString& key, CString& value);
+    void InsertDefaultConfig(int profile);
+
+    int AddProfile(const ProfileRow& row);
+    bool RenameProfile(int profile, const CString& name);
+    int ListProfiles(std::vector<ProfileRow*>& rows);
+    bool SetActiveProfile(int profile);
+    int GetActiveProfile();
+
+    int SaveKey(const KeyRow& row);
+    bool GetKey(int profile, int keyCode, KeyRow& row);
+    bool SetKeyMacroDesc(int profile, int keyCode, const CString& text);
+    int ListKeys(int profile, std::vector<KeyRow*>& rows);
+    bool DeleteKeys(int profile);
+
+    int AddLight(const LightRow& row);
+    bool UpdateLight(int mode, const LightRow& row);
+    bool SetActiveLight(int profile, int mode);
+    int GetActiveLightMode(int profile);
+    bool GetLight(int profile, int mode, LightRow& row);
+    int ListLights(int profile, std::vector<LightRow*>& rows);
+
+    int AddMacro(const CString& name);
+    int AddMacro(const MacroRow& row);
+    bool RenameMacro(int macroId, const CString& name);
+    bool GetMacro(int macroId, MacroRow& row);
+    bool UpdateMacro(int macroId, const MacroRow& row);
+    int ListMacros(std::vector<MacroRow*>& rows);
+    int AddMacroEvent(const MacroEventRow& row);
+    void AddMacroEvents(std::vector<MacroEventRow> rows);
+    int ListMacroEvents(int macroId, std::vector<MacroEventRow*>& rows);
+
+    SQLiteDB m_db;
+    CRITICAL_SECTION m_lock;
+    std::string m_path;
+    std::string m_key;
+    std::string m_pass_phrase;
+    int m_device_type = 0;
+    bool m_opened = false;
+
+private:
+    int InsertAndGetId(SQLiteStatement& statement);
+};
+
+// Deletes the records of a row vector and empties it.
+template <typename Row> void FreeRows(std::vector<Row*>& rows)
+{
+    for (Row* row : rows)
+        delete row;
+    rows.clear();
+}

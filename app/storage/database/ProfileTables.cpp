@@ -1,0 +1,475 @@
+// The table operations of the profile database: each runs its statements under one lock hold.
+#include "app/storage/database/ProfileDatabase.h"
+
+#include "app/storage/database/SQLiteAutoTransaction.h"
+#include "app/storage/database/SQLiteStatement.h"
+#include "app/storage/database/Utf8Text.h"
+
+namespace {
+
+bool Succeeded(int result) { return result == 0 || result == 100 || result == 101; }
+
+constexpr int Row = 100;
+
+void BindUtf8(SQLiteStatement& statement, int index, const std::string& text)
+{
+    statement.BindText(index, text.c_str(), static_cast<int>(text.size()));
+}
+
+CString TextColumn(const SQLiteStatement& statement, int column) { return Utf8ToWide(statement.ColumnText(column)); }
+
+void ReadProfile(const SQLiteStatement& s, ProfileRow& row)
+{
+    row.profile = s.ColumnInt(0);
+    row.name = TextColumn(s, 1);
+    row.status = s.ColumnInt(2);
+    row.app = TextColumn(s, 3);
+    row.type = s.ColumnInt(4);
+}
+
+void ReadKey(const SQLiteStatement& s, KeyRow& row)
+{
+    row.key_id = s.ColumnInt(0);
+    row.profile = s.ColumnInt(1);
+    row.fn_layer = s.ColumnInt(2);
+    row.key_code = s.ColumnInt(3);
+    row.layout_value = s.ColumnInt(4);
+    row.layout_desc = TextColumn(s, 5);
+    row.macro_type = s.ColumnInt(6);
+    row.macro_value = s.ColumnInt(7);
+    row.macro_value2 = s.ColumnInt(8);
+    row.macro_value3 = s.ColumnInt(9);
+    row.macro_desc = TextColumn(s, 10);
+}
+
+void ReadLight(const SQLiteStatement& s, LightRow& row)
+{
+    row.light_id = s.ColumnInt(0);
+    row.profile = s.ColumnInt(1);
+    row.name = TextColumn(s, 2);
+    int* numbers[] = { &row.mode, &row.brightness, &row.speed, &row.direction, &row.colorful, &row.colorindex,
+        &row.color_value1, &row.color_value2, &row.color_value3, &row.color_value4, &row.color_value5,
+        &row.color_value6, &row.color_value7, &row.config_func, &row.reserved, &row.status };
+    int column = 3;
+    for (int* number : numbers)
+        *number = s.ColumnInt(column++);
+}
+
+void ReadMacro(const SQLiteStatement& s, MacroRow& row)
+{
+    row.macro_id = s.ColumnInt(0);
+    row.name = TextColumn(s, 1);
+    row.play_type = s.ColumnInt(2);
+    row.play_times = s.ColumnInt(3);
+    row.delay_type = s.ColumnInt(4);
+    row.delay_time = s.ColumnInt(5);
+}
+
+void ReadMacroEvent(const SQLiteStatement& s, MacroEventRow& row)
+{
+    row.record_id = s.ColumnInt(0);
+    row.macro_id = s.ColumnInt(1);
+    row.type = s.ColumnInt(2);
+    row.record_index = s.ColumnInt(3);
+    row.desc = TextColumn(s, 4);
+    row.value = s.ColumnInt(5);
+    row.delay_time = s.ColumnInt(6);
+}
+
+// Steps a prepared and bound query, appending one new record per row.
+template <typename RowType>
+int CollectRows(SQLiteStatement& statement, std::vector<RowType*>& rows, void (*read)(const SQLiteStatement&, RowType&))
+{
+    while (statement.Step() == Row) {
+        auto* row = new RowType;
+        read(statement, *row);
+        rows.push_back(row);
+    }
+    return static_cast<int>(rows.size());
+}
+
+const char* const InsertMacroSql
+    = "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) VALUES (?, ?, ?, ?, ?);";
+const char* const InsertMacroEventSql
+    = "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
+      "\t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?);";
+
+void BindMacroEvent(SQLiteStatement& statement, const MacroEventRow& row, const std::string& desc)
+{
+    statement.BindInt(1, row.macro_id);
+    statement.BindInt(2, row.type);
+    statement.BindInt(3, row.record_index);
+    BindUtf8(statement, 4, desc);
+    statement.BindInt(5, row.value);
+    statement.BindInt(6, row.delay_time);
+}
+
+}
+
+int ProfileDatabase::InsertAndGetId(SQLiteStatement& statement)
+{
+    if (!Succeeded(statement.Step()))
+        return 0;
+    return static_cast<int>(static_cast<std::uint32_t>(m_db.LastInsertRowId()));
+}
+
+bool ProfileDatabase::SetConfig(int profile, const CString& key, const CString& value)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string keyText = WideToUtf8(key);
+    std::string valueText = WideToUtf8(value);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?", -1);
+    BindUtf8(statement, 1, valueText);
+    statement.BindInt(2, profile);
+    BindUtf8(statement, 3, keyText);
+    return Succeeded(statement.Step());
+}
+
+bool ProfileDatabase::GetConfig(int profile, const CString& key, CString& value)
+{
+    CriticalSectionLock lock(&m_lock);
+    value.Empty();
+    std::string keyText = WideToUtf8(key);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT value FROM t_configdata WHERE profile = ? and key = ?", -1);
+    statement.BindInt(1, profile);
+    BindUtf8(statement, 2, keyText);
+    if (statement.Step() != Row)
+        return false;
+    value = TextColumn(statement, 0);
+    return true;
+}
+
+int ProfileDatabase::AddProfile(const ProfileRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string name = WideToUtf8(row.name);
+    std::string app = WideToUtf8(row.app);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);", -1);
+    BindUtf8(statement, 1, name);
+    statement.BindInt(2, 0);
+    BindUtf8(statement, 3, app);
+    statement.BindInt(4, 0);
+    int id = InsertAndGetId(statement);
+    InsertDefaultConfig(id);
+    return id;
+}
+
+bool ProfileDatabase::RenameProfile(int profile, const CString& name)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string nameText = WideToUtf8(name);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "UPDATE t_profile_data SET name = ? WHERE profile = ?", -1);
+    BindUtf8(statement, 1, nameText);
+    statement.BindInt(2, profile);
+    return Succeeded(statement.Step());
+}
+
+int ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows)
+{
+    CriticalSectionLock lock(&m_lock);
+    FreeRows(rows);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_profile_data", -1);
+    return CollectRows(statement, rows, ReadProfile);
+}
+
+bool ProfileDatabase::SetActiveProfile(int profile)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "UPDATE t_profile_data SET status = ?", -1);
+    statement.BindInt(1, 0);
+    statement.Step();
+    m_db.Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?", -1);
+    statement.BindInt(1, 1);
+    statement.BindInt(2, profile);
+    return Succeeded(statement.Step());
+}
+
+int ProfileDatabase::GetActiveProfile()
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT profile FROM t_profile_data WHERE status = ?", -1);
+    statement.BindInt(1, 1);
+    return statement.Step() == Row ? statement.ColumnInt(0) : 0;
+}
+
+int ProfileDatabase::SaveKey(const KeyRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?", -1);
+    statement.BindInt(1, row.profile);
+    statement.BindInt(2, row.fn_layer);
+    statement.BindInt(3, row.key_code);
+    statement.Step();
+    if (row.macro_value == 0 && row.macro_value2 == 0)
+        return 0;
+
+    std::string layoutDesc = WideToUtf8(row.layout_desc);
+    std::string macroDesc = WideToUtf8(row.macro_desc);
+    m_db.Prepare(statement,
+        "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc,"
+        "                     macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+        "\t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+        -1);
+    statement.BindInt(1, row.profile);
+    statement.BindInt(2, row.fn_layer);
+    statement.BindInt(3, row.key_code);
+    statement.BindInt(4, row.layout_value);
+    BindUtf8(statement, 5, layoutDesc);
+    statement.BindInt(6, row.macro_type);
+    statement.BindInt(7, row.macro_value);
+    statement.BindInt(8, row.macro_value2);
+    statement.BindInt(9, row.macro_value3);
+    BindUtf8(statement, 10, macroDesc);
+    return InsertAndGetId(statement);
+}
+
+bool ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?", -1);
+    statement.BindInt(1, profile);
+    statement.BindInt(2, 0);
+    statement.BindInt(3, keyCode);
+    if (statement.Step() != Row)
+        return false;
+    ReadKey(statement, row);
+    return true;
+}
+
+bool ProfileDatabase::SetKeyMacroDesc(int profile, int keyCode, const CString& text)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string desc = WideToUtf8(text);
+    SQLiteStatement statement;
+    m_db.Prepare(statement,
+        "UPDATE t_key_macro_data SET macro_desc = ? WHERE profile = ? and fn_layer = ? and key_code = ?", -1);
+    BindUtf8(statement, 1, desc);
+    statement.BindInt(2, profile);
+    statement.BindInt(3, 0);
+    statement.BindInt(4, keyCode);
+    return Succeeded(statement.Step());
+}
+
+int ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows)
+{
+    CriticalSectionLock lock(&m_lock);
+    FreeRows(rows);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?", -1);
+    statement.BindInt(1, profile);
+    statement.BindInt(2, 0);
+    return CollectRows(statement, rows, ReadKey);
+}
+
+bool ProfileDatabase::DeleteKeys(int profile)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    return Succeeded(statement.Step());
+}
+
+int ProfileDatabase::AddLight(const LightRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string name = WideToUtf8(row.name);
+    SQLiteStatement statement;
+    m_db.Prepare(statement,
+        "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, colorful, colorindex,"
+        "\t\t\t\t\tcolor_value1, color_value2, color_value3, color_value4, color_value5, color_value6, color_value7, "
+        "config_func, reserved, status)\t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+        -1);
+    statement.BindInt(1, row.profile);
+    BindUtf8(statement, 2, name);
+    const int numbers[] = { row.mode, row.brightness, row.speed, row.direction, row.colorful, row.colorindex,
+        row.color_value1, row.color_value2, row.color_value3, row.color_value4, row.color_value5, row.color_value6,
+        row.color_value7, row.config_func, row.reserved, row.status };
+    int index = 3;
+    for (int number : numbers)
+        statement.BindInt(index++, number);
+    return InsertAndGetId(statement);
+}
+
+bool ProfileDatabase::UpdateLight(int mode, const LightRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement,
+        "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, colorindex = ?,\t\t\t "
+        "color_value1 = ?, color_value2 = ?, color_value3 = ?, color_value4 = ?, color_value5 = ?, color_value6 = ?, "
+        "color_value7 = ?,\t\t\t\tconfig_func = ?, reserved = ? WHERE profile = ? AND mode = ?",
+        -1);
+    const int numbers[] = { row.brightness, row.speed, row.direction, row.colorful, row.colorindex, row.color_value1,
+        row.color_value2, row.color_value3, row.color_value4, row.color_value5, row.color_value6, row.color_value7,
+        row.config_func, row.reserved, row.profile, mode };
+    int index = 1;
+    for (int number : numbers)
+        statement.BindInt(index++, number);
+    return Succeeded(statement.Step());
+}
+
+bool ProfileDatabase::SetActiveLight(int profile, int mode)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ?", -1);
+    statement.BindInt(1, 0);
+    statement.BindInt(2, profile);
+    statement.Step();
+    m_db.Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?", -1);
+    statement.BindInt(1, 1);
+    statement.BindInt(2, profile);
+    statement.BindInt(3, mode);
+    return Succeeded(statement.Step());
+}
+
+int ProfileDatabase::GetActiveLightMode(int profile)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?", -1);
+    statement.BindInt(1, profile);
+    statement.BindInt(2, 1);
+    return statement.Step() == Row ? statement.ColumnInt(0) : 0;
+}
+
+bool ProfileDatabase::GetLight(int profile, int mode, LightRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?", -1);
+    statement.BindInt(1, profile);
+    statement.BindInt(2, mode);
+    if (statement.Step() != Row)
+        return false;
+    ReadLight(statement, row);
+    return true;
+}
+
+int ProfileDatabase::ListLights(int profile, std::vector<LightRow*>& rows)
+{
+    CriticalSectionLock lock(&m_lock);
+    FreeRows(rows);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    return CollectRows(statement, rows, ReadLight);
+}
+
+int ProfileDatabase::AddMacro(const CString& name)
+{
+    MacroRow row;
+    row.name = name;
+    row.play_times = 1;
+    row.delay_type = 1;
+    return AddMacro(row);
+}
+
+int ProfileDatabase::AddMacro(const MacroRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string name = WideToUtf8(row.name);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, InsertMacroSql, -1);
+    BindUtf8(statement, 1, name);
+    statement.BindInt(2, row.play_type);
+    statement.BindInt(3, row.play_times);
+    statement.BindInt(4, row.delay_type);
+    statement.BindInt(5, row.delay_time);
+    return InsertAndGetId(statement);
+}
+
+bool ProfileDatabase::RenameMacro(int macroId, const CString& name)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string nameText = WideToUtf8(name);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?", -1);
+    BindUtf8(statement, 1, nameText);
+    statement.BindInt(2, macroId);
+    return Succeeded(statement.Step());
+}
+
+bool ProfileDatabase::GetMacro(int macroId, MacroRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?", -1);
+    statement.BindInt(1, macroId);
+    if (statement.Step() != Row)
+        return false;
+    ReadMacro(statement, row);
+    return true;
+}
+
+bool ProfileDatabase::UpdateMacro(int macroId, const MacroRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string name = WideToUtf8(row.name);
+    SQLiteStatement statement;
+    m_db.Prepare(statement,
+        "UPDATE t_macro_data SET name = ?, play_type = ?, play_times = ?, delay_type = ?,delay_time = ? WHERE macro_id "
+        "= ?",
+        -1);
+    BindUtf8(statement, 1, name);
+    statement.BindInt(2, row.play_type);
+    statement.BindInt(3, row.play_times);
+    statement.BindInt(4, row.delay_type);
+    statement.BindInt(5, row.delay_time);
+    statement.BindInt(6, macroId);
+    return Succeeded(statement.Step());
+}
+
+int ProfileDatabase::ListMacros(std::vector<MacroRow*>& rows)
+{
+    CriticalSectionLock lock(&m_lock);
+    FreeRows(rows);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_macro_data", -1);
+    return CollectRows(statement, rows, ReadMacro);
+}
+
+int ProfileDatabase::AddMacroEvent(const MacroEventRow& row)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string desc = WideToUtf8(row.desc);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, InsertMacroEventSql, -1);
+    BindMacroEvent(statement, row, desc);
+    return InsertAndGetId(statement);
+}
+
+void ProfileDatabase::AddMacroEvents(std::vector<MacroEventRow> rows)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    SQLiteAutoTransaction transaction(&m_db);
+    transaction.Begin();
+    for (const MacroEventRow& row : rows) {
+        std::string desc = WideToUtf8(row.desc);
+        m_db.Prepare(statement, InsertMacroEventSql, -1);
+        BindMacroEvent(statement, row, desc);
+        statement.Step();
+    }
+    transaction.End();
+}
+
+int ProfileDatabase::ListMacroEvents(int macroId, std::vector<MacroEventRow*>& rows)
+{
+    CriticalSectionLock lock(&m_lock);
+    FreeRows(rows);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC", -1);
+    statement.BindInt(1, macroId);
+    return CollectRows(statement, rows, ReadMacroEvent);
+}

@@ -1,0 +1,71 @@
+#include "app/storage/database/SQLiteDB.h"
+
+#include "app/storage/database/SQLiteStatement.h"
+
+#include <cstring>
+#include <sqlite3.h>
+
+SQLiteDB::~SQLiteDB() { InterruptAndClose(); }
+
+void SQLiteDB::InterruptAndClose()
+{
+    if (!m_handle)
+        return;
+    sqlite3_interrupt(m_handle);
+    if (sqlite3_close(m_handle) == SQLITE_OK)
+        m_handle = nullptr;
+}
+
+bool SQLiteDB::Open(const char* path, const std::string& passPhrase, int flags)
+{
+    InterruptAndClose();
+    if (!path)
+        return false;
+    if (sqlite3_open_v2(path, &m_handle, flags, nullptr) != SQLITE_OK) {
+        if (m_handle && sqlite3_close(m_handle) == SQLITE_OK)
+            m_handle = nullptr;
+        return false;
+    }
+    sqlite3_exec(m_handle, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
+    if (passPhrase.empty())
+        return true;
+    int length = static_cast<int>(passPhrase.size());
+    int result = sqlite3_key(m_handle, passPhrase.data(), length);
+    if (result != SQLITE_OK)
+        result = sqlite3_rekey(m_handle, passPhrase.data(), length);
+    return result == SQLITE_OK;
+}
+
+bool SQLiteDB::Close()
+{
+    if (!m_handle)
+        return true;
+    if (sqlite3_close(m_handle) != SQLITE_OK)
+        return false;
+    m_handle = nullptr;
+    return true;
+}
+
+int SQLiteDB::Execute(const char* sql, int (*callback)(void*, int, char**, char**), void* argument)
+{
+    if (!m_handle || !sql)
+        return Misuse;
+    return sqlite3_exec(m_handle, sql, callback, argument, nullptr);
+}
+
+int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql, int length)
+{
+    statement.Finalize();
+    if (!m_handle || !sql)
+        return Misuse;
+    if (length < 0)
+        length = static_cast<int>(std::strlen(sql)) + 1;
+    return sqlite3_prepare_v2(m_handle, sql, length, &statement.m_handle, nullptr);
+}
+
+std::int64_t SQLiteDB::LastInsertRowId() const
+{
+    if (!m_handle)
+        return -1;
+    return sqlite3_last_insert_rowid(m_handle);
+}

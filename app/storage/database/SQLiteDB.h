@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+class SQLiteStatement;
+
+// One SQLite connection. Answers with fixed values while no database is open, so that callers can
+// run a whole statement sequence without testing each step.
+class SQLiteDB {
+public:
+    static constexpr int Misuse = 21;
+
+    SQLiteDB() = default;
+    virtual ~SQLiteDB();
+    SQLiteDB(const SQLiteDB&) = delete;
+    SQLiteDB& operator=(const SQLiteDB&) = delete;
+
+    bool Open(const char* path, const std::string& passPhrase, int flags);
+    bool Close();
+    bool IsOpen() const { return m_handle != nullptr; }
+    int Execute(const char* sql, int (*callback)(void*, int, char**, char**), void* argument);
+    int Prepare(SQLiteStatement& statement, const char* sql, int length);
+    std::int64_t LastInsertRowId() const;
+
+private:
+    void InterruptAndClose();
+
+    sqlite3* m_handle = nullptr;
+};

@@ -1,0 +1,173 @@
+#include "DatabaseFixture.h"
+
+#include "app/storage/database/ProfileSchema.h"
+#include "app/storage/database/Utf8Text.h"
+
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using ProfileDatabaseTest = DatabaseFixture;
+
+TEST_F(ProfileDatabaseTest, SchemaStatementsHaveTheirExactLengths)
+{
+    const size_t lengths[] = { 133, 145, 66, 296, 63, 142, 71, 184, 65, 195, 71, 476, 63, 171, 73 };
+    const auto& statements = ProfileSchemaStatements();
+    ASSERT_EQ(statements.size(), std::size(lengths));
+    for (size_t i = 0; i < statements.size(); ++i) {
+        EXPECT_EQ(statements[i].size(), lengths[i]) << "statement " << i + 1;
+        EXPECT_EQ(statements[i].find('\n'), std::string::npos);
+    }
+}
+
+TEST_F(ProfileDatabaseTest, FirstOpenCreatesEightTablesAndSevenIndexes)
+{
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    EXPECT_TRUE(db.m_opened);
+    EXPECT_EQ(db.m_path, FilePath("M1"));
+    EXPECT_TRUE(std::filesystem::exists(FilePath("M1")));
+
+    auto tables = Query(
+        "M1", "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' ORDER BY name");
+    EXPECT_EQ(tables,
+        (std::vector<std::string> { "t_configdata", "t_key_light_data", "t_key_macro_data", "t_key_otherdata",
+            "t_light_data", "t_macro_data", "t_macrorecord", "t_profile_data" }));
+    auto indexes = Query("M1", "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    EXPECT_EQ(indexes,
+        (std::vector<std::string> { "keyindex", "keylightindex", "lightindex", "macroidindex", "macrorecordindex",
+            "otheridindex", "profileindex" }));
+
+    // SQLite keeps each statement's text without its IF NOT EXISTS clause.
+    auto stored = Query("M1", "SELECT sql FROM sqlite_master WHERE name != 'sqlite_sequence' ORDER BY rowid");
+    ASSERT_EQ(stored.size(), 15u);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        std::string expected = ProfileSchemaStatements()[i];
+        expected.erase(expected.find(" IF NOT EXISTS"), 14);
+        EXPECT_EQ(stored[i], expected) << "statement " << i + 1;
+    }
+}
+
+TEST_F(ProfileDatabaseTest, SecondStartRunsNoCreate)
+{
+    {
+        ProfileDatabase first;
+        ASSERT_TRUE(first.Open(m_dataFolder, L"M1"));
+        ASSERT_EQ(first.m_db.Execute("DROP INDEX keyindex", nullptr, nullptr), 0);
+    }
+    ProfileDatabase second;
+    ASSERT_TRUE(second.Open(m_dataFolder, L"M1"));
+    EXPECT_TRUE(Query("M1", "SELECT name FROM sqlite_master WHERE name = 'keyindex'").empty());
+}
+
+TEST_F(ProfileDatabaseTest, OpenWhileConnectedKeepsTheConnection)
+{
+    {
+        ProfileDatabase other;
+        ASSERT_TRUE(other.Open(m_dataFolder, L"M2"));
+    }
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    EXPECT_TRUE(db.Open(m_dataFolder, L"M2"));
+    EXPECT_GT(db.AddMacro(CString(L"still M1")), 0);
+    EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "still M1" });
+    EXPECT_TRUE(Query("M2", "SELECT name FROM t_macro_data").empty());
+}
+
+TEST_F(ProfileDatabaseTest, EmptyAttributeGivesTheBareSuffix)
+{
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L""));
+    EXPECT_TRUE(std::filesystem::exists(m_root + "/db/_data1.db"));
+}
+
+TEST_F(ProfileDatabaseTest, MissingDbFolderFailsToOpen)
+{
+    std::filesystem::remove_all(m_root + "/db");
+    ProfileDatabase db;
+    EXPECT_FALSE(db.Open(m_dataFolder, L"M1"));
+    EXPECT_FALSE(db.m_opened);
+    std::vector<ProfileRow*> rows;
+    EXPECT_EQ(db.ListProfiles(rows), 0);
+}
+
+TEST_F(ProfileDatabaseTest, FileThatIsNotADatabaseFailsEveryOperation)
+{
+    std::ofstream(FilePath("M1"), std::ios::binary) << std::string(4096, 'x');
+    ProfileDatabase db;
+    db.Open(m_dataFolder, L"M1");
+    ProfileRow row;
+    row.name = L"P";
+    EXPECT_EQ(db.AddProfile(row), 0);
+    std::vector<ProfileRow*> rows;
+    EXPECT_EQ(db.ListProfiles(rows), 0);
+    CString value;
+    EXPECT_FALSE(db.GetConfig(1, L"dpi_index", value));
+    EXPECT_FALSE(db.SetConfig(1, L"dpi_index", L"2"));
+    std::ifstream file(FilePath("M1"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string(4096, 'x')) << "the file is left untouched";
+}
+
+TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsData)
+{
+    {
+        ProfileDatabase setup;
+        ASSERT_TRUE(setup.Open(m_dataFolder, L"M1"));
+        ProfileRow row;
+        row.name = L"kept";
+        ASSERT_EQ(setup.AddProfile(row), 1);
+    }
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(FilePath("M1").c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        int result = sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        char signal = result == SQLITE_OK ? 'y' : 'n';
+        (void)!write(ready[1], &signal, 1);
+        (void)!read(release[0], &signal, 1);
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'y');
+
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    EXPECT_FALSE(db.SetConfig(1, L"dpi_index", L"3"));
+    EXPECT_FALSE(db.RenameProfile(1, L"lost"));
+    EXPECT_EQ(db.AddMacro(CString(L"macro")), 0);
+
+    (void)!write(release[1], &signal, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::vector<ProfileRow*> rows;
+    ASSERT_EQ(db.ListProfiles(rows), 1);
+    EXPECT_EQ(rows[0]->name, L"kept");
+    FreeRows(rows);
+    CString value;
+    EXPECT_TRUE(db.GetConfig(1, L"dpi_index", value));
+    EXPECT_EQ(value, L"1");
+    for (int fd : { ready[0], ready[1], release[0], release[1] })
+        close(fd);
+}
+
+TEST(Utf8Text, ConvertsAtTheBoundary)
+{
+    EXPECT_EQ(Utf8ToWide(nullptr), L"");
+    EXPECT_EQ(WideToUtf8(CString()), "");
+    EXPECT_EQ(WideToUtf8(CString(L"Profil \u00e9 \U0001F600")), "Profil \xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8ToWide("\xE9\x85\x8D\xE7\xBD\xAE"), L"\u914d\u7f6e");
+    EXPECT_EQ(Utf8ToWide("bad \xFF byte"), L"bad \uFFFD byte");
+}
+
+}

@@ -1,0 +1,403 @@
+#include "DatabaseFixture.h"
+
+#include <functional>
+
+namespace {
+
+class ProfileTablesTest : public DatabaseFixture {
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        ASSERT_TRUE(m_db.Open(m_dataFolder, L"M1"));
+    }
+
+    int AddNamedProfile(const wchar_t* name)
+    {
+        ProfileRow row;
+        row.name = name;
+        row.status = 7;
+        row.type = 9;
+        return m_db.AddProfile(row);
+    }
+
+    ProfileDatabase m_db;
+};
+
+TEST_F(ProfileTablesTest, NewProfileGetsTheThirtyNineDefaultSettings)
+{
+    ASSERT_EQ(AddNamedProfile(L"Profile 1"), 1);
+    auto keys = Query("M1", "SELECT key FROM t_configdata WHERE profile = 1 ORDER BY config_id");
+    ASSERT_EQ(keys.size(), 39u);
+    EXPECT_EQ(keys.front(), "version");
+    EXPECT_EQ(keys.back(), "doubleclick_time");
+    EXPECT_EQ(Query("M1", "SELECT value FROM t_configdata WHERE profile = 1 AND key = 'wheel_scrollflag'"),
+        std::vector<std::string> { "0" });
+
+    const std::pair<const wchar_t*, const wchar_t*> expected[] = {
+        { L"version", L"1.0.1" },
+        { L"report_rate", L"2" },
+        { L"report_rate_wireless", L"1" },
+        { L"sensor_flag", L"53" },
+        { L"e-sports_flag", L"0" },
+        { L"dpi_group5_value", L"26000" },
+        { L"dpi_group7_value", L"0" },
+        { L"dpi_group6_rgb", L"16712191" },
+        { L"dpi_group8_rgb", L"2139135" },
+        { L"doubleclick_time", L"550" },
+    };
+    for (const auto& [key, value] : expected) {
+        CString stored;
+        EXPECT_TRUE(m_db.GetConfig(1, key, stored)) << key;
+        EXPECT_EQ(stored, value) << key;
+    }
+    std::vector<ProfileRow*> rows;
+    ASSERT_EQ(m_db.ListProfiles(rows), 1);
+    EXPECT_EQ(rows[0]->status, 0) << "the row's status and type are not stored";
+    EXPECT_EQ(rows[0]->type, 0);
+    FreeRows(rows);
+}
+
+TEST_F(ProfileTablesTest, SetConfigNeverInserts)
+{
+    ASSERT_EQ(AddNamedProfile(L"P"), 1);
+    EXPECT_TRUE(m_db.SetConfig(1, L"no_such_key", L"5"));
+    CString value = L"stale";
+    EXPECT_FALSE(m_db.GetConfig(1, L"no_such_key", value));
+    EXPECT_EQ(value, L"");
+    EXPECT_TRUE(m_db.SetConfig(1, L"dpi_index", L""));
+    EXPECT_TRUE(m_db.GetConfig(1, L"dpi_index", value));
+    EXPECT_EQ(value, L"");
+    EXPECT_TRUE(m_db.SetConfig(1, L"dpi_index", L"3"));
+    EXPECT_TRUE(m_db.GetConfig(1, L"dpi_index", value));
+    EXPECT_EQ(value, L"3");
+}
+
+TEST_F(ProfileTablesTest, ActiveProfileIsUnique)
+{
+    for (const wchar_t* name : { L"A", L"B", L"C" })
+        AddNamedProfile(name);
+    EXPECT_EQ(m_db.GetActiveProfile(), 0);
+    EXPECT_TRUE(m_db.SetActiveProfile(2));
+    EXPECT_EQ(m_db.GetActiveProfile(), 2);
+    EXPECT_EQ(Query("M1", "SELECT profile FROM t_profile_data WHERE status = 1"), std::vector<std::string> { "2" });
+    EXPECT_TRUE(m_db.SetActiveProfile(99));
+    EXPECT_EQ(m_db.GetActiveProfile(), 0);
+    EXPECT_TRUE(m_db.RenameProfile(3, L"\u914d\u7f6e \u0424"));
+    std::vector<ProfileRow*> rows;
+    ASSERT_EQ(m_db.ListProfiles(rows), 3);
+    EXPECT_EQ(rows[2]->name, L"\u914d\u7f6e \u0424");
+    EXPECT_EQ(rows[0]->profile, 1);
+    FreeRows(rows);
+}
+
+TEST_F(ProfileTablesTest, SaveKeyAssignsAndResetsWithOneRowPerKey)
+{
+    KeyRow row;
+    row.profile = 1;
+    row.key_code = 4;
+    row.macro_type = 2;
+    row.macro_value = 0;
+    row.macro_value2 = 5;
+    row.layout_desc = L"Side";
+    row.macro_desc = L"Ctrl+C";
+    int first = m_db.SaveKey(row);
+    EXPECT_GT(first, 0);
+    row.macro_value = 7;
+    row.macro_desc = L"second";
+    int second = m_db.SaveKey(row);
+    EXPECT_GT(second, first);
+
+    std::vector<KeyRow*> rows;
+    ASSERT_EQ(m_db.ListKeys(1, rows), 1);
+    EXPECT_EQ(rows[0]->key_id, second);
+    EXPECT_EQ(rows[0]->macro_desc, L"second");
+    EXPECT_EQ(rows[0]->macro_value2, 5);
+
+    EXPECT_TRUE(m_db.SetKeyMacroDesc(1, 4, L"renamed"));
+    KeyRow read;
+    ASSERT_TRUE(m_db.GetKey(1, 4, read));
+    EXPECT_EQ(read.macro_desc, L"renamed");
+    EXPECT_EQ(read.layout_desc, L"Side");
+    EXPECT_EQ(read.macro_type, 2);
+
+    row.macro_value = 0;
+    row.macro_value2 = 0;
+    EXPECT_EQ(m_db.SaveKey(row), 0);
+    EXPECT_EQ(m_db.ListKeys(1, rows), 0);
+    EXPECT_TRUE(rows.empty());
+    KeyRow untouched;
+    untouched.key_code = 77;
+    EXPECT_FALSE(m_db.GetKey(1, 4, untouched));
+    EXPECT_EQ(untouched.key_code, 77);
+
+    row.macro_value = 3;
+    m_db.SaveKey(row);
+    EXPECT_TRUE(m_db.DeleteKeys(1));
+    EXPECT_EQ(m_db.ListKeys(1, rows), 0);
+}
+
+TEST_F(ProfileTablesTest, LightsUpdateActivateAndList)
+{
+    LightRow row;
+    row.profile = 1;
+    row.name = L"Breath";
+    row.mode = 2;
+    row.brightness = 3;
+    row.color_value1 = 255;
+    row.color_value7 = 16777215;
+    row.config_func = 4;
+    row.reserved = 5;
+    row.status = 0;
+    ASSERT_GT(m_db.AddLight(row), 0);
+    row.mode = 3;
+    row.name = L"Wave";
+    ASSERT_GT(m_db.AddLight(row), 0);
+
+    LightRow update = row;
+    update.brightness = 9;
+    update.speed = 2;
+    update.color_value4 = 65280;
+    update.name = L"ignored";
+    EXPECT_TRUE(m_db.UpdateLight(2, update));
+    EXPECT_TRUE(m_db.UpdateLight(42, update)) << "no row for the mode: nothing changes";
+
+    LightRow read;
+    ASSERT_TRUE(m_db.GetLight(1, 2, read));
+    EXPECT_EQ(read.name, L"Breath");
+    EXPECT_EQ(read.brightness, 9);
+    EXPECT_EQ(read.speed, 2);
+    EXPECT_EQ(read.color_value1, 255);
+    EXPECT_EQ(read.color_value4, 65280);
+    EXPECT_EQ(read.color_value7, 16777215);
+    EXPECT_EQ(read.config_func, 4);
+    EXPECT_EQ(read.reserved, 5);
+
+    EXPECT_EQ(m_db.GetActiveLightMode(1), 0);
+    EXPECT_TRUE(m_db.SetActiveLight(1, 3));
+    EXPECT_EQ(m_db.GetActiveLightMode(1), 3);
+    EXPECT_TRUE(m_db.SetActiveLight(1, 2));
+    EXPECT_EQ(m_db.GetActiveLightMode(1), 2);
+
+    std::vector<LightRow*> rows;
+    ASSERT_EQ(m_db.ListLights(1, rows), 2);
+    EXPECT_EQ(rows[0]->status + rows[1]->status, 1);
+    EXPECT_EQ(rows[1]->name, L"Wave");
+    FreeRows(rows);
+}
+
+TEST_F(ProfileTablesTest, MacrosAndOrderedEvents)
+{
+    int simple = m_db.AddMacro(CString(L"Simple"));
+    ASSERT_GT(simple, 0);
+    MacroRow read;
+    ASSERT_TRUE(m_db.GetMacro(simple, read));
+    EXPECT_EQ(read.play_type, 0);
+    EXPECT_EQ(read.play_times, 1);
+    EXPECT_EQ(read.delay_type, 1);
+    EXPECT_EQ(read.delay_time, 0);
+
+    MacroRow full;
+    full.name = L"Full";
+    full.play_type = 2;
+    full.play_times = 5;
+    full.delay_type = 0;
+    full.delay_time = 30;
+    int second = m_db.AddMacro(full);
+    full.name = L"Updated";
+    full.macro_id = 999;
+    EXPECT_TRUE(m_db.UpdateMacro(second, full));
+    EXPECT_TRUE(m_db.RenameMacro(simple, L"Renamed"));
+
+    std::vector<MacroRow*> macros;
+    ASSERT_EQ(m_db.ListMacros(macros), 2);
+    EXPECT_EQ(macros[0]->name, L"Renamed");
+    EXPECT_EQ(macros[1]->name, L"Updated");
+    EXPECT_EQ(macros[1]->delay_time, 30);
+    FreeRows(macros);
+
+    std::vector<MacroEventRow> events;
+    for (int index : { 3, 1, 2, 0 }) {
+        MacroEventRow event;
+        event.macro_id = second;
+        event.type = 1;
+        event.record_index = index;
+        event.value = 0x41 + index;
+        event.delay_time = 10 * index;
+        event.desc.Format(L"event %d", index);
+        events.push_back(event);
+    }
+    m_db.AddMacroEvents(events);
+    MacroEventRow single = events[0];
+    single.macro_id = simple;
+    EXPECT_GT(m_db.AddMacroEvent(single), 0);
+
+    std::vector<MacroEventRow*> read_events;
+    ASSERT_EQ(m_db.ListMacroEvents(second, read_events), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(read_events[i]->record_index, i);
+        EXPECT_EQ(read_events[i]->value, 0x41 + i);
+        EXPECT_EQ(read_events[i]->delay_time, 10 * i);
+        CString desc;
+        desc.Format(L"event %d", i);
+        EXPECT_EQ(read_events[i]->desc, desc);
+    }
+    EXPECT_EQ(m_db.ListMacroEvents(simple, read_events), 1);
+    FreeRows(read_events);
+    EXPECT_EQ(m_db.m_db.Execute("BEGIN", nullptr, nullptr), 0) << "AddMacroEvents left no transaction open";
+    m_db.m_db.Execute("END", nullptr, nullptr);
+}
+
+TEST_F(ProfileTablesTest, TextRoundTripsThroughEveryTextColumn)
+{
+    CString longText;
+    for (int i = 0; i < 20000; ++i)
+        longText.AppendChar(static_cast<wchar_t>(L'a' + i % 26));
+    const CString texts[] = { L"it's \"quoted\" ; DROP TABLE t_profile_data; --", L"emoji \U0001F600\U0001F3AE",
+        L"\u914d\u7f6e\u6587\u4ef6", longText, L"" };
+    for (const CString& text : texts) {
+        ProfileRow profile;
+        profile.name = text;
+        profile.app = text;
+        int id = m_db.AddProfile(profile);
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(m_db.SetConfig(id, L"version", text));
+        CString value;
+        ASSERT_TRUE(m_db.GetConfig(id, L"version", value));
+        EXPECT_EQ(value, text);
+
+        KeyRow key;
+        key.profile = id;
+        key.macro_value = 1;
+        key.layout_desc = text;
+        key.macro_desc = text;
+        m_db.SaveKey(key);
+        KeyRow keyRead;
+        ASSERT_TRUE(m_db.GetKey(id, 0, keyRead));
+        EXPECT_EQ(keyRead.layout_desc, text);
+        EXPECT_EQ(keyRead.macro_desc, text);
+
+        LightRow light;
+        light.profile = id;
+        light.name = text;
+        m_db.AddLight(light);
+        LightRow lightRead;
+        ASSERT_TRUE(m_db.GetLight(id, 0, lightRead));
+        EXPECT_EQ(lightRead.name, text);
+
+        int macro = m_db.AddMacro(text);
+        MacroRow macroRead;
+        ASSERT_TRUE(m_db.GetMacro(macro, macroRead));
+        EXPECT_EQ(macroRead.name, text);
+
+        MacroEventRow event;
+        event.macro_id = macro;
+        event.desc = text;
+        m_db.AddMacroEvent(event);
+        std::vector<MacroEventRow*> events;
+        ASSERT_EQ(m_db.ListMacroEvents(macro, events), 1);
+        EXPECT_EQ(events[0]->desc, text);
+        FreeRows(events);
+    }
+    std::vector<ProfileRow*> rows;
+    ASSERT_EQ(m_db.ListProfiles(rows), static_cast<int>(std::size(texts)));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(rows[i]->name, texts[i]);
+        EXPECT_EQ(rows[i]->app, texts[i]);
+    }
+    FreeRows(rows);
+    EXPECT_EQ(Query("M1", "SELECT count(*) FROM sqlite_master WHERE name = 't_profile_data'"),
+        std::vector<std::string> { "1" });
+}
+
+struct ClosedCase {
+    const char* operation;
+    std::function<bool(ProfileDatabase&)> returnsFailureValue;
+};
+
+TEST(ProfileTablesClosed, EveryOperationReturnsItsFailureValue)
+{
+    ProfileRow profile;
+    KeyRow key;
+    key.macro_value = 1;
+    LightRow light;
+    MacroRow macro;
+    MacroEventRow event;
+    const ClosedCase cases[] = {
+        { "SetConfig", [](ProfileDatabase& db) { return !db.SetConfig(1, L"k", L"v"); } },
+        { "GetConfig",
+            [](ProfileDatabase& db) {
+                CString value = L"old";
+                return !db.GetConfig(1, L"k", value) && value.IsEmpty();
+            } },
+        { "AddProfile", [&](ProfileDatabase& db) { return db.AddProfile(profile) == 0; } },
+        { "RenameProfile", [](ProfileDatabase& db) { return !db.RenameProfile(1, L"n"); } },
+        { "ListProfiles",
+            [](ProfileDatabase& db) {
+                std::vector<ProfileRow*> rows { new ProfileRow };
+                return db.ListProfiles(rows) == 0 && rows.empty();
+            } },
+        { "SetActiveProfile", [](ProfileDatabase& db) { return !db.SetActiveProfile(1); } },
+        { "GetActiveProfile", [](ProfileDatabase& db) { return db.GetActiveProfile() == 0; } },
+        { "SaveKey", [&](ProfileDatabase& db) { return db.SaveKey(key) == 0; } },
+        { "GetKey",
+            [](ProfileDatabase& db) {
+                KeyRow row;
+                row.key_code = 5;
+                return !db.GetKey(1, 1, row) && row.key_code == 5;
+            } },
+        { "SetKeyMacroDesc", [](ProfileDatabase& db) { return !db.SetKeyMacroDesc(1, 1, L"d"); } },
+        { "ListKeys",
+            [](ProfileDatabase& db) {
+                std::vector<KeyRow*> rows { new KeyRow };
+                return db.ListKeys(1, rows) == 0 && rows.empty();
+            } },
+        { "DeleteKeys", [](ProfileDatabase& db) { return !db.DeleteKeys(1); } },
+        { "AddLight", [&](ProfileDatabase& db) { return db.AddLight(light) == 0; } },
+        { "UpdateLight", [&](ProfileDatabase& db) { return !db.UpdateLight(1, light); } },
+        { "SetActiveLight", [](ProfileDatabase& db) { return !db.SetActiveLight(1, 1); } },
+        { "GetActiveLightMode", [](ProfileDatabase& db) { return db.GetActiveLightMode(1) == 0; } },
+        { "GetLight",
+            [](ProfileDatabase& db) {
+                LightRow row;
+                row.mode = 4;
+                return !db.GetLight(1, 1, row) && row.mode == 4;
+            } },
+        { "ListLights",
+            [](ProfileDatabase& db) {
+                std::vector<LightRow*> rows { new LightRow };
+                return db.ListLights(1, rows) == 0 && rows.empty();
+            } },
+        { "AddMacro(name)", [](ProfileDatabase& db) { return db.AddMacro(CString(L"m")) == 0; } },
+        { "AddMacro(row)", [&](ProfileDatabase& db) { return db.AddMacro(macro) == 0; } },
+        { "RenameMacro", [](ProfileDatabase& db) { return !db.RenameMacro(1, L"m"); } },
+        { "GetMacro",
+            [](ProfileDatabase& db) {
+                MacroRow row;
+                row.play_times = 3;
+                return !db.GetMacro(1, row) && row.play_times == 3;
+            } },
+        { "UpdateMacro", [&](ProfileDatabase& db) { return !db.UpdateMacro(1, macro); } },
+        { "ListMacros",
+            [](ProfileDatabase& db) {
+                std::vector<MacroRow*> rows { new MacroRow };
+                return db.ListMacros(rows) == 0 && rows.empty();
+            } },
+        { "AddMacroEvent", [&](ProfileDatabase& db) { return db.AddMacroEvent(event) == 0; } },
+        { "AddMacroEvents",
+            [&](ProfileDatabase& db) {
+                db.AddMacroEvents({ event, event });
+                return true;
+            } },
+        { "ListMacroEvents",
+            [](ProfileDatabase& db) {
+                std::vector<MacroEventRow*> rows { new MacroEventRow };
+                return db.ListMacroEvents(1, rows) == 0 && rows.empty();
+            } },
+    };
+    ProfileDatabase closed;
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.returnsFailureValue(closed)) << c.operation;
+}
+
+}
