@@ -53,6 +53,8 @@ Bus& Bus::Instance()
     return bus;
 }
 
+Bus::~Bus() = default;
+
 void Bus::Reset()
 {
     auto guard = Guard();

@@ -80,6 +80,7 @@ private:
     };
 
     Bus() = default;
+    ~Bus();
     const Node* FindNode(const std::string& path) const;
     void Record(Event::Kind kind, const std::string& path, int result);
     void Violation(const std::string& what);
