@@ -201,8 +201,8 @@ hid_device_info* Bus::Enumerate(unsigned short vendorId, unsigned short productI
         const Device& device = *node.device;
         if ((vendorId && vendorId != device.m_vendorId) || (productId && productId != device.m_productId))
             continue;
-        const InterfaceSpec& spec = device.m_interfaces[node.interfaceIndex];
-        for (const Collection& collection : spec.collections) {
+        const InterfaceLayout& layout = device.m_interfaces[node.interfaceIndex];
+        for (const Collection& collection : layout.collections) {
             auto* info = new hid_device_info {};
             info->path = strdup(node.path.c_str());
             info->vendor_id = device.m_vendorId;
@@ -213,7 +213,7 @@ hid_device_info* Bus::Enumerate(unsigned short vendorId, unsigned short productI
             info->product_string = EmptyWideString();
             info->usage_page = collection.usagePage;
             info->usage = collection.usage;
-            info->interface_number = spec.number;
+            info->interface_number = layout.number;
             info->bus_type = HID_API_BUS_USB;
             *link = info;
             link = &info->next;
@@ -283,11 +283,11 @@ int Bus::Write(hid_device* handle, const unsigned char* data, size_t length)
         Record(Event::Kind::Write, handle->path, static_cast<int>(length));
 
         // hidraw sends the buffer as it is, except that a report id of 0 is not transmitted.
-        const InterfaceSpec& spec = device.m_interfaces[node->interfaceIndex];
-        const std::uint8_t reportId = spec.reportId != 0 || data[0] == 0 ? data[0] : 0;
+        const InterfaceLayout& layout = device.m_interfaces[node->interfaceIndex];
+        const std::uint8_t reportId = layout.reportId != 0 || data[0] == 0 ? data[0] : 0;
         Bytes report(data + (reportId != 0 || data[0] == 0 ? 1 : 0), data + length);
         const std::string path = handle->path;
-        for (Bytes& reply : device.Receive(spec.number, reportId, report)) {
+        for (Bytes& reply : device.Receive(layout.number, reportId, report)) {
             Faults& faults = device.m_faults;
             if (faults.dropReplies > 0) {
                 --faults.dropReplies;

@@ -7,20 +7,13 @@
 namespace hidsim {
 
 Device::Device(
-    std::uint16_t vendorId, std::uint16_t productId, std::uint16_t release, std::vector<InterfaceSpec> interfaces)
+    std::uint16_t vendorId, std::uint16_t productId, std::uint16_t release, std::vector<InterfaceLayout> interfaces)
     : m_vendorId(vendorId)
     , m_productId(productId)
     , m_release(release)
     , m_interfaces(std::move(interfaces))
     , m_paths(m_interfaces.size())
 {
-}
-
-const InterfaceSpec* Device::FindInterface(int number) const
-{
-    auto it = std::find_if(m_interfaces.begin(), m_interfaces.end(),
-        [number](const InterfaceSpec& spec) { return spec.number == number; });
-    return it == m_interfaces.end() ? nullptr : &*it;
 }
 
 std::string Device::Path(int interfaceNumber) const

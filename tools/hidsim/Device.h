@@ -15,7 +15,7 @@ struct Collection {
 };
 
 // One USB HID interface: one hidraw node, listed once per top-level collection.
-struct InterfaceSpec {
+struct InterfaceLayout {
     int number = 0;
     std::vector<Collection> collections;
     // 0: the interface does not number its reports.
@@ -34,8 +34,8 @@ struct Faults {
 // A simulated USB HID device. The bus owns the plugged devices; tests keep shared pointers to steer them.
 class Device {
 public:
-    Device(
-        std::uint16_t vendorId, std::uint16_t productId, std::uint16_t release, std::vector<InterfaceSpec> interfaces);
+    Device(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t release,
+        std::vector<InterfaceLayout> interfaces);
     virtual ~Device() = default;
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -43,8 +43,6 @@ public:
     std::uint16_t VendorId() const { return m_vendorId; }
     std::uint16_t ProductId() const { return m_productId; }
     std::uint16_t Release() const { return m_release; }
-    const std::vector<InterfaceSpec>& Interfaces() const { return m_interfaces; }
-    const InterfaceSpec* FindInterface(int number) const;
 
     // The hidraw path of an interface while plugged (the last one after unplugging); empty when never plugged.
     std::string Path(int interfaceNumber) const;
@@ -66,7 +64,7 @@ private:
     std::uint16_t m_vendorId;
     std::uint16_t m_productId;
     std::uint16_t m_release;
-    std::vector<InterfaceSpec> m_interfaces;
+    std::vector<InterfaceLayout> m_interfaces;
     std::vector<std::string> m_paths;
     Faults m_faults;
 };

@@ -35,7 +35,7 @@ Bytes VendorDevice::Notification(std::uint8_t kind, std::uint8_t b1, std::uint8_
     return report;
 }
 
-std::vector<InterfaceSpec> WiredMouse::DefaultLayout()
+std::vector<InterfaceLayout> WiredMouse::DefaultLayout()
 {
     return {
         { 0, { kBootMouse }, 0 },
@@ -46,7 +46,7 @@ std::vector<InterfaceSpec> WiredMouse::DefaultLayout()
 }
 
 WiredMouse::WiredMouse(std::uint16_t vendorId, std::uint16_t productId, MouseInfo info, std::uint16_t release,
-    std::vector<InterfaceSpec> interfaces)
+    std::vector<InterfaceLayout> interfaces)
     : VendorDevice(vendorId, productId, release, std::move(interfaces))
     , m_mouse(std::move(info))
 {
@@ -59,7 +59,7 @@ void WiredMouse::NotifyDpiStage(int index, int count)
 
 std::optional<Bytes> WiredMouse::AnswerCommand(const Bytes& report) { return m_mouse.Answer(report, 1); }
 
-std::vector<InterfaceSpec> Receiver::DefaultLayout()
+std::vector<InterfaceLayout> Receiver::DefaultLayout()
 {
     return {
         { 0, { kBootMouse }, 0 },
@@ -70,7 +70,7 @@ std::vector<InterfaceSpec> Receiver::DefaultLayout()
 }
 
 Receiver::Receiver(std::uint16_t vendorId, std::uint16_t productId, MouseInfo info, bool linked, std::uint16_t release,
-    std::vector<InterfaceSpec> interfaces)
+    std::vector<InterfaceLayout> interfaces)
     : VendorDevice(vendorId, productId, release, std::move(interfaces))
     , m_mouse(std::move(info))
     , m_linked(linked)

@@ -39,10 +39,10 @@ protected:
 class WiredMouse : public VendorDevice {
 public:
     // Interfaces 0 boot mouse; 1 keyboard, consumer and system control; 2 vendor (0xFF01, 0x10); 3 bootloader.
-    static std::vector<InterfaceSpec> DefaultLayout();
+    static std::vector<InterfaceLayout> DefaultLayout();
 
     WiredMouse(std::uint16_t vendorId, std::uint16_t productId, MouseInfo info = {}, std::uint16_t release = 0x0100,
-        std::vector<InterfaceSpec> interfaces = DefaultLayout());
+        std::vector<InterfaceLayout> interfaces = DefaultLayout());
 
     Mouse& GetMouse() { return m_mouse; }
     // The user switched the DPI stage with the mouse's button.
@@ -61,10 +61,10 @@ class Receiver : public VendorDevice {
 public:
     // Interfaces 0 boot mouse; 1 keyboard, consumer, system control and (0xFF00, 1); 2 vendor (1, 0);
     // 3 bootloader.
-    static std::vector<InterfaceSpec> DefaultLayout();
+    static std::vector<InterfaceLayout> DefaultLayout();
 
     Receiver(std::uint16_t vendorId, std::uint16_t productId, MouseInfo info = {}, bool linked = true,
-        std::uint16_t release = 0x0100, std::vector<InterfaceSpec> interfaces = DefaultLayout());
+        std::uint16_t release = 0x0100, std::vector<InterfaceLayout> interfaces = DefaultLayout());
 
     Mouse& GetMouse() { return m_mouse; }
     bool IsLinked() const;

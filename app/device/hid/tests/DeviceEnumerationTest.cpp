@@ -6,14 +6,14 @@
 using hidsim::Bus;
 using hidsim::Collection;
 using hidsim::Event;
-using hidsim::InterfaceSpec;
+using hidsim::InterfaceLayout;
 using hidsim::kVendorInterface;
 
 namespace hidtest {
 namespace {
 
     // A wired layout whose vendor interface lists the given collections.
-    std::vector<InterfaceSpec> WiredLayoutWithVendor(std::vector<Collection> collections)
+    std::vector<InterfaceLayout> WiredLayoutWithVendor(std::vector<Collection> collections)
     {
         auto layout = hidsim::WiredMouse::DefaultLayout();
         layout[kVendorInterface].collections = std::move(collections);
@@ -23,7 +23,7 @@ namespace {
     struct Plugged {
         bool receiver = false;
         std::uint16_t pid = kWiredPid;
-        std::vector<InterfaceSpec> layout = {};
+        std::vector<InterfaceLayout> layout = {};
         std::uint16_t vid = kVid;
     };
 
