@@ -2,7 +2,6 @@
 
 #include "tools/hidsim/Bus.h"
 
-#include <algorithm>
 
 namespace hidsim {
 
