@@ -2,7 +2,6 @@
 
 #include "tools/hidsim/Bus.h"
 
-
 namespace hidsim {
 
 Device::Device(
