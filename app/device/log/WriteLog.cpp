@@ -1,0 +1,3 @@
+#include "app/device/log/WriteLog.h"
+
+void WriteLog(int, const char*, ...) { }

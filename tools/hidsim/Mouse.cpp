@@ -1,0 +1,125 @@
+#include "tools/hidsim/Mouse.h"
+
+#include "tools/hidsim/Bus.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace hidsim {
+
+namespace {
+    constexpr std::uint8_t kInfoCommand = 0x10;
+    constexpr std::uint8_t kPrepareReadCommand = 0x11;
+    // Setting groups: write command n is read back by command n + 0x10.
+    constexpr std::uint8_t kSettingWrites[] = { 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x09 };
+    constexpr std::uint8_t kReadOffset = 0x10;
+    constexpr size_t kPayloadLength = 27;
+}
+
+Mouse::Mouse(MouseInfo info)
+    : m_info(std::move(info))
+{
+    m_handlers[kInfoCommand] = [this](const Bytes&, std::uint8_t linkState) { return InfoAnswer(linkState); };
+    m_handlers[kPrepareReadCommand]
+        = [](const Bytes&, std::uint8_t) { return Reply(kPrepareReadCommand, ReplyStatus::Accepted); };
+    for (std::uint8_t command : kSettingWrites) {
+        m_handlers[command] = [this, command](const Bytes& report, std::uint8_t) {
+            m_settings[command].assign(report.begin() + kPayloadFirst, report.begin() + kPayloadFirst + kPayloadLength);
+            return Reply(command, ReplyStatus::Accepted);
+        };
+        const std::uint8_t read = command + kReadOffset;
+        m_handlers[read] = [this, command, read](const Bytes&, std::uint8_t) {
+            Bytes answer = Reply(read, ReplyStatus::Accepted);
+            const Bytes& stored = m_settings[command];
+            std::copy(stored.begin(), stored.end(), answer.begin() + kDataFirst);
+            return answer;
+        };
+    }
+}
+
+MouseInfo Mouse::Info() const
+{
+    auto guard = Bus::Instance().Guard();
+    return m_info;
+}
+
+void Mouse::SetInfo(const MouseInfo& info)
+{
+    auto guard = Bus::Instance().Guard();
+    m_info = info;
+}
+
+std::optional<Bytes> Mouse::Answer(const Bytes& report, std::uint8_t linkState)
+{
+    auto guard = Bus::Instance().Guard();
+    // The firmware takes full reports only; hidraw does not pad a short one.
+    if (report.size() != kReportLength)
+        return std::nullopt;
+    const std::uint8_t command = report[0];
+    if (Checksum(report) != report[kChecksumByte]) {
+        ++m_checksumErrors;
+        return Reply(command, ReplyStatus::BadChecksum);
+    }
+    m_accepted.push_back(report);
+    auto handler = m_handlers.find(command);
+    if (handler == m_handlers.end())
+        return Reply(command, ReplyStatus::UnknownCommand);
+    return handler->second(report, linkState);
+}
+
+Bytes Mouse::InfoAnswer(std::uint8_t linkState) const
+{
+    Bytes answer = Reply(kInfoCommand, ReplyStatus::Accepted);
+    for (size_t i = 0; i < 4 && i < m_info.deviceId.size(); ++i)
+        answer[4 + i] = static_cast<std::uint8_t>(m_info.deviceId[i]);
+    answer[10] = m_info.sensorId;
+    answer[11] = m_info.rateCapability;
+    answer[12] = linkState ? m_info.charging : 0;
+    answer[13] = linkState ? m_info.battery : 0;
+    answer[14] = linkState;
+    return answer;
+}
+
+Bytes Mouse::Setting(std::uint8_t writeCommand) const
+{
+    auto guard = Bus::Instance().Guard();
+    auto it = m_settings.find(writeCommand);
+    return it == m_settings.end() ? Bytes() : it->second;
+}
+
+void Mouse::SetSetting(std::uint8_t writeCommand, Bytes payload)
+{
+    auto guard = Bus::Instance().Guard();
+    payload.resize(kPayloadLength);
+    m_settings[writeCommand] = std::move(payload);
+}
+
+std::vector<Bytes> Mouse::Accepted() const
+{
+    auto guard = Bus::Instance().Guard();
+    return m_accepted;
+}
+
+int Mouse::ChecksumErrors() const
+{
+    auto guard = Bus::Instance().Guard();
+    return m_checksumErrors;
+}
+
+std::uint8_t Mouse::Checksum(const Bytes& report)
+{
+    if (report.size() <= kChecksumByte)
+        return 0;
+    return static_cast<std::uint8_t>(
+        std::accumulate(report.begin() + kPayloadFirst, report.begin() + kChecksumByte, 0u));
+}
+
+Bytes Mouse::Reply(std::uint8_t command, ReplyStatus status)
+{
+    Bytes answer(kReportLength, 0);
+    answer[0] = command;
+    answer[1] = static_cast<std::uint8_t>(status);
+    return answer;
+}
+
+}

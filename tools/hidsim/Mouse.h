@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tools/hidsim/Bytes.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hidsim {
+
+// What the mouse tells about itself in its information block.
+struct MouseInfo {
+    std::string deviceId = "M001"; // four characters
+    std::uint8_t sensorId = 0;
+    std::uint8_t rateCapability = 0;
+    std::uint8_t charging = 0;
+    std::uint8_t battery = 100;
+};
+
+// Status byte (byte 1) of an answer.
+enum class ReplyStatus : std::uint8_t {
+    Accepted = 0x00,
+    BadChecksum = 0x01,
+    UnknownCommand = 0x02,
+};
+
+// The mouse's side of the vendor command protocol. A command arrives as a 64-byte report (the report id
+// is not transmitted): byte 0 command, bytes 4 to 30 payload, byte 31 checksum of bytes 4 to 30. An answer
+// is a 64-byte input report: byte 0 command, byte 1 status, data from byte 4 on.
+// Commands are answered by a table, so that more commands only add entries to it.
+class Mouse {
+public:
+    static constexpr size_t kReportLength = 64;
+    static constexpr size_t kPayloadFirst = 4;
+    static constexpr size_t kChecksumByte = 31;
+    static constexpr size_t kDataFirst = 4;
+
+    explicit Mouse(MouseInfo info = {});
+
+    MouseInfo Info() const;
+    void SetInfo(const MouseInfo& info);
+
+    // Answers one command report; no answer for a report that is not a full report. linkState is byte 14
+    // of the information block (0: the mouse is not linked).
+    std::optional<Bytes> Answer(const Bytes& report, std::uint8_t linkState);
+    // The information block as the answer to command 0x10 carries it.
+    Bytes InfoAnswer(std::uint8_t linkState) const;
+
+    // Payload bytes 4 to 30 of the last accepted write of a command; empty when none was written.
+    Bytes Setting(std::uint8_t writeCommand) const;
+    void SetSetting(std::uint8_t writeCommand, Bytes payload);
+    // Every command report with a correct checksum, in arrival order.
+    std::vector<Bytes> Accepted() const;
+    int ChecksumErrors() const;
+
+    static std::uint8_t Checksum(const Bytes& report);
+
+private:
+    using Handler = std::function<Bytes(const Bytes& report, std::uint8_t linkState)>;
+    static Bytes Reply(std::uint8_t command, ReplyStatus status);
+
+    MouseInfo m_info;
+    std::map<std::uint8_t, Handler> m_handlers;
+    std::map<std::uint8_t, Bytes> m_settings;
+    std::vector<Bytes> m_accepted;
+    int m_checksumErrors = 0;
+};
+
+}
