@@ -17,6 +17,7 @@ namespace {
 
 constexpr int ReadBit = 0x10000;
 constexpr int WriteBit = 0x20000;
+constexpr int ByteOrderBits = XmlDocument::BomUtf8 | XmlDocument::BomUtf16LE | XmlDocument::BomUtf16BE;
 constexpr size_t ProbeSize = 1024;
 constexpr DWORD MaxMessageLength = 99;
 constexpr UINT Utf16LittleEndian = 1200;
@@ -131,7 +132,8 @@ bool XmlDocument::LoadFile(LPCWSTR fileName)
 {
     m_text.Empty();
     ClearIndex();
-    XmlFileState state(m_docFlags | ReadBit);
+    // Only the mark of this file counts, not one of a file loaded before.
+    XmlFileState state((m_docFlags & ~ByteOrderBits) | ReadBit);
     auto fail = [&]() {
         m_result.Set(state.m_result.Text());
         return false;
@@ -155,8 +157,10 @@ bool XmlDocument::LoadFile(LPCWSTR fileName)
     std::string probe(std::min(ProbeSize, static_cast<size_t>(state.m_fileSize)), '\0');
     probe.resize(std::fread(probe.data(), 1, probe.size(), state.File()));
     size_t markLength = 0;
+    const ByteOrderMark* found = nullptr;
     for (const auto& mark : ByteOrderMarks) {
         if (probe.starts_with(mark.bytes)) {
+            found = &mark;
             state.m_flags |= mark.flag;
             state.m_unitSize = mark.unitSize;
             state.m_encoding = mark.encoding;
@@ -193,7 +197,7 @@ bool XmlDocument::LoadFile(LPCWSTR fileName)
     bytes = RemoveNulUnits(bytes, state.m_unitSize, removed);
     if (removed)
         state.m_result.Add(L"nulls_removed", { .count = removed });
-    if (state.m_flags & BomUtf16BE) {
+    if (found && found->flag == BomUtf16BE) {
         SwapUnitBytes(bytes);
         state.m_result.Add(L"endian_swap");
     }
@@ -229,8 +233,10 @@ bool XmlDocument::SaveFile(LPCWSTR text, CString& result, LPCWSTR fileName, int&
     }
     const CString source(text ? text : L"");
     bool written = true;
+    const ByteOrderMark* chosen = nullptr;
     for (const auto& mark : ByteOrderMarks) {
         if (state.m_flags & mark.flag) {
+            chosen = &mark;
             written = state.Write(mark.bytes);
             state.m_encoding = mark.encoding;
             state.m_unitSize = mark.unitSize;
@@ -248,7 +254,7 @@ bool XmlDocument::SaveFile(LPCWSTR text, CString& result, LPCWSTR fileName, int&
         state.m_result.Add(L"write", { .length = 0 });
     } else if (written && state.m_unitSize == 2) {
         std::string bytes = platform::EncodeText(Utf16LittleEndian, source.Str());
-        if (state.m_flags & BomUtf16BE) {
+        if (chosen && chosen->flag == BomUtf16BE) {
             SwapUnitBytes(bytes);
             state.m_result.Add(L"endian_swap");
         }
