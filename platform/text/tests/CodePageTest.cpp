@@ -1,5 +1,5 @@
-#include "platform/base/WinError.h"
 #include "platform/text/CodePage.h"
+#include "platform/base/WinError.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ TEST(CodePage, MultiByteToWideCharCountsTerminatorAndSizes)
 
 TEST(CodePage, InvalidUtf8IsReplacedOrRefused)
 {
-    const char bad[] = "a\xFF" "b\xC3";
+    const char bad[] = "a\xFF"
+                       "b\xC3";
     wchar_t buffer[8] = {};
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, bad, 4, buffer, 8), 4);
     EXPECT_EQ(std::wstring(buffer, 4), L"a\uFFFDb\uFFFD");
@@ -80,7 +81,9 @@ TEST(CodePage, WideCharToMultiByteUsesDefaultCharacter)
 TEST(CodePage, LoneSurrogateInUtf8IsReplacedOrRefused)
 {
     const wchar_t text[] = { L'a', static_cast<wchar_t>(0xD800), L'b', 0 };
-    EXPECT_EQ(platform::ToUtf8(text), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(platform::ToUtf8(text),
+        "a\xEF\xBF\xBD"
+        "b");
     char buffer[8];
     SetLastError(0);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, buffer, 8, nullptr, nullptr), 0);
@@ -93,6 +96,55 @@ TEST(CodePage, AnsiCodePageIsStableOnUtf8Locales)
     EXPECT_NE(acp, CP_UTF8);
     EXPECT_TRUE(IsValidCodePage(acp));
     EXPECT_FALSE(platform::CodePageCharset(CP_ACP).empty());
+}
+
+}
+
+namespace {
+
+TEST(CodePage, BadUnitsOfUtf16AndUtf32AreReplacedWhole)
+{
+    // A lone high surrogate, a lone low surrogate, then a pair: the units after stay aligned.
+    std::string utf16("\x00\xD8"
+                      "a\0"
+                      "\x00\xDC"
+                      "\x3D\xD8\x00\xDE",
+        10);
+    EXPECT_EQ(platform::DecodeBytes(1200, utf16), L"\uFFFDa\uFFFD\U0001F600");
+    EXPECT_EQ(platform::DecodeBytes(1200, utf16, L'?'), L"?a?\U0001F600");
+    std::string utf32("\x00\x00\x11\x00"
+                      "b\0\0\0",
+        8);
+    EXPECT_EQ(platform::DecodeBytes(12000, utf32, L'?'), L"?b");
+}
+
+TEST(CodePage, UnencodableCharactersTakeAWholeUnit)
+{
+    std::wstring text = { L'a', static_cast<wchar_t>(0xD800), L'b' };
+    EXPECT_EQ(platform::EncodeText(1200, text), std::string("a\0?\0b\0", 6));
+    EXPECT_EQ(platform::EncodeText(1201, text), std::string("\0a\0?\0b", 6));
+    EXPECT_EQ(platform::EncodeText(12000, text), std::string("a\0\0\0?\0\0\0b\0\0\0", 12));
+    char buffer[8] = {};
+    EXPECT_EQ(WideCharToMultiByte(1200, 0, text.data(), 3, buffer, 8, nullptr, nullptr), 6);
+    EXPECT_EQ(std::string(buffer, 6), std::string("a\0?\0b\0", 6));
+}
+
+TEST(CodePage, NamedCodePagesOfTheSystemConverter)
+{
+    const DecodeCase cases[] = {
+        { 154, "\x80", L"\u0496" },
+        { 10007, "\x80", L"\u0410" },
+        { 10029, "\x80", L"\u00c4" },
+        { 20106, "[", L"\u00c4" },
+        { 20936, "\xD6\xD0", L"\u4e2d" },
+        { 51932, "\xC6\xFC", L"\u65e5" },
+        { 38598, "\xE0", L"\u05d0" },
+        { 20269, "A", L"A" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(IsValidCodePage(c.codePage)) << c.codePage;
+        EXPECT_EQ(platform::DecodeBytes(c.codePage, c.bytes), c.text) << c.codePage;
+    }
 }
 
 }
