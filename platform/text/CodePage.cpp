@@ -21,32 +21,12 @@ struct CharsetCodePage {
 };
 
 constexpr CharsetCodePage LegacyLocaleCharsets[] = {
-    { "ISO-8859-1", 28591 },
-    { "ISO-8859-2", 28592 },
-    { "ISO-8859-3", 28593 },
-    { "ISO-8859-4", 28594 },
-    { "ISO-8859-5", 28595 },
-    { "ISO-8859-6", 28596 },
-    { "ISO-8859-7", 28597 },
-    { "ISO-8859-8", 28598 },
-    { "ISO-8859-9", 28599 },
-    { "ISO-8859-13", 28603 },
-    { "ISO-8859-15", 28605 },
-    { "KOI8-R", 20866 },
-    { "KOI8-U", 21866 },
-    { "CP1251", 1251 },
-    { "CP1252", 1252 },
-    { "CP1255", 1255 },
-    { "GB2312", 936 },
-    { "GBK", 936 },
-    { "GB18030", 54936 },
-    { "BIG5", 950 },
-    { "BIG5-HKSCS", 950 },
-    { "EUC-JP", 20932 },
-    { "SHIFT_JIS", 932 },
-    { "EUC-KR", 949 },
-    { "EUC-TW", 51950 },
-    { "TIS-620", 874 },
+    { "ISO-8859-1", 28591 }, { "ISO-8859-2", 28592 }, { "ISO-8859-3", 28593 }, { "ISO-8859-4", 28594 },
+    { "ISO-8859-5", 28595 }, { "ISO-8859-6", 28596 }, { "ISO-8859-7", 28597 }, { "ISO-8859-8", 28598 },
+    { "ISO-8859-9", 28599 }, { "ISO-8859-13", 28603 }, { "ISO-8859-15", 28605 }, { "KOI8-R", 20866 },
+    { "KOI8-U", 21866 }, { "CP1251", 1251 }, { "CP1252", 1252 }, { "CP1255", 1255 }, { "GB2312", 936 },
+    { "GBK", 936 }, { "GB18030", 54936 }, { "BIG5", 950 }, { "BIG5-HKSCS", 950 }, { "EUC-JP", 20932 },
+    { "SHIFT_JIS", 932 }, { "EUC-KR", 949 }, { "EUC-TW", 51950 }, { "TIS-620", 874 },
 };
 
 UINT LocaleCodePage()
@@ -100,8 +80,8 @@ UINT ResolveCodePage(UINT codePage)
 }
 
 // Decodes, replacing (or, when strict, failing on) every byte sequence that does not decode.
-std::optional<std::wstring> Decode(
-    UINT codePage, std::string_view bytes, bool strict, wchar_t replacement = ReplacementCharacter)
+std::optional<std::wstring> Decode(UINT codePage, std::string_view bytes, bool strict,
+    wchar_t replacement = ReplacementCharacter)
 {
     IconvHandle converter = OpenConverter("WCHAR_T", platform::CodePageCharset(codePage));
     if (!converter)
@@ -137,8 +117,8 @@ bool IsEncodableScalar(wchar_t ch)
 }
 
 // Encodes, replacing (or, when strict, failing on) every character that does not encode.
-std::optional<std::string> Encode(
-    UINT codePage, std::wstring_view text, bool strict, std::string_view replacement, bool* replaced)
+std::optional<std::string> Encode(UINT codePage, std::wstring_view text, bool strict, std::string_view replacement,
+    bool* replaced)
 {
     IconvHandle converter = OpenConverter(platform::CodePageCharset(codePage), "WCHAR_T");
     if (!converter)
@@ -304,11 +284,9 @@ std::optional<std::string> platform::EncodeTextStrict(UINT codePage, std::wstrin
     return Encode(codePage, text, true, "", nullptr);
 }
 
-int MultiByteToWideChar(
-    UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR destination, int destinationChars)
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR destination, int destinationChars)
 {
-    if (!source || sourceBytes == 0 || sourceBytes < -1 || destinationChars < 0
-        || (destinationChars > 0 && !destination)) {
+    if (!source || sourceBytes == 0 || sourceBytes < -1 || destinationChars < 0 || (destinationChars > 0 && !destination)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -335,11 +313,10 @@ int MultiByteToWideChar(
     return needed;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceChars, LPSTR destination,
-    int destinationBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar)
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceChars, LPSTR destination, int destinationBytes,
+    LPCSTR defaultChar, LPBOOL usedDefaultChar)
 {
-    if (!source || sourceChars == 0 || sourceChars < -1 || destinationBytes < 0
-        || (destinationBytes > 0 && !destination)) {
+    if (!source || sourceChars == 0 || sourceChars < -1 || destinationBytes < 0 || (destinationBytes > 0 && !destination)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -358,8 +335,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceCh
     std::string replacement = utf ? "\xEF\xBF\xBD" : std::string(defaultChar ? defaultChar : "?", 1);
     if (!defaultChar && UnitSize(resolved) > 1)
         replacement = Encode(resolved, L"?", true, "", nullptr).value_or(replacement);
-    auto encoded = Encode(
-        resolved, std::wstring_view(source, length), (flags & WC_ERR_INVALID_CHARS) != 0, replacement, &replaced);
+    auto encoded = Encode(resolved, std::wstring_view(source, length), (flags & WC_ERR_INVALID_CHARS) != 0,
+        replacement, &replaced);
     if (!encoded) {
         SetLastError(IsValidCodePage(resolved) ? ERROR_NO_UNICODE_TRANSLATION : ERROR_INVALID_PARAMETER);
         return 0;

@@ -29,10 +29,9 @@ UINT GetACP();
 UINT GetOEMCP();
 BOOL IsValidCodePage(UINT codePage);
 
-int MultiByteToWideChar(
-    UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR destination, int destinationChars);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceChars, LPSTR destination,
-    int destinationBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR destination, int destinationChars);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceChars, LPSTR destination, int destinationBytes,
+    LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 namespace platform {
 

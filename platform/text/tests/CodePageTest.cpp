@@ -1,5 +1,5 @@
-#include "platform/text/CodePage.h"
 #include "platform/base/WinError.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,7 @@ TEST(CodePage, MultiByteToWideCharCountsTerminatorAndSizes)
 
 TEST(CodePage, InvalidUtf8IsReplacedOrRefused)
 {
-    const char bad[] = "a\xFF"
-                       "b\xC3";
+    const char bad[] = "a\xFF" "b\xC3";
     wchar_t buffer[8] = {};
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, bad, 4, buffer, 8), 4);
     EXPECT_EQ(std::wstring(buffer, 4), L"a\uFFFDb\uFFFD");
@@ -81,9 +80,7 @@ TEST(CodePage, WideCharToMultiByteUsesDefaultCharacter)
 TEST(CodePage, LoneSurrogateInUtf8IsReplacedOrRefused)
 {
     const wchar_t text[] = { L'a', static_cast<wchar_t>(0xD800), L'b', 0 };
-    EXPECT_EQ(platform::ToUtf8(text),
-        "a\xEF\xBF\xBD"
-        "b");
+    EXPECT_EQ(platform::ToUtf8(text), "a\xEF\xBF\xBD" "b");
     char buffer[8];
     SetLastError(0);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, buffer, 8, nullptr, nullptr), 0);
