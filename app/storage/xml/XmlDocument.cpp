@@ -224,24 +224,19 @@ void XmlDocument::ParseStartTag(const XmlNode& node, XmlNodeStack& stack)
     record.parent = parent;
     LinkLastChild(parent, element);
     if (!node.empty)
-        stack.Push({ node.nameStart, node.nameLength, element });
+        stack.Push({ node.Name(m_text.Str()), element });
 }
 
 void XmlDocument::ParseEndTag(const XmlNode& node, XmlNodeStack& stack)
 {
     int parent = stack.IsEmpty() ? 0 : stack.Top().element;
-    std::wstring_view text = m_text.Str();
-    std::wstring_view name = node.Name(text);
+    std::wstring_view name = node.Name(m_text.Str());
     if (node.length > static_cast<int>(XmlElementRecord::MaxEndTagLength)) {
         MarkIllFormed(parent);
         AddResult(L"record_limit", { .type = L"end_tag", .offset = node.start });
         return;
     }
-    int found = stack.Depth() - 1;
-    while (found >= 0
-        && text.substr(static_cast<size_t>(stack[found].nameStart), static_cast<size_t>(stack[found].nameLength))
-            != name)
-        --found;
+    int found = stack.Find(name);
     if (found < 0) {
         MarkIllFormed(parent);
         AddResult(L"lone_end_tag", { .tagname = CString(name), .offset = node.start });
@@ -263,7 +258,6 @@ void XmlDocument::CloseUnended(XmlNodeStack& stack, int from, int offset2)
     if (from >= depth)
         return;
     XmlElementIndex& index = *m_index;
-    std::wstring_view text = m_text.Str();
     int target = index[stack[from].element].parent;
     index[0].SetFlag(XmlElementRecord::IllFormed);
     bool illContent = false;
@@ -277,9 +271,7 @@ void XmlDocument::CloseUnended(XmlNodeStack& stack, int from, int offset2)
             illContent = true;
             record.ClearFlag(XmlElementRecord::IllContent);
         }
-        std::wstring_view name
-            = text.substr(static_cast<size_t>(entry.nameStart), static_cast<size_t>(entry.nameLength));
-        AddResult(L"unended_start_tag", { .tagname = CString(name), .offset = record.start, .offset2 = offset2 });
+        AddResult(L"unended_start_tag", { .tagname = CString(entry.name), .offset = record.start, .offset2 = offset2 });
     }
     int childLevel = target ? index[target].Level() + 1 : 0;
     for (int level = from; level < depth; ++level) {

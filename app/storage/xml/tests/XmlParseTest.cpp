@@ -295,3 +295,19 @@ TEST(XmlParse, SetTextWithoutTextEmptiesTheDocument)
 }
 
 }
+
+namespace {
+
+TEST(XmlParse, EndTagsThatCloseNothingCostNoWalkThroughADeepStack)
+{
+    std::wstring text;
+    for (int i = 0; i < 65535; ++i)
+        text += L"<a>";
+    for (int i = 0; i < 200000; ++i)
+        text += L"</b>";
+    XmlDocument doc;
+    EXPECT_FALSE(doc.SetText(text.c_str()));
+    EXPECT_EQ(doc.GetResult().Left(40), CString(L"<lone_end_tag tagname=\"b\" offset=\"196605\"/>").Left(40));
+}
+
+}
