@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -106,7 +107,7 @@ public:
     bool m_closeFailed = false;
 };
 
-std::string RemoveNulUnits(std::string& bytes, int unitSize, long& removed)
+std::string RemoveNulUnits(const std::string& bytes, int unitSize, long& removed)
 {
     std::string kept;
     kept.reserve(bytes.size());
