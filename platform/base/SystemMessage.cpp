@@ -25,6 +25,7 @@ constexpr SystemMessage SystemMessages[] = {
     { ERROR_NOT_SUPPORTED, L"The request is not supported.\r\n" },
     { ERROR_FILE_EXISTS, L"The file exists.\r\n" },
     { ERROR_INVALID_PARAMETER, L"The parameter is incorrect.\r\n" },
+    { ERROR_DISK_FULL, L"There is not enough space on the disk.\r\n" },
     { ERROR_INSUFFICIENT_BUFFER, L"The data area passed to a system call is too small.\r\n" },
     { ERROR_INVALID_NAME, L"The filename, directory name, or volume label syntax is incorrect.\r\n" },
     { ERROR_DIR_NOT_EMPTY, L"The directory is not empty.\r\n" },

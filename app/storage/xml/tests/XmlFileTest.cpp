@@ -241,6 +241,28 @@ TEST_F(XmlFileTest, FileErrorsAreRecordedAndLeaveTheDocumentEmpty)
     EXPECT_EQ(result, CString(L"<file_error msg=\"The system cannot find the file specified.\" n=\"2\"/>"));
 }
 
+TEST_F(XmlFileTest, AFullDiskFailsTheSave)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CString result;
+    int flags = 0;
+    EXPECT_FALSE(XmlDocument::SaveFile(Sample, result, L"/dev/full", flags)) << "the bytes reach the disk at the close";
+    EXPECT_NE(result.Find(L"<file_error msg=\"There is not enough space on the disk.\" n=\"112\"/>"), -1);
+}
+
+TEST_F(XmlFileTest, OnlyTheMarkOfTheLastFileCounts)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(Write("be.xml", std::string("\xFE\xFF\0<\0a\0/\0>", 10))));
+    EXPECT_EQ(doc.GetDocFlags(), XmlDocument::BomUtf16BE);
+    ASSERT_TRUE(doc.LoadFile(Write("le.xml", std::string("\xFF\xFE<\0b\0/\0>\0", 10))));
+    EXPECT_EQ(doc.GetDocFlags(), XmlDocument::BomUtf16LE);
+    EXPECT_EQ(doc.GetText(), CString(L"<b/>"));
+    ASSERT_TRUE(doc.LoadFile(Write("plain.xml", "<c/>")));
+    EXPECT_EQ(doc.GetDocFlags(), 0);
+}
+
 TEST_F(XmlFileTest, FilesOverTheSizeCapAreRefused)
 {
     std::string big = "<a>" + std::string(XmlDocument::MaxFileSize, 'x') + "</a>";
