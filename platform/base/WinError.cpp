@@ -31,6 +31,8 @@ DWORD ErrorFromErrno(int error)
         return ERROR_INVALID_NAME;
     case ENOTEMPTY:
         return ERROR_DIR_NOT_EMPTY;
+    case ENOSPC:
+        return ERROR_DISK_FULL;
     case EBADF:
         return ERROR_INVALID_HANDLE;
     case EINVAL:

@@ -2,6 +2,7 @@
 
 #include "platform/base/WinError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -77,6 +78,16 @@ IconvHandle OpenConverter(const std::string& to, const std::string& from)
 
 bool IsUtf(UINT codePage) { return codePage == CP_UTF8 || codePage == CP_UTF7; }
 
+// Bytes of one code unit, so that a bad unit is skipped whole and the rest stays aligned.
+size_t UnitSize(UINT codePage)
+{
+    if (codePage == 1200 || codePage == 1201)
+        return 2;
+    if (codePage == 12000 || codePage == 12001)
+        return 4;
+    return 1;
+}
+
 UINT ResolveCodePage(UINT codePage)
 {
     if (codePage == CP_ACP || codePage == CP_THREAD_ACP)
@@ -89,7 +100,8 @@ UINT ResolveCodePage(UINT codePage)
 }
 
 // Decodes, replacing (or, when strict, failing on) every byte sequence that does not decode.
-std::optional<std::wstring> Decode(UINT codePage, std::string_view bytes, bool strict)
+std::optional<std::wstring> Decode(
+    UINT codePage, std::string_view bytes, bool strict, wchar_t replacement = ReplacementCharacter)
 {
     IconvHandle converter = OpenConverter("WCHAR_T", platform::CodePageCharset(codePage));
     if (!converter)
@@ -109,9 +121,10 @@ std::optional<std::wstring> Decode(UINT codePage, std::string_view bytes, bool s
             continue;
         if (strict)
             return std::nullopt;
-        out += ReplacementCharacter;
-        ++in;
-        --inLeft;
+        out += replacement;
+        size_t skip = std::min(UnitSize(codePage), inLeft);
+        in += skip;
+        inLeft -= skip;
         iconv(static_cast<iconv_t>(converter.get()), nullptr, nullptr, nullptr, nullptr);
     }
     return out;
@@ -222,6 +235,37 @@ std::string platform::CodePageCharset(UINT codePage)
         return "EUC-KR";
     case 54936:
         return "GB18030";
+    case 154:
+        return "PT154";
+    case 10007:
+        return "MACCYRILLIC";
+    case 10017:
+        return "MACUKRAINIAN";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
+    case 10079:
+        return "MAC-IS";
+    case 20106:
+        return "ISO646-DE";
+    case 20107:
+        return "ISO646-SE";
+    case 20108:
+        return "ISO646-NO";
+    case 20261:
+        return "T.61";
+    case 20269:
+        return "ISO6937";
+    case 20936:
+    case 51936:
+        return "EUC-CN";
+    case 38598:
+        return "ISO-8859-8";
+    case 50225:
+        return "ISO-2022-KR";
+    case 50227:
+        return "ISO-2022-CN";
+    case 51932:
+        return "EUC-JP";
     default:
         break;
     }
@@ -240,10 +284,19 @@ std::optional<std::wstring> platform::DecodeBytesStrict(UINT codePage, std::stri
     return Decode(codePage, bytes, true);
 }
 
+std::wstring platform::DecodeBytes(UINT codePage, std::string_view bytes, wchar_t replacement)
+{
+    return Decode(codePage, bytes, false, replacement).value_or(std::wstring());
+}
+
 std::string platform::EncodeText(UINT codePage, std::wstring_view text)
 {
-    return Encode(codePage, text, false, IsUtf(ResolveCodePage(codePage)) ? "\xEF\xBF\xBD" : "?", nullptr)
-        .value_or(std::string());
+    UINT resolved = ResolveCodePage(codePage);
+    if (IsUtf(resolved))
+        return Encode(codePage, text, false, "\xEF\xBF\xBD", nullptr).value_or(std::string());
+    // In UTF-16 and UTF-32 the '?' takes a whole unit.
+    std::string replacement = Encode(codePage, L"?", true, "", nullptr).value_or("?");
+    return Encode(codePage, text, false, replacement, nullptr).value_or(std::string());
 }
 
 std::optional<std::string> platform::EncodeTextStrict(UINT codePage, std::wstring_view text)
@@ -303,6 +356,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceCh
     size_t length = sourceChars == -1 ? std::wcslen(source) + 1 : static_cast<size_t>(sourceChars);
     bool replaced = false;
     std::string replacement = utf ? "\xEF\xBF\xBD" : std::string(defaultChar ? defaultChar : "?", 1);
+    if (!defaultChar && UnitSize(resolved) > 1)
+        replacement = Encode(resolved, L"?", true, "", nullptr).value_or(replacement);
     auto encoded = Encode(
         resolved, std::wstring_view(source, length), (flags & WC_ERR_INVALID_CHARS) != 0, replacement, &replaced);
     if (!encoded) {

@@ -42,6 +42,8 @@ std::string CodePageCharset(UINT codePage);
 // Whole-string conversions. Bytes that do not decode become U+FFFD; characters that do not
 // encode become '?' (U+FFFD in UTF-8).
 std::wstring DecodeBytes(UINT codePage, std::string_view bytes);
+// The same with the given character for each unit that does not decode.
+std::wstring DecodeBytes(UINT codePage, std::string_view bytes, wchar_t replacement);
 std::string EncodeText(UINT codePage, std::wstring_view text);
 // The same, failing on the first sequence that does not convert.
 std::optional<std::wstring> DecodeBytesStrict(UINT codePage, std::string_view bytes);

@@ -99,3 +99,52 @@ TEST(CodePage, AnsiCodePageIsStableOnUtf8Locales)
 }
 
 }
+
+namespace {
+
+TEST(CodePage, BadUnitsOfUtf16AndUtf32AreReplacedWhole)
+{
+    // A lone high surrogate, a lone low surrogate, then a pair: the units after stay aligned.
+    std::string utf16("\x00\xD8"
+                      "a\0"
+                      "\x00\xDC"
+                      "\x3D\xD8\x00\xDE",
+        10);
+    EXPECT_EQ(platform::DecodeBytes(1200, utf16), L"\uFFFDa\uFFFD\U0001F600");
+    EXPECT_EQ(platform::DecodeBytes(1200, utf16, L'?'), L"?a?\U0001F600");
+    std::string utf32("\x00\x00\x11\x00"
+                      "b\0\0\0",
+        8);
+    EXPECT_EQ(platform::DecodeBytes(12000, utf32, L'?'), L"?b");
+}
+
+TEST(CodePage, UnencodableCharactersTakeAWholeUnit)
+{
+    std::wstring text = { L'a', static_cast<wchar_t>(0xD800), L'b' };
+    EXPECT_EQ(platform::EncodeText(1200, text), std::string("a\0?\0b\0", 6));
+    EXPECT_EQ(platform::EncodeText(1201, text), std::string("\0a\0?\0b", 6));
+    EXPECT_EQ(platform::EncodeText(12000, text), std::string("a\0\0\0?\0\0\0b\0\0\0", 12));
+    char buffer[8] = {};
+    EXPECT_EQ(WideCharToMultiByte(1200, 0, text.data(), 3, buffer, 8, nullptr, nullptr), 6);
+    EXPECT_EQ(std::string(buffer, 6), std::string("a\0?\0b\0", 6));
+}
+
+TEST(CodePage, NamedCodePagesOfTheSystemConverter)
+{
+    const DecodeCase cases[] = {
+        { 154, "\x80", L"\u0496" },
+        { 10007, "\x80", L"\u0410" },
+        { 10029, "\x80", L"\u00c4" },
+        { 20106, "[", L"\u00c4" },
+        { 20936, "\xD6\xD0", L"\u4e2d" },
+        { 51932, "\xC6\xFC", L"\u65e5" },
+        { 38598, "\xE0", L"\u05d0" },
+        { 20269, "A", L"A" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(IsValidCodePage(c.codePage)) << c.codePage;
+        EXPECT_EQ(platform::DecodeBytes(c.codePage, c.bytes), c.text) << c.codePage;
+    }
+}
+
+}

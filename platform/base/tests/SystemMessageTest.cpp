@@ -1,0 +1,33 @@
+#include "platform/base/SystemMessage.h"
+#include "platform/base/WinError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr DWORD SystemFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+
+TEST(SystemMessage, CopiesTheMessageOfAnErrorCode)
+{
+    wchar_t buffer[128];
+    DWORD length = FormatMessageW(SystemFlags, nullptr, ERROR_FILE_NOT_FOUND, 0, buffer, 128, nullptr);
+    EXPECT_EQ(std::wstring(buffer, length), L"The system cannot find the file specified.\r\n");
+    length = FormatMessageW(SystemFlags, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 128, nullptr);
+    EXPECT_EQ(std::wstring(buffer), L"Access is denied.\r\n");
+}
+
+TEST(SystemMessage, FailsForUnknownCodesSmallBuffersAndOtherSources)
+{
+    wchar_t buffer[8];
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageW(SystemFlags, nullptr, 99999, 0, buffer, 8, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+    EXPECT_EQ(FormatMessageW(SystemFlags, nullptr, ERROR_FILE_NOT_FOUND, 0, buffer, 8, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND, 0, buffer, 8, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+}
