@@ -89,8 +89,10 @@ std::string NumericSpec(const Spec& spec, const char* length)
     std::string text = "%" + spec.flags;
     if (spec.width >= 0)
         text += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        text += "." + std::to_string(spec.precision);
+    if (spec.precision >= 0) {
+        text += '.';
+        text += std::to_string(spec.precision);
+    }
     text += length;
     text += spec.conversion;
     return text;
