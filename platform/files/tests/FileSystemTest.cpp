@@ -1,5 +1,5 @@
-#include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/base/WinError.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdlib>
