@@ -8,7 +8,6 @@
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
-constexpr DWORD SHGFP_TYPE_DEFAULT = 1;
 
 // Writes the folder (no trailing separator, at most MAX_PATH characters with the NUL) into path.
 // The local application-data folder is the XDG data home; it is created when missing, as it

@@ -94,19 +94,20 @@ DWORD CopyOut(std::wstring_view value, LPWSTR buffer, DWORD size)
     return static_cast<DWORD>(count);
 }
 
-}
-
-std::wstring platform::DecodeProfileText(std::string_view bytes)
+// Decoded by the byte-order mark, else as UTF-8 when valid, else as ANSI.
+std::wstring DecodeProfileText(std::string_view bytes)
 {
     if (bytes.starts_with("\xFF\xFE"))
-        return DecodeBytes(CodePageUtf16Le, bytes.substr(2));
+        return platform::DecodeBytes(CodePageUtf16Le, bytes.substr(2));
     if (bytes.starts_with("\xFE\xFF"))
-        return DecodeBytes(CodePageUtf16Be, bytes.substr(2));
+        return platform::DecodeBytes(CodePageUtf16Be, bytes.substr(2));
     if (bytes.starts_with("\xEF\xBB\xBF"))
-        return FromUtf8(bytes.substr(3));
-    if (auto utf8 = DecodeBytesStrict(CP_UTF8, bytes))
+        return platform::FromUtf8(bytes.substr(3));
+    if (auto utf8 = platform::DecodeBytesStrict(CP_UTF8, bytes))
         return *utf8;
-    return AnsiToWide(bytes);
+    return platform::AnsiToWide(bytes);
+}
+
 }
 
 DWORD GetPrivateProfileStringW(
@@ -129,7 +130,7 @@ DWORD GetPrivateProfileStringW(
         SetLastError(ERROR_FILE_NOT_FOUND);
         return CopyOut(fallback, buffer, size);
     }
-    auto value = FindValue(platform::DecodeProfileText(*bytes), section, key);
+    auto value = FindValue(DecodeProfileText(*bytes), section, key);
     if (!value) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return CopyOut(fallback, buffer, size);

@@ -3,9 +3,6 @@
 // Reading INI files the way KERNEL32's profile functions do.
 #include "platform/base/WinTypes.h"
 
-#include <string>
-#include <string_view>
-
 // Copies the value of key in section of the file into the buffer: at most size - 1 characters
 // and a NUL; the result is the number copied (size - 1 when the value was cut). Section and key
 // names match without regard to case, blanks around names and values are dropped, and one pair
@@ -15,8 +12,3 @@
 // not supported: the buffer is emptied and the result is 0.
 DWORD GetPrivateProfileStringW(
     LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size, LPCWSTR fileName);
-
-namespace platform {
-// The text of an INI file, decoded by its byte-order mark, else as UTF-8 when valid, else as ANSI.
-std::wstring DecodeProfileText(std::string_view bytes);
-}

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr LANGID EnglishUnitedStates = 0x0409;
+
 struct LocaleLanguage {
     std::string_view name;
     LANGID id;
@@ -151,7 +153,7 @@ LANGID platform::LanguageIdFromLocale(std::string_view locale)
         return *id;
     if (auto id = Lookup(language))
         return *id;
-    return LANG_ID_ENGLISH_US;
+    return EnglishUnitedStates;
 }
 
 LCID GetUserDefaultLCID() { return platform::LanguageIdFromLocale(FirstSetVariable({ "LC_ALL", "LANG" })); }

@@ -9,8 +9,6 @@
 using LCID = DWORD;
 using LANGID = WORD;
 
-constexpr LANGID LANG_ID_ENGLISH_US = 0x0409;
-
 // From LC_ALL, else LANG.
 LCID GetUserDefaultLCID();
 // From LC_ALL, else LC_MESSAGES, else LANG.

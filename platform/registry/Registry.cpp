@@ -216,7 +216,6 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
     if (!data && dataSize)
         return ERROR_NOACCESS;
     std::wstring name = ValueName(valueName);
-    std::vector<BYTE> stored = data ? StoredBytes(type, data, dataSize) : std::vector<BYTE>();
 
     if (IsAutostartKey(open->path)) {
         if (!IsText(type))
@@ -227,6 +226,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
         return static_cast<LSTATUS>(platform::registry::WriteAutostartEntry(name, commandLine));
     }
 
+    std::vector<BYTE> stored = data ? StoredBytes(type, data, dataSize) : std::vector<BYTE>();
     return static_cast<LSTATUS>(RegistryStore::Instance().Modify([&](RegistryTree& tree) -> DWORD {
         auto* found = tree.Find(open->path);
         if (!found)
