@@ -4,12 +4,9 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -41,29 +38,11 @@ std::string Utf16Be(std::wstring_view text)
 
 class LanguageStringsTest : public SettingsFixture {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
-            const char* value = std::getenv(name);
-            m_locale.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        m_savedLcid = CurrentLcid;
-        m_savedLanguages = SupportedLanguages;
-    }
     void TearDown() override
     {
         for (const auto& file : m_files)
             fs::remove(file);
-        for (const auto& [name, value] : m_locale) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        CurrentLcid = m_savedLcid;
-        SupportedLanguages = m_savedLanguages;
+        SettingsFixture::TearDown();
     }
 
     void WriteLanguageFile(int id, const std::string& bytes)
@@ -75,10 +54,7 @@ protected:
         m_files.push_back(file);
     }
 
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_locale;
     std::vector<fs::path> m_files;
-    int m_savedLcid = 0;
-    std::map<int, int> m_savedLanguages;
 };
 
 struct EncodingCase {
