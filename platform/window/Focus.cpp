@@ -113,6 +113,7 @@ HWND SetFocus(HWND handle)
 {
     auto& manager = WindowManager::Get();
     auto queue = manager.CurrentQueue();
+    HWND old = queue->focus;
     if (handle) {
         HWND root;
         {
@@ -137,14 +138,14 @@ HWND SetFocus(HWND handle)
         if (!IsWindow(handle))
             return nullptr;
     }
-    HWND old = queue->focus;
-    if (old == handle)
+    HWND previous = queue->focus;
+    if (previous == handle)
         return old;
     queue->focus = handle;
-    if (old && IsWindow(old))
-        Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    if (previous && IsWindow(previous))
+        Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
     if (handle && queue->focus == handle && IsWindow(handle))
-        Send(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        Send(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return old;
 }
 

@@ -229,6 +229,11 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         ActivateWindow(handle, WA_ACTIVE);
     if (leaveActive && GetActiveWindow() == handle)
         ActivateOtherWindow(handle);
+    // As on Windows, what did not change is reported as not asked for.
+    if (!moved)
+        position.flags |= SWP_NOMOVE;
+    if (!sizeChanged)
+        position.flags |= SWP_NOSIZE;
     position.x = newWindow.left;
     position.y = newWindow.top;
     position.cx = Width(newWindow);
