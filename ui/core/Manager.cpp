@@ -2,9 +2,19 @@
 
 #include "platform/files/ModulePath.h"
 #include "platform/files/PathFunctions.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WinUser.h"
 #include "ui/core/WindowRegistry.h"
 
 namespace DUI {
+
+namespace {
+
+    bool IsDown(UINT virtualKey) { return GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000; }
+
+    bool AltF4Down() { return IsDown(VK_MENU) && IsDown(VK_F4); }
+
+}
 
 HINSTANCE Manager::m_hInstance = nullptr;
 CString Manager::m_fontname = L"Segoe UI";
@@ -35,6 +45,19 @@ CString Manager::GetTheme() { return L"theme1/"; }
 void Manager::AddWnd(MWindow* window) { WindowRegistry()[window] = 0; }
 
 void Manager::DeleteWnd(MWindow* window) { WindowRegistry().erase(window); }
+
+void Manager::MessageLoop()
+{
+    MSG message {};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (AltF4Down())
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int Manager::PreTranslateMessage(MSG*) { return AltF4Down() ? 1 : 0; }
 
 CString GetSkinDirectory()
 {

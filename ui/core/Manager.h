@@ -1,8 +1,11 @@
 #pragma once
 
-// The library-wide settings every window and control reads, and the registry of live windows.
+// The library-wide settings every window and control reads, the registry of live windows and a
+// plain message loop.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+
+struct MSG;
 
 namespace DUI {
 
@@ -27,6 +30,11 @@ public:
 
     static void AddWnd(MWindow* window);
     static void DeleteWnd(MWindow* window);
+
+    // Dispatches the thread's messages until WM_QUIT, dropping those retrieved while Alt and F4 are down.
+    static void MessageLoop();
+    // 1 while Alt and F4 are both down; the message itself is not looked at.
+    static int PreTranslateMessage(MSG* message);
 };
 
 // The program's folder + "skins/" + the theme folder; always ends in '/'.
