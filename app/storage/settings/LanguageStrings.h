@@ -1,0 +1,19 @@
+#pragma once
+
+// The current language and the texts of the user interface, read from
+// "<program folder>language/<language id>.lan" (section "LAN", decimal ids as keys).
+#include "platform/base/CString.h"
+
+#include <atomic>
+#include <map>
+
+// The language id naming the language file; written on the UI thread, read on the worker thread too.
+extern std::atomic<int> CurrentLcid;
+// The language ids the configuration file offers (each maps to 1).
+extern std::map<int, int> SupportedLanguages;
+
+// The text of the id, at most 259 characters; "" when the file, section or key is missing.
+CString GetLanguageString(const CString& section, int id);
+// Settles CurrentLcid at start-up from the "LCID" option, the user's interface language and
+// SupportedLanguages, storing the id when it was not taken unchanged from the option.
+void InitLanguageId();

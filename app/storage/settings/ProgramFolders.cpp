@@ -1,0 +1,58 @@
+#include "app/storage/settings/ProgramFolders.h"
+
+#include "platform/base/WinError.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/files/ModulePath.h"
+#include "platform/files/PathFunctions.h"
+#include "platform/files/ProfileString.h"
+#include "ui/core/Manager.h"
+
+namespace {
+
+constexpr DWORD IniBufferLength = 260;
+
+}
+
+CString GetExeFolder()
+{
+    wchar_t folder[MAX_PATH] {};
+    GetModuleFileNameW(nullptr, folder, MAX_PATH);
+    PathRemoveFileSpecW(folder);
+    PathAddBackslashW(folder);
+    return folder;
+}
+
+CString GetSkinsFolder() { return GetExeFolder() + L"skins/" + DUI::Manager::GetTheme(); }
+
+CString GetDataFolder()
+{
+    wchar_t localData[MAX_PATH + 1] {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData);
+    CString folder(localData);
+    folder.AppendFormat(L"/%s Files/", DUI::Manager::GetDeviceName().GetString());
+    return folder;
+}
+
+bool CreateFolderTree(const CString& path)
+{
+    if (PathIsDirectoryW(path))
+        return true;
+    int first = path.Find(L'/');
+    if (first >= 0) {
+        for (int i = path.Find(L'/', first + 1); i >= 0; i = path.Find(L'/', i + 1))
+            CreateDirectoryW(path.Left(i), nullptr);
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (CreateDirectoryW(path, nullptr))
+        return true;
+    // A file of that name also gives "already exists".
+    return GetLastError() == ERROR_ALREADY_EXISTS && PathIsDirectoryW(path);
+}
+
+CString ReadIniString(const CString& section, const CString& key, const CString& fileName)
+{
+    wchar_t value[IniBufferLength] {};
+    GetPrivateProfileStringW(section, key, L"", value, IniBufferLength, fileName);
+    return value;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The program's folders and the reading of its INI files.
+#include "platform/base/CString.h"
+
+// The folder of the running program, ending in '/'.
+CString GetExeFolder();
+// The program folder + "skins/" + the library's theme folder, ending in '/'.
+CString GetSkinsFolder();
+// The local application-data folder + "/<device name> Files/"; not created here.
+CString GetDataFolder();
+// Creates every missing folder of the path below its first element; true when the folder exists.
+bool CreateFolderTree(const CString& path);
+// The value, at most 259 characters; "" when the file, section or key is missing.
+CString ReadIniString(const CString& section, const CString& key, const CString& fileName);

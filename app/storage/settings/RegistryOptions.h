@@ -1,0 +1,22 @@
+#pragma once
+
+// The program's options: decimal text values in the current user's key "SOFTWARE\<device name>".
+// Every function opens the key afresh and closes it again; a key that cannot be opened makes a
+// writer do nothing and a reader return 0.
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+// The value as a number; creates the (empty) key when it does not exist yet.
+int ReadSettingInt(const CString& valueName);
+void WriteSettingString(const CString& valueName, const CString& text);
+// The "DeviceType" value as a number; creates nothing.
+int ReadDeviceType();
+void WriteDeviceType(int type);
+void WriteLanguageId(int languageId);
+
+// Opens the application key with all access: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or another error.
+LONG OpenApplicationKey(HKEY& key);
+// Creates the application key; true when it exists afterwards.
+bool CreateApplicationKey();
+// The named value of an open key read as a number, with the Windows runtime's rules.
+int ReadNumberValue(HKEY key, const CString& valueName);

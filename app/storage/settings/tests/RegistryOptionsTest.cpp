@@ -1,0 +1,101 @@
+#include "app/storage/settings/RegistryOptions.h"
+
+#include "SettingsFixture.h"
+
+#include <fstream>
+
+namespace {
+
+using RegistryOptionsTest = SettingsFixture;
+
+TEST_F(RegistryOptionsTest, FirstStartCreatesAnEmptyApplicationKeyOnlyWhenReadingAnOption)
+{
+    EXPECT_EQ(ReadDeviceType(), 0);
+    EXPECT_FALSE(ApplicationKeyExists());
+    WriteSettingString(L"exit_mode", L"1");
+    EXPECT_FALSE(ApplicationKeyExists());
+
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
+    EXPECT_TRUE(ApplicationKeyExists());
+    EXPECT_EQ(StoredText(L"exit_mode"), L"<missing>");
+}
+
+struct NumberCase {
+    const wchar_t* stored;
+    int expected;
+};
+
+TEST_F(RegistryOptionsTest, NumbersAreReadWithRuntimeRules)
+{
+    ReadSettingInt(L"showDPITips");
+    const NumberCase cases[] = {
+        { L"1", 1 },
+        { L"12abc", 12 },
+        { L"abc", 0 },
+        { L"", 0 },
+        { L" -3", -3 },
+        { L"0101", 101 },
+    };
+    for (const auto& c : cases) {
+        WriteSettingString(L"showDPITips", c.stored);
+        EXPECT_EQ(StoredText(L"showDPITips"), c.stored);
+        EXPECT_EQ(ReadSettingInt(L"showDPITips"), c.expected) << c.stored;
+    }
+    EXPECT_EQ(ReadSettingInt(L"autorun_minimize"), 0);
+
+    // 126 characters and the NUL fill the 255-byte query; one more does not fit.
+    WriteSettingString(L"long", CString(L'7', 126));
+    EXPECT_EQ(ReadSettingInt(L"long"), 2147483647);
+    WriteSettingString(L"long", CString(L'7', 127));
+    EXPECT_EQ(ReadSettingInt(L"long"), 0);
+}
+
+TEST_F(RegistryOptionsTest, OptionsAreDecimalTextAndSurviveARestart)
+{
+    ReadSettingInt(L"exit_mode");
+    WriteDeviceType(101);
+    WriteLanguageId(1033);
+    WriteSettingString(L"exit_mode", L"1");
+    WriteSettingString(L"showDPITips", L"0");
+    EXPECT_EQ(StoredText(L"DeviceType"), L"101");
+    EXPECT_EQ(StoredText(L"LCID"), L"1033");
+
+    Restart();
+    EXPECT_EQ(ReadDeviceType(), 101);
+    EXPECT_EQ(ReadSettingInt(L"LCID"), 1033);
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1);
+    EXPECT_EQ(ReadSettingInt(L"showDPITips"), 0);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Vextor Mouse", 0, KEY_READ, &key), 0);
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"DeviceType", nullptr, &type, nullptr, &size), 0);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 8u);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryOptionsTest, TheKeyFollowsTheDeviceName)
+{
+    ReadSettingInt(L"exit_mode");
+    WriteSettingString(L"exit_mode", L"1");
+    DUI::Manager::SetDeviceName(L"Other Mouse");
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
+    WriteSettingString(L"exit_mode", L"0");
+    DUI::Manager::SetDeviceName(L"Vextor Mouse");
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1);
+}
+
+TEST_F(RegistryOptionsTest, UnusableStoreMakesWritersSilentAndReadersZero)
+{
+    std::ofstream(m_home.Path() + "/blocker") << "x";
+    setenv("XDG_CONFIG_HOME", (m_home.Path() + "/blocker/config").c_str(), 1);
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
+    EXPECT_FALSE(ApplicationKeyExists());
+    WriteSettingString(L"exit_mode", L"1");
+    WriteDeviceType(3);
+    EXPECT_EQ(ReadDeviceType(), 0);
+}
+
+}

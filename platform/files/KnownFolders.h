@@ -1,0 +1,22 @@
+#pragma once
+
+// Known folders of SHELL32, mapped onto the XDG base directories.
+#include "platform/base/WinTypes.h"
+
+#include <string>
+
+constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
+constexpr int CSIDL_FLAG_CREATE = 0x8000;
+constexpr DWORD SHGFP_TYPE_CURRENT = 0;
+
+// Writes the folder (no trailing separator, at most MAX_PATH characters with the NUL) into path.
+// The local application-data folder is the XDG data home; it is created when missing, as it
+// always exists on the system the program was written for.
+HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+
+namespace platform {
+// $XDG_DATA_HOME, or ~/.local/share when unset or not absolute.
+std::string DataHome();
+// $XDG_CONFIG_HOME, or ~/.config when unset or not absolute.
+std::string ConfigHome();
+}

@@ -1,0 +1,139 @@
+#include "platform/files/ProfileString.h"
+
+#include "platform/base/WinError.h"
+#include "platform/files/FileSystem.h"
+#include "platform/text/CodePage.h"
+
+#include <cwctype>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr UINT CodePageUtf16Le = 1200;
+constexpr UINT CodePageUtf16Be = 1201;
+
+std::wstring_view Trim(std::wstring_view text)
+{
+    while (!text.empty() && std::iswspace(static_cast<wint_t>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::iswspace(static_cast<wint_t>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+std::wstring_view StripQuotes(std::wstring_view value)
+{
+    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The value of the first matching key in the first matching section.
+std::optional<std::wstring> FindValue(std::wstring_view text, std::wstring_view section, std::wstring_view key)
+{
+    bool inSection = false;
+    bool sectionSeen = false;
+    size_t position = 0;
+    while (position < text.size()) {
+        size_t end = text.find_first_of(L"\r\n", position);
+        if (end == std::wstring_view::npos)
+            end = text.size();
+        std::wstring_view line = Trim(text.substr(position, end - position));
+        position = end + 1;
+
+        if (line.empty() || line.front() == L';')
+            continue;
+        if (line.front() == L'[') {
+            if (inSection)
+                return std::nullopt;
+            size_t close = line.find(L']');
+            std::wstring_view name = Trim(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
+            inSection = !sectionSeen && EqualNoCase(name, section);
+            sectionSeen = sectionSeen || inSection;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        size_t equals = line.find(L'=');
+        if (equals == std::wstring_view::npos)
+            continue;
+        if (EqualNoCase(Trim(line.substr(0, equals)), key))
+            return std::wstring(StripQuotes(Trim(line.substr(equals + 1))));
+    }
+    return std::nullopt;
+}
+
+DWORD CopyOut(std::wstring_view value, LPWSTR buffer, DWORD size)
+{
+    size_t count = std::min<size_t>(value.size(), size - 1);
+    value.copy(buffer, count);
+    buffer[count] = L'\0';
+    return static_cast<DWORD>(count);
+}
+
+// Decoded by the byte-order mark, else as UTF-8 when valid, else as ANSI.
+std::wstring DecodeProfileText(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xFE"))
+        return platform::DecodeBytes(CodePageUtf16Le, bytes.substr(2));
+    if (bytes.starts_with("\xFE\xFF"))
+        return platform::DecodeBytes(CodePageUtf16Be, bytes.substr(2));
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return platform::FromUtf8(bytes.substr(3));
+    if (auto utf8 = platform::DecodeBytesStrict(CP_UTF8, bytes))
+        return *utf8;
+    return platform::AnsiToWide(bytes);
+}
+
+}
+
+DWORD GetPrivateProfileStringW(
+    LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size, LPCWSTR fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    if (!section || !key) {
+        buffer[0] = L'\0';
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+
+    std::wstring_view fallback = defaultValue ? defaultValue : L"";
+    while (!fallback.empty() && fallback.back() == L' ')
+        fallback.remove_suffix(1);
+
+    auto bytes = ReadWholeFile(platform::NativePath(fileName));
+    if (!bytes) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return CopyOut(fallback, buffer, size);
+    }
+    auto value = FindValue(DecodeProfileText(*bytes), section, key);
+    if (!value) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return CopyOut(fallback, buffer, size);
+    }
+    return CopyOut(*value, buffer, size);
+}

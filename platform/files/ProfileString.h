@@ -1,0 +1,14 @@
+#pragma once
+
+// Reading INI files the way KERNEL32's profile functions do.
+#include "platform/base/WinTypes.h"
+
+// Copies the value of key in section of the file into the buffer: at most size - 1 characters
+// and a NUL; the result is the number copied (size - 1 when the value was cut). Section and key
+// names match without regard to case, blanks around names and values are dropped, and one pair
+// of quotes around a value is removed. A missing file, section or key copies the default (null
+// is ""), less its trailing blanks. The file may be UTF-16 with a byte-order mark, UTF-8 with or
+// without one, or in the ANSI code page. Listing all sections or keys (a null section or key) is
+// not supported: the buffer is emptied and the result is 0.
+DWORD GetPrivateProfileStringW(
+    LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size, LPCWSTR fileName);

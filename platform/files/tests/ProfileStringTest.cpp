@@ -1,0 +1,155 @@
+#include "platform/files/ProfileString.h"
+
+#include "platform/base/WinError.h"
+#include "platform/text/CodePage.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+constexpr DWORD BufferSize = 260;
+
+std::string Utf16(std::wstring_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (wchar_t ch : text) {
+        char high = static_cast<char>((ch >> 8) & 0xFF);
+        char low = static_cast<char>(ch & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+class ProfileStringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vextor-ini-XXXXXX";
+        m_root = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    std::wstring Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(m_root + "/" + name, std::ios::binary) << bytes;
+        return platform::FromUtf8(m_root + "/" + name);
+    }
+
+    static std::wstring Read(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+        const wchar_t* fallback = L"", DWORD* length = nullptr)
+    {
+        wchar_t buffer[BufferSize];
+        wmemset(buffer, L'#', BufferSize);
+        DWORD copied = GetPrivateProfileStringW(section, key, fallback, buffer, BufferSize, file.c_str());
+        if (length)
+            *length = copied;
+        return buffer;
+    }
+
+    std::string m_root;
+};
+
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+};
+
+TEST_F(ProfileStringTest, ReadsEveryFileEncoding)
+{
+    const std::wstring text = L"[LAN]\r\n17=Version\r\n18=Caf\u00e9 \u4e2d\u6587\r\n";
+    const EncodingCase cases[] = {
+        { "utf16le", "\xFF\xFE" + Utf16(text, false) },
+        { "utf16be", "\xFE\xFF" + Utf16(text, true) },
+        { "utf8bom", "\xEF\xBB\xBF" + platform::ToUtf8(text) },
+        { "utf8", platform::ToUtf8(text) },
+    };
+    for (const auto& c : cases) {
+        std::wstring file = Write(c.name, c.bytes);
+        EXPECT_EQ(Read(file, L"LAN", L"17"), L"Version") << c.name;
+        EXPECT_EQ(Read(file, L"LAN", L"18"), L"Caf\u00e9 \u4e2d\u6587") << c.name;
+    }
+
+    ASSERT_EQ(GetACP(), 1252u);
+    std::wstring ansi = Write("ansi", "[LAN]\n18=Caf\xE9\n");
+    EXPECT_EQ(Read(ansi, L"LAN", L"18"), L"Caf\u00e9");
+}
+
+TEST_F(ProfileStringTest, MissingFileSectionOrKeyGivesTheDefault)
+{
+    std::wstring file = Write("1033.lan", "[LAN]\n17=Version\n[OTHER]\n18=Elsewhere\n");
+    DWORD length = 99;
+    SetLastError(0);
+    EXPECT_EQ(Read(file, L"LAN", L"18", L"", &length), L"");
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Read(file, L"NONE", L"17"), L"");
+    EXPECT_EQ(Read(platform::FromUtf8(m_root + "/missing.lan"), L"LAN", L"17"), L"");
+    EXPECT_EQ(Read(platform::FromUtf8(m_root), L"LAN", L"17"), L"");
+    EXPECT_EQ(Read(file, L"LAN", L"99", L"fallback  ", &length), L"fallback");
+    EXPECT_EQ(length, 8u);
+    EXPECT_EQ(Read(file, L"LAN", L"99", nullptr), L"");
+}
+
+TEST_F(ProfileStringTest, LongValuesAreCutToTheBuffer)
+{
+    std::wstring value(300, L'a');
+    value[258] = L'b';
+    value[259] = L'c';
+    std::string line(100000, 'z');
+    std::wstring file = Write("long.lan", "[LAN]\n5=" + line + "\n17=" + platform::ToUtf8(value) + "\n");
+    DWORD length = 0;
+    std::wstring read = Read(file, L"LAN", L"17", L"", &length);
+    EXPECT_EQ(length, BufferSize - 1);
+    EXPECT_EQ(read, value.substr(0, BufferSize - 1));
+    EXPECT_EQ(read.back(), L'b');
+
+    wchar_t tiny[1] = { L'#' };
+    EXPECT_EQ(GetPrivateProfileStringW(L"LAN", L"17", L"", tiny, 1, file.c_str()), 0u);
+    EXPECT_EQ(tiny[0], L'\0');
+}
+
+TEST_F(ProfileStringTest, ParsingRules)
+{
+    std::wstring file = Write("rules.lan",
+        "; a comment\r"
+        "17=outside any section\r"
+        "[ lan ]\r"
+        "  Key One  =  spaced value  \n"
+        "quoted=\"  kept blanks \"\n"
+        "single='x'\n"
+        "half=\"open\n"
+        "empty=\n"
+        "no equals sign\n"
+        ";17=commented\n"
+        "17=first\n"
+        "17=second\n"
+        "inline=a ; not a comment\n"
+        "[OTHER]\n"
+        "other=1\n");
+    EXPECT_EQ(Read(file, L"LAN", L"key one"), L"spaced value");
+    EXPECT_EQ(Read(file, L"LAN", L"quoted"), L"  kept blanks ");
+    EXPECT_EQ(Read(file, L"LAN", L"single"), L"x");
+    EXPECT_EQ(Read(file, L"LAN", L"half"), L"\"open");
+    EXPECT_EQ(Read(file, L"LAN", L"empty", L"default"), L"");
+    EXPECT_EQ(Read(file, L"LAN", L"17"), L"first");
+    EXPECT_EQ(Read(file, L"LAN", L"inline"), L"a ; not a comment");
+    EXPECT_EQ(Read(file, L"LAN", L"other"), L"");
+    EXPECT_EQ(Read(file, L"other", L"OTHER"), L"1");
+}
+
+TEST_F(ProfileStringTest, EnumerationIsRefusedWithAnEmptyBuffer)
+{
+    std::wstring file = Write("1033.lan", "[LAN]\n17=Version\n");
+    wchar_t buffer[BufferSize] = L"junk";
+    EXPECT_EQ(GetPrivateProfileStringW(nullptr, nullptr, L"", buffer, BufferSize, file.c_str()), 0u);
+    EXPECT_STREQ(buffer, L"");
+    EXPECT_EQ(GetPrivateProfileStringW(L"LAN", nullptr, L"", buffer, BufferSize, file.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileStringW(L"LAN", L"17", L"", nullptr, BufferSize, file.c_str()), 0u);
+}
+
+}

@@ -1,0 +1,87 @@
+#include "platform/registry/AtomicFile.h"
+
+#include "platform/base/WinError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+#include <utility>
+
+namespace platform::registry {
+
+namespace {
+
+    class FileDescriptor {
+    public:
+        explicit FileDescriptor(int descriptor)
+            : m_descriptor(descriptor)
+        {
+        }
+        ~FileDescriptor()
+        {
+            if (m_descriptor >= 0)
+                close(m_descriptor);
+        }
+        FileDescriptor(const FileDescriptor&) = delete;
+        FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+        int Get() const { return m_descriptor; }
+        int Release() { return std::exchange(m_descriptor, -1); }
+
+    private:
+        int m_descriptor;
+    };
+
+    bool WriteAll(int descriptor, std::string_view contents)
+    {
+        while (!contents.empty()) {
+            ssize_t written = write(descriptor, contents.data(), contents.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            contents.remove_prefix(static_cast<size_t>(written));
+        }
+        return true;
+    }
+
+    DWORD LastErrno() { return errno ? ErrorFromErrno(errno) : ERROR_CANTWRITE; }
+
+}
+
+DWORD WriteFileAtomically(const std::string& path, std::string_view contents)
+{
+    std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            return ErrorFromErrno(error.value());
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    }
+
+    std::string temporary = path + ".tmp-XXXXXX";
+    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.Get() < 0)
+        return LastErrno();
+    errno = 0;
+    if (!WriteAll(file.Get(), contents) || fsync(file.Get()) != 0 || close(file.Release()) != 0) {
+        DWORD failure = LastErrno();
+        unlink(temporary.c_str());
+        return failure;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        DWORD failure = LastErrno();
+        unlink(temporary.c_str());
+        return failure;
+    }
+    FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0)
+        fsync(directory.Get());
+    return ERROR_SUCCESS;
+}
+
+}

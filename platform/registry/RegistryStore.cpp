@@ -1,0 +1,112 @@
+#include "platform/registry/RegistryStore.h"
+
+#include "platform/base/WinError.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/registry/AtomicFile.h"
+#include "platform/registry/AutostartEntry.h"
+#include "platform/registry/RegistryFile.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace platform::registry {
+
+bool RegistryStore::FileIdentity::operator==(const FileIdentity& other) const
+{
+    return path == other.path && exists == other.exists && device == other.device && inode == other.inode
+        && size == other.size && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+RegistryStore& RegistryStore::Instance()
+{
+    static RegistryStore store;
+    return store;
+}
+
+std::string RegistryStore::FilePath()
+{
+    std::string configHome = ConfigHome();
+    return configHome.empty() ? std::string() : configHome + "/vextor-mouse/registry";
+}
+
+RegistryStore::FileIdentity RegistryStore::Identify(const std::string& path)
+{
+    FileIdentity identity;
+    identity.path = path;
+    struct stat info { };
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return identity;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    return identity;
+}
+
+// The keys that always exist for the current user.
+void RegistryStore::AddDefaultKeys(RegistryTree& tree)
+{
+    bool created = false;
+    tree.Create(AutostartKeyPath, created);
+}
+
+void RegistryStore::Load(const std::string& path)
+{
+    m_tree = RegistryTree();
+    std::ifstream file(path, std::ios::binary);
+    if (file) {
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        if (auto tree = ParseTree(contents.str())) {
+            m_tree = std::move(*tree);
+        } else {
+            // Kept for inspection; the defaults take over.
+            std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
+            for (int attempt = 1; Identify(aside).exists; ++attempt)
+                aside = path + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(attempt);
+            std::rename(path.c_str(), aside.c_str());
+        }
+    }
+    AddDefaultKeys(m_tree);
+    m_loaded = Identify(path);
+    m_initialised = true;
+}
+
+void RegistryStore::Refresh()
+{
+    std::string path = FilePath();
+    if (!m_initialised || !(Identify(path) == m_loaded))
+        Load(path);
+}
+
+void RegistryStore::Read(const std::function<void(const RegistryTree&)>& reader)
+{
+    std::lock_guard lock(m_lock);
+    Refresh();
+    reader(m_tree);
+}
+
+DWORD RegistryStore::Modify(const std::function<DWORD(RegistryTree&)>& change)
+{
+    std::lock_guard lock(m_lock);
+    Refresh();
+    RegistryTree changed = m_tree;
+    if (DWORD error = change(changed); error != ERROR_SUCCESS)
+        return error;
+    if (changed == m_tree)
+        return ERROR_SUCCESS;
+    std::string path = FilePath();
+    if (path.empty())
+        return ERROR_CANTWRITE;
+    if (DWORD error = WriteFileAtomically(path, SerializeTree(changed)); error != ERROR_SUCCESS)
+        return error;
+    m_tree = std::move(changed);
+    m_loaded = Identify(path);
+    return ERROR_SUCCESS;
+}
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The current user's registry tree and its file. Each use compares the file with what was last
+// read or written and reads it again when another process replaced it.
+#include "platform/registry/RegistryTree.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+
+namespace platform::registry {
+
+class RegistryStore {
+public:
+    static RegistryStore& Instance();
+
+    // $XDG_CONFIG_HOME/vextor-mouse/registry; empty when there is no home folder.
+    static std::string FilePath();
+
+    // Runs the reader on the current tree, under the store's lock.
+    void Read(const std::function<void(const RegistryTree&)>& reader);
+    // Runs the change on a copy of the tree; when it succeeds and changed something the copy is
+    // written to the file and becomes current. Returns the change's error, else the write's.
+    DWORD Modify(const std::function<DWORD(RegistryTree&)>& change);
+
+private:
+    struct FileIdentity {
+        std::string path;
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified {};
+
+        bool operator==(const FileIdentity& other) const;
+    };
+
+    static FileIdentity Identify(const std::string& path);
+    static void AddDefaultKeys(RegistryTree& tree);
+    void Refresh();
+    void Load(const std::string& path);
+
+    std::mutex m_lock;
+    RegistryTree m_tree;
+    FileIdentity m_loaded;
+    bool m_initialised = false;
+};
+
+}

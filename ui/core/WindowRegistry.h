@@ -1,0 +1,12 @@
+#pragma once
+
+// The windows registered with Manager::AddWnd; used on the UI thread only.
+#include <map>
+
+namespace DUI {
+
+class MWindow;
+
+std::map<MWindow*, int>& WindowRegistry();
+
+}
