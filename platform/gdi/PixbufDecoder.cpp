@@ -14,7 +14,7 @@ namespace {
     SHORT ReadShort(const BYTE* data) { return static_cast<SHORT>(data[0] | (data[1] << 8)); }
 
     // The BMP header gives the size before the decoder allocates it.
-    bool BmpSizeAllowed(const BYTE* data, std::size_t size)
+    bool BmpHeaderAllowed(const BYTE* data, std::size_t size)
     {
         if (size < 26)
             return false;
@@ -28,7 +28,20 @@ namespace {
             width = ReadLong(data + 18);
             height = ReadLong(data + 22);
         }
-        return ImageSizeAllowed(width, height < 0 ? -height : height);
+        if (height < 0)
+            height = -height;
+        if (!ImageSizeAllowed(width, height))
+            return false;
+        // Uncompressed pixel rows must all be present: the decoder would accept a cut-off file.
+        const DWORD compression = headerSize >= 40 && size >= 34 ? static_cast<DWORD>(ReadLong(data + 30)) : 0;
+        const int depth = headerSize == 12 ? ReadShort(data + 24) : (size >= 30 ? ReadShort(data + 28) : 0);
+        if (compression == 0 && depth > 0) {
+            const long long rowBytes = ((width * depth + 31) / 32) * 4;
+            const long long pixelOffset = static_cast<DWORD>(ReadLong(data + 10));
+            if (pixelOffset + rowBytes * height > static_cast<long long>(size))
+                return false;
+        }
+        return true;
     }
 
     struct SizeCheck {
@@ -45,8 +58,8 @@ namespace {
 
 DecodeResult DecodeWithPixbuf(const BYTE* data, std::size_t size, ImageFormat format, DecodedImage& image)
 {
-    if (format == ImageFormat::Bmp && !BmpSizeAllowed(data, size))
-        return size < 26 ? DecodeResult::Corrupt : DecodeResult::TooLarge;
+    if (format == ImageFormat::Bmp && !BmpHeaderAllowed(data, size))
+        return DecodeResult::Corrupt;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format == ImageFormat::Bmp ? "bmp" : "ico", nullptr);
     if (!loader)
         return DecodeResult::UnknownFormat;
