@@ -230,16 +230,25 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
         return Ok;
     cairo_t* cr = m_cr;
     cairo_save(cr);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source->Cairo());
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, 1 / scaleX, 0, 0, 1 / scaleY, srcX - dest.X / scaleX, srcY - dest.Y / scaleY);
-    cairo_pattern_set_matrix(pattern, &matrix);
+    // A stretched piece samples only its own source pixels, never the neighbouring frame of a strip.
     const bool unscaled = scaleX == 1.0 && scaleY == 1.0;
+    const bool inside = srcWidth > 0 && srcHeight > 0;
+    const double originX = inside && !unscaled ? std::floor(left) : 0;
+    const double originY = inside && !unscaled ? std::floor(top) : 0;
+    cairo_surface_t* sampled = inside && !unscaled ? cairo_surface_create_for_rectangle(source->Cairo(), originX,
+                                   originY, std::ceil(right) - originX, std::ceil(bottom) - originY)
+                                                   : cairo_surface_reference(source->Cairo());
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(sampled);
+    cairo_surface_destroy(sampled);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(
+        &matrix, 1 / scaleX, 0, 0, 1 / scaleY, srcX - originX - dest.X / scaleX, srcY - originY - dest.Y / scaleY);
+    cairo_pattern_set_matrix(pattern, &matrix);
     cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : FilterOf(m_interpolation));
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
-    if (srcWidth > 0 && srcHeight > 0)
+    if (inside)
         cairo_rectangle(cr, dest.X + (left - srcX) * scaleX, dest.Y + (top - srcY) * scaleY, (right - left) * scaleX,
             (bottom - top) * scaleY);
     else
