@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cairo.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <pango/pangocairo.h>
 #include <string>
 #include <vector>
@@ -217,7 +219,28 @@ int main()
         std::printf("frame %dx%d, %d skin frames, %d text runs\n", kWidth, kHeight, kSkinFrames, kTextRuns);
         std::printf(
             "layer:  %.3f ms\ndirect: %.3f ms\nratio:  %.3f (allowed %.2f)\n", layer, directCost, ratio, kAllowedRatio);
-        result = ratio <= kAllowedRatio ? 0 : 1;
+        // Both paths must have drawn the same picture for the comparison to mean anything.
+        cairo_surface_flush(direct);
+        const unsigned char* directPixels = cairo_image_surface_get_data(direct);
+        const int directStride = cairo_image_surface_get_stride(direct);
+        long different = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* ours = static_cast<const std::uint32_t*>(bits) + static_cast<std::size_t>(y) * kWidth;
+            const auto* theirs = reinterpret_cast<const std::uint32_t*>(directPixels + y * directStride);
+            for (int x = 0; x < kWidth; ++x) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int a = (ours[x] >> shift) & 0xFF;
+                    const int b = (theirs[x] >> shift) & 0xFF;
+                    if (std::abs(a - b) > 24) {
+                        ++different;
+                        break;
+                    }
+                }
+            }
+        }
+        const double differentShare = double(different) / (kWidth * kHeight);
+        std::printf("pixels that differ between the two frames: %.3f%%\n", differentShare * 100);
+        result = ratio <= kAllowedRatio && differentShare < 0.005 ? 0 : 1;
 
         pango_font_description_free(description);
         g_object_unref(layout);
