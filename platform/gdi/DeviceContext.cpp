@@ -80,7 +80,8 @@ Surface* DeviceContext::Target() const
 {
     if (m_kind == Kind::External)
         return m_external.get();
-    return m_state.bitmap ? m_state.bitmap->surface.get() : nullptr;
+    // The shared default bitmap is nobody's to draw on: a DC without its own bitmap has no pixels.
+    return m_state.bitmap && !m_state.bitmap->stock ? m_state.bitmap->surface.get() : nullptr;
 }
 
 cairo_t* DeviceContext::Cairo()

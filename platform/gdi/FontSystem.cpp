@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cwchar>
+#include <unordered_map>
 
 namespace platform {
 
@@ -145,6 +146,10 @@ bool IsInstalledFamily(const std::string& family)
     if (family.empty())
         return false;
     std::lock_guard guard(TextLock());
+    // The installed fonts do not change while the program runs; controls ask for their family often.
+    static std::unordered_map<std::string, bool> known;
+    if (auto found = known.find(family); found != known.end())
+        return found->second;
     FcConfig* config = FcConfigGetCurrent();
     FcFontSet* system = FcConfigGetFonts(config, FcSetSystem);
     if (!system)
@@ -159,6 +164,7 @@ bool IsInstalledFamily(const std::string& family)
         FcFontSetDestroy(found);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
+    known.emplace(family, present);
     return present;
 }
 

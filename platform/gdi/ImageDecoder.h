@@ -13,7 +13,7 @@ namespace platform {
 constexpr int kMaxImageSide = 16384;
 constexpr long long kMaxImagePixels = 64LL << 20;
 // All frames of an animation together.
-constexpr long long kMaxImageBytes = 512LL << 20;
+constexpr long long kMaxImageBytes = 256LL << 20;
 
 enum class ImageFormat { Png, Gif, Jpeg, Bmp, Ico };
 enum class DecodeResult { Ok, UnknownFormat, Corrupt, TooLarge };

@@ -30,7 +30,7 @@ TEST(DeviceContextTest, SelectObjectReturnsThePreviousObjectOfThatKind)
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_TRUE(DeleteObject(red)); // still selected: stays alive for the DC
     RECT rect { 0, 0, 1, 1 };
-    EXPECT_TRUE(FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    EXPECT_FALSE(FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)))); // no bitmap of its own
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_FALSE(DeleteObject(bitmap));
