@@ -230,7 +230,7 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
         return Ok;
     cairo_t* cr = m_cr;
     cairo_save(cr);
-    // A stretched piece samples only its own source pixels, never the neighbouring frame of a strip.
+    // A stretched slice samples only its own source pixels, never the neighbouring frame of a strip.
     const bool unscaled = scaleX == 1.0 && scaleY == 1.0;
     const bool inside = srcWidth > 0 && srcHeight > 0;
     const double originX = inside && !unscaled ? std::floor(left) : 0;

@@ -25,13 +25,13 @@ constexpr int kTextRuns = 100;
 constexpr int kRounds = 15;
 constexpr double kAllowedRatio = 1.25;
 
-struct Piece {
+struct Slice {
     int x, y, width, height;
     int sourceX, sourceY, sourceWidth, sourceHeight;
 };
 
-// The nine pieces of a nine-slice draw, in the order MRender draws them.
-std::vector<Piece> NineSlice(const CRect& d, int x, int y, int w, int h, int c)
+// The nine slices of a nine-slice draw, in the order MRender draws them.
+std::vector<Slice> NineSlice(const CRect& d, int x, int y, int w, int h, int c)
 {
     const int L = d.left, T = d.top, R = d.right, B = d.bottom;
     return {
@@ -103,27 +103,27 @@ void DrawThroughLayer(HDC dc, const Scene& scene, const Gdiplus::Font& font, con
         graphics.DrawString(scene.texts[i].c_str(), -1, &font, scene.textRects[i], &format, &brush);
 }
 
-void DrawPiecesDirectly(cairo_t* cr, cairo_surface_t* source, const std::vector<Piece>& pieces)
+void DrawSlicesDirectly(cairo_t* cr, cairo_surface_t* source, const std::vector<Slice>& slices)
 {
-    for (const Piece& piece : pieces) {
-        const bool unscaled = piece.width == piece.sourceWidth && piece.height == piece.sourceHeight;
+    for (const Slice& slice : slices) {
+        const bool unscaled = slice.width == slice.sourceWidth && slice.height == slice.sourceHeight;
         cairo_surface_t* sampled = unscaled ? cairo_surface_reference(source)
-                                            : cairo_surface_create_for_rectangle(source, piece.sourceX, piece.sourceY,
-                                                piece.sourceWidth, piece.sourceHeight);
+                                            : cairo_surface_create_for_rectangle(source, slice.sourceX, slice.sourceY,
+                                                slice.sourceWidth, slice.sourceHeight);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(sampled);
         cairo_surface_destroy(sampled);
         cairo_matrix_t matrix;
-        const double scaleX = double(piece.sourceWidth) / piece.width;
-        const double scaleY = double(piece.sourceHeight) / piece.height;
-        const double originX = unscaled ? piece.sourceX : 0;
-        const double originY = unscaled ? piece.sourceY : 0;
-        cairo_matrix_init(&matrix, scaleX, 0, 0, scaleY, originX - piece.x * scaleX, originY - piece.y * scaleY);
+        const double scaleX = double(slice.sourceWidth) / slice.width;
+        const double scaleY = double(slice.sourceHeight) / slice.height;
+        const double originX = unscaled ? slice.sourceX : 0;
+        const double originY = unscaled ? slice.sourceY : 0;
+        cairo_matrix_init(&matrix, scaleX, 0, 0, scaleY, originX - slice.x * scaleX, originY - slice.y * scaleY);
         cairo_pattern_set_matrix(pattern, &matrix);
         cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_set_source(cr, pattern);
         cairo_pattern_destroy(pattern);
-        cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
+        cairo_rectangle(cr, slice.x, slice.y, slice.width, slice.height);
         cairo_fill(cr);
     }
 }
@@ -132,10 +132,10 @@ void DrawDirectly(cairo_surface_t* target, const Scene& scene, PangoLayout* layo
 {
     cairo_t* cr = cairo_create(target);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    DrawPiecesDirectly(
+    DrawSlicesDirectly(
         cr, scene.background->ActiveSurface()->Cairo(), NineSlice(CRect(0, 0, kWidth, kHeight), 0, 0, 64, 64, 10));
     for (int i = 0; i < kSkinFrames; ++i)
-        DrawPiecesDirectly(
+        DrawSlicesDirectly(
             cr, scene.buttons->ActiveSurface()->Cairo(), NineSlice(scene.buttonRects[i], (i % 4) * 32, 0, 32, 32, 6));
     for (int i = 0; i < kTextRuns; ++i) {
         const Gdiplus::RectF& rect = scene.textRects[i];

@@ -67,8 +67,8 @@ namespace {
         }
     };
 
-    // The GDI+ draw of one nine-slice piece; failures stay in the Graphics object's status.
-    void DrawPiece(Gdiplus::Graphics& graphics, Gdiplus::Image* image, int x, int y, int width, int height, int sourceX,
+    // One GDI+ draw per slice of a nine-slice frame; failures stay in the Graphics object's status.
+    void DrawSlice(Gdiplus::Graphics& graphics, Gdiplus::Image* image, int x, int y, int width, int height, int sourceX,
         int sourceY, int sourceWidth, int sourceHeight)
     {
         graphics.DrawImage(
@@ -198,15 +198,15 @@ void MRender::DrawImageFrameMID(Gdiplus::Graphics& graphics, Gdiplus::Image* ima
     const int t = top;
     const int r = right;
     const int b = bottom;
-    DrawPiece(graphics, image, L, T, l, t, x, y, l, t);
-    DrawPiece(graphics, image, L, T + t, l, B - T - t - b, x, y + t, l, height - t - b);
-    DrawPiece(graphics, image, L, B - b, l, b, x, y + height - b, l, b);
-    DrawPiece(graphics, image, L + l, T, R - L - l - r, t, x + l, y, width - l - r, t);
-    DrawPiece(graphics, image, R - r, T, r, t, x + width - r, y, r, t);
-    DrawPiece(graphics, image, R - r, T + t, r, B - T - t - b, x + width - r, y + t, r, height - t - b);
-    DrawPiece(graphics, image, R - r, B - b, r, b, x + width - r, y + height - b, r, b);
-    DrawPiece(graphics, image, L + l, B - b, R - L - l - r, b, x + l, y + height - b, width - l - r, b);
-    DrawPiece(graphics, image, L + l, T + t, R - L - l - r, B - T - t - b, x + l, y + t, width - l - r, height - t - b);
+    DrawSlice(graphics, image, L, T, l, t, x, y, l, t);
+    DrawSlice(graphics, image, L, T + t, l, B - T - t - b, x, y + t, l, height - t - b);
+    DrawSlice(graphics, image, L, B - b, l, b, x, y + height - b, l, b);
+    DrawSlice(graphics, image, L + l, T, R - L - l - r, t, x + l, y, width - l - r, t);
+    DrawSlice(graphics, image, R - r, T, r, t, x + width - r, y, r, t);
+    DrawSlice(graphics, image, R - r, T + t, r, B - T - t - b, x + width - r, y + t, r, height - t - b);
+    DrawSlice(graphics, image, R - r, B - b, r, b, x + width - r, y + height - b, r, b);
+    DrawSlice(graphics, image, L + l, B - b, R - L - l - r, b, x + l, y + height - b, width - l - r, b);
+    DrawSlice(graphics, image, L + l, T + t, R - L - l - r, B - T - t - b, x + l, y + t, width - l - r, height - t - b);
 }
 
 void MRender::FillSolidRect(HDC& dc, const RECT* rect, COLORREF color)

@@ -39,7 +39,7 @@ std::uint32_t PartColour(int column, int row) { return 0xFF000000 | ((column * 3
 
 }
 
-TEST_F(MRenderTest, NineSlicePiecesLandWhereTheTableSays)
+TEST_F(MRenderTest, NineSliceSlicesLandWhereTheTableSays)
 {
     auto strip = NinePartStrip();
     Canvas canvas(80, 60);
