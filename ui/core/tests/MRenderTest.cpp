@@ -1,6 +1,7 @@
 #include "ui/core/MRender.h"
 
 #include "RenderTestSupport.h"
+#include "platform/module/Module.h"
 #include "ui/core/SoftwareBlend.h"
 #include "ui/core/TextBoundsRounding.h"
 
@@ -342,4 +343,12 @@ TEST_F(MRenderTest, GdiWrappers)
     SelectObject(dc, previous);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+TEST_F(MRenderTest, GradientBindsTheBlendFunctionsOfThisProcess)
+{
+    HMODULE msimg32 = GetModuleHandleW(L"msimg32.dll");
+    ASSERT_NE(msimg32, nullptr);
+    EXPECT_NE(GetProcAddress(msimg32, "AlphaBlend"), nullptr);
+    EXPECT_NE(GetProcAddress(msimg32, "GradientFill"), nullptr);
 }
