@@ -144,3 +144,35 @@ TEST(ImageDecoderTest, IconFileGivesItsOwnIconOnly)
     EXPECT_EQ(ExtractAssociatedIconW(nullptr, missing.data(), &index), nullptr);
     std::filesystem::remove_all(folder);
 }
+
+TEST(ImageDecoderTest, EveryCutAndFlippedByteIsHandled)
+{
+    const auto pixels = testimages::Checker(6, 5, 0xFF112233, 0x80445566);
+    const std::vector<testimages::Bytes> files = {
+        testimages::Png(pixels),
+        testimages::Gif(6, 5, { { 0, 0, 6, 5, std::vector<GifPixelType>(30, 2) }, { 1, 1, 2, 2, { 1, 1, 1, 1 } } }),
+        testimages::Jpeg(pixels),
+        testimages::Bmp(pixels),
+        testimages::Ico(pixels),
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const auto& file : files) {
+        for (std::size_t length = 0; length < file.size(); ++length) {
+            DecodedImage image;
+            DecodeImage(file.data(), length, image);
+        }
+        for (int round = 0; round < 200; ++round) {
+            auto damaged = file;
+            damaged[next() % damaged.size()] ^= static_cast<unsigned char>(1 + next() % 255);
+            DecodedImage image;
+            if (DecodeImage(damaged.data(), damaged.size(), image) == DecodeResult::Ok) {
+                ASSERT_FALSE(image.frames.empty());
+                EXPECT_LE(image.frames[0]->Width(), platform::kMaxImageSide);
+            }
+        }
+    }
+}
