@@ -217,7 +217,8 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
     const bool boxed = wraps || (format & DT_END_ELLIPSIS);
     if (boxed) {
         pango_layout_set_width(pango, std::max(width, 0) * PANGO_SCALE);
-        pango_layout_set_wrap(pango, PANGO_WRAP_WORD_CHAR);
+        // A word longer than the line is broken only for edit controls, as DrawText does.
+        pango_layout_set_wrap(pango, (format & DT_EDITCONTROL) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
         if (format & DT_END_ELLIPSIS)
             pango_layout_set_ellipsize(pango, PANGO_ELLIPSIZE_END);
     }

@@ -15,7 +15,9 @@ protected:
     void SetUp() override
     {
         GdiplusFixture::SetUp();
-        m_folder = std::filesystem::temp_directory_path() / "mimagelist-test";
+        // Tests run in parallel processes: each gets its own folder.
+        m_folder = std::filesystem::temp_directory_path()
+            / (std::string("mimagelist-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_folder);
         // 120 × 10, four frames of 30: red, green, blue, white.
         testimages::Pixels strip { 120, 10, std::vector<std::uint32_t>(1200) };
