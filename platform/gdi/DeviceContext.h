@@ -1,0 +1,55 @@
+#pragma once
+
+// The object behind an HDC: the surface it draws into and its current and saved drawing state.
+#include "platform/gdi/GdiObjects.h"
+
+#include <vector>
+
+namespace platform {
+
+class DeviceContext {
+public:
+    enum class Kind { Memory, External, Information };
+
+    struct State {
+        std::shared_ptr<BitmapObject> bitmap;
+        std::shared_ptr<BrushObject> brush;
+        std::shared_ptr<FontObject> font;
+        std::shared_ptr<PaletteObject> palette;
+        COLORREF textColor = RGB(0, 0, 0);
+        COLORREF backgroundColor = RGB(255, 255, 255);
+        int backgroundMode = OPAQUE;
+    };
+
+    static HDC Register(std::unique_ptr<DeviceContext> dc);
+    static DeviceContext* FromHandle(HDC dc);
+    static bool Unregister(HDC dc);
+
+    DeviceContext(Kind kind, std::unique_ptr<Surface> external);
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    Kind GetKind() const { return m_kind; }
+    // The pixels drawn into; null for an information context.
+    Surface* Target() const;
+    // A Cairo context on the target, in its default state; null without a target.
+    cairo_t* Cairo();
+    State& Current() { return m_state; }
+
+    HGDIOBJ Select(const std::shared_ptr<GdiObject>& object);
+    int Save();
+    bool Restore(int saved);
+
+private:
+    void SetBitmap(std::shared_ptr<BitmapObject> bitmap);
+
+    Kind m_kind;
+    std::unique_ptr<Surface> m_external;
+    State m_state;
+    std::vector<State> m_saved;
+    cairo_t* m_cairo = nullptr;
+    Surface* m_cairoTarget = nullptr;
+};
+
+}

@@ -1,0 +1,192 @@
+#include "platform/gdi/FontSystem.h"
+
+#include "platform/text/CodePage.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cwchar>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+    struct TextSystem {
+        PangoFontMap* fontMap = pango_cairo_font_map_new();
+        PangoContext* smooth = CreateContext(CAIRO_ANTIALIAS_GRAY);
+        PangoContext* sharp = CreateContext(CAIRO_ANTIALIAS_NONE);
+
+        PangoContext* CreateContext(cairo_antialias_t antialias)
+        {
+            PangoContext* context = pango_font_map_create_context(fontMap);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_antialias(options, antialias);
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+            pango_cairo_context_set_font_options(context, options);
+            pango_cairo_context_set_resolution(context, 96.0);
+            cairo_font_options_destroy(options);
+            return context;
+        }
+
+        void FontsChanged()
+        {
+            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
+            pango_context_changed(smooth);
+            pango_context_changed(sharp);
+        }
+    };
+
+    TextSystem& System()
+    {
+        static TextSystem system;
+        return system;
+    }
+
+    std::vector<std::string> FamiliesOf(const std::string& path)
+    {
+        std::vector<std::string> families;
+        int faces = 1;
+        for (int index = 0; index < faces; ++index) {
+            FcPattern* pattern
+                = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), index, nullptr, &faces);
+            if (!pattern)
+                break;
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch)
+                families.emplace_back(reinterpret_cast<const char*>(family));
+            FcPatternDestroy(pattern);
+        }
+        return families;
+    }
+
+}
+
+void CopyFaceName(LOGFONTW& font, const wchar_t* face)
+{
+    std::wmemset(font.lfFaceName, 0, LF_FACESIZE);
+    if (face)
+        std::wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+}
+
+PangoFontDescription* CreateFontDescription(const std::string& family, double pixelSize, int weight, bool italic)
+{
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, family.c_str());
+    pango_font_description_set_absolute_size(description, pixelSize * PANGO_SCALE);
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return description;
+}
+
+PangoFontDescription* CreateFontDescription(const LOGFONTW& font)
+{
+    const std::wstring face(font.lfFaceName, wcsnlen(font.lfFaceName, LF_FACESIZE));
+    const LONG height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    const LONG weight = font.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(font.lfWeight, 1000);
+    return CreateFontDescription(
+        ToUtf8(face.empty() ? kDefaultFontFace : face), height ? height : 12, weight, font.lfItalic != 0);
+}
+
+void FreeFontDescription(PangoFontDescription* description)
+{
+    if (description)
+        pango_font_description_free(description);
+}
+
+std::recursive_mutex& TextLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+PangoContext* TextContext(bool antialias) { return antialias ? System().smooth : System().sharp; }
+
+std::vector<std::string> AddProcessFontFile(const std::string& path)
+{
+    std::lock_guard guard(TextLock());
+    auto families = FamiliesOf(path);
+    if (families.empty() || !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())))
+        return {};
+    System().FontsChanged();
+    return families;
+}
+
+std::vector<std::string> AddProcessFontData(const void* data, std::size_t size)
+{
+    if (!data || size == 0)
+        return {};
+    // Fontconfig reads fonts from paths; an anonymous memory file gives the bytes one. It stays open
+    // for the life of the process because the font list keeps referring to it.
+    const int file = memfd_create("font", MFD_CLOEXEC);
+    if (file < 0)
+        return {};
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t result = write(file, bytes + written, size - written);
+        if (result <= 0) {
+            close(file);
+            return {};
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    auto families = AddProcessFontFile("/proc/self/fd/" + std::to_string(file));
+    if (families.empty())
+        close(file);
+    return families;
+}
+
+bool IsInstalledFamily(const std::string& family)
+{
+    if (family.empty())
+        return false;
+    std::lock_guard guard(TextLock());
+    // The installed fonts do not change while the program runs; controls ask for their family often.
+    static std::unordered_map<std::string, bool> known;
+    if (auto found = known.find(family); found != known.end())
+        return found->second;
+    FcConfig* config = FcConfigGetCurrent();
+    FcFontSet* system = FcConfigGetFonts(config, FcSetSystem);
+    if (!system)
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* sets[] = { system };
+    FcFontSet* found = FcFontSetList(config, sets, 1, pattern, objects);
+    const bool present = found && found->nfont > 0;
+    if (found)
+        FcFontSetDestroy(found);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    known.emplace(family, present);
+    return present;
+}
+
+FontMetrics MeasureFont(const PangoFontDescription* description)
+{
+    std::lock_guard guard(TextLock());
+    PangoFontMetrics* metrics = pango_context_get_metrics(TextContext(true), description, nullptr);
+    FontMetrics result;
+    if (!metrics)
+        return result;
+    result.ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+    result.descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+    result.lineHeight = pango_font_metrics_get_height(metrics) / double(PANGO_SCALE);
+    if (result.lineHeight <= 0)
+        result.lineHeight = result.ascent + result.descent;
+    pango_font_metrics_unref(metrics);
+    return result;
+}
+
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its font lists for the life of the process; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

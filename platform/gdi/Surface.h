@@ -1,0 +1,45 @@
+#pragma once
+
+// A block of 32-bit premultiplied BGRA pixels, rows top-down, with its Cairo view.
+#include "platform/base/WinTypes.h"
+
+#include <cairo.h>
+#include <memory>
+
+namespace platform {
+
+class Surface {
+public:
+    static constexpr int kMaxSide = 32767;
+    static constexpr long long kMaxBytes = 1LL << 30;
+
+    // A zeroed surface, or null when the size is not positive or too large.
+    static std::unique_ptr<Surface> Create(int width, int height);
+    // A surface over pixels that the caller keeps alive; null for an unusable layout.
+    static std::unique_ptr<Surface> Wrap(BYTE* pixels, int width, int height, int stride);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int Stride() const { return m_stride; }
+    BYTE* Pixels() const { return m_pixels; }
+    DWORD* Row(int y) const { return reinterpret_cast<DWORD*>(m_pixels + static_cast<std::ptrdiff_t>(y) * m_stride); }
+    cairo_surface_t* Cairo() const { return m_cairo; }
+    // The same pixels read as opaque: the alpha byte is ignored.
+    cairo_surface_t* OpaqueCairo();
+
+private:
+    Surface(BYTE* pixels, int width, int height, int stride, bool owned);
+
+    BYTE* m_pixels;
+    int m_width;
+    int m_height;
+    int m_stride;
+    bool m_owned;
+    cairo_surface_t* m_cairo;
+    cairo_surface_t* m_opaque = nullptr;
+};
+
+}
