@@ -19,6 +19,9 @@ function(add_module_tests target)
         return()
     endif()
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    # A platform area is reached through the shared layer, never linked on its own.
+    list(TRANSFORM T_LIBS REPLACE "^platform_.*" "platform")
+    list(REMOVE_DUPLICATES T_LIBS)
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target}
@@ -27,10 +30,11 @@ function(add_module_tests target)
         PROPERTIES TIMEOUT 300 ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
-# add_platform_module(<name> <sources...>): one static library of the platform layer, named
-# platform_<name>, also linked by the umbrella target `platform`.
+# add_platform_module(<name> <sources...>): one area of the platform layer, named platform_<name>.
+# The areas are object libraries gathered into the one shared library `platform`, so that the
+# program and libvelora.so share a single copy of the layer's state (windows, queues, fonts).
 function(add_platform_module name)
-    add_library(platform_${name} STATIC ${ARGN})
+    add_library(platform_${name} OBJECT ${ARGN})
     target_include_directories(platform_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     set_property(GLOBAL APPEND PROPERTY VEXTOR_PLATFORM_MODULES platform_${name})
 endfunction()

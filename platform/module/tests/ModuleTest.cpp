@@ -31,10 +31,17 @@ TEST(ModuleTest, GetProcAddressFindsExportsOfThatModuleOnly)
     EXPECT_NE(GetProcAddress(libc, "malloc"), nullptr);
 }
 
-TEST(ModuleTest, SystemLibraryIsMissingWhenItsFunctionsAreNotLinked)
+TEST(ModuleTest, SystemLibraryIsTheModuleThatExportsItsFunctions)
+{
+    HMODULE blending = GetModuleHandleW(L"msimg32.dll");
+    ASSERT_NE(blending, nullptr);
+    EXPECT_NE(GetProcAddress(blending, "AlphaBlend"), nullptr);
+    EXPECT_NE(GetProcAddress(blending, "GradientFill"), nullptr);
+}
+
+TEST(ModuleTest, UnknownLibrariesAreMissing)
 {
     SetLastError(0);
-    EXPECT_EQ(GetModuleHandleW(L"msimg32.dll"), nullptr);
     EXPECT_EQ(GetModuleHandleW(L"no-such-library.so"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(LoadLibraryW(L"no-such-library.so"), nullptr);
