@@ -1,8 +1,10 @@
 #include "ui/core/Manager.h"
 
+#include "platform/com/ComInit.h"
 #include "platform/files/ModulePath.h"
 #include "platform/files/PathFunctions.h"
 #include "platform/window/Messages.h"
+#include "platform/module/Module.h"
 #include "platform/window/WinUser.h"
 #include "ui/core/WindowRegistry.h"
 
@@ -21,6 +23,9 @@ CString Manager::m_fontname = L"Segoe UI";
 int Manager::m_fontwidth = 14;
 CString Manager::m_dev_name = L"Vextor Mouse";
 UINT Manager::m_uControlID = 0;
+Gdiplus::Color Manager::m_select_color(0xFFFF4B00);
+ULONG_PTR Manager::m_gdiplusToken = 0;
+Gdiplus::GdiplusStartupInput Manager::m_gdiplusStartupInput;
 
 void Manager::SetInstance(HINSTANCE instance) { m_hInstance = instance; }
 
@@ -41,6 +46,24 @@ void Manager::SetDeviceName(const CString& name) { m_dev_name = name; }
 CString Manager::GetDeviceName() { return m_dev_name; }
 
 CString Manager::GetTheme() { return L"theme1/"; }
+
+Gdiplus::Color Manager::GetSelectColor() { return m_select_color; }
+
+void Manager::InitGdiplus()
+{
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusStartupInput, nullptr);
+    CoInitialize(nullptr);
+    OleInitialize(nullptr);
+    WindowRegistry().clear();
+}
+
+void Manager::UnInitGdiplus()
+{
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    CoUninitialize();
+    OleUninitialize();
+    WindowRegistry().clear();
+}
 
 void Manager::AddWnd(MWindow* window) { WindowRegistry()[window] = 0; }
 
@@ -69,5 +92,11 @@ CString GetSkinDirectory()
 }
 
 void M_Trace(const wchar_t*, ...) { }
+
+HINSTANCE LibraryInstance()
+{
+    static const HINSTANCE instance = platform::ModuleFromAddress(reinterpret_cast<const void*>(&LibraryInstance));
+    return instance;
+}
 
 }

@@ -4,6 +4,7 @@
 // plain message loop.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdiplus/GdiplusTypes.h"
 
 struct MSG;
 
@@ -18,6 +19,9 @@ public:
     static int m_fontwidth;
     static CString m_dev_name;
     static UINT m_uControlID;
+    static Gdiplus::Color m_select_color;
+    static ULONG_PTR m_gdiplusToken;
+    static Gdiplus::GdiplusStartupInput m_gdiplusStartupInput;
 
     static void SetInstance(HINSTANCE instance);
     static void SetFont(const CString& face, int size);
@@ -27,6 +31,11 @@ public:
     static void SetDeviceName(const CString& name);
     static CString GetDeviceName();
     static CString GetTheme();
+    static Gdiplus::Color GetSelectColor();
+
+    // GDI+, COM and OLE for the calling thread; both also empty the window registry.
+    static void InitGdiplus();
+    static void UnInitGdiplus();
 
     static void AddWnd(MWindow* window);
     static void DeleteWnd(MWindow* window);
@@ -41,5 +50,8 @@ public:
 CString GetSkinDirectory();
 
 void M_Trace(const wchar_t* format, ...);
+
+// The library's own module handle, for its embedded resources.
+HINSTANCE LibraryInstance();
 
 }

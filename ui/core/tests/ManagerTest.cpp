@@ -1,6 +1,8 @@
 #include "ui/core/Manager.h"
 
+#include "platform/com/ComInit.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/module/Module.h"
 #include "platform/files/ModulePath.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
@@ -67,6 +69,39 @@ TEST(ManagerTest, WindowRegistryHoldsEachWindowOnce)
     EXPECT_EQ(DUI::WindowRegistry().count(first), 0u);
     Manager::DeleteWnd(second);
     EXPECT_TRUE(DUI::WindowRegistry().empty());
+}
+
+TEST(ManagerTest, AccentColourAndStartupParameters)
+{
+    EXPECT_EQ(Manager::GetSelectColor().GetValue(), 0xFFFF4B00u);
+    EXPECT_EQ(Manager::m_gdiplusStartupInput.GdiplusVersion, 1u);
+    EXPECT_EQ(Manager::m_gdiplusStartupInput.DebugEventCallback, nullptr);
+    EXPECT_FALSE(Manager::m_gdiplusStartupInput.SuppressBackgroundThread);
+    EXPECT_FALSE(Manager::m_gdiplusStartupInput.SuppressExternalCodecs);
+}
+
+TEST(ManagerTest, GdiplusStartupInitialisesTheThreadAndEmptiesTheRegistry)
+{
+    Manager::AddWnd(reinterpret_cast<DUI::MWindow*>(0x3000));
+    Manager::InitGdiplus();
+    EXPECT_NE(Manager::m_gdiplusToken, 0u);
+    EXPECT_TRUE(DUI::WindowRegistry().empty());
+    EXPECT_EQ(platform::ComInitCount(), 2) << "CoInitialize and the one inside OleInitialize";
+    EXPECT_EQ(platform::OleInitCount(), 1);
+
+    Manager::AddWnd(reinterpret_cast<DUI::MWindow*>(0x3000));
+    Manager::UnInitGdiplus();
+    EXPECT_TRUE(DUI::WindowRegistry().empty());
+    EXPECT_EQ(platform::ComInitCount(), 0);
+    EXPECT_EQ(platform::OleInitCount(), 0);
+}
+
+TEST(ManagerTest, LibraryInstanceIsTheLibrarysOwnModule)
+{
+    HINSTANCE library = DUI::LibraryInstance();
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(library, GetModuleHandleW(nullptr));
+    EXPECT_EQ(library, platform::ModuleFromAddress(reinterpret_cast<const void*>(&Manager::InitGdiplus)));
 }
 
 std::vector<MSG> received;
