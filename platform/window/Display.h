@@ -42,6 +42,16 @@ struct NativeWindowParams {
     HWND owner;
 };
 
+// How a layered window (WS_EX_LAYERED) is composed onto the screen.
+struct NativeLayering {
+    bool layered = false;
+    // Layered without SetLayeredWindowAttributes: the framebuffer's alpha is the window's shape.
+    bool perPixelAlpha = false;
+    BYTE alpha = 255; // LWA_ALPHA: constant opacity
+    bool colorKeyed = false; // LWA_COLORKEY: pixels of colorKey are transparent
+    COLORREF colorKey = 0;
+};
+
 enum class MouseButton { Left, Right, Middle };
 
 // What a display reports to the core. Screen coordinates throughout.
@@ -76,6 +86,7 @@ public:
     virtual void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) = 0;
     virtual void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) = 0;
     virtual void SetNativeWindowMinimized(NativeWindowId id, bool minimized) = 0;
+    virtual void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) = 0;
     // The pixels of a native window, valid until its next resize or destruction.
     virtual Framebuffer GetFramebuffer(NativeWindowId id) = 0;
     // The given rectangle (window coordinates) of the framebuffer changed and should reach the screen.

@@ -204,6 +204,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                 return nullptr;
             }
             manager.GetDisplay().SetNativeWindowTitle(record->native, windowName ? windowName : L"");
+            if (record->exStyle & WS_EX_LAYERED)
+                UpdateLayering(record);
             RestackNatives();
         }
     }

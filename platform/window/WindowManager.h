@@ -61,6 +61,7 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     NativeWindowId native = 0;
+    NativeLayering layering;
     bool messageOnly = false;
     bool desktop = false;
     bool destroying = false;
@@ -184,6 +185,9 @@ void RunMoveLoop(HWND window, POINT start);
 // Queues a pointer move as the display would report it (SetCursorPos).
 void InjectMouseMove(POINT screen);
 void SetTextOf(Window* window, LPCWSTR text);
+
+// Tells the display how a top-level window is layered after its style or attributes changed.
+void UpdateLayering(Window* window);
 
 // Timers of a window that is going away.
 void KillWindowTimers(HWND window);

@@ -88,6 +88,13 @@ void HeadlessDisplay::SetNativeWindowMinimized(NativeWindowId id, bool minimized
         found->second.minimized = minimized;
 }
 
+void HeadlessDisplay::SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        found->second.layering = layering;
+}
+
 Framebuffer HeadlessDisplay::GetFramebuffer(NativeWindowId id)
 {
     std::lock_guard guard(m_mutex);
@@ -273,6 +280,13 @@ std::wstring HeadlessDisplay::TitleOf(HWND window)
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(window);
     return native ? native->title : std::wstring();
+}
+
+NativeLayering HeadlessDisplay::LayeringOf(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native ? native->layering : NativeLayering {};
 }
 
 std::vector<HWND> HeadlessDisplay::Stacking()

@@ -26,6 +26,7 @@ public:
     void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) override;
     void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
     void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
+    void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
     std::vector<MonitorDescription> GetMonitors() override;
@@ -58,6 +59,7 @@ public:
     bool IsMinimized(HWND window);
     RECT BoundsOf(HWND window);
     std::wstring TitleOf(HWND window);
+    NativeLayering LayeringOf(HWND window);
     std::vector<HWND> Stacking(); // topmost first
     UINT_PTR CursorShape();
     int PresentCount(HWND window);
@@ -69,6 +71,7 @@ private:
         bool visible = false;
         bool minimized = false;
         std::wstring title;
+        NativeLayering layering;
         std::vector<BYTE> pixels;
         int width = 0;
         int height = 0;
