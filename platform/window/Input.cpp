@@ -423,7 +423,8 @@ void ForgetInputState(HWND handle)
 void RunMoveLoop(HWND handle, POINT start)
 {
     RECT origin;
-    if (!GetWindowRect(handle, &origin) || !(GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+    // The key state of the message being handled: the press that started the move.
+    if (!GetWindowRect(handle, &origin) || !(GetKeyState(VK_LBUTTON) & 0x8000))
         return;
     Send(handle, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(handle);

@@ -162,18 +162,24 @@ void HeadlessDisplay::MoveMouse(POINT screen)
         sink->OnMouseMove(screen);
 }
 
+DisplaySink* HeadlessDisplay::Sink()
+{
+    std::lock_guard guard(m_mutex);
+    return m_sink;
+}
+
 void HeadlessDisplay::PressButton(MouseButton button, POINT screen)
 {
     MoveMouse(screen);
-    if (m_sink)
-        m_sink->OnMouseButton(button, true, screen);
+    if (auto* sink = Sink())
+        sink->OnMouseButton(button, true, screen);
 }
 
 void HeadlessDisplay::ReleaseButton(MouseButton button, POINT screen)
 {
     MoveMouse(screen);
-    if (m_sink)
-        m_sink->OnMouseButton(button, false, screen);
+    if (auto* sink = Sink())
+        sink->OnMouseButton(button, false, screen);
 }
 
 void HeadlessDisplay::Click(MouseButton button, POINT screen)
@@ -185,20 +191,20 @@ void HeadlessDisplay::Click(MouseButton button, POINT screen)
 void HeadlessDisplay::Wheel(POINT screen, int delta)
 {
     MoveMouse(screen);
-    if (m_sink)
-        m_sink->OnMouseWheel(delta, screen);
+    if (auto* sink = Sink())
+        sink->OnMouseWheel(delta, screen);
 }
 
 void HeadlessDisplay::KeyDown(UINT virtualKey, bool extended)
 {
-    if (m_sink)
-        m_sink->OnKey(virtualKey, 0, extended, true);
+    if (auto* sink = Sink())
+        sink->OnKey(virtualKey, 0, extended, true);
 }
 
 void HeadlessDisplay::KeyUp(UINT virtualKey, bool extended)
 {
-    if (m_sink)
-        m_sink->OnKey(virtualKey, 0, extended, false);
+    if (auto* sink = Sink())
+        sink->OnKey(virtualKey, 0, extended, false);
 }
 
 void HeadlessDisplay::PressKey(UINT virtualKey)
@@ -209,8 +215,8 @@ void HeadlessDisplay::PressKey(UINT virtualKey)
 
 void HeadlessDisplay::RequestClose(HWND window)
 {
-    if (m_sink)
-        m_sink->OnCloseRequest(window);
+    if (auto* sink = Sink())
+        sink->OnCloseRequest(window);
 }
 
 void HeadlessDisplay::AdvanceClock(DWORD milliseconds)

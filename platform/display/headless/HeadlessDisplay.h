@@ -78,6 +78,7 @@ private:
         int presents = 0;
     };
     Native* FindLocked(HWND window);
+    DisplaySink* Sink();
     static void Resize(Native& native, const RECT& bounds);
 
     std::mutex m_mutex;

@@ -340,3 +340,36 @@ TEST_F(InputTest, CaretInvertsItsRectangleWhileShown)
 }
 
 }
+
+namespace {
+
+TEST_F(InputTest, CaptionPressMovesTheWindowUntilRelease)
+{
+    Recorder& log = NewRecorder();
+    log.handler = [](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_LBUTTONDOWN)
+            return std::nullopt;
+        // What a skinned window does for a press in its caption area.
+        ReleaseCapture();
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        ClientToScreen(window, &point);
+        SendMessageW(
+            window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+        return 0;
+    };
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 100, 100, 300, 300 });
+    display_->PressButton(MouseButton::Left, { 150, 150 });
+    display_->MoveMouse({ 170, 140 });
+    display_->ReleaseButton(MouseButton::Left, { 170, 140 });
+    Pump();
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 120);
+    EXPECT_EQ(rect.top, 90);
+    EXPECT_EQ(log.Count(WM_ENTERSIZEMOVE), 1);
+    EXPECT_EQ(log.Count(WM_EXITSIZEMOVE), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(display_->BoundsOf(window).left, 120);
+}
+
+}
