@@ -67,6 +67,10 @@ public:
     virtual void OnClockAdvanced() = 0;
     // The user asked to close a native window (window manager close button).
     virtual void OnCloseRequest(HWND window) = 0;
+    // The window manager moved a native window; the window follows without moving it back.
+    virtual void OnWindowMoved(HWND window, POINT screenTopLeft) = 0;
+    // The window manager gave a native window the focus.
+    virtual void OnActivateRequest(HWND window) = 0;
 };
 
 class Display {

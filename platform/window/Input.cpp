@@ -237,6 +237,14 @@ namespace {
         void OnClockAdvanced() override { WindowManager::Get().WakeAll(); }
 
         void OnCloseRequest(HWND window) override { Post(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+        void OnWindowMoved(HWND window, POINT screenTopLeft) override
+        {
+            SetWindowPos(
+                window, nullptr, screenTopLeft.x, screenTopLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+
+        void OnActivateRequest(HWND window) override { SetForegroundWindow(window); }
     };
 
     bool IsButtonDown(UINT message)

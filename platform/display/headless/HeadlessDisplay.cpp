@@ -219,6 +219,18 @@ void HeadlessDisplay::RequestClose(HWND window)
         sink->OnCloseRequest(window);
 }
 
+void HeadlessDisplay::MoveByUser(HWND window, POINT screenTopLeft)
+{
+    if (auto* sink = Sink())
+        sink->OnWindowMoved(window, screenTopLeft);
+}
+
+void HeadlessDisplay::ActivateByUser(HWND window)
+{
+    if (auto* sink = Sink())
+        sink->OnActivateRequest(window);
+}
+
 void HeadlessDisplay::AdvanceClock(DWORD milliseconds)
 {
     DisplaySink* sink;

@@ -46,7 +46,10 @@ public:
     void KeyDown(UINT virtualKey, bool extended = false);
     void KeyUp(UINT virtualKey, bool extended = false);
     void PressKey(UINT virtualKey);
+    // What a window manager would do to a top-level window.
     void RequestClose(HWND window);
+    void MoveByUser(HWND window, POINT screenTopLeft);
+    void ActivateByUser(HWND window);
 
     // Moves the clock on and lets due timers, hovers and double-click windows take effect.
     void AdvanceClock(DWORD milliseconds);

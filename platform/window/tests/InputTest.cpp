@@ -373,3 +373,30 @@ TEST_F(InputTest, CaptionPressMovesTheWindowUntilRelease)
 }
 
 }
+
+namespace {
+
+TEST_F(InputTest, WindowManagerRequestsReachTheWindow)
+{
+    Recorder& firstLog = NewRecorder();
+    Recorder& secondLog = NewRecorder();
+    HWND first = MakeWindow(&firstLog, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    HWND second = MakeWindow(&secondLog, WS_POPUP | WS_VISIBLE, { 200, 0, 300, 100 });
+    display_->MoveByUser(first, { 40, 50 });
+    RECT rect;
+    GetWindowRect(first, &rect);
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.bottom, 150);
+    EXPECT_EQ(firstLog.Count(WM_MOVE), 2);
+    EXPECT_EQ(GetActiveWindow(), second) << "a move does not activate";
+
+    display_->ActivateByUser(first);
+    EXPECT_EQ(GetActiveWindow(), first);
+
+    display_->RequestClose(second);
+    Pump();
+    EXPECT_EQ(secondLog.Count(WM_CLOSE), 1);
+    EXPECT_FALSE(IsWindow(second));
+}
+
+}
