@@ -9,7 +9,9 @@
 // keeps its calls short and never calls back into window functions from them. Native events
 // travel the other way through the DisplaySink that the core attaches: a display calls it from
 // whatever thread reads its events (a reader thread for X11, the test thread for the headless
-// display); the sink is thread-safe and only queues input and wakes the owning threads.
+// display); the sink is thread-safe and mostly queues input and wakes the owning threads. A
+// display calls the sink without holding its own locks and never from inside a Display call,
+// because the core calls back into the display (and OnWindowMoved sends window messages).
 #include "platform/base/WinTypes.h"
 
 #include <memory>
@@ -84,7 +86,7 @@ public:
     virtual NativeWindowId CreateNativeWindow(const NativeWindowParams& params) = 0;
     virtual void DestroyNativeWindow(NativeWindowId id) = 0;
     virtual void ShowNativeWindow(NativeWindowId id, bool visible) = 0;
-    // Moves and resizes; the framebuffer follows the new size (content is not kept).
+    // Moves and resizes; after a size change the framebuffer has the new size and its content is lost.
     virtual void SetNativeWindowBounds(NativeWindowId id, const RECT& screen) = 0;
     // Stacking, topmost first, for every native window.
     virtual void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) = 0;
