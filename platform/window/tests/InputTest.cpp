@@ -400,3 +400,31 @@ TEST_F(InputTest, WindowManagerRequestsReachTheWindow)
 }
 
 }
+
+namespace {
+
+TEST_F(InputTest, PeekingAtInputDoesNotProcessItTwice)
+{
+    Recorder& firstLog = NewRecorder();
+    Recorder& secondLog = NewRecorder();
+    HWND first = MakeWindow(&firstLog, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    HWND second = MakeWindow(&secondLog, WS_POPUP | WS_VISIBLE, { 200, 0, 300, 100 });
+    Pump();
+    display_->Click(MouseButton::Left, { 250, 50 });
+    display_->Click(MouseButton::Left, { 250, 50 });
+    display_->Click(MouseButton::Left, { 50, 50 });
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, first, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_EQ(message.hwnd, first) << "a window filter skips the other window's input";
+    std::vector<UINT> seen;
+    while (PeekMessageW(&message, second, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+        ASSERT_TRUE(PeekMessageW(&message, second, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+        if (message.message != WM_MOUSEMOVE)
+            seen.push_back(message.message);
+    }
+    EXPECT_EQ(seen, (std::vector<UINT> { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP }));
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(message.hwnd, first);
+}
+
+}
