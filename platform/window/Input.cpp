@@ -147,8 +147,15 @@ namespace {
         if (!window)
             return;
         // A disabled top-level window takes no mouse input; a disabled child's input went to its parent.
-        if (!captured && (RootOf(window)->style & WS_DISABLED))
+        // A press on a window disabled by a modal pop-up brings that pop-up forward instead.
+        Window* root = RootOf(window);
+        if (!captured && (root->style & WS_DISABLED)) {
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+                if (HWND popup = GetWindow(root->handle, GW_ENABLEDPOPUP))
+                    RequestActivation(popup);
+            }
             return;
+        }
         RawInput input {};
         input.kind = RawInput::Kind::Mouse;
         input.message = message;

@@ -387,6 +387,14 @@ HWND GetWindow(HWND handle, UINT command)
     }
     if (command == GW_OWNER)
         return window->owner;
+    if (command == GW_ENABLEDPOPUP) {
+        for (HWND top : manager.topLevels) {
+            Window* popup = manager.Find(top);
+            if (popup && popup->owner == handle && (popup->style & WS_VISIBLE) && !(popup->style & WS_DISABLED))
+                return top;
+        }
+        return nullptr;
+    }
     if (command == GW_CHILD) {
         const auto& children = window->desktop ? manager.topLevels : window->children;
         return children.empty() ? nullptr : children.front();

@@ -150,6 +150,8 @@ void InvalidateParentArea(Window* window, const RECT& parentRect);
 // Focus and activation, on the calling thread.
 void ActivateWindow(HWND window, WORD how);
 void ActivateOtherWindow(HWND leaving);
+// Has the owning thread activate a window the next time it looks at its queue.
+void RequestActivation(HWND window);
 void ForgetInputState(HWND window);
 
 // The sink that turns display events into queued input.

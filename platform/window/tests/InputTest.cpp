@@ -428,3 +428,23 @@ TEST_F(InputTest, PeekingAtInputDoesNotProcessItTwice)
 }
 
 }
+
+namespace {
+
+TEST_F(InputTest, PressOnAWindowDisabledByAModalPopupBringsThePopupForward)
+{
+    Recorder& ownerLog = NewRecorder();
+    Recorder& popupLog = NewRecorder();
+    Recorder& otherLog = NewRecorder();
+    HWND owner = MakeWindow(&ownerLog, WS_POPUP | WS_VISIBLE, { 0, 0, 300, 300 });
+    HWND popup = MakeWindow(&popupLog, WS_POPUP | WS_VISIBLE, { 100, 100, 200, 200 }, owner);
+    EnableWindow(owner, FALSE);
+    MakeWindow(&otherLog, WS_POPUP | WS_VISIBLE, { 500, 0, 600, 100 });
+    EXPECT_EQ(GetWindow(owner, GW_ENABLEDPOPUP), popup);
+    display_->Click(MouseButton::Left, { 20, 20 });
+    Pump();
+    EXPECT_EQ(ownerLog.Count(WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(GetActiveWindow(), popup);
+}
+
+}
