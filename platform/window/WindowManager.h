@@ -181,6 +181,9 @@ void PostDueHover(ThreadQueue& queue);
 ULONGLONG NextDeadline(ThreadQueue& queue);
 void ProcessActivationRequest(ThreadQueue& queue);
 bool ValidTimerProc(ThreadQueue& queue, HWND window, UINT_PTR id, TIMERPROC proc);
+// Blinks the thread's caret when its phase is over; the next phase change, or none.
+void BlinkCaret(ThreadQueue& queue);
+ULONGLONG NextCaretBlink(ThreadQueue& queue);
 
 // The default handling of a caption press: follow the pointer until the button is released.
 void RunMoveLoop(HWND window, POINT start);

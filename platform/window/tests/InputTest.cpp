@@ -333,8 +333,17 @@ TEST_F(InputTest, CaretInvertsItsRectangleWhileShown)
     POINT caret;
     GetCaretPos(&caret);
     EXPECT_EQ(caret.y, 6);
+    display_->AdvanceClock(GetCaretBlinkTime());
+    Pump();
+    EXPECT_EQ(display_->PixelAt(window, 5, 6), before) << "the caret blinks off";
+    display_->AdvanceClock(GetCaretBlinkTime());
+    Pump();
+    EXPECT_EQ(display_->PixelAt(window, 5, 6), 0xFFCC9966u) << "and on again";
     EXPECT_TRUE(HideCaret(window));
     EXPECT_EQ(display_->PixelAt(window, 5, 6), before);
+    display_->AdvanceClock(GetCaretBlinkTime());
+    Pump();
+    EXPECT_EQ(display_->PixelAt(window, 5, 6), before) << "a hidden caret does not blink";
     EXPECT_TRUE(DestroyCaret());
     EXPECT_FALSE(ShowCaret(window));
 }
