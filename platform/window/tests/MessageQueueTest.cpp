@@ -288,3 +288,34 @@ TEST_F(MessageQueueTest, BlockedOwnerWakesForInvalidationAndForTheClock)
 }
 
 }
+
+namespace {
+
+TEST_F(MessageQueueTest, ShowingAWindowFromAnotherThreadActivatesItOnItsOwnThread)
+{
+    Recorder& recorder = NewRecorder();
+    HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 50, 50 });
+    DWORD owner = GetCurrentThreadId();
+    std::atomic<int> foreignActivations = 0;
+    recorder.handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_ACTIVATE && GetCurrentThreadId() != owner)
+            ++foreignActivations;
+        return std::nullopt;
+    };
+    std::atomic<bool> shown = false;
+    std::thread other([window, &shown] {
+        ShowWindow(window, SW_SHOW);
+        shown = true;
+    });
+    MSG message;
+    // The owner keeps serving the messages that ShowWindow sends from the other thread.
+    while (!shown)
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    other.join();
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(foreignActivations, 0);
+}
+
+}
