@@ -82,6 +82,13 @@ TEST_F(PaintTimerTest, ChildDCsDrawIntoTheTopLevelFramebuffer)
     EXPECT_EQ(ReleaseDC(child, dc), 1);
     EXPECT_EQ(display_->PresentCount(parent), presents + 1);
     EXPECT_EQ(ReleaseDC(child, dc), 0);
+
+    HWND overhanging = MakeWindow(&recorder, WS_CHILD | WS_VISIBLE, { 180, 190, 260, 260 }, parent);
+    dc = GetDC(overhanging);
+    ASSERT_TRUE(platform::QueryWindowDC(dc, &info));
+    EXPECT_EQ(info.clip.right, 20) << "clipped to the parent's client area";
+    EXPECT_EQ(info.clip.bottom, 10);
+    ReleaseDC(overhanging, dc);
 }
 
 TEST_F(PaintTimerTest, SystemColourBackgroundIsErased)
