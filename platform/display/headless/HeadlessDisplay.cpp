@@ -1,18 +1,20 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 
 #include "platform/base/Geometry.h"
+#include "platform/base/Time.h"
 
 #include <algorithm>
 
 namespace platform {
 
-HeadlessDisplay::HeadlessDisplay()
-    : HeadlessDisplay({ { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } })
+HeadlessDisplay::HeadlessDisplay(Clock clock)
+    : HeadlessDisplay({ { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } }, clock)
 {
 }
 
-HeadlessDisplay::HeadlessDisplay(std::vector<MonitorDescription> monitors)
+HeadlessDisplay::HeadlessDisplay(std::vector<MonitorDescription> monitors, Clock clock)
     : m_monitors(std::move(monitors))
+    , m_clock(clock)
 {
 }
 
@@ -139,6 +141,8 @@ bool HeadlessDisplay::SetPointerPosition(POINT screen)
 
 ULONGLONG HeadlessDisplay::Now()
 {
+    if (m_clock == Clock::Real)
+        return GetTickCount64();
     std::lock_guard guard(m_mutex);
     return m_now;
 }
@@ -231,8 +235,10 @@ void HeadlessDisplay::ActivateByUser(HWND window)
         sink->OnActivateRequest(window);
 }
 
-void HeadlessDisplay::AdvanceClock(DWORD milliseconds)
+bool HeadlessDisplay::AdvanceClock(DWORD milliseconds)
 {
+    if (m_clock == Clock::Real)
+        return false;
     DisplaySink* sink;
     {
         std::lock_guard guard(m_mutex);
@@ -241,6 +247,7 @@ void HeadlessDisplay::AdvanceClock(DWORD milliseconds)
     }
     if (sink)
         sink->OnClockAdvanced();
+    return true;
 }
 
 HeadlessDisplay::Native* HeadlessDisplay::FindLocked(HWND window)

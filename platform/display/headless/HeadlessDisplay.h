@@ -2,7 +2,7 @@
 
 // A screen without hardware, for tests and machines without a display: monitors of a chosen
 // size, one framebuffer per top-level window that tests can read, input injected at screen
-// points, and a clock that only moves when told to.
+// points, and a clock that either only moves when told to (tests) or follows real time.
 #include "platform/window/Display.h"
 
 #include <map>
@@ -14,9 +14,11 @@ namespace platform {
 
 class HeadlessDisplay final : public Display {
 public:
+    enum class Clock { Virtual, Real };
+
     // One 1920 × 1080 monitor whose work area leaves 40 pixels for a task bar at the bottom.
-    HeadlessDisplay();
-    explicit HeadlessDisplay(std::vector<MonitorDescription> monitors);
+    explicit HeadlessDisplay(Clock clock = Clock::Virtual);
+    explicit HeadlessDisplay(std::vector<MonitorDescription> monitors, Clock clock = Clock::Virtual);
 
     void Attach(DisplaySink* sink) override;
     NativeWindowId CreateNativeWindow(const NativeWindowParams& params) override;
@@ -34,7 +36,7 @@ public:
     POINT GetPointerPosition() override;
     bool SetPointerPosition(POINT screen) override;
     ULONGLONG Now() override;
-    bool IsClockVirtual() override { return true; }
+    bool IsClockVirtual() override { return m_clock == Clock::Virtual; }
     int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
 
     // Input, as a user would give it. The window core queues it for the owning threads.
@@ -51,8 +53,9 @@ public:
     void MoveByUser(HWND window, POINT screenTopLeft);
     void ActivateByUser(HWND window);
 
-    // Moves the clock on and lets due timers, hovers and double-click windows take effect.
-    void AdvanceClock(DWORD milliseconds);
+    // Moves a virtual clock on and lets due timers, hovers and double-click windows take effect;
+    // returns false for a real clock, which only time moves.
+    bool AdvanceClock(DWORD milliseconds);
 
     // What the screen shows for a top-level window.
     Framebuffer FramebufferOf(HWND window);
@@ -90,6 +93,7 @@ private:
     NativeWindowId m_nextId = 1;
     std::vector<NativeWindowId> m_stacking;
     std::vector<MonitorDescription> m_monitors;
+    const Clock m_clock;
     ULONGLONG m_now = 1000;
     POINT m_pointer {};
     UINT_PTR m_cursor = 0;

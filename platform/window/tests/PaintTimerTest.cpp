@@ -195,3 +195,20 @@ TEST_F(PaintTimerTest, DestroyedWindowLosesItsTimers)
 }
 
 }
+
+namespace {
+
+TEST(RealClockTest, TimersFollowRealTimeOnTheDefaultDisplay)
+{
+    ASSERT_TRUE(platform::InstallDisplay(platform::CreateDefaultDisplay()));
+    EXPECT_FALSE(platform::CurrentDisplay().IsClockVirtual());
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    MSG message;
+    // Blocks for about the timer's period; nothing else is queued.
+    ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.message, WM_TIMER);
+    EXPECT_EQ(message.wParam, timer);
+    KillTimer(nullptr, timer);
+}
+
+}
