@@ -241,7 +241,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         Window* window = manager.Find(handle);
         if (!window)
             return nullptr;
-        window->created = true;
         client = window->client;
         if (window->parent && !(window->exStyle & WS_EX_NOPARENTNOTIFY)) {
             notifyParent = window->parent;

@@ -65,7 +65,6 @@ struct Window {
     bool messageOnly = false;
     bool desktop = false;
     bool destroying = false;
-    bool created = false;
 };
 
 class WindowManager {
