@@ -21,6 +21,14 @@ struct WindowDCInfo {
 // False when the handle is not a live window DC.
 bool QueryWindowDC(HDC dc, WindowDCInfo* info);
 
+// The window's side of UpdateLayeredWindow, for the drawing layer that owns the source DC:
+// moves and resizes the layered top-level window when a position or size is given, copies the
+// window's size in pixels from `source` at `sourceOrigin` into its surface, scaled by
+// `constantAlpha`, and presents them. False (with the last error set) when the window is not a
+// layered top-level window or the source does not hold that many pixels.
+bool UpdateLayeredSurface(HWND window, const POINT* position, const SIZE* size, const Framebuffer& source,
+    POINT sourceOrigin, BYTE constantAlpha);
+
 using WindowDCReleaseHook = void (*)(HDC dc);
 // One hook for the process, set by the drawing layer; called before a window DC goes away.
 void SetWindowDCReleaseHook(WindowDCReleaseHook hook);
