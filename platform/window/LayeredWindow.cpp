@@ -69,4 +69,33 @@ bool UpdateLayeredSurface(HWND handle, const POINT* position, const SIZE* size, 
     return true;
 }
 
+bool SetWindowShape(HWND handle, std::vector<RECT> shape, bool redraw)
+{
+    auto lock = LockManager();
+    auto& manager = WindowManager::Get();
+    Window* window = manager.Find(handle);
+    if (!window || window->desktop) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    window->shape = std::move(shape);
+    if (window->native)
+        manager.GetDisplay().SetNativeWindowShape(window->native, window->shape);
+    if (redraw)
+        InvalidateArea(window, nullptr, true, true);
+    return true;
+}
+
+bool GetWindowShape(HWND handle, std::vector<RECT>* shape)
+{
+    auto lock = LockManager();
+    Window* window = WindowManager::Get().Find(handle);
+    if (!window || !shape) {
+        SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    *shape = window->shape;
+    return true;
+}
+
 }

@@ -6,6 +6,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/window/Display.h"
 
+#include <vector>
+
 namespace platform {
 
 struct WindowDCInfo {
@@ -28,6 +30,11 @@ bool QueryWindowDC(HDC dc, WindowDCInfo* info);
 // layered top-level window or the source does not hold that many pixels.
 bool UpdateLayeredSurface(HWND window, const POINT* position, const SIZE* size, const Framebuffer& source,
     POINT sourceOrigin, BYTE constantAlpha);
+
+// The window's side of SetWindowRgn and GetWindowRgn: the window's shape as rectangles in window
+// coordinates (empty: the whole window). Input outside the shape passes to what lies beneath.
+bool SetWindowShape(HWND window, std::vector<RECT> shape, bool redraw);
+bool GetWindowShape(HWND window, std::vector<RECT>* shape);
 
 using WindowDCReleaseHook = void (*)(HDC dc);
 // One hook for the process, set by the drawing layer; called before a window DC goes away.
