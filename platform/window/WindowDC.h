@@ -1,8 +1,10 @@
 #pragma once
 
-// Device contexts of windows as the window core hands them out (GetDC, GetWindowDC, BeginPaint).
-// The drawing layer binds its own context to such a DC on first use through QueryWindowDC, and
-// learns of its release through the hook, so that the window core needs no drawing code.
+// What the drawing layer needs from the window core. Window DCs as GetDC, GetWindowDC and
+// BeginPaint hand them out: the drawing layer binds its own context to such a DC on first use
+// through QueryWindowDC and learns of its release through the hook, so that the window core
+// needs no drawing code. And the window's side of the calls that take drawing objects
+// (UpdateLayeredWindow, SetWindowRgn), which the drawing layer implements on top.
 #include "platform/base/WinTypes.h"
 #include "platform/window/Display.h"
 
