@@ -28,13 +28,18 @@ struct Timer {
 // tick is due and does not exist before the first timer.
 class TimerService {
 public:
+    // The service outlives every static object, so that owners destroyed at exit can still
+    // kill their timers; its thread stops when static objects are destroyed.
     static TimerService& Get()
     {
-        static TimerService service;
-        return service;
+        static TimerService* service = new TimerService;
+        static struct Stopper {
+            ~Stopper() { service->Stop(); }
+        } stopper;
+        return *service;
     }
 
-    ~TimerService()
+    void Stop()
     {
         {
             std::lock_guard guard(m_mutex);
@@ -48,6 +53,8 @@ public:
     UINT Add(Timer timer)
     {
         std::lock_guard guard(m_mutex);
+        if (m_stopping)
+            return 0;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
         UINT id = m_nextId++;
@@ -64,7 +71,7 @@ public:
         if (!m_timers.erase(id))
             return false;
         m_changed.notify_all();
-        if (std::this_thread::get_id() != m_thread.get_id())
+        if (m_thread.joinable() && std::this_thread::get_id() != m_thread.get_id())
             m_idle.wait(guard, [this, id] { return m_running != id; });
         return true;
     }

@@ -91,6 +91,29 @@ void ActivateOtherWindow(HWND leaving)
         SetForegroundWindow(next);
 }
 
+void RequestActivation(HWND handle)
+{
+    auto& manager = WindowManager::Get();
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        auto lock = LockManager();
+        Window* window = manager.Find(handle);
+        if (!window)
+            return;
+        queue = manager.QueueOf(window->thread);
+        manager.foreground = handle;
+    }
+    if (!queue)
+        return;
+    {
+        std::lock_guard guard(queue->mutex);
+        queue->activationRequest = handle;
+        queue->hasActivationRequest = true;
+        ++queue->generation;
+    }
+    queue->condition.notify_all();
+}
+
 void ProcessActivationRequest(ThreadQueue& queue)
 {
     HWND request;
@@ -174,7 +197,7 @@ HWND GetActiveWindow() { return WindowManager::Get().CurrentQueue()->active; }
 BOOL SetForegroundWindow(HWND handle)
 {
     auto& manager = WindowManager::Get();
-    std::shared_ptr<ThreadQueue> target;
+    bool sameThread;
     {
         auto lock = LockManager();
         Window* window = manager.Find(handle);
@@ -184,24 +207,14 @@ BOOL SetForegroundWindow(HWND handle)
         }
         window = RootOf(window);
         handle = window->handle;
-        if (window->thread != GetCurrentThreadId()) {
-            target = manager.QueueOf(window->thread);
-            if (!target)
-                return FALSE;
-            manager.foreground = handle;
-        }
+        sameThread = window->thread == GetCurrentThreadId();
+        if (!sameThread && !manager.QueueOf(window->thread))
+            return FALSE;
     }
-    if (!target) {
+    if (sameThread)
         ActivateWindow(handle, WA_ACTIVE);
-        return TRUE;
-    }
-    {
-        std::lock_guard guard(target->mutex);
-        target->activationRequest = handle;
-        target->hasActivationRequest = true;
-        ++target->generation;
-    }
-    target->condition.notify_all();
+    else
+        RequestActivation(handle);
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/window/WindowManager.h"
 
+#include "platform/base/Thread.h"
+
 #include <algorithm>
 
 namespace platform::window {
@@ -73,6 +75,21 @@ namespace {
     }
 
     int Width(const RECT& rect) { return rect.right - rect.left; }
+
+    // A point in the window's parent (or screen) coordinates lies within the window's shape.
+    bool InShape(const Window& window, POINT point)
+    {
+        if (!PtInRect(&window.window, point))
+            return false;
+        if (window.shape.empty())
+            return true;
+        POINT local { point.x - window.window.left, point.y - window.window.top };
+        for (const RECT& part : window.shape) {
+            if (PtInRect(&part, local))
+                return true;
+        }
+        return false;
+    }
     int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 }
@@ -225,7 +242,10 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
             && !(window->exStyle & WS_EX_NOACTIVATE);
         leaveActive = !shown && topLevel;
     }
-    if (activate && GetActiveWindow() != handle)
+    // Activation belongs to the window's own thread; another thread only asks for it.
+    if (activate && GetWindowThreadProcessId(handle, nullptr) != GetCurrentThreadId())
+        RequestActivation(handle);
+    else if (activate && GetActiveWindow() != handle)
         ActivateWindow(handle, WA_ACTIVE);
     if (leaveActive && GetActiveWindow() == handle)
         ActivateOtherWindow(handle);
@@ -531,7 +551,7 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
             continue;
         if ((flags & CWP_SKIPTRANSPARENT) && (child->exStyle & WS_EX_TRANSPARENT))
             continue;
-        if (PtInRect(&child->window, point))
+        if (InShape(*child, point))
             return handle;
     }
     return parent;
@@ -547,8 +567,7 @@ HWND WindowFromPoint(POINT point)
         Window* window = manager.Find(top);
         if (!window || !(window->style & WS_VISIBLE) || (window->style & WS_MINIMIZE))
             continue;
-        RECT bounds = ScreenWindowRect(window);
-        if (!PtInRect(&bounds, point))
+        if (!InShape(*window, point))
             continue;
         HWND found = top;
         for (;;) {

@@ -40,7 +40,7 @@ LPCWSTR MWindow::GetSuperClassName() const { return nullptr; }
 
 int MWindow::ShowWindow(int show)
 {
-    if (!m_hWnd)
+    if (!IsHandleSet())
         return 0;
     return ::ShowWindow(m_hWnd, show);
 }

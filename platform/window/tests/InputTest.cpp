@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/window/WindowDC.h"
+
 using namespace testing_support;
 using platform::MouseButton;
 
@@ -333,10 +335,155 @@ TEST_F(InputTest, CaretInvertsItsRectangleWhileShown)
     POINT caret;
     GetCaretPos(&caret);
     EXPECT_EQ(caret.y, 6);
+    display_->AdvanceClock(GetCaretBlinkTime());
+    Pump();
+    EXPECT_EQ(display_->PixelAt(window, 5, 6), before) << "the caret blinks off";
+    display_->AdvanceClock(GetCaretBlinkTime());
+    Pump();
+    EXPECT_EQ(display_->PixelAt(window, 5, 6), 0xFFCC9966u) << "and on again";
     EXPECT_TRUE(HideCaret(window));
     EXPECT_EQ(display_->PixelAt(window, 5, 6), before);
+    display_->AdvanceClock(GetCaretBlinkTime());
+    Pump();
+    EXPECT_EQ(display_->PixelAt(window, 5, 6), before) << "a hidden caret does not blink";
     EXPECT_TRUE(DestroyCaret());
     EXPECT_FALSE(ShowCaret(window));
+}
+
+}
+
+namespace {
+
+TEST_F(InputTest, CaptionPressMovesTheWindowUntilRelease)
+{
+    Recorder& log = NewRecorder();
+    log.handler = [](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_LBUTTONDOWN)
+            return std::nullopt;
+        // What a skinned window does for a press in its caption area.
+        ReleaseCapture();
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        ClientToScreen(window, &point);
+        SendMessageW(
+            window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+        return 0;
+    };
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 100, 100, 300, 300 });
+    display_->PressButton(MouseButton::Left, { 150, 150 });
+    display_->MoveMouse({ 170, 140 });
+    display_->ReleaseButton(MouseButton::Left, { 170, 140 });
+    Pump();
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 120);
+    EXPECT_EQ(rect.top, 90);
+    EXPECT_EQ(log.Count(WM_ENTERSIZEMOVE), 1);
+    EXPECT_EQ(log.Count(WM_EXITSIZEMOVE), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(display_->BoundsOf(window).left, 120);
+}
+
+}
+
+namespace {
+
+TEST_F(InputTest, WindowManagerRequestsReachTheWindow)
+{
+    Recorder& firstLog = NewRecorder();
+    Recorder& secondLog = NewRecorder();
+    HWND first = MakeWindow(&firstLog, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    HWND second = MakeWindow(&secondLog, WS_POPUP | WS_VISIBLE, { 200, 0, 300, 100 });
+    display_->MoveByUser(first, { 40, 50 });
+    RECT rect;
+    GetWindowRect(first, &rect);
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.bottom, 150);
+    EXPECT_EQ(firstLog.Count(WM_MOVE), 2);
+    EXPECT_EQ(GetActiveWindow(), second) << "a move does not activate";
+
+    display_->ActivateByUser(first);
+    EXPECT_EQ(GetActiveWindow(), first);
+
+    display_->RequestClose(second);
+    Pump();
+    EXPECT_EQ(secondLog.Count(WM_CLOSE), 1);
+    EXPECT_FALSE(IsWindow(second));
+}
+
+}
+
+namespace {
+
+TEST_F(InputTest, PeekingAtInputDoesNotProcessItTwice)
+{
+    Recorder& firstLog = NewRecorder();
+    Recorder& secondLog = NewRecorder();
+    HWND first = MakeWindow(&firstLog, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    HWND second = MakeWindow(&secondLog, WS_POPUP | WS_VISIBLE, { 200, 0, 300, 100 });
+    Pump();
+    display_->Click(MouseButton::Left, { 250, 50 });
+    display_->Click(MouseButton::Left, { 250, 50 });
+    display_->Click(MouseButton::Left, { 50, 50 });
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, first, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_EQ(message.hwnd, first) << "a window filter skips the other window's input";
+    std::vector<UINT> seen;
+    while (PeekMessageW(&message, second, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+        ASSERT_TRUE(PeekMessageW(&message, second, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+        if (message.message != WM_MOUSEMOVE)
+            seen.push_back(message.message);
+    }
+    EXPECT_EQ(seen, (std::vector<UINT> { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP }));
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(message.hwnd, first);
+}
+
+}
+
+namespace {
+
+TEST_F(InputTest, PressOnAWindowDisabledByAModalPopupBringsThePopupForward)
+{
+    Recorder& ownerLog = NewRecorder();
+    Recorder& popupLog = NewRecorder();
+    Recorder& otherLog = NewRecorder();
+    HWND owner = MakeWindow(&ownerLog, WS_POPUP | WS_VISIBLE, { 0, 0, 300, 300 });
+    HWND popup = MakeWindow(&popupLog, WS_POPUP | WS_VISIBLE, { 100, 100, 200, 200 }, owner);
+    EnableWindow(owner, FALSE);
+    MakeWindow(&otherLog, WS_POPUP | WS_VISIBLE, { 500, 0, 600, 100 });
+    EXPECT_EQ(GetWindow(owner, GW_ENABLEDPOPUP), popup);
+    display_->Click(MouseButton::Left, { 20, 20 });
+    Pump();
+    EXPECT_EQ(ownerLog.Count(WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(GetActiveWindow(), popup);
+}
+
+}
+
+namespace {
+
+TEST_F(InputTest, InputOutsideAWindowShapeReachesWhatLiesBeneath)
+{
+    Recorder& lowLog = NewRecorder();
+    Recorder& highLog = NewRecorder();
+    HWND low = MakeWindow(&lowLog, WS_POPUP | WS_VISIBLE, { 0, 0, 200, 200 });
+    HWND high = MakeWindow(&highLog, WS_POPUP | WS_VISIBLE, { 50, 50, 150, 150 });
+    // A rounded shape leaves the top-left corner out.
+    ASSERT_TRUE(platform::SetWindowShape(high, { { 10, 0, 100, 100 }, { 0, 10, 10, 100 } }, true));
+    EXPECT_EQ(display_->ShapeOf(high).size(), 2u);
+    EXPECT_EQ(WindowFromPoint({ 52, 52 }), low);
+    EXPECT_EQ(WindowFromPoint({ 52, 70 }), high);
+    display_->Click(MouseButton::Left, { 52, 52 });
+    Pump();
+    EXPECT_EQ(lowLog.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(highLog.Count(WM_LBUTTONDOWN), 0);
+    std::vector<RECT> shape;
+    ASSERT_TRUE(platform::GetWindowShape(high, &shape));
+    EXPECT_EQ(shape.size(), 2u);
+    platform::SetWindowShape(high, {}, false);
+    SetWindowPos(high, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(WindowFromPoint({ 52, 52 }), high)
+        << "the click raised the lower window; raised again, the whole window counts";
 }
 
 }

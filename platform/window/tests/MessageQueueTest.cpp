@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace testing_support;
@@ -251,6 +252,70 @@ TEST_F(MessageQueueTest, OtherThreadsPostSendAndInvalidateWhileTheOwnerPumps)
     EXPECT_GT(paints, 0);
     RECT update;
     EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+}
+
+}
+
+namespace {
+
+TEST_F(MessageQueueTest, BlockedOwnerWakesForInvalidationAndForTheClock)
+{
+    Recorder& recorder = NewRecorder();
+    HWND window = MakeWindow(&recorder, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    Pump();
+    std::thread invalidator([window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RECT area { 1, 1, 5, 5 };
+        InvalidateRect(window, &area, FALSE);
+    });
+    MSG message;
+    ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.message, WM_PAINT);
+    DispatchMessageW(&message);
+    invalidator.join();
+
+    SetTimer(window, 9, 1000, nullptr);
+    std::thread clock([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        display_->AdvanceClock(1000);
+    });
+    // Nothing is due on the virtual clock, so the owner sleeps until the clock is moved.
+    ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.message, WM_TIMER);
+    EXPECT_EQ(message.wParam, 9u);
+    clock.join();
+    KillTimer(window, 9);
+}
+
+}
+
+namespace {
+
+TEST_F(MessageQueueTest, ShowingAWindowFromAnotherThreadActivatesItOnItsOwnThread)
+{
+    Recorder& recorder = NewRecorder();
+    HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 50, 50 });
+    DWORD owner = GetCurrentThreadId();
+    std::atomic<int> foreignActivations = 0;
+    recorder.handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_ACTIVATE && GetCurrentThreadId() != owner)
+            ++foreignActivations;
+        return std::nullopt;
+    };
+    std::atomic<bool> shown = false;
+    std::thread other([window, &shown] {
+        ShowWindow(window, SW_SHOW);
+        shown = true;
+    });
+    MSG message;
+    // The owner keeps serving the messages that ShowWindow sends from the other thread.
+    while (!shown)
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    other.join();
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(foreignActivations, 0);
 }
 
 }

@@ -82,6 +82,13 @@ TEST_F(PaintTimerTest, ChildDCsDrawIntoTheTopLevelFramebuffer)
     EXPECT_EQ(ReleaseDC(child, dc), 1);
     EXPECT_EQ(display_->PresentCount(parent), presents + 1);
     EXPECT_EQ(ReleaseDC(child, dc), 0);
+
+    HWND overhanging = MakeWindow(&recorder, WS_CHILD | WS_VISIBLE, { 180, 190, 260, 260 }, parent);
+    dc = GetDC(overhanging);
+    ASSERT_TRUE(platform::QueryWindowDC(dc, &info));
+    EXPECT_EQ(info.clip.right, 20) << "clipped to the parent's client area";
+    EXPECT_EQ(info.clip.bottom, 10);
+    ReleaseDC(overhanging, dc);
 }
 
 TEST_F(PaintTimerTest, SystemColourBackgroundIsErased)
@@ -185,6 +192,57 @@ TEST_F(PaintTimerTest, DestroyedWindowLosesItsTimers)
     display_->AdvanceClock(20);
     MSG message;
     EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+}
+
+namespace {
+
+TEST(RealClockTest, TimersFollowRealTimeOnTheDefaultDisplay)
+{
+    ASSERT_TRUE(platform::InstallDisplay(platform::CreateDefaultDisplay()));
+    EXPECT_FALSE(platform::CurrentDisplay().IsClockVirtual());
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    MSG message;
+    // Blocks for about the timer's period; nothing else is queued.
+    ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.message, WM_TIMER);
+    EXPECT_EQ(message.wParam, timer);
+    KillTimer(nullptr, timer);
+}
+
+}
+
+namespace {
+
+class LayeredSurfaceTest : public WindowTest { };
+
+TEST_F(LayeredSurfaceTest, SourcePixelsBecomeTheWindowAndItsShape)
+{
+    Recorder& log = NewRecorder();
+    HWND plain = MakeWindow(&log, WS_POPUP, { 0, 0, 4, 4 });
+    std::vector<DWORD> pixels(8 * 6, 0x80402010u);
+    pixels[1 * 8 + 2] = 0xFF0000FFu;
+    platform::Framebuffer source { reinterpret_cast<BYTE*>(pixels.data()), 8, 6, 8 * 4 };
+    EXPECT_FALSE(platform::UpdateLayeredSurface(plain, nullptr, nullptr, source, { 0, 0 }, 255));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 10, 10, 14, 14 }, nullptr, WS_EX_LAYERED);
+    POINT place { 100, 50 };
+    SIZE size { 6, 5 };
+    ASSERT_TRUE(platform::UpdateLayeredSurface(window, &place, &size, source, { 2, 1 }, 255));
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.right, 106);
+    EXPECT_EQ(display_->PixelAt(window, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(display_->PixelAt(window, 1, 0), 0x80402010u);
+    EXPECT_TRUE(display_->LayeringOf(window).perPixelAlpha);
+
+    ASSERT_TRUE(platform::UpdateLayeredSurface(window, nullptr, nullptr, source, { 2, 1 }, 128));
+    EXPECT_EQ(display_->PixelAt(window, 1, 0), 0x40201008u) << "constant alpha scales premultiplied pixels";
+    EXPECT_FALSE(platform::UpdateLayeredSurface(window, nullptr, nullptr, source, { 4, 4 }, 255))
+        << "the source must hold the whole window";
 }
 
 }

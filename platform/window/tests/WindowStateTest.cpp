@@ -218,3 +218,43 @@ TEST_F(WindowStateTest, OwnerAndSiblingLinks)
 }
 
 }
+
+namespace {
+
+TEST_F(WindowStateTest, LayeredWindowsTellTheDisplayHowToCompose)
+{
+    Recorder& log = NewRecorder();
+    HWND window = MakeWindow(&log, WS_POPUP, { 0, 0, 10, 10 });
+    EXPECT_FALSE(SetLayeredWindowAttributes(window, 0, 128, LWA_ALPHA)) << "the window is not layered yet";
+    SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(WS_EX_LAYERED));
+    auto layering = display_->LayeringOf(window);
+    EXPECT_TRUE(layering.layered);
+    EXPECT_TRUE(layering.perPixelAlpha);
+    EXPECT_FALSE(GetLayeredWindowAttributes(window, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, RGB(1, 2, 3), 128, LWA_ALPHA | LWA_COLORKEY));
+    layering = display_->LayeringOf(window);
+    EXPECT_FALSE(layering.perPixelAlpha);
+    EXPECT_EQ(layering.alpha, 128);
+    EXPECT_TRUE(layering.colorKeyed);
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(window, &key, &alpha, &flags));
+    EXPECT_EQ(key, RGB(1, 2, 3));
+    EXPECT_EQ(flags, LWA_ALPHA | LWA_COLORKEY);
+    SetWindowLongW(window, GWL_EXSTYLE, 0);
+    EXPECT_FALSE(display_->LayeringOf(window).layered);
+}
+
+TEST_F(WindowStateTest, DialogItemsAreFoundByTheirId)
+{
+    Recorder& log = NewRecorder();
+    HWND parent = MakeWindow(&log, WS_POPUP, { 0, 0, 100, 100 });
+    HWND child = MakeWindow(&log, WS_CHILD, { 0, 0, 10, 10 }, parent, 0, RecordingClass, reinterpret_cast<HMENU>(1001));
+    EXPECT_EQ(GetDlgItem(parent, 1001), child);
+    EXPECT_EQ(GetDlgCtrlID(child), 1001);
+    EXPECT_EQ(GetDlgItem(parent, 5), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_CONTROL_ID_NOT_FOUND);
+}
+
+}

@@ -73,8 +73,12 @@ TEST(HeadlessDisplayTest, ClockMovesOnlyWhenAdvanced)
     ULONGLONG start = display.Now();
     EXPECT_TRUE(display.IsClockVirtual());
     EXPECT_EQ(display.Now(), start);
-    display.AdvanceClock(250);
+    EXPECT_TRUE(display.AdvanceClock(250));
     EXPECT_EQ(display.Now(), start + 250);
+
+    HeadlessDisplay realTime(HeadlessDisplay::Clock::Real);
+    EXPECT_FALSE(realTime.IsClockVirtual());
+    EXPECT_FALSE(realTime.AdvanceClock(250));
 }
 
 }
