@@ -368,6 +368,7 @@ TEST_F(WindowDrawingTest, AWindowRegionShapesInputAndBelongsToTheWindow)
     HRGN region = CreateRoundRectRgn(0, 0, 100, 100, 40, 40);
     EXPECT_EQ(SetWindowRgn(high, region, TRUE), 1);
     EXPECT_FALSE(DeleteObject(region)) << "the window owns the region";
+    EXPECT_GT(display_->ShapeOf(high).size(), 1u) << "the display shows the rounded outline";
     EXPECT_EQ(WindowFromPoint({ 1, 1 }), low);
     EXPECT_EQ(WindowFromPoint({ 50, 50 }), high);
     EXPECT_EQ(WindowFromPoint({ 50, 0 }), high);
