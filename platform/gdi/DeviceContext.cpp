@@ -1,7 +1,9 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include "platform/base/Geometry.h"
 #include "platform/base/WinError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/window/WinUser.h"
 
 #include <mutex>
 #include <string_view>
@@ -23,6 +25,15 @@ namespace {
         return table;
     }
 
+    void ForgetWindowDC(HDC dc) { DeviceContext::Unregister(dc); }
+
+    bool SameWindowBinding(const WindowDCInfo& a, const WindowDCInfo& b)
+    {
+        return a.window == b.window && a.surface.pixels == b.surface.pixels && a.surface.width == b.surface.width
+            && a.surface.height == b.surface.height && a.surface.stride == b.surface.stride && a.origin.x == b.origin.x
+            && a.origin.y == b.origin.y && EqualRect(&a.clip, &b.clip);
+    }
+
 }
 
 HDC DeviceContext::Register(std::unique_ptr<DeviceContext> dc)
@@ -38,10 +49,28 @@ DeviceContext* DeviceContext::FromHandle(HDC dc)
 {
     if (!dc)
         return nullptr;
+    std::unique_ptr<DeviceContext> gone;
     auto& table = Table();
     std::lock_guard guard(table.lock);
     auto found = table.dcs.find(dc);
-    return found == table.dcs.end() ? nullptr : found->second.get();
+    if (found != table.dcs.end() && found->second->m_kind != Kind::Window)
+        return found->second.get();
+    WindowDCInfo window;
+    if (!QueryWindowDC(dc, &window)) {
+        // The window went away while its DC was out.
+        if (found != table.dcs.end()) {
+            gone = std::move(found->second);
+            table.dcs.erase(found);
+        }
+        return nullptr;
+    }
+    if (found == table.dcs.end()) {
+        static std::once_flag hooked;
+        std::call_once(hooked, [] { SetWindowDCReleaseHook(ForgetWindowDC); });
+        found = table.dcs.emplace(dc, std::make_unique<DeviceContext>(Kind::Window, nullptr)).first;
+    }
+    found->second->Bind(window);
+    return found->second.get();
 }
 
 bool DeviceContext::Unregister(HDC dc)
@@ -78,7 +107,7 @@ DeviceContext::~DeviceContext()
 
 Surface* DeviceContext::Target() const
 {
-    if (m_kind == Kind::External)
+    if (m_kind == Kind::External || m_kind == Kind::Window)
         return m_external.get();
     // The shared default bitmap is nobody's to draw on: a DC without its own bitmap has no pixels.
     return m_state.bitmap && !m_state.bitmap->stock ? m_state.bitmap->surface.get() : nullptr;
@@ -94,6 +123,22 @@ cairo_t* DeviceContext::Cairo()
         m_cairoTarget = target;
     }
     return m_cairo;
+}
+
+void DeviceContext::Bind(const WindowDCInfo& window)
+{
+    if (SameWindowBinding(m_window, window))
+        return;
+    // The window was resized, moved or re-clipped: its pixels may live elsewhere now.
+    if (m_cairo)
+        cairo_destroy(m_cairo);
+    m_cairo = nullptr;
+    m_cairoTarget = nullptr;
+    m_window = window;
+    const Framebuffer& pixels = window.surface;
+    m_external = pixels.pixels
+        ? Surface::View(pixels.pixels, pixels.width, pixels.height, pixels.stride, window.origin, window.clip)
+        : nullptr;
 }
 
 void DeviceContext::SetBitmap(std::shared_ptr<BitmapObject> bitmap)
@@ -195,7 +240,9 @@ HDC CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*)
 
 BOOL DeleteDC(HDC dc)
 {
-    if (!DeviceContext::Unregister(dc)) {
+    // A window DC goes back with ReleaseDC or EndPaint.
+    DeviceContext* context = DeviceContext::FromHandle(dc);
+    if (!context || context->GetKind() == DeviceContext::Kind::Window || !DeviceContext::Unregister(dc)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -275,11 +322,14 @@ int GetDeviceCaps(HDC dc, int index)
     if (!context)
         return 0;
     const platform::Surface* target = context->Target();
+    // A window or display DC measures the screen: the primary monitor.
+    const bool screen
+        = context->GetKind() == DeviceContext::Kind::Window || context->GetKind() == DeviceContext::Kind::Information;
     switch (index) {
     case HORZRES:
-        return target ? target->Width() : 0;
+        return screen ? GetSystemMetrics(SM_CXSCREEN) : target ? target->Width() : 0;
     case VERTRES:
-        return target ? target->Height() : 0;
+        return screen ? GetSystemMetrics(SM_CYSCREEN) : target ? target->Height() : 0;
     case BITSPIXEL:
         return 32;
     case PLANES:

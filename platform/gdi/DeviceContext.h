@@ -2,6 +2,7 @@
 
 // The object behind an HDC: the surface it draws into and its current and saved drawing state.
 #include "platform/gdi/GdiObjects.h"
+#include "platform/window/WindowDC.h"
 
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace platform {
 
 class DeviceContext {
 public:
-    enum class Kind { Memory, External, Information };
+    enum class Kind { Memory, External, Information, Window };
 
     struct State {
         std::shared_ptr<BitmapObject> bitmap;
@@ -22,6 +23,8 @@ public:
     };
 
     static HDC Register(std::unique_ptr<DeviceContext> dc);
+    // A window DC of the window core is bound to its window's pixels here on first use and
+    // follows the window's current framebuffer, origin and clip on every later one.
     static DeviceContext* FromHandle(HDC dc);
     static bool Unregister(HDC dc);
 
@@ -43,6 +46,9 @@ public:
 
 private:
     void SetBitmap(std::shared_ptr<BitmapObject> bitmap);
+    void Bind(const WindowDCInfo& window);
+
+    WindowDCInfo m_window {};
 
     Kind m_kind;
     std::unique_ptr<Surface> m_external;

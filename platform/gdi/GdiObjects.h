@@ -6,6 +6,7 @@
 #include "platform/gdi/Surface.h"
 
 #include <memory>
+#include <vector>
 
 typedef struct _PangoFontDescription PangoFontDescription;
 
@@ -51,6 +52,17 @@ public:
     DWORD Type() const override { return OBJ_FONT; }
     LOGFONTW logFont;
     PangoFontDescription* description;
+};
+
+// Rectangles that do not overlap, sorted top to bottom and left to right; none for an empty region.
+class RegionObject final : public GdiObject {
+public:
+    explicit RegionObject(std::vector<RECT> parts)
+        : rects(std::move(parts))
+    {
+    }
+    DWORD Type() const override { return OBJ_REGION; }
+    std::vector<RECT> rects;
 };
 
 class PaletteObject final : public GdiObject {

@@ -1,5 +1,7 @@
 #include "platform/gdi/Surface.h"
 
+#include "platform/base/Geometry.h"
+
 #include <cstdlib>
 
 namespace platform {
@@ -50,10 +52,40 @@ std::unique_ptr<Surface> Surface::Wrap(BYTE* pixels, int width, int height, int 
     return surface;
 }
 
+std::unique_ptr<Surface> Surface::View(BYTE* pixels, int width, int height, int stride, POINT origin, RECT clip)
+{
+    auto surface = Wrap(pixels, width, height, stride);
+    if (!surface)
+        return nullptr;
+    surface->m_view = true;
+    surface->m_origin = origin;
+    // The clip in the block's coordinates, inside the block.
+    RECT area { clip.left + origin.x, clip.top + origin.y, clip.right + origin.x, clip.bottom + origin.y };
+    const RECT block { 0, 0, width, height };
+    if (!IntersectRect(&surface->m_clip, &area, &block))
+        surface->m_clip = {};
+    surface->m_cairo = surface->Restrict(surface->m_cairo);
+    if (cairo_surface_status(surface->m_cairo) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    return surface;
+}
+
+cairo_surface_t* Surface::Restrict(cairo_surface_t* whole) const
+{
+    if (!m_view)
+        return whole;
+    cairo_surface_t* part = cairo_surface_create_for_rectangle(
+        whole, m_clip.left, m_clip.top, m_clip.right - m_clip.left, m_clip.bottom - m_clip.top);
+    cairo_surface_set_device_offset(part, m_origin.x - m_clip.left, m_origin.y - m_clip.top);
+    cairo_surface_destroy(whole);
+    return part;
+}
+
 cairo_surface_t* Surface::OpaqueCairo()
 {
     if (!m_opaque)
-        m_opaque = cairo_image_surface_create_for_data(m_pixels, CAIRO_FORMAT_RGB24, m_width, m_height, m_stride);
+        m_opaque
+            = Restrict(cairo_image_surface_create_for_data(m_pixels, CAIRO_FORMAT_RGB24, m_width, m_height, m_stride));
     return m_opaque;
 }
 

@@ -17,6 +17,10 @@ public:
     static std::unique_ptr<Surface> Create(int width, int height);
     // A surface over pixels that the caller keeps alive; null for an unusable layout.
     static std::unique_ptr<Surface> Wrap(BYTE* pixels, int width, int height, int stride);
+    // A window's part of such pixels: Cairo() and OpaqueCairo() put (0, 0) at `origin` and reach only
+    // `clip` (in its own coordinates), whatever clip or transformation their users set. Pixels(),
+    // Row() and the size describe the whole block.
+    static std::unique_ptr<Surface> View(BYTE* pixels, int width, int height, int stride, POINT origin, RECT clip);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -32,6 +36,7 @@ public:
 
 private:
     Surface(BYTE* pixels, int width, int height, int stride, bool owned);
+    cairo_surface_t* Restrict(cairo_surface_t* whole) const;
 
     BYTE* m_pixels;
     int m_width;
@@ -40,6 +45,9 @@ private:
     bool m_owned;
     cairo_surface_t* m_cairo;
     cairo_surface_t* m_opaque = nullptr;
+    bool m_view = false;
+    POINT m_origin {};
+    RECT m_clip {};
 };
 
 }

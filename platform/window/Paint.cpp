@@ -11,6 +11,8 @@ namespace {
         HWND window;
         bool wholeWindow;
         RECT clip; // DC coordinates
+        // A paint DC keeps its update area; others cover the window as it is at each use.
+        bool fixedClip;
     };
 
     struct DCTable {
@@ -25,13 +27,21 @@ namespace {
         return *table;
     }
 
-    HDC NewDC(HWND window, bool wholeWindow, const RECT& clip)
+    HDC NewDC(HWND window, bool wholeWindow, const RECT& clip, bool fixedClip)
     {
         auto& table = DCs();
         HDC dc = reinterpret_cast<HDC>(table.next);
         table.next += 4;
-        table.records.emplace(dc, DCRecord { window, wholeWindow, clip });
+        table.records.emplace(dc, DCRecord { window, wholeWindow, clip, fixedClip });
         return dc;
+    }
+
+    RECT WholeArea(const Window* window, bool wholeWindow)
+    {
+        if (window->desktop)
+            return { 0, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+        const RECT& area = wholeWindow ? window->window : window->client;
+        return { 0, 0, area.right - area.left, area.bottom - area.top };
     }
 
     void Present(HWND handle, bool wholeWindow, const RECT& area)
@@ -67,7 +77,10 @@ namespace {
             hook(dc);
         auto lock = LockManager();
         DCs().records.erase(dc);
-        Present(record.window, record.wholeWindow, record.clip);
+        RECT area = record.clip;
+        if (Window* window = WindowManager::Get().Find(record.window); window && !record.fixedClip)
+            area = WholeArea(window, record.wholeWindow);
+        Present(record.window, record.wholeWindow, area);
         return true;
     }
 
@@ -82,12 +95,10 @@ namespace {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
-        RECT area { 0, 0, window->client.right - window->client.left, window->client.bottom - window->client.top };
-        if (window->desktop)
-            area = { 0, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+        RECT area = WholeArea(window, false);
         if (clip)
             IntersectRect(&area, &area, clip);
-        return NewDC(handle, false, area);
+        return NewDC(handle, false, area, clip != nullptr);
     }
 
 }
@@ -111,7 +122,7 @@ bool QueryWindowDC(HDC dc, WindowDCInfo* info)
     Window* window = manager.Find(record.window);
     if (!window)
         return false;
-    *info = { record.window, {}, { 0, 0 }, record.clip };
+    *info = { record.window, {}, { 0, 0 }, record.fixedClip ? record.clip : WholeArea(window, record.wholeWindow) };
     if (window->desktop)
         return true;
     Window* root = RootOf(window);
@@ -153,8 +164,7 @@ HDC GetWindowDC(HWND handle)
     }
     if (window->desktop)
         return ClientDC(nullptr, nullptr);
-    RECT area { 0, 0, window->window.right - window->window.left, window->window.bottom - window->window.top };
-    return NewDC(window->handle, true, area);
+    return NewDC(window->handle, true, WholeArea(window, true), false);
 }
 
 int ReleaseDC(HWND, HDC dc) { return ReleaseRecord(dc) ? 1 : 0; }

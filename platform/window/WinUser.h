@@ -5,6 +5,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/WinError.h"
 #include "platform/base/WinTypes.h"
+#include "platform/module/Resource.h"
 #include "platform/window/Messages.h"
 
 // Error codes of the window manager
@@ -18,16 +19,13 @@ constexpr DWORD ERROR_INVALID_INDEX = 1413;
 constexpr DWORD ERROR_NO_TIMER_RESOURCES = 1450;
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 constexpr DWORD ERROR_INVALID_MONITOR_HANDLE = 1461;
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, LPRECT, LPARAM);
 
-inline bool IS_INTRESOURCE(const void* value) { return (reinterpret_cast<UINT_PTR>(value) >> 16) == 0; }
 inline LPCWSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(atom)); }
-inline LPCWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(id)); }
 constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<short>(HIWORD(w)); }
 constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) { return LOWORD(w); }
 constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(l))); }

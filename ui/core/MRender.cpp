@@ -5,6 +5,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/module/Module.h"
 #include "platform/module/Resource.h"
+#include "platform/window/WinUser.h"
 #include "ui/core/SoftwareBlend.h"
 #include "ui/core/TextBoundsRounding.h"
 
@@ -426,7 +427,7 @@ int MRender::SaveBitmapToFile(HBITMAP bitmap, CString fileName)
     auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
     *header = { sizeof(BITMAPINFOHEADER), info.bmWidth, info.bmHeight, 1, depth, BI_RGB, 0, 0, 0, 0, 0 };
 
-    HDC screen = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    HDC screen = GetDC(nullptr);
     HPALETTE previous = SelectPalette(screen, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     RealizePalette(screen);
     GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), header + 1, reinterpret_cast<BITMAPINFO*>(header),
@@ -435,7 +436,7 @@ int MRender::SaveBitmapToFile(HBITMAP bitmap, CString fileName)
         SelectPalette(screen, previous, TRUE);
         RealizePalette(screen);
     }
-    DeleteDC(screen);
+    ReleaseDC(nullptr, screen);
 
     std::FILE* file = std::fopen(platform::NativePath(fileName.GetString()).c_str(), "wb");
     if (!file) {

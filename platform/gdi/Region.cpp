@@ -1,0 +1,81 @@
+#include "platform/base/Geometry.h"
+#include "platform/base/WinError.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObjects.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::RegionObject;
+
+namespace {
+
+HRGN Register(std::vector<RECT> rects)
+{
+    return static_cast<HRGN>(platform::RegisterGdiObject(std::make_shared<RegionObject>(std::move(rects))));
+}
+
+RECT Normalized(int left, int top, int right, int bottom)
+{
+    return { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
+}
+
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    const RECT rect = Normalized(left, top, right, bottom);
+    return Register(IsRectEmpty(&rect) ? std::vector<RECT> {} : std::vector<RECT> { rect });
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    const RECT box = Normalized(left, top, right, bottom);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    if (width <= 0 || height <= 0)
+        return Register({});
+    const double rx = std::min(std::abs(ellipseWidth), width) / 2.0;
+    const double ry = std::min(std::abs(ellipseHeight), height) / 2.0;
+    if (rx < 1 || ry < 1)
+        return Register({ box });
+    // One span per scanline: the pixels whose centres lie inside the rounded outline; equal
+    // neighbouring lines are merged into one rectangle.
+    std::vector<RECT> rects;
+    for (int y = 0; y < height; ++y) {
+        const double centre = y + 0.5;
+        const double dy = centre < ry ? ry - centre : centre > height - ry ? centre - (height - ry) : 0;
+        const double reach = std::sqrt(std::max(0.0, 1 - (dy / ry) * (dy / ry)));
+        const int inset = std::max(0, static_cast<int>(std::ceil(rx * (1 - reach) - 0.5)));
+        if (2 * inset >= width)
+            continue;
+        const RECT line { box.left + inset, box.top + y, box.right - inset, box.top + y + 1 };
+        if (!rects.empty() && rects.back().left == line.left && rects.back().right == line.right
+            && rects.back().bottom == line.top)
+            rects.back().bottom = line.bottom;
+        else
+            rects.push_back(line);
+    }
+    return Register(std::move(rects));
+}
+
+int GetRgnBox(HRGN region, LPRECT rect)
+{
+    auto found = platform::FindGdiObjectOf<RegionObject>(region);
+    if (!found || !rect)
+        return ERROR;
+    *rect = {};
+    for (const RECT& part : found->rects)
+        UnionRect(rect, rect, &part);
+    return found->rects.empty() ? NULLREGION : found->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL PtInRegion(HRGN region, int x, int y)
+{
+    auto found = platform::FindGdiObjectOf<RegionObject>(region);
+    if (!found)
+        return FALSE;
+    const POINT point { x, y };
+    return std::any_of(
+        found->rects.begin(), found->rects.end(), [&](const RECT& part) { return PtInRect(&part, point); });
+}
