@@ -141,32 +141,29 @@ void WindowManager::WakeAll()
         queue->Wake();
 }
 
-POINT ClientOrigin(const Window* window)
+namespace {
+
+// A point in the parent's client coordinates, moved to the screen.
+POINT OffsetByParentClient(const Window* window, POINT origin)
 {
-    POINT origin { window->client.left, window->client.top };
-    if (window->parent) {
-        auto* parent = WindowManager::Get().Find(window->parent);
-        if (parent) {
-            POINT base = ClientOrigin(parent);
-            origin.x += base.x;
-            origin.y += base.y;
-        }
+    if (auto* parent = window->parent ? WindowManager::Get().Find(window->parent) : nullptr) {
+        POINT base = ClientOrigin(parent);
+        origin.x += base.x;
+        origin.y += base.y;
     }
     return origin;
 }
 
+}
+
+POINT ClientOrigin(const Window* window)
+{
+    return OffsetByParentClient(window, { window->client.left, window->client.top });
+}
+
 POINT WindowOrigin(const Window* window)
 {
-    POINT origin { window->window.left, window->window.top };
-    if (window->parent) {
-        auto* parent = WindowManager::Get().Find(window->parent);
-        if (parent) {
-            POINT base = ClientOrigin(parent);
-            origin.x += base.x;
-            origin.y += base.y;
-        }
-    }
-    return origin;
+    return OffsetByParentClient(window, { window->window.left, window->window.top });
 }
 
 RECT ScreenWindowRect(const Window* window)
