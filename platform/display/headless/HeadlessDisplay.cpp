@@ -1,0 +1,302 @@
+#include "platform/display/headless/HeadlessDisplay.h"
+
+#include "platform/base/Geometry.h"
+
+#include <algorithm>
+
+namespace platform {
+
+HeadlessDisplay::HeadlessDisplay()
+    : HeadlessDisplay({ { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } })
+{
+}
+
+HeadlessDisplay::HeadlessDisplay(std::vector<MonitorDescription> monitors)
+    : m_monitors(std::move(monitors))
+{
+}
+
+void HeadlessDisplay::Attach(DisplaySink* sink)
+{
+    std::lock_guard guard(m_mutex);
+    m_sink = sink;
+}
+
+void HeadlessDisplay::Resize(Native& native, const RECT& bounds)
+{
+    native.bounds = bounds;
+    native.width = std::max<int>(0, bounds.right - bounds.left);
+    native.height = std::max<int>(0, bounds.bottom - bounds.top);
+    native.pixels.assign(static_cast<size_t>(native.width) * native.height * 4, 0);
+}
+
+NativeWindowId HeadlessDisplay::CreateNativeWindow(const NativeWindowParams& params)
+{
+    std::lock_guard guard(m_mutex);
+    NativeWindowId id = m_nextId++;
+    Native& native = m_natives[id];
+    native.window = params.window;
+    Resize(native, params.bounds);
+    m_stacking.insert(m_stacking.begin(), id);
+    return id;
+}
+
+void HeadlessDisplay::DestroyNativeWindow(NativeWindowId id)
+{
+    std::lock_guard guard(m_mutex);
+    m_natives.erase(id);
+    std::erase(m_stacking, id);
+}
+
+void HeadlessDisplay::ShowNativeWindow(NativeWindowId id, bool visible)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        found->second.visible = visible;
+}
+
+void HeadlessDisplay::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
+{
+    std::lock_guard guard(m_mutex);
+    auto found = m_natives.find(id);
+    if (found == m_natives.end())
+        return;
+    Native& native = found->second;
+    if (screen.right - screen.left == native.width && screen.bottom - screen.top == native.height)
+        native.bounds = screen;
+    else
+        Resize(native, screen);
+}
+
+void HeadlessDisplay::RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst)
+{
+    std::lock_guard guard(m_mutex);
+    m_stacking = topmostFirst;
+}
+
+void HeadlessDisplay::SetNativeWindowTitle(NativeWindowId id, const wchar_t* title)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        found->second.title = title ? title : L"";
+}
+
+void HeadlessDisplay::SetNativeWindowMinimized(NativeWindowId id, bool minimized)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        found->second.minimized = minimized;
+}
+
+Framebuffer HeadlessDisplay::GetFramebuffer(NativeWindowId id)
+{
+    std::lock_guard guard(m_mutex);
+    auto found = m_natives.find(id);
+    if (found == m_natives.end() || found->second.pixels.empty())
+        return {};
+    Native& native = found->second;
+    return { native.pixels.data(), native.width, native.height, native.width * 4 };
+}
+
+void HeadlessDisplay::Present(NativeWindowId id, const RECT&)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        ++found->second.presents;
+}
+
+std::vector<MonitorDescription> HeadlessDisplay::GetMonitors()
+{
+    std::lock_guard guard(m_mutex);
+    return m_monitors;
+}
+
+void HeadlessDisplay::SetCursorShape(UINT_PTR cursorId)
+{
+    std::lock_guard guard(m_mutex);
+    m_cursor = cursorId;
+}
+
+POINT HeadlessDisplay::GetPointerPosition()
+{
+    std::lock_guard guard(m_mutex);
+    return m_pointer;
+}
+
+bool HeadlessDisplay::SetPointerPosition(POINT screen)
+{
+    std::lock_guard guard(m_mutex);
+    m_pointer = screen;
+    return true;
+}
+
+ULONGLONG HeadlessDisplay::Now()
+{
+    std::lock_guard guard(m_mutex);
+    return m_now;
+}
+
+int HeadlessDisplay::TranslateKey(UINT virtualKey, UINT, const BYTE* keyState, wchar_t* buffer, int size)
+{
+    return TranslateUsKey(virtualKey, keyState, buffer, size);
+}
+
+// The sink is called without the display's lock: it takes the window core's lock, under which
+// the core calls back into this display.
+void HeadlessDisplay::MoveMouse(POINT screen)
+{
+    DisplaySink* sink;
+    {
+        std::lock_guard guard(m_mutex);
+        m_pointer = screen;
+        sink = m_sink;
+    }
+    if (sink)
+        sink->OnMouseMove(screen);
+}
+
+void HeadlessDisplay::PressButton(MouseButton button, POINT screen)
+{
+    MoveMouse(screen);
+    if (m_sink)
+        m_sink->OnMouseButton(button, true, screen);
+}
+
+void HeadlessDisplay::ReleaseButton(MouseButton button, POINT screen)
+{
+    MoveMouse(screen);
+    if (m_sink)
+        m_sink->OnMouseButton(button, false, screen);
+}
+
+void HeadlessDisplay::Click(MouseButton button, POINT screen)
+{
+    PressButton(button, screen);
+    ReleaseButton(button, screen);
+}
+
+void HeadlessDisplay::Wheel(POINT screen, int delta)
+{
+    MoveMouse(screen);
+    if (m_sink)
+        m_sink->OnMouseWheel(delta, screen);
+}
+
+void HeadlessDisplay::KeyDown(UINT virtualKey, bool extended)
+{
+    if (m_sink)
+        m_sink->OnKey(virtualKey, 0, extended, true);
+}
+
+void HeadlessDisplay::KeyUp(UINT virtualKey, bool extended)
+{
+    if (m_sink)
+        m_sink->OnKey(virtualKey, 0, extended, false);
+}
+
+void HeadlessDisplay::PressKey(UINT virtualKey)
+{
+    KeyDown(virtualKey);
+    KeyUp(virtualKey);
+}
+
+void HeadlessDisplay::RequestClose(HWND window)
+{
+    if (m_sink)
+        m_sink->OnCloseRequest(window);
+}
+
+void HeadlessDisplay::AdvanceClock(DWORD milliseconds)
+{
+    DisplaySink* sink;
+    {
+        std::lock_guard guard(m_mutex);
+        m_now += milliseconds;
+        sink = m_sink;
+    }
+    if (sink)
+        sink->OnClockAdvanced();
+}
+
+HeadlessDisplay::Native* HeadlessDisplay::FindLocked(HWND window)
+{
+    for (auto& [id, native] : m_natives) {
+        if (native.window == window)
+            return &native;
+    }
+    return nullptr;
+}
+
+Framebuffer HeadlessDisplay::FramebufferOf(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    if (!native || native->pixels.empty())
+        return {};
+    return { native->pixels.data(), native->width, native->height, native->width * 4 };
+}
+
+DWORD HeadlessDisplay::PixelAt(HWND window, int x, int y)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    if (!native || x < 0 || y < 0 || x >= native->width || y >= native->height)
+        return 0;
+    const BYTE* pixel = native->pixels.data() + (static_cast<size_t>(y) * native->width + x) * 4;
+    return static_cast<DWORD>(pixel[0]) | (static_cast<DWORD>(pixel[1]) << 8) | (static_cast<DWORD>(pixel[2]) << 16)
+        | (static_cast<DWORD>(pixel[3]) << 24);
+}
+
+bool HeadlessDisplay::IsShown(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native && native->visible;
+}
+
+bool HeadlessDisplay::IsMinimized(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native && native->minimized;
+}
+
+RECT HeadlessDisplay::BoundsOf(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native ? native->bounds : RECT {};
+}
+
+std::wstring HeadlessDisplay::TitleOf(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native ? native->title : std::wstring();
+}
+
+std::vector<HWND> HeadlessDisplay::Stacking()
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<HWND> order;
+    for (NativeWindowId id : m_stacking) {
+        if (auto found = m_natives.find(id); found != m_natives.end())
+            order.push_back(found->second.window);
+    }
+    return order;
+}
+
+UINT_PTR HeadlessDisplay::CursorShape()
+{
+    std::lock_guard guard(m_mutex);
+    return m_cursor;
+}
+
+int HeadlessDisplay::PresentCount(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native ? native->presents : 0;
+}
+
+}

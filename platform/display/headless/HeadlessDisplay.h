@@ -1,0 +1,94 @@
+#pragma once
+
+// A screen without hardware, for tests and machines without a display: monitors of a chosen
+// size, one framebuffer per top-level window that tests can read, input injected at screen
+// points, and a clock that only moves when told to.
+#include "platform/window/Display.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class HeadlessDisplay final : public Display {
+public:
+    // One 1920 × 1080 monitor whose work area leaves 40 pixels for a task bar at the bottom.
+    HeadlessDisplay();
+    explicit HeadlessDisplay(std::vector<MonitorDescription> monitors);
+
+    void Attach(DisplaySink* sink) override;
+    NativeWindowId CreateNativeWindow(const NativeWindowParams& params) override;
+    void DestroyNativeWindow(NativeWindowId id) override;
+    void ShowNativeWindow(NativeWindowId id, bool visible) override;
+    void SetNativeWindowBounds(NativeWindowId id, const RECT& screen) override;
+    void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) override;
+    void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
+    void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
+    Framebuffer GetFramebuffer(NativeWindowId id) override;
+    void Present(NativeWindowId id, const RECT& dirty) override;
+    std::vector<MonitorDescription> GetMonitors() override;
+    void SetCursorShape(UINT_PTR cursorId) override;
+    POINT GetPointerPosition() override;
+    bool SetPointerPosition(POINT screen) override;
+    ULONGLONG Now() override;
+    bool IsClockVirtual() override { return true; }
+    int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
+
+    // Input, as a user would give it. The window core queues it for the owning threads.
+    void MoveMouse(POINT screen);
+    void PressButton(MouseButton button, POINT screen);
+    void ReleaseButton(MouseButton button, POINT screen);
+    void Click(MouseButton button, POINT screen);
+    void Wheel(POINT screen, int delta);
+    void KeyDown(UINT virtualKey, bool extended = false);
+    void KeyUp(UINT virtualKey, bool extended = false);
+    void PressKey(UINT virtualKey);
+    void RequestClose(HWND window);
+
+    // Moves the clock on and lets due timers, hovers and double-click windows take effect.
+    void AdvanceClock(DWORD milliseconds);
+
+    // What the screen shows for a top-level window.
+    Framebuffer FramebufferOf(HWND window);
+    // The pixel at window coordinates of a top-level window as 0xAARRGGBB; 0 outside.
+    DWORD PixelAt(HWND window, int x, int y);
+    bool IsShown(HWND window);
+    bool IsMinimized(HWND window);
+    RECT BoundsOf(HWND window);
+    std::wstring TitleOf(HWND window);
+    std::vector<HWND> Stacking(); // topmost first
+    UINT_PTR CursorShape();
+    int PresentCount(HWND window);
+
+private:
+    struct Native {
+        HWND window = nullptr;
+        RECT bounds {};
+        bool visible = false;
+        bool minimized = false;
+        std::wstring title;
+        std::vector<BYTE> pixels;
+        int width = 0;
+        int height = 0;
+        int presents = 0;
+    };
+    Native* FindLocked(HWND window);
+    static void Resize(Native& native, const RECT& bounds);
+
+    std::mutex m_mutex;
+    DisplaySink* m_sink = nullptr;
+    std::map<NativeWindowId, Native> m_natives;
+    NativeWindowId m_nextId = 1;
+    std::vector<NativeWindowId> m_stacking;
+    std::vector<MonitorDescription> m_monitors;
+    ULONGLONG m_now = 1000;
+    POINT m_pointer {};
+    UINT_PTR m_cursor = 0;
+};
+
+// The characters of a key on a US keyboard with the given state, as ToUnicode returns them.
+int TranslateUsKey(UINT virtualKey, const BYTE* keyState, wchar_t* buffer, int size);
+
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// The line between the window manager and a screen. The window core (classes, windows, queues,
+// painting, focus) is backend-neutral; a Display owns the native side: one native surface per
+// visible top-level window, the monitors, the pointer shape and position, and the clock that
+// timers, hover and double clicks are measured on.
+//
+// Threading: the core calls a Display under its own lock from any thread, so an implementation
+// keeps its calls short and never calls back into window functions from them. Native events
+// travel the other way through the DisplaySink that the core attaches: a display calls it from
+// whatever thread reads its events (a reader thread for X11, the test thread for the headless
+// display); the sink is thread-safe and only queues input and wakes the owning threads.
+#include "platform/base/WinTypes.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// 32-bit premultiplied BGRA pixels, rows top-down, `stride` bytes apart.
+struct Framebuffer {
+    BYTE* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+struct MonitorDescription {
+    RECT bounds;
+    RECT workArea;
+    bool primary;
+};
+
+// Identifies a native window of a display; 0 is no window.
+using NativeWindowId = UINT_PTR;
+
+struct NativeWindowParams {
+    HWND window;
+    RECT bounds; // screen coordinates
+    DWORD style;
+    DWORD exStyle;
+    HWND owner;
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// What a display reports to the core. Screen coordinates throughout.
+class DisplaySink {
+public:
+    virtual ~DisplaySink() = default;
+    virtual void OnMouseMove(POINT screen) = 0;
+    virtual void OnMouseButton(MouseButton button, bool down, POINT screen) = 0;
+    virtual void OnMouseWheel(int delta, POINT screen) = 0;
+    // virtualKey is a VK_ code; scanCode and extended as in a key message's lParam.
+    virtual void OnKey(UINT virtualKey, UINT scanCode, bool extended, bool down) = 0;
+    // The display's clock moved (a virtual clock was advanced); due timers and hovers are rechecked.
+    virtual void OnClockAdvanced() = 0;
+    // The user asked to close a native window (window manager close button).
+    virtual void OnCloseRequest(HWND window) = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // Called once by the core before any other call; the sink outlives the display.
+    virtual void Attach(DisplaySink* sink) = 0;
+
+    // Native top-level windows. Create returns 0 when the display cannot make one.
+    virtual NativeWindowId CreateNativeWindow(const NativeWindowParams& params) = 0;
+    virtual void DestroyNativeWindow(NativeWindowId id) = 0;
+    virtual void ShowNativeWindow(NativeWindowId id, bool visible) = 0;
+    // Moves and resizes; the framebuffer follows the new size (content is not kept).
+    virtual void SetNativeWindowBounds(NativeWindowId id, const RECT& screen) = 0;
+    // Stacking, topmost first, for every native window.
+    virtual void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) = 0;
+    virtual void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) = 0;
+    virtual void SetNativeWindowMinimized(NativeWindowId id, bool minimized) = 0;
+    // The pixels of a native window, valid until its next resize or destruction.
+    virtual Framebuffer GetFramebuffer(NativeWindowId id) = 0;
+    // The given rectangle (window coordinates) of the framebuffer changed and should reach the screen.
+    virtual void Present(NativeWindowId id, const RECT& dirty) = 0;
+
+    virtual std::vector<MonitorDescription> GetMonitors() = 0;
+
+    // Pointer. A cursor is a standard cursor id (the IDC_ number) or 0 for none.
+    virtual void SetCursorShape(UINT_PTR cursorId) = 0;
+    virtual POINT GetPointerPosition() = 0;
+    virtual bool SetPointerPosition(POINT screen) = 0;
+
+    // Milliseconds on the display's clock. A virtual clock only moves when told to and reports
+    // each move through DisplaySink::OnClockAdvanced, so waiters need no deadline of their own.
+    virtual ULONGLONG Now() = 0;
+    virtual bool IsClockVirtual() = 0;
+
+    // The character(s) a key produces with the given keyboard state, as ToUnicode documents:
+    // the number of characters written, 0 for none.
+    virtual int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) = 0;
+};
+
+// The display the window core uses; created on first use by CreateDefaultDisplay.
+Display& CurrentDisplay();
+// Replaces the display; refused (false) while any window exists.
+bool InstallDisplay(std::unique_ptr<Display> display);
+// The display for this process: X11 when $DISPLAY names a screen and that backend is built in, else headless.
+std::unique_ptr<Display> CreateDefaultDisplay();
+
+}

@@ -1,0 +1,338 @@
+#include "platform/window/WindowDC.h"
+#include "platform/window/WindowManager.h"
+
+#include <unordered_map>
+
+namespace platform::window {
+
+namespace {
+
+    struct DCRecord {
+        HWND window;
+        bool wholeWindow;
+        RECT clip; // DC coordinates
+    };
+
+    struct DCTable {
+        std::unordered_map<HDC, DCRecord> records;
+        UINT_PTR next = 0x40000000;
+        WindowDCReleaseHook hook = nullptr;
+    };
+
+    DCTable& DCs()
+    {
+        static DCTable* table = new DCTable;
+        return *table;
+    }
+
+    HDC NewDC(HWND window, bool wholeWindow, const RECT& clip)
+    {
+        auto& table = DCs();
+        HDC dc = reinterpret_cast<HDC>(table.next);
+        table.next += 4;
+        table.records.emplace(dc, DCRecord { window, wholeWindow, clip });
+        return dc;
+    }
+
+    void Present(HWND handle, bool wholeWindow, const RECT& area)
+    {
+        auto& manager = WindowManager::Get();
+        Window* window = manager.Find(handle);
+        if (!window || window->desktop)
+            return;
+        Window* root = RootOf(window);
+        if (!root || !root->native)
+            return;
+        POINT rootOrigin = WindowOrigin(root);
+        POINT origin = wholeWindow ? WindowOrigin(window) : ClientOrigin(window);
+        RECT dirty = area;
+        OffsetRect(&dirty, origin.x - rootOrigin.x, origin.y - rootOrigin.y);
+        manager.GetDisplay().Present(root->native, dirty);
+    }
+
+    bool ReleaseRecord(HDC dc)
+    {
+        WindowDCReleaseHook hook;
+        DCRecord record;
+        {
+            auto lock = LockManager();
+            auto& table = DCs();
+            auto found = table.records.find(dc);
+            if (found == table.records.end())
+                return false;
+            record = found->second;
+            hook = table.hook;
+        }
+        if (hook)
+            hook(dc);
+        auto lock = LockManager();
+        DCs().records.erase(dc);
+        Present(record.window, record.wholeWindow, record.clip);
+        return true;
+    }
+
+    HDC ClientDC(HWND handle, const RECT* clip)
+    {
+        auto lock = LockManager();
+        auto& manager = WindowManager::Get();
+        if (!handle)
+            handle = manager.desktop;
+        Window* window = manager.Find(handle);
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        RECT area { 0, 0, window->client.right - window->client.left, window->client.bottom - window->client.top };
+        if (window->desktop)
+            area = { 0, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+        if (clip)
+            IntersectRect(&area, &area, clip);
+        return NewDC(handle, false, area);
+    }
+
+}
+
+}
+
+using namespace platform::window;
+
+namespace platform {
+
+bool QueryWindowDC(HDC dc, WindowDCInfo* info)
+{
+    if (!info)
+        return false;
+    auto lock = LockManager();
+    auto& manager = WindowManager::Get();
+    auto found = DCs().records.find(dc);
+    if (found == DCs().records.end())
+        return false;
+    const DCRecord& record = found->second;
+    Window* window = manager.Find(record.window);
+    if (!window)
+        return false;
+    *info = { record.window, {}, { 0, 0 }, record.clip };
+    if (window->desktop)
+        return true;
+    Window* root = RootOf(window);
+    if (root->native)
+        info->surface = manager.GetDisplay().GetFramebuffer(root->native);
+    POINT rootOrigin = WindowOrigin(root);
+    POINT origin = record.wholeWindow ? WindowOrigin(window) : ClientOrigin(window);
+    info->origin = { origin.x - rootOrigin.x, origin.y - rootOrigin.y };
+    return true;
+}
+
+void SetWindowDCReleaseHook(WindowDCReleaseHook hook)
+{
+    auto lock = LockManager();
+    DCs().hook = hook;
+}
+
+}
+
+HDC GetDC(HWND window) { return ClientDC(window, nullptr); }
+
+HDC GetWindowDC(HWND handle)
+{
+    auto lock = LockManager();
+    auto& manager = WindowManager::Get();
+    Window* window = manager.Find(handle ? handle : manager.desktop);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (window->desktop)
+        return ClientDC(nullptr, nullptr);
+    RECT area { 0, 0, window->window.right - window->window.left, window->window.bottom - window->window.top };
+    return NewDC(window->handle, true, area);
+}
+
+int ReleaseDC(HWND, HDC dc) { return ReleaseRecord(dc) ? 1 : 0; }
+
+HWND WindowFromDC(HDC dc)
+{
+    auto lock = LockManager();
+    auto found = DCs().records.find(dc);
+    return found == DCs().records.end() ? nullptr : found->second.window;
+}
+
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
+{
+    auto lock = LockManager();
+    auto& manager = WindowManager::Get();
+    if (!handle) {
+        for (HWND top : manager.topLevels)
+            InvalidateArea(manager.Find(top), nullptr, erase, true);
+        return TRUE;
+    }
+    Window* window = manager.Find(handle);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    InvalidateArea(window, rect, erase, false);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND handle, const RECT* rect)
+{
+    auto lock = LockManager();
+    Window* window = WindowManager::Get().Find(handle);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!rect) {
+        SetRectEmpty(&window->update);
+        window->erase = false;
+        window->internalPaint = false;
+        return TRUE;
+    }
+    RECT rest;
+    if (SubtractRect(&rest, &window->update, rect))
+        window->update = rest;
+    else
+        SetRectEmpty(&window->update);
+    if (IsRectEmpty(&window->update))
+        window->erase = false;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
+{
+    bool needErase = false;
+    BOOL pending;
+    {
+        auto lock = LockManager();
+        Window* window = WindowManager::Get().Find(handle);
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (rect)
+            *rect = window->update;
+        pending = !IsRectEmpty(&window->update);
+        needErase = erase && pending && window->erase;
+        if (needErase)
+            window->erase = false;
+    }
+    if (needErase) {
+        RECT area;
+        {
+            auto lock = LockManager();
+            area = WindowManager::Get().Find(handle)->update;
+        }
+        HDC dc = ClientDC(handle, &area);
+        Send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseRecord(dc);
+    }
+    return pending;
+}
+
+BOOL UpdateWindow(HWND handle)
+{
+    bool paint;
+    {
+        auto lock = LockManager();
+        Window* window = WindowManager::Get().Find(handle);
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        paint = (!IsRectEmpty(&window->update) || window->internalPaint) && IsShownChain(window)
+            && !IsInMinimisedRoot(window);
+    }
+    if (paint)
+        Send(handle, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags)
+{
+    if (region) {
+        // Update regions are kept as rectangles here; callers pass a rectangle instead.
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    auto& manager = WindowManager::Get();
+    std::vector<HWND> update;
+    {
+        auto lock = LockManager();
+        Window* window = manager.Find(handle ? handle : manager.desktop);
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        std::vector<Window*> targets;
+        if (window->desktop) {
+            for (HWND top : manager.topLevels)
+                targets.push_back(manager.Find(top));
+        } else {
+            targets.push_back(window);
+        }
+        bool children = flags & RDW_ALLCHILDREN;
+        for (Window* target : targets) {
+            if (!target)
+                continue;
+            if (flags & RDW_INVALIDATE)
+                InvalidateArea(target, window->desktop ? nullptr : rect, flags & RDW_ERASE, children);
+            if (flags & RDW_INTERNALPAINT) {
+                target->internalPaint = true;
+                if (auto queue = manager.QueueOf(target->thread))
+                    queue->Wake();
+            }
+            if (flags & RDW_VALIDATE) {
+                if (children)
+                    ValidateTree(target);
+                else
+                    ValidateRect(target->handle, rect);
+            }
+            if (flags & RDW_UPDATENOW)
+                update.push_back(target->handle);
+        }
+    }
+    for (HWND target : update)
+        UpdateWindow(target);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
+{
+    if (!paint) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    RECT area;
+    bool erase;
+    {
+        auto lock = LockManager();
+        Window* window = WindowManager::Get().Find(handle);
+        if (!window || window->desktop) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        area = window->update;
+        erase = window->erase;
+        SetRectEmpty(&window->update);
+        window->erase = false;
+        window->internalPaint = false;
+    }
+    HideCaret(handle);
+    HDC dc = ClientDC(handle, &area);
+    BOOL notErased = erase ? Send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 : FALSE;
+    *paint = {};
+    paint->hdc = dc;
+    paint->fErase = notErased;
+    paint->rcPaint = area;
+    return dc;
+}
+
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return FALSE;
+    ReleaseRecord(paint->hdc);
+    ShowCaret(handle);
+    return TRUE;
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+// Internal state of the window core, shared by its topic files. Not for callers of the layer.
+#include "platform/window/Display.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/WinUser.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::window {
+
+struct WindowClass {
+    std::wstring name;
+    HINSTANCE instance = nullptr;
+    bool builtin = false;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int classExtra = 0;
+    int windowExtra = 0;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCWSTR menuName = nullptr;
+};
+
+struct WindowProp {
+    std::wstring name; // folded to upper case; empty for an atom key
+    ATOM atom = 0;
+    HANDLE data = nullptr;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> windowClass;
+    DWORD thread = 0;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR userData = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    HWND parent = nullptr; // null for top-level windows
+    HWND owner = nullptr;
+    std::vector<HWND> children; // topmost first
+    // Both in the parent's client coordinates, or screen coordinates for a top-level window.
+    RECT window {};
+    RECT client {};
+    RECT normal {}; // the restored placement while minimised or maximised
+    std::wstring text;
+    std::vector<WindowProp> props;
+    std::vector<BYTE> extra;
+    RECT update {}; // client coordinates; empty when nothing is to be painted
+    bool erase = false;
+    bool internalPaint = false;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    NativeWindowId native = 0;
+    bool messageOnly = false;
+    bool desktop = false;
+    bool destroying = false;
+    bool created = false;
+};
+
+class WindowManager {
+public:
+    static WindowManager& Get();
+
+    // The lock over every window, class and the shared input state. Never held while a window
+    // procedure runs or while a thread waits for its queue.
+    std::recursive_mutex mutex;
+
+    Window* Find(HWND handle);
+    HWND NewHandle();
+    Display& GetDisplay();
+    bool Install(std::unique_ptr<Display> display);
+    ULONGLONG Now();
+
+    std::shared_ptr<ThreadQueue> CurrentQueue();
+    std::shared_ptr<ThreadQueue> QueueOf(DWORD thread);
+    void ForgetQueue(DWORD thread);
+    void WakeAll();
+
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+    std::vector<HWND> topLevels; // topmost first
+    std::vector<std::shared_ptr<WindowClass>> classes;
+    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+    HWND desktop = nullptr;
+
+    // Input state shared by all threads.
+    HWND capture = nullptr;
+    HWND foreground = nullptr;
+    HWND mouseWindow = nullptr; // the window the pointer was last over
+    POINT cursorPos {};
+    BYTE asyncKeys[256] {};
+    UINT doubleClickTime = 500;
+    UINT caretBlinkTime = 530;
+    HCURSOR cursor = nullptr;
+    int cursorCount = 0;
+    RECT cursorClip {};
+    bool cursorClipped = false;
+
+    struct Tracking {
+        HWND window = nullptr;
+        DWORD flags = 0;
+        DWORD hoverTime = 400;
+        ULONGLONG hoverStart = 0;
+        POINT hoverAnchor {};
+    } tracking;
+
+private:
+    WindowManager();
+    std::unique_ptr<Display> m_display;
+    std::unique_ptr<DisplaySink> m_sink;
+    UINT_PTR m_nextHandle = 0x10000;
+};
+
+using Lock = std::unique_lock<std::recursive_mutex>;
+inline Lock LockManager() { return Lock(WindowManager::Get().mutex); }
+
+// Geometry helpers, under the manager's lock.
+POINT ClientOrigin(const Window* window); // screen position of the client area's top-left corner
+POINT WindowOrigin(const Window* window); // screen position of the window rectangle's top-left corner
+RECT ScreenWindowRect(const Window* window);
+RECT ScreenClientRect(const Window* window);
+Window* RootOf(Window* window);
+bool IsShownChain(const Window* window); // the window and all its ancestors have WS_VISIBLE
+bool IsInMinimisedRoot(const Window* window);
+bool IsDescendant(const Window* ancestor, const Window* window);
+std::vector<HWND> ThreadWindows(DWORD thread); // parents before their children, top-levels in z-order
+void RestackNatives();
+// Frames of the standard styles, used by the default WM_NCCALCSIZE and AdjustWindowRectEx.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+
+// Messages used inside the core, with the same threading rules as SendMessageW.
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Painting helpers, under the lock.
+void InvalidateArea(Window* window, const RECT* clientRect, bool erase, bool children);
+void ValidateTree(Window* window);
+void InvalidateParentArea(Window* window, const RECT& parentRect);
+
+// Focus and activation, on the calling thread.
+void ActivateWindow(HWND window, WORD how);
+void ActivateOtherWindow(HWND leaving);
+void ForgetInputState(HWND window);
+
+// The sink that turns display events into queued input.
+std::unique_ptr<DisplaySink> CreateInputSink();
+void RegisterBuiltinClasses(WindowManager& manager);
+void DiscardThreadWindows(DWORD thread);
+
+std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance, bool builtinFirst);
+LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TooltipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Which messages a GetMessageW or PeekMessageW call accepts.
+struct MessageFilter {
+    bool any = true; // no window filter
+    bool threadOnly = false; // only messages without a window
+    std::vector<HWND> windows; // the filter window and its descendants
+    UINT min = 0;
+    UINT max = 0;
+    bool Accepts(HWND window, UINT message) const;
+};
+
+// Queue steps, on the owning thread.
+void ProcessSentMessages(ThreadQueue& queue);
+bool TakeInput(ThreadQueue& queue, MSG* out, const MessageFilter& filter, bool remove);
+bool TakeTimer(ThreadQueue& queue, MSG* out, const MessageFilter& filter, bool remove);
+void PostDueHover(ThreadQueue& queue);
+ULONGLONG NextDeadline(ThreadQueue& queue);
+void ProcessActivationRequest(ThreadQueue& queue);
+bool ValidTimerProc(ThreadQueue& queue, HWND window, UINT_PTR id, TIMERPROC proc);
+
+// The default handling of a caption press: follow the pointer until the button is released.
+void RunMoveLoop(HWND window, POINT start);
+// Queues a pointer move as the display would report it (SetCursorPos).
+void InjectMouseMove(POINT screen);
+void SetTextOf(Window* window, LPCWSTR text);
+
+// Timers of a window that is going away.
+void KillWindowTimers(HWND window);
+// Cursor shape for the class cursor set on WM_SETCURSOR.
+UINT_PTR CursorId(HCURSOR cursor);
+void DestroyWindowCaret(HWND window);
+
+}

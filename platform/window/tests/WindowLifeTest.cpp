@@ -1,0 +1,128 @@
+#include "WindowTestSupport.h"
+
+#include <thread>
+
+using namespace testing_support;
+
+namespace {
+
+class WindowLifeTest : public WindowTest { };
+
+TEST_F(WindowLifeTest, CreationSendsItsMessagesBeforeReturning)
+{
+    Recorder recorder;
+    LPVOID seenParameter = nullptr;
+    recorder.handler = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_NCCREATE)
+            seenParameter = reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams;
+        return std::nullopt;
+    };
+    HWND window = MakeWindow(&recorder, WS_POPUP | WS_BORDER, { 10, 20, 110, 70 });
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(seenParameter, &recorder);
+    auto order = recorder.Messages({ WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE });
+    EXPECT_EQ(order, (std::vector<UINT> { WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE }));
+    auto size = recorder.Of(WM_SIZE).front();
+    EXPECT_EQ(LOWORD(size.lParam), 98) << "client width inside the one-pixel border";
+    EXPECT_EQ(HIWORD(size.lParam), 48);
+    auto move = recorder.Of(WM_MOVE).front();
+    EXPECT_EQ(LOWORD(move.lParam), 11);
+    EXPECT_EQ(HIWORD(move.lParam), 21);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(DestroyWindow(window));
+}
+
+TEST_F(WindowLifeTest, CreateReturningMinusOneAbortsCreation)
+{
+    Recorder recorder;
+    recorder.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_CREATE)
+            return -1;
+        return std::nullopt;
+    };
+    HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 10, 10 });
+    EXPECT_EQ(window, nullptr);
+    auto order = recorder.Messages({ WM_CREATE, WM_DESTROY, WM_NCDESTROY, WM_SIZE });
+    EXPECT_EQ(order, (std::vector<UINT> { WM_CREATE, WM_DESTROY, WM_NCDESTROY }));
+    EXPECT_FALSE(IsWindow(recorder.Log().front().window));
+
+    Recorder refusing;
+    refusing.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_NCCREATE)
+            return FALSE;
+        return std::nullopt;
+    };
+    EXPECT_EQ(MakeWindow(&refusing, WS_POPUP, { 0, 0, 10, 10 }), nullptr);
+    EXPECT_EQ(refusing.Count(WM_CREATE), 0);
+}
+
+TEST_F(WindowLifeTest, DestroyTakesOwnedWindowsFirstThenChildren)
+{
+    Recorder log;
+    HWND owner = MakeWindow(&log, WS_POPUP, { 0, 0, 200, 200 });
+    HWND child = MakeWindow(&log, WS_CHILD | WS_VISIBLE, { 0, 0, 50, 50 }, owner);
+    HWND grandChild = MakeWindow(&log, WS_CHILD | WS_VISIBLE, { 0, 0, 10, 10 }, child);
+    HWND owned = MakeWindow(&log, WS_POPUP, { 0, 0, 30, 30 }, owner);
+    ASSERT_TRUE(owner && child && grandChild && owned);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+    EXPECT_EQ(GetParent(child), owner);
+    EXPECT_EQ(GetParent(owned), owner) << "a pop-up's parent is its owner";
+    log.Clear();
+    ASSERT_TRUE(DestroyWindow(owner));
+    std::vector<std::pair<HWND, UINT>> sequence;
+    for (auto& entry : log.Log()) {
+        if (entry.message == WM_DESTROY || entry.message == WM_NCDESTROY)
+            sequence.emplace_back(entry.window, entry.message);
+    }
+    std::vector<std::pair<HWND, UINT>> expected { { owned, WM_DESTROY }, { owned, WM_NCDESTROY }, { owner, WM_DESTROY },
+        { child, WM_DESTROY }, { grandChild, WM_DESTROY }, { grandChild, WM_NCDESTROY }, { child, WM_NCDESTROY },
+        { owner, WM_NCDESTROY } };
+    EXPECT_EQ(sequence, expected);
+    for (HWND window : { owner, child, grandChild, owned })
+        EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(DestroyWindow(owner));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(WindowLifeTest, HandlesAreNotReusedSoon)
+{
+    Recorder recorder;
+    std::vector<HWND> seen;
+    for (int i = 0; i < 50; ++i) {
+        HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 10, 10 });
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), window), seen.end());
+        seen.push_back(window);
+        DestroyWindow(window);
+    }
+    EXPECT_EQ(SendMessageW(seen.front(), WM_USER, 0, 0), 0);
+    EXPECT_FALSE(PostMessageW(seen.front(), WM_USER, 0, 0));
+}
+
+TEST_F(WindowLifeTest, CloseDestroysByDefaultAndOnlyTheOwnerThreadDestroys)
+{
+    Recorder recorder;
+    HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 10, 10 });
+    BOOL fromOther = TRUE;
+    DWORD error = 0;
+    std::thread([&] {
+        fromOther = DestroyWindow(window);
+        error = GetLastError();
+    }).join();
+    EXPECT_FALSE(fromOther);
+    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(IsWindow(window));
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WindowLifeTest, ChildWindowNeedsAParent)
+{
+    Recorder recorder;
+    EXPECT_EQ(MakeWindow(&recorder, WS_CHILD, { 0, 0, 10, 10 }), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
+    EXPECT_EQ(MakeWindow(&recorder, WS_CHILD, { 0, 0, 10, 10 }, reinterpret_cast<HWND>(0x99990)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+}
