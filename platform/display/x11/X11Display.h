@@ -1,0 +1,151 @@
+#pragma once
+
+// A real screen through Xlib: one X window per top-level window, the window's pixels put to it on
+// every expose and presentation, X input turned into the core's input, and a reader thread that
+// sleeps in poll() on the X connection and a wake pipe, so an idle program costs no CPU.
+#include "platform/display/x11/Ewmh.h"
+#include "platform/window/Display.h"
+
+#include <X11/Xlib.h>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::x11 {
+
+class X11Keyboard;
+
+class X11Display final : public Display {
+public:
+    // Connects to the named display ($DISPLAY when null); null when no usable server answers.
+    static std::unique_ptr<X11Display> Open(const char* name = nullptr);
+    ~X11Display() override;
+
+    void Attach(DisplaySink* sink) override;
+    NativeWindowId CreateNativeWindow(const NativeWindowParams& params) override;
+    void DestroyNativeWindow(NativeWindowId id) override;
+    void ShowNativeWindow(NativeWindowId id, bool visible) override;
+    void SetNativeWindowBounds(NativeWindowId id, const RECT& screen) override;
+    void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) override;
+    void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
+    void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
+    Framebuffer GetFramebuffer(NativeWindowId id) override;
+    void Present(NativeWindowId id, const RECT& dirty) override;
+    std::vector<MonitorDescription> GetMonitors() override;
+    void SetCursorShape(UINT_PTR cursorId) override;
+    POINT GetPointerPosition() override;
+    bool SetPointerPosition(POINT screen) override;
+    ULONGLONG Now() override;
+    bool IsClockVirtual() override { return false; }
+    int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
+
+    // Maximised state through _NET_WM_STATE (the core sizes the window itself).
+    void SetNativeWindowMaximized(NativeWindowId id, bool maximized);
+    // Hands a caption drag under a pressed left button to the window manager; false when none runs.
+    bool BeginMoveDrag(NativeWindowId id, POINT screen);
+
+    // Window properties that other processes can see: the names of a window's properties.
+    void PublishWindowProperty(NativeWindowId id, const wchar_t* name, bool present);
+    // Finds another process's window carrying the named property and asks its owner to bring it
+    // to the front; false when no window carries it.
+    bool ActivateWindowWithProperty(const wchar_t* name);
+
+    // Clipboard text (the CLIPBOARD selection as UTF8_STRING). Reading waits up to the time-out
+    // for the owner's answer.
+    bool SetClipboardText(const std::wstring& text);
+    std::optional<std::wstring> GetClipboardText(DWORD timeoutMilliseconds = 1000);
+
+    // The X window behind a native window (the ids are X window ids).
+    static Window XWindowOf(NativeWindowId id) { return static_cast<Window>(id); }
+    // Whether the window shows its alpha through a 32-bit visual (else through an XShape outline).
+    bool HasAlphaVisual(NativeWindowId id);
+
+private:
+    struct Native {
+        HWND window = nullptr;
+        Window xwindow = None;
+        GC gc = nullptr;
+        int depth = 0;
+        bool unmanaged = false;
+        bool layered = false;
+        bool argb = false;
+        bool visible = false;
+        bool minimized = false;
+        RECT bounds {};
+        int width = 0;
+        int height = 0;
+        std::vector<BYTE> pixels;
+        std::vector<XRectangle> shape; // the outline last given to XShape
+        std::vector<std::wstring> propertyNames;
+    };
+    // Every use of the connection from the core's threads: flushes the requests, and wakes the
+    // reader when a round trip left events in Xlib's queue, since poll() cannot see those.
+    class Section {
+    public:
+        explicit Section(X11Display& display);
+        ~Section();
+
+    private:
+        X11Display& m_display;
+        std::unique_lock<std::mutex> m_lock;
+    };
+    using Delivery = std::function<void()>;
+
+    X11Display(::Display* connection, int wakeRead, int wakeWrite);
+    Native* FindLocked(NativeWindowId id);
+    Native* FindByXWindowLocked(Window window);
+    void ResizeLocked(Native& native, const RECT& bounds);
+    void PutPixelsLocked(Native& native, int x, int y, int width, int height);
+    void UpdateShapeLocked(Native& native);
+    void SetHintsLocked(Native& native, NativeWindowId owner);
+    void FocusLocked(Native& native);
+    Cursor CursorLocked(UINT_PTR cursorId);
+    void Wake();
+    void ReadEvents();
+    void HandleLocked(XEvent& event, std::vector<Delivery>& deliveries);
+    void HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& deliveries);
+    void HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries);
+    void HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries);
+    void HandleSelectionRequestLocked(const XSelectionRequestEvent& request);
+    void HandleSelectionNotifyLocked(const XSelectionEvent& event);
+
+    ::Display* m_x;
+    int m_screen;
+    Window m_root;
+    AtomTable m_atoms;
+    Visual* m_visual = nullptr;
+    int m_depth = 0;
+    Colormap m_colormap = None; // only when the default visual is not the one used
+    Visual* m_argbVisual = nullptr;
+    Colormap m_argbColormap = None;
+    bool m_hasShape = false;
+    Window m_utilityWindow = None;
+    std::unique_ptr<X11Keyboard> m_keyboard;
+
+    std::mutex m_mutex;
+    DisplaySink* m_sink = nullptr;
+    std::map<NativeWindowId, Native> m_natives;
+    std::map<UINT_PTR, Cursor> m_cursors;
+    UINT_PTR m_cursorShape = 0;
+    POINT m_pointer {};
+
+    std::string m_clipboardOwned; // UTF-8, while we own the selection
+    bool m_ownsClipboard = false;
+    bool m_clipboardPending = false;
+    std::optional<std::string> m_clipboardReceived;
+    std::condition_variable m_clipboardArrived;
+
+    int m_wakeRead;
+    int m_wakeWrite;
+    bool m_stopping = false;
+    std::thread m_reader;
+};
+
+}

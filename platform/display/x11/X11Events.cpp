@@ -1,0 +1,193 @@
+#include "platform/display/x11/X11Display.h"
+
+#include "platform/display/x11/X11Keyboard.h"
+#include "platform/window/WinUser.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform::x11 {
+
+namespace {
+
+    constexpr int WheelStep = 120;
+
+}
+
+void X11Display::ReadEvents()
+{
+    pollfd fds[2] = { { ConnectionNumber(m_x), POLLIN, 0 }, { m_wakeRead, POLLIN, 0 } };
+    for (;;) {
+        std::vector<Delivery> deliveries;
+        {
+            std::lock_guard guard(m_mutex);
+            if (m_stopping)
+                return;
+            while (XPending(m_x)) {
+                XEvent event;
+                XNextEvent(m_x, &event);
+                HandleLocked(event, deliveries);
+            }
+            XFlush(m_x);
+        }
+        // The core is called without the display's lock: it calls back into the display.
+        for (auto& delivery : deliveries)
+            delivery();
+        if (!deliveries.empty())
+            continue;
+        if (poll(fds, 2, -1) < 0)
+            continue;
+        char drain[64];
+        while (read(m_wakeRead, drain, sizeof drain) > 0) { }
+    }
+}
+
+void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    switch (event.type) {
+    case Expose:
+        if (Native* native = FindByXWindowLocked(event.xexpose.window); native && native->visible)
+            PutPixelsLocked(*native, event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        break;
+    case MotionNotify: {
+        POINT point { event.xmotion.x_root, event.xmotion.y_root };
+        m_pointer = point;
+        if (sink && FindByXWindowLocked(event.xmotion.window))
+            deliveries.push_back([sink, point] { sink->OnMouseMove(point); });
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+        HandleButtonLocked(event.xbutton, deliveries);
+        break;
+    case KeyPress:
+    case KeyRelease:
+        HandleKeyLocked(event.xkey, deliveries);
+        break;
+    case FocusIn: {
+        Native* native = FindByXWindowLocked(event.xfocus.window);
+        if (!native || event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab
+            || event.xfocus.detail == NotifyPointer)
+            break;
+        HWND window = native->window;
+        deliveries.push_back([window] {
+            if (GetForegroundWindow() != window)
+                SetForegroundWindow(window);
+        });
+        break;
+    }
+    case MapNotify: {
+        // Without a window manager nobody else gives a newly shown active window the keyboard.
+        Native* native = FindByXWindowLocked(event.xmap.window);
+        if (!native || native->unmanaged || WindowManagerRunning(m_x, m_atoms))
+            break;
+        HWND window = native->window;
+        NativeWindowId id = event.xmap.window;
+        deliveries.push_back([this, window, id] {
+            if (GetForegroundWindow() != window)
+                return;
+            Section section(*this);
+            if (Native* shown = FindLocked(id))
+                FocusLocked(*shown);
+        });
+        break;
+    }
+    case ClientMessage:
+        HandleClientMessageLocked(event.xclient, deliveries);
+        break;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request != MappingPointer)
+            m_keyboard->Reload();
+        break;
+    case SelectionRequest:
+        HandleSelectionRequestLocked(event.xselectionrequest);
+        break;
+    case SelectionNotify:
+        HandleSelectionNotifyLocked(event.xselection);
+        break;
+    case SelectionClear:
+        if (event.xselectionclear.selection == m_atoms.clipboard) {
+            m_ownsClipboard = false;
+            m_clipboardOwned.clear();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Display::HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    if (!sink || !FindByXWindowLocked(event.window))
+        return;
+    bool down = event.type == ButtonPress;
+    POINT point { event.x_root, event.y_root };
+    if (point.x != m_pointer.x || point.y != m_pointer.y) {
+        m_pointer = point;
+        deliveries.push_back([sink, point] { sink->OnMouseMove(point); });
+    }
+    switch (event.button) {
+    case Button1:
+    case Button2:
+    case Button3: {
+        MouseButton button = event.button == Button1 ? MouseButton::Left
+            : event.button == Button2                ? MouseButton::Middle
+                                                     : MouseButton::Right;
+        deliveries.push_back([sink, button, down, point] { sink->OnMouseButton(button, down, point); });
+        break;
+    }
+    case Button4:
+    case Button5:
+        // A wheel notch is a press and a release; the press is the turn.
+        if (down) {
+            int delta = event.button == Button4 ? WheelStep : -WheelStep;
+            deliveries.push_back([sink, delta, point] { sink->OnMouseWheel(delta, point); });
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Display::HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    if (!sink || !FindByXWindowLocked(event.window))
+        return;
+    const KeyMapping* key = m_keyboard->KeyOf(event.keycode, event.state);
+    if (!key)
+        return;
+    bool down = event.type == KeyPress;
+    KeyMapping copy = *key;
+    deliveries.push_back([sink, copy, down] { sink->OnKey(copy.virtualKey, copy.scanCode, copy.extended, down); });
+}
+
+void X11Display::HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries)
+{
+    Native* native = FindByXWindowLocked(event.window);
+    if (!native || event.format != 32)
+        return;
+    HWND window = native->window;
+    if (event.message_type == m_atoms.wmProtocols && static_cast<Atom>(event.data.l[0]) == m_atoms.wmDeleteWindow) {
+        if (DisplaySink* sink = m_sink)
+            deliveries.push_back([sink, window] { sink->OnCloseRequest(window); });
+        return;
+    }
+    if (event.message_type == m_atoms.activateRequest) {
+        // Another start of the program found this window: bring it back as the user left it.
+        NativeWindowId id = event.window;
+        deliveries.push_back([this, window, id] {
+            SetForegroundWindow(window);
+            ShowWindow(window, SW_SHOWNORMAL);
+            BringWindowToTop(window);
+            Section section(*this);
+            if (Native* shown = FindLocked(id))
+                ActivateWindow(m_x, m_atoms, shown->xwindow);
+        });
+    }
+}
+
+}
