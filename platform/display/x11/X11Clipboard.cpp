@@ -20,10 +20,16 @@ bool X11Display::SetClipboardText(const std::wstring& text)
 std::optional<std::wstring> X11Display::GetClipboardText(DWORD timeoutMilliseconds)
 {
     std::unique_lock lock(m_mutex);
-    if (m_ownsClipboard)
+    // Another client may have taken the selection before its SelectionClear reached us.
+    Window owner = XGetSelectionOwner(m_x, m_atoms.clipboard);
+    if (owner == m_utilityWindow && m_ownsClipboard)
         return FromUtf8(m_clipboardOwned);
-    if (XGetSelectionOwner(m_x, m_atoms.clipboard) == None)
+    m_ownsClipboard = false;
+    m_clipboardOwned.clear();
+    if (owner == None) {
+        Wake();
         return std::nullopt;
+    }
     m_clipboardReceived.reset();
     m_clipboardPending = true;
     XDeleteProperty(m_x, m_utilityWindow, m_atoms.clipboardTransfer);

@@ -462,6 +462,16 @@ void X11Display::Present(NativeWindowId id, const RECT& dirty)
     PutPixelsLocked(*native, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
 }
 
+NativeWindowId X11Display::NativeOf(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    for (auto& [id, native] : m_natives) {
+        if (native.window == window)
+            return id;
+    }
+    return 0;
+}
+
 bool X11Display::HasAlphaVisual(NativeWindowId id)
 {
     std::lock_guard guard(m_mutex);

@@ -62,6 +62,8 @@ public:
     bool SetClipboardText(const std::wstring& text);
     std::optional<std::wstring> GetClipboardText(DWORD timeoutMilliseconds = 1000);
 
+    // The native window of a top-level window; 0 when it has none here.
+    NativeWindowId NativeOf(HWND window);
     // The X window behind a native window (the ids are X window ids).
     static Window XWindowOf(NativeWindowId id) { return static_cast<Window>(id); }
     // Whether the window shows its alpha through a 32-bit visual (else through an XShape outline).
@@ -78,6 +80,7 @@ private:
         bool argb = false;
         bool visible = false;
         bool minimized = false;
+        bool activateOnMap = false; // a request of another process waits for the window to show
         RECT bounds {};
         int width = 0;
         int height = 0;

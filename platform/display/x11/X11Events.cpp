@@ -1,6 +1,7 @@
 #include "platform/display/x11/X11Display.h"
 
 #include "platform/display/x11/X11Keyboard.h"
+#include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
 
 #include <poll.h>
@@ -66,33 +67,32 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
         HandleKeyLocked(event.xkey, deliveries);
         break;
     case FocusIn: {
+        // Focus given by a window manager is the user's choice of window; without one, the
+        // focus only follows what this display asked for itself.
         Native* native = FindByXWindowLocked(event.xfocus.window);
         if (!native || event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab
-            || event.xfocus.detail == NotifyPointer)
+            || event.xfocus.detail == NotifyPointer || !WindowManagerRunning(m_x, m_atoms))
             break;
         HWND window = native->window;
+        // The event may be older than a hide that followed it; a hidden window is not activated.
         deliveries.push_back([window] {
-            if (GetForegroundWindow() != window)
+            if (GetForegroundWindow() != window && IsWindowVisible(window) && !IsIconic(window))
                 SetForegroundWindow(window);
         });
         break;
     }
-    case MapNotify: {
-        // Without a window manager nobody else gives a newly shown active window the keyboard.
-        Native* native = FindByXWindowLocked(event.xmap.window);
-        if (!native || native->unmanaged || WindowManagerRunning(m_x, m_atoms))
-            break;
-        HWND window = native->window;
-        NativeWindowId id = event.xmap.window;
-        deliveries.push_back([this, window, id] {
-            if (GetForegroundWindow() != window)
-                return;
-            Section section(*this);
-            if (Native* shown = FindLocked(id))
-                FocusLocked(*shown);
-        });
+    case MapNotify:
+        if (Native* native = FindByXWindowLocked(event.xmap.window); native && !native->unmanaged) {
+            bool activate = native->activateOnMap;
+            native->activateOnMap = false;
+            // Without a window manager nobody else gives a shown window the keyboard; the core
+            // routes keys to its own active window whichever of ours has the X focus.
+            if (!WindowManagerRunning(m_x, m_atoms))
+                XSetInputFocus(m_x, native->xwindow, RevertToParent, CurrentTime);
+            else if (activate)
+                ActivateWindow(m_x, m_atoms, native->xwindow);
+        }
         break;
-    }
     case ClientMessage:
         HandleClientMessageLocked(event.xclient, deliveries);
         break;
@@ -177,16 +177,14 @@ void X11Display::HandleClientMessageLocked(const XClientMessageEvent& event, std
         return;
     }
     if (event.message_type == m_atoms.activateRequest) {
-        // Another start of the program found this window: bring it back as the user left it.
-        NativeWindowId id = event.window;
-        deliveries.push_back([this, window, id] {
-            SetForegroundWindow(window);
-            ShowWindow(window, SW_SHOWNORMAL);
-            BringWindowToTop(window);
-            Section section(*this);
-            if (Native* shown = FindLocked(id))
-                ActivateWindow(m_x, m_atoms, shown->xwindow);
-        });
+        // Another start of the program found this window: restore, show and activate it on its
+        // own thread, then ask the window manager for the front once it is mapped.
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_x, native->xwindow, &attributes) && attributes.map_state == IsViewable)
+            ActivateWindow(m_x, m_atoms, native->xwindow);
+        else
+            native->activateOnMap = true;
+        deliveries.push_back([window] { PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0); });
     }
 }
 

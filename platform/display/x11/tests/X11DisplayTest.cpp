@@ -1,0 +1,355 @@
+#include "X11TestSupport.h"
+
+#include "platform/window/Messages.h"
+
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <ctime>
+
+using namespace testing_support;
+
+namespace {
+
+LPARAM ClientPoint(int x, int y) { return MAKELPARAM(x, y); }
+
+double ProcessCpuMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+}
+
+TEST_F(X11DisplayTest, WindowShowsExactlyItsFramebuffer)
+{
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 50, 60, 250, 180 }, PatternAt);
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPattern(window, 200, 120); }));
+
+    // Covered and uncovered again: the display repaints the exposed part from the framebuffer.
+    int paints = recorder.Count(WM_PAINT);
+    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 80, 80, 100, 60, 0, 0, 0xFF00FF);
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &attributes);
+    XMapRaised(probe_, cover);
+    XSync(probe_, False);
+    XDestroyWindow(probe_, cover);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPattern(window, 200, 120); }));
+    EXPECT_EQ(recorder.Count(WM_PAINT), paints);
+
+    // An invalidation reaches the screen after the next paint.
+    recorder.handler = [](HWND w, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        PaintWith(w, [](int, int) { return 0xFF204060u; });
+        return 0;
+    };
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_TRUE(PumpUntil([&] {
+        auto pixels = ReadWindow(window, 200, 120);
+        return !pixels.empty() && (pixels[0] & 0xFFFFFF) == 0x204060 && (pixels.back() & 0xFFFFFF) == 0x204060;
+    }));
+}
+
+TEST_F(X11DisplayTest, ShowHideMoveAndResizeReachTheXWindow)
+{
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 10, 20, 110, 90 }, PatternAt);
+    SetWindowPos(window, nullptr, 300, 200, 160, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] {
+        Window root;
+        int x, y;
+        unsigned width, height, border, depth;
+        XGetGeometry(probe_, XWindowOf(window), &root, &x, &y, &width, &height, &border, &depth);
+        return x == 300 && y == 200 && width == 160 && height == 100;
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPattern(window, 160, 100); }));
+
+    ShowWindow(window, SW_HIDE);
+    EXPECT_TRUE(PumpUntil([&] { return !Viewable(window); }));
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(window); }));
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] { return !Viewable(window); })) << "without a window manager a minimised window goes";
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(window); }));
+}
+
+TEST_F(X11DisplayTest, PointerInputArrivesWithClientCoordinatesAndStates)
+{
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 400, 300 }, PatternAt);
+    recorder.Clear();
+
+    MovePointer(130, 140);
+    Button(Button1, true);
+    Button(Button1, false);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_LBUTTONUP) == 1; }));
+    auto down = recorder.Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].lParam, ClientPoint(30, 40));
+    EXPECT_EQ(down[0].wParam, MK_LBUTTON);
+    EXPECT_EQ(recorder.Of(WM_LBUTTONUP)[0].wParam, 0u);
+
+    // Shift held during a right click shows in the key state.
+    recorder.Clear();
+    Key(XK_Shift_L, true);
+    Button(Button3, true);
+    Button(Button3, false);
+    Key(XK_Shift_L, false);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_RBUTTONUP) == 1; }));
+    auto right = recorder.Of(WM_RBUTTONDOWN);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].wParam, MK_RBUTTON | MK_SHIFT);
+    EXPECT_EQ(right[0].lParam, ClientPoint(30, 40));
+
+    // A drag: moves with the button held, the release where the pointer ended.
+    recorder.Clear();
+    Button(Button1, true);
+    MovePointer(170, 190);
+    Button(Button1, false);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_LBUTTONUP) == 1; }));
+    auto moves = recorder.Of(WM_MOUSEMOVE);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().lParam, ClientPoint(70, 90));
+    EXPECT_EQ(moves.back().wParam, MK_LBUTTON);
+    EXPECT_EQ(recorder.Of(WM_LBUTTONUP)[0].lParam, ClientPoint(70, 90));
+
+    // Wheel turns: one notch each way, in screen coordinates.
+    recorder.Clear();
+    Button(Button4, true);
+    Button(Button4, false);
+    Button(Button5, true);
+    Button(Button5, false);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_MOUSEWHEEL) == 2; }));
+    auto wheels = recorder.Of(WM_MOUSEWHEEL);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), WHEEL_DELTA);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[1].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(wheels[0].lParam, MAKELPARAM(170, 190));
+    EXPECT_EQ(GetForegroundWindow(), window);
+}
+
+TEST_F(X11DisplayTest, KeyPressesArriveAsKeyAndCharacterMessages)
+{
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 300, 200 }, PatternAt);
+    MovePointer(150, 150);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
+    recorder.Clear();
+
+    Tap(XK_a);
+    Key(XK_Shift_L, true);
+    Tap(XK_b);
+    Key(XK_Shift_L, false);
+    Tap(XK_Left);
+    Tap(XK_KP_Enter);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_KEYUP) == 5; }));
+
+    auto keys = recorder.Of(WM_KEYDOWN);
+    ASSERT_EQ(keys.size(), 5u);
+    struct Expected {
+        UINT key;
+        UINT scanCode;
+        bool extended;
+    };
+    const Expected expected[] = {
+        { 'A', 0x1E, false },
+        { VK_SHIFT, 0x2A, false },
+        { 'B', 0x30, false },
+        { VK_LEFT, 0x4B, true },
+        { VK_RETURN, 0x1C, true },
+    };
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys[i].wParam, expected[i].key);
+        EXPECT_EQ((keys[i].lParam >> 16) & 0xFF, static_cast<LPARAM>(expected[i].scanCode));
+        EXPECT_EQ(((keys[i].lParam >> 16) & KF_EXTENDED) != 0, expected[i].extended);
+        EXPECT_EQ(keys[i].lParam & 0xFFFF, 1);
+    }
+    std::wstring typed;
+    for (auto& character : recorder.Of(WM_CHAR))
+        typed += static_cast<wchar_t>(character.wParam);
+    EXPECT_EQ(typed, L"aB\r");
+}
+
+TEST_F(X11DisplayTest, CaptionDragMovesTheWindowWithoutAWindowManager)
+{
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 200, 200, 400, 300 }, PatternAt);
+    recorder.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_NCHITTEST)
+            return HTCAPTION;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(display_->BeginMoveDrag(display_->NativeOf(window), { 250, 210 }));
+
+    // The move loop runs inside the dispatch of the press, so the rest of the drag comes from
+    // another connection once the loop has begun.
+    std::thread user([&] {
+        ::Display* hand = XOpenDisplay(server_->Name().c_str());
+        for (int i = 0; i < 1500 && recorder.Count(WM_ENTERSIZEMOVE) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        XTestFakeMotionEvent(hand, 0, 270, 230, CurrentTime);
+        XTestFakeMotionEvent(hand, 0, 290, 235, CurrentTime);
+        XTestFakeButtonEvent(hand, Button1, False, CurrentTime);
+        XSync(hand, False);
+        XCloseDisplay(hand);
+    });
+    MovePointer(250, 210);
+    Button(Button1, true);
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        return rect.left == 240 && rect.top == 225;
+    }));
+    EXPECT_TRUE(PumpUntil([&] {
+        int x, y;
+        Window child;
+        XTranslateCoordinates(probe_, XWindowOf(window), DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
+        return x == 240 && y == 225;
+    }));
+    user.join();
+    EXPECT_EQ(recorder.Count(WM_EXITSIZEMOVE), 1);
+}
+
+TEST_F(X11DisplayTest, AnotherProcessFindsTheWindowByItsPropertyAndBringsItBack)
+{
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 300, 200 }, PatternAt);
+    ASSERT_TRUE(SetPropW(window, L"Vextor Mouse", reinterpret_cast<HANDLE>(1)));
+    display_->PublishWindowProperty(display_->NativeOf(window), L"Vextor Mouse", true);
+    ShowWindow(window, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(window); }));
+
+    auto run = [&](const char* name) {
+        std::string command = std::string(INSTANCE_CLIENT) + " " + server_->Name() + " '" + name + "'";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("Other Device"), 1);
+    EXPECT_EQ(run("vextor mouse"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) && Viewable(window); }));
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_TRUE(PumpUntil([&] {
+        Window focus;
+        int revert;
+        XGetInputFocus(probe_, &focus, &revert);
+        return focus == XWindowOf(window);
+    }));
+
+    display_->PublishWindowProperty(display_->NativeOf(window), L"Vextor Mouse", false);
+    EXPECT_EQ(run("Vextor Mouse"), 1);
+}
+
+TEST_F(X11DisplayTest, LayeredWindowWithoutCompositorIsShapedByItsAlpha)
+{
+    // Opaque in the left half, fully transparent in the right half, a translucent band between.
+    auto pixel = [](int x, int y) -> DWORD {
+        if (x < 40)
+            return PatternAt(x, y);
+        if (x < 50)
+            return 0x80404040u;
+        return 0;
+    };
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 200, 160 }, pixel, WS_EX_LAYERED);
+    EXPECT_FALSE(display_->HasAlphaVisual(display_->NativeOf(window)));
+    EXPECT_TRUE(PumpUntil([&] {
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(probe_, XWindowOf(window), ShapeBounding, &count, &ordering);
+        bool shaped = count == 60;
+        for (int i = 0; i < count && shaped; ++i)
+            shaped = rects[i].x == 0 && rects[i].width == 50 && rects[i].height == 1;
+        if (rects)
+            XFree(rects);
+        return shaped;
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPattern(window, 40, 60); }));
+}
+
+TEST_F(X11DisplayTest, LayeredWindowKeepsItsAlphaUnderACompositor)
+{
+    // A compositing manager announces itself by owning _NET_WM_CM_S0.
+    Window manager = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(probe_, XInternAtom(probe_, "_NET_WM_CM_S0", False), manager, CurrentTime);
+    XSync(probe_, False);
+
+    auto pixel = [](int x, int y) -> DWORD {
+        BYTE alpha = static_cast<BYTE>(x * 4);
+        BYTE value = static_cast<BYTE>(alpha * y / 40); // premultiplied: never above alpha
+        return DWORD(alpha) << 24 | DWORD(value) << 16 | DWORD(value) << 8 | value;
+    };
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 164, 140 }, pixel, WS_EX_LAYERED);
+    ASSERT_TRUE(display_->HasAlphaVisual(display_->NativeOf(window)));
+    EXPECT_TRUE(PumpUntil([&] {
+        auto pixels = ReadWindow(window, 64, 40);
+        if (pixels.size() != 64u * 40u)
+            return false;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (pixels[y * 64 + x] != pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }));
+    XDestroyWindow(probe_, manager);
+    XSync(probe_, False);
+}
+
+TEST_F(X11DisplayTest, ClipboardTextTravelsBetweenClients)
+{
+    auto other = platform::x11::X11Display::Open(server_->Name().c_str());
+    ASSERT_TRUE(other);
+    const std::wstring text = L"Profile 1 – DPI 800 ✓";
+    ASSERT_TRUE(display_->SetClipboardText(text));
+    EXPECT_EQ(other->GetClipboardText(), text);
+    EXPECT_EQ(display_->GetClipboardText(), text);
+
+    // The other client takes the clipboard over; this one now asks it.
+    ASSERT_TRUE(other->SetClipboardText(L"macro"));
+    EXPECT_EQ(display_->GetClipboardText(), L"macro");
+    other.reset();
+    EXPECT_EQ(display_->GetClipboardText(), std::nullopt);
+}
+
+TEST_F(X11DisplayTest, IdleProgramCostsNoProcessorTime)
+{
+    Recorder& recorder = recorder_;
+    ShowPainted(recorder, { 100, 100, 300, 200 }, PatternAt);
+    Pump();
+    double before = ProcessCpuMilliseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(ProcessCpuMilliseconds() - before, 30.0);
+}
+
+TEST_F(X11DisplayTest, DefaultDisplayIsX11OnlyWhenDisplayNamesAServer)
+{
+    struct Case {
+        const char* value;
+        bool x11;
+    };
+    const std::string name = server_->Name();
+    const Case cases[] = { { name.c_str(), true }, { "", false }, { ":987", false }, { nullptr, false } };
+    const char* saved = std::getenv("DISPLAY");
+    std::string savedValue = saved ? saved : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            setenv("DISPLAY", c.value, 1);
+        else
+            unsetenv("DISPLAY");
+        auto display = platform::CreateDefaultDisplay();
+        ASSERT_TRUE(display);
+        EXPECT_EQ(dynamic_cast<platform::x11::X11Display*>(display.get()) != nullptr, c.x11);
+    }
+    if (saved)
+        setenv("DISPLAY", savedValue.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
