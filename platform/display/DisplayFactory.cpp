@@ -11,7 +11,7 @@ std::unique_ptr<Display> CreateDefaultDisplay()
         if (auto display = x11::X11Display::Open(name))
             return display;
     }
-    return std::make_unique<HeadlessDisplay>();
+    return std::make_unique<HeadlessDisplay>(HeadlessDisplay::Clock::Real);
 }
 
 }

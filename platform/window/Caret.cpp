@@ -2,6 +2,8 @@
 
 #include "platform/base/Thread.h"
 
+#include <limits>
+
 namespace platform::window {
 
 namespace {
@@ -43,6 +45,24 @@ namespace {
         manager.GetDisplay().Present(root->native, area);
     }
 
+    void SetDrawn(ThreadQueue::Caret& caret, bool drawn)
+    {
+        if (caret.drawn == drawn)
+            return;
+        InvertCaret(caret);
+        caret.drawn = drawn;
+    }
+
+    // A caret that becomes visible or moves shows at once and starts a new blink phase.
+    void Restart(ThreadQueue::Caret& caret)
+    {
+        SetDrawn(caret, true);
+        auto& manager = WindowManager::Get();
+        caret.nextBlink = manager.Now() + manager.caretBlinkTime;
+        if (auto queue = manager.QueueOf(GetCurrentThreadId()))
+            queue->Wake();
+    }
+
     ThreadQueue::Caret* OwnCaret(HWND handle)
     {
         auto queue = WindowManager::Get().CurrentQueue();
@@ -67,6 +87,29 @@ void DestroyWindowCaret(HWND handle)
         queue->caret = {};
 }
 
+void BlinkCaret(ThreadQueue& queue)
+{
+    auto lock = LockManager();
+    auto& caret = queue.caret;
+    auto& manager = WindowManager::Get();
+    if (!caret.window || caret.hideCount > 0 || manager.caretBlinkTime == 0)
+        return;
+    ULONGLONG now = manager.Now();
+    if (now < caret.nextBlink)
+        return;
+    SetDrawn(caret, !caret.drawn);
+    caret.nextBlink = now + manager.caretBlinkTime;
+}
+
+ULONGLONG NextCaretBlink(ThreadQueue& queue)
+{
+    auto lock = LockManager();
+    const auto& caret = queue.caret;
+    if (!caret.window || caret.hideCount > 0 || WindowManager::Get().caretBlinkTime == 0)
+        return std::numeric_limits<ULONGLONG>::max();
+    return caret.nextBlink;
+}
+
 }
 
 using namespace platform::window;
@@ -85,11 +128,10 @@ BOOL CreateCaret(HWND handle, HBITMAP, int width, int height)
     }
     DestroyCaret();
     auto lock = LockManager();
+    queue->caret = {};
     queue->caret.window = handle;
-    queue->caret.position = { 0, 0 };
     queue->caret.size
         = { width > 0 ? width : GetSystemMetrics(SM_CXBORDER), height > 0 ? height : GetSystemMetrics(SM_CYBORDER) };
-    queue->caret.hideCount = 1;
     return TRUE;
 }
 
@@ -99,8 +141,7 @@ BOOL DestroyCaret()
     auto* caret = OwnCaret(nullptr);
     if (!caret)
         return FALSE;
-    if (caret->hideCount == 0)
-        InvertCaret(*caret);
+    SetDrawn(*caret, false);
     *caret = {};
     return TRUE;
 }
@@ -111,11 +152,10 @@ BOOL SetCaretPos(int x, int y)
     auto* caret = OwnCaret(nullptr);
     if (!caret)
         return FALSE;
-    if (caret->hideCount == 0)
-        InvertCaret(*caret);
+    SetDrawn(*caret, false);
     caret->position = { x, y };
     if (caret->hideCount == 0)
-        InvertCaret(*caret);
+        Restart(*caret);
     return TRUE;
 }
 
@@ -138,7 +178,7 @@ BOOL ShowCaret(HWND handle)
     if (!caret || caret->hideCount == 0)
         return FALSE;
     if (--caret->hideCount == 0)
-        InvertCaret(*caret);
+        Restart(*caret);
     return TRUE;
 }
 
@@ -148,8 +188,8 @@ BOOL HideCaret(HWND handle)
     auto* caret = OwnCaret(handle);
     if (!caret)
         return FALSE;
-    if (caret->hideCount++ == 0)
-        InvertCaret(*caret);
+    ++caret->hideCount;
+    SetDrawn(*caret, false);
     return TRUE;
 }
 

@@ -34,7 +34,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     auto id = reinterpret_cast<UINT_PTR>(name);
     if (instance || !IS_INTRESOURCE(name) || !IsStandardId(id)) {
         // Cursor resources of a module are not supported; only the system's standard cursors.
-        SetLastError(1814);
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     return reinterpret_cast<HCURSOR>(StandardCursorBase + id);

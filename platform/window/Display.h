@@ -9,7 +9,9 @@
 // keeps its calls short and never calls back into window functions from them. Native events
 // travel the other way through the DisplaySink that the core attaches: a display calls it from
 // whatever thread reads its events (a reader thread for X11, the test thread for the headless
-// display); the sink is thread-safe and only queues input and wakes the owning threads.
+// display); the sink is thread-safe and mostly queues input and wakes the owning threads. A
+// display calls the sink without holding its own locks and never from inside a Display call,
+// because the core calls back into the display (and OnWindowMoved sends window messages).
 #include "platform/base/WinTypes.h"
 
 #include <memory>
@@ -42,6 +44,16 @@ struct NativeWindowParams {
     HWND owner;
 };
 
+// How a layered window (WS_EX_LAYERED) is composed onto the screen.
+struct NativeLayering {
+    bool layered = false;
+    // Layered without SetLayeredWindowAttributes: the framebuffer's alpha is the window's shape.
+    bool perPixelAlpha = false;
+    BYTE alpha = 255; // LWA_ALPHA: constant opacity
+    bool colorKeyed = false; // LWA_COLORKEY: pixels of colorKey are transparent
+    COLORREF colorKey = 0;
+};
+
 enum class MouseButton { Left, Right, Middle };
 
 // What a display reports to the core. Screen coordinates throughout.
@@ -57,6 +69,10 @@ public:
     virtual void OnClockAdvanced() = 0;
     // The user asked to close a native window (window manager close button).
     virtual void OnCloseRequest(HWND window) = 0;
+    // The window manager moved a native window; the window follows without moving it back.
+    virtual void OnWindowMoved(HWND window, POINT screenTopLeft) = 0;
+    // The window manager gave a native window the focus.
+    virtual void OnActivateRequest(HWND window) = 0;
 };
 
 class Display {
@@ -70,12 +86,13 @@ public:
     virtual NativeWindowId CreateNativeWindow(const NativeWindowParams& params) = 0;
     virtual void DestroyNativeWindow(NativeWindowId id) = 0;
     virtual void ShowNativeWindow(NativeWindowId id, bool visible) = 0;
-    // Moves and resizes; the framebuffer follows the new size (content is not kept).
+    // Moves and resizes; after a size change the framebuffer has the new size and its content is lost.
     virtual void SetNativeWindowBounds(NativeWindowId id, const RECT& screen) = 0;
     // Stacking, topmost first, for every native window.
     virtual void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) = 0;
     virtual void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) = 0;
     virtual void SetNativeWindowMinimized(NativeWindowId id, bool minimized) = 0;
+    virtual void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) = 0;
     // The pixels of a native window, valid until its next resize or destruction.
     virtual Framebuffer GetFramebuffer(NativeWindowId id) = 0;
     // The given rectangle (window coordinates) of the framebuffer changed and should reach the screen.

@@ -91,6 +91,29 @@ void ActivateOtherWindow(HWND leaving)
         SetForegroundWindow(next);
 }
 
+void RequestActivation(HWND handle)
+{
+    auto& manager = WindowManager::Get();
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        auto lock = LockManager();
+        Window* window = manager.Find(handle);
+        if (!window)
+            return;
+        queue = manager.QueueOf(window->thread);
+        manager.foreground = handle;
+    }
+    if (!queue)
+        return;
+    {
+        std::lock_guard guard(queue->mutex);
+        queue->activationRequest = handle;
+        queue->hasActivationRequest = true;
+        ++queue->generation;
+    }
+    queue->condition.notify_all();
+}
+
 void ProcessActivationRequest(ThreadQueue& queue)
 {
     HWND request;
@@ -113,6 +136,7 @@ HWND SetFocus(HWND handle)
 {
     auto& manager = WindowManager::Get();
     auto queue = manager.CurrentQueue();
+    HWND old = queue->focus;
     if (handle) {
         HWND root;
         {
@@ -137,14 +161,14 @@ HWND SetFocus(HWND handle)
         if (!IsWindow(handle))
             return nullptr;
     }
-    HWND old = queue->focus;
-    if (old == handle)
+    HWND previous = queue->focus;
+    if (previous == handle)
         return old;
     queue->focus = handle;
-    if (old && IsWindow(old))
-        Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    if (previous && IsWindow(previous))
+        Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
     if (handle && queue->focus == handle && IsWindow(handle))
-        Send(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        Send(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return old;
 }
 
@@ -173,7 +197,7 @@ HWND GetActiveWindow() { return WindowManager::Get().CurrentQueue()->active; }
 BOOL SetForegroundWindow(HWND handle)
 {
     auto& manager = WindowManager::Get();
-    std::shared_ptr<ThreadQueue> target;
+    bool sameThread;
     {
         auto lock = LockManager();
         Window* window = manager.Find(handle);
@@ -183,24 +207,14 @@ BOOL SetForegroundWindow(HWND handle)
         }
         window = RootOf(window);
         handle = window->handle;
-        if (window->thread != GetCurrentThreadId()) {
-            target = manager.QueueOf(window->thread);
-            if (!target)
-                return FALSE;
-            manager.foreground = handle;
-        }
+        sameThread = window->thread == GetCurrentThreadId();
+        if (!sameThread && !manager.QueueOf(window->thread))
+            return FALSE;
     }
-    if (!target) {
+    if (sameThread)
         ActivateWindow(handle, WA_ACTIVE);
-        return TRUE;
-    }
-    {
-        std::lock_guard guard(target->mutex);
-        target->activationRequest = handle;
-        target->hasActivationRequest = true;
-        ++target->generation;
-    }
-    target->condition.notify_all();
+    else
+        RequestActivation(handle);
     return TRUE;
 }
 

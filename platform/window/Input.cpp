@@ -147,8 +147,15 @@ namespace {
         if (!window)
             return;
         // A disabled top-level window takes no mouse input; a disabled child's input went to its parent.
-        if (!captured && (RootOf(window)->style & WS_DISABLED))
+        // A press on a window disabled by a modal pop-up brings that pop-up forward instead.
+        Window* root = RootOf(window);
+        if (!captured && (root->style & WS_DISABLED)) {
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+                if (HWND popup = GetWindow(root->handle, GW_ENABLEDPOPUP))
+                    RequestActivation(popup);
+            }
             return;
+        }
         RawInput input {};
         input.kind = RawInput::Kind::Mouse;
         input.message = message;
@@ -237,6 +244,14 @@ namespace {
         void OnClockAdvanced() override { WindowManager::Get().WakeAll(); }
 
         void OnCloseRequest(HWND window) override { Post(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+        void OnWindowMoved(HWND window, POINT screenTopLeft) override
+        {
+            SetWindowPos(
+                window, nullptr, screenTopLeft.x, screenTopLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+
+        void OnActivateRequest(HWND window) override { SetForegroundWindow(window); }
     };
 
     bool IsButtonDown(UINT message)
@@ -423,7 +438,8 @@ void ForgetInputState(HWND handle)
 void RunMoveLoop(HWND handle, POINT start)
 {
     RECT origin;
-    if (!GetWindowRect(handle, &origin) || !(GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+    // The key state of the message being handled: the press that started the move.
+    if (!GetWindowRect(handle, &origin) || !(GetKeyState(VK_LBUTTON) & 0x8000))
         return;
     Send(handle, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(handle);

@@ -77,6 +77,7 @@ namespace {
             ProcessSentMessages(*queue);
             ProcessActivationRequest(*queue);
             PostDueHover(*queue);
+            BlinkCaret(*queue);
             unsigned long long generation;
             {
                 std::lock_guard guard(queue->mutex);

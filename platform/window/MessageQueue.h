@@ -97,6 +97,8 @@ public:
         POINT position {};
         SIZE size {};
         int hideCount = 1;
+        bool drawn = false; // inverted on the screen in this blink phase
+        ULONGLONG nextBlink = 0;
     } caret;
 };
 

@@ -120,6 +120,15 @@ bool QueryWindowDC(HDC dc, WindowDCInfo* info)
     POINT rootOrigin = WindowOrigin(root);
     POINT origin = record.wholeWindow ? WindowOrigin(window) : ClientOrigin(window);
     info->origin = { origin.x - rootOrigin.x, origin.y - rootOrigin.y };
+    // A child draws only inside the client areas of its ancestors.
+    RECT visible = info->clip;
+    OffsetRect(&visible, origin.x, origin.y);
+    for (Window* ancestor = manager.Find(window->parent); ancestor; ancestor = manager.Find(ancestor->parent)) {
+        RECT client = ScreenClientRect(ancestor);
+        IntersectRect(&visible, &visible, &client);
+    }
+    OffsetRect(&visible, -origin.x, -origin.y);
+    info->clip = visible;
     return true;
 }
 

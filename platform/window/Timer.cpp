@@ -44,6 +44,7 @@ ULONGLONG NextDeadline(ThreadQueue& queue)
                 deadline = tracking.hoverStart + tracking.hoverTime;
         }
     }
+    deadline = std::min(deadline, NextCaretBlink(queue));
     std::lock_guard guard(queue.mutex);
     for (const auto& timer : queue.timers)
         deadline = std::min(deadline, timer.due);

@@ -10,6 +10,7 @@
 // Error codes of the window manager
 constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
 constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
+constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
 constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 constexpr DWORD ERROR_WINDOW_OF_OTHER_THREAD = 1408;
 constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
@@ -17,6 +18,7 @@ constexpr DWORD ERROR_INVALID_INDEX = 1413;
 constexpr DWORD ERROR_NO_TIMER_RESOURCES = 1450;
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 constexpr DWORD ERROR_INVALID_MONITOR_HANDLE = 1461;
+constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
@@ -516,6 +518,16 @@ BOOL AllowSetForegroundWindow(DWORD processId);
 BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL doAttach);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
+
+// Layered windows
+constexpr DWORD LWA_COLORKEY = 0x00000001;
+constexpr DWORD LWA_ALPHA = 0x00000002;
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF colorKey, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* colorKey, BYTE* alpha, DWORD* flags);
+
+// Dialog items
+int GetDlgCtrlID(HWND window);
+HWND GetDlgItem(HWND parent, int id);
 
 // Cursors
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);

@@ -204,6 +204,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                 return nullptr;
             }
             manager.GetDisplay().SetNativeWindowTitle(record->native, windowName ? windowName : L"");
+            if (record->exStyle & WS_EX_LAYERED)
+                UpdateLayering(record);
             RestackNatives();
         }
     }
@@ -239,7 +241,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         Window* window = manager.Find(handle);
         if (!window)
             return nullptr;
-        window->created = true;
         client = window->client;
         if (window->parent && !(window->exStyle & WS_EX_NOPARENTNOTIFY)) {
             notifyParent = window->parent;
@@ -385,6 +386,14 @@ HWND GetWindow(HWND handle, UINT command)
     }
     if (command == GW_OWNER)
         return window->owner;
+    if (command == GW_ENABLEDPOPUP) {
+        for (HWND top : manager.topLevels) {
+            Window* popup = manager.Find(top);
+            if (popup && popup->owner == handle && (popup->style & WS_VISIBLE) && !(popup->style & WS_DISABLED))
+                return top;
+        }
+        return nullptr;
+    }
     if (command == GW_CHILD) {
         const auto& children = window->desktop ? manager.topLevels : window->children;
         return children.empty() ? nullptr : children.front();

@@ -103,6 +103,8 @@ LONG_PTR WriteLong(HWND handle, int index, LONG_PTR value, size_t size)
         old = static_cast<LONG>(current);
         change.styleOld = current;
         current = change.styleNew;
+        if (index == GWL_EXSTYLE && ((change.styleOld ^ change.styleNew) & WS_EX_LAYERED))
+            UpdateLayering(window);
         lock.unlock();
         Send(handle, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
         return old;
@@ -239,4 +241,91 @@ int GetWindowTextLengthW(HWND window)
         return 0;
     }
     return static_cast<int>(Send(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+namespace platform::window {
+
+void UpdateLayering(Window* window)
+{
+    NativeLayering& layering = window->layering;
+    bool layered = window->exStyle & WS_EX_LAYERED;
+    if (!layered)
+        layering = {};
+    else if (!layering.layered)
+        layering.perPixelAlpha = true;
+    layering.layered = layered;
+    if (window->native)
+        WindowManager::Get().GetDisplay().SetNativeWindowLayering(window->native, layering);
+}
+
+}
+
+BOOL SetLayeredWindowAttributes(HWND handle, COLORREF colorKey, BYTE alpha, DWORD flags)
+{
+    auto lock = LockManager();
+    Window* window = WindowManager::Get().Find(handle);
+    if (!window || window->desktop) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!(window->exStyle & WS_EX_LAYERED) || window->parent || (flags & ~(LWA_COLORKEY | LWA_ALPHA))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto& layering = window->layering;
+    layering.layered = true;
+    layering.perPixelAlpha = false;
+    layering.alpha = (flags & LWA_ALPHA) ? alpha : 255;
+    layering.colorKeyed = flags & LWA_COLORKEY;
+    layering.colorKey = colorKey;
+    UpdateLayering(window);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND handle, COLORREF* colorKey, BYTE* alpha, DWORD* flags)
+{
+    auto lock = LockManager();
+    Window* window = WindowManager::Get().Find(handle);
+    if (!window || !(window->exStyle & WS_EX_LAYERED) || window->layering.perPixelAlpha) {
+        // Windows reports failure for a layered window that UpdateLayeredWindow composes.
+        SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const auto& layering = window->layering;
+    if (colorKey)
+        *colorKey = layering.colorKey;
+    if (alpha)
+        *alpha = layering.alpha;
+    if (flags)
+        *flags = (layering.alpha != 255 ? LWA_ALPHA : 0) | (layering.colorKeyed ? LWA_COLORKEY : 0);
+    return TRUE;
+}
+
+int GetDlgCtrlID(HWND handle)
+{
+    auto lock = LockManager();
+    Window* window = WindowManager::Get().Find(handle);
+    if (!window || !window->parent) {
+        SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return static_cast<int>(window->id);
+}
+
+HWND GetDlgItem(HWND parent, int id)
+{
+    auto lock = LockManager();
+    auto& manager = WindowManager::Get();
+    Window* window = manager.Find(parent);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    for (HWND handle : window->children) {
+        Window* child = manager.Find(handle);
+        if (child && child->id == id)
+            return handle;
+    }
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
 }

@@ -61,10 +61,10 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     NativeWindowId native = 0;
+    NativeLayering layering;
     bool messageOnly = false;
     bool desktop = false;
     bool destroying = false;
-    bool created = false;
 };
 
 class WindowManager {
@@ -149,6 +149,8 @@ void InvalidateParentArea(Window* window, const RECT& parentRect);
 // Focus and activation, on the calling thread.
 void ActivateWindow(HWND window, WORD how);
 void ActivateOtherWindow(HWND leaving);
+// Has the owning thread activate a window the next time it looks at its queue.
+void RequestActivation(HWND window);
 void ForgetInputState(HWND window);
 
 // The sink that turns display events into queued input.
@@ -178,12 +180,18 @@ void PostDueHover(ThreadQueue& queue);
 ULONGLONG NextDeadline(ThreadQueue& queue);
 void ProcessActivationRequest(ThreadQueue& queue);
 bool ValidTimerProc(ThreadQueue& queue, HWND window, UINT_PTR id, TIMERPROC proc);
+// Blinks the thread's caret when its phase is over; the next phase change, or none.
+void BlinkCaret(ThreadQueue& queue);
+ULONGLONG NextCaretBlink(ThreadQueue& queue);
 
 // The default handling of a caption press: follow the pointer until the button is released.
 void RunMoveLoop(HWND window, POINT start);
 // Queues a pointer move as the display would report it (SetCursorPos).
 void InjectMouseMove(POINT screen);
 void SetTextOf(Window* window, LPCWSTR text);
+
+// Tells the display how a top-level window is layered after its style or attributes changed.
+void UpdateLayering(Window* window);
 
 // Timers of a window that is going away.
 void KillWindowTimers(HWND window);

@@ -1,5 +1,7 @@
 #include "platform/window/WindowManager.h"
 
+#include "platform/base/Thread.h"
+
 #include <algorithm>
 
 namespace platform::window {
@@ -225,10 +227,18 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
             && !(window->exStyle & WS_EX_NOACTIVATE);
         leaveActive = !shown && topLevel;
     }
-    if (activate && GetActiveWindow() != handle)
+    // Activation belongs to the window's own thread; another thread only asks for it.
+    if (activate && GetWindowThreadProcessId(handle, nullptr) != GetCurrentThreadId())
+        RequestActivation(handle);
+    else if (activate && GetActiveWindow() != handle)
         ActivateWindow(handle, WA_ACTIVE);
     if (leaveActive && GetActiveWindow() == handle)
         ActivateOtherWindow(handle);
+    // As on Windows, what did not change is reported as not asked for.
+    if (!moved)
+        position.flags |= SWP_NOMOVE;
+    if (!sizeChanged)
+        position.flags |= SWP_NOSIZE;
     position.x = newWindow.left;
     position.y = newWindow.top;
     position.cx = Width(newWindow);

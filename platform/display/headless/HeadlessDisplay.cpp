@@ -1,18 +1,20 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 
 #include "platform/base/Geometry.h"
+#include "platform/base/Time.h"
 
 #include <algorithm>
 
 namespace platform {
 
-HeadlessDisplay::HeadlessDisplay()
-    : HeadlessDisplay({ { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } })
+HeadlessDisplay::HeadlessDisplay(Clock clock)
+    : HeadlessDisplay({ { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } }, clock)
 {
 }
 
-HeadlessDisplay::HeadlessDisplay(std::vector<MonitorDescription> monitors)
+HeadlessDisplay::HeadlessDisplay(std::vector<MonitorDescription> monitors, Clock clock)
     : m_monitors(std::move(monitors))
+    , m_clock(clock)
 {
 }
 
@@ -88,6 +90,13 @@ void HeadlessDisplay::SetNativeWindowMinimized(NativeWindowId id, bool minimized
         found->second.minimized = minimized;
 }
 
+void HeadlessDisplay::SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        found->second.layering = layering;
+}
+
 Framebuffer HeadlessDisplay::GetFramebuffer(NativeWindowId id)
 {
     std::lock_guard guard(m_mutex);
@@ -132,6 +141,8 @@ bool HeadlessDisplay::SetPointerPosition(POINT screen)
 
 ULONGLONG HeadlessDisplay::Now()
 {
+    if (m_clock == Clock::Real)
+        return GetTickCount64();
     std::lock_guard guard(m_mutex);
     return m_now;
 }
@@ -155,18 +166,24 @@ void HeadlessDisplay::MoveMouse(POINT screen)
         sink->OnMouseMove(screen);
 }
 
+DisplaySink* HeadlessDisplay::Sink()
+{
+    std::lock_guard guard(m_mutex);
+    return m_sink;
+}
+
 void HeadlessDisplay::PressButton(MouseButton button, POINT screen)
 {
     MoveMouse(screen);
-    if (m_sink)
-        m_sink->OnMouseButton(button, true, screen);
+    if (auto* sink = Sink())
+        sink->OnMouseButton(button, true, screen);
 }
 
 void HeadlessDisplay::ReleaseButton(MouseButton button, POINT screen)
 {
     MoveMouse(screen);
-    if (m_sink)
-        m_sink->OnMouseButton(button, false, screen);
+    if (auto* sink = Sink())
+        sink->OnMouseButton(button, false, screen);
 }
 
 void HeadlessDisplay::Click(MouseButton button, POINT screen)
@@ -178,20 +195,20 @@ void HeadlessDisplay::Click(MouseButton button, POINT screen)
 void HeadlessDisplay::Wheel(POINT screen, int delta)
 {
     MoveMouse(screen);
-    if (m_sink)
-        m_sink->OnMouseWheel(delta, screen);
+    if (auto* sink = Sink())
+        sink->OnMouseWheel(delta, screen);
 }
 
 void HeadlessDisplay::KeyDown(UINT virtualKey, bool extended)
 {
-    if (m_sink)
-        m_sink->OnKey(virtualKey, 0, extended, true);
+    if (auto* sink = Sink())
+        sink->OnKey(virtualKey, 0, extended, true);
 }
 
 void HeadlessDisplay::KeyUp(UINT virtualKey, bool extended)
 {
-    if (m_sink)
-        m_sink->OnKey(virtualKey, 0, extended, false);
+    if (auto* sink = Sink())
+        sink->OnKey(virtualKey, 0, extended, false);
 }
 
 void HeadlessDisplay::PressKey(UINT virtualKey)
@@ -202,12 +219,26 @@ void HeadlessDisplay::PressKey(UINT virtualKey)
 
 void HeadlessDisplay::RequestClose(HWND window)
 {
-    if (m_sink)
-        m_sink->OnCloseRequest(window);
+    if (auto* sink = Sink())
+        sink->OnCloseRequest(window);
 }
 
-void HeadlessDisplay::AdvanceClock(DWORD milliseconds)
+void HeadlessDisplay::MoveByUser(HWND window, POINT screenTopLeft)
 {
+    if (auto* sink = Sink())
+        sink->OnWindowMoved(window, screenTopLeft);
+}
+
+void HeadlessDisplay::ActivateByUser(HWND window)
+{
+    if (auto* sink = Sink())
+        sink->OnActivateRequest(window);
+}
+
+bool HeadlessDisplay::AdvanceClock(DWORD milliseconds)
+{
+    if (m_clock == Clock::Real)
+        return false;
     DisplaySink* sink;
     {
         std::lock_guard guard(m_mutex);
@@ -216,6 +247,7 @@ void HeadlessDisplay::AdvanceClock(DWORD milliseconds)
     }
     if (sink)
         sink->OnClockAdvanced();
+    return true;
 }
 
 HeadlessDisplay::Native* HeadlessDisplay::FindLocked(HWND window)
@@ -273,6 +305,13 @@ std::wstring HeadlessDisplay::TitleOf(HWND window)
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(window);
     return native ? native->title : std::wstring();
+}
+
+NativeLayering HeadlessDisplay::LayeringOf(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native ? native->layering : NativeLayering {};
 }
 
 std::vector<HWND> HeadlessDisplay::Stacking()

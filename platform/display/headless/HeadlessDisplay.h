@@ -2,7 +2,7 @@
 
 // A screen without hardware, for tests and machines without a display: monitors of a chosen
 // size, one framebuffer per top-level window that tests can read, input injected at screen
-// points, and a clock that only moves when told to.
+// points, and a clock that either only moves when told to (tests) or follows real time.
 #include "platform/window/Display.h"
 
 #include <map>
@@ -14,9 +14,11 @@ namespace platform {
 
 class HeadlessDisplay final : public Display {
 public:
+    enum class Clock { Virtual, Real };
+
     // One 1920 × 1080 monitor whose work area leaves 40 pixels for a task bar at the bottom.
-    HeadlessDisplay();
-    explicit HeadlessDisplay(std::vector<MonitorDescription> monitors);
+    explicit HeadlessDisplay(Clock clock = Clock::Virtual);
+    explicit HeadlessDisplay(std::vector<MonitorDescription> monitors, Clock clock = Clock::Virtual);
 
     void Attach(DisplaySink* sink) override;
     NativeWindowId CreateNativeWindow(const NativeWindowParams& params) override;
@@ -26,6 +28,7 @@ public:
     void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) override;
     void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
     void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
+    void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
     std::vector<MonitorDescription> GetMonitors() override;
@@ -33,7 +36,7 @@ public:
     POINT GetPointerPosition() override;
     bool SetPointerPosition(POINT screen) override;
     ULONGLONG Now() override;
-    bool IsClockVirtual() override { return true; }
+    bool IsClockVirtual() override { return m_clock == Clock::Virtual; }
     int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
 
     // Input, as a user would give it. The window core queues it for the owning threads.
@@ -45,10 +48,14 @@ public:
     void KeyDown(UINT virtualKey, bool extended = false);
     void KeyUp(UINT virtualKey, bool extended = false);
     void PressKey(UINT virtualKey);
+    // What a window manager would do to a top-level window.
     void RequestClose(HWND window);
+    void MoveByUser(HWND window, POINT screenTopLeft);
+    void ActivateByUser(HWND window);
 
-    // Moves the clock on and lets due timers, hovers and double-click windows take effect.
-    void AdvanceClock(DWORD milliseconds);
+    // Moves a virtual clock on and lets due timers, hovers and double-click windows take effect;
+    // returns false for a real clock, which only time moves.
+    bool AdvanceClock(DWORD milliseconds);
 
     // What the screen shows for a top-level window.
     Framebuffer FramebufferOf(HWND window);
@@ -58,6 +65,7 @@ public:
     bool IsMinimized(HWND window);
     RECT BoundsOf(HWND window);
     std::wstring TitleOf(HWND window);
+    NativeLayering LayeringOf(HWND window);
     std::vector<HWND> Stacking(); // topmost first
     UINT_PTR CursorShape();
     int PresentCount(HWND window);
@@ -69,12 +77,14 @@ private:
         bool visible = false;
         bool minimized = false;
         std::wstring title;
+        NativeLayering layering;
         std::vector<BYTE> pixels;
         int width = 0;
         int height = 0;
         int presents = 0;
     };
     Native* FindLocked(HWND window);
+    DisplaySink* Sink();
     static void Resize(Native& native, const RECT& bounds);
 
     std::mutex m_mutex;
@@ -83,6 +93,7 @@ private:
     NativeWindowId m_nextId = 1;
     std::vector<NativeWindowId> m_stacking;
     std::vector<MonitorDescription> m_monitors;
+    const Clock m_clock;
     ULONGLONG m_now = 1000;
     POINT m_pointer {};
     UINT_PTR m_cursor = 0;

@@ -81,6 +81,7 @@ AtomTable InternAtoms(::Display* display)
         { "_NET_WM_WINDOW_TYPE_DIALOG", &AtomTable::netWmWindowTypeDialog },
         { "_NET_WM_WINDOW_TYPE_POPUP_MENU", &AtomTable::netWmWindowTypePopupMenu },
         { "_NET_WM_WINDOW_TYPE_TOOLTIP", &AtomTable::netWmWindowTypeTooltip },
+        { "_NET_WM_WINDOW_OPACITY", &AtomTable::netWmWindowOpacity },
         { "_MOTIF_WM_HINTS", &AtomTable::motifWmHints },
         { "UTF8_STRING", &AtomTable::utf8String },
         { "CLIPBOARD", &AtomTable::clipboard },

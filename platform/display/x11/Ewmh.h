@@ -29,6 +29,7 @@ struct AtomTable {
     Atom netWmWindowTypeDialog;
     Atom netWmWindowTypePopupMenu;
     Atom netWmWindowTypeTooltip;
+    Atom netWmWindowOpacity;
     Atom motifWmHints;
     Atom utf8String;
     Atom clipboard;

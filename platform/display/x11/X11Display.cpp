@@ -1,6 +1,7 @@
 #include "platform/display/x11/X11Display.h"
 
 #include "platform/display/x11/AlphaShape.h"
+#include "platform/display/x11/InstanceLookup.h"
 #include "platform/display/x11/X11Keyboard.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
@@ -132,7 +133,12 @@ X11Display::X11Display(::Display* connection, int wakeRead, int wakeWrite)
     m_utilityWindow = XCreateWindow(
         m_x, m_root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &attributes);
     XFlush(m_x);
-    m_reader = std::thread([this] { ReadEvents(); });
+    std::promise<void> readerDone;
+    m_readerDone = readerDone.get_future();
+    m_reader = std::thread([this, done = std::move(readerDone)]() mutable {
+        ReadEvents();
+        done.set_value();
+    });
 }
 
 X11Display::~X11Display()
@@ -142,11 +148,12 @@ X11Display::~X11Display()
         m_stopping = true;
     }
     Wake();
-    m_reader.join();
-    for (auto& [id, native] : m_natives) {
-        XFreeGC(m_x, native.gc);
-        XDestroyWindow(m_x, native.xwindow);
-    }
+    // The reader may have a message queue of the window core, whose cleanup at thread exit takes
+    // the core's lock, which our destroyer may hold: wait for the loop only, not the thread.
+    m_readerDone.wait();
+    m_reader.detach();
+    for (auto& [id, native] : m_natives)
+        DestroyXWindowLocked(native);
     for (auto& [id, cursor] : m_cursors)
         XFreeCursor(m_x, cursor);
     for (Colormap colormap : { m_colormap, m_argbColormap }) {
@@ -177,7 +184,14 @@ X11Display::Native* X11Display::FindLocked(NativeWindowId id)
     return found == m_natives.end() ? nullptr : &found->second;
 }
 
-X11Display::Native* X11Display::FindByXWindowLocked(Window window) { return FindLocked(window); }
+X11Display::Native* X11Display::FindByXWindowLocked(Window window)
+{
+    for (auto& [id, native] : m_natives) {
+        if (native.xwindow == window)
+            return &native;
+    }
+    return nullptr;
+}
 
 void X11Display::ResizeLocked(Native& native, const RECT& bounds)
 {
@@ -188,16 +202,20 @@ void X11Display::ResizeLocked(Native& native, const RECT& bounds)
     native.shape.clear();
 }
 
-NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
+bool X11Display::WantsAlphaVisualLocked(const Native& native)
 {
-    Section section(*this);
-    Native native;
-    native.window = params.window;
-    native.unmanaged = IsUnmanaged(params);
-    native.layered = params.exStyle & WS_EX_LAYERED;
-    native.argb = native.layered && m_argbVisual && CompositorRunning(m_x, m_screen);
-    ResizeLocked(native, params.bounds);
+    return native.layering.layered && native.layering.perPixelAlpha && m_argbVisual
+        && CompositorRunning(m_x, m_screen);
+}
 
+bool X11Display::WantsShapeLocked(const Native& native) const
+{
+    const NativeLayering& layering = native.layering;
+    return m_hasShape && layering.layered && ((layering.perPixelAlpha && !native.argb) || layering.colorKeyed);
+}
+
+bool X11Display::CreateXWindowLocked(Native& native)
+{
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
@@ -222,24 +240,54 @@ NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
         static_cast<unsigned>(std::max(1, native.width)), static_cast<unsigned>(std::max(1, native.height)), 0,
         native.depth, InputOutput, visual, mask, &attributes);
     if (native.xwindow == None)
-        return 0;
+        return false;
     native.gc = XCreateGC(m_x, native.xwindow, 0, nullptr);
-    NativeWindowId owner = 0;
-    for (auto& [id, other] : m_natives) {
-        if (other.window == params.owner)
-            owner = id;
-    }
-    SetHintsLocked(native, owner);
+    native.shaped = false;
+    native.shape.clear();
+    SetHintsLocked(native);
+    SetTitleLocked(native);
+    SetOpacityLocked(native);
+    WritePropertyNames(m_x, m_atoms, native.xwindow, native.propertyNames);
     if (m_cursorShape)
         XDefineCursor(m_x, native.xwindow, CursorLocked(m_cursorShape));
-    if (native.layered && !native.argb && m_hasShape)
+    if (WantsShapeLocked(native))
         UpdateShapeLocked(native);
-    NativeWindowId id = native.xwindow;
+    return true;
+}
+
+void X11Display::DestroyXWindowLocked(Native& native)
+{
+    if (native.gc)
+        XFreeGC(m_x, native.gc);
+    if (native.xwindow != None)
+        XDestroyWindow(m_x, native.xwindow);
+    native.gc = nullptr;
+    native.xwindow = None;
+}
+
+NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
+{
+    Section section(*this);
+    Native native;
+    native.window = params.window;
+    native.unmanaged = IsUnmanaged(params);
+    for (auto& [id, other] : m_natives) {
+        if (other.window == params.owner)
+            native.owner = id;
+    }
+    // The core starts a layered window with per-pixel alpha until it says otherwise.
+    native.layering.layered = params.exStyle & WS_EX_LAYERED;
+    native.layering.perPixelAlpha = native.layering.layered;
+    native.argb = WantsAlphaVisualLocked(native);
+    ResizeLocked(native, params.bounds);
+    if (!CreateXWindowLocked(native))
+        return 0;
+    NativeWindowId id = m_nextId++;
     m_natives.emplace(id, std::move(native));
     return id;
 }
 
-void X11Display::SetHintsLocked(Native& native, NativeWindowId owner)
+void X11Display::SetHintsLocked(Native& native)
 {
     Window window = native.xwindow;
     XSizeHints size {};
@@ -258,17 +306,40 @@ void X11Display::SetHintsLocked(Native& native, NativeWindowId owner)
     XSetClassHint(m_x, window, &classHint);
     XSetWMProtocols(m_x, window, &m_atoms.wmDeleteWindow, 1);
     long pid = getpid();
-    XChangeProperty(
-        m_x, window, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    XChangeProperty(m_x, window, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<unsigned char*>(&pid), 1);
+    Native* owner = FindLocked(native.owner);
     Atom type = native.unmanaged ? (owner ? m_atoms.netWmWindowTypePopupMenu : m_atoms.netWmWindowTypeTooltip)
         : owner                  ? m_atoms.netWmWindowTypeDialog
                                  : m_atoms.netWmWindowTypeNormal;
-    XChangeProperty(
-        m_x, window, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    XChangeProperty(m_x, window, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<unsigned char*>(&type), 1);
     if (owner)
-        XSetTransientForHint(m_x, window, XWindowOf(owner));
+        XSetTransientForHint(m_x, window, owner->xwindow);
     if (!native.unmanaged)
         RemoveDecorations(m_x, m_atoms, window);
+}
+
+void X11Display::SetTitleLocked(Native& native)
+{
+    std::string text = ToUtf8(native.title);
+    XChangeProperty(m_x, native.xwindow, m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    Xutf8SetWMProperties(m_x, native.xwindow, text.c_str(), text.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+}
+
+// A constant opacity is the compositor's business (_NET_WM_WINDOW_OPACITY); without one the
+// window stays opaque.
+void X11Display::SetOpacityLocked(Native& native)
+{
+    const NativeLayering& layering = native.layering;
+    if (!layering.layered || layering.perPixelAlpha || layering.alpha == 255) {
+        XDeleteProperty(m_x, native.xwindow, m_atoms.netWmWindowOpacity);
+        return;
+    }
+    unsigned long opacity = layering.alpha * 0x01010101ul;
+    XChangeProperty(m_x, native.xwindow, m_atoms.netWmWindowOpacity, XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<unsigned char*>(&opacity), 1);
 }
 
 void X11Display::DestroyNativeWindow(NativeWindowId id)
@@ -277,8 +348,7 @@ void X11Display::DestroyNativeWindow(NativeWindowId id)
     Native* native = FindLocked(id);
     if (!native)
         return;
-    XFreeGC(m_x, native->gc);
-    XDestroyWindow(m_x, native->xwindow);
+    DestroyXWindowLocked(*native);
     m_natives.erase(id);
 }
 
@@ -317,6 +387,7 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
         native->bounds = screen;
     else
         ResizeLocked(*native, screen);
+    native->configureSerial = NextRequest(m_x);
     XMoveResizeWindow(m_x, native->xwindow, screen.left, screen.top, static_cast<unsigned>(std::max(1, width)),
         static_cast<unsigned>(std::max(1, height)));
     XSizeHints size {};
@@ -326,7 +397,7 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
     size.width = std::max(1, width);
     size.height = std::max(1, height);
     XSetWMNormalHints(m_x, native->xwindow, &size);
-    if (native->layered && !native->argb && m_hasShape)
+    if (WantsShapeLocked(*native))
         UpdateShapeLocked(*native);
 }
 
@@ -347,10 +418,8 @@ void X11Display::SetNativeWindowTitle(NativeWindowId id, const wchar_t* title)
     Native* native = FindLocked(id);
     if (!native)
         return;
-    std::string text = ToUtf8(title ? title : L"");
-    XChangeProperty(m_x, native->xwindow, m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    Xutf8SetWMProperties(m_x, native->xwindow, text.c_str(), text.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+    native->title = title ? title : L"";
+    SetTitleLocked(*native);
 }
 
 void X11Display::SetNativeWindowMinimized(NativeWindowId id, bool minimized)
@@ -373,6 +442,34 @@ void X11Display::SetNativeWindowMinimized(NativeWindowId id, bool minimized)
     XMapRaised(m_x, native->xwindow);
     if (managed)
         ActivateWindow(m_x, m_atoms, native->xwindow);
+}
+
+void X11Display::SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering)
+{
+    Section section(*this);
+    Native* native = FindLocked(id);
+    if (!native)
+        return;
+    native->layering = layering;
+    if (WantsAlphaVisualLocked(*native) != native->argb) {
+        // The visual of an X window is fixed: a window of the other kind takes its place.
+        Native replacement = *native;
+        replacement.argb = !native->argb;
+        if (CreateXWindowLocked(replacement)) {
+            DestroyXWindowLocked(*native);
+            *native = std::move(replacement);
+            if (native->visible && !native->minimized)
+                XMapRaised(m_x, native->xwindow);
+        }
+    }
+    SetOpacityLocked(*native);
+    if (WantsShapeLocked(*native)) {
+        UpdateShapeLocked(*native);
+    } else if (native->shaped) {
+        XShapeCombineMask(m_x, native->xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+        native->shaped = false;
+        native->shape.clear();
+    }
 }
 
 void X11Display::SetNativeWindowMaximized(NativeWindowId id, bool maximized)
@@ -437,16 +534,19 @@ void X11Display::PutPixelsLocked(Native& native, int x, int y, int width, int he
 void X11Display::UpdateShapeLocked(Native& native)
 {
     Framebuffer framebuffer { native.pixels.data(), native.width, native.height, native.width * 4 };
-    std::vector<XRectangle> runs = OpaqueRuns(framebuffer);
-    bool same = runs.size() == native.shape.size()
+    const NativeLayering& layering = native.layering;
+    ShapeRule rule { layering.perPixelAlpha && !native.argb, layering.colorKeyed, layering.colorKey };
+    std::vector<XRectangle> runs = VisibleRuns(framebuffer, rule);
+    bool same = native.shaped && runs.size() == native.shape.size()
         && std::equal(runs.begin(), runs.end(), native.shape.begin(), [](const XRectangle& a, const XRectangle& b) {
                return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
            });
-    if (same && !native.shape.empty())
+    if (same)
         return;
-    XShapeCombineRectangles(
-        m_x, native.xwindow, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet, YXBanded);
+    XShapeCombineRectangles(m_x, native.xwindow, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
+        ShapeSet, YXBanded);
     native.shape = std::move(runs);
+    native.shaped = true;
 }
 
 void X11Display::Present(NativeWindowId id, const RECT& dirty)
@@ -455,7 +555,7 @@ void X11Display::Present(NativeWindowId id, const RECT& dirty)
     Native* native = FindLocked(id);
     if (!native)
         return;
-    if (native->layered && !native->argb && m_hasShape)
+    if (WantsShapeLocked(*native))
         UpdateShapeLocked(*native);
     if (!native->visible || native->minimized)
         return;
@@ -470,6 +570,13 @@ NativeWindowId X11Display::NativeOf(HWND window)
             return id;
     }
     return 0;
+}
+
+Window X11Display::XWindowOf(NativeWindowId id)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(id);
+    return native ? native->xwindow : None;
 }
 
 bool X11Display::HasAlphaVisual(NativeWindowId id)

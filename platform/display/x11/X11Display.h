@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@ public:
     void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) override;
     void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
     void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
+    void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
     std::vector<MonitorDescription> GetMonitors() override;
@@ -64,8 +66,9 @@ public:
 
     // The native window of a top-level window; 0 when it has none here.
     NativeWindowId NativeOf(HWND window);
-    // The X window behind a native window (the ids are X window ids).
-    static Window XWindowOf(NativeWindowId id) { return static_cast<Window>(id); }
+    // The X window behind a native window; None when there is none. A change of layering may
+    // replace it by one of another visual.
+    Window XWindowOf(NativeWindowId id);
     // Whether the window shows its alpha through a 32-bit visual (else through an XShape outline).
     bool HasAlphaVisual(NativeWindowId id);
 
@@ -75,13 +78,17 @@ private:
         Window xwindow = None;
         GC gc = nullptr;
         int depth = 0;
+        NativeWindowId owner = 0;
         bool unmanaged = false;
-        bool layered = false;
+        NativeLayering layering;
         bool argb = false;
+        bool shaped = false;
         bool visible = false;
         bool minimized = false;
         bool activateOnMap = false; // a request of another process waits for the window to show
         RECT bounds {};
+        unsigned long configureSerial = 0; // the request that last moved or sized the window
+        std::wstring title;
         int width = 0;
         int height = 0;
         std::vector<BYTE> pixels;
@@ -107,7 +114,13 @@ private:
     void ResizeLocked(Native& native, const RECT& bounds);
     void PutPixelsLocked(Native& native, int x, int y, int width, int height);
     void UpdateShapeLocked(Native& native);
-    void SetHintsLocked(Native& native, NativeWindowId owner);
+    bool CreateXWindowLocked(Native& native);
+    void DestroyXWindowLocked(Native& native);
+    void SetHintsLocked(Native& native);
+    void SetTitleLocked(Native& native);
+    void SetOpacityLocked(Native& native);
+    bool WantsAlphaVisualLocked(const Native& native);
+    bool WantsShapeLocked(const Native& native) const;
     void FocusLocked(Native& native);
     Cursor CursorLocked(UINT_PTR cursorId);
     void Wake();
@@ -116,6 +129,7 @@ private:
     void HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& deliveries);
     void HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries);
     void HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries);
+    void HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries);
     void HandleSelectionRequestLocked(const XSelectionRequestEvent& request);
     void HandleSelectionNotifyLocked(const XSelectionEvent& event);
 
@@ -135,6 +149,7 @@ private:
     std::mutex m_mutex;
     DisplaySink* m_sink = nullptr;
     std::map<NativeWindowId, Native> m_natives;
+    NativeWindowId m_nextId = 1;
     std::map<UINT_PTR, Cursor> m_cursors;
     UINT_PTR m_cursorShape = 0;
     POINT m_pointer {};
@@ -149,6 +164,7 @@ private:
     int m_wakeWrite;
     bool m_stopping = false;
     std::thread m_reader;
+    std::future<void> m_readerDone;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "platform/display/x11/X11Display.h"
 
+#include "platform/base/Geometry.h"
 #include "platform/display/x11/X11Keyboard.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
@@ -74,13 +75,19 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
             || event.xfocus.detail == NotifyPointer || !WindowManagerRunning(m_x, m_atoms))
             break;
         HWND window = native->window;
+        DisplaySink* sink = m_sink;
+        if (!sink)
+            break;
         // The event may be older than a hide that followed it; a hidden window is not activated.
-        deliveries.push_back([window] {
+        deliveries.push_back([sink, window] {
             if (GetForegroundWindow() != window && IsWindowVisible(window) && !IsIconic(window))
-                SetForegroundWindow(window);
+                sink->OnActivateRequest(window);
         });
         break;
     }
+    case ConfigureNotify:
+        HandleConfigureLocked(event.xconfigure, deliveries);
+        break;
     case MapNotify:
         if (Native* native = FindByXWindowLocked(event.xmap.window); native && !native->unmanaged) {
             bool activate = native->activateOnMap;
@@ -163,6 +170,29 @@ void X11Display::HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& 
     bool down = event.type == KeyPress;
     KeyMapping copy = *key;
     deliveries.push_back([sink, copy, down] { sink->OnKey(copy.virtualKey, copy.scanCode, copy.extended, down); });
+}
+
+void X11Display::HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries)
+{
+    Native* native = FindByXWindowLocked(event.window);
+    // Only a place that the server reached after our last move can be the window manager's.
+    if (!native || native->unmanaged || event.serial < native->configureSerial)
+        return;
+    POINT place { event.x, event.y };
+    if (!event.send_event) {
+        // A real event is relative to the parent, which a window manager's frame may be.
+        Window child;
+        int x, y;
+        if (!XTranslateCoordinates(m_x, native->xwindow, m_root, 0, 0, &x, &y, &child))
+            return;
+        place = { x, y };
+    }
+    if (place.x == native->bounds.left && place.y == native->bounds.top)
+        return;
+    OffsetRect(&native->bounds, place.x - native->bounds.left, place.y - native->bounds.top);
+    HWND window = native->window;
+    if (DisplaySink* sink = m_sink)
+        deliveries.push_back([sink, window, place] { sink->OnWindowMoved(window, place); });
 }
 
 void X11Display::HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries)

@@ -10,7 +10,7 @@ class WindowLifeTest : public WindowTest { };
 
 TEST_F(WindowLifeTest, CreationSendsItsMessagesBeforeReturning)
 {
-    Recorder recorder;
+    Recorder& recorder = NewRecorder();
     LPVOID seenParameter = nullptr;
     recorder.handler = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message == WM_NCCREATE)
@@ -34,7 +34,7 @@ TEST_F(WindowLifeTest, CreationSendsItsMessagesBeforeReturning)
 
 TEST_F(WindowLifeTest, CreateReturningMinusOneAbortsCreation)
 {
-    Recorder recorder;
+    Recorder& recorder = NewRecorder();
     recorder.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_CREATE)
             return -1;
@@ -46,7 +46,7 @@ TEST_F(WindowLifeTest, CreateReturningMinusOneAbortsCreation)
     EXPECT_EQ(order, (std::vector<UINT> { WM_CREATE, WM_DESTROY, WM_NCDESTROY }));
     EXPECT_FALSE(IsWindow(recorder.Log().front().window));
 
-    Recorder refusing;
+    Recorder& refusing = NewRecorder();
     refusing.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_NCCREATE)
             return FALSE;
@@ -58,7 +58,7 @@ TEST_F(WindowLifeTest, CreateReturningMinusOneAbortsCreation)
 
 TEST_F(WindowLifeTest, DestroyTakesOwnedWindowsFirstThenChildren)
 {
-    Recorder log;
+    Recorder& log = NewRecorder();
     HWND owner = MakeWindow(&log, WS_POPUP, { 0, 0, 200, 200 });
     HWND child = MakeWindow(&log, WS_CHILD | WS_VISIBLE, { 0, 0, 50, 50 }, owner);
     HWND grandChild = MakeWindow(&log, WS_CHILD | WS_VISIBLE, { 0, 0, 10, 10 }, child);
@@ -86,7 +86,7 @@ TEST_F(WindowLifeTest, DestroyTakesOwnedWindowsFirstThenChildren)
 
 TEST_F(WindowLifeTest, HandlesAreNotReusedSoon)
 {
-    Recorder recorder;
+    Recorder& recorder = NewRecorder();
     std::vector<HWND> seen;
     for (int i = 0; i < 50; ++i) {
         HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 10, 10 });
@@ -101,7 +101,7 @@ TEST_F(WindowLifeTest, HandlesAreNotReusedSoon)
 
 TEST_F(WindowLifeTest, CloseDestroysByDefaultAndOnlyTheOwnerThreadDestroys)
 {
-    Recorder recorder;
+    Recorder& recorder = NewRecorder();
     HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 10, 10 });
     BOOL fromOther = TRUE;
     DWORD error = 0;
@@ -118,7 +118,7 @@ TEST_F(WindowLifeTest, CloseDestroysByDefaultAndOnlyTheOwnerThreadDestroys)
 
 TEST_F(WindowLifeTest, ChildWindowNeedsAParent)
 {
-    Recorder recorder;
+    Recorder& recorder = NewRecorder();
     EXPECT_EQ(MakeWindow(&recorder, WS_CHILD, { 0, 0, 10, 10 }), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
     EXPECT_EQ(MakeWindow(&recorder, WS_CHILD, { 0, 0, 10, 10 }, reinterpret_cast<HWND>(0x99990)), nullptr);

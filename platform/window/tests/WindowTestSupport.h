@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -143,6 +144,9 @@ protected:
 
     void TearDown() override
     {
+        // Handlers may refer to the finished test body's locals.
+        for (auto& recorder : recorders_)
+            recorder.handler = nullptr;
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND window, LPARAM) {
@@ -159,7 +163,11 @@ protected:
         return { { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } };
     }
 
+    // Recorders live until the windows of the test are gone.
+    Recorder& NewRecorder() { return recorders_.emplace_back(); }
+
     platform::HeadlessDisplay* display_ = nullptr;
+    std::deque<Recorder> recorders_;
 };
 
 }

@@ -6,9 +6,13 @@
 #include <vector>
 
 using platform::Framebuffer;
-using platform::x11::OpaqueRuns;
+using platform::x11::ShapeRule;
+using platform::x11::VisibleRuns;
 
 namespace {
+
+// '#' opaque, '+' translucent, '.' transparent, 'k' opaque in the key colour (magenta).
+constexpr COLORREF Magenta = 0x00FF00FF;
 
 struct Image {
     Image(int width, int height, std::vector<const char*> rows)
@@ -16,43 +20,69 @@ struct Image {
     {
         framebuffer = { pixels.data(), width, height, width * 4 };
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                pixels[(y * width + x) * 4 + 3] = rows[y][x] == '#' ? 0xFF : rows[y][x] == '+' ? 0x40 : 0;
+            for (int x = 0; x < width; ++x) {
+                BYTE* pixel = &pixels[(y * width + x) * 4];
+                char c = rows[y][x];
+                pixel[3] = c == '#' || c == 'k' ? 0xFF : c == '+' ? 0x40 : 0;
+                pixel[0] = pixel[2] = c == 'k' ? 0xFF : 0x20; // blue and red
+                pixel[1] = c == 'k' ? 0x00 : 0x20;
+            }
         }
     }
     std::vector<BYTE> pixels;
     Framebuffer framebuffer;
 };
 
+struct Run {
+    short x, y;
+    unsigned short width;
+};
+
+std::vector<Run> RunsOf(const Framebuffer& framebuffer, const ShapeRule& rule)
+{
+    std::vector<Run> runs;
+    for (auto& rect : VisibleRuns(framebuffer, rule)) {
+        EXPECT_EQ(rect.height, 1);
+        runs.push_back({ rect.x, rect.y, rect.width });
+    }
+    return runs;
 }
 
-TEST(AlphaShape, EveryRunOfVisiblePixelsBecomesARectangle)
+bool operator==(const Run& a, const Run& b) { return a.x == b.x && a.y == b.y && a.width == b.width; }
+
+}
+
+TEST(AlphaShape, VisiblePixelsOfEachRowBecomeRectangles)
 {
     Image image(6, 3,
         {
             "..##..",
-            "#+..##",
-            "......",
+            "#+..kk",
+            "k.....",
         });
-    auto runs = OpaqueRuns(image.framebuffer);
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].x, 2);
-    EXPECT_EQ(runs[0].y, 0);
-    EXPECT_EQ(runs[0].width, 2);
-    EXPECT_EQ(runs[1].x, 0);
-    EXPECT_EQ(runs[1].y, 1);
-    EXPECT_EQ(runs[1].width, 2); // partly transparent pixels stay inside the outline
-    EXPECT_EQ(runs[2].x, 4);
-    EXPECT_EQ(runs[2].width, 2);
-    for (auto& run : runs)
-        EXPECT_EQ(run.height, 1);
+    struct Case {
+        const char* name;
+        ShapeRule rule;
+        std::vector<Run> runs;
+    };
+    const Case cases[] = {
+        // Partly transparent pixels stay inside an alpha outline.
+        { "alpha", { true, false, 0 }, { { 2, 0, 2 }, { 0, 1, 2 }, { 4, 1, 2 }, { 0, 2, 1 } } },
+        { "colour key", { false, true, Magenta },
+            { { 0, 0, 6 }, { 0, 1, 4 }, { 1, 2, 5 } } },
+        { "both", { true, true, Magenta }, { { 2, 0, 2 }, { 0, 1, 2 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunsOf(image.framebuffer, c.rule), c.runs);
+    }
 }
 
 TEST(AlphaShape, EmptyAndTransparentImagesHaveNoOutline)
 {
     Image clear(4, 2, { "....", "...." });
-    EXPECT_TRUE(OpaqueRuns(clear.framebuffer).empty());
-    EXPECT_TRUE(OpaqueRuns(Framebuffer {}).empty());
+    EXPECT_TRUE(VisibleRuns(clear.framebuffer, { true, false, 0 }).empty());
+    EXPECT_TRUE(VisibleRuns(Framebuffer {}, { true, false, 0 }).empty());
 }
 
 TEST(AlphaShape, RowsAreReadWithTheirStride)
@@ -62,9 +92,6 @@ TEST(AlphaShape, RowsAreReadWithTheirStride)
     pixels[0 * 16 + 1 * 4 + 3] = 0xFF;
     pixels[1 * 16 + 0 * 4 + 3] = 0xFF;
     pixels[1 * 16 + 3 * 4 + 3] = 0xFF; // padding beyond the width
-    auto runs = OpaqueRuns(framebuffer);
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].x, 1);
-    EXPECT_EQ(runs[1].x, 0);
-    EXPECT_EQ(runs[1].width, 1);
+    std::vector<Run> expected { { 1, 0, 1 }, { 0, 1, 1 } };
+    EXPECT_EQ(RunsOf(framebuffer, { true, false, 0 }), expected);
 }

@@ -105,7 +105,7 @@ protected:
         }
     }
 
-    Window XWindowOf(HWND window) { return platform::x11::X11Display::XWindowOf(display_->NativeOf(window)); }
+    Window XWindowOf(HWND window) { return display_->XWindowOf(display_->NativeOf(window)); }
 
     bool Viewable(HWND window)
     {

@@ -1,0 +1,48 @@
+#pragma once
+
+// Owner of multimedia timers: ticks arrive on the timer thread through the OnMTimer operations.
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <mutex>
+#include <vector>
+
+struct MTimerInfo {
+    UINT id;
+    CString name;
+    int isApp;
+};
+
+class CMTimer {
+public:
+    CMTimer();
+    // Kills the owner's timers. A derived class kills them in its own destructor when its
+    // OnMTimer uses members that go before this base does.
+    ~CMTimer();
+    CMTimer(const CMTimer&) = delete;
+    CMTimer& operator=(const CMTimer&) = delete;
+
+    virtual void OnMTimer(UINT id, CString name);
+    virtual void OnMTimer(UINT id) = 0;
+
+    UINT SetTimer(UINT period, CString name, int isApp);
+    int KillTimer(UINT id);
+    int KillTimer(CString name);
+    void KillTimer();
+    int GetTimerIsRun(UINT id);
+    int GetTimerIsRun(CString name);
+    int IsAppTimer(UINT id);
+    CString GetTimerName(UINT id);
+
+    static CMTimer* GetMTimer(UINT id);
+    static void TimerCallProc(UINT id, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
+
+    static UINT m_uAccuracy;
+    static int m_bIsTmierOK;
+
+private:
+    static std::vector<CMTimer*> m_vecMTimers;
+
+    std::mutex m_lock;
+    std::vector<MTimerInfo> m_records;
+};
