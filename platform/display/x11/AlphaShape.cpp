@@ -26,8 +26,8 @@ std::vector<XRectangle> VisibleRuns(const Framebuffer& framebuffer, const ShapeR
             while (x < framebuffer.width && visible(row + x * 4))
                 ++x;
             if (x > start) {
-                runs.push_back({ static_cast<short>(start), static_cast<short>(y),
-                    static_cast<unsigned short>(x - start), 1 });
+                runs.push_back(
+                    { static_cast<short>(start), static_cast<short>(y), static_cast<unsigned short>(x - start), 1 });
             }
         }
     }

@@ -79,8 +79,8 @@ X11Display::Section::Section(X11Display& display)
 
 X11Display::Section::~Section()
 {
-    XFlush(m_display.m_x);
-    if (XQLength(m_display.m_x) > 0)
+    // A round trip may have left events in Xlib's queue or in the buffers below it.
+    if (XEventsQueued(m_display.m_x, QueuedAfterFlush) > 0)
         m_display.Wake();
 }
 
@@ -204,8 +204,7 @@ void X11Display::ResizeLocked(Native& native, const RECT& bounds)
 
 bool X11Display::WantsAlphaVisualLocked(const Native& native)
 {
-    return native.layering.layered && native.layering.perPixelAlpha && m_argbVisual
-        && CompositorRunning(m_x, m_screen);
+    return native.layering.layered && native.layering.perPixelAlpha && m_argbVisual && CompositorRunning(m_x, m_screen);
 }
 
 bool X11Display::WantsShapeLocked(const Native& native) const
@@ -306,14 +305,14 @@ void X11Display::SetHintsLocked(Native& native)
     XSetClassHint(m_x, window, &classHint);
     XSetWMProtocols(m_x, window, &m_atoms.wmDeleteWindow, 1);
     long pid = getpid();
-    XChangeProperty(m_x, window, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-        reinterpret_cast<unsigned char*>(&pid), 1);
+    XChangeProperty(
+        m_x, window, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
     Native* owner = FindLocked(native.owner);
     Atom type = native.unmanaged ? (owner ? m_atoms.netWmWindowTypePopupMenu : m_atoms.netWmWindowTypeTooltip)
         : owner                  ? m_atoms.netWmWindowTypeDialog
                                  : m_atoms.netWmWindowTypeNormal;
-    XChangeProperty(m_x, window, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-        reinterpret_cast<unsigned char*>(&type), 1);
+    XChangeProperty(
+        m_x, window, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     if (owner)
         XSetTransientForHint(m_x, window, owner->xwindow);
     if (!native.unmanaged)
@@ -543,8 +542,8 @@ void X11Display::UpdateShapeLocked(Native& native)
            });
     if (same)
         return;
-    XShapeCombineRectangles(m_x, native.xwindow, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
-        ShapeSet, YXBanded);
+    XShapeCombineRectangles(
+        m_x, native.xwindow, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet, YXBanded);
     native.shape = std::move(runs);
     native.shaped = true;
 }

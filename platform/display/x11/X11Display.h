@@ -96,7 +96,7 @@ private:
         std::vector<std::wstring> propertyNames;
     };
     // Every use of the connection from the core's threads: flushes the requests, and wakes the
-    // reader when a round trip left events in Xlib's queue, since poll() cannot see those.
+    // reader when a round trip left events read from the socket, since poll() cannot see those.
     class Section {
     public:
         explicit Section(X11Display& display);

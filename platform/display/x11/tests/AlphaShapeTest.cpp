@@ -33,14 +33,14 @@ struct Image {
     Framebuffer framebuffer;
 };
 
-struct Run {
+struct Span {
     short x, y;
     unsigned short width;
 };
 
-std::vector<Run> RunsOf(const Framebuffer& framebuffer, const ShapeRule& rule)
+std::vector<Span> SpansOf(const Framebuffer& framebuffer, const ShapeRule& rule)
 {
-    std::vector<Run> runs;
+    std::vector<Span> runs;
     for (auto& rect : VisibleRuns(framebuffer, rule)) {
         EXPECT_EQ(rect.height, 1);
         runs.push_back({ rect.x, rect.y, rect.width });
@@ -48,7 +48,7 @@ std::vector<Run> RunsOf(const Framebuffer& framebuffer, const ShapeRule& rule)
     return runs;
 }
 
-bool operator==(const Run& a, const Run& b) { return a.x == b.x && a.y == b.y && a.width == b.width; }
+bool operator==(const Span& a, const Span& b) { return a.x == b.x && a.y == b.y && a.width == b.width; }
 
 }
 
@@ -63,18 +63,17 @@ TEST(AlphaShape, VisiblePixelsOfEachRowBecomeRectangles)
     struct Case {
         const char* name;
         ShapeRule rule;
-        std::vector<Run> runs;
+        std::vector<Span> runs;
     };
     const Case cases[] = {
         // Partly transparent pixels stay inside an alpha outline.
         { "alpha", { true, false, 0 }, { { 2, 0, 2 }, { 0, 1, 2 }, { 4, 1, 2 }, { 0, 2, 1 } } },
-        { "colour key", { false, true, Magenta },
-            { { 0, 0, 6 }, { 0, 1, 4 }, { 1, 2, 5 } } },
+        { "colour key", { false, true, Magenta }, { { 0, 0, 6 }, { 0, 1, 4 }, { 1, 2, 5 } } },
         { "both", { true, true, Magenta }, { { 2, 0, 2 }, { 0, 1, 2 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunsOf(image.framebuffer, c.rule), c.runs);
+        EXPECT_EQ(SpansOf(image.framebuffer, c.rule), c.runs);
     }
 }
 
@@ -92,6 +91,6 @@ TEST(AlphaShape, RowsAreReadWithTheirStride)
     pixels[0 * 16 + 1 * 4 + 3] = 0xFF;
     pixels[1 * 16 + 0 * 4 + 3] = 0xFF;
     pixels[1 * 16 + 3 * 4 + 3] = 0xFF; // padding beyond the width
-    std::vector<Run> expected { { 1, 0, 1 }, { 0, 1, 1 } };
-    EXPECT_EQ(RunsOf(framebuffer, { true, false, 0 }), expected);
+    std::vector<Span> expected { { 1, 0, 1 }, { 0, 1, 1 } };
+    EXPECT_EQ(SpansOf(framebuffer, { true, false, 0 }), expected);
 }
