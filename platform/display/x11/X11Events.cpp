@@ -25,12 +25,13 @@ void X11Display::ReadEvents()
             std::lock_guard guard(m_mutex);
             if (m_stopping)
                 return;
+            // XPending flushes what the handlers wrote; a flush can read events too (the library
+            // reads while it waits to write), so only an empty queue after it may end in poll().
             while (XPending(m_x)) {
                 XEvent event;
                 XNextEvent(m_x, &event);
                 HandleLocked(event, deliveries);
             }
-            XFlush(m_x);
         }
         // The core is called without the display's lock: it calls back into the display.
         for (auto& delivery : deliveries)

@@ -5,6 +5,9 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <X11/Xatom.h>
+#include <poll.h>
+
 #include <ctime>
 
 using namespace testing_support;
@@ -12,6 +15,64 @@ using namespace testing_support;
 namespace {
 
 LPARAM ClientPoint(int x, int y) { return MAKELPARAM(x, y); }
+
+// Just enough of a window manager to see what the display asks of one: it announces itself,
+// takes the redirection of the root's children and answers map and configure requests.
+class FakeWindowManager {
+public:
+    explicit FakeWindowManager(::Display* x)
+        : x_(x)
+        , root_(DefaultRootWindow(x))
+        , check_(XCreateSimpleWindow(x, root_, -5, -5, 1, 1, 0, 0, 0))
+        , checkAtom_(XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False))
+    {
+        XChangeProperty(
+            x_, root_, checkAtom_, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check_), 1);
+        XChangeProperty(
+            x_, check_, checkAtom_, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check_), 1);
+        XSelectInput(x_, root_, SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(x_, False);
+    }
+    ~FakeWindowManager()
+    {
+        XSelectInput(x_, root_, NoEventMask);
+        XDeleteProperty(x_, root_, checkAtom_);
+        XDestroyWindow(x_, check_);
+        XSync(x_, False);
+    }
+
+    // The next client message of the type sent to the root, within a second.
+    std::optional<XClientMessageEvent> Next(const char* type)
+    {
+        Atom wanted = XInternAtom(x_, type, False);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (XPending(x_)) {
+                XEvent event;
+                XNextEvent(x_, &event);
+                if (event.type == MapRequest) {
+                    XMapWindow(x_, event.xmaprequest.window);
+                } else if (event.type == ConfigureRequest) {
+                    XWindowChanges changes { event.xconfigurerequest.x, event.xconfigurerequest.y,
+                        event.xconfigurerequest.width, event.xconfigurerequest.height, 0, None, Above };
+                    XConfigureWindow(x_, event.xconfigurerequest.window,
+                        event.xconfigurerequest.value_mask & (CWX | CWY | CWWidth | CWHeight), &changes);
+                } else if (event.type == ClientMessage && event.xclient.message_type == wanted) {
+                    return event.xclient;
+                }
+            }
+            pollfd readable { ConnectionNumber(x_), POLLIN, 0 };
+            poll(&readable, 1, 10);
+        }
+        return std::nullopt;
+    }
+
+private:
+    ::Display* x_;
+    Window root_;
+    Window check_;
+    Atom checkAtom_;
+};
 
 double ProcessCpuMilliseconds()
 {
@@ -300,6 +361,120 @@ TEST_F(X11DisplayTest, LayeredWindowKeepsItsAlphaUnderACompositor)
     }));
     XDestroyWindow(probe_, manager);
     XSync(probe_, False);
+}
+
+TEST_F(X11DisplayTest, LayeringChangesAfterCreationReachTheScreen)
+{
+    constexpr COLORREF Key = 0x00FF00FF; // magenta
+    // Left half in the key colour, right half the pattern.
+    auto pixel = [](int x, int y) -> DWORD { return x < 30 ? 0xFFFF00FFu : PatternAt(x, y); };
+    auto& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 160, 140 }, pixel);
+    auto native = display_->NativeOf(window);
+
+    SetWindowLongW(window, GWL_EXSTYLE, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, Key, 200, LWA_COLORKEY | LWA_ALPHA));
+    InvalidateRect(window, nullptr, FALSE);
+    auto outline = [&] {
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(probe_, XWindowOf(window), ShapeBounding, &count, &ordering);
+        std::vector<XRectangle> result(rects, rects + count);
+        if (rects)
+            XFree(rects);
+        return result;
+    };
+    EXPECT_TRUE(PumpUntil([&] {
+        auto rects = outline();
+        return rects.size() == 40 && rects[0].x == 30 && rects[0].width == 30;
+    }));
+    auto opacity = [&]() -> long {
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(probe_, XWindowOf(window), XInternAtom(probe_, "_NET_WM_WINDOW_OPACITY", False), 0, 1, False,
+            XA_CARDINAL, &type, &format, &count, &remaining, &data);
+        // Format 32 arrives as longs; the value is the low 32 bits.
+        long value = data && count == 1 ? static_cast<long>(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFF) : -1;
+        if (data)
+            XFree(data);
+        return value;
+    };
+    EXPECT_EQ(opacity(), 200L * 0x01010101L);
+
+    // Back to an ordinary window: no outline, no opacity.
+    SetWindowLongW(window, GWL_EXSTYLE, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        auto rects = outline();
+        return rects.size() == 1 && rects[0].width == 60 && rects[0].height == 40;
+    }));
+    EXPECT_EQ(opacity(), -1);
+
+    // Under a compositor per-pixel alpha needs a 32-bit window, which replaces the first one.
+    Window manager = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(probe_, XInternAtom(probe_, "_NET_WM_CM_S0", False), manager, CurrentTime);
+    XSync(probe_, False);
+    Window before = XWindowOf(window);
+    SetWindowLongW(window, GWL_EXSTYLE, WS_EX_LAYERED);
+    EXPECT_TRUE(display_->HasAlphaVisual(native));
+    EXPECT_NE(XWindowOf(window), before);
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(window) && ReadWindow(window, 60, 40).back() == PatternAt(59, 39); }));
+    XDestroyWindow(probe_, manager);
+    XSync(probe_, False);
+}
+
+TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
+{
+    auto& recorder = recorder_;
+    HWND first = ShowPainted(recorder, { 100, 100, 300, 200 }, PatternAt);
+    HWND other = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 400, 100, 500, 200 });
+    // The display gives a shown window the focus while no window manager runs; that is over
+    // before one starts.
+    ASSERT_TRUE(PumpUntil([&] {
+        Window focus;
+        int revert;
+        XGetInputFocus(probe_, &focus, &revert);
+        return focus == XWindowOf(other) && GetForegroundWindow() == other;
+    }));
+    auto native = display_->NativeOf(first);
+    FakeWindowManager manager(probe_);
+
+    // Focus that the window manager gives is the user's choice: the core activates that window.
+    XSetInputFocus(probe_, XWindowOf(first), RevertToParent, CurrentTime);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == first; }));
+
+    // A window the manager moved stays where it put it.
+    XMoveWindow(probe_, XWindowOf(first), 520, 410);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT rect;
+        GetWindowRect(first, &rect);
+        return rect.left == 520 && rect.top == 410 && rect.right == 720;
+    }));
+
+    ASSERT_TRUE(display_->BeginMoveDrag(native, { 530, 420 }));
+    auto drag = manager.Next("_NET_WM_MOVERESIZE");
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->window, XWindowOf(first));
+    EXPECT_EQ(drag->data.l[0], 530);
+    EXPECT_EQ(drag->data.l[1], 420);
+    EXPECT_EQ(drag->data.l[2], 8); // move
+    EXPECT_EQ(drag->data.l[3], 1); // left button
+
+    display_->SetNativeWindowMaximized(native, true);
+    auto state = manager.Next("_NET_WM_STATE");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->data.l[0], 1); // add
+    EXPECT_EQ(static_cast<Atom>(state->data.l[1]), XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    EXPECT_EQ(static_cast<Atom>(state->data.l[2]), XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+
+    ShowWindow(first, SW_MINIMIZE);
+    Pump();
+    auto iconify = manager.Next("WM_CHANGE_STATE");
+    ASSERT_TRUE(iconify);
+    EXPECT_EQ(iconify->data.l[0], IconicState);
 }
 
 TEST_F(X11DisplayTest, ClipboardTextTravelsBetweenClients)

@@ -184,6 +184,7 @@ protected:
     static XvfbServer* server_;
     // Outlives the windows, which TearDown destroys.
     Recorder recorder_;
+    Recorder spare_;
     platform::x11::X11Display* display_ = nullptr;
     ::Display* probe_ = nullptr;
 };
