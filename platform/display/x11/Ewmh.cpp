@@ -63,13 +63,9 @@ AtomTable InternAtoms(::Display* display)
         { "WM_PROTOCOLS", &AtomTable::wmProtocols },
         { "WM_DELETE_WINDOW", &AtomTable::wmDeleteWindow },
         { "WM_CHANGE_STATE", &AtomTable::wmChangeState },
-        { "WM_STATE", &AtomTable::wmState },
         { "_NET_SUPPORTING_WM_CHECK", &AtomTable::netSupportingWmCheck },
         { "_NET_ACTIVE_WINDOW", &AtomTable::netActiveWindow },
-        { "_NET_CLIENT_LIST", &AtomTable::netClientList },
-        { "_NET_CLIENT_LIST_STACKING", &AtomTable::netClientListStacking },
         { "_NET_WM_STATE", &AtomTable::netWmState },
-        { "_NET_WM_STATE_HIDDEN", &AtomTable::netWmStateHidden },
         { "_NET_WM_STATE_MAXIMIZED_VERT", &AtomTable::netWmStateMaximizedVert },
         { "_NET_WM_STATE_MAXIMIZED_HORZ", &AtomTable::netWmStateMaximizedHorz },
         { "_NET_WM_MOVERESIZE", &AtomTable::netWmMoveResize },
@@ -148,27 +144,6 @@ void ChangeNetWmState(
     }
     XChangeProperty(display, window, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
-}
-
-bool HasNetWmState(::Display* display, const AtomTable& atoms, Window window, Atom state)
-{
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(
-            display, window, atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &remaining, &data)
-            != Success
-        || !data)
-        return false;
-    bool found = false;
-    if (type == XA_ATOM && format == 32) {
-        auto* states = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i)
-            found = states[i] == state;
-    }
-    XFree(data);
-    return found;
 }
 
 void ActivateWindow(::Display* display, const AtomTable& atoms, Window window)

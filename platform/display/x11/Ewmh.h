@@ -11,13 +11,9 @@ struct AtomTable {
     Atom wmProtocols;
     Atom wmDeleteWindow;
     Atom wmChangeState;
-    Atom wmState;
     Atom netSupportingWmCheck;
     Atom netActiveWindow;
-    Atom netClientList;
-    Atom netClientListStacking;
     Atom netWmState;
-    Atom netWmStateHidden;
     Atom netWmStateMaximizedVert;
     Atom netWmStateMaximizedHorz;
     Atom netWmMoveResize;
@@ -50,7 +46,6 @@ bool CompositorRunning(::Display* display, int screen);
 // as a property that the window manager reads when the window is mapped.
 void ChangeNetWmState(
     ::Display* display, const AtomTable& atoms, Window window, bool mapped, bool add, Atom first, Atom second = None);
-bool HasNetWmState(::Display* display, const AtomTable& atoms, Window window, Atom state);
 
 // Asks the window manager to activate a window; without one, raises it and gives it the focus.
 void ActivateWindow(::Display* display, const AtomTable& atoms, Window window);

@@ -240,7 +240,10 @@ bool X11Display::CreateXWindowLocked(Native& native)
         native.depth, InputOutput, visual, mask, &attributes);
     if (native.xwindow == None)
         return false;
-    native.gc = XCreateGC(m_x, native.xwindow, 0, nullptr);
+    XGCValues values {};
+    values.graphics_exposures = False; // copies from the pixmap need no exposure events
+    native.gc = XCreateGC(m_x, native.xwindow, GCGraphicsExposures, &values);
+    ReplacePixmapLocked(native);
     native.shaped = false;
     native.shape.clear();
     SetHintsLocked(native);
@@ -254,8 +257,20 @@ bool X11Display::CreateXWindowLocked(Native& native)
     return true;
 }
 
+void X11Display::ReplacePixmapLocked(Native& native)
+{
+    if (native.pixmap != None)
+        XFreePixmap(m_x, native.pixmap);
+    native.pixmap = XCreatePixmap(m_x, native.xwindow, static_cast<unsigned>(std::max(1, native.width)),
+        static_cast<unsigned>(std::max(1, native.height)), static_cast<unsigned>(native.depth));
+    PutPixelsLocked(native, 0, 0, native.width, native.height);
+}
+
 void X11Display::DestroyXWindowLocked(Native& native)
 {
+    if (native.pixmap != None)
+        XFreePixmap(m_x, native.pixmap);
+    native.pixmap = None;
     if (native.gc)
         XFreeGC(m_x, native.gc);
     if (native.xwindow != None)
@@ -382,10 +397,12 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
         return;
     int width = std::max<int>(0, screen.right - screen.left);
     int height = std::max<int>(0, screen.bottom - screen.top);
-    if (width == native->width && height == native->height)
+    if (width == native->width && height == native->height) {
         native->bounds = screen;
-    else
+    } else {
         ResizeLocked(*native, screen);
+        ReplacePixmapLocked(*native);
+    }
     native->configureSerial = NextRequest(m_x);
     XMoveResizeWindow(m_x, native->xwindow, screen.left, screen.top, static_cast<unsigned>(std::max(1, width)),
         static_cast<unsigned>(std::max(1, height)));
@@ -526,8 +543,16 @@ void X11Display::PutPixelsLocked(Native& native, int x, int y, int width, int he
     image.blue_mask = 0xFF;
     if (!XInitImage(&image))
         return;
-    XPutImage(m_x, native.xwindow, native.gc, &image, x, y, x, y, static_cast<unsigned>(width),
-        static_cast<unsigned>(height));
+    XPutImage(
+        m_x, native.pixmap, native.gc, &image, x, y, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+void X11Display::ShowPixelsLocked(Native& native, int x, int y, int width, int height)
+{
+    if (!native.visible || native.minimized || width <= 0 || height <= 0)
+        return;
+    XCopyArea(m_x, native.pixmap, native.xwindow, native.gc, x, y, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), x, y);
 }
 
 void X11Display::UpdateShapeLocked(Native& native)
@@ -556,9 +581,9 @@ void X11Display::Present(NativeWindowId id, const RECT& dirty)
         return;
     if (WantsShapeLocked(*native))
         UpdateShapeLocked(*native);
-    if (!native->visible || native->minimized)
-        return;
-    PutPixelsLocked(*native, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    int width = dirty.right - dirty.left, height = dirty.bottom - dirty.top;
+    PutPixelsLocked(*native, dirty.left, dirty.top, width, height);
+    ShowPixelsLocked(*native, dirty.left, dirty.top, width, height);
 }
 
 NativeWindowId X11Display::NativeOf(HWND window)
@@ -674,13 +699,6 @@ int X11Display::TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyStat
 {
     Section section(*this);
     return m_keyboard->Translate(virtualKey, scanCode, keyState, buffer, size);
-}
-
-void X11Display::FocusLocked(Native& native)
-{
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(m_x, native.xwindow, &attributes) && attributes.map_state == IsViewable)
-        XSetInputFocus(m_x, native.xwindow, RevertToParent, CurrentTime);
 }
 
 }

@@ -76,6 +76,9 @@ private:
     struct Native {
         HWND window = nullptr;
         Window xwindow = None;
+        // The server's copy of the pixels, which exposes are repaired from: the reader thread
+        // never reads the framebuffer, which the core's threads draw into.
+        Pixmap pixmap = None;
         GC gc = nullptr;
         int depth = 0;
         NativeWindowId owner = 0;
@@ -113,6 +116,8 @@ private:
     Native* FindByXWindowLocked(Window window);
     void ResizeLocked(Native& native, const RECT& bounds);
     void PutPixelsLocked(Native& native, int x, int y, int width, int height);
+    void ShowPixelsLocked(Native& native, int x, int y, int width, int height);
+    void ReplacePixmapLocked(Native& native);
     void UpdateShapeLocked(Native& native);
     bool CreateXWindowLocked(Native& native);
     void DestroyXWindowLocked(Native& native);
@@ -121,7 +126,6 @@ private:
     void SetOpacityLocked(Native& native);
     bool WantsAlphaVisualLocked(const Native& native);
     bool WantsShapeLocked(const Native& native) const;
-    void FocusLocked(Native& native);
     Cursor CursorLocked(UINT_PTR cursorId);
     void Wake();
     void ReadEvents();

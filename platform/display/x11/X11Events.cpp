@@ -50,8 +50,8 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
     DisplaySink* sink = m_sink;
     switch (event.type) {
     case Expose:
-        if (Native* native = FindByXWindowLocked(event.xexpose.window); native && native->visible)
-            PutPixelsLocked(*native, event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        if (Native* native = FindByXWindowLocked(event.xexpose.window))
+            ShowPixelsLocked(*native, event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
         break;
     case MotionNotify: {
         POINT point { event.xmotion.x_root, event.xmotion.y_root };
