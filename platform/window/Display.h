@@ -93,6 +93,8 @@ public:
     virtual void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) = 0;
     virtual void SetNativeWindowMinimized(NativeWindowId id, bool minimized) = 0;
     virtual void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) = 0;
+    // The visible part of a native window as rectangles in window coordinates; empty for all of it.
+    virtual void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) = 0;
     // The pixels of a native window, valid until its next resize or destruction.
     virtual Framebuffer GetFramebuffer(NativeWindowId id) = 0;
     // The given rectangle (window coordinates) of the framebuffer changed and should reach the screen.

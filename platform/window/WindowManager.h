@@ -62,6 +62,7 @@ struct Window {
     HICON smallIcon = nullptr;
     NativeWindowId native = 0;
     NativeLayering layering;
+    std::vector<RECT> shape; // window coordinates; empty for the whole window
     bool messageOnly = false;
     bool desktop = false;
     bool destroying = false;

@@ -75,6 +75,21 @@ namespace {
     }
 
     int Width(const RECT& rect) { return rect.right - rect.left; }
+
+    // A point in the window's parent (or screen) coordinates lies within the window's shape.
+    bool InShape(const Window& window, POINT point)
+    {
+        if (!PtInRect(&window.window, point))
+            return false;
+        if (window.shape.empty())
+            return true;
+        POINT local { point.x - window.window.left, point.y - window.window.top };
+        for (const RECT& part : window.shape) {
+            if (PtInRect(&part, local))
+                return true;
+        }
+        return false;
+    }
     int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 }
@@ -536,7 +551,7 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
             continue;
         if ((flags & CWP_SKIPTRANSPARENT) && (child->exStyle & WS_EX_TRANSPARENT))
             continue;
-        if (PtInRect(&child->window, point))
+        if (InShape(*child, point))
             return handle;
     }
     return parent;
@@ -552,8 +567,7 @@ HWND WindowFromPoint(POINT point)
         Window* window = manager.Find(top);
         if (!window || !(window->style & WS_VISIBLE) || (window->style & WS_MINIMIZE))
             continue;
-        RECT bounds = ScreenWindowRect(window);
-        if (!PtInRect(&bounds, point))
+        if (!InShape(*window, point))
             continue;
         HWND found = top;
         for (;;) {

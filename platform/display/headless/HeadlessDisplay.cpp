@@ -97,6 +97,13 @@ void HeadlessDisplay::SetNativeWindowLayering(NativeWindowId id, const NativeLay
         found->second.layering = layering;
 }
 
+void HeadlessDisplay::SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        found->second.shape = shape;
+}
+
 Framebuffer HeadlessDisplay::GetFramebuffer(NativeWindowId id)
 {
     std::lock_guard guard(m_mutex);
@@ -312,6 +319,13 @@ NativeLayering HeadlessDisplay::LayeringOf(HWND window)
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(window);
     return native ? native->layering : NativeLayering {};
+}
+
+std::vector<RECT> HeadlessDisplay::ShapeOf(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native ? native->shape : std::vector<RECT> {};
 }
 
 std::vector<HWND> HeadlessDisplay::Stacking()

@@ -29,6 +29,7 @@ public:
     void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
     void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
     void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
+    void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
     std::vector<MonitorDescription> GetMonitors() override;
@@ -66,6 +67,7 @@ public:
     RECT BoundsOf(HWND window);
     std::wstring TitleOf(HWND window);
     NativeLayering LayeringOf(HWND window);
+    std::vector<RECT> ShapeOf(HWND window);
     std::vector<HWND> Stacking(); // topmost first
     UINT_PTR CursorShape();
     int PresentCount(HWND window);
@@ -78,6 +80,7 @@ private:
         bool minimized = false;
         std::wstring title;
         NativeLayering layering;
+        std::vector<RECT> shape;
         std::vector<BYTE> pixels;
         int width = 0;
         int height = 0;

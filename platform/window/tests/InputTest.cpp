@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/window/WindowDC.h"
+
 using namespace testing_support;
 using platform::MouseButton;
 
@@ -454,6 +456,34 @@ TEST_F(InputTest, PressOnAWindowDisabledByAModalPopupBringsThePopupForward)
     Pump();
     EXPECT_EQ(ownerLog.Count(WM_LBUTTONDOWN), 0);
     EXPECT_EQ(GetActiveWindow(), popup);
+}
+
+}
+
+namespace {
+
+TEST_F(InputTest, InputOutsideAWindowShapeReachesWhatLiesBeneath)
+{
+    Recorder& lowLog = NewRecorder();
+    Recorder& highLog = NewRecorder();
+    HWND low = MakeWindow(&lowLog, WS_POPUP | WS_VISIBLE, { 0, 0, 200, 200 });
+    HWND high = MakeWindow(&highLog, WS_POPUP | WS_VISIBLE, { 50, 50, 150, 150 });
+    // A rounded shape leaves the top-left corner out.
+    ASSERT_TRUE(platform::SetWindowShape(high, { { 10, 0, 100, 100 }, { 0, 10, 10, 100 } }, true));
+    EXPECT_EQ(display_->ShapeOf(high).size(), 2u);
+    EXPECT_EQ(WindowFromPoint({ 52, 52 }), low);
+    EXPECT_EQ(WindowFromPoint({ 52, 70 }), high);
+    display_->Click(MouseButton::Left, { 52, 52 });
+    Pump();
+    EXPECT_EQ(lowLog.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(highLog.Count(WM_LBUTTONDOWN), 0);
+    std::vector<RECT> shape;
+    ASSERT_TRUE(platform::GetWindowShape(high, &shape));
+    EXPECT_EQ(shape.size(), 2u);
+    platform::SetWindowShape(high, {}, false);
+    SetWindowPos(high, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(WindowFromPoint({ 52, 52 }), high)
+        << "the click raised the lower window; raised again, the whole window counts";
 }
 
 }

@@ -212,3 +212,37 @@ TEST(RealClockTest, TimersFollowRealTimeOnTheDefaultDisplay)
 }
 
 }
+
+namespace {
+
+class LayeredSurfaceTest : public WindowTest { };
+
+TEST_F(LayeredSurfaceTest, SourcePixelsBecomeTheWindowAndItsShape)
+{
+    Recorder& log = NewRecorder();
+    HWND plain = MakeWindow(&log, WS_POPUP, { 0, 0, 4, 4 });
+    std::vector<DWORD> pixels(8 * 6, 0x80402010u);
+    pixels[1 * 8 + 2] = 0xFF0000FFu;
+    platform::Framebuffer source { reinterpret_cast<BYTE*>(pixels.data()), 8, 6, 8 * 4 };
+    EXPECT_FALSE(platform::UpdateLayeredSurface(plain, nullptr, nullptr, source, { 0, 0 }, 255));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 10, 10, 14, 14 }, nullptr, WS_EX_LAYERED);
+    POINT place { 100, 50 };
+    SIZE size { 6, 5 };
+    ASSERT_TRUE(platform::UpdateLayeredSurface(window, &place, &size, source, { 2, 1 }, 255));
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.right, 106);
+    EXPECT_EQ(display_->PixelAt(window, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(display_->PixelAt(window, 1, 0), 0x80402010u);
+    EXPECT_TRUE(display_->LayeringOf(window).perPixelAlpha);
+
+    ASSERT_TRUE(platform::UpdateLayeredSurface(window, nullptr, nullptr, source, { 2, 1 }, 128));
+    EXPECT_EQ(display_->PixelAt(window, 1, 0), 0x40201008u) << "constant alpha scales premultiplied pixels";
+    EXPECT_FALSE(platform::UpdateLayeredSurface(window, nullptr, nullptr, source, { 4, 4 }, 255))
+        << "the source must hold the whole window";
+}
+
+}

@@ -1,4 +1,5 @@
 #include "ui/core/CMTimer.h"
+#include "platform/mmtimer/MultimediaTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ private:
 
 TEST(CMTimerTest, FirstTimerSetsTheResolutionOnce)
 {
+    // Each test runs in a process of its own under ctest; run together, an earlier test began the period.
+    bool firstOfProcess = CMTimer::m_bIsTmierOK == 0;
     RecordingTimer first;
     UINT id = first.SetTimer(50, CString(), 0);
     EXPECT_NE(id, 0u);
@@ -57,6 +60,11 @@ TEST(CMTimerTest, FirstTimerSetsTheResolutionOnce)
     second.SetTimer(50, CString(), 0);
     EXPECT_EQ(CMTimer::m_uAccuracy, 1u);
     EXPECT_EQ(CMTimer::GetMTimer(id), &first);
+    if (firstOfProcess) {
+        EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+        EXPECT_EQ(timeEndPeriod(1), TIMERR_NOCANDO) << "the period was begun once for both owners";
+        timeBeginPeriod(1);
+    }
 }
 
 TEST(CMTimerTest, KillingByIdAndNameTakesTheFirstMatch)
