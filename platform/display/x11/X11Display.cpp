@@ -207,10 +207,15 @@ bool X11Display::WantsAlphaVisualLocked(const Native& native)
     return native.layering.layered && native.layering.perPixelAlpha && m_argbVisual && CompositorRunning(m_x, m_screen);
 }
 
-bool X11Display::WantsShapeLocked(const Native& native) const
+bool X11Display::WantsOutlineLocked(const Native& native) const
 {
     const NativeLayering& layering = native.layering;
-    return m_hasShape && layering.layered && ((layering.perPixelAlpha && !native.argb) || layering.colorKeyed);
+    return layering.layered && ((layering.perPixelAlpha && !native.argb) || layering.colorKeyed);
+}
+
+bool X11Display::WantsShapeLocked(const Native& native) const
+{
+    return m_hasShape && (WantsOutlineLocked(native) || !native.region.empty());
 }
 
 bool X11Display::CreateXWindowLocked(Native& native)
@@ -252,8 +257,7 @@ bool X11Display::CreateXWindowLocked(Native& native)
     WritePropertyNames(m_x, m_atoms, native.xwindow, native.propertyNames);
     if (m_cursorShape)
         XDefineCursor(m_x, native.xwindow, CursorLocked(m_cursorShape));
-    if (WantsShapeLocked(native))
-        UpdateShapeLocked(native);
+    UpdateShapeLocked(native, true);
     return true;
 }
 
@@ -479,13 +483,17 @@ void X11Display::SetNativeWindowLayering(NativeWindowId id, const NativeLayering
         }
     }
     SetOpacityLocked(*native);
-    if (WantsShapeLocked(*native)) {
-        UpdateShapeLocked(*native);
-    } else if (native->shaped) {
-        XShapeCombineMask(m_x, native->xwindow, ShapeBounding, 0, 0, None, ShapeSet);
-        native->shaped = false;
-        native->shape.clear();
-    }
+    UpdateShapeLocked(*native, true);
+}
+
+void X11Display::SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape)
+{
+    Section section(*this);
+    Native* native = FindLocked(id);
+    if (!native)
+        return;
+    native->region = shape;
+    UpdateShapeLocked(*native, true);
 }
 
 void X11Display::SetNativeWindowMaximized(NativeWindowId id, bool maximized)
@@ -555,20 +563,47 @@ void X11Display::ShowPixelsLocked(Native& native, int x, int y, int width, int h
         static_cast<unsigned>(height), x, y);
 }
 
-void X11Display::UpdateShapeLocked(Native& native)
+void X11Display::UpdateShapeLocked(Native& native, bool force)
 {
-    Framebuffer framebuffer { native.pixels.data(), native.width, native.height, native.width * 4 };
-    const NativeLayering& layering = native.layering;
-    ShapeRule rule { layering.perPixelAlpha && !native.argb, layering.colorKeyed, layering.colorKey };
-    std::vector<XRectangle> runs = VisibleRuns(framebuffer, rule);
+    if (!WantsShapeLocked(native)) {
+        if (native.shaped && m_hasShape)
+            XShapeCombineMask(m_x, native.xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+        native.shaped = false;
+        native.shape.clear();
+        return;
+    }
+    std::vector<XRectangle> runs;
+    if (WantsOutlineLocked(native)) {
+        Framebuffer framebuffer { native.pixels.data(), native.width, native.height, native.width * 4 };
+        const NativeLayering& layering = native.layering;
+        ShapeRule rule { layering.perPixelAlpha && !native.argb, layering.colorKeyed, layering.colorKey };
+        runs = VisibleRuns(framebuffer, rule);
+    }
     bool same = native.shaped && runs.size() == native.shape.size()
         && std::equal(runs.begin(), runs.end(), native.shape.begin(), [](const XRectangle& a, const XRectangle& b) {
                return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
            });
-    if (same)
+    if (same && !force)
         return;
-    XShapeCombineRectangles(
-        m_x, native.xwindow, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet, YXBanded);
+    if (native.region.empty()) {
+        XShapeCombineRectangles(
+            m_x, native.xwindow, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet, YXBanded);
+    } else {
+        std::vector<XRectangle> region;
+        for (const RECT& rect : native.region) {
+            if (rect.right > rect.left && rect.bottom > rect.top) {
+                region.push_back({ static_cast<short>(rect.left), static_cast<short>(rect.top),
+                    static_cast<unsigned short>(rect.right - rect.left),
+                    static_cast<unsigned short>(rect.bottom - rect.top) });
+            }
+        }
+        XShapeCombineRectangles(m_x, native.xwindow, ShapeBounding, 0, 0, region.data(),
+            static_cast<int>(region.size()), ShapeSet, Unsorted);
+        if (WantsOutlineLocked(native)) {
+            XShapeCombineRectangles(m_x, native.xwindow, ShapeBounding, 0, 0, runs.data(),
+                static_cast<int>(runs.size()), ShapeIntersect, YXBanded);
+        }
+    }
     native.shape = std::move(runs);
     native.shaped = true;
 }

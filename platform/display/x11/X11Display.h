@@ -38,6 +38,7 @@ public:
     void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
     void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
     void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
+    void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
     std::vector<MonitorDescription> GetMonitors() override;
@@ -86,6 +87,7 @@ private:
         NativeLayering layering;
         bool argb = false;
         bool shaped = false;
+        std::vector<RECT> region; // the window region (SetWindowRgn); empty for the whole window
         bool visible = false;
         bool minimized = false;
         bool activateOnMap = false; // a request of another process waits for the window to show
@@ -118,7 +120,9 @@ private:
     void PutPixelsLocked(Native& native, int x, int y, int width, int height);
     void ShowPixelsLocked(Native& native, int x, int y, int width, int height);
     void ReplacePixmapLocked(Native& native);
-    void UpdateShapeLocked(Native& native);
+    // Sets the X shape from the window region and the layering outline; a forced update also
+    // sends an outline that did not change.
+    void UpdateShapeLocked(Native& native, bool force = false);
     bool CreateXWindowLocked(Native& native);
     void DestroyXWindowLocked(Native& native);
     void SetHintsLocked(Native& native);
@@ -126,6 +130,7 @@ private:
     void SetOpacityLocked(Native& native);
     bool WantsAlphaVisualLocked(const Native& native);
     bool WantsShapeLocked(const Native& native) const;
+    bool WantsOutlineLocked(const Native& native) const;
     Cursor CursorLocked(UINT_PTR cursorId);
     void Wake();
     void ReadEvents();

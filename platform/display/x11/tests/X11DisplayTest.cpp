@@ -424,6 +424,33 @@ TEST_F(X11DisplayTest, LayeringChangesAfterCreationReachTheScreen)
     XSync(probe_, False);
 }
 
+TEST_F(X11DisplayTest, WindowRegionShapesTheXWindow)
+{
+    auto& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 160, 140 }, PatternAt);
+    auto outline = [&] {
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(probe_, XWindowOf(window), ShapeBounding, &count, &ordering);
+        int area = 0;
+        for (int i = 0; i < count; ++i)
+            area += rects[i].width * rects[i].height;
+        if (rects)
+            XFree(rects);
+        return area;
+    };
+    ASSERT_TRUE(platform::SetWindowShape(window, { { 0, 0, 20, 10 }, { 20, 10, 60, 40 } }, true));
+    EXPECT_TRUE(PumpUntil([&] { return outline() == 20 * 10 + 40 * 30; }));
+
+    // A layered outline narrows the region further.
+    SetWindowLongW(window, GWL_EXSTYLE, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, PatternAt(0, 0) & 0xFFFFFF, 255, LWA_COLORKEY));
+    EXPECT_TRUE(PumpUntil([&] { return outline() == 20 * 10 + 40 * 30 - 1; }));
+
+    SetWindowLongW(window, GWL_EXSTYLE, 0);
+    ASSERT_TRUE(platform::SetWindowShape(window, {}, true));
+    EXPECT_TRUE(PumpUntil([&] { return outline() == 60 * 40; }));
+}
+
 TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
 {
     auto& recorder = recorder_;
