@@ -475,6 +475,8 @@ void X11Display::SetNativeWindowLayering(NativeWindowId id, const NativeLayering
         // The visual of an X window is fixed: a window of the other kind takes its place.
         Native replacement = *native;
         replacement.argb = !native->argb;
+        replacement.pixmap = None;
+        replacement.gc = nullptr;
         if (CreateXWindowLocked(replacement)) {
             DestroyXWindowLocked(*native);
             *native = std::move(replacement);
