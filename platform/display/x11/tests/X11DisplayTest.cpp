@@ -116,6 +116,42 @@ TEST_F(X11DisplayTest, WindowShowsExactlyItsFramebuffer)
     }));
 }
 
+TEST_F(X11DisplayTest, PopUpsAreUnmanagedAndDialogsAreUndecoratedManagedWindows)
+{
+    HWND main = MakeWindow(&recorder_, WS_POPUP, { 10, 10, 200, 100 });
+    HWND dialog = MakeWindow(&spare_, WS_POPUP, { 20, 20, 120, 80 }, main, WS_EX_TOOLWINDOW);
+    HWND menu = MakeWindow(&spare_, WS_CLIPSIBLINGS, { 30, 30, 90, 90 }, main, WS_EX_TOOLWINDOW);
+    HWND tooltip = MakeWindow(&spare_, WS_POPUP, { 40, 40, 80, 60 }, main, WS_EX_TOPMOST);
+    struct Case {
+        HWND window;
+        bool unmanaged;
+    };
+    const Case cases[] = { { main, false }, { dialog, false }, { menu, true }, { tooltip, true } };
+    Atom motif = XInternAtom(probe_, "_MOTIF_WM_HINTS", False);
+    for (const auto& c : cases) {
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(probe_, XWindowOf(c.window), &attributes));
+        EXPECT_EQ(attributes.override_redirect != 0, c.unmanaged);
+        if (c.unmanaged)
+            continue;
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(
+            probe_, XWindowOf(c.window), motif, 0, 5, False, motif, &type, &format, &count, &remaining, &data);
+        ASSERT_NE(data, nullptr);
+        auto* hints = reinterpret_cast<unsigned long*>(data);
+        EXPECT_EQ(count, 5u);
+        EXPECT_EQ(hints[0] & 2, 2u); // decorations given
+        EXPECT_EQ(hints[2], 0u); // and none wanted
+        XFree(data);
+    }
+    Window owner = None;
+    ASSERT_TRUE(XGetTransientForHint(probe_, XWindowOf(dialog), &owner));
+    EXPECT_EQ(owner, XWindowOf(main));
+}
+
 TEST_F(X11DisplayTest, ShowHideMoveAndResizeReachTheXWindow)
 {
     Recorder& recorder = recorder_;
