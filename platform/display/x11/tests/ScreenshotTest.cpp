@@ -230,7 +230,7 @@ TEST_F(X11DisplayTest, SkinnedWindowDrivenByInputCanBeScreenshotted)
     EXPECT_TRUE(PumpUntil([&] { return state.typed == L"DPI 800"; })) << platform::ToUtf8(state.typed);
     Pump();
 
-    // The photograph: what the X server shows, as a PNG beside the test.
+    // The photograph: what the X server shows, as a PNG beside the test program.
     XImage* shot = XGetImage(probe_, DefaultRootWindow(probe_), left, top, Width, Height, AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
     Surface photo = MakeSurface(Width, Height);
@@ -247,7 +247,9 @@ TEST_F(X11DisplayTest, SkinnedWindowDrivenByInputCanBeScreenshotted)
     }
     XDestroyImage(shot);
     cairo_surface_mark_dirty(photo.get());
-    EXPECT_EQ(cairo_surface_write_to_png(photo.get(), "x11-screenshot.png"), CAIRO_STATUS_SUCCESS);
+    auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "x11-screenshot.png";
+    EXPECT_EQ(cairo_surface_write_to_png(photo.get(), path.c_str()), CAIRO_STATUS_SUCCESS);
+    RecordProperty("screenshot", path.string());
     EXPECT_GT(darkInField, 50) << "the typed text shows in the field";
     EXPECT_EQ(screenPixel(2, 1), Stripe) << "the skin's top stripe";
 }
