@@ -83,7 +83,6 @@ AtomTable InternAtoms(::Display* display)
         { "CLIPBOARD", &AtomTable::clipboard },
         { "TARGETS", &AtomTable::targets },
         { "_CLIPBOARD_TRANSFER", &AtomTable::clipboardTransfer },
-        { "_WINDOW_PROPERTY_NAMES", &AtomTable::windowPropertyNames },
         { "_WINDOW_ACTIVATE_REQUEST", &AtomTable::activateRequest },
     };
     constexpr int count = static_cast<int>(std::size(entries));

@@ -31,7 +31,6 @@ struct AtomTable {
     Atom clipboard;
     Atom targets;
     Atom clipboardTransfer;
-    Atom windowPropertyNames;
     Atom activateRequest;
 };
 

@@ -3,29 +3,17 @@
 #include "platform/display/x11/X11Display.h"
 #include "platform/text/CodePage.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
+
 #include <algorithm>
-#include <cwctype>
+#include <cstring>
 
 namespace platform::x11 {
 
 namespace {
-
-    constexpr long MaxNamesLength = 1 << 16;
-
-    std::wstring Folded(std::wstring name)
-    {
-        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towupper(c); });
-        return name;
-    }
-
-    bool Carries(::Display* display, const AtomTable& atoms, Window window, const std::wstring& folded)
-    {
-        for (auto& name : ReadPropertyNames(display, atoms, window)) {
-            if (Folded(name) == folded)
-                return true;
-        }
-        return false;
-    }
 
     std::vector<Window> ChildrenTopmostFirst(::Display* display, Window parent)
     {
@@ -42,90 +30,65 @@ namespace {
         return result;
     }
 
+    long ProcessOf(::Display* display, const AtomTable& atoms, Window window)
+    {
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(
+                display, window, atoms.netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
+                != Success
+            || !data)
+            return 0;
+        long process = type == XA_CARDINAL && format == 32 && count == 1 ? *reinterpret_cast<long*>(data) : 0;
+        XFree(data);
+        return process;
+    }
+
+    bool IsLibraryWindow(::Display* display, Window window)
+    {
+        XClassHint hint {};
+        if (!XGetClassHint(display, window, &hint))
+            return false;
+        bool ours = hint.res_class && std::strcmp(hint.res_class, X11Display::WindowClass) == 0;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return ours;
+    }
+
 }
 
-void WritePropertyNames(
-    ::Display* display, const AtomTable& atoms, Window window, const std::vector<std::wstring>& names)
+std::vector<Window> FindLibraryWindows(::Display* display, const AtomTable& atoms, long ownProcess)
 {
-    if (names.empty()) {
-        XDeleteProperty(display, window, atoms.windowPropertyNames);
-        return;
-    }
-    std::string joined;
-    for (auto& name : names) {
-        joined += ToUtf8(name);
-        joined += '\0';
-    }
-    XChangeProperty(display, window, atoms.windowPropertyNames, atoms.utf8String, 8, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(joined.data()), static_cast<int>(joined.size()));
-}
-
-std::vector<std::wstring> ReadPropertyNames(::Display* display, const AtomTable& atoms, Window window)
-{
-    std::vector<std::wstring> names;
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, atoms.windowPropertyNames, 0, MaxNamesLength / 4, False, atoms.utf8String,
-            &type, &format, &count, &remaining, &data)
-            != Success
-        || !data)
-        return names;
-    if (type == atoms.utf8String && format == 8) {
-        std::string_view all(reinterpret_cast<const char*>(data), count);
-        while (!all.empty()) {
-            size_t end = all.find('\0');
-            std::string_view name = all.substr(0, end);
-            if (!name.empty())
-                names.push_back(FromUtf8(name));
-            all.remove_prefix(end == std::string_view::npos ? all.size() : end + 1);
-        }
-    }
-    XFree(data);
-    return names;
-}
-
-Window FindWindowWithProperty(::Display* display, const AtomTable& atoms, const std::wstring& name)
-{
-    std::wstring folded = Folded(name);
+    std::vector<Window> found;
+    auto consider = [&](Window window) {
+        if (!IsLibraryWindow(display, window))
+            return false;
+        if (ProcessOf(display, atoms, window) != ownProcess)
+            found.push_back(window);
+        return true;
+    };
     for (Window window : ChildrenTopmostFirst(display, DefaultRootWindow(display))) {
-        if (Carries(display, atoms, window, folded))
-            return window;
+        if (consider(window))
+            continue;
         // A reparenting window manager puts each client window inside a frame of its own.
-        for (Window client : ChildrenTopmostFirst(display, window)) {
-            if (Carries(display, atoms, client, folded))
-                return client;
-        }
+        for (Window client : ChildrenTopmostFirst(display, window))
+            consider(client);
     }
-    return None;
+    return found;
 }
 
-void RequestActivation(::Display* display, const AtomTable& atoms, Window window)
+void RequestActivation(::Display* display, const AtomTable& atoms, Window window, Atom propertyName)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = atoms.activateRequest;
     event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(propertyName);
     // With no event mask the message goes to the client that created the window.
     XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
-void X11Display::PublishWindowProperty(NativeWindowId id, const wchar_t* name, bool present)
-{
-    if (!name || !*name)
-        return;
-    Section section(*this);
-    Native* native = FindLocked(id);
-    if (!native)
-        return;
-    std::wstring folded = Folded(name);
-    std::erase_if(native->propertyNames, [&](const std::wstring& known) { return Folded(known) == folded; });
-    if (present)
-        native->propertyNames.push_back(name);
-    WritePropertyNames(m_x, m_atoms, native->xwindow, native->propertyNames);
 }
 
 bool X11Display::ActivateWindowWithProperty(const wchar_t* name)
@@ -133,11 +96,12 @@ bool X11Display::ActivateWindowWithProperty(const wchar_t* name)
     if (!name || !*name)
         return false;
     Section section(*this);
-    Window window = FindWindowWithProperty(m_x, m_atoms, name);
-    if (window == None)
-        return false;
-    RequestActivation(m_x, m_atoms, window);
-    return true;
+    std::string utf8 = ToUtf8(name);
+    Atom property = XInternAtom(m_x, utf8.c_str(), False);
+    std::vector<Window> windows = FindLibraryWindows(m_x, m_atoms, getpid());
+    for (Window window : windows)
+        RequestActivation(m_x, m_atoms, window, property);
+    return !windows.empty();
 }
 
 }

@@ -1,24 +1,20 @@
 #pragma once
 
-// Window properties across processes: a window lists the names of its properties in an X
-// property, so that another process can find it (a second start of the program finds the first
-// one's window) and ask its owner to bring it to the front.
+// Finding the windows of another process that runs this library, so that a second start of a
+// program can ask the first one to bring its window back. The owner of a window answers the
+// request itself: only it knows the window's properties.
 #include "platform/display/x11/Ewmh.h"
 
-#include <string>
 #include <vector>
 
 namespace platform::x11 {
 
-void WritePropertyNames(
-    ::Display* display, const AtomTable& atoms, Window window, const std::vector<std::wstring>& names);
-std::vector<std::wstring> ReadPropertyNames(::Display* display, const AtomTable& atoms, Window window);
+// Top-level windows of this library (also inside a window manager's frame) that belong to
+// processes other than the given one, topmost first.
+std::vector<Window> FindLibraryWindows(::Display* display, const AtomTable& atoms, long ownProcess);
 
-// The topmost top-level window whose property names hold the name (compared as window property
-// names are: without regard to case); None when there is none.
-Window FindWindowWithProperty(::Display* display, const AtomTable& atoms, const std::wstring& name);
-
-// Asks the process that owns the window to activate and restore it.
-void RequestActivation(::Display* display, const AtomTable& atoms, Window window);
+// Asks the owner of the window to restore and activate it when the window carries the window
+// property whose name the atom holds.
+void RequestActivation(::Display* display, const AtomTable& atoms, Window window, Atom propertyName);
 
 }

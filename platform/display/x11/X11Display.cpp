@@ -1,7 +1,6 @@
 #include "platform/display/x11/X11Display.h"
 
 #include "platform/display/x11/AlphaShape.h"
-#include "platform/display/x11/InstanceLookup.h"
 #include "platform/display/x11/X11Keyboard.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
@@ -254,7 +253,6 @@ bool X11Display::CreateXWindowLocked(Native& native)
     SetHintsLocked(native);
     SetTitleLocked(native);
     SetOpacityLocked(native);
-    WritePropertyNames(m_x, m_atoms, native.xwindow, native.propertyNames);
     if (m_cursorShape)
         XDefineCursor(m_x, native.xwindow, CursorLocked(m_cursorShape));
     UpdateShapeLocked(native, true);
@@ -320,7 +318,7 @@ void X11Display::SetHintsLocked(Native& native)
     wm.input = True;
     wm.initial_state = NormalState;
     XSetWMHints(m_x, window, &wm);
-    XClassHint classHint { const_cast<char*>("velora"), const_cast<char*>("Velora") };
+    XClassHint classHint { const_cast<char*>("velora"), const_cast<char*>(WindowClass) };
     XSetClassHint(m_x, window, &classHint);
     XSetWMProtocols(m_x, window, &m_atoms.wmDeleteWindow, 1);
     long pid = getpid();

@@ -25,6 +25,9 @@ class X11Keyboard;
 
 class X11Display final : public Display {
 public:
+    // The class (WM_CLASS) of every window of this library, by which other processes know them.
+    static constexpr const char* WindowClass = "Velora";
+
     // Connects to the named display ($DISPLAY when null); null when no usable server answers.
     static std::unique_ptr<X11Display> Open(const char* name = nullptr);
     ~X11Display() override;
@@ -54,10 +57,9 @@ public:
     // Hands a caption drag under a pressed left button to the window manager; false when none runs.
     bool BeginMoveDrag(NativeWindowId id, POINT screen);
 
-    // Window properties that other processes can see: the names of a window's properties.
-    void PublishWindowProperty(NativeWindowId id, const wchar_t* name, bool present);
-    // Finds another process's window carrying the named property and asks its owner to bring it
-    // to the front; false when no window carries it.
+    // A second start of a program: asks the other processes that show windows of this library
+    // to bring back their top-level window that carries the named window property (GetPropW);
+    // false when no such process shows a window.
     bool ActivateWindowWithProperty(const wchar_t* name);
 
     // Clipboard text (the CLIPBOARD selection as UTF8_STRING). Reading waits up to the time-out
@@ -98,7 +100,6 @@ private:
         int height = 0;
         std::vector<BYTE> pixels;
         std::vector<XRectangle> shape; // the outline last given to XShape
-        std::vector<std::wstring> propertyNames;
     };
     // Every use of the connection from the core's threads: flushes the requests, and wakes the
     // reader when a round trip left events read from the socket, since poll() cannot see those.

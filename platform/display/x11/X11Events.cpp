@@ -2,6 +2,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/display/x11/X11Keyboard.h"
+#include "platform/text/CodePage.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
 
@@ -208,14 +209,33 @@ void X11Display::HandleClientMessageLocked(const XClientMessageEvent& event, std
         return;
     }
     if (event.message_type == m_atoms.activateRequest) {
-        // Another start of the program found this window: restore, show and activate it on its
-        // own thread, then ask the window manager for the front once it is mapped.
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(m_x, native->xwindow, &attributes) && attributes.map_state == IsViewable)
-            ActivateWindow(m_x, m_atoms, native->xwindow);
-        else
-            native->activateOnMap = true;
-        deliveries.push_back([window] { PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0); });
+        // Another start of the program asks for its window back: the one that carries the
+        // property is restored, shown and activated on its own thread, and then given the front.
+        std::wstring property;
+        if (Atom name = static_cast<Atom>(event.data.l[0]); name != None) {
+            char* text = XGetAtomName(m_x, name);
+            if (!text)
+                return;
+            property = FromUtf8(text);
+            XFree(text);
+        }
+        Window xwindow = event.window;
+        deliveries.push_back([this, window, xwindow, property] {
+            if (!property.empty() && !GetPropW(window, property.c_str()))
+                return;
+            {
+                Section section(*this);
+                Native* shown = FindByXWindowLocked(xwindow);
+                if (!shown)
+                    return;
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(m_x, xwindow, &attributes) && attributes.map_state == IsViewable)
+                    ActivateWindow(m_x, m_atoms, xwindow);
+                else
+                    shown->activateOnMap = true;
+            }
+            PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+        });
     }
 }
 

@@ -315,19 +315,24 @@ TEST_F(X11DisplayTest, CaptionDragMovesTheWindowWithoutAWindowManager)
 
 TEST_F(X11DisplayTest, AnotherProcessFindsTheWindowByItsPropertyAndBringsItBack)
 {
-    Recorder& recorder = recorder_;
+    auto& recorder = recorder_;
     HWND window = ShowPainted(recorder, { 100, 100, 300, 200 }, PatternAt);
+    HWND plain = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 400, 100, 500, 200 });
     ASSERT_TRUE(SetPropW(window, L"Vextor Mouse", reinterpret_cast<HANDLE>(1)));
-    display_->PublishWindowProperty(display_->NativeOf(window), L"Vextor Mouse", true);
     ShowWindow(window, SW_HIDE);
-    ASSERT_TRUE(PumpUntil([&] { return !Viewable(window); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(window) && Viewable(plain); }));
 
     auto run = [&](const char* name) {
         std::string command = std::string(INSTANCE_CLIENT) + " " + server_->Name() + " '" + name + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    EXPECT_EQ(run("Other Device"), 1);
+    // A property that no window carries brings nothing back.
+    EXPECT_EQ(run("Other Device"), 0);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    // Property names are compared as window properties are: without regard to case.
     EXPECT_EQ(run("vextor mouse"), 0);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) && Viewable(window); }));
     EXPECT_EQ(GetForegroundWindow(), window);
@@ -337,8 +342,17 @@ TEST_F(X11DisplayTest, AnotherProcessFindsTheWindowByItsPropertyAndBringsItBack)
         XGetInputFocus(probe_, &focus, &revert);
         return focus == XWindowOf(window);
     }));
+    EXPECT_FALSE(IsIconic(plain));
 
-    display_->PublishWindowProperty(display_->NativeOf(window), L"Vextor Mouse", false);
+    // Without a window of the library on the screen there is nobody to ask.
+    Window gone[] = { XWindowOf(window), XWindowOf(plain) };
+    DestroyWindow(window);
+    DestroyWindow(plain);
+    EXPECT_TRUE(PumpUntil([&] {
+        XWindowAttributes attributes;
+        return !XGetWindowAttributes(probe_, gone[0], &attributes)
+            && !XGetWindowAttributes(probe_, gone[1], &attributes);
+    }));
     EXPECT_EQ(run("Vextor Mouse"), 1);
 }
 
