@@ -55,7 +55,7 @@ void X11Display::HandleSelectionNotifyLocked(const XSelectionEvent& event)
         int format;
         unsigned long count, remaining;
         unsigned char* data = nullptr;
-        // Transfers in pieces (INCR) are not taken; edit-control text fits one property.
+        // Incremental transfers (INCR) are not taken; edit-control text fits one property.
         if (XGetWindowProperty(m_x, m_utilityWindow, event.property, 0, 1 << 22, True, AnyPropertyType, &type, &format,
                 &count, &remaining, &data)
                 == Success
