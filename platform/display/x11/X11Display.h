@@ -57,9 +57,9 @@ public:
     // Hands a caption drag under a pressed left button to the window manager; false when none runs.
     bool BeginMoveDrag(NativeWindowId id, POINT screen);
 
-    // A second start of a program: asks the other processes that show windows of this library
-    // to bring back their top-level window that carries the named window property (GetPropW);
-    // false when no such process shows a window.
+    // A second start of a program: asks the other processes that have windows of this library
+    // (shown or hidden) to bring back their top-level window that carries the named window
+    // property (GetPropW); false when no other process has one.
     bool ActivateWindowWithProperty(const wchar_t* name);
 
     // Clipboard text (the CLIPBOARD selection as UTF8_STRING). Reading waits up to the time-out
