@@ -1,0 +1,180 @@
+#pragma once
+
+// A real screen through Xlib: one X window per top-level window, the window's pixels put to it on
+// every expose and presentation, X input turned into the core's input, and a reader thread that
+// sleeps in poll() on the X connection and a wake pipe, so an idle program costs no CPU.
+#include "platform/display/x11/Ewmh.h"
+#include "platform/window/Display.h"
+
+#include <X11/Xlib.h>
+
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::x11 {
+
+class X11Keyboard;
+
+class X11Display final : public Display {
+public:
+    // The class (WM_CLASS) of every window of this library, by which other processes know them.
+    static constexpr const char* WindowClass = "Velora";
+
+    // Connects to the named display ($DISPLAY when null); null when no usable server answers.
+    static std::unique_ptr<X11Display> Open(const char* name = nullptr);
+    ~X11Display() override;
+
+    void Attach(DisplaySink* sink) override;
+    NativeWindowId CreateNativeWindow(const NativeWindowParams& params) override;
+    void DestroyNativeWindow(NativeWindowId id) override;
+    void ShowNativeWindow(NativeWindowId id, bool visible) override;
+    void SetNativeWindowBounds(NativeWindowId id, const RECT& screen) override;
+    void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) override;
+    void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
+    void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
+    void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
+    void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
+    Framebuffer GetFramebuffer(NativeWindowId id) override;
+    void Present(NativeWindowId id, const RECT& dirty) override;
+    std::vector<MonitorDescription> GetMonitors() override;
+    void SetCursorShape(UINT_PTR cursorId) override;
+    POINT GetPointerPosition() override;
+    bool SetPointerPosition(POINT screen) override;
+    ULONGLONG Now() override;
+    bool IsClockVirtual() override { return false; }
+    int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
+
+    // Maximised state through _NET_WM_STATE (the core sizes the window itself).
+    void SetNativeWindowMaximized(NativeWindowId id, bool maximized);
+    // Hands a caption drag under a pressed left button to the window manager; false when none runs.
+    bool BeginMoveDrag(NativeWindowId id, POINT screen);
+
+    // A second start of a program: asks the other processes that have windows of this library
+    // (shown or hidden) to bring back their top-level window that carries the named window
+    // property (GetPropW); false when no other process has one.
+    bool ActivateWindowWithProperty(const wchar_t* name);
+
+    // Clipboard text (the CLIPBOARD selection as UTF8_STRING). Reading waits up to the time-out
+    // for the owner's answer.
+    bool SetClipboardText(const std::wstring& text);
+    std::optional<std::wstring> GetClipboardText(DWORD timeoutMilliseconds = 1000);
+
+    // The native window of a top-level window; 0 when it has none here.
+    NativeWindowId NativeOf(HWND window);
+    // The X window behind a native window; None when there is none. A change of layering may
+    // replace it by one of another visual.
+    Window XWindowOf(NativeWindowId id);
+    // Whether the window shows its alpha through a 32-bit visual (else through an XShape outline).
+    bool HasAlphaVisual(NativeWindowId id);
+
+private:
+    struct Native {
+        HWND window = nullptr;
+        Window xwindow = None;
+        // The server's copy of the pixels, which exposes are repaired from: the reader thread
+        // never reads the framebuffer, which the core's threads draw into.
+        Pixmap pixmap = None;
+        GC gc = nullptr;
+        int depth = 0;
+        NativeWindowId owner = 0;
+        bool unmanaged = false;
+        NativeLayering layering;
+        bool argb = false;
+        bool shaped = false;
+        std::vector<RECT> region; // the window region (SetWindowRgn); empty for the whole window
+        bool visible = false;
+        bool minimized = false;
+        bool activateOnMap = false; // a request of another process waits for the window to show
+        RECT bounds {};
+        unsigned long configureSerial = 0; // the request that last moved or sized the window
+        std::wstring title;
+        int width = 0;
+        int height = 0;
+        std::vector<BYTE> pixels;
+        std::vector<XRectangle> shape; // the outline last given to XShape
+    };
+    // Every use of the connection from the core's threads: flushes the requests, and wakes the
+    // reader when a round trip left events read from the socket, since poll() cannot see those.
+    class Section {
+    public:
+        explicit Section(X11Display& display);
+        ~Section();
+
+    private:
+        X11Display& m_display;
+        std::unique_lock<std::mutex> m_lock;
+    };
+    using Delivery = std::function<void()>;
+
+    X11Display(::Display* connection, int wakeRead, int wakeWrite);
+    Native* FindLocked(NativeWindowId id);
+    Native* FindByXWindowLocked(Window window);
+    void ResizeLocked(Native& native, const RECT& bounds);
+    void PutPixelsLocked(Native& native, int x, int y, int width, int height);
+    void ShowPixelsLocked(Native& native, int x, int y, int width, int height);
+    void ReplacePixmapLocked(Native& native);
+    // Sets the X shape from the window region and the layering outline; a forced update also
+    // sends an outline that did not change.
+    void UpdateShapeLocked(Native& native, bool force = false);
+    bool CreateXWindowLocked(Native& native);
+    void DestroyXWindowLocked(Native& native);
+    void SetHintsLocked(Native& native);
+    void SetTitleLocked(Native& native);
+    void SetOpacityLocked(Native& native);
+    bool WantsAlphaVisualLocked(const Native& native);
+    bool WantsShapeLocked(const Native& native) const;
+    bool WantsOutlineLocked(const Native& native) const;
+    Cursor CursorLocked(UINT_PTR cursorId);
+    void Wake();
+    void ReadEvents();
+    void HandleLocked(XEvent& event, std::vector<Delivery>& deliveries);
+    void HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& deliveries);
+    void HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries);
+    void HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries);
+    void HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries);
+    void HandleSelectionRequestLocked(const XSelectionRequestEvent& request);
+    void HandleSelectionNotifyLocked(const XSelectionEvent& event);
+
+    ::Display* m_x;
+    int m_screen;
+    Window m_root;
+    AtomTable m_atoms;
+    Visual* m_visual = nullptr;
+    int m_depth = 0;
+    Colormap m_colormap = None; // only when the default visual is not the one used
+    Visual* m_argbVisual = nullptr;
+    Colormap m_argbColormap = None;
+    bool m_hasShape = false;
+    Window m_utilityWindow = None;
+    std::unique_ptr<X11Keyboard> m_keyboard;
+
+    std::mutex m_mutex;
+    DisplaySink* m_sink = nullptr;
+    std::map<NativeWindowId, Native> m_natives;
+    NativeWindowId m_nextId = 1;
+    std::map<UINT_PTR, Cursor> m_cursors;
+    UINT_PTR m_cursorShape = 0;
+    POINT m_pointer {};
+
+    std::string m_clipboardOwned; // UTF-8, while we own the selection
+    bool m_ownsClipboard = false;
+    bool m_clipboardPending = false;
+    std::optional<std::string> m_clipboardReceived;
+    std::condition_variable m_clipboardArrived;
+
+    int m_wakeRead;
+    int m_wakeWrite;
+    bool m_stopping = false;
+    std::thread m_reader;
+    std::future<void> m_readerDone;
+};
+
+}

@@ -1,0 +1,242 @@
+#include "platform/display/x11/X11Display.h"
+
+#include "platform/base/Geometry.h"
+#include "platform/display/x11/X11Keyboard.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WinUser.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform::x11 {
+
+namespace {
+
+    constexpr int WheelStep = 120;
+
+}
+
+void X11Display::ReadEvents()
+{
+    pollfd fds[2] = { { ConnectionNumber(m_x), POLLIN, 0 }, { m_wakeRead, POLLIN, 0 } };
+    for (;;) {
+        std::vector<Delivery> deliveries;
+        {
+            std::lock_guard guard(m_mutex);
+            if (m_stopping)
+                return;
+            // XPending flushes what the handlers wrote; a flush can read events too (the library
+            // reads while it waits to write), so only an empty queue after it may end in poll().
+            while (XPending(m_x)) {
+                XEvent event;
+                XNextEvent(m_x, &event);
+                HandleLocked(event, deliveries);
+            }
+        }
+        // The core is called without the display's lock: it calls back into the display.
+        for (auto& delivery : deliveries)
+            delivery();
+        if (!deliveries.empty())
+            continue;
+        if (poll(fds, 2, -1) < 0)
+            continue;
+        char drain[64];
+        while (read(m_wakeRead, drain, sizeof drain) > 0) { }
+    }
+}
+
+void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    switch (event.type) {
+    case Expose:
+        if (Native* native = FindByXWindowLocked(event.xexpose.window))
+            ShowPixelsLocked(*native, event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        break;
+    case MotionNotify: {
+        POINT point { event.xmotion.x_root, event.xmotion.y_root };
+        m_pointer = point;
+        if (sink && FindByXWindowLocked(event.xmotion.window))
+            deliveries.push_back([sink, point] { sink->OnMouseMove(point); });
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+        HandleButtonLocked(event.xbutton, deliveries);
+        break;
+    case KeyPress:
+    case KeyRelease:
+        HandleKeyLocked(event.xkey, deliveries);
+        break;
+    case FocusIn: {
+        // Focus given by a window manager is the user's choice of window; without one, the
+        // focus only follows what this display asked for itself.
+        Native* native = FindByXWindowLocked(event.xfocus.window);
+        if (!native || event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab
+            || event.xfocus.detail == NotifyPointer || !WindowManagerRunning(m_x, m_atoms))
+            break;
+        HWND window = native->window;
+        DisplaySink* sink = m_sink;
+        if (!sink)
+            break;
+        // The event may be older than a hide that followed it; a hidden window is not activated.
+        deliveries.push_back([sink, window] {
+            if (GetForegroundWindow() != window && IsWindowVisible(window) && !IsIconic(window))
+                sink->OnActivateRequest(window);
+        });
+        break;
+    }
+    case ConfigureNotify:
+        HandleConfigureLocked(event.xconfigure, deliveries);
+        break;
+    case MapNotify:
+        if (Native* native = FindByXWindowLocked(event.xmap.window); native && !native->unmanaged) {
+            bool activate = native->activateOnMap;
+            native->activateOnMap = false;
+            // Without a window manager nobody else gives a shown window the keyboard; the core
+            // routes keys to its own active window whichever of ours has the X focus.
+            if (!WindowManagerRunning(m_x, m_atoms))
+                XSetInputFocus(m_x, native->xwindow, RevertToParent, CurrentTime);
+            else if (activate)
+                ActivateWindow(m_x, m_atoms, native->xwindow);
+        }
+        break;
+    case ClientMessage:
+        HandleClientMessageLocked(event.xclient, deliveries);
+        break;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request != MappingPointer)
+            m_keyboard->Reload();
+        break;
+    case SelectionRequest:
+        HandleSelectionRequestLocked(event.xselectionrequest);
+        break;
+    case SelectionNotify:
+        HandleSelectionNotifyLocked(event.xselection);
+        break;
+    case SelectionClear:
+        if (event.xselectionclear.selection == m_atoms.clipboard) {
+            m_ownsClipboard = false;
+            m_clipboardOwned.clear();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Display::HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    if (!sink || !FindByXWindowLocked(event.window))
+        return;
+    bool down = event.type == ButtonPress;
+    POINT point { event.x_root, event.y_root };
+    if (point.x != m_pointer.x || point.y != m_pointer.y) {
+        m_pointer = point;
+        deliveries.push_back([sink, point] { sink->OnMouseMove(point); });
+    }
+    switch (event.button) {
+    case Button1:
+    case Button2:
+    case Button3: {
+        MouseButton button = event.button == Button1 ? MouseButton::Left
+            : event.button == Button2                ? MouseButton::Middle
+                                                     : MouseButton::Right;
+        deliveries.push_back([sink, button, down, point] { sink->OnMouseButton(button, down, point); });
+        break;
+    }
+    case Button4:
+    case Button5:
+        // A wheel notch is a press and a release; the press is the turn.
+        if (down) {
+            int delta = event.button == Button4 ? WheelStep : -WheelStep;
+            deliveries.push_back([sink, delta, point] { sink->OnMouseWheel(delta, point); });
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Display::HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    if (!sink || !FindByXWindowLocked(event.window))
+        return;
+    const KeyMapping* key = m_keyboard->KeyOf(event.keycode, event.state);
+    if (!key)
+        return;
+    bool down = event.type == KeyPress;
+    KeyMapping copy = *key;
+    deliveries.push_back([sink, copy, down] { sink->OnKey(copy.virtualKey, copy.scanCode, copy.extended, down); });
+}
+
+void X11Display::HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries)
+{
+    Native* native = FindByXWindowLocked(event.window);
+    // Only a place that the server reached after our last move can be the window manager's.
+    if (!native || native->unmanaged || event.serial < native->configureSerial)
+        return;
+    POINT place { event.x, event.y };
+    if (!event.send_event) {
+        // A real event is relative to the parent, which a window manager's frame may be.
+        Window child;
+        int x, y;
+        if (!XTranslateCoordinates(m_x, native->xwindow, m_root, 0, 0, &x, &y, &child))
+            return;
+        place = { x, y };
+    }
+    if (place.x == native->bounds.left && place.y == native->bounds.top)
+        return;
+    OffsetRect(&native->bounds, place.x - native->bounds.left, place.y - native->bounds.top);
+    HWND window = native->window;
+    if (DisplaySink* sink = m_sink)
+        deliveries.push_back([sink, window, place] { sink->OnWindowMoved(window, place); });
+}
+
+void X11Display::HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries)
+{
+    Native* native = FindByXWindowLocked(event.window);
+    if (!native || event.format != 32)
+        return;
+    HWND window = native->window;
+    if (event.message_type == m_atoms.wmProtocols && static_cast<Atom>(event.data.l[0]) == m_atoms.wmDeleteWindow) {
+        if (DisplaySink* sink = m_sink)
+            deliveries.push_back([sink, window] { sink->OnCloseRequest(window); });
+        return;
+    }
+    if (event.message_type == m_atoms.activateRequest) {
+        // Another start of the program asks for its window back: the one that carries the
+        // property is restored, shown and activated on its own thread, and then given the front.
+        std::wstring property;
+        if (Atom name = static_cast<Atom>(event.data.l[0]); name != None) {
+            char* text = XGetAtomName(m_x, name);
+            if (!text)
+                return;
+            property = FromUtf8(text);
+            XFree(text);
+        }
+        Window xwindow = event.window;
+        deliveries.push_back([this, window, xwindow, property] {
+            if (!property.empty() && !GetPropW(window, property.c_str()))
+                return;
+            {
+                Section section(*this);
+                Native* shown = FindByXWindowLocked(xwindow);
+                if (!shown)
+                    return;
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(m_x, xwindow, &attributes) && attributes.map_state == IsViewable)
+                    ActivateWindow(m_x, m_atoms, xwindow);
+                else
+                    shown->activateOnMap = true;
+            }
+            PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+        });
+    }
+}
+
+}
