@@ -212,9 +212,12 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE:
             ShowWindow(handle, SW_RESTORE);
             break;
-        case SC_MOVE:
-            RunMoveLoop(handle, { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+        case SC_MOVE: {
+            POINT start { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+            if ((wParam & 0x000F) != HTCAPTION || !BeginDisplayMoveDrag(handle, start))
+                RunMoveLoop(handle, start);
             break;
+        }
         default:
             break;
         }
@@ -224,7 +227,8 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             Send(GetAncestor(handle, GA_ROOT), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+        // Activation that moved on while this message ran is not taken back through the focus.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && GetActiveWindow() == handle)
             SetFocus(handle);
         return 0;
     case WM_NCACTIVATE:

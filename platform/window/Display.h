@@ -73,6 +73,8 @@ public:
     virtual void OnWindowMoved(HWND window, POINT screenTopLeft) = 0;
     // The window manager gave a native window the focus.
     virtual void OnActivateRequest(HWND window) = 0;
+    // Another application took the focus: the active window becomes inactive.
+    virtual void OnActivationLost() = 0;
 };
 
 class Display {
@@ -92,6 +94,11 @@ public:
     virtual void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) = 0;
     virtual void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) = 0;
     virtual void SetNativeWindowMinimized(NativeWindowId id, bool minimized) = 0;
+    // The window is maximised; the core sizes it itself, the display only keeps the state.
+    virtual void SetNativeWindowMaximized(NativeWindowId id, bool maximized) = 0;
+    // A caption drag under the pressed left button, starting at a screen point: true when the
+    // display's window manager moves the window, false to let the core follow the pointer itself.
+    virtual bool BeginMoveDrag(NativeWindowId id, POINT screen) = 0;
     virtual void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) = 0;
     // The visible part of a native window as rectangles in window coordinates; empty for all of it.
     virtual void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) = 0;

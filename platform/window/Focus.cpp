@@ -114,6 +114,29 @@ void RequestActivation(HWND handle)
     queue->condition.notify_all();
 }
 
+void RequestDeactivation()
+{
+    auto& manager = WindowManager::Get();
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        auto lock = LockManager();
+        Window* window = manager.Find(manager.foreground);
+        if (!window)
+            return;
+        queue = manager.QueueOf(window->thread);
+        manager.foreground = nullptr;
+    }
+    if (!queue)
+        return;
+    {
+        std::lock_guard guard(queue->mutex);
+        queue->activationRequest = nullptr;
+        queue->hasActivationRequest = true;
+        ++queue->generation;
+    }
+    queue->condition.notify_all();
+}
+
 void ProcessActivationRequest(ThreadQueue& queue)
 {
     HWND request;
@@ -124,7 +147,7 @@ void ProcessActivationRequest(ThreadQueue& queue)
         request = queue.activationRequest;
         queue.hasActivationRequest = false;
     }
-    if (IsWindow(request))
+    if (!request || IsWindow(request))
         ActivateWindow(request, WA_ACTIVE);
 }
 

@@ -252,6 +252,8 @@ namespace {
         }
 
         void OnActivateRequest(HWND window) override { SetForegroundWindow(window); }
+
+        void OnActivationLost() override { RequestDeactivation(); }
     };
 
     bool IsButtonDown(UINT message)
@@ -433,6 +435,16 @@ void ForgetInputState(HWND handle)
         if (queue->lastClick.window == handle)
             queue->lastClick = {};
     }
+}
+
+bool BeginDisplayMoveDrag(HWND handle, POINT start)
+{
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000))
+        return false;
+    auto& manager = WindowManager::Get();
+    auto lock = LockManager();
+    Window* window = manager.Find(handle);
+    return window && window->native && manager.GetDisplay().BeginMoveDrag(window->native, start);
 }
 
 void RunMoveLoop(HWND handle, POINT start)

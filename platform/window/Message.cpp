@@ -41,6 +41,32 @@ namespace {
         return { window, message, wParam, lParam, static_cast<DWORD>(manager.Now()), manager.cursorPos };
     }
 
+    LRESULT SendAndWait(const std::shared_ptr<ThreadQueue>& queue, const std::shared_ptr<ThreadQueue>& target,
+        const std::shared_ptr<SentMessage>& sent)
+    {
+        {
+            std::lock_guard guard(target->mutex);
+            if (target->dead)
+                return 0;
+            target->sent.push_back(sent);
+            ++target->generation;
+        }
+        target->condition.notify_all();
+        // While waiting, serve what other threads send to this one, so that two threads sending to
+        // each other do not deadlock.
+        for (;;) {
+            ProcessSentMessages(*queue);
+            std::unique_lock guard(queue->mutex);
+            if (sent->done)
+                return sent->result;
+            if (!queue->sent.empty())
+                continue;
+            queue->condition.wait(guard, [&] { return sent->done || !queue->sent.empty(); });
+            if (sent->done)
+                return sent->result;
+        }
+    }
+
     enum class Retrieve { Message, Quit, None, Error };
 
     Retrieve RetrieveMessage(MSG* out, HWND filterWindow, UINT min, UINT max, bool remove, bool wait)
@@ -163,7 +189,11 @@ void ProcessSentMessages(ThreadQueue& queue)
             queue.sent.pop_front();
         }
         LRESULT result = 0;
-        if (WNDPROC proc = ProcedureFor(sent->window, queue.thread)) {
+        if (sent->call) {
+            ++queue.sendDepth;
+            result = sent->call();
+            --queue.sendDepth;
+        } else if (WNDPROC proc = ProcedureFor(sent->window, queue.thread)) {
             ++queue.sendDepth;
             result = proc(sent->window, sent->message, sent->wParam, sent->lParam);
             --queue.sendDepth;
@@ -198,29 +228,26 @@ LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (!target)
         return proc ? proc(handle, message, wParam, lParam) : 0;
+    return SendAndWait(queue, target,
+        std::make_shared<SentMessage>(SentMessage { handle, message, wParam, lParam, 0, false, queue, {} }));
+}
 
-    auto sent = std::make_shared<SentMessage>(SentMessage { handle, message, wParam, lParam, 0, false, queue });
+std::optional<LRESULT> CallOnOwnerThread(HWND handle, std::function<LRESULT()> call)
+{
+    auto& manager = WindowManager::Get();
+    auto queue = manager.CurrentQueue();
+    std::shared_ptr<ThreadQueue> target;
     {
-        std::lock_guard guard(target->mutex);
-        if (target->dead)
-            return 0;
-        target->sent.push_back(sent);
-        ++target->generation;
+        auto lock = LockManager();
+        Window* window = manager.Find(handle);
+        if (!window || window->thread == queue->thread)
+            return std::nullopt;
+        target = manager.QueueOf(window->thread);
     }
-    target->condition.notify_all();
-    // While waiting, serve what other threads send to this one, so that two threads sending to
-    // each other do not deadlock.
-    for (;;) {
-        ProcessSentMessages(*queue);
-        std::unique_lock guard(queue->mutex);
-        if (sent->done)
-            return sent->result;
-        if (!queue->sent.empty())
-            continue;
-        queue->condition.wait(guard, [&] { return sent->done || !queue->sent.empty(); });
-        if (sent->done)
-            return sent->result;
-    }
+    if (!target)
+        return std::nullopt;
+    auto sent = std::make_shared<SentMessage>(SentMessage { handle, 0, 0, 0, 0, false, queue, std::move(call) });
+    return SendAndWait(queue, target, sent);
 }
 
 BOOL Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)

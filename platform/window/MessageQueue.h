@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,7 @@ struct SentMessage {
     LRESULT result = 0;
     bool done = false;
     std::shared_ptr<ThreadQueue> sender;
+    std::function<LRESULT()> call; // run on the receiving thread instead of a window procedure
 };
 
 struct RawInput {

@@ -3,6 +3,7 @@
 #include "platform/base/Thread.h"
 
 #include <functional>
+#include <utility>
 
 namespace platform::window {
 
@@ -68,10 +69,12 @@ bool WindowManager::Install(std::unique_ptr<Display> display)
 {
     if (!display)
         return false;
+    // The old display goes after the lock is released: its event thread may need the lock to end.
+    std::unique_ptr<Display> old;
     Lock lock(mutex);
     if (windows.size() > 1)
         return false;
-    m_display = std::move(display);
+    old = std::exchange(m_display, std::move(display));
     m_display->Attach(m_sink.get());
     capture = nullptr;
     foreground = nullptr;
@@ -143,16 +146,16 @@ void WindowManager::WakeAll()
 
 namespace {
 
-// A point in the parent's client coordinates, moved to the screen.
-POINT OffsetByParentClient(const Window* window, POINT origin)
-{
-    if (auto* parent = window->parent ? WindowManager::Get().Find(window->parent) : nullptr) {
-        POINT base = ClientOrigin(parent);
-        origin.x += base.x;
-        origin.y += base.y;
+    // A point in the parent's client coordinates, moved to the screen.
+    POINT OffsetByParentClient(const Window* window, POINT origin)
+    {
+        if (auto* parent = window->parent ? WindowManager::Get().Find(window->parent) : nullptr) {
+            POINT base = ClientOrigin(parent);
+            origin.x += base.x;
+            origin.y += base.y;
+        }
+        return origin;
     }
-    return origin;
-}
 
 }
 

@@ -5,8 +5,10 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/WinUser.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -141,6 +143,9 @@ RECT FrameInsets(DWORD style, DWORD exStyle);
 // Messages used inside the core, with the same threading rules as SendMessageW.
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs a call for a window of another thread on that thread and waits for it as SendMessageW
+// does; nothing when the window is the calling thread's own (or gone), for the caller to go on.
+std::optional<LRESULT> CallOnOwnerThread(HWND window, std::function<LRESULT()> call);
 
 // Painting helpers, under the lock.
 void InvalidateArea(Window* window, const RECT* clientRect, bool erase, bool children);
@@ -152,6 +157,8 @@ void ActivateWindow(HWND window, WORD how);
 void ActivateOtherWindow(HWND leaving);
 // Has the owning thread activate a window the next time it looks at its queue.
 void RequestActivation(HWND window);
+// Has the thread of the foreground window deactivate it: another application took the focus.
+void RequestDeactivation();
 void ForgetInputState(HWND window);
 
 // The sink that turns display events into queued input.
@@ -187,6 +194,8 @@ ULONGLONG NextCaretBlink(ThreadQueue& queue);
 
 // The default handling of a caption press: follow the pointer until the button is released.
 void RunMoveLoop(HWND window, POINT start);
+// Hands a caption press to the display's window manager; false when the core moves the window.
+bool BeginDisplayMoveDrag(HWND window, POINT start);
 // Queues a pointer move as the display would report it (SetCursorPos).
 void InjectMouseMove(POINT screen);
 void SetTextOf(Window* window, LPCWSTR text);

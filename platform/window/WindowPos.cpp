@@ -145,6 +145,10 @@ using namespace platform::window;
 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
+    // Another thread's window is placed by its own thread, where its activation belongs.
+    if (auto result = CallOnOwnerThread(handle,
+            [=] { return static_cast<LRESULT>(SetWindowPos(handle, insertAfter, x, y, width, height, flags)); }))
+        return static_cast<BOOL>(*result);
     auto& manager = WindowManager::Get();
     WINDOWPOS position { handle, insertAfter, x, y, width, height, flags };
     {
@@ -240,12 +244,10 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         bool topLevel = !window->parent && !window->messageOnly;
         activate = topLevel && shown && !(position.flags & SWP_NOACTIVATE) && !(window->style & WS_DISABLED)
             && !(window->exStyle & WS_EX_NOACTIVATE);
-        leaveActive = !shown && topLevel;
+        // Only a window that goes out of sight passes activation on; a hidden one may be active.
+        leaveActive = wasShown && !shown && topLevel;
     }
-    // Activation belongs to the window's own thread; another thread only asks for it.
-    if (activate && GetWindowThreadProcessId(handle, nullptr) != GetCurrentThreadId())
-        RequestActivation(handle);
-    else if (activate && GetActiveWindow() != handle)
+    if (activate && GetActiveWindow() != handle)
         ActivateWindow(handle, WA_ACTIVE);
     if (leaveActive && GetActiveWindow() == handle)
         ActivateOtherWindow(handle);
@@ -272,6 +274,9 @@ BOOL BringWindowToTop(HWND window) { return SetWindowPos(window, HWND_TOP, 0, 0,
 
 BOOL ShowWindow(HWND handle, int command)
 {
+    // As on Windows, showing another thread's window is done by that thread.
+    if (auto result = CallOnOwnerThread(handle, [=] { return static_cast<LRESULT>(ShowWindow(handle, command)); }))
+        return static_cast<BOOL>(*result);
     auto& manager = WindowManager::Get();
     bool wasVisible;
     DWORD style;
@@ -352,6 +357,7 @@ BOOL ShowWindow(HWND handle, int command)
         if (!(window->style & (WS_MINIMIZE | WS_MAXIMIZE)))
             window->normal = window->window;
         bool wasMinimised = window->style & WS_MINIMIZE;
+        bool wasMaximised = window->style & WS_MAXIMIZE;
         window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         if (state == State::Minimise) {
             window->style |= WS_MINIMIZE;
@@ -365,8 +371,11 @@ BOOL ShowWindow(HWND handle, int command)
         } else {
             target = window->normal;
         }
-        if (native)
+        if (native) {
             manager.GetDisplay().SetNativeWindowMinimized(native, state == State::Minimise);
+            if (wasMaximised != (state == State::Maximise))
+                manager.GetDisplay().SetNativeWindowMaximized(native, state == State::Maximise);
+        }
         flags |= SWP_FRAMECHANGED | (activate ? 0 : SWP_NOZORDER);
     }
     bool leaveActive = state == State::Minimise && GetActiveWindow() == handle;

@@ -90,6 +90,13 @@ void HeadlessDisplay::SetNativeWindowMinimized(NativeWindowId id, bool minimized
         found->second.minimized = minimized;
 }
 
+void HeadlessDisplay::SetNativeWindowMaximized(NativeWindowId id, bool maximized)
+{
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_natives.find(id); found != m_natives.end())
+        found->second.maximized = maximized;
+}
+
 void HeadlessDisplay::SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering)
 {
     std::lock_guard guard(m_mutex);
@@ -242,6 +249,12 @@ void HeadlessDisplay::ActivateByUser(HWND window)
         sink->OnActivateRequest(window);
 }
 
+void HeadlessDisplay::ActivateOtherApplication()
+{
+    if (auto* sink = Sink())
+        sink->OnActivationLost();
+}
+
 bool HeadlessDisplay::AdvanceClock(DWORD milliseconds)
 {
     if (m_clock == Clock::Real)
@@ -298,6 +311,13 @@ bool HeadlessDisplay::IsMinimized(HWND window)
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(window);
     return native && native->minimized;
+}
+
+bool HeadlessDisplay::IsMaximized(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native && native->maximized;
 }
 
 RECT HeadlessDisplay::BoundsOf(HWND window)

@@ -28,6 +28,9 @@ public:
     void RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst) override;
     void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
     void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
+    void SetNativeWindowMaximized(NativeWindowId id, bool maximized) override;
+    // No window manager here: the core moves the window itself.
+    bool BeginMoveDrag(NativeWindowId, POINT) override { return false; }
     void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
     void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
@@ -53,6 +56,8 @@ public:
     void RequestClose(HWND window);
     void MoveByUser(HWND window, POINT screenTopLeft);
     void ActivateByUser(HWND window);
+    // Another application takes the focus.
+    void ActivateOtherApplication();
 
     // Moves a virtual clock on and lets due timers, hovers and double-click windows take effect;
     // returns false for a real clock, which only time moves.
@@ -64,6 +69,7 @@ public:
     DWORD PixelAt(HWND window, int x, int y);
     bool IsShown(HWND window);
     bool IsMinimized(HWND window);
+    bool IsMaximized(HWND window);
     RECT BoundsOf(HWND window);
     std::wstring TitleOf(HWND window);
     NativeLayering LayeringOf(HWND window);
@@ -78,6 +84,7 @@ private:
         RECT bounds {};
         bool visible = false;
         bool minimized = false;
+        bool maximized = false;
         std::wstring title;
         NativeLayering layering;
         std::vector<RECT> shape;

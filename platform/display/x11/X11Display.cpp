@@ -132,12 +132,7 @@ X11Display::X11Display(::Display* connection, int wakeRead, int wakeWrite)
     m_utilityWindow = XCreateWindow(
         m_x, m_root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &attributes);
     XFlush(m_x);
-    std::promise<void> readerDone;
-    m_readerDone = readerDone.get_future();
-    m_reader = std::thread([this, done = std::move(readerDone)]() mutable {
-        ReadEvents();
-        done.set_value();
-    });
+    m_reader = std::thread([this] { ReadEvents(); });
 }
 
 X11Display::~X11Display()
@@ -147,10 +142,7 @@ X11Display::~X11Display()
         m_stopping = true;
     }
     Wake();
-    // The reader may have a message queue of the window core, whose cleanup at thread exit takes
-    // the core's lock, which our destroyer may hold: wait for the loop only, not the thread.
-    m_readerDone.wait();
-    m_reader.detach();
+    m_reader.join();
     for (auto& [id, native] : m_natives)
         DestroyXWindowLocked(native);
     for (auto& [id, cursor] : m_cursors)

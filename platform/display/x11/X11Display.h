@@ -10,7 +10,6 @@
 
 #include <condition_variable>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,9 +52,9 @@ public:
     int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
 
     // Maximised state through _NET_WM_STATE (the core sizes the window itself).
-    void SetNativeWindowMaximized(NativeWindowId id, bool maximized);
+    void SetNativeWindowMaximized(NativeWindowId id, bool maximized) override;
     // Hands a caption drag under a pressed left button to the window manager; false when none runs.
-    bool BeginMoveDrag(NativeWindowId id, POINT screen);
+    bool BeginMoveDrag(NativeWindowId id, POINT screen) override;
 
     // A second start of a program: asks the other processes that have windows of this library
     // (shown or hidden) to bring back their top-level window that carries the named window
@@ -174,7 +173,6 @@ private:
     int m_wakeWrite;
     bool m_stopping = false;
     std::thread m_reader;
-    std::future<void> m_readerDone;
 };
 
 }

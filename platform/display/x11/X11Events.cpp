@@ -87,6 +87,21 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
         });
         break;
     }
+    case FocusOut: {
+        if (!sink || !FindByXWindowLocked(event.xfocus.window) || event.xfocus.mode == NotifyGrab
+            || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyPointer
+            || event.xfocus.detail == NotifyInferior)
+            break;
+        // Only focus that now rests on another client's window means another application is
+        // active; focus that reverted to the root, or went to a window of ours, does not.
+        Window focus = None;
+        int revert;
+        XGetInputFocus(m_x, &focus, &revert);
+        if (focus == None || focus == PointerRoot || focus == m_root || FindByXWindowLocked(focus))
+            break;
+        deliveries.push_back([sink] { sink->OnActivationLost(); });
+        break;
+    }
     case ConfigureNotify:
         HandleConfigureLocked(event.xconfigure, deliveries);
         break;

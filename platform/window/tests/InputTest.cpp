@@ -2,6 +2,9 @@
 
 #include "platform/window/WindowDC.h"
 
+#include <functional>
+#include <string>
+
 using namespace testing_support;
 using platform::MouseButton;
 
@@ -288,6 +291,34 @@ TEST_F(InputTest, ActivationPassesToTheOwnerWhenAnOwnedWindowGoes)
     EXPECT_EQ(GetFocus(), owner);
 }
 
+TEST_F(InputTest, HiddenWindowsCanBeActivatedWithoutHandingActivationOn)
+{
+    const std::vector<std::pair<const char*, std::function<void(HWND hidden, HWND child)>>> ways {
+        { "SetActiveWindow", [](HWND hidden, HWND) { SetActiveWindow(hidden); } },
+        { "SetForegroundWindow", [](HWND hidden, HWND) { SetForegroundWindow(hidden); } },
+        { "SetFocus on a child", [](HWND, HWND child) { SetFocus(child); } },
+    };
+    for (auto& [name, activate] : ways) {
+        SCOPED_TRACE(name);
+        Recorder& visibleLog = NewRecorder();
+        Recorder& hiddenLog = NewRecorder();
+        HWND visible = MakeWindow(&visibleLog, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+        HWND hidden = MakeWindow(&hiddenLog, WS_POPUP, { 200, 0, 300, 100 });
+        HWND child = MakeWindow(&hiddenLog, WS_CHILD | WS_VISIBLE, { 0, 0, 50, 50 }, hidden);
+        EXPECT_EQ(GetActiveWindow(), visible);
+        hiddenLog.Clear();
+        activate(hidden, child);
+        EXPECT_EQ(GetActiveWindow(), hidden);
+        EXPECT_EQ(GetForegroundWindow(), hidden);
+        EXPECT_EQ(GetFocus(), name == std::string("SetFocus on a child") ? child : hidden);
+        EXPECT_EQ(hiddenLog.Count(WM_ACTIVATE), 1);
+        EXPECT_EQ(visibleLog.Of(WM_ACTIVATE).back().wParam, static_cast<WPARAM>(WA_INACTIVE));
+        EXPECT_FALSE(IsWindowVisible(hidden));
+        DestroyWindow(hidden);
+        DestroyWindow(visible);
+    }
+}
+
 TEST_F(InputTest, DisablingTheFocusWindowTakesTheFocusAway)
 {
     Recorder& log = NewRecorder();
@@ -386,6 +417,34 @@ TEST_F(InputTest, CaptionPressMovesTheWindowUntilRelease)
 }
 
 namespace {
+
+TEST_F(InputTest, AnotherApplicationTakingTheFocusDeactivatesTheActiveWindow)
+{
+    Recorder& log = NewRecorder();
+    Recorder& childLog = NewRecorder();
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    HWND child = MakeWindow(&childLog, WS_CHILD | WS_VISIBLE, { 0, 0, 50, 50 }, window);
+    SetFocus(child);
+    log.Clear();
+    display_->ActivateOtherApplication();
+    Pump();
+    EXPECT_EQ(log.Messages({ WM_NCACTIVATE, WM_ACTIVATE }), (std::vector<UINT> { WM_NCACTIVATE, WM_ACTIVATE }));
+    EXPECT_EQ(log.Of(WM_NCACTIVATE).at(0).wParam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(LOWORD(log.Of(WM_ACTIVATE).at(0).wParam), WA_INACTIVE);
+    EXPECT_EQ(childLog.Count(WM_KILLFOCUS), 1);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+
+    display_->ActivateOtherApplication();
+    Pump();
+    EXPECT_EQ(log.Count(WM_ACTIVATE), 1) << "nothing was active any more";
+
+    display_->ActivateByUser(window);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(GetForegroundWindow(), window);
+}
 
 TEST_F(InputTest, WindowManagerRequestsReachTheWindow)
 {

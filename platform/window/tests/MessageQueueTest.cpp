@@ -318,4 +318,48 @@ TEST_F(MessageQueueTest, ShowingAWindowFromAnotherThreadActivatesItOnItsOwnThrea
     EXPECT_EQ(foreignActivations, 0);
 }
 
+TEST_F(MessageQueueTest, HidingOrMinimisingFromAnotherThreadPassesActivationOnOnTheOwnerThread)
+{
+    DWORD owner = GetCurrentThreadId();
+    for (int command : { SW_HIDE, SW_MINIMIZE }) {
+        SCOPED_TRACE(command);
+        Recorder& firstLog = NewRecorder();
+        Recorder& secondLog = NewRecorder();
+        HWND first = MakeWindow(&firstLog, WS_POPUP | WS_VISIBLE, { 0, 0, 50, 50 });
+        HWND second = MakeWindow(&secondLog, WS_POPUP | WS_VISIBLE, { 100, 0, 150, 50 });
+        ASSERT_EQ(GetActiveWindow(), second);
+        std::atomic<int> foreignMessages = 0;
+        auto countForeign = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            bool focusMessage = message == WM_NCACTIVATE || message == WM_ACTIVATE || message == WM_SETFOCUS
+                || message == WM_KILLFOCUS || message == WM_WINDOWPOSCHANGED;
+            if (focusMessage && GetCurrentThreadId() != owner)
+                ++foreignMessages;
+            return std::nullopt;
+        };
+        firstLog.handler = countForeign;
+        secondLog.handler = countForeign;
+        std::atomic<bool> done = false;
+        HWND activeOnOther = reinterpret_cast<HWND>(1);
+        std::thread other([&] {
+            ShowWindow(second, command);
+            activeOnOther = GetActiveWindow();
+            done = true;
+        });
+        MSG message;
+        while (!done)
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+        other.join();
+        Pump();
+        EXPECT_EQ(GetActiveWindow(), first);
+        EXPECT_EQ(GetFocus(), first);
+        EXPECT_EQ(GetForegroundWindow(), first);
+        EXPECT_EQ(activeOnOther, nullptr);
+        EXPECT_EQ(foreignMessages, 0);
+        firstLog.handler = nullptr;
+        secondLog.handler = nullptr;
+        DestroyWindow(second);
+        DestroyWindow(first);
+    }
+}
+
 }

@@ -1,5 +1,9 @@
 #include "WindowTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <thread>
 
 using namespace testing_support;
@@ -7,6 +11,93 @@ using namespace testing_support;
 namespace {
 
 class WindowLifeTest : public WindowTest { };
+
+// Tells, from a thread's exit, that the thread-local state created after it (the thread's message
+// queue) is gone.
+struct ExitSignal {
+    std::shared_ptr<std::promise<void>> exited;
+    ~ExitSignal()
+    {
+        if (exited)
+            exited->set_value();
+    }
+};
+thread_local ExitSignal exitSignal;
+
+// A display with an event thread that has a message queue, like a display reading a server.
+class ThreadedDisplay final : public platform::Display {
+public:
+    ThreadedDisplay()
+    {
+        std::promise<void> ready;
+        auto started = ready.get_future();
+        m_thread = std::thread([this, &ready] {
+            exitSignal.exited = m_exited;
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            ready.set_value();
+            std::unique_lock guard(m_mutex);
+            m_wake.wait(guard, [this] { return m_stopping; });
+        });
+        started.wait();
+    }
+    ~ThreadedDisplay() override
+    {
+        {
+            std::lock_guard guard(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_exited->get_future().wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            deadlocked = true;
+            m_thread.detach();
+            return;
+        }
+        m_thread.join();
+    }
+
+    void Attach(platform::DisplaySink*) override { }
+    platform::NativeWindowId CreateNativeWindow(const platform::NativeWindowParams&) override { return 0; }
+    void DestroyNativeWindow(platform::NativeWindowId) override { }
+    void ShowNativeWindow(platform::NativeWindowId, bool) override { }
+    void SetNativeWindowBounds(platform::NativeWindowId, const RECT&) override { }
+    void RestackNativeWindows(const std::vector<platform::NativeWindowId>&) override { }
+    void SetNativeWindowTitle(platform::NativeWindowId, const wchar_t*) override { }
+    void SetNativeWindowMinimized(platform::NativeWindowId, bool) override { }
+    void SetNativeWindowMaximized(platform::NativeWindowId, bool) override { }
+    bool BeginMoveDrag(platform::NativeWindowId, POINT) override { return false; }
+    void SetNativeWindowLayering(platform::NativeWindowId, const platform::NativeLayering&) override { }
+    void SetNativeWindowShape(platform::NativeWindowId, const std::vector<RECT>&) override { }
+    platform::Framebuffer GetFramebuffer(platform::NativeWindowId) override { return {}; }
+    void Present(platform::NativeWindowId, const RECT&) override { }
+    std::vector<platform::MonitorDescription> GetMonitors() override
+    {
+        return { { { 0, 0, 800, 600 }, { 0, 0, 800, 600 }, true } };
+    }
+    void SetCursorShape(UINT_PTR) override { }
+    POINT GetPointerPosition() override { return {}; }
+    bool SetPointerPosition(POINT) override { return false; }
+    ULONGLONG Now() override { return 0; }
+    bool IsClockVirtual() override { return true; }
+    int TranslateKey(UINT, UINT, const BYTE*, wchar_t*, int) override { return 0; }
+
+    static inline std::atomic<bool> deadlocked = false;
+
+private:
+    std::thread m_thread;
+    std::shared_ptr<std::promise<void>> m_exited = std::make_shared<std::promise<void>>();
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+};
+
+TEST_F(WindowLifeTest, ReplacedDisplayEndsItsEventThreadOutsideTheCoreLock)
+{
+    ASSERT_TRUE(platform::InstallDisplay(std::make_unique<ThreadedDisplay>()));
+    display_ = nullptr;
+    ASSERT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
+    EXPECT_FALSE(ThreadedDisplay::deadlocked);
+}
 
 TEST_F(WindowLifeTest, CreationSendsItsMessagesBeforeReturning)
 {

@@ -171,10 +171,17 @@ TEST_F(WindowStateTest, MonitorsAndWorkAreas)
     EXPECT_EQ(rect.left, 1920);
     EXPECT_EQ(rect.top, 24);
     EXPECT_TRUE(IsZoomed(window));
+    EXPECT_TRUE(display_->IsMaximized(window));
     ShowWindow(window, SW_RESTORE);
     GetWindowRect(window, &rect);
     EXPECT_EQ(rect.left, 2000);
     EXPECT_FALSE(IsZoomed(window));
+    EXPECT_FALSE(display_->IsMaximized(window));
+    ShowWindow(window, SW_MAXIMIZE);
+    EXPECT_TRUE(display_->IsMaximized(window));
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_FALSE(display_->IsMaximized(window));
+    EXPECT_TRUE(display_->IsMinimized(window));
 }
 
 TEST_F(WindowStateTest, ShowWindowReportsThePreviousVisibility)

@@ -514,7 +514,6 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
         XGetInputFocus(probe_, &focus, &revert);
         return focus == XWindowOf(other) && GetForegroundWindow() == other;
     }));
-    auto native = display_->NativeOf(first);
     FakeWindowManager manager(probe_);
 
     // Focus that the window manager gives is the user's choice: the core activates that window.
@@ -531,7 +530,17 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
         return rect.left == 520 && rect.top == 410 && rect.right == 720;
     }));
 
-    ASSERT_TRUE(display_->BeginMoveDrag(native, { 530, 420 }));
+    // A press on the caption hands the move to the window manager instead of following the pointer.
+    recorder.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_NCHITTEST)
+            return HTCAPTION;
+        return std::nullopt;
+    };
+    recorder.Clear();
+    MovePointer(530, 420);
+    Button(Button1, true);
+    Button(Button1, false);
+    EXPECT_TRUE(PumpUntil([&] { return recorder.Count(WM_NCLBUTTONDOWN) == 1; }));
     auto drag = manager.Next("_NET_WM_MOVERESIZE");
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->window, XWindowOf(first));
@@ -539,8 +548,10 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
     EXPECT_EQ(drag->data.l[1], 420);
     EXPECT_EQ(drag->data.l[2], 8); // move
     EXPECT_EQ(drag->data.l[3], 1); // left button
+    EXPECT_EQ(recorder.Count(WM_ENTERSIZEMOVE), 0);
 
-    display_->SetNativeWindowMaximized(native, true);
+    ShowWindow(first, SW_MAXIMIZE);
+    Pump();
     auto state = manager.Next("_NET_WM_STATE");
     ASSERT_TRUE(state);
     EXPECT_EQ(state->data.l[0], 1); // add
@@ -552,6 +563,45 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
     auto iconify = manager.Next("WM_CHANGE_STATE");
     ASSERT_TRUE(iconify);
     EXPECT_EQ(iconify->data.l[0], IconicState);
+}
+
+TEST_F(X11DisplayTest, FocusTakenByAnotherClientDeactivatesTheWindow)
+{
+    auto focusedXWindow = [this] {
+        Window focus;
+        int revert;
+        XGetInputFocus(probe_, &focus, &revert);
+        return focus;
+    };
+    HWND first = ShowPainted(recorder_, { 100, 100, 300, 200 }, PatternAt);
+    ASSERT_TRUE(PumpUntil([&] { return focusedXWindow() == XWindowOf(first) && GetActiveWindow() == first; }));
+
+    // Focus moving between windows of our own leaves the activation to the core.
+    HWND second = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 400, 100, 500, 200 });
+    ASSERT_TRUE(PumpUntil([&] { return focusedXWindow() == XWindowOf(second); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), second);
+    spare_.Clear();
+
+    Window foreign = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 600, 300, 50, 50, 0, 0, 0);
+    XMapWindow(probe_, foreign);
+    XSync(probe_, False);
+    ASSERT_TRUE(PumpUntil([&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(probe_, foreign, &attributes) && attributes.map_state == IsViewable;
+    }));
+    XSetInputFocus(probe_, foreign, RevertToParent, CurrentTime);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    ASSERT_EQ(spare_.Count(WM_ACTIVATE), 1);
+    EXPECT_EQ(LOWORD(spare_.Of(WM_ACTIVATE)[0].wParam), WA_INACTIVE);
+    EXPECT_EQ(spare_.Of(WM_NCACTIVATE).at(0).wParam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(spare_.Count(WM_KILLFOCUS), 1);
+    XDestroyWindow(probe_, foreign);
+    XSync(probe_, False);
 }
 
 TEST_F(X11DisplayTest, ClipboardTextTravelsBetweenClients)
