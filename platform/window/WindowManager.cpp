@@ -146,16 +146,16 @@ void WindowManager::WakeAll()
 
 namespace {
 
-    // A point in the parent's client coordinates, moved to the screen.
-    POINT OffsetByParentClient(const Window* window, POINT origin)
-    {
-        if (auto* parent = window->parent ? WindowManager::Get().Find(window->parent) : nullptr) {
-            POINT base = ClientOrigin(parent);
-            origin.x += base.x;
-            origin.y += base.y;
-        }
-        return origin;
+// A point in the parent's client coordinates, moved to the screen.
+POINT OffsetByParentClient(const Window* window, POINT origin)
+{
+    if (auto* parent = window->parent ? WindowManager::Get().Find(window->parent) : nullptr) {
+        POINT base = ClientOrigin(parent);
+        origin.x += base.x;
+        origin.y += base.y;
     }
+    return origin;
+}
 
 }
 
