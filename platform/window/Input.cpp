@@ -439,12 +439,18 @@ void ForgetInputState(HWND handle)
 
 bool BeginDisplayMoveDrag(HWND handle, POINT start)
 {
-    if (!(GetKeyState(VK_LBUTTON) & 0x8000))
+    auto queue = WindowManager::Get().CurrentQueue();
+    if (!(queue->keys[VK_LBUTTON] & 0x80))
         return false;
     auto& manager = WindowManager::Get();
     auto lock = LockManager();
     Window* window = manager.Find(handle);
-    return window && window->native && manager.GetDisplay().BeginMoveDrag(window->native, start);
+    if (!window || !window->native || !manager.GetDisplay().BeginMoveDrag(window->native, start))
+        return false;
+    // The window manager takes the press and its release, as the core's own move loop would.
+    SetKey(manager.asyncKeys, VK_LBUTTON, false);
+    SetKey(queue->keys, VK_LBUTTON, false);
+    return true;
 }
 
 void RunMoveLoop(HWND handle, POINT start)

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <poll.h>
 
+#include <atomic>
 #include <ctime>
 
 using namespace testing_support;
@@ -539,8 +540,22 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
     recorder.Clear();
     MovePointer(530, 420);
     Button(Button1, true);
-    Button(Button1, false);
+    // Should the core follow the pointer itself, its loop ends at this release.
+    std::atomic<bool> checked = false;
+    std::thread user([&] {
+        ::Display* hand = XOpenDisplay(server_->Name().c_str());
+        for (int i = 0; i < 750 && !checked; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        XTestFakeButtonEvent(hand, Button1, False, CurrentTime);
+        XSync(hand, False);
+        XCloseDisplay(hand);
+    });
     EXPECT_TRUE(PumpUntil([&] { return recorder.Count(WM_NCLBUTTONDOWN) == 1; }));
+    // The window manager has the button now, and its release.
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+    checked = true;
+    user.join();
     auto drag = manager.Next("_NET_WM_MOVERESIZE");
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->window, XWindowOf(first));
