@@ -246,8 +246,21 @@ std::optional<LRESULT> CallOnOwnerThread(HWND handle, std::function<LRESULT()> c
     }
     if (!target)
         return std::nullopt;
-    auto sent = std::make_shared<SentMessage>(SentMessage { handle, 0, 0, 0, 0, false, queue, std::move(call) });
-    return SendAndWait(queue, target, sent);
+    // The call's error code reaches the caller, and the owner's own is left as it was.
+    DWORD error = ERROR_SUCCESS;
+    auto run = [&call, &error] {
+        DWORD ownerError = GetLastError();
+        SetLastError(ERROR_SUCCESS);
+        LRESULT result = call();
+        error = GetLastError();
+        SetLastError(ownerError);
+        return result;
+    };
+    LRESULT result = SendAndWait(
+        queue, target, std::make_shared<SentMessage>(SentMessage { handle, 0, 0, 0, 0, false, queue, run }));
+    if (error != ERROR_SUCCESS)
+        SetLastError(error);
+    return result;
 }
 
 BOOL Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)

@@ -340,9 +340,13 @@ TEST_F(MessageQueueTest, HidingOrMinimisingFromAnotherThreadPassesActivationOnOn
         secondLog.handler = countForeign;
         std::atomic<bool> done = false;
         HWND activeOnOther = reinterpret_cast<HWND>(1);
+        DWORD errorOnOther = 0;
         std::thread other([&] {
             ShowWindow(second, command);
             activeOnOther = GetActiveWindow();
+            SetLastError(0);
+            ShowWindow(second, 99);
+            errorOnOther = GetLastError();
             done = true;
         });
         MSG message;
@@ -354,6 +358,8 @@ TEST_F(MessageQueueTest, HidingOrMinimisingFromAnotherThreadPassesActivationOnOn
         EXPECT_EQ(GetFocus(), first);
         EXPECT_EQ(GetForegroundWindow(), first);
         EXPECT_EQ(activeOnOther, nullptr);
+        EXPECT_EQ(errorOnOther, static_cast<DWORD>(ERROR_INVALID_PARAMETER))
+            << "the owner's failure reaches the caller";
         EXPECT_EQ(foreignMessages, 0);
         firstLog.handler = nullptr;
         secondLog.handler = nullptr;
