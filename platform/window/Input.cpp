@@ -439,10 +439,10 @@ void ForgetInputState(HWND handle)
 
 bool BeginDisplayMoveDrag(HWND handle, POINT start)
 {
-    auto queue = WindowManager::Get().CurrentQueue();
+    auto& manager = WindowManager::Get();
+    auto queue = manager.CurrentQueue();
     if (!(queue->keys[VK_LBUTTON] & 0x80))
         return false;
-    auto& manager = WindowManager::Get();
     auto lock = LockManager();
     Window* window = manager.Find(handle);
     if (!window || !window->native || !manager.GetDisplay().BeginMoveDrag(window->native, start))
