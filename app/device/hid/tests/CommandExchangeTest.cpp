@@ -94,6 +94,8 @@ namespace {
         bool replug;
     };
 
+    void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
     class ExchangeFailureTest : public CommandExchangeTest, public testing::WithParamInterface<FailureCase> { };
 
     // After a short, oversized or garbage report the real reply is not sent.

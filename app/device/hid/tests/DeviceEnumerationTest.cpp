@@ -40,6 +40,8 @@ namespace {
         bool hasWired;
     };
 
+    void PrintTo(const EnumerationCase& c, std::ostream* os) { *os << c.name; }
+
     class DeviceEnumerationTest : public ManagerTest, public testing::WithParamInterface<EnumerationCase> { };
 
     TEST_P(DeviceEnumerationTest, KeepsExactlyTheCommandInterfaces)
@@ -244,6 +246,8 @@ namespace {
         const wchar_t* deviceId;
         int expected;
     };
+
+    void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
     class LookupDeviceTypeTest : public testing::TestWithParam<LookupCase> {
     protected:
