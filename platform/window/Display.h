@@ -125,9 +125,10 @@ public:
     // the number of characters written, 0 for none.
     virtual int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) = 0;
 
-    // Clipboard text, shared with the display's other applications. Setting or clearing makes
-    // this process the clipboard's owner; reading may wait briefly for another owner's answer and
-    // gives nothing when the clipboard holds no text. A display without a clipboard refuses.
+    // Clipboard text, shared with the display's other applications. Setting makes this process
+    // the text's owner, clearing leaves the clipboard empty for everyone; reading may wait briefly
+    // for another owner's answer and gives nothing when the clipboard holds no text. A display
+    // without a clipboard refuses.
     virtual bool SetClipboardText(const std::wstring&) { return false; }
     virtual bool ClearClipboardText() { return false; }
     virtual std::optional<std::wstring> GetClipboardText() { return std::nullopt; }
