@@ -15,6 +15,8 @@
 #include "platform/base/WinTypes.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -122,6 +124,14 @@ public:
     // The character(s) a key produces with the given keyboard state, as ToUnicode documents:
     // the number of characters written, 0 for none.
     virtual int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) = 0;
+
+    // Clipboard text, shared with the display's other applications. Setting makes this process
+    // the text's owner, clearing leaves the clipboard empty for everyone; reading may wait briefly
+    // for another owner's answer and gives nothing when the clipboard holds no text. A display
+    // without a clipboard refuses.
+    virtual bool SetClipboardText(const std::wstring&) { return false; }
+    virtual bool ClearClipboardText() { return false; }
+    virtual std::optional<std::wstring> GetClipboardText() { return std::nullopt; }
 };
 
 // The display the window core uses; created on first use by CreateDefaultDisplay.

@@ -1,11 +1,12 @@
 #pragma once
 
 // The window manager's part of the Windows API: classes, windows, messages, painting, timers,
-// input, focus and activation, capture, mouse tracking, cursors, carets and monitors.
+// input, focus and activation, capture, mouse tracking, cursors, carets, monitors and the clipboard.
 #include "platform/base/Geometry.h"
 #include "platform/base/WinError.h"
 #include "platform/base/WinTypes.h"
 #include "platform/module/Resource.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/Messages.h"
 
 // Error codes of the window manager

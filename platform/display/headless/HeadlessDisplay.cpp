@@ -166,6 +166,26 @@ int HeadlessDisplay::TranslateKey(UINT virtualKey, UINT, const BYTE* keyState, w
     return TranslateUsKey(virtualKey, keyState, buffer, size);
 }
 
+bool HeadlessDisplay::SetClipboardText(const std::wstring& text)
+{
+    std::lock_guard guard(m_mutex);
+    m_clipboard = text;
+    return true;
+}
+
+bool HeadlessDisplay::ClearClipboardText()
+{
+    std::lock_guard guard(m_mutex);
+    m_clipboard.reset();
+    return true;
+}
+
+std::optional<std::wstring> HeadlessDisplay::GetClipboardText()
+{
+    std::lock_guard guard(m_mutex);
+    return m_clipboard;
+}
+
 // The sink is called without the display's lock: it takes the window core's lock, under which
 // the core calls back into this display.
 void HeadlessDisplay::MoveMouse(POINT screen)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     ULONGLONG Now() override;
     bool IsClockVirtual() override { return m_clock == Clock::Virtual; }
     int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
+    // The clipboard of this process only; tests set it as another application would.
+    bool SetClipboardText(const std::wstring& text) override;
+    bool ClearClipboardText() override;
+    std::optional<std::wstring> GetClipboardText() override;
 
     // Input, as a user would give it. The window core queues it for the owning threads.
     void MoveMouse(POINT screen);
@@ -107,6 +112,7 @@ private:
     ULONGLONG m_now = 1000;
     POINT m_pointer {};
     UINT_PTR m_cursor = 0;
+    std::optional<std::wstring> m_clipboard;
 };
 
 // The characters of a key on a US keyboard with the given state, as ToUnicode returns them.

@@ -17,6 +17,16 @@ bool X11Display::SetClipboardText(const std::wstring& text)
     return m_ownsClipboard;
 }
 
+bool X11Display::ClearClipboardText()
+{
+    Section section(*this);
+    m_ownsClipboard = false;
+    m_clipboardOwned.clear();
+    // Any client may leave the selection without an owner; the current one is told to let go.
+    XSetSelectionOwner(m_x, m_atoms.clipboard, None, CurrentTime);
+    return true;
+}
+
 std::optional<std::wstring> X11Display::GetClipboardText(DWORD timeoutMilliseconds)
 {
     std::unique_lock lock(m_mutex);

@@ -62,9 +62,11 @@ public:
     bool ActivateWindowWithProperty(const wchar_t* name);
 
     // Clipboard text (the CLIPBOARD selection as UTF8_STRING). Reading waits up to the time-out
-    // for the owner's answer.
-    bool SetClipboardText(const std::wstring& text);
-    std::optional<std::wstring> GetClipboardText(DWORD timeoutMilliseconds = 1000);
+    // (a second unless given) for the owner's answer.
+    bool SetClipboardText(const std::wstring& text) override;
+    bool ClearClipboardText() override;
+    std::optional<std::wstring> GetClipboardText() override { return GetClipboardText(1000); }
+    std::optional<std::wstring> GetClipboardText(DWORD timeoutMilliseconds);
 
     // The native window of a top-level window; 0 when it has none here.
     NativeWindowId NativeOf(HWND window);

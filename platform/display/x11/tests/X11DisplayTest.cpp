@@ -1,4 +1,5 @@
 #include "X11TestSupport.h"
+#include "platform/window/tests/ClipboardTestSupport.h"
 
 #include "platform/window/Messages.h"
 
@@ -633,6 +634,36 @@ TEST_F(X11DisplayTest, ClipboardTextTravelsBetweenClients)
     EXPECT_EQ(display_->GetClipboardText(), L"macro");
     other.reset();
     EXPECT_EQ(display_->GetClipboardText(), std::nullopt);
+}
+
+TEST_F(X11DisplayTest, ClipboardFunctionsShareTextWithOtherClients)
+{
+    auto other = platform::x11::X11Display::Open(server_->Name().c_str());
+    ASSERT_TRUE(other);
+    HWND window = MakeWindow(&recorder_, WS_POPUP, { 10, 10, 110, 60 });
+    ASSERT_NE(window, nullptr);
+
+    const std::wstring copied = L"Copied 🎮 – DPI 800 𝄞";
+    ASSERT_TRUE(OpenClipboard(window));
+    ASSERT_TRUE(EmptyClipboard());
+    HGLOBAL block = TextBlock(copied);
+    EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, block), block);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(other->GetClipboardText(), copied);
+
+    ASSERT_TRUE(other->SetClipboardText(L"pasted ✓ 𐍈"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    ASSERT_TRUE(OpenClipboard(window));
+    HANDLE pasted = GetClipboardData(CF_UNICODETEXT);
+    EXPECT_EQ(BlockText(pasted), L"pasted ✓ 𐍈");
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), pasted);
+
+    // Emptying takes the clipboard from the other client too.
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(other->GetClipboardText(), std::nullopt);
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }
 
 TEST_F(X11DisplayTest, IdleProgramCostsNoProcessorTime)
