@@ -24,6 +24,9 @@ bool X11Display::ClearClipboardText()
     m_clipboardOwned.clear();
     // Any client may leave the selection without an owner; the current one is told to let go.
     XSetSelectionOwner(m_x, m_atoms.clipboard, None, CurrentTime);
+    // The clipboard is empty for every client once this returns.
+    XSync(m_x, False);
+    Wake();
     return true;
 }
 
