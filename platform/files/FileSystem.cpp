@@ -4,10 +4,22 @@
 #include "platform/text/CodePage.h"
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 std::string platform::NativePath(LPCWSTR path) { return path ? ToUtf8(path) : std::string(); }
+
+std::optional<std::string> platform::ReadWholeFile(const std::string& nativePath)
+{
+    std::ifstream file(nativePath, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
 
 BOOL PathFileExistsW(LPCWSTR path)
 {

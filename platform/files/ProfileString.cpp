@@ -5,9 +5,7 @@
 #include "platform/text/CodePage.h"
 
 #include <cwctype>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -32,16 +30,6 @@ bool EqualNoCase(std::wstring_view a, std::wstring_view b)
             return false;
     }
     return true;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
 }
 
 std::wstring_view StripQuotes(std::wstring_view value)
@@ -125,7 +113,7 @@ DWORD GetPrivateProfileStringW(
     while (!fallback.empty() && fallback.back() == L' ')
         fallback.remove_suffix(1);
 
-    auto bytes = ReadWholeFile(platform::NativePath(fileName));
+    auto bytes = platform::ReadWholeFile(platform::NativePath(fileName));
     if (!bytes) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return CopyOut(fallback, buffer, size);

@@ -1,13 +1,12 @@
 #include "platform/registry/AutostartEntry.h"
 
 #include "platform/base/WinError.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/registry/AtomicFile.h"
 #include "platform/text/CodePage.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace platform::registry {
@@ -103,16 +102,6 @@ namespace {
         if (configHome.empty())
             return {};
         return configHome + "/autostart/" + ToUtf8(name) + ".desktop";
-    }
-
-    std::optional<std::string> ReadText(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            return std::nullopt;
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
     }
 
 }
@@ -225,7 +214,7 @@ std::optional<std::wstring> ReadAutostartEntry(std::wstring_view name)
     if (!IsPlainFileName(name))
         return std::nullopt;
     std::string path = EntryPath(name);
-    auto text = path.empty() ? std::nullopt : ReadText(path);
+    auto text = path.empty() ? std::nullopt : ReadWholeFile(path);
     return text ? CommandLineOfEntry(*text) : std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/base/WinError.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/registry/AtomicFile.h"
 #include "platform/registry/AutostartEntry.h"
@@ -8,8 +9,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace platform::registry {
@@ -57,11 +56,8 @@ void RegistryStore::AddDefaultKeys(RegistryTree& tree)
 void RegistryStore::Load(const std::string& path)
 {
     m_tree = RegistryTree();
-    std::ifstream file(path, std::ios::binary);
-    if (file) {
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        if (auto tree = ParseTree(contents.str())) {
+    if (auto contents = ReadWholeFile(path)) {
+        if (auto tree = ParseTree(*contents)) {
             m_tree = std::move(*tree);
         } else {
             // Kept for inspection; the defaults take over.
