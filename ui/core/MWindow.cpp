@@ -1,27 +1,14 @@
 #include "ui/core/MWindow.h"
 
-#include <algorithm>
-
-#if __has_include("ui/core/Manager.h")
 #include "ui/core/Manager.h"
-#endif
+
+#include <algorithm>
 
 namespace DUI {
 
 namespace {
 
     constexpr wchar_t ControlProperty[] = L"Control";
-
-    // Window classes are registered with the application's module handle, which the library's
-    // settings class holds; until that unit is part of the build, classes belong to no module.
-    HINSTANCE ApplicationInstance()
-    {
-#if __has_include("ui/core/Manager.h")
-        return Manager::m_hInstance;
-#else
-        return nullptr;
-#endif
-    }
 
 }
 
@@ -61,7 +48,7 @@ int MWindow::RegisterWindowClass()
     WNDCLASSW info {};
     info.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     info.lpfnWndProc = WndProc;
-    info.hInstance = ApplicationInstance();
+    info.hInstance = Manager::m_hInstance;
     info.lpszClassName = GetWindowClassName();
     if (::RegisterClassW(&info))
         return 1;
@@ -73,12 +60,12 @@ int MWindow::RegisterSuperClass()
     WNDCLASSEXW info {};
     info.cbSize = sizeof(WNDCLASSEXW);
     if (!::GetClassInfoExW(nullptr, GetSuperClassName(), &info)
-        && !::GetClassInfoExW(ApplicationInstance(), GetSuperClassName(), &info))
+        && !::GetClassInfoExW(Manager::m_hInstance, GetSuperClassName(), &info))
         return 0;
     m_OldWndProc = info.lpfnWndProc;
     info.cbSize = sizeof(WNDCLASSEXW);
     info.lpfnWndProc = ControlProc;
-    info.hInstance = ApplicationInstance();
+    info.hInstance = Manager::m_hInstance;
     info.lpszClassName = GetWindowClassName();
     if (::RegisterClassExW(&info))
         return 1;
@@ -94,7 +81,7 @@ HWND MWindow::Create(HWND parent, LPCWSTR title, DWORD style, DWORD exStyle, CRe
     if (!registered)
         return nullptr;
     m_hWnd = ::CreateWindowExW(exStyle, GetWindowClassName(), title, style, rect.left, rect.top, rect.Width(),
-        rect.Height(), parent, menu, ApplicationInstance(), this);
+        rect.Height(), parent, menu, Manager::m_hInstance, this);
     OnInitDialog();
     return m_hWnd;
 }
