@@ -185,8 +185,3 @@ FontMetrics MeasureFont(const PangoFontDescription* description)
 }
 
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps its font lists for the life of the process; they are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -16,9 +16,6 @@
 
 using namespace testing_support;
 
-// Fontconfig keeps its caches until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 constexpr int Width = 360;

@@ -1,0 +1,3 @@
+// Linked into every test program built with the sanitizers.
+// Fontconfig keeps its font lists for the life of the process; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
