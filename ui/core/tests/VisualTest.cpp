@@ -14,7 +14,7 @@ using rendertest::Canvas;
 
 namespace {
 
-const std::filesystem::path kReferences = std::filesystem::path(__FILE__).parent_path() / "references";
+const std::filesystem::path kReferences = VELORA_CORE_TEST_REFERENCES;
 
 // Differences of a few levels come from font and rasteriser versions; a changed drawing moves many
 // pixels by far more.
