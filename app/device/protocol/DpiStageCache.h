@@ -1,0 +1,21 @@
+#pragma once
+
+// The DPI stage index and stage count last shown, so that a repeated stage report costs nothing.
+class DpiStageCache {
+public:
+    struct Change {
+        bool countChanged = false;
+        bool indexChanged = false;
+    };
+
+    // Takes the reported stage and says what differs from what was shown.
+    Change Apply(int index, int count);
+    // The DPI page shows a stage of its own.
+    void Set(int index, int count);
+    int Index() const { return m_index; }
+    int Count() const { return m_count; }
+
+private:
+    int m_index = 0;
+    int m_count = 0;
+};
