@@ -1,5 +1,7 @@
 #include "app/device/protocol/DeviceSettingsReader.h"
 
+#include "app/device/protocol/DpiConversion.h"
+#include "app/device/protocol/SensorTable.h"
 #include "app/device/protocol/tests/ProtocolTestSupport.h"
 
 namespace {
@@ -72,6 +74,40 @@ TEST_F(DeviceSettingsReaderTest, FirstReadStoresEveryGroupOfTheMouse)
     ASSERT_TRUE(m_database.GetLight(kProfile, 2, light));
     EXPECT_EQ(light.brightness, 4);
     EXPECT_EQ(light.speed, 10);
+}
+
+// Each sensor's lowest and highest DPI and a value between two steps, written as the mouse's codes.
+TEST_F(DeviceSettingsReaderTest, StageCodesReadBackOnEverySensorsScale)
+{
+    for (int sensor : { 0, 4, 5, 16, 17, 18, 37, 38, 49, 53 }) {
+        // The bus forgets its handles: the manager lets go of them first.
+        m_manager.CloseAll();
+        hidsim::Bus::Instance().Reset();
+        auto mouse = PlugWired({ .sensorId = static_cast<std::uint8_t>(sensor) });
+        const SensorLimits& limits = LookupSensor(sensor);
+        const int values[] = { limits.dpiStep, limits.dpiMax, limits.dpiMax / 2 + 25 };
+        Bytes payload { 0x03 };
+        for (int value : values) {
+            const auto code = static_cast<std::uint16_t>(DpiToCommandCode(sensor, value));
+            payload.insert(payload.end(), { std::uint8_t(code & 0xFF), std::uint8_t(code >> 8), 0, 0 });
+        }
+        mouse->GetMouse().SetSetting(0x03, payload);
+        Refresh();
+        DeviceSettingsReader reader(m_manager, m_database);
+        const DeviceReadResult result = reader.Read(kProfile);
+        ASSERT_TRUE(result.readSettings) << sensor;
+        EXPECT_EQ(result.info.sensorId, sensor);
+        EXPECT_EQ(result.info.limits.dpiMax, limits.dpiMax);
+        for (int stage = 0; stage < 3; ++stage) {
+            CString key;
+            key.Format(L"dpi_group%d_value", stage);
+            CString expected;
+            expected.Format(L"%d", SensorCodeToDpi(sensor, DpiToCommandCode(sensor, values[stage])));
+            EXPECT_EQ(Config(key), expected) << "sensor " << sensor << " stage " << stage;
+        }
+        EXPECT_EQ(Config(L"dpi_group0_value"), CString(limits.minLabel)) << sensor;
+        EXPECT_EQ(Config(L"dpi_group1_value"), CString(limits.maxLabel)) << sensor;
+    }
 }
 
 TEST_F(DeviceSettingsReaderTest, ReceiverReadAlsoTakesTheFirmwareVersion)

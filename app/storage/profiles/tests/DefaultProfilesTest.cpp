@@ -123,6 +123,28 @@ TEST_F(DefaultProfilesTest, ModelDefaultsOverwriteTheProfile)
     EXPECT_EQ(Config(1, L"dpi_group0_value"), CString(L"800")) << "other profiles untouched";
 }
 
+TEST_F(DefaultProfilesTest, NewDatabaseIsFilledFromTheModelFile)
+{
+    const CString model = Write("v1.xml",
+        "<mouse><mouse_info><dpi_info default_dpi=\"3\" dpi_count=\"6\"><dpi_1 value=\"1000\" color=\"#102030\"/>"
+        "</dpi_info><report_rate default_value=\"8\"/></mouse_info></mouse>");
+    std::optional<int> level;
+    const int current = DefaultProfiles::Ensure(m_database, L"Profile", [&](int profile) {
+        ModelDefaults defaults;
+        ASSERT_TRUE(ModelDefinition::ReadDefaults(model, defaults).Ok());
+        level = ModelDefaultsWriter::Apply(m_database, profile, defaults, false);
+    });
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(level, 8);
+    for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
+        EXPECT_EQ(Config(profile, L"dpi_index"), CString(L"3"));
+        EXPECT_EQ(Config(profile, L"dpi_count"), CString(L"6"));
+        EXPECT_EQ(Config(profile, L"dpi_group0_value"), CString(L"1000"));
+        EXPECT_EQ(Config(profile, L"dpi_group0_rgb"), CString(L"3153936"));
+        EXPECT_EQ(Config(profile, L"report_rate"), CString(L"8"));
+    }
+}
+
 TEST_F(DefaultProfilesTest, DpiOnlyDefaultsLeaveTheRestAlone)
 {
     DefaultProfiles::Ensure(m_database, L"Profile", {});
