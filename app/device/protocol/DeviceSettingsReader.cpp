@@ -32,11 +32,25 @@ DeviceReadResult DeviceSettingsReader::Read(int profile)
     }
     result.succeeded = true;
     const int deviceType = m_manager.GetCurrentDeviceType();
-    if (m_readTypes.contains(deviceType))
-        return result;
-    m_readTypes.insert(deviceType);
+    {
+        std::lock_guard guard(m_readTypesLock);
+        if (!m_readTypes.insert(deviceType).second)
+            return result;
+    }
     ReadSettingGroups(profile, result.info.sensorId, result);
     return result;
+}
+
+void DeviceSettingsReader::ForgetReadTypes()
+{
+    std::lock_guard guard(m_readTypesLock);
+    m_readTypes.clear();
+}
+
+bool DeviceSettingsReader::WasRead(int deviceType) const
+{
+    std::lock_guard guard(m_readTypesLock);
+    return m_readTypes.contains(deviceType);
 }
 
 void DeviceSettingsReader::ReadSettingGroups(int profile, int sensorId, DeviceReadResult& result)

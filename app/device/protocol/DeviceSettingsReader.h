@@ -2,6 +2,7 @@
 
 #include "app/device/protocol/DeviceReadResult.h"
 
+#include <mutex>
 #include <set>
 
 class HidDeviceManager;
@@ -14,9 +15,9 @@ public:
     DeviceSettingsReader(HidDeviceManager& manager, ProfileDatabase& database);
 
     DeviceReadResult Read(int profile);
-    // The next read of every type reads its settings again (after a factory reset).
-    void ForgetReadTypes() { m_readTypes.clear(); }
-    bool WasRead(int deviceType) const { return m_readTypes.contains(deviceType); }
+    // The next read of every type reads its settings again (after a factory reset); any thread.
+    void ForgetReadTypes();
+    bool WasRead(int deviceType) const;
 
 private:
     void ReadSettingGroups(int profile, int sensorId, DeviceReadResult& result);
@@ -24,5 +25,6 @@ private:
 
     HidDeviceManager& m_manager;
     ProfileDatabase& m_database;
+    mutable std::mutex m_readTypesLock;
     std::set<int> m_readTypes;
 };

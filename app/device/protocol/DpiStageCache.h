@@ -1,6 +1,9 @@
 #pragma once
 
-// The DPI stage index and stage count last shown, so that a repeated stage report costs nothing.
+#include <mutex>
+
+// The DPI stage index and stage count last shown, so that a repeated stage report costs nothing. The worker
+// applies reports while the DPI page may set what it shows from the UI thread.
 class DpiStageCache {
 public:
     struct Change {
@@ -12,10 +15,11 @@ public:
     Change Apply(int index, int count);
     // The DPI page shows a stage of its own.
     void Set(int index, int count);
-    int Index() const { return m_index; }
-    int Count() const { return m_count; }
+    int Index() const;
+    int Count() const;
 
 private:
+    mutable std::mutex m_lock;
     int m_index = 0;
     int m_count = 0;
 };

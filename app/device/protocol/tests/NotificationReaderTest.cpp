@@ -62,6 +62,18 @@ TEST_F(NotificationReaderTest, DpiStageOfTheCurrentDeviceIsStoredOnceItDiffers)
     EXPECT_TRUE(LogContains("mouse notify data: C2 36 00 00 00 00"));
 }
 
+TEST_F(NotificationReaderTest, StageTheDpiPageShowsCountsAsShown)
+{
+    auto mouse = PlugWired();
+    Refresh();
+    m_reader.StageCache().Set(1, 5);
+    mouse->NotifyDpiStage(1, 5);
+    const NotificationEvent event = Poll();
+    ASSERT_TRUE(event.received);
+    EXPECT_FALSE(event.stageChange.countChanged);
+    EXPECT_FALSE(event.stageChange.indexChanged);
+}
+
 TEST_F(NotificationReaderTest, DpiStageOfAnotherDeviceTypeIsIgnored)
 {
     auto mouse = PlugWired();
