@@ -62,6 +62,7 @@ void ReadSoftware(XmlDocument& document, DeviceConfig& config)
 
 XmlFileStatus DeviceConfig::Read(const CString& path, const CString& imagePrefix, DeviceConfig& config)
 {
+    config = DeviceConfig();
     XmlDocument document;
     const XmlFileStatus status = XmlFileStatus::Load(document, path, L"config");
     if (!status.Ok())

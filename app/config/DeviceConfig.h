@@ -21,7 +21,8 @@ struct DeviceConfig {
     CString upgradeUrl;
     CString copyright;
 
-    // imagePrefix (the skin folder's "device/" sub-folder) is put before each model's picture name.
+    // Replaces the whole config; imagePrefix (the skin folder's "device/" sub-folder) is put before each
+    // model's picture name.
     static XmlFileStatus Read(const CString& path, const CString& imagePrefix, DeviceConfig& config);
     // Makes the connection modes the manager's table of supported interfaces.
     void RegisterSupportedDevices(HidDeviceManager& manager) const;

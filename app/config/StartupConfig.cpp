@@ -8,6 +8,7 @@
 
 XmlFileStatus StartupConfig::Read(const CString& path, StartupConfig& config)
 {
+    config = StartupConfig();
     XmlDocument document;
     const XmlFileStatus status = XmlFileStatus::Load(document, path, L"config");
     if (!status.Ok())

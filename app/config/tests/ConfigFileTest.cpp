@@ -81,11 +81,14 @@ TEST(ConfigFileTest, UnusableConfigurationFilesReportWhyAndReadNothing)
         ConfigTestFolder folder;
         const CString path = WriteCase(folder, c, "config.xml");
         StartupConfig startup;
+        startup.caption = L"left from before";
         ExpectProblem(StartupConfig::Read(path, startup), c, path);
         EXPECT_FALSE(startup.defaultLanguage);
         EXPECT_TRUE(startup.languages.empty());
         EXPECT_FALSE(startup.caption);
         DeviceConfig devices;
+        devices.devices.resize(2);
+        devices.swVersion = L"left from before";
         ExpectProblem(DeviceConfig::Read(path, L"/skins/device/", devices), c, path);
         EXPECT_TRUE(devices.devices.empty()) << c.name;
         EXPECT_TRUE(devices.swVersion.IsEmpty()) << c.name;
