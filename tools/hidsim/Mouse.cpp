@@ -10,6 +10,7 @@ namespace hidsim {
 namespace {
     constexpr std::uint8_t kInfoCommand = 0x10;
     constexpr std::uint8_t kPrepareReadCommand = 0x11;
+    constexpr std::uint8_t kFirmwareVersionCommand = 0x20;
     // Setting groups: write command n is read back by command n + 0x10.
     constexpr std::uint8_t kSettingWrites[] = { 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x09 };
     constexpr std::uint8_t kReadOffset = 0x10;
@@ -30,11 +31,54 @@ Mouse::Mouse(MouseInfo info)
         const std::uint8_t read = command + kReadOffset;
         m_handlers[read] = [this, command, read](const Bytes&, std::uint8_t) {
             Bytes answer = Reply(read, ReplyStatus::Accepted);
-            const Bytes& stored = m_settings[command];
+            auto written = m_settings.find(command);
+            const Bytes stored = written == m_settings.end() ? FactorySetting(command) : written->second;
             std::copy(stored.begin(), stored.end(), answer.begin() + kDataFirst);
             return answer;
         };
     }
+    m_handlers[kFirmwareVersionCommand] = [this](const Bytes&, std::uint8_t) {
+        Bytes answer = Reply(kFirmwareVersionCommand, ReplyStatus::Accepted);
+        answer[kDataFirst] = m_info.firmwareMajor;
+        answer[kDataFirst + 1] = m_info.firmwareMinor;
+        return answer;
+    };
+}
+
+Bytes Mouse::FactorySetting(std::uint8_t writeCommand)
+{
+    // Laid out as the write payloads are, which is also how their reads answer.
+    Bytes payload;
+    switch (writeCommand) {
+    case 0x02: // 1000 Hz
+        payload = { 0x01 };
+        break;
+    case 0x03: { // stage 1 of 5 active; codes of 800, 1600, 2400, 3200, 6400, 12800 DPI on the default scale
+        payload = { 0x05 };
+        for (std::uint16_t code : { 15, 31, 47, 63, 127, 255 }) {
+            const std::uint8_t low = code & 0xFF;
+            const std::uint8_t high = code >> 8;
+            payload.insert(payload.end(), { low, high, low, high });
+        }
+        break;
+    }
+    case 0x04: // red, blue, green, yellow, magenta, cyan
+        payload = { 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF };
+        break;
+    case 0x05: // mode 1, brightness 3, speed 2
+        payload = { 0x01, 0x32 };
+        break;
+    case 0x06: // lift-off 1, first sensor option on
+        payload = { 0x01, 0x01, 0x00 };
+        break;
+    case 0x07: // sleep choice 1, wake on move, light off on move, 8 ms response
+        payload = { 0x01, 0x01, 0x01, 0x08 };
+        break;
+    default:
+        break;
+    }
+    payload.resize(kPayloadLength);
+    return payload;
 }
 
 MouseInfo Mouse::Info() const

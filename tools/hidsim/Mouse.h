@@ -18,6 +18,9 @@ struct MouseInfo {
     std::uint8_t rateCapability = 0;
     std::uint8_t charging = 0;
     std::uint8_t battery = 100;
+    // Answer to the firmware version request 0x20.
+    std::uint8_t firmwareMajor = 0x01;
+    std::uint8_t firmwareMinor = 0x23;
 };
 
 // Status byte (byte 1) of an answer.
@@ -51,6 +54,8 @@ public:
 
     // Payload bytes 4 to 30 of the last accepted write of a command; empty when none was written.
     Bytes Setting(std::uint8_t writeCommand) const;
+    // What a read of the group answers before any write: the mouse's factory settings.
+    static Bytes FactorySetting(std::uint8_t writeCommand);
     void SetSetting(std::uint8_t writeCommand, Bytes payload);
     // Every command report with a correct checksum, in arrival order.
     std::vector<Bytes> Accepted() const;

@@ -76,6 +76,49 @@ namespace {
         hid_close(handle);
     }
 
+    TEST_F(VendorDeviceTest, ReadsBeforeAnyWriteAnswerTheFactorySettings)
+    {
+        struct Case {
+            std::uint8_t read;
+            Bytes data;
+        };
+        const Case cases[] = {
+            { 0x12, { 0x01 } },
+            { 0x13, { 0x05, 15, 0, 15, 0, 31, 0, 31, 0 } },
+            { 0x14, { 0xFF, 0, 0, 0, 0, 0xFF } },
+            { 0x15, { 0x01, 0x32 } },
+            { 0x16, { 0x01, 0x01, 0x00 } },
+            { 0x17, { 0x01, 0x01, 0x01, 0x08 } },
+        };
+        auto mouse = std::make_shared<WiredMouse>(0x1209, 0x0001);
+        hid_device* handle = Open(mouse);
+        for (const Case& c : cases) {
+            const Bytes reply = Exchange(handle, Command(c.read));
+            ASSERT_GE(reply.size(), 4 + c.data.size()) << int(c.read);
+            EXPECT_EQ(reply[1], 0x00) << int(c.read);
+            EXPECT_EQ(Bytes(reply.begin() + 4, reply.begin() + 4 + c.data.size()), c.data) << int(c.read);
+        }
+        EXPECT_TRUE(mouse->GetMouse().Setting(0x02).empty()) << "a read writes nothing";
+        hid_close(handle);
+    }
+
+    TEST_F(VendorDeviceTest, LinkedMouseAnswersItsFirmwareVersion)
+    {
+        auto receiver = std::make_shared<Receiver>(
+            0x1209, 0x0002, MouseInfo { .firmwareMajor = 0x02, .firmwareMinor = 0x07 }, true);
+        hid_device* handle = Open(receiver);
+        const Bytes reply = Exchange(handle, Command(0x20));
+        ASSERT_GE(reply.size(), 6u);
+        EXPECT_EQ(reply[0], 0x20);
+        EXPECT_EQ(reply[1], 0x00);
+        EXPECT_EQ(reply[4], 0x02);
+        EXPECT_EQ(reply[5], 0x07);
+        receiver->SetLinked(false);
+        Poll(handle);
+        EXPECT_TRUE(Exchange(handle, Command(0x20)).empty()) << "no answer while the mouse is away";
+        hid_close(handle);
+    }
+
     TEST_F(VendorDeviceTest, UnlinkedReceiverAnswersOnlyTheInformationRequest)
     {
         auto receiver = std::make_shared<Receiver>(0x1209, 0x0002, MouseInfo { .battery = 60 }, false);

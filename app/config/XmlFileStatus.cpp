@@ -1,0 +1,66 @@
+#include "app/config/XmlFileStatus.h"
+
+#include "app/storage/xml/XmlDocument.h"
+#include "platform/text/CodePage.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+XmlFileStatus XmlFileStatus::Load(XmlDocument& document, const CString& path, const wchar_t* rootElement)
+{
+    XmlFileStatus status;
+    status.m_path = path;
+    status.m_rootElement = rootElement;
+    if (document.LoadFile(path)) {
+        if (!document.FindElement(rootElement))
+            status.m_problem = Problem::WrongRoot;
+        return status;
+    }
+    std::error_code error;
+    const std::filesystem::path file(platform::ToUtf8(path.GetString()));
+    const auto type = std::filesystem::status(file, error).type();
+    if (type == std::filesystem::file_type::not_found)
+        status.m_problem = Problem::Missing;
+    else if (type != std::filesystem::file_type::regular)
+        status.m_problem = Problem::Unreadable;
+    else if (const auto size = std::filesystem::file_size(file, error); error)
+        status.m_problem = Problem::Unreadable;
+    else if (size == 0)
+        status.m_problem = Problem::Empty;
+    else if (size > static_cast<std::uintmax_t>(XmlDocument::MaxFileSize))
+        status.m_problem = Problem::TooLarge;
+    else if (access(file.c_str(), R_OK) != 0)
+        status.m_problem = Problem::Unreadable;
+    else
+        status.m_problem = Problem::Malformed;
+    return status;
+}
+
+CString XmlFileStatus::Message() const
+{
+    CString message;
+    switch (m_problem) {
+    case Problem::None:
+        break;
+    case Problem::Missing:
+        message.Format(L"%s: the file is missing.", m_path.GetString());
+        break;
+    case Problem::Unreadable:
+        message.Format(L"%s: the file cannot be read.", m_path.GetString());
+        break;
+    case Problem::Empty:
+        message.Format(L"%s: the file is empty.", m_path.GetString());
+        break;
+    case Problem::TooLarge:
+        message.Format(L"%s: the file is larger than %ld bytes.", m_path.GetString(), XmlDocument::MaxFileSize);
+        break;
+    case Problem::Malformed:
+        message.Format(L"%s: the file is damaged (not well-formed XML).", m_path.GetString());
+        break;
+    case Problem::WrongRoot:
+        message.Format(L"%s: the file has no \"%s\" element.", m_path.GetString(), m_rootElement.GetString());
+        break;
+    }
+    return message;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Loading one of the program's XML files: what went wrong, in words a user can act on.
+#include "platform/base/CString.h"
+
+class XmlDocument;
+
+class XmlFileStatus {
+public:
+    enum class Problem { None, Missing, Unreadable, Empty, TooLarge, Malformed, WrongRoot };
+
+    // Loads the file and finds its root element, which becomes the document's main element.
+    static XmlFileStatus Load(XmlDocument& document, const CString& path, const wchar_t* rootElement);
+
+    bool Ok() const { return m_problem == Problem::None; }
+    Problem GetProblem() const { return m_problem; }
+    const CString& Path() const { return m_path; }
+    // One line naming the file and the problem; empty when the file was read.
+    CString Message() const;
+
+private:
+    Problem m_problem = Problem::None;
+    CString m_path;
+    CString m_rootElement;
+};

@@ -1,0 +1,92 @@
+#include "app/device/protocol/DeviceSettingsReader.h"
+
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/device/log/WriteLog.h"
+#include "app/device/protocol/MouseProtocol.h"
+#include "app/storage/database/ProfileDatabase.h"
+
+namespace {
+
+constexpr int LogLevel = 2;
+
+}
+
+DeviceSettingsReader::DeviceSettingsReader(HidDeviceManager& manager, ProfileDatabase& database)
+    : m_manager(manager)
+    , m_database(database)
+{
+}
+
+DeviceReadResult DeviceSettingsReader::Read(int profile)
+{
+    DeviceReadResult result;
+    m_manager.GetCurrentHandle();
+    DeviceRecord record;
+    if (m_manager.GetCurrentRecord(record)) {
+        result.hasDevice = true;
+        result.info = MouseProtocol::DecodeDeviceInfo(record.info);
+    }
+    if (result.info.linkState == 0) {
+        WriteLog(LogLevel, "wireless device not connected");
+        return result;
+    }
+    result.succeeded = true;
+    const int deviceType = m_manager.GetCurrentDeviceType();
+    {
+        std::lock_guard guard(m_readTypesLock);
+        if (!m_readTypes.insert(deviceType).second)
+            return result;
+    }
+    ReadSettingGroups(profile, result.info.sensorId, result);
+    return result;
+}
+
+void DeviceSettingsReader::ForgetReadTypes()
+{
+    std::lock_guard guard(m_readTypesLock);
+    m_readTypes.clear();
+}
+
+bool DeviceSettingsReader::WasRead(int deviceType) const
+{
+    std::lock_guard guard(m_readTypesLock);
+    return m_readTypes.contains(deviceType);
+}
+
+void DeviceSettingsReader::ReadSettingGroups(int profile, int sensorId, DeviceReadResult& result)
+{
+    result.readSettings = true;
+    CommandReport prepare = MouseProtocol::ReadRequest(VendorCommand::PrepareRead);
+    m_manager.SendCommand(prepare.Bytes());
+
+    for (VendorCommand read : MouseProtocol::SettingReads) {
+        CommandReport request = MouseProtocol::ReadRequest(read);
+        if (!m_manager.SendCommand(request.Bytes()))
+            continue;
+        if (read == VendorCommand::ReadLighting) {
+            const LightingState lighting = MouseProtocol::DecodeLighting(request.Bytes());
+            result.lightMode = lighting.mode;
+            StoreLighting(profile, lighting.mode, lighting.brightness, lighting.speed);
+            continue;
+        }
+        for (const SettingValue& row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId))
+            m_database.SetConfig(profile, row.key, row.value);
+    }
+
+    if (m_manager.GetConnectionType() != kConnectionReceiver)
+        return;
+    CommandReport version = MouseProtocol::ReadRequest(VendorCommand::ReadFirmwareVersion);
+    if (m_manager.SendCommand(version.Bytes()))
+        result.firmwareVersion = MouseProtocol::DecodeFirmwareVersion(version.Bytes());
+}
+
+void DeviceSettingsReader::StoreLighting(int profile, int mode, int brightness, int speed)
+{
+    m_database.SetActiveLight(profile, mode);
+    LightRow row;
+    if (!m_database.GetLight(profile, mode, row))
+        return;
+    row.brightness = brightness;
+    row.speed = speed;
+    m_database.UpdateLight(mode, row);
+}

@@ -1,0 +1,77 @@
+#include "app/device/protocol/NotificationReader.h"
+
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/device/log/WriteLog.h"
+#include "app/device/protocol/MouseProtocol.h"
+#include "app/storage/database/ProfileDatabase.h"
+
+namespace {
+
+constexpr int LogLevel = 2;
+
+CString Decimal(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+}
+
+NotificationReader::NotificationReader(HidDeviceManager& manager, ProfileDatabase& database)
+    : m_manager(manager)
+    , m_database(database)
+{
+}
+
+NotificationEvent NotificationReader::Poll(int currentDeviceType, int profile)
+{
+    NotificationEvent event;
+    HidDeviceManager::NotificationBuffer report {};
+    int sourceType = 0;
+    if (!m_manager.PollNotifications(report, sourceType) || report[0] == 0)
+        return event;
+    WriteLog(LogLevel, "mouse notify data: %02X %02X %02X %02X %02X %02X", report[0], report[1], report[2], report[3],
+        report[4], report[5]);
+    event.received = true;
+    event.sourceType = sourceType;
+    event.notification = MouseProtocol::DecodeNotification(report);
+    switch (event.notification.kind) {
+    case DeviceNotification::Kind::DpiStage:
+        event.forCurrentDevice = sourceType == currentDeviceType;
+        if (event.forCurrentDevice)
+            ApplyDpiStage(event, profile);
+        break;
+    case DeviceNotification::Kind::LinkState:
+        WriteLog(LogLevel, "link state report, charging %d", report[3]);
+        event.forCurrentDevice = sourceType == currentDeviceType;
+        ApplyLinkState(event);
+        break;
+    default:
+        break;
+    }
+    return event;
+}
+
+void NotificationReader::ApplyDpiStage(NotificationEvent& event, int profile)
+{
+    const DeviceNotification& stage = event.notification;
+    event.stageChange = m_stageCache.Apply(stage.stageIndex, stage.stageCount);
+    if (event.stageChange.countChanged)
+        m_database.SetConfig(profile, L"dpi_count", Decimal(stage.stageCount));
+    if (event.stageChange.indexChanged)
+        m_database.SetConfig(profile, L"dpi_index", Decimal(stage.stageIndex));
+}
+
+void NotificationReader::ApplyLinkState(NotificationEvent& event)
+{
+    const int type = event.sourceType;
+    if (event.notification.linked) {
+        event.connection = m_manager.GetConnectionType();
+        const int connection = event.connection == kConnectionReceiver ? kConnectionReceiver : kConnectionWired;
+        m_manager.SetRecordState(type, connection, kRecordOnline);
+        return;
+    }
+    m_manager.SetRecordState(type, kConnectionReceiver, kRecordOffline);
+    m_manager.RefreshReceiverState();
+}

@@ -1,0 +1,105 @@
+#include "app/device/worker/TaskQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough that a test never finishes by running into it.
+constexpr auto Forever = std::chrono::hours(1);
+
+TEST(TaskQueueTest, TasksLeaveInTheOrderQueuedWithoutMerging)
+{
+    TaskQueue queue;
+    const std::vector<TaskCode> queued = { TaskCode::WriteDpiStages, TaskCode::WriteDpiStages, TaskCode::WriteProfile,
+        TaskCode::ResponseTimeChanged, TaskCode::WriteDpiStages };
+    for (TaskCode code : queued)
+        queue.Push(code);
+    EXPECT_EQ(queue.Size(), queued.size());
+    std::vector<TaskCode> taken;
+    while (auto code = queue.TryPop())
+        taken.push_back(*code);
+    EXPECT_EQ(taken, queued);
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_FALSE(queue.TryPop());
+}
+
+TEST(TaskQueueTest, WaitBlocksUntilATaskIsQueued)
+{
+    TaskQueue queue;
+    std::atomic<bool> taken = false;
+    auto worker = std::async(std::launch::async, [&] {
+        auto code = queue.WaitPop();
+        taken = true;
+        return code;
+    });
+    EXPECT_EQ(worker.wait_for(20ms), std::future_status::timeout) << "nothing queued: the worker waits";
+    EXPECT_FALSE(taken);
+    queue.Push(TaskCode::DeviceArrived);
+    EXPECT_EQ(worker.get(), TaskCode::DeviceArrived);
+}
+
+TEST(TaskQueueTest, StopRequestEndsAWaitForTasks)
+{
+    TaskQueue queue;
+    auto worker = std::async(std::launch::async, [&] { return queue.WaitPop(); });
+    queue.RequestStop();
+    EXPECT_EQ(worker.get(), std::nullopt);
+    queue.Push(TaskCode::WriteKeys);
+    EXPECT_EQ(queue.WaitPop(), std::nullopt) << "a stopping worker takes no further task";
+    EXPECT_TRUE(queue.StopRequested());
+}
+
+TEST(TaskQueueTest, StopRequestEndsAPauseInsideATask)
+{
+    TaskQueue queue;
+    auto worker = std::async(std::launch::async, [&] { return queue.SleepUnlessStopped(Forever); });
+    EXPECT_EQ(worker.wait_for(10ms), std::future_status::timeout);
+    queue.RequestStop();
+    EXPECT_FALSE(worker.get());
+    EXPECT_FALSE(queue.SleepUnlessStopped(Forever)) << "the request stays";
+}
+
+TEST(TaskQueueTest, PauseRunsItsTimeAndIgnoresQueuedTasks)
+{
+    TaskQueue queue;
+    queue.Push(TaskCode::WriteReportRate);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(queue.SleepUnlessStopped(5ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 5ms);
+    EXPECT_EQ(queue.Size(), 1u);
+}
+
+TEST(TaskQueueTest, TasksFromSeveralThreadsAreAllTaken)
+{
+    TaskQueue queue;
+    constexpr int PerProducer = 500;
+    const TaskCode producers[] = { TaskCode::WriteDpiStages, TaskCode::WriteLighting, TaskCode::WriteKeys };
+    std::vector<std::thread> threads;
+    for (TaskCode code : producers) {
+        threads.emplace_back([&queue, code] {
+            for (int i = 0; i < PerProducer; ++i)
+                queue.Push(code);
+        });
+    }
+    std::map<TaskCode, int> counts;
+    for (int i = 0; i < PerProducer * 3; ++i) {
+        auto code = queue.WaitPop();
+        ASSERT_TRUE(code);
+        ++counts[*code];
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (TaskCode code : producers)
+        EXPECT_EQ(counts[code], PerProducer);
+    EXPECT_TRUE(queue.Empty());
+}
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// A profile written to an XML file and read back into a profile.
+#include "app/storage/profiles/ProfileImportResult.h"
+#include "platform/base/CString.h"
+
+class ProfileDatabase;
+
+class ProfileExchangeFile {
+public:
+    // Writes the profile's key assignments, lighting (when the model has it), DPI stages and mouse settings
+    // under the given name. False when the file could not be written.
+    static bool Export(ProfileDatabase& database, const CString& path, int profile, const CString& name, bool hasLight);
+    // Reads the file into the profile: the profile takes the file's name (without folder and ".xml"), loses its
+    // key assignments for those of the file, and takes the lighting rows and settings the file carries.
+    static ProfileImportResult Import(ProfileDatabase& database, const CString& path, int profile, bool hasLight);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/config/XmlFileStatus.h"
+#include "platform/base/CString.h"
+
+// What an import did: nothing when the file could not be used (the status says why), else the profile was
+// renamed and rewritten and the mouse must be sent the whole profile.
+struct ProfileImportResult {
+    XmlFileStatus status;
+    bool imported = false;
+    CString newName;
+};

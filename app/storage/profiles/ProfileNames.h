@@ -1,0 +1,19 @@
+#pragma once
+
+// Profile names as shown: a name that starts with a known word for a profile, in any language, is shown with
+// the current language's word instead; the stored name does not change.
+#include "platform/base/CString.h"
+
+class ProfileDatabase;
+
+class ProfileNames {
+public:
+    // The language text id of the word for a profile (section "LAN").
+    static constexpr int ProfileWordId = 61;
+
+    static CString Localize(const CString& storedName, const CString& profileWord);
+    // The stored name; empty when the profile does not exist.
+    static CString Read(ProfileDatabase& database, int profile);
+    // The stored name re-localised with the current language file's word.
+    static CString Shown(ProfileDatabase& database, int profile);
+};

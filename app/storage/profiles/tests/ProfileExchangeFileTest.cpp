@@ -1,0 +1,279 @@
+#include "app/storage/profiles/ProfileExchangeFile.h"
+
+#include "app/storage/database/SQLiteStatement.h"
+#include "app/storage/database/Utf8Text.h"
+#include "app/storage/profiles/DefaultProfiles.h"
+#include "app/storage/profiles/tests/ProfileStoreFixture.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+
+constexpr int LightModes = 7;
+
+class ProfileExchangeFileTest : public ProfileStoreFixture {
+protected:
+    ProfileExchangeFileTest()
+    {
+        DefaultProfiles::Ensure(m_database, L"Profile", {});
+        for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
+            for (int mode = 0; mode < LightModes; ++mode) {
+                LightRow light;
+                light.profile = profile;
+                light.mode = mode;
+                light.brightness = 3;
+                m_database.AddLight(light);
+            }
+        }
+    }
+
+    // Everything the database holds for a profile except its name, as text.
+    std::string Snapshot(int profile)
+    {
+        std::string text;
+        CriticalSectionLock lock(&m_database.m_lock);
+        SQLiteStatement statement;
+        m_database.m_db.Prepare(statement, "SELECT key, value FROM t_configdata WHERE profile = ? ORDER BY key", -1);
+        statement.BindInt(1, profile);
+        while (statement.Step() == SQLITE_ROW)
+            text += std::string(statement.ColumnText(0)) + "=" + statement.ColumnText(1) + "\n";
+        m_database.m_db.Prepare(statement,
+            "SELECT key_code, macro_type, macro_value, macro_value2, macro_value3, macro_desc FROM t_key_macro_data "
+            "WHERE profile = ? ORDER BY key_code",
+            -1);
+        statement.BindInt(1, profile);
+        while (statement.Step() == SQLITE_ROW) {
+            text += "key";
+            for (int column = 0; column < 6; ++column)
+                text += std::string(" ") + (statement.ColumnText(column) ? statement.ColumnText(column) : "");
+            text += "\n";
+        }
+        m_database.m_db.Prepare(statement,
+            "SELECT mode, brightness, speed, direction, colorful, colorindex, color_value1, color_value2, color_value3,"
+            " color_value4, color_value5, color_value6, color_value7, status FROM t_light_data WHERE profile = ? "
+            "ORDER BY mode",
+            -1);
+        statement.BindInt(1, profile);
+        while (statement.Step() == SQLITE_ROW) {
+            text += "light";
+            for (int column = 0; column < 14; ++column)
+                text += " " + std::to_string(statement.ColumnInt(column));
+            text += "\n";
+        }
+        return text;
+    }
+
+    CString Name(int profile)
+    {
+        std::vector<ProfileRow*> rows;
+        m_database.ListProfiles(rows);
+        CString name = L"<none>";
+        for (const ProfileRow* row : rows) {
+            if (row->profile == profile)
+                name = row->name;
+        }
+        FreeRows(rows);
+        return name;
+    }
+
+    void FillProfile(int profile)
+    {
+        for (int code : { 1, 2, 5 }) {
+            KeyRow key;
+            key.profile = profile;
+            key.key_code = code;
+            key.macro_type = 4;
+            key.macro_value = code * 10;
+            key.macro_value2 = code;
+            key.macro_value3 = 7;
+            key.macro_desc = L"Ctrl+C & \"x\" <é>";
+            m_database.SaveKey(key);
+        }
+        LightRow light;
+        m_database.GetLight(profile, 2, light);
+        light.brightness = 5;
+        light.speed = 4;
+        light.direction = 1;
+        light.colorful = 1;
+        light.colorindex = 3;
+        light.color_value1 = 255;
+        light.color_value7 = 16777215;
+        m_database.UpdateLight(2, light);
+        m_database.SetActiveLight(profile, 2);
+        const std::pair<const wchar_t*, const wchar_t*> settings[] = {
+            { L"dpi_flag", L"3" },
+            { L"dpi_index", L"2" },
+            { L"dpi_count", L"3" },
+            { L"dpi_group0_value", L"450" },
+            { L"dpi_group5_rgb", L"123456" },
+            { L"button_respondtime", L"12" },
+            { L"report_rate", L"8" },
+            { L"sensor_flag", L"4" },
+            { L"liftoff_height", L"2" },
+            { L"scroll_flag", L"0" },
+            { L"e-sports_flag", L"1" },
+            { L"sleep_light", L"5" },
+            { L"move_wakeup", L"0" },
+            { L"move_closelight", L"0" },
+        };
+        for (const auto& [key, value] : settings)
+            m_database.SetConfig(profile, key, value);
+    }
+};
+
+TEST_F(ProfileExchangeFileTest, ExportThenImportRoundTripsEveryRow)
+{
+    FillProfile(1);
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Office.xml"), 1, L"Profile 1", true));
+    ASSERT_NE(Snapshot(1), Snapshot(2));
+
+    const ProfileImportResult result = ProfileExchangeFile::Import(m_database, PathOf("Office.xml"), 2, true);
+    EXPECT_TRUE(result.status.Ok());
+    EXPECT_TRUE(result.imported);
+    EXPECT_EQ(result.newName, CString(L"Office"));
+    EXPECT_EQ(Name(2), CString(L"Office"));
+    EXPECT_EQ(Snapshot(2), Snapshot(1));
+}
+
+TEST_F(ProfileExchangeFileTest, ExportWritesTheFileLineByLine)
+{
+    m_database.SetConfig(1, L"dpi_group1_value", L"");
+    KeyRow key;
+    key.profile = 1;
+    key.key_code = 3;
+    key.macro_value = 9;
+    key.macro_desc = L"a&b";
+    m_database.SaveKey(key);
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("p.xml"), 1, L"Profile 1", false));
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                 "<profile>\r\n"
+                                 "<profileinfo name=\"Profile 1\">\r\n"
+                                 "<keyitems>\r\n"
+                                 "<item key_code=\"3\" macro_type=\"0\" macro_value=\"9\" macro_value2=\"0\" "
+                                 "macro_value3=\"0\" macro_desc=\"a&amp;b\"/>\r\n"
+                                 "</keyitems>\r\n"
+                                 "<Mouse_DPI dpi_flag=\"5\" dpi_index=\"1\" dpi_count=\"5\">\r\n"
+                                 "<DPI1 value=\"800\" color=\"255\"/>\r\n"
+                                 "<DPI2 value=\"\" color=\"16711680\"/>\r\n"
+                                 "<DPI3 value=\"2400\" color=\"65280\"/>\r\n"
+                                 "<DPI4 value=\"3200\" color=\"65535\"/>\r\n"
+                                 "<DPI5 value=\"6400\" color=\"16711935\"/>\r\n"
+                                 "<DPI6 value=\"26000\" color=\"16776960\"/>\r\n"
+                                 "</Mouse_DPI>\r\n"
+                                 "<Mouse>\r\n"
+                                 "<button_respondtime value=\"8\"/>\r\n"
+                                 "<report_rate value=\"2\"/>\r\n"
+                                 "<sensor_flag value=\"53\"/>\r\n"
+                                 "<liftoff_height value=\"1\"/>\r\n"
+                                 "<scroll_flag value=\"1\"/>\r\n"
+                                 "<e-sports_flag value=\"0\"/>\r\n"
+                                 "<sleep_light value=\"1\"/>\r\n"
+                                 "<move_wakeup value=\"1\"/>\r\n"
+                                 "<move_closelight value=\"1\"/>\r\n"
+                                 "</Mouse>\r\n"
+                                 "</profileinfo>\r\n"
+                                 "</profile>\r\n";
+    EXPECT_EQ(Read("p.xml"), expected);
+}
+
+TEST_F(ProfileExchangeFileTest, LightingTravelsOnlyWithAModelThatHasIt)
+{
+    FillProfile(1);
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("lit.xml"), 1, L"x", true));
+    EXPECT_NE(Read("lit.xml").find("<Lightitems lightmode=\"2\">"), std::string::npos);
+
+    const std::string before = Snapshot(3);
+    ASSERT_TRUE(ProfileExchangeFile::Import(m_database, PathOf("lit.xml"), 3, false).imported);
+    const std::string after = Snapshot(3);
+    EXPECT_EQ(after.substr(after.find("light ")), before.substr(before.find("light "))) << "light rows untouched";
+}
+
+TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
+{
+    FillProfile(1);
+    const std::string file = "<profile><profileinfo name=\"ignored\">"
+                             "<keyitems><item key_code=\"1\" macro_value=\"0\" macro_value2=\"0\"/>"
+                             "<item key_code=\"9\" macro_type=\"x\" macro_value=\"2\"/></keyitems>"
+                             "<Lightitems lightmode=\"6\"><item light_mode=\"42\" brightness=\"9\"/>"
+                             "<item light_mode=\"1\" speed=\"2\"/></Lightitems>"
+                             "<Mouse_DPI dpi_count=\"3\"><DPI2 value=\"1200\" color=\"9\"/></Mouse_DPI>"
+                             "<Mouse><report_rate value=\"4\"/><sleep_light value=\"abc\"/></Mouse>"
+                             "</profileinfo></profile>";
+    const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write(".xml", file), 1, true);
+    ASSERT_TRUE(result.imported);
+    EXPECT_EQ(Name(1), CString()) << "a file name of four characters or fewer gives an empty name";
+
+    std::vector<KeyRow*> keys;
+    m_database.ListKeys(1, keys);
+    ASSERT_EQ(keys.size(), 1u) << "old assignments cleared; an item without values is not stored";
+    EXPECT_EQ(keys[0]->key_code, 9);
+    EXPECT_EQ(keys[0]->macro_type, 0);
+    FreeRows(keys);
+
+    EXPECT_EQ(m_database.GetActiveLightMode(1), 6) << "the active mode is set even without a row for some items";
+    LightRow light;
+    ASSERT_TRUE(m_database.GetLight(1, 1, light));
+    EXPECT_EQ(light.speed, 2);
+    EXPECT_EQ(light.brightness, 0) << "an absent attribute gives 0";
+
+    EXPECT_EQ(Config(1, L"dpi_count"), CString(L"3"));
+    EXPECT_EQ(Config(1, L"dpi_flag"), CString(L"")) << "absent attributes are stored as empty texts";
+    EXPECT_EQ(Config(1, L"dpi_group1_value"), CString(L"1200"));
+    EXPECT_EQ(Config(1, L"dpi_group0_value"), CString(L"450")) << "stages the file lacks stay";
+    EXPECT_EQ(Config(1, L"report_rate"), CString(L"4"));
+    EXPECT_EQ(Config(1, L"sleep_light"), CString(L"abc"));
+    EXPECT_EQ(Config(1, L"button_respondtime"), CString(L"12"));
+}
+
+TEST_F(ProfileExchangeFileTest, ProfileWithoutSectionsIsStillRenamedAndCleared)
+{
+    FillProfile(1);
+    const ProfileImportResult result
+        = ProfileExchangeFile::Import(m_database, Write("Bare.xml", "<profile/>"), 1, true);
+    EXPECT_TRUE(result.imported);
+    EXPECT_EQ(Name(1), CString(L"Bare"));
+    std::vector<KeyRow*> keys;
+    EXPECT_EQ(m_database.ListKeys(1, keys), 0);
+    EXPECT_EQ(Config(1, L"report_rate"), CString(L"8"));
+}
+
+TEST_F(ProfileExchangeFileTest, UnusableFilesChangeNothing)
+{
+    FillProfile(1);
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("good.xml"), 1, L"x", true));
+    const std::string good = Read("good.xml");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        XmlFileStatus::Problem problem;
+    };
+    const Case cases[] = {
+        { "missing", "", XmlFileStatus::Problem::Missing },
+        { "empty", "", XmlFileStatus::Problem::Empty },
+        { "truncated", good.substr(0, good.size() * 2 / 3), XmlFileStatus::Problem::Malformed },
+        { "damaged", "<profile><profileinfo><keyitems></profile>", XmlFileStatus::Problem::Malformed },
+        { "not a profile", "<macros><macro name=\"m\"/></macros>", XmlFileStatus::Problem::WrongRoot },
+        { "huge", "<profile>" + std::string(5 * 1024 * 1024, ' ') + "</profile>", XmlFileStatus::Problem::TooLarge },
+    };
+    const std::string before = Snapshot(2);
+    const CString nameBefore = Name(2);
+    for (const Case& c : cases) {
+        const std::string file = std::string("bad-") + std::to_string(&c - cases) + ".xml";
+        const CString path = std::string(c.name) == "missing" ? PathOf(file) : Write(file, c.bytes);
+        const ProfileImportResult result = ProfileExchangeFile::Import(m_database, path, 2, true);
+        EXPECT_FALSE(result.imported) << c.name;
+        EXPECT_EQ(result.status.GetProblem(), c.problem) << c.name;
+        EXPECT_FALSE(result.status.Message().IsEmpty()) << c.name;
+        EXPECT_EQ(Snapshot(2), before) << c.name;
+        EXPECT_EQ(Name(2), nameBefore) << c.name;
+    }
+}
+
+TEST_F(ProfileExchangeFileTest, ExportToAnUnwritablePlaceFails)
+{
+    EXPECT_FALSE(ProfileExchangeFile::Export(m_database, PathOf("no/such/folder/p.xml"), 1, L"x", false));
+}
+
+}

@@ -1,0 +1,81 @@
+#include "app/storage/profiles/ProfileNames.h"
+
+#include "app/storage/profiles/tests/ProfileStoreFixture.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+
+namespace {
+
+constexpr const wchar_t* English = L"Profile"; // language 1033
+constexpr const wchar_t* Chinese = L"配置"; // language 2052
+
+TEST(ProfileNamesTest, KnownWordsAreReplacedByTheCurrentLanguagesWord)
+{
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* in1033;
+        const wchar_t* in2052;
+    };
+    const Case cases[] = {
+        { L"Profile 1", L"Profile 1", L"配置 1" },
+        { L"配置 2", L"Profile 2", L"配置 2" },
+        { L"Profile2", L"Profile 2", L"配置 2" },
+        { L"Konfiguration 3", L"Profile 3", L"配置 3" },
+        { L"Konfigurasi 3", L"Profile 3", L"配置 3" },
+        { L"Configuración 4", L"Profile 4", L"配置 4" },
+        { L"لتكوين 1", L"Profile 1", L"配置 1" },
+        { L"Конфігурація 2", L"Profile 2", L"配置 2" },
+        { L"Cấu hình 3", L"Profile 3", L"配置 3" },
+        { L"Configuração 4", L"Profile 4", L"配置 4" },
+        { L"構成 1", L"Profile 1", L"配置 1" },
+        { L"Profile  5", L"Profile  5", L"配置  5" },
+        { L"Profile", L"Profile ", L"配置 " },
+        { L"My Profile", L"My Profile", L"My Profile" },
+        { L"profile 1", L"profile 1", L"profile 1" },
+        { L"", L"", L"" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProfileNames::Localize(c.stored, English), CString(c.in1033)) << CStringA(c.stored).GetString();
+        EXPECT_EQ(ProfileNames::Localize(c.stored, Chinese), CString(c.in2052)) << CStringA(c.stored).GetString();
+    }
+}
+
+class ShownProfileNameTest : public ProfileStoreFixture {
+protected:
+    // Ids no real language file uses.
+    static constexpr int TestLanguage = 60201;
+
+    ~ShownProfileNameTest() override
+    {
+        std::filesystem::remove(m_languageFile);
+        CurrentLcid = m_lcid;
+    }
+
+    void UseLanguage(const std::wstring& word)
+    {
+        const std::filesystem::path folder = platform::ToUtf8(GetExeFolder().GetString()) + "language";
+        std::filesystem::create_directories(folder);
+        m_languageFile = folder / (std::to_string(TestLanguage) + ".lan");
+        std::ofstream(m_languageFile, std::ios::binary) << platform::ToUtf8(L"[LAN]\r\n61=" + word + L"\r\n");
+        CurrentLcid = TestLanguage;
+    }
+
+    int m_lcid = CurrentLcid;
+    std::filesystem::path m_languageFile;
+};
+
+TEST_F(ShownProfileNameTest, StoredNameIsShownInTheCurrentLanguage)
+{
+    ProfileRow row;
+    row.name = L"Profile 1";
+    const int id = m_database.AddProfile(row);
+    UseLanguage(Chinese);
+    EXPECT_EQ(ProfileNames::Read(m_database, id), CString(L"Profile 1"));
+    EXPECT_EQ(ProfileNames::Shown(m_database, id), CString(L"配置 1"));
+    UseLanguage(English);
+    EXPECT_EQ(ProfileNames::Shown(m_database, id), CString(L"Profile 1"));
+    EXPECT_EQ(ProfileNames::Read(m_database, id), CString(L"Profile 1")) << "the stored name stays";
+    EXPECT_EQ(ProfileNames::Shown(m_database, id + 1), CString()) << "no such profile";
+}
+
+}
