@@ -361,10 +361,10 @@ TEST_F(RegistryTest, ProcessesWritingTogetherLoseNothing)
     HKEY key = Create(AppKey);
     ASSERT_EQ(SetText(key, L"exit_mode", L"1"), ERROR_SUCCESS);
     auto name = [](int writer, int i) { return L"w" + std::to_wstring(writer) + L"_" + std::to_wstring(i); };
-    auto writer = [&](int writer) {
-        return [&, writer] {
+    auto writer = [&](int process) {
+        return [&, process] {
             for (int i = 0; i < valuesPerWriter; ++i) {
-                if (SetText(key, name(writer, i).c_str(), name(writer, i).c_str()) != ERROR_SUCCESS)
+                if (SetText(key, name(process, i).c_str(), name(process, i).c_str()) != ERROR_SUCCESS)
                     return false;
             }
             return true;
