@@ -6,9 +6,11 @@
 #include "platform/registry/AtomicFile.h"
 #include "platform/registry/AutostartEntry.h"
 #include "platform/registry/RegistryFile.h"
+#include "platform/registry/StoreLock.h"
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace platform::registry {
@@ -56,6 +58,8 @@ void RegistryStore::AddDefaultKeys(RegistryTree& tree)
 void RegistryStore::Load(const std::string& path)
 {
     m_tree = RegistryTree();
+    // Taken before reading: a store replaced meanwhile then differs and is read again.
+    m_loaded = Identify(path);
     if (auto contents = ReadWholeFile(path)) {
         if (auto tree = ParseTree(*contents)) {
             m_tree = std::move(*tree);
@@ -65,39 +69,59 @@ void RegistryStore::Load(const std::string& path)
             for (int attempt = 1; Identify(aside).exists; ++attempt)
                 aside = path + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(attempt);
             std::rename(path.c_str(), aside.c_str());
+            m_loaded = Identify(path);
         }
     }
     AddDefaultKeys(m_tree);
-    m_loaded = Identify(path);
     m_initialised = true;
 }
 
-void RegistryStore::Refresh()
+bool RegistryStore::IsOpen(const std::string& path) const { return m_initialised && m_loaded.path == path; }
+
+// The first use of a store, under its exclusive lock: no writer is at work, so temporary files
+// beside it are left from writers that died.
+void RegistryStore::Open(const std::string& path, const StoreLock& exclusive)
 {
-    std::string path = FilePath();
-    if (!m_initialised || !(Identify(path) == m_loaded))
-        Load(path);
+    if (exclusive.Held())
+        RemoveStaleTemporaries(path);
+    Load(path);
 }
 
 void RegistryStore::Read(const std::function<void(const RegistryTree&)>& reader)
 {
     std::lock_guard lock(m_lock);
-    Refresh();
+    std::string path = FilePath();
+    if (IsOpen(path)) {
+        StoreLock shared(path, StoreLock::Mode::Shared);
+        if (!(Identify(path) == m_loaded))
+            Load(path);
+    } else {
+        Open(path, StoreLock(path, StoreLock::Mode::Exclusive));
+    }
     reader(m_tree);
 }
 
 DWORD RegistryStore::Modify(const std::function<DWORD(RegistryTree&)>& change)
 {
     std::lock_guard lock(m_lock);
-    Refresh();
+    std::string path = FilePath();
+    DWORD folderError
+        = path.empty() ? ERROR_CANTWRITE : CreatePrivateFolder(std::filesystem::path(path).parent_path().string());
+    StoreLock exclusive(path, StoreLock::Mode::Exclusive);
+    // Read again whatever was loaded before: the change applies to the store as it is now.
+    if (IsOpen(path))
+        Load(path);
+    else
+        Open(path, exclusive);
     RegistryTree changed = m_tree;
     if (DWORD error = change(changed); error != ERROR_SUCCESS)
         return error;
     if (changed == m_tree)
         return ERROR_SUCCESS;
-    std::string path = FilePath();
-    if (path.empty())
-        return ERROR_CANTWRITE;
+    if (folderError != ERROR_SUCCESS)
+        return folderError;
+    if (!exclusive.Held())
+        return exclusive.Error();
     if (DWORD error = WriteFileAtomically(path, SerializeTree(changed)); error != ERROR_SUCCESS)
         return error;
     m_tree = std::move(changed);

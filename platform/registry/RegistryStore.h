@@ -1,7 +1,8 @@
 #pragma once
 
-// The current user's registry tree and its file. Each use compares the file with what was last
-// read or written and reads it again when another process replaced it.
+// The current user's registry tree and its file, shared with other processes through the
+// store's lock: a read loads the file again when another process replaced it, a change always
+// starts from the file as it is and replaces it before the lock is released.
 #include "platform/registry/RegistryTree.h"
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include <sys/types.h>
 
 namespace platform::registry {
+
+class StoreLock;
 
 class RegistryStore {
 public:
@@ -38,7 +41,8 @@ private:
 
     static FileIdentity Identify(const std::string& path);
     static void AddDefaultKeys(RegistryTree& tree);
-    void Refresh();
+    bool IsOpen(const std::string& path) const;
+    void Open(const std::string& path, const StoreLock& exclusive);
     void Load(const std::string& path);
 
     std::mutex m_lock;

@@ -16,6 +16,26 @@ std::mutex& RegistryLock()
     return lock;
 }
 
+// The owner whose tick this thread delivers; cleared when that tick destroys it.
+thread_local CMTimer* deliveringTo = nullptr;
+
+class TickDelivery {
+public:
+    explicit TickDelivery(CMTimer* owner)
+        : m_owner(owner)
+    {
+        deliveringTo = owner;
+    }
+    ~TickDelivery() { deliveringTo = nullptr; }
+    TickDelivery(const TickDelivery&) = delete;
+    TickDelivery& operator=(const TickDelivery&) = delete;
+
+    bool OwnerAlive() const { return deliveringTo == m_owner; }
+
+private:
+    CMTimer* m_owner;
+};
+
 }
 
 CMTimer::CMTimer()
@@ -26,6 +46,8 @@ CMTimer::CMTimer()
 
 CMTimer::~CMTimer()
 {
+    if (deliveringTo == this)
+        deliveringTo = nullptr;
     // timeKillEvent waits for a tick in progress, so no tick of this owner runs once it returns.
     KillTimer();
     if (m_bIsTmierOK)
@@ -34,6 +56,14 @@ CMTimer::~CMTimer()
     auto found = std::find(m_vecMTimers.begin(), m_vecMTimers.end(), this);
     if (found != m_vecMTimers.end())
         m_vecMTimers.erase(found);
+}
+
+void CMTimer::operator delete(CMTimer* owner, std::destroying_delete_t)
+{
+    owner->KillTimer();
+    void* storage = dynamic_cast<void*>(owner);
+    owner->~CMTimer();
+    ::operator delete(storage);
 }
 
 void CMTimer::OnMTimer(UINT, CString) { }
@@ -154,7 +184,10 @@ void CMTimer::TimerCallProc(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
     auto* owner = reinterpret_cast<CMTimer*>(user);
     if (!owner)
         return;
+    TickDelivery delivery(owner);
     owner->OnMTimer(id);
+    if (!delivery.OwnerAlive())
+        return;
     CString name;
     {
         std::lock_guard guard(owner->m_lock);

@@ -5,6 +5,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 struct MTimerInfo {
@@ -16,14 +17,18 @@ struct MTimerInfo {
 class CMTimer {
 public:
     CMTimer();
-    // Kills the owner's timers. A derived class kills them in its own destructor when its
-    // OnMTimer uses members that go before this base does.
-    ~CMTimer();
     CMTimer(const CMTimer&) = delete;
     CMTimer& operator=(const CMTimer&) = delete;
 
     virtual void OnMTimer(UINT id, CString name);
     virtual void OnMTimer(UINT id) = 0;
+
+    // Kills the owner's timers, waiting for a tick in progress unless it runs inside that tick.
+    // An owner that is not deleted (a member, a local) kills its timers in its own destructor.
+    virtual ~CMTimer();
+    // A deleted owner of any derived class gets no tick once deleting it has begun: its timers are
+    // killed before any destructor runs.
+    void operator delete(CMTimer* owner, std::destroying_delete_t);
 
     UINT SetTimer(UINT period, CString name, int isApp);
     int KillTimer(UINT id);

@@ -75,6 +75,9 @@ std::optional<std::wstring_view> FirstPathName(std::wstring_view path)
     }
 }
 
+// "</" name ">" in the record's end-tag length field.
+bool FitsEndTag(int nameLength) { return nameLength + 3 <= static_cast<int>(XmlElementRecord::MaxEndTagLength); }
+
 bool EndsFoundName(wchar_t ch)
 {
     return IsXmlWhitespace(ch) || ch == L'<' || ch == L'>' || ch == L'=' || ch == L'\\' || ch == L'/' || ch == L'?'
@@ -190,6 +193,7 @@ bool XmlDocument::Parse()
         offset = node.End();
     }
     CloseUnended(stack, 0, size);
+    AssignLevels();
 
     XmlElementIndex& index = *m_index;
     index[0].length = size;
@@ -273,7 +277,6 @@ void XmlDocument::CloseUnended(XmlNodeStack& stack, int from, int offset2)
         }
         AddResult(L"unended_start_tag", { .tagname = CString(entry.name), .offset = record.start, .offset2 = offset2 });
     }
-    int childLevel = target ? index[target].Level() + 1 : 0;
     for (int level = from; level < depth; ++level) {
         int element = stack[level].element;
         int child = index[element].firstChild;
@@ -288,13 +291,23 @@ void XmlDocument::CloseUnended(XmlNodeStack& stack, int from, int offset2)
         index[first].previousSibling = childLast;
         for (int moved = child; moved; moved = index[moved].nextSibling) {
             index[moved].parent = target;
-            index[moved].SetLevel(childLevel);
             index[moved].ClearFlag(XmlElementRecord::FirstChild);
         }
     }
     if (illContent)
         index[target].SetFlag(XmlElementRecord::IllContent);
     stack.Truncate(from);
+}
+
+// Children moved up from unended elements take their descendants with them, so levels are set
+// once the links are final. A parent always has a lower index than its children.
+void XmlDocument::AssignLevels()
+{
+    XmlElementIndex& index = *m_index;
+    for (int element = 1; element < m_nextFree; ++element) {
+        int parent = index[element].parent;
+        index[element].SetLevel(parent ? index[parent].Level() + 1 : 0);
+    }
 }
 
 std::wstring_view XmlDocument::TagName(int element) const
@@ -400,6 +413,9 @@ bool XmlDocument::SetAttribute(int element, LPCWSTR name, LPCWSTR value)
         count = 0;
         replacement = CString(L" ") + name + L"=" + quoted;
     }
+    // A quote left open runs to the tag's '>': nothing may be written there or after it.
+    if (offset + count >= TagEnd(element))
+        return false;
     int delta = replacement.GetLength() - count;
     long long startTagLength = static_cast<long long>(record.StartTagLength()) + delta;
     if (startTagLength > XmlElementRecord::MaxStartTagLength)
@@ -418,6 +434,11 @@ bool XmlDocument::AddElement(LPCWSTR name, LPCWSTR text, int flags)
     XmlElementIndex& index = *m_index;
     const bool lineBreaks = !(flags & AddNoLineBreaks);
     const CString tagName(name);
+    // The new element may get an end tag later, when its first child opens it.
+    if (!FitsEndTag(tagName.GetLength()))
+        return false;
+    if (m_parentPosition && index[m_parentPosition].Level() >= static_cast<int>(XmlElementRecord::MaxLevel))
+        return false;
     CString element;
     int startTagLength, endTagLength;
     if (text) {
@@ -445,6 +466,8 @@ bool XmlDocument::AddElement(LPCWSTR name, LPCWSTR text, int flags)
         if (slash <= index[parent].start || current[static_cast<size_t>(slash)] != L'/')
             return false;
         CString parentName(TagName(parent));
+        if (!FitsEndTag(parentName.GetLength()))
+            return false;
         CString insert = CString(L">") + (lineBreaks ? L"\r\n" : L"") + element + L"</" + parentName;
         ReplaceText(slash, 1, insert);
         Shift(slash, insert.GetLength() - 1, parent);

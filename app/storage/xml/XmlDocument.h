@@ -65,6 +65,7 @@ private:
     void ParseEndTag(const XmlNode& node, XmlNodeStack& stack);
     void MarkIllFormed(int parent);
     void CloseUnended(XmlNodeStack& stack, int from, int offset2);
+    void AssignLevels();
     void Shift(int offset, int delta, int innermost);
     void ReplaceText(int offset, int count, const CString& replacement);
     bool IsElement(int element) const { return element > 0 && element < m_nextFree; }

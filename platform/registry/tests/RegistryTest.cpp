@@ -6,15 +6,21 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/text/CodePage.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,6 +63,18 @@ protected:
             text = buffer;
         }
         return status;
+    }
+
+    std::string StoreFolder() const { return m_home.Path() + "/.config/vextor-mouse"; }
+
+    // The names in the store's folder, sorted.
+    std::vector<std::string> StoreFolderNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(StoreFolder()))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string ReadStore() const
@@ -187,8 +205,7 @@ TEST_F(RegistryTest, ValuesSurviveARestart)
     EXPECT_EQ(text, L"1");
     RegCloseKey(key);
 
-    for (const auto& entry : std::filesystem::directory_iterator(m_home.Path() + "/.config/vextor-mouse"))
-        EXPECT_EQ(entry.path().filename(), "registry");
+    EXPECT_EQ(StoreFolderNames(), (std::vector<std::string> { "registry", "registry.lock" }));
 }
 
 TEST_F(RegistryTest, CorruptStoreIsSetAsideAndDefaultsApply)
@@ -208,11 +225,10 @@ TEST_F(RegistryTest, CorruptStoreIsSetAsideAndDefaultsApply)
         EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, AppKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
         EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, RunKey, 0, KEY_READ, &key), ERROR_SUCCESS);
         RegCloseKey(key);
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_home.Path() + "/.config/vextor-mouse"))
-            names.push_back(entry.path().filename());
-        ASSERT_EQ(names.size(), 1u);
+        std::vector<std::string> names = StoreFolderNames();
+        ASSERT_EQ(names.size(), 2u);
         EXPECT_TRUE(names[0].starts_with("registry.corrupt-")) << names[0];
+        EXPECT_EQ(names[1], "registry.lock");
 
         key = Create(AppKey);
         EXPECT_EQ(SetText(key, L"exit_mode", L"0"), ERROR_SUCCESS);
@@ -256,10 +272,7 @@ TEST_F(RegistryTest, FailedWriteChangesNothing)
     Restart();
     EXPECT_EQ(QueryText(key, L"exit_mode", text), ERROR_SUCCESS);
     EXPECT_EQ(text, L"1");
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_home.Path() + "/.config/vextor-mouse"))
-        names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string> { "registry" });
+    EXPECT_EQ(StoreFolderNames(), (std::vector<std::string> { "registry", "registry.lock" }));
     RegCloseKey(key);
 }
 
@@ -324,6 +337,121 @@ TEST_F(RegistryTest, ThreadsWritingTogetherLoseNothing)
             EXPECT_EQ(text, name);
         }
     }
+    RegCloseKey(key);
+}
+
+// Runs the body in a child process; true when the child ran it to the end and it returned true.
+bool RunsInChild(const std::function<bool()>& body, pid_t& child)
+{
+    child = fork();
+    if (child == 0)
+        _exit(body() ? 0 : 1);
+    return child > 0;
+}
+
+bool ChildSucceeded(pid_t child)
+{
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(RegistryTest, ProcessesWritingTogetherLoseNothing)
+{
+    constexpr int valuesPerWriter = 100;
+    HKEY key = Create(AppKey);
+    ASSERT_EQ(SetText(key, L"exit_mode", L"1"), ERROR_SUCCESS);
+    auto name = [](int writer, int i) { return L"w" + std::to_wstring(writer) + L"_" + std::to_wstring(i); };
+    auto writer = [&](int process) {
+        return [&, process] {
+            for (int i = 0; i < valuesPerWriter; ++i) {
+                if (SetText(key, name(process, i).c_str(), name(process, i).c_str()) != ERROR_SUCCESS)
+                    return false;
+            }
+            return true;
+        };
+    };
+    // A reader in between always finds the value that nobody changes.
+    auto reader = [&] {
+        for (int i = 0; i < valuesPerWriter; ++i) {
+            wchar_t buffer[8] {};
+            DWORD size = sizeof buffer;
+            if (RegQueryValueExW(key, L"exit_mode", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size)
+                    != ERROR_SUCCESS
+                || std::wstring(buffer) != L"1")
+                return false;
+        }
+        return true;
+    };
+    pid_t children[3] {};
+    ASSERT_TRUE(RunsInChild(writer(0), children[0]));
+    ASSERT_TRUE(RunsInChild(writer(1), children[1]));
+    ASSERT_TRUE(RunsInChild(reader, children[2]));
+    for (pid_t child : children)
+        EXPECT_TRUE(ChildSucceeded(child)) << "every call succeeds";
+
+    Restart();
+    int missing = 0;
+    for (int process = 0; process < 2; ++process) {
+        for (int i = 0; i < valuesPerWriter; ++i) {
+            std::wstring text;
+            if (QueryText(key, name(process, i).c_str(), text) != ERROR_SUCCESS || text != name(process, i))
+                ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(StoreFolderNames(), (std::vector<std::string> { "registry", "registry.lock" }));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, WritersKilledMidWriteLeaveNoTemporaryFilesAfterTheNextOpen)
+{
+    HKEY key = Create(AppKey);
+    ASSERT_EQ(SetText(key, L"exit_mode", L"1"), ERROR_SUCCESS);
+    // One left by a writer that died, and names that only look like it.
+    const std::vector<std::string> foreign
+        = { "other.tmp-Ab12Cd", "registry.tmp-Ab.2Cd", "registry.tmp-Ab12C", "registry.tmp-Ab12Cde" };
+    for (const auto& file : foreign)
+        std::ofstream(StoreFolder() + "/" + file) << "x";
+    std::ofstream(StoreFolder() + "/registry.tmp-Ab12Cd") << "x";
+
+    std::mt19937 random(40);
+    long long lastAcknowledged = -1;
+    for (int round = 0; round < 20; ++round) {
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        pid_t child = 0;
+        ASSERT_TRUE(RunsInChild(
+            [&] {
+                close(channel[0]);
+                for (long long n = round * 1000000LL; n < (round + 1) * 1000000LL; ++n) {
+                    std::wstring text = std::to_wstring(n);
+                    if (SetText(key, L"counter", text.c_str()) == ERROR_SUCCESS
+                        && write(channel[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n))
+                        return false;
+                }
+                return true;
+            },
+            child));
+        close(channel[1]);
+        long long acknowledged = 0;
+        ASSERT_EQ(read(channel[0], &acknowledged, sizeof acknowledged), static_cast<ssize_t>(sizeof acknowledged));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        lastAcknowledged = acknowledged;
+        while (read(channel[0], &acknowledged, sizeof acknowledged) == static_cast<ssize_t>(sizeof acknowledged))
+            lastAcknowledged = acknowledged;
+        close(channel[0]);
+    }
+
+    Restart();
+    std::wstring text;
+    ASSERT_EQ(QueryText(key, L"counter", text), ERROR_SUCCESS);
+    EXPECT_GE(std::stoll(text), lastAcknowledged) << "every acknowledged write survives";
+    std::vector<std::string> expected = foreign;
+    expected.insert(expected.end(), { "registry", "registry.lock" });
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(StoreFolderNames(), expected);
     RegCloseKey(key);
 }
 

@@ -140,4 +140,90 @@ TEST(CMTimerTest, DestroyingAnOwnerStopsItsTicks)
     EXPECT_EQ(lateTicks, after);
 }
 
+std::atomic<int> ticksWhileDying = 0;
+
+// Kills none of its timers and notes every tick that reaches it once its destruction has begun.
+class CarelessTimer : public CMTimer {
+public:
+    explicit CarelessTimer(bool slowTicks)
+        : m_slowTicks(slowTicks)
+    {
+    }
+    ~CarelessTimer() override
+    {
+        m_dying = true;
+        // Time for a stray tick to arrive while this part still exists.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+
+    void OnMTimer(UINT) override { Deliver(); }
+    void OnMTimer(UINT, CString) override { Deliver(); }
+
+    std::atomic<int> ticks = 0;
+    std::atomic<bool> inTick = false;
+
+private:
+    void Deliver()
+    {
+        if (m_dying)
+            ++ticksWhileDying;
+        inTick = true;
+        if (m_slowTicks)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (m_dying)
+            ++ticksWhileDying;
+        inTick = false;
+        ++ticks;
+    }
+
+    const bool m_slowTicks;
+    std::atomic<bool> m_dying = false;
+};
+
+TEST(CMTimerTest, DeletedOwnerThatKillsNothingGetsNoTickWhileDestroyed)
+{
+    struct Case {
+        const char* name;
+        bool deleteDuringTick;
+    };
+    const Case cases[] = { { "between ticks", false }, { "during a tick", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 20; ++round) {
+            auto* owner = new CarelessTimer(c.deleteDuringTick);
+            owner->SetTimer(1, CString(), 0);
+            owner->SetTimer(1, CString(L"anim"), 1);
+            while (owner->ticks < 3)
+                std::this_thread::yield();
+            while (c.deleteDuringTick && !owner->inTick)
+                std::this_thread::yield();
+            CMTimer* base = owner;
+            delete base;
+        }
+        EXPECT_EQ(ticksWhileDying, 0);
+    }
+}
+
+std::atomic<bool> deletedItself = false;
+
+class SelfDeletingTimer : public CMTimer {
+public:
+    void OnMTimer(UINT) override
+    {
+        delete this;
+        deletedItself = true;
+    }
+};
+
+TEST(CMTimerTest, OwnerDeletedByItsOwnTickIsLeftAlone)
+{
+    auto* owner = new SelfDeletingTimer;
+    owner->SetTimer(1, CString(L"self"), 1);
+    // Ticks are delivered one after another: the next owner's tick comes after the last one ended.
+    RecordingTimer next;
+    next.SetTimer(1, CString(), 0);
+    ASSERT_TRUE(next.WaitForTicks(2));
+    EXPECT_TRUE(deletedItself);
+}
+
 }

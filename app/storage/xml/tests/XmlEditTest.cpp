@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -161,6 +162,116 @@ TEST(XmlEdit, ManyElementsGrowTheIndex)
         ASSERT_TRUE(doc.AddElement(L"event"));
         ASSERT_TRUE(doc.SetAttribute(doc.GetMainPosition(), L"n", std::to_wstring(i).c_str()));
     }
+    ExpectIndexMatchesReparse(doc);
+}
+
+// A start tag whose name holds an open quote: the attribute reader sees a quoted value that
+// runs to the tag's end, so nothing can be placed after it.
+TEST(XmlEdit, SetAttributeNeverWritesPastTheStartTag)
+{
+    struct Case {
+        const wchar_t* text;
+        bool set;
+    };
+    const Case cases[] = {
+        { L"<a=\"b>text</a=\"b>", false },
+        { L"<a='b>text</a='b>", false },
+        { L"<a=\"b/>", false },
+        { L"<a=\"b c=\"d\">text</a=\"b>", true },
+        { L"<a b=\"1\">text</a>", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        XmlDocument doc;
+        ASSERT_TRUE(doc.SetText(c.text)) << doc.GetResult().GetString();
+        ASSERT_TRUE(doc.FindElement());
+        EXPECT_EQ(doc.SetAttribute(doc.GetMainPosition(), L"x", L"1"), c.set);
+        if (c.set)
+            EXPECT_EQ(doc.GetAttribute(L"x"), CString(L"1"));
+        else
+            EXPECT_EQ(doc.GetText(), CString(c.text));
+        ExpectIndexMatchesReparse(doc);
+    }
+}
+
+TEST(XmlEdit, AddElementRefusesWhatTheRecordCannotHold)
+{
+    const std::wstring longest(XmlElementRecord::MaxEndTagLength - 3, L'n');
+    const std::wstring tooLong = longest + L"n";
+    struct Case {
+        std::wstring name;
+        const wchar_t* text;
+        bool added;
+    };
+    const Case cases[] = {
+        { longest, nullptr, true },
+        { longest, L"t", true },
+        { tooLong, nullptr, false },
+        { tooLong, L"t", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name.size() << (c.text ? " with text" : " empty"));
+        XmlDocument doc;
+        ASSERT_TRUE(doc.SetText(L"<r><a/></r>"));
+        ASSERT_TRUE(doc.FindElement(L"r"));
+        ASSERT_TRUE(doc.EnterElement());
+        ASSERT_TRUE(doc.FindElement(L"a"));
+        int main = doc.GetMainPosition();
+        EXPECT_EQ(doc.AddElement(c.name.c_str(), c.text), c.added);
+        ExpectIndexMatchesReparse(doc);
+        if (!c.added) {
+            EXPECT_EQ(doc.GetText(), CString(L"<r><a/></r>"));
+            EXPECT_EQ(doc.GetMainPosition(), main);
+            continue;
+        }
+        // Its first child opens it, and its end tag must still fit.
+        ASSERT_TRUE(doc.EnterElement());
+        ASSERT_TRUE(doc.AddElement(L"c"));
+        ExpectIndexMatchesReparse(doc);
+        ASSERT_TRUE(doc.AddElement(L"d"));
+        ExpectIndexMatchesReparse(doc);
+    }
+
+    // A read element whose name is too long for an end tag cannot be opened.
+    XmlDocument read;
+    const std::wstring text = L"<r><" + tooLong + L"/></r>";
+    ASSERT_TRUE(read.SetText(text.c_str()));
+    ASSERT_TRUE(read.FindElement(L"r"));
+    ASSERT_TRUE(read.EnterElement());
+    ASSERT_TRUE(read.FindElement(tooLong.c_str()));
+    ASSERT_TRUE(read.EnterElement());
+    EXPECT_FALSE(read.AddElement(L"c"));
+    EXPECT_EQ(read.GetText(), CString(text.c_str()));
+    ExpectIndexMatchesReparse(read);
+}
+
+TEST(XmlEdit, AddElementRefusesALevelBelowTheDeepest)
+{
+    constexpr int depth = XmlElementRecord::MaxLevel + 1;
+    std::wstring text;
+    for (int i = 0; i < depth; ++i)
+        text += L"<e>";
+    for (int i = 0; i < depth; ++i)
+        text += L"</e>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.SetText(text.c_str())) << doc.GetResult().GetString();
+    ASSERT_TRUE(doc.FindElement(L"e"));
+    for (int level = 1; level < depth; ++level) {
+        ASSERT_TRUE(doc.EnterElement());
+        ASSERT_TRUE(doc.FindElement(L"e"));
+    }
+    int deepest = doc.GetMainPosition();
+    ASSERT_EQ(doc.GetElementRecord(deepest)->Level(), static_cast<int>(XmlElementRecord::MaxLevel));
+
+    ASSERT_TRUE(doc.EnterElement());
+    EXPECT_FALSE(doc.AddElement(L"c"));
+    EXPECT_FALSE(doc.AddElement(L"c", L"t"));
+    EXPECT_EQ(doc.GetText(), CString(text.c_str()));
+    EXPECT_EQ(doc.GetElementRecord(depth + 1), nullptr);
+
+    ASSERT_TRUE(doc.LeaveElement());
+    EXPECT_TRUE(doc.AddElement(L"s", nullptr, XmlDocument::AddNoLineBreaks)) << "a sibling of the deepest fits";
+    EXPECT_EQ(doc.GetElementRecord(doc.GetMainPosition())->Level(), static_cast<int>(XmlElementRecord::MaxLevel));
     ExpectIndexMatchesReparse(doc);
 }
 

@@ -59,7 +59,7 @@ std::wstring Mutate(std::wstring text, std::mt19937& random)
     return text;
 }
 
-// Every record lies inside the text and links only to records that exist.
+// Every record lies inside the text, links only to records that exist and sits one level below its parent.
 void ExpectSoundIndex(const XmlDocument& doc)
 {
     int size = doc.GetText().GetLength();
@@ -76,6 +76,8 @@ void ExpectSoundIndex(const XmlDocument& doc)
         ASSERT_TRUE(valid(record->parent) && valid(record->firstChild) && valid(record->nextSibling)
             && valid(record->previousSibling));
         ASSERT_EQ(doc.GetText()[record->start], L'<');
+        int parentLevel = record->parent ? doc.GetElementRecord(record->parent)->Level() : -1;
+        ASSERT_EQ(record->Level(), parentLevel + 1) << "element " << element;
     }
 }
 

@@ -225,6 +225,31 @@ TEST(XmlParse, UnendedElementKeepsItsStartTagAndItsChildrenMoveUp)
     EXPECT_TRUE(doc.GetElementRecord(0)->HasFlag(XmlElementRecord::IllFormed));
 }
 
+TEST(XmlParse, DescendantsOfMovedChildrenTakeTheirNewLevels)
+{
+    struct Case {
+        const wchar_t* text;
+        std::vector<int> levels;
+    };
+    const Case cases[] = {
+        { L"<r><a><b><c/></b></r>", { 0, 1, 1, 2 } },
+        { L"<r><a><b><c><d/></c></b>", { 0, 0, 0, 1, 2 } },
+        { L"<r><u><s><v><x><y/></x></s></r>", { 0, 1, 1, 2, 2, 3 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        XmlDocument doc;
+        EXPECT_FALSE(doc.SetText(c.text));
+        std::vector<int> levels;
+        for (int element = 1; const XmlElementRecord* record = doc.GetElementRecord(element); ++element) {
+            levels.push_back(record->Level());
+            int parentLevel = record->parent ? doc.GetElementRecord(record->parent)->Level() : -1;
+            EXPECT_EQ(record->Level(), parentLevel + 1) << "element " << element;
+        }
+        EXPECT_EQ(levels, c.levels);
+    }
+}
+
 TEST(XmlParse, IllContentMovesFromAnUnendedElementToItsParent)
 {
     XmlDocument doc;
