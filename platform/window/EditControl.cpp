@@ -71,12 +71,12 @@ LRESULT EditControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         m_font = reinterpret_cast<HFONT>(wParam);
         DropLayout();
+        ScrollToCaret();
+        // The caret takes the height of the new font.
         if (m_focused) {
             DestroyCaret();
-            m_focused = false;
-            OnMessage(WM_SETFOCUS, 0, 0);
+            ShowCaretIfFocused();
         }
-        ScrollToCaret();
         if (LOWORD(lParam))
             InvalidateRect(m_window, nullptr, TRUE);
         return 0;
@@ -302,7 +302,6 @@ LRESULT EditControl::SetSelection(WPARAM startParam, LPARAM endParam)
 void EditControl::UserEdit(const std::function<EditResult(textserv::TextEditCore&)>& edit)
 {
     textserv::TextEditCore before = m_core;
-    std::size_t changedFrom = m_core.Selection().start;
     EditResult result = edit(m_core);
     if (result == EditResult::Changed && !TextFits()) {
         m_core = before;
@@ -318,7 +317,12 @@ void EditControl::UserEdit(const std::function<EditResult(textserv::TextEditCore
             SelectionChanged();
         return;
     }
-    changedFrom = std::min({ changedFrom, m_core.Selection().start, before.Selection().start });
+    const std::wstring& oldText = before.Text();
+    const std::wstring& newText = m_core.Text();
+    std::size_t common = std::min(oldText.size(), newText.size());
+    auto changedFrom = static_cast<std::size_t>(
+        std::mismatch(oldText.begin(), oldText.begin() + static_cast<std::ptrdiff_t>(common), newText.begin()).first
+        - oldText.begin());
     int scrollX = m_scrollX;
     int scrollY = m_scrollY;
     DropLayout();

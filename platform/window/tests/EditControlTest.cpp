@@ -337,3 +337,96 @@ TEST_F(EditTest, ParentMayDestroyTheEditWhileItNotifies)
 }
 
 }
+
+namespace {
+
+WNDPROC g_editClassProcedure = nullptr;
+int g_superclassMessages = 0;
+
+LRESULT SuperclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++g_superclassMessages;
+    // As a skinned in-place editor does: it swallows some characters and passes the rest on.
+    if (message == WM_CHAR && wParam == L'#')
+        return 0;
+    return CallWindowProcW(g_editClassProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(EditTest, WorksAsASuperclass)
+{
+    WNDCLASSW info {};
+    ASSERT_TRUE(GetClassInfoW(nullptr, L"Edit", &info));
+    g_editClassProcedure = info.lpfnWndProc;
+    info.lpfnWndProc = SuperclassProcedure;
+    info.lpszClassName = L"SuperEdit";
+    info.hInstance = nullptr;
+    static bool registered = RegisterClassW(&info) != 0;
+    ASSERT_TRUE(registered);
+    parentLog_ = &NewRecorder();
+    parent_ = MakeWindow(parentLog_, WS_POPUP | WS_VISIBLE, { 100, 100, 500, 400 });
+    HWND edit = CreateWindowExW(0, L"SuperEdit", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_NUMBER, 10, 10, 100,
+        24, parent_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    g_superclassMessages = 0;
+    SendMessageW(edit, WM_CHAR, L'#', 0);
+    Keys(L"12a");
+    EXPECT_EQ(TextOf(edit), L"12");
+    EXPECT_GT(g_superclassMessages, 3);
+    DestroyWindow(edit);
+}
+
+TEST_F(EditTest, PopupEditNotifiesItsOwner)
+{
+    MakeEdit(ES_AUTOHSCROLL);
+    HWND popup = CreateWindowExW(
+        0, L"Edit", L"", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 300, 300, 120, 24, parent_, nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    SetFocus(popup);
+    Pump();
+    parentLog_->Clear();
+    SendMessageW(popup, WM_CHAR, L'x', 0);
+    EXPECT_EQ(TextOf(popup), L"x");
+    auto log = parentLog_->Of(WM_COMMAND);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].wParam, MAKEWPARAM(0, EN_UPDATE));
+    EXPECT_EQ(log[1].wParam, MAKEWPARAM(0, EN_CHANGE));
+    EXPECT_EQ(reinterpret_cast<HWND>(log[1].lParam), popup);
+}
+
+TEST_F(EditTest, TakesAnyCharacterTheLayoutGives)
+{
+    HWND edit = MakeEdit(ES_AUTOHSCROLL);
+    // What a German or French layout, a dead key or a compose sequence delivers.
+    for (wchar_t c : std::wstring(L"\u00e4\u00df\u00e9\u20ac\U0001F600"))
+        SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+    EXPECT_EQ(TextOf(edit), L"\u00e4\u00df\u00e9\u20ac\U0001F600");
+    EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD { 5 }, DWORD { 5 }));
+}
+
+TEST_F(EditTest, ScrollingKeepsTheCaretInView)
+{
+    HWND single = MakeEdit(ES_AUTOHSCROLL, L"", { 10, 10, 110, 34 });
+    Keys(std::wstring(30, L'w'));
+    POINT caret {};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_GE(caret.x, 0);
+    EXPECT_LT(caret.x, 100);
+    EXPECT_GT(caret.x, 50) << "typing at the end keeps the caret at the right edge";
+    Keys(L"{Home}");
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(caret.x, 0);
+    (void)single;
+
+    HWND lines = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, L"", { 10, 50, 110, 90 });
+    Keys(L"a{Ret}b{Ret}c{Ret}d{Ret}e{Ret}f");
+    EXPECT_EQ(TextOf(lines), L"a\r\nb\r\nc\r\nd\r\ne\r\nf");
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_GE(caret.y, 0);
+    EXPECT_LT(caret.y, 40);
+    Keys(L"{C-Home}");
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(caret.y, 0);
+}
+
+}
