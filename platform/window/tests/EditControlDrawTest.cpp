@@ -224,6 +224,15 @@ TEST_F(EditDrawTest, TypingRepaintsOnlyWhatFollowsTheCaret)
 TEST_F(EditDrawTest, RendersAGalleryOfEdits)
 {
     parentLog_ = &NewRecorder();
+    HBRUSH grey = CreateSolidBrush(RGB(200, 200, 200));
+    parentLog_->handler = [grey](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_ERASEBKGND)
+            return std::nullopt;
+        RECT client {};
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, grey);
+        return 1;
+    };
     parent_ = MakeWindow(parentLog_, WS_POPUP | WS_VISIBLE, { 100, 100, 420, 300 });
     MakeDrawnEdit(ES_AUTOHSCROLL, L"Single line edit", { 10, 10, 310, 34 });
     MakeDrawnEdit(ES_AUTOHSCROLL | ES_PASSWORD, L"secret", { 10, 44, 310, 68 });
@@ -234,11 +243,22 @@ TEST_F(EditDrawTest, RendersAGalleryOfEdits)
     Pump();
     platform::Framebuffer frame = display_->FramebufferOf(parent_);
     ASSERT_NE(frame.pixels, nullptr);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+    // Twice the size, so that a look at it shows the caret.
+    cairo_surface_t* screen = cairo_image_surface_create_for_data(
         frame.pixels, CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
-    EXPECT_EQ(cairo_surface_write_to_png(surface, "edit_controls.png"), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width * 2, frame.height * 2);
+    cairo_t* cr = cairo_create(image);
+    cairo_scale(cr, 2, 2);
+    cairo_set_source_surface(cr, screen, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(cairo_surface_write_to_png(image, "edit_controls.png"), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(image);
+    cairo_surface_destroy(screen);
     EXPECT_GT(CountPixels({ 10, 112, 310, 190 }, [](DWORD rgb) { return rgb == kHighlight; }), 200);
+    parentLog_->handler = nullptr;
+    DeleteObject(grey);
 }
 
 }

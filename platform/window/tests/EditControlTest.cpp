@@ -162,6 +162,10 @@ TEST_F(EditTest, AnswersTheEditMessages)
 
     SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 4));
     EXPECT_EQ(SendMessageW(edit, EM_GETMARGINS, 0, 0), MAKELPARAM(3, 4));
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    POINT caret {};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(caret.x, 3) << "the text starts after the left margin";
 
     HFONT font = CreateFontIndirectW(&*std::make_unique<LOGFONTW>());
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
