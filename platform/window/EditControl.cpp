@@ -302,6 +302,7 @@ LRESULT EditControl::SetSelection(WPARAM startParam, LPARAM endParam)
 void EditControl::UserEdit(const std::function<EditResult(textserv::TextEditCore&)>& edit)
 {
     textserv::TextEditCore before = m_core;
+    SIZE sizeBefore = Layout().Size();
     EditResult result = edit(m_core);
     if (result == EditResult::Changed && !TextFits()) {
         m_core = before;
@@ -333,7 +334,7 @@ void EditControl::UserEdit(const std::function<EditResult(textserv::TextEditCore
     if (scrollX != m_scrollX || scrollY != m_scrollY)
         InvalidateRect(m_window, nullptr, TRUE);
     else
-        InvalidateFrom(changedFrom);
+        InvalidateFrom(changedFrom, sizeBefore);
     PlaceCaret();
     UpdateWindow(m_window);
     Notify(EN_CHANGE);

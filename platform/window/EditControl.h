@@ -53,7 +53,7 @@ private:
     void PlaceCaret();
     void ShowCaretIfFocused();
     void SelectionChanged();
-    void InvalidateFrom(std::size_t index);
+    void InvalidateFrom(std::size_t index, SIZE before);
     std::size_t IndexAt(POINT client);
     void Paint();
 

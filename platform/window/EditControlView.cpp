@@ -135,23 +135,29 @@ void EditControl::SelectionChanged()
     PlaceCaret();
 }
 
-// After an edit only what follows the first changed character can look different.
-void EditControl::InvalidateFrom(std::size_t index)
+// After an edit only what follows the first changed character, up to the end of the longer of
+// the old and the new text, can look different; a little more covers glyphs that overhang.
+void EditControl::InvalidateFrom(std::size_t index, SIZE before)
 {
     RECT format = FormatRect();
     DWORD style = Style();
     const auto& layout = Layout();
+    SIZE now = layout.Size();
     POINT origin = TextOrigin();
     int line = layout.LineOf(index);
+    int overhang = layout.LineHeight(line) / 4 + 1;
     RECT area = format;
-    area.top = std::max(format.top, origin.y + layout.LineTop(line));
-    if (!(style & ES_MULTILINE)) {
-        area.bottom = std::min(format.bottom, area.top + layout.LineHeight(line));
-        if (AlignOf(style) == TextAlign::Left)
-            area.left = std::max(format.left, static_cast<LONG>(origin.x + layout.CaretRect(index).left));
-        else
-            area = format;
+    area.top = origin.y + layout.LineTop(line);
+    if (style & ES_MULTILINE) {
+        area.bottom = origin.y + std::max(before.cy, now.cy);
+    } else {
+        area.bottom = area.top + layout.LineHeight(line);
+        if (AlignOf(style) == TextAlign::Left) {
+            area.left = origin.x + layout.CaretRect(index).left - overhang;
+            area.right = origin.x + std::max(before.cx, now.cx) + overhang;
+        }
     }
+    IntersectRect(&area, &area, &format);
     InvalidateRect(m_window, &area, TRUE);
 }
 

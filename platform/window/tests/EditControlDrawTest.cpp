@@ -198,8 +198,10 @@ LRESULT RecordPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProcW(g_editProcedure, window, message, wParam, lParam);
 }
 
-TEST_F(EditDrawTest, TypingRepaintsOnlyWhatFollowsTheCaret)
+TEST_F(EditDrawTest, TypingRepaintsOnlyTheNewCharacter)
 {
+    // The same text drawn whole, to compare with.
+    MakeDrawnEdit(ES_AUTOHSCROLL, L"abcd", { 10, 50, 210, 74 });
     HWND edit = MakeDrawnEdit(ES_AUTOHSCROLL, L"abc");
     SendMessageW(edit, EM_SETSEL, 3, 3);
     Pump();
@@ -209,16 +211,22 @@ TEST_F(EditDrawTest, TypingRepaintsOnlyWhatFollowsTheCaret)
         = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordPaints)));
     g_painted.clear();
     Keys(L"d");
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProcedure));
     ASSERT_EQ(g_painted.size(), 1u);
     RECT painted = g_painted.front();
-    RECT client {};
-    GetClientRect(edit, &client);
-    EXPECT_GE(painted.left, caret.x - 1);
-    EXPECT_LE(painted.bottom - painted.top, client.bottom);
-    EXPECT_EQ(TextOf(edit), L"abcd");
+    EXPECT_LE(painted.left, caret.x);
+    EXPECT_GT(painted.right, caret.x + 5);
+    EXPECT_LT(painted.right - painted.left, 40) << "one character and its overhang, not the line";
     RecordProperty(
         "repainted", std::to_string(painted.right - painted.left) + "x" + std::to_string(painted.bottom - painted.top));
-    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProcedure));
+
+    HideCaret(edit);
+    int differing = 0;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 200; ++x)
+            differing += display_->PixelAt(parent_, 10 + x, 10 + y) != display_->PixelAt(parent_, 10 + x, 50 + y);
+    }
+    EXPECT_EQ(differing, 0) << "the partly repainted edit looks like one drawn whole";
 }
 
 TEST_F(EditDrawTest, RendersAGalleryOfEdits)
