@@ -100,7 +100,7 @@ TextRange TextLayout::LineRange(int line) const
     return { IndexOfByte(layoutLine->start_index), IndexOfByte(layoutLine->start_index + layoutLine->length) };
 }
 
-int TextLayout::LineTop(int line) const
+std::pair<int, int> TextLayout::LineSpan(int line) const
 {
     std::lock_guard guard(TextLock());
     PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
@@ -109,19 +109,15 @@ int TextLayout::LineTop(int line) const
     int bottom = 0;
     pango_layout_iter_get_line_yrange(iter, &top, &bottom);
     pango_layout_iter_free(iter);
-    return Pixels(top);
+    return { Pixels(top), Pixels(bottom) };
 }
+
+int TextLayout::LineTop(int line) const { return LineSpan(line).first; }
 
 int TextLayout::LineHeight(int line) const
 {
-    std::lock_guard guard(TextLock());
-    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
-    for (int i = 0; i < line && pango_layout_iter_next_line(iter); ++i) { }
-    int top = 0;
-    int bottom = 0;
-    pango_layout_iter_get_line_yrange(iter, &top, &bottom);
-    pango_layout_iter_free(iter);
-    return Pixels(bottom) - Pixels(top);
+    auto [top, bottom] = LineSpan(line);
+    return bottom - top;
 }
 
 RECT TextLayout::CaretRect(std::size_t index) const
@@ -141,11 +137,10 @@ std::size_t TextLayout::IndexAt(POINT point) const
     pango_layout_xy_to_index(m_layout, point.x * PANGO_SCALE, point.y * PANGO_SCALE, &byte, &trailing);
     std::size_t index = IndexOfByte(byte) + static_cast<std::size_t>(trailing);
     // A point past the end of a line that ends in a break lands before the break, not after it.
-    PangoLayoutLine* line = nullptr;
     int lineNumber = 0;
     int x = 0;
     pango_layout_index_to_line_x(m_layout, byte, FALSE, &lineNumber, &x);
-    line = pango_layout_get_line_readonly(m_layout, lineNumber);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, lineNumber);
     if (line && trailing > 0) {
         std::size_t lineEnd = IndexOfByte(line->start_index + line->length);
         index = std::min(index, lineEnd);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
@@ -58,6 +59,7 @@ public:
     void Draw(HDC dc, POINT origin, const RECT& clip, const TextColors& colors, TextRange selection) const;
 
 private:
+    std::pair<int, int> LineSpan(int line) const;
     int ByteOf(std::size_t index) const;
     std::size_t IndexOfByte(int byte) const;
 
