@@ -53,7 +53,7 @@ public:
     // The caret before the character: x, top and bottom (left == right), in layout pixels.
     RECT CaretRect(std::size_t index) const;
     std::size_t IndexAt(POINT point) const;
-    // The pieces of each line that a selection covers, in layout pixels.
+    // The spans of each line that a selection covers, in layout pixels.
     std::vector<RECT> SelectionRects(TextRange selection) const;
     // Draws at origin (DC coordinates), clipped to clip; the selection in its own colours.
     void Draw(HDC dc, POINT origin, const RECT& clip, const TextColors& colors, TextRange selection) const;

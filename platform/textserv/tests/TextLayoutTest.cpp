@@ -65,7 +65,7 @@ TEST_F(TextLayoutTest, WrapsMultiLineTextAtWords)
     EXPECT_EQ(hit, text.find(L"\r\n"));
 }
 
-TEST_F(TextLayoutTest, SelectionCoversOnePiecePerLine)
+TEST_F(TextLayoutTest, SelectionCoversOneSpanPerLine)
 {
     LayoutStyle style;
     style.singleLine = false;
