@@ -1,3 +1,4 @@
+#include "platform/window/EditControl.h"
 #include "platform/window/WindowManager.h"
 
 namespace platform::window {
@@ -6,7 +7,7 @@ namespace platform::window {
 // tooltip controls give these procedures their behaviour, and until then they act as plain windows.
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefWindowProcW(window, message, wParam, lParam);
+    return EditControl::Procedure(window, message, wParam, lParam);
 }
 
 LRESULT TooltipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,0 +1,89 @@
+#pragma once
+
+// The text of an edit control with its selection, one level of undo and the rules that decide
+// what typing and pasting may put in. Positions count characters; a line break is "\r\n".
+#include "platform/textserv/WordBreak.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::textserv {
+
+struct EditRules {
+    bool multiLine = false;
+    bool numberOnly = false;
+    bool readOnly = false;
+};
+
+enum class EditResult { Unchanged, Changed, AtLimit };
+
+class TextEditCore {
+public:
+    static constexpr std::size_t kDefaultLimit = 32767;
+    static constexpr std::size_t kLargestLimit = 0x7FFFFFFE;
+
+    const std::wstring& Text() const { return m_text; }
+    // Replaces the whole text, whatever the limit; the caret goes to the start and undo is emptied.
+    void SetText(std::wstring_view text);
+
+    std::size_t Anchor() const { return m_anchor; }
+    std::size_t Caret() const { return m_caret; }
+    TextRange Selection() const;
+    std::wstring SelectedText() const;
+    // Both ends are clamped to the text.
+    void Select(std::size_t anchor, std::size_t caret);
+    void MoveCaret(std::size_t to, bool extend);
+
+    const EditRules& Rules() const { return m_rules; }
+    void SetRules(const EditRules& rules) { m_rules = rules; }
+    std::size_t Limit() const { return m_limit; }
+    // 0 lifts the limit as far as it goes; text already there is kept.
+    void SetLimit(std::size_t limit) { m_limit = limit == 0 ? kLargestLimit : limit; }
+
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    // A character from the keyboard; control characters other than Return (and Tab in a
+    // multi-line edit) are not text.
+    EditResult Type(wchar_t character);
+    EditResult Paste(std::wstring_view text);
+    EditResult DeleteBackward();
+    EditResult DeleteForward();
+    // Removes the selection (cut, clear).
+    EditResult DeleteSelection();
+
+    bool CanUndo() const { return m_undo.has_value(); }
+    // Puts back the text before the last edit; undoing again restores the edit.
+    bool Undo();
+    void EmptyUndo() { m_undo.reset(); }
+
+    // Caret steps that treat a line break as one character.
+    std::size_t PreviousPosition(std::size_t from) const;
+    std::size_t NextPosition(std::size_t from) const;
+
+private:
+    enum class EditKind { None, Typing, Deleting };
+
+    struct Snapshot {
+        std::wstring text;
+        std::size_t anchor = 0;
+        std::size_t caret = 0;
+    };
+
+    std::size_t Room() const;
+    EditResult Replace(TextRange range, std::wstring_view text, EditKind kind);
+    std::wstring Accepted(std::wstring_view text) const;
+
+    std::wstring m_text;
+    std::size_t m_anchor = 0;
+    std::size_t m_caret = 0;
+    EditRules m_rules;
+    std::size_t m_limit = kDefaultLimit;
+    bool m_modified = false;
+    std::optional<Snapshot> m_undo;
+    EditKind m_lastKind = EditKind::None;
+};
+
+}
