@@ -1,0 +1,74 @@
+#include "app/res/tests/ResourceFiles.h"
+#include "app/res/tests/SkinTable.h"
+#include "platform/gdi/ImageDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cairo.h>
+
+namespace {
+
+constexpr int SheetWidth = 1400;
+constexpr int Margin = 12;
+constexpr int LabelHeight = 14;
+
+// Every skin image on one sheet, each over a dark and a light band so that edges and alpha show.
+TEST(ContactSheet, ShowsEverySkinImage)
+{
+    std::vector<std::pair<std::string, platform::DecodedImage>> images;
+    int x = Margin, y = Margin, rowHeight = 0;
+    std::vector<std::pair<int, int>> places;
+    for (const SkinImageNeed& need : SkinImageTable()) {
+        auto bytes = ReadFileBytes(SkinFile(need.name));
+        ASSERT_TRUE(bytes) << need.name;
+        platform::DecodedImage image;
+        ASSERT_EQ(platform::DecodeImage(reinterpret_cast<const BYTE*>(bytes->data()), bytes->size(), image),
+            platform::DecodeResult::Ok);
+        int width = 0;
+        for (const auto& frame : image.frames)
+            width += frame->Width() + 2;
+        int height = image.frames[0]->Height() + LabelHeight;
+        width = std::max(width, 120);
+        if (x + width > SheetWidth - Margin) {
+            x = Margin;
+            y += rowHeight + Margin;
+            rowHeight = 0;
+        }
+        places.emplace_back(x, y);
+        x += width + Margin;
+        rowHeight = std::max(rowHeight, height);
+        images.emplace_back(need.name, std::move(image));
+    }
+    int sheetHeight = y + rowHeight + Margin;
+
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SheetWidth, sheetHeight);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.05, 0.06, 0.07);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "Open Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10);
+    for (size_t i = 0; i < images.size(); ++i) {
+        auto [left, top] = places[i];
+        cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+        cairo_move_to(cr, left, top + 10);
+        cairo_show_text(cr, images[i].first.c_str());
+        int frameLeft = left;
+        for (const auto& frame : images[i].second.frames) {
+            int frameTop = top + LabelHeight;
+            cairo_set_source_rgb(cr, 0.55, 0.55, 0.58);
+            cairo_rectangle(cr, frameLeft, frameTop + frame->Height() / 2, frame->Width(), (frame->Height() + 1) / 2);
+            cairo_fill(cr);
+            cairo_set_source_surface(cr, frame->Cairo(), frameLeft, frameTop);
+            cairo_paint(cr);
+            frameLeft += frame->Width() + 2;
+        }
+    }
+    cairo_destroy(cr);
+    auto file = std::filesystem::path(VEXTOR_BUILD_DIR) / "skins-contact-sheet.png";
+    EXPECT_EQ(cairo_surface_write_to_png(sheet, file.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(sheet);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
+}
