@@ -76,9 +76,16 @@ const std::map<std::string, GlyphPainter>& Glyphs()
             } },
         { "reset",
             [](cairo_t* cr) {
-                cairo_arc(cr, 12, 12, 6.5, -M_PI * 0.35, M_PI * 1.45);
+                constexpr double Start = -M_PI * 0.25;
+                constexpr double End = M_PI * 1.3;
+                cairo_arc(cr, 12, 12, 7, Start, End);
                 cairo_stroke(cr);
-                FilledPolygon(cr, { 14.5, 3.5, 19.5, 6.5, 14.5, 10 });
+                // The head points along the turn at the arc's end.
+                double x = 12 + 7 * std::cos(End), y = 12 + 7 * std::sin(End);
+                double dx = -std::sin(End), dy = std::cos(End);
+                FilledPolygon(cr,
+                    { x + dx * 4, y + dy * 4, x - dy * 3.5 - dx * 1.5, y + dx * 3.5 - dy * 1.5, x + dy * 3.5 - dx * 1.5,
+                        y - dx * 3.5 - dy * 1.5 });
             } },
         { "help",
             [](cairo_t* cr) {
@@ -219,9 +226,9 @@ const std::map<std::string, GlyphPainter>& Glyphs()
         { "wireless",
             [](cairo_t* cr) {
                 Circle(cr, 12, 18, 1.8, true);
-                cairo_arc(cr, 12, 18, 6, -M_PI * 0.8, -M_PI * 0.2);
+                cairo_arc(cr, 12, 18, 5.5, -M_PI * 0.8, -M_PI * 0.2);
                 cairo_stroke(cr);
-                cairo_arc(cr, 12, 18, 11, -M_PI * 0.78, -M_PI * 0.22);
+                cairo_arc(cr, 12, 18, 10, -M_PI * 0.78, -M_PI * 0.22);
                 cairo_stroke(cr);
             } },
         { "usb",

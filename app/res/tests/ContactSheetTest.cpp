@@ -12,6 +12,11 @@ namespace {
 constexpr int SheetWidth = 1400;
 constexpr int Margin = 12;
 constexpr int LabelHeight = 14;
+// Small images are shown enlarged, pixel for pixel, so that their edges can be judged.
+constexpr int SmallHeight = 40;
+constexpr int Zoom = 3;
+
+int ZoomOf(const platform::DecodedImage& image) { return image.frames[0]->Height() <= SmallHeight ? Zoom : 1; }
 
 // Every skin image on one sheet, each over a dark and a light band so that edges and alpha show.
 TEST(ContactSheet, ShowsEverySkinImage)
@@ -25,10 +30,11 @@ TEST(ContactSheet, ShowsEverySkinImage)
         platform::DecodedImage image;
         ASSERT_EQ(platform::DecodeImage(reinterpret_cast<const BYTE*>(bytes->data()), bytes->size(), image),
             platform::DecodeResult::Ok);
+        int zoom = ZoomOf(image);
         int width = 0;
         for (const auto& frame : image.frames)
-            width += frame->Width() + 2;
-        int height = image.frames[0]->Height() + LabelHeight;
+            width += frame->Width() * zoom + 2;
+        int height = image.frames[0]->Height() * zoom + LabelHeight;
         width = std::max(width, 120);
         if (x + width > SheetWidth - Margin) {
             x = Margin;
@@ -53,15 +59,23 @@ TEST(ContactSheet, ShowsEverySkinImage)
         cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
         cairo_move_to(cr, left, top + 10);
         cairo_show_text(cr, images[i].first.c_str());
+        int zoom = ZoomOf(images[i].second);
         int frameLeft = left;
         for (const auto& frame : images[i].second.frames) {
             int frameTop = top + LabelHeight;
+            int width = frame->Width() * zoom;
+            int height = frame->Height() * zoom;
             cairo_set_source_rgb(cr, 0.55, 0.55, 0.58);
-            cairo_rectangle(cr, frameLeft, frameTop + frame->Height() / 2, frame->Width(), (frame->Height() + 1) / 2);
+            cairo_rectangle(cr, frameLeft, frameTop + height / 2, width, (height + 1) / 2);
             cairo_fill(cr);
-            cairo_set_source_surface(cr, frame->Cairo(), frameLeft, frameTop);
+            cairo_save(cr);
+            cairo_translate(cr, frameLeft, frameTop);
+            cairo_scale(cr, zoom, zoom);
+            cairo_set_source_surface(cr, frame->Cairo(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
-            frameLeft += frame->Width() + 2;
+            cairo_restore(cr);
+            frameLeft += width + 2;
         }
     }
     cairo_destroy(cr);
