@@ -60,8 +60,9 @@ std::optional<SkinDescription> SkinDescription::Load(const std::string& fileName
     SkinDescription description;
     std::string text;
     for (int line = 1; std::getline(file, text); ++line) {
-        if (auto hash = text.find(" #"); hash != std::string::npos && text.compare(0, 5, "color") != 0)
-            text.erase(hash);
+        // "# " after a blank starts a note; a colour's "#" is followed by its digits.
+        if (auto note = text.find(" # "); note != std::string::npos)
+            text.erase(note);
         if (!text.empty() && text[0] == '#')
             continue;
         std::istringstream stream(text);

@@ -29,6 +29,17 @@ struct ModelEntry {
 long Hex(const CString& text) { return std::wcstol(text, nullptr, 16); }
 int Decimal(const CString& text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
 
+// The vendor and product ids the device rules give the user access to.
+std::set<std::pair<long, long>> RuleIds()
+{
+    std::set<std::pair<long, long>> ids;
+    auto rules = ReadFileBytes(std::filesystem::path(VEXTOR_SOURCE_DIR) / "app/device/hid/70-vextor-mouse.rules");
+    const std::regex rule(R"re(idVendor\}=="([0-9a-fA-F]{4})".*idProduct\}=="([0-9a-fA-F]{4})")re");
+    for (std::sregex_iterator match(rules->begin(), rules->end(), rule), end; match != end; ++match)
+        ids.emplace(std::stol((*match)[1], nullptr, 16), std::stol((*match)[2], nullptr, 16));
+    return ids;
+}
+
 bool IsHttps(const CString& url) { return url.Left(8) == L"https://" && url.GetLength() > 8; }
 
 std::string Narrow(const CString& text)
@@ -102,6 +113,8 @@ TEST_F(ConfigFile, ListsAWiredModelAndAModelWithItsReceiver)
 
     std::set<int> types;
     std::set<std::wstring> attributes;
+    const auto ruleIds = RuleIds();
+    ASSERT_FALSE(ruleIds.empty());
     for (const ModelEntry& model : models) {
         SCOPED_TRACE(Narrow(model.name));
         EXPECT_FALSE(model.name.IsEmpty());
@@ -114,6 +127,7 @@ TEST_F(ConfigFile, ListsAWiredModelAndAModelWithItsReceiver)
             EXPECT_EQ(mode.vid, 0x1209);
             EXPECT_EQ(mode.pid, mode.value == 0 ? 0x0001 : 0x0002);
             EXPECT_EQ(mode.devId.GetLength(), 4) << "a device id tells models apart behind one receiver";
+            EXPECT_TRUE(ruleIds.contains({ mode.vid, mode.pid })) << "the device rules do not open this interface";
         }
     }
     EXPECT_EQ(types.size(), models.size());

@@ -27,7 +27,7 @@ protected:
 TEST_F(DescriptionFile, ReadsPaletteSizesImagesAndIcons)
 {
     auto skin = Load("# comment\n"
-                     "color accent #20c0a0\n"
+                     "color accent #20c0a0 # the one accent\n"
                      "color glass #00000080\n"
                      "size corner 7\n"
                      "image icon/a.png button 4 30x20 radius=corner glyph=close # trailing note\n"
