@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -147,11 +148,17 @@ Rgba SkinDescription::Color(const std::string& nameOrHex) const
     // "name/0.5": the palette colour at that opacity.
     auto slash = nameOrHex.find('/');
     auto found = m_colors.find(nameOrHex.substr(0, slash));
-    Rgba color = found != m_colors.end() ? found->second : Rgba { 1, 0, 1, 1 };
+    if (found == m_colors.end()) {
+        m_unknownColors.push_back(nameOrHex);
+        return { 1, 0, 1, 1 };
+    }
+    Rgba color = found->second;
     if (slash != std::string::npos)
         color.a *= ParseDouble(nameOrHex.substr(slash + 1)).value_or(1.0);
     return color;
 }
+
+std::vector<std::string> SkinDescription::TakeUnknownColors() const { return std::exchange(m_unknownColors, {}); }
 
 double SkinDescription::Number(const std::string& name) const
 {

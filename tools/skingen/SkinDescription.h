@@ -32,7 +32,10 @@ public:
     // Reads the description; on failure returns nothing and sets the error with its line number.
     static std::optional<SkinDescription> Load(const std::string& fileName, std::string& error);
 
+    // A palette name that is not there gives magenta and is remembered, so the generator can refuse it.
     Rgba Color(const std::string& nameOrHex) const;
+    // The unknown colour names asked for since the last call, emptied by the call.
+    std::vector<std::string> TakeUnknownColors() const;
     double Number(const std::string& name) const;
 
     // An option of the image, or the named setting of the same name, or the fallback.
@@ -50,6 +53,7 @@ private:
     std::map<std::string, double> m_numbers;
     std::vector<ImageSpec> m_images;
     std::vector<AppIconSpec> m_appIcons;
+    mutable std::vector<std::string> m_unknownColors;
 };
 
 std::optional<Rgba> ParseHex(const std::string& text);

@@ -20,6 +20,16 @@ bool WritePng(cairo_surface_t* surface, const std::filesystem::path& file, std::
     return false;
 }
 
+// A misspelt palette name would draw magenta: it stops the build instead.
+bool KnowsEveryColor(const SkinDescription& skin, std::string& error)
+{
+    auto unknown = skin.TakeUnknownColors();
+    if (unknown.empty())
+        return true;
+    error = "unknown colour " + unknown.front();
+    return false;
+}
+
 bool DrawImage(
     const SkinDescription& skin, const ImageSpec& image, const std::filesystem::path& file, std::string& error)
 {
@@ -66,7 +76,7 @@ int main(int argc, char** argv)
         std::filesystem::path file = skinFolder / image.path;
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
-        if (!DrawImage(*skin, image, file, error)) {
+        if (!DrawImage(*skin, image, file, error) || !KnowsEveryColor(*skin, error)) {
             std::cerr << argv[1] << ":" << image.line << ": " << image.path << ": " << error << "\n";
             return 1;
         }
@@ -74,7 +84,7 @@ int main(int argc, char** argv)
     std::error_code ignored;
     std::filesystem::create_directories(iconFolder, ignored);
     for (const AppIconSpec& icon : skin->AppIcons()) {
-        if (!DrawAppIcon(*skin, icon, iconFolder / icon.path, error)) {
+        if (!DrawAppIcon(*skin, icon, iconFolder / icon.path, error) || !KnowsEveryColor(*skin, error)) {
             std::cerr << error << "\n";
             return 1;
         }

@@ -46,6 +46,10 @@ TEST_F(DescriptionFile, ReadsPaletteSizesImagesAndIcons)
     EXPECT_DOUBLE_EQ(skin->Color("glass").a, 128 / 255.0);
     EXPECT_DOUBLE_EQ(skin->Color("accent/0.5").a, 0.5);
     EXPECT_DOUBLE_EQ(skin->Color("accent").g, 0xc0 / 255.0);
+    EXPECT_TRUE(skin->TakeUnknownColors().empty());
+    skin->Color("acent");
+    EXPECT_EQ(skin->TakeUnknownColors(), std::vector<std::string> { "acent" }) << "a misspelt name is remembered";
+    EXPECT_TRUE(skin->TakeUnknownColors().empty());
     ASSERT_EQ(skin->AppIcons().size(), 1u);
     EXPECT_EQ(skin->AppIcons()[0].size, 16);
 }
