@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <set>
 
 namespace {
 
@@ -24,7 +25,10 @@ TEST(ContactSheet, ShowsEverySkinImage)
     std::vector<std::pair<std::string, platform::DecodedImage>> images;
     int x = Margin, y = Margin, rowHeight = 0;
     std::vector<std::pair<int, int>> places;
+    std::set<std::string> shown;
     for (const SkinImageNeed& need : SkinImageTable()) {
+        if (!shown.insert(need.name).second)
+            continue;
         auto bytes = ReadFileBytes(SkinFile(need.name));
         ASSERT_TRUE(bytes) << need.name;
         platform::DecodedImage image;

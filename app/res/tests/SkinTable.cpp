@@ -1,25 +1,42 @@
 #include "app/res/tests/SkinTable.h"
 
+namespace {
+
+// A strip drawn as a nine-slice with one corner size needs both corners and a middle pixel.
+SkinImageNeed NineSlice(const char* name, int frames, int corner)
+{
+    return { name, frames, 2 * corner + 1, 2 * corner + 1 };
+}
+
+// The same with four margins: left, top, right, bottom.
+SkinImageNeed Margins(const char* name, int left, int top, int right, int bottom)
+{
+    return { name, 1, left + right + 1, top + bottom + 1 };
+}
+
+}
+
 const std::vector<SkinImageNeed>& SkinImageTable()
 {
     static const std::vector<SkinImageNeed> table {
-        // Backgrounds and panels, drawn as nine-slices.
-        { "main_bkg.png", 1, 13, 13 },
-        { "img_area_caption.png", 1, 21, 21 },
-        { "img_area_bkg.png", 1, 271, 61 },
-        { "img_area_content.png", 1, 33, 33 },
-        { "img_area2.png", 1, 61, 61 },
-        { "img_area3.png", 1, 21, 21 },
-        { "img_tab_bkg.png", 1, 25, 25 },
-        { "img_eventcaption.png", 1, 21, 21 },
-        { "img_combobox_bkg.png", 1, 9, 9 },
+        // Backgrounds and panels, drawn as nine-slices; an image two windows draw differently is listed twice.
+        NineSlice("main_bkg.png", 1, 6),
+        NineSlice("img_area_caption.png", 1, 10),
+        Margins("img_area_bkg.png", 10, 50, 260, 10),
+        NineSlice("img_area_bkg.png", 1, 30),
+        NineSlice("img_area_content.png", 1, 16),
+        NineSlice("img_area2.png", 1, 30),
+        NineSlice("img_area3.png", 1, 10),
+        NineSlice("img_tab_bkg.png", 1, 12),
+        NineSlice("img_eventcaption.png", 1, 10),
+        NineSlice("img_combobox_bkg.png", 1, 4),
         { "area_device.png", 1, 1, 1 },
-        { "bk_prompt.png", 1, 61, 61 },
+        NineSlice("bk_prompt.png", 1, 30),
         { "img_upgrade_bkg.png", 1, 391, 130 },
-        { "img_tip_bk.png", 1, 13, 13 },
+        NineSlice("img_tip_bk.png", 1, 6),
         { "img_area.png", 4, 1, 1 },
         // Buttons: normal, hover, pressed, disabled.
-        { "img_button.png", 4, 17, 17 },
+        NineSlice("img_button.png", 4, 8),
         { "img_button2.png", 4, 17, 17 },
         { "sysbtn_close.png", 4, 30, 30 },
         { "sysbtn_min.png", 4, 30, 30 },
@@ -32,8 +49,8 @@ const std::vector<SkinImageNeed>& SkinImageTable()
         { "img_help.png", 4, 16, 16 },
         { "btn_more.png", 4, 16, 16 },
         { "img_return.png", 4, 80, 50 },
-        { "img_recorditem_up.png", 4, 17, 17 },
-        { "img_recorditem_down.png", 4, 17, 17 },
+        NineSlice("img_recorditem_up.png", 4, 8),
+        NineSlice("img_recorditem_down.png", 4, 8),
         { "img_btn_addvalue.png", 4, 8, 8 },
         { "img_btn_subtract.png", 4, 8, 8 },
         { "img_btn_value_up.png", 4, 8, 8 },
@@ -46,7 +63,7 @@ const std::vector<SkinImageNeed>& SkinImageTable()
         { "btn_checkbox.png", 8, 12, 12 },
         { "btn_radiobox.png", 8, 12, 12 },
         { "img_list_bkg.png", 2, 2, 2 },
-        { "img_key_bkg.png", 2, 13, 13 },
+        NineSlice("img_key_bkg.png", 2, 6),
         { "img_tabitem_bkg.png", 4, 190, 60 },
         // Thumbs and scroll bars.
         { "img_slider_bar.png", 4, 8, 8 },
