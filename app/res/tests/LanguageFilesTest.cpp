@@ -29,12 +29,8 @@ std::set<int> ListedIds()
 std::set<int> IdsAskedBySources()
 {
     std::set<int> ids;
-    const std::regex call(R"re(GetLanguageString\s*\(\s*L?"LAN"\s*,\s*(\d+)\s*\))re");
-    for (const auto& source : ProgramSources()) {
-        auto text = ReadFileBytes(source);
-        for (std::sregex_iterator match(text->begin(), text->end(), call), end; match != end; ++match)
-            ids.insert(std::stoi((*match)[1]));
-    }
+    for (const auto& source : ProgramSources())
+        ids.merge(TextIdsIn(ReadFileBytes(source).value_or("")));
     return ids;
 }
 
@@ -96,6 +92,14 @@ TEST_P(LanguageFiles, TextsFitTheLookup)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageFiles, ::testing::ValuesIn(LanguageIds));
+
+TEST(LanguageFilesTogether, SourceScanFindsTheAskedIds)
+{
+    const std::string source = R"(title = GetLanguageString(L"LAN", 17);
+        text.Format(L"%s: v%s", GetLanguageString( L"LAN" , 582 ).GetString(), version);
+        GetLanguageString(section, 5);)";
+    EXPECT_EQ(TextIdsIn(source), (std::set<int> { 17, 582 }));
+}
 
 TEST(LanguageFilesTogether, BothLanguagesHoldTheSameIds)
 {

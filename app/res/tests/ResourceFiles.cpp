@@ -4,6 +4,7 @@
 #include "platform/text/CodePage.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -55,4 +56,22 @@ std::vector<std::filesystem::path> ProgramSources()
         }
     }
     return sources;
+}
+
+std::vector<std::string> ImageNamesIn(const std::string& source)
+{
+    static const std::regex literal(R"re(L?"([^"%\s]+\.(png|gif|ico))")re");
+    std::vector<std::string> names;
+    for (std::sregex_iterator match(source.begin(), source.end(), literal), end; match != end; ++match)
+        names.push_back((*match)[1]);
+    return names;
+}
+
+std::set<int> TextIdsIn(const std::string& source)
+{
+    static const std::regex call(R"re(GetLanguageString\s*\(\s*L?"LAN"\s*,\s*(\d+)\s*\))re");
+    std::set<int> ids;
+    for (std::sregex_iterator match(source.begin(), source.end(), call), end; match != end; ++match)
+        ids.insert(std::stoi((*match)[1]));
+    return ids;
 }

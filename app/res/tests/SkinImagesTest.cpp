@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <set>
 
 namespace {
@@ -105,14 +104,23 @@ TEST(SkinImages, NamesWrittenWithOtherSeparatorsReachTheFiles)
     }
 }
 
+TEST(SkinImages, SourceScanFindsTheNamesAsWritten)
+{
+    const std::string source = R"(pic->SetImage(L"icon\\tab_home.png", 4);
+        LoadBKImage("bk_prompt.png");
+        name.Format(L"device\\%s.png", attr);
+        SetIconImage(L"icon//icon_windows.png", 1);)";
+    EXPECT_EQ(ImageNamesIn(source),
+        (std::vector<std::string> { "icon\\\\tab_home.png", "bk_prompt.png", "icon//icon_windows.png" }));
+    EXPECT_EQ(SkinFile("icon\\\\tab_home.png"), SkinFolder() / "icon/tab_home.png");
+}
+
 TEST(SkinImages, EveryImageTheSourcesNameExists)
 {
-    const std::regex literal(R"(L"([^"%]+\.(png|gif|ico))\")");
     for (const auto& source : ProgramSources()) {
         auto text = ReadFileBytes(source);
         ASSERT_TRUE(text);
-        for (std::sregex_iterator match(text->begin(), text->end(), literal), end; match != end; ++match) {
-            std::string name = (*match)[1];
+        for (const std::string& name : ImageNamesIn(*text)) {
             SCOPED_TRACE(source.string() + ": " + name);
             DecodedImage image;
             EXPECT_TRUE(Decode(SkinFile(name), image));
