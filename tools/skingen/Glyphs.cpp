@@ -245,8 +245,6 @@ const std::map<std::string, GlyphPainter>& Glyphs()
 
 }
 
-bool IsGlyph(const std::string& name) { return Glyphs().contains(name); }
-
 bool DrawGlyph(cairo_t* cr, const std::string& name, double x, double y, double width, double height, const Rgba& color)
 {
     auto found = Glyphs().find(name);

@@ -9,4 +9,3 @@
 // False when the name is no known glyph.
 bool DrawGlyph(
     cairo_t* cr, const std::string& name, double x, double y, double width, double height, const Rgba& color);
-bool IsGlyph(const std::string& name);

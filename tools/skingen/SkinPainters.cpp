@@ -411,8 +411,6 @@ const std::map<std::string, Painter>& Painters()
 
 }
 
-bool IsKnownKind(const std::string& kind) { return Painters().contains(kind); }
-
 bool PaintImage(const SkinDescription& skin, const ImageSpec& image, cairo_t* cr, std::string& error)
 {
     auto painter = Painters().find(image.kind);

@@ -8,4 +8,3 @@
 
 // False with an error when the kind or a glyph it names is unknown.
 bool PaintImage(const SkinDescription& skin, const ImageSpec& image, cairo_t* cr, std::string& error);
-bool IsKnownKind(const std::string& kind);
