@@ -30,15 +30,3 @@ void FillRoundedRect(cairo_t* cr, double x, double y, double width, double heigh
     cairo_set_line_width(cr, edgeWidth);
     cairo_stroke(cr);
 }
-
-void VerticalGradientRect(
-    cairo_t* cr, double x, double y, double width, double height, double radius, const Rgba& top, const Rgba& bottom)
-{
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y, 0, y + height);
-    cairo_pattern_add_color_stop_rgba(gradient, 0, top.r, top.g, top.b, top.a);
-    cairo_pattern_add_color_stop_rgba(gradient, 1, bottom.r, bottom.g, bottom.b, bottom.a);
-    RoundedRect(cr, x, y, width, height, radius);
-    cairo_set_source(cr, gradient);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
-}

@@ -10,5 +10,3 @@ void RoundedRect(cairo_t* cr, double x, double y, double width, double height, d
 // A rounded rectangle filled, then outlined half a pixel inside so that a one-pixel edge stays crisp.
 void FillRoundedRect(cairo_t* cr, double x, double y, double width, double height, double radius, const Rgba& fill,
     const Rgba& edge, double edgeWidth = 1.0);
-void VerticalGradientRect(
-    cairo_t* cr, double x, double y, double width, double height, double radius, const Rgba& top, const Rgba& bottom);

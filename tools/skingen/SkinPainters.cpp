@@ -56,10 +56,7 @@ bool PaintPanel(const Frame& f, std::string&)
     double radius = f.Number("radius", 8);
     Rgba fill = f.Color("fill", "panel");
     Rgba edge = f.Color("edge", "edge");
-    if (f.Text("gradient") == "1")
-        VerticalGradientRect(f.cr, f.x, 0, f.width, f.height, radius, f.Color("top", "panel_hi"), fill);
-    else
-        FillRoundedRect(f.cr, f.x, 0, f.width, f.height, radius, fill, { 0, 0, 0, 0 });
+    FillRoundedRect(f.cr, f.x, 0, f.width, f.height, radius, fill, { 0, 0, 0, 0 });
     double header = f.Number("header", 0);
     if (header > 0) {
         cairo_save(f.cr);
