@@ -17,7 +17,13 @@ constexpr int LabelHeight = 14;
 constexpr int SmallHeight = 40;
 constexpr int Zoom = 3;
 
-int ZoomOf(const platform::DecodedImage& image) { return image.frames[0]->Height() <= SmallHeight ? Zoom : 1; }
+int ZoomOf(const platform::DecodedImage& image)
+{
+    if (image.frames[0]->Height() > SmallHeight)
+        return 1;
+    int fits = (SheetWidth - 2 * Margin) / (image.frames[0]->Width() + 2);
+    return std::clamp(fits, 1, Zoom);
+}
 
 // Every skin image on one sheet, each over a dark and a light band so that edges and alpha show.
 TEST(ContactSheet, ShowsEverySkinImage)
