@@ -252,6 +252,25 @@ std::vector<HWND> ThreadWindows(DWORD thread)
     return result;
 }
 
+void NotePaintState(Window* window)
+{
+    if (!IsRectEmpty(&window->update) || window->internalPaint)
+        WindowManager::Get().paintPending[window->thread].insert(window->handle);
+    else
+        ForgetPaintState(window);
+}
+
+void ForgetPaintState(Window* window)
+{
+    auto& pending = WindowManager::Get().paintPending;
+    auto found = pending.find(window->thread);
+    if (found == pending.end())
+        return;
+    found->second.erase(window->handle);
+    if (found->second.empty())
+        pending.erase(found);
+}
+
 void RestackNatives()
 {
     auto& manager = WindowManager::Get();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::window {
@@ -93,6 +94,9 @@ public:
     std::vector<HWND> topLevels; // topmost first
     std::vector<std::shared_ptr<WindowClass>> classes;
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+    // Per thread, the windows with an update area or an internal paint pending, so that a thread
+    // finds its WM_PAINT without looking at other windows. Kept by NotePaintState.
+    std::unordered_map<DWORD, std::unordered_set<HWND>> paintPending;
     HWND desktop = nullptr;
 
     // Input state shared by all threads.
@@ -150,6 +154,9 @@ std::optional<LRESULT> CallOnOwnerThread(HWND window, std::function<LRESULT()> c
 // Painting helpers, under the lock.
 void InvalidateArea(Window* window, const RECT* clientRect, bool erase, bool children);
 void ValidateTree(Window* window);
+// Records whether the window has painting pending, after its update area or internal paint changed.
+void NotePaintState(Window* window);
+void ForgetPaintState(Window* window);
 void InvalidateParentArea(Window* window, const RECT& parentRect);
 
 // Focus and activation, on the calling thread.
@@ -174,7 +181,7 @@ LRESULT TooltipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 struct MessageFilter {
     bool any = true; // no window filter
     bool threadOnly = false; // only messages without a window
-    std::vector<HWND> windows; // the filter window and its descendants
+    std::unordered_set<HWND> windows; // the filter window and its descendants
     UINT min = 0;
     UINT max = 0;
     bool Accepts(HWND window, UINT message) const;

@@ -1,0 +1,253 @@
+// The cost of a window on the screen named by $DISPLAY (Xvfb in practice), against the machine's
+// own floors:
+//   repaint  - the benchmark frame painted through a 1400 x 788 window and presented, against the
+//              same frame drawn into an offscreen bitmap (goal: at most 1.25 times);
+//   postwait - the longest PostMessageW of another thread while the window presents 200 frames
+//              (goal: under 1 ms);
+//   startup  - from exec to the first painted plain window, in a fresh process (goal: under 40 ms).
+// With no argument it runs all three. Meaningful in a build without sanitizers.
+#include "platform/window/Display.h"
+#include "tools/renderbench/BenchScene.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace bench;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 30;
+constexpr int kPresentedFrames = 200;
+constexpr int kStarts = 9;
+
+double Milliseconds(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Waits until the server has handled everything sent so far.
+void RoundTrip() { platform::CurrentDisplay().GetPointerPosition(); }
+
+struct Painter {
+    const Scene* scene;
+    const Gdiplus::Font* font;
+    const Gdiplus::StringFormat* format;
+    const Gdiplus::SolidBrush* brush;
+};
+
+LRESULT CALLBACK SceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcW(window, message, wParam, lParam);
+    auto* painter = reinterpret_cast<Painter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (painter)
+        DrawThroughLayer(dc, *painter->scene, *painter->font, *painter->format, *painter->brush);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+}
+
+HWND SceneWindow(Painter& painter)
+{
+    WNDCLASSW info {};
+    info.lpfnWndProc = SceneProc;
+    info.lpszClassName = L"BenchScene";
+    RegisterClassW(&info);
+    HWND window = CreateWindowExW(
+        0, L"BenchScene", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&painter));
+    Pump();
+    return window;
+}
+
+double RepaintFrame(HWND window)
+{
+    auto start = Clock::now();
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    RoundTrip();
+    return Milliseconds(start, Clock::now());
+}
+
+void Repaint(Painter& painter)
+{
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), kWidth, kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    HDC memory = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, dib);
+    HWND window = SceneWindow(painter);
+
+    DrawThroughLayer(memory, *painter.scene, *painter.font, *painter.format, *painter.brush);
+    RepaintFrame(window);
+    std::vector<double> offscreen, onScreen;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = Clock::now();
+        DrawThroughLayer(memory, *painter.scene, *painter.font, *painter.format, *painter.brush);
+        offscreen.push_back(Milliseconds(start, Clock::now()));
+        onScreen.push_back(RepaintFrame(window));
+    }
+    double ratio = Median(onScreen) / Median(offscreen);
+    std::printf("repaint: offscreen %.3f ms, through the window %.3f ms (presented, server done), ratio %.3f "
+                "(goal <= 1.25)\n",
+        Median(offscreen), Median(onScreen), ratio);
+    DestroyWindow(window);
+    Pump();
+    SelectObject(memory, previous);
+    DeleteObject(dib);
+    DeleteDC(memory);
+}
+
+void PostWait(Painter& painter)
+{
+    HWND window = SceneWindow(painter);
+    std::atomic<bool> done = false;
+    double longest = 0;
+    long posts = 0;
+    std::thread poster([&] {
+        while (!done) {
+            auto start = Clock::now();
+            PostMessageW(window, WM_APP, 0, 0);
+            longest = std::max(longest, Milliseconds(start, Clock::now()));
+            ++posts;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    for (int frame = 0; frame < kPresentedFrames; ++frame) {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        Pump();
+    }
+    RoundTrip();
+    done = true;
+    poster.join();
+    std::printf("postwait: longest post of %ld while %d frames were presented: %.3f ms (goal < 1 ms)\n", posts,
+        kPresentedFrames, longest);
+    DestroyWindow(window);
+    Pump();
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HBRUSH brush = CreateSolidBrush(RGB(40, 90, 160));
+    FillRect(dc, &paint.rcPaint, brush);
+    DeleteObject(brush);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// The child of the startup run: one plain window, painted and on the server, then a byte to the parent.
+int StartupChild()
+{
+    WNDCLASSW info {};
+    info.lpfnWndProc = PlainProc;
+    info.lpszClassName = L"BenchPlain";
+    RegisterClassW(&info);
+    HWND window = CreateWindowExW(0, L"BenchPlain", L"plain", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600, nullptr,
+        nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    RoundTrip();
+    char byte = 1;
+    return write(STDOUT_FILENO, &byte, 1) == 1 ? 0 : 1;
+}
+
+void Startup(const char* self)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kStarts; ++run) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        char* arguments[] = { const_cast<char*>(self), const_cast<char*>("child"), nullptr };
+        auto start = Clock::now();
+        pid_t child;
+        int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        char byte;
+        bool painted = spawned == 0 && read(pipeEnds[0], &byte, 1) == 1;
+        auto end = Clock::now();
+        close(pipeEnds[0]);
+        if (spawned == 0)
+            waitpid(child, nullptr, 0);
+        if (painted)
+            times.push_back(Milliseconds(start, end));
+    }
+    if (times.empty()) {
+        std::printf("startup: the child never painted\n");
+        return;
+    }
+    std::printf("startup: exec to the first painted plain window, median of %zu: %.3f ms (goal < 40 ms)\n",
+        times.size(), Median(times));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::string mode = argc > 1 ? argv[1] : "all";
+    if (mode == "child")
+        return StartupChild();
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "DISPLAY names no X server\n");
+        return 2;
+    }
+    if (mode == "all" || mode == "startup")
+        Startup(argv[0]);
+    if (mode == "startup")
+        return 0;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return 2;
+    {
+        const Scene scene = MakeScene();
+        Gdiplus::FontFamily family(L"Open Sans");
+        Gdiplus::Font font(&family, 14, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
+        Gdiplus::SolidBrush brush(Gdiplus::Color(0xFFFFFFFF));
+        Painter painter { &scene, &font, &format, &brush };
+        if (mode == "all" || mode == "repaint")
+            Repaint(painter);
+        if (mode == "all" || mode == "postwait")
+            PostWait(painter);
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return 0;
+}
