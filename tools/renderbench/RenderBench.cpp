@@ -46,7 +46,6 @@ std::vector<Slice> NineSlice(const CRect& d, int x, int y, int w, int h, int c)
     };
 }
 
-
 void DrawSlicesDirectly(cairo_t* cr, cairo_surface_t* source, const std::vector<Slice>& slices)
 {
     for (const Slice& slice : slices) {

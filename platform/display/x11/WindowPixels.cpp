@@ -92,8 +92,8 @@ void WindowPixels::Put(Drawable target, GC gc, int depth, int x, int y, int widt
     if (m_image) {
         // Both depths the display uses keep 32 bits a pixel, so one image serves either.
         m_image->depth = depth;
-        XShmPutImage(m_x, target, gc, m_image, x, y, x, y, static_cast<unsigned>(width),
-            static_cast<unsigned>(height), False);
+        XShmPutImage(
+            m_x, target, gc, m_image, x, y, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
         return;
     }
     XImage image {};
