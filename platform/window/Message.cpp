@@ -76,8 +76,8 @@ namespace {
         for (;;) {
             const Window* parent = window->parent ? manager.Find(window->parent) : nullptr;
             const std::vector<HWND>& siblings = parent ? parent->children : manager.topLevels;
-            order.push_back(static_cast<size_t>(
-                std::find(siblings.begin(), siblings.end(), window->handle) - siblings.begin()));
+            order.push_back(
+                static_cast<size_t>(std::find(siblings.begin(), siblings.end(), window->handle) - siblings.begin()));
             if (!parent)
                 break;
             window = parent;
