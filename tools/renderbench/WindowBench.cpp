@@ -112,7 +112,7 @@ void Repaint(Painter& painter)
     // Each round: a batch of offscreen frames, then as many through the window, the last of them
     // waited for until the server has shown it; both runs alternate so that they see the same machine.
     constexpr int kBatch = 5;
-    std::vector<double> offscreen, onScreen;
+    std::vector<double> offscreen, onScreen, clientOnly;
     for (int round = 0; round < kRounds; ++round) {
         auto start = Clock::now();
         for (int frame = 0; frame < kBatch; ++frame)
@@ -121,12 +121,14 @@ void Repaint(Painter& painter)
         start = Clock::now();
         for (int frame = 0; frame < kBatch; ++frame)
             RepaintFrame(window);
+        clientOnly.push_back(Milliseconds(start, Clock::now()) / kBatch);
         RoundTrip();
         onScreen.push_back(Milliseconds(start, Clock::now()) / kBatch);
     }
     double ratio = Median(onScreen) / Median(offscreen);
-    std::printf("repaint: offscreen %.3f ms, through the window %.3f ms a frame, ratio %.3f (goal <= 1.25)\n",
-        Median(offscreen), Median(onScreen), ratio);
+    std::printf("repaint: offscreen %.3f ms, through the window %.3f ms a frame, ratio %.3f (goal <= 1.25); "
+                "before the server is done %.3f ms, ratio %.3f\n",
+        Median(offscreen), Median(onScreen), ratio, Median(clientOnly), Median(clientOnly) / Median(offscreen));
     DestroyWindow(window);
     Pump();
     SelectObject(memory, previous);
@@ -192,8 +194,9 @@ LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-// The child of the startup run: one plain window, painted and on the server, then a byte to the parent.
-int StartupChild()
+// The child of the startup run: one plain window, painted and on the server, then the time its
+// main began (the steady clock is the same in both processes) to the parent.
+int StartupChild(Clock::time_point entered)
 {
     WNDCLASSW info {};
     info.lpfnWndProc = PlainProc;
@@ -204,15 +207,15 @@ int StartupChild()
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     RoundTrip();
-    char byte = 1;
-    return write(STDOUT_FILENO, &byte, 1) == 1 ? 0 : 1;
+    auto sinceEpoch = entered.time_since_epoch().count();
+    return write(STDOUT_FILENO, &sinceEpoch, sizeof sinceEpoch) == sizeof sinceEpoch ? 0 : 1;
 }
 
 void Startup(const char* self)
 {
     // As on a desktop, another client stays connected: the last one leaving resets the server.
     platform::CurrentDisplay();
-    std::vector<double> times, processor;
+    std::vector<double> times, processor, inMain;
     for (int run = 0; run < kStarts; ++run) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -227,8 +230,8 @@ void Startup(const char* self)
         int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
-        char byte;
-        bool painted = spawned == 0 && read(pipeEnds[0], &byte, 1) == 1;
+        Clock::rep entered = 0;
+        bool painted = spawned == 0 && read(pipeEnds[0], &entered, sizeof entered) == sizeof entered;
         auto end = Clock::now();
         close(pipeEnds[0]);
         rusage usage {};
@@ -236,6 +239,7 @@ void Startup(const char* self)
             wait4(child, nullptr, 0, &usage);
         if (painted) {
             times.push_back(Milliseconds(start, end));
+            inMain.push_back(Milliseconds(Clock::time_point(Clock::duration(entered)), end));
             // The processor time of the whole child, which a loaded machine does not stretch.
             processor.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
                 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
@@ -245,18 +249,19 @@ void Startup(const char* self)
         std::printf("startup: the child never painted\n");
         return;
     }
-    std::printf("startup: exec to the first painted plain window, median of %zu: %.3f ms (goal < 40 ms); "
-                "processor time of the child %.3f ms\n",
-        times.size(), Median(times), Median(processor));
+    std::printf("startup: exec to the first painted plain window, median of %zu: %.3f ms (goal < 40 ms), of "
+                "which from main on %.3f ms; processor time of the child %.3f ms\n",
+        times.size(), Median(times), Median(inMain), Median(processor));
 }
 
 }
 
 int main(int argc, char** argv)
 {
+    auto entered = Clock::now();
     std::string mode = argc > 1 ? argv[1] : "all";
     if (mode == "child")
-        return StartupChild();
+        return StartupChild(entered);
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "DISPLAY names no X server\n");
         return 2;

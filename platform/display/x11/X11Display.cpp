@@ -127,7 +127,6 @@ X11Display::X11Display(::Display* connection, int wakeRead, int wakeWrite, bool 
     int shapeEvent, shapeError;
     m_hasShape = XShapeQueryExtension(m_x, &shapeEvent, &shapeError);
     m_sharedMemory = sharedMemory && XShmQueryExtension(m_x);
-    m_keyboard = std::make_unique<X11Keyboard>(m_x);
 
     XSetWindowAttributes attributes {};
     attributes.event_mask = PropertyChangeMask;
@@ -329,6 +328,16 @@ void X11Display::SetHintsLocked(Native& native)
     XClassHint classHint { const_cast<char*>("velora"), const_cast<char*>(WindowClass) };
     XSetClassHint(m_x, window, &classHint);
     XSetWMProtocols(m_x, window, &m_atoms.wmDeleteWindow, 1);
+    // The machine that _NET_WM_PID belongs to.
+    char host[256] {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        char* hostList[] = { host };
+        XTextProperty machine {};
+        if (XStringListToTextProperty(hostList, 1, &machine)) {
+            XSetWMClientMachine(m_x, window, &machine);
+            XFree(machine.value);
+        }
+    }
     long pid = getpid();
     XChangeProperty(
         m_x, window, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
@@ -349,7 +358,27 @@ void X11Display::SetTitleLocked(Native& native)
     std::string text = ToUtf8(native.title);
     XChangeProperty(m_x, native.xwindow, m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    Xutf8SetWMProperties(m_x, native.xwindow, text.c_str(), text.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+    // WM_NAME for window managers without _NET_WM_NAME. Latin-1 text is a STRING as it stands;
+    // only other text needs compound text, whose conversion loads Xlib's locale tables.
+    std::string latin1;
+    bool isLatin1 = std::all_of(native.title.begin(), native.title.end(), [](wchar_t c) { return c < 0x100; });
+    XTextProperty name {};
+    if (isLatin1) {
+        for (wchar_t c : native.title)
+            latin1.push_back(static_cast<char>(c));
+        name.value = reinterpret_cast<unsigned char*>(latin1.data());
+        name.encoding = XA_STRING;
+        name.format = 8;
+        name.nitems = latin1.size();
+    } else {
+        char* list[] = { text.data() };
+        if (Xutf8TextListToTextProperty(m_x, list, 1, XCompoundTextStyle, &name) < Success)
+            return;
+    }
+    XSetWMName(m_x, native.xwindow, &name);
+    XSetWMIconName(m_x, native.xwindow, &name);
+    if (!isLatin1)
+        XFree(name.value);
 }
 
 // A constant opacity is the compositor's business (_NET_WM_WINDOW_OPACITY); without one the
@@ -741,10 +770,17 @@ ULONGLONG X11Display::Now()
     return static_cast<ULONGLONG>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+X11Keyboard& X11Display::KeyboardLocked()
+{
+    if (!m_keyboard)
+        m_keyboard = std::make_unique<X11Keyboard>(m_x);
+    return *m_keyboard;
+}
+
 int X11Display::TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size)
 {
     Section section(*this);
-    return m_keyboard->Translate(virtualKey, scanCode, keyState, buffer, size);
+    return KeyboardLocked().Translate(virtualKey, scanCode, keyState, buffer, size);
 }
 
 }

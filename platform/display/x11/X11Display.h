@@ -142,6 +142,8 @@ private:
     bool WantsShapeLocked(const Native& native) const;
     bool WantsOutlineLocked(const Native& native) const;
     Cursor CursorLocked(UINT_PTR cursorId);
+    // The keyboard, read from the server on first use: a window can show before it is needed.
+    X11Keyboard& KeyboardLocked();
     void Wake();
     void ReadEvents();
     void HandleLocked(XEvent& event, std::vector<Delivery>& deliveries);
