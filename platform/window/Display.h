@@ -5,14 +5,13 @@
 // visible top-level window, the monitors, the pointer shape and position, and the clock that
 // timers, hover and double clicks are measured on.
 //
-// Threading: the core calls a Display under its own lock from any thread, except when it presents
-// drawing or a layered update, which it does without it so that sending pixels never holds up
-// other threads;
+// Threading: the core calls a Display under its own lock from any thread, except Present and
+// WriteAndPresent, which it calls without it so that sending pixels never holds up other threads;
 // an implementation keeps its calls short and never calls back into window functions from them.
-// Native events travel the other way through the DisplaySink that the core attaches: a display calls it from
-// whatever thread reads its events (a reader thread for X11, the test thread for the headless
-// display); the sink is thread-safe and mostly queues input and wakes the owning threads. A
-// display calls the sink without holding its own locks and never from inside a Display call,
+// Native events travel the other way through the DisplaySink that the core attaches: a display
+// calls it from whatever thread reads its events (a reader thread for X11, the test thread for the
+// headless display); the sink is thread-safe and mostly queues input and wakes the owning threads.
+// A display calls the sink without holding its own locks and never from inside a Display call,
 // because the core calls back into the display (and OnWindowMoved sends window messages).
 #include "platform/base/WinTypes.h"
 

@@ -2,7 +2,6 @@
 
 #include "platform/base/Thread.h"
 
-#include <functional>
 #include <utility>
 
 namespace platform::window {
@@ -228,28 +227,6 @@ bool IsDescendant(const Window* ancestor, const Window* window)
         window = window->parent ? manager.Find(window->parent) : nullptr;
     }
     return false;
-}
-
-std::vector<HWND> ThreadWindows(DWORD thread)
-{
-    auto& manager = WindowManager::Get();
-    std::vector<HWND> result;
-    std::function<void(HWND)> visit = [&](HWND handle) {
-        Window* window = manager.Find(handle);
-        if (!window)
-            return;
-        if (window->thread == thread)
-            result.push_back(handle);
-        for (HWND child : window->children)
-            visit(child);
-    };
-    for (HWND top : manager.topLevels)
-        visit(top);
-    for (auto& [handle, window] : manager.windows) {
-        if (window->messageOnly && !window->parent && window->thread == thread)
-            result.push_back(handle);
-    }
-    return result;
 }
 
 void NotePaintState(Window* window)

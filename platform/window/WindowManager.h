@@ -139,7 +139,6 @@ Window* RootOf(Window* window);
 bool IsShownChain(const Window* window); // the window and all its ancestors have WS_VISIBLE
 bool IsInMinimisedRoot(const Window* window);
 bool IsDescendant(const Window* ancestor, const Window* window);
-std::vector<HWND> ThreadWindows(DWORD thread); // parents before their children, top-levels in z-order
 void RestackNatives();
 // Frames of the standard styles, used by the default WM_NCCALCSIZE and AdjustWindowRectEx.
 RECT FrameInsets(DWORD style, DWORD exStyle);

@@ -12,14 +12,14 @@
 
 namespace platform::x11 {
 
-WindowPixels::WindowPixels(::Display* connection, int width, int height, bool shared)
+WindowPixels::WindowPixels(::Display* connection, int width, int height, Sharing sharing)
     : m_x(connection)
     , m_width(std::max(0, width))
     , m_height(std::max(0, height))
 {
     if (m_width == 0 || m_height == 0)
         return;
-    if (!shared || !AttachSegment()) {
+    if (sharing == Sharing::Unshared || !AttachSegment(sharing == Sharing::Checked)) {
         m_memory.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
         m_data = m_memory.data();
     }
@@ -36,7 +36,7 @@ WindowPixels::~WindowPixels()
     shmdt(m_segment.shmaddr);
 }
 
-bool WindowPixels::AttachSegment()
+bool WindowPixels::AttachSegment(bool check)
 {
     XImage* image = XShmCreateImage(m_x, DefaultVisual(m_x, DefaultScreen(m_x)), 24, ZPixmap, nullptr, &m_segment,
         static_cast<unsigned>(m_width), static_cast<unsigned>(m_height));
@@ -62,8 +62,13 @@ bool WindowPixels::AttachSegment()
     // refuses it, and an Xlib error handler would be global to the process.
     xcb_connection_t* xcb = XGetXCBConnection(m_x);
     xcb_shm_seg_t segment = xcb_generate_id(xcb);
-    xcb_generic_error_t* error = xcb_request_check(xcb, xcb_shm_attach_checked(xcb, segment, id, 0));
-    // The segment lives on while either side has it attached.
+    xcb_generic_error_t* error = nullptr;
+    if (check)
+        error = xcb_request_check(xcb, xcb_shm_attach_checked(xcb, segment, id, 0));
+    else
+        xcb_shm_attach(xcb, segment, id, 0);
+    // The segment lives on while either side has it attached; Linux lets the server attach a
+    // segment that is already marked for removal.
     shmctl(id, IPC_RMID, nullptr);
     if (error) {
         std::free(error);

@@ -12,9 +12,14 @@ namespace platform::x11 {
 
 class WindowPixels {
 public:
-    // Zeroed pixels, 32 bits each, shared with the server when `shared` and the server attaches
-    // the segment. Zeroing happens here only: nothing is sent until Put.
-    WindowPixels(::Display* connection, int width, int height, bool shared);
+    enum class Sharing {
+        Unshared, // ordinary memory
+        Checked, // shared if the server attaches the segment, which takes a round trip to learn
+        Trusted, // shared, without waiting: this server attached a segment of this process before
+    };
+
+    // Zeroed pixels, 32 bits each. Zeroing happens here only: nothing is sent until Put.
+    WindowPixels(::Display* connection, int width, int height, Sharing sharing);
     ~WindowPixels();
     WindowPixels(const WindowPixels&) = delete;
     WindowPixels& operator=(const WindowPixels&) = delete;
@@ -29,7 +34,7 @@ public:
     void Put(Drawable target, GC gc, int depth, int x, int y, int width, int height) const;
 
 private:
-    bool AttachSegment();
+    bool AttachSegment(bool check);
 
     ::Display* m_x;
     int m_width;

@@ -1,8 +1,9 @@
 #pragma once
 
-// A real screen through Xlib: one X window per top-level window, the window's pixels put to it on
-// every expose and presentation, X input turned into the core's input, and a reader thread that
-// sleeps in poll() on the X connection and a wake pipe, so an idle program costs no CPU.
+// A real screen through Xlib: one X window per top-level window, the changed part of the window's
+// pixels put to it on every presentation (through shared memory where the server can read it),
+// exposes repaired from the server's copy, X input turned into the core's input, and a reader
+// thread that sleeps in poll() on the X connection and a wake pipe, so an idle program costs no CPU.
 #include "platform/display/x11/Ewmh.h"
 #include "platform/window/Display.h"
 
@@ -165,6 +166,7 @@ private:
     Colormap m_argbColormap = None;
     bool m_hasShape = false;
     bool m_sharedMemory = false; // wanted, offered by the server, and not yet refused
+    bool m_sharedMemoryAttached = false; // the server attached a segment of ours before
     Window m_utilityWindow = None;
     std::unique_ptr<X11Keyboard> m_keyboard;
 
