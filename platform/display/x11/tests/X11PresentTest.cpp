@@ -2,6 +2,10 @@
 // nothing the program did not draw.
 #include "X11TestSupport.h"
 
+#include <X11/Xatom.h>
+
+#include <string>
+
 using namespace testing_support;
 
 namespace {
@@ -136,6 +140,63 @@ TEST_F(X11PresentTest, NoUnpaintedFrameReachesTheScreenOnShowOrResize)
     XSetWindowBackgroundPixmap(probe_, DefaultRootWindow(probe_), None);
     XClearWindow(probe_, DefaultRootWindow(probe_));
     XSync(probe_, False);
+}
+
+}
+
+namespace {
+
+// Titles are set without Xlib's locale tables where they can be: Latin-1 as STRING, the rest as
+// compound text, and always as UTF-8 in _NET_WM_NAME.
+TEST_F(X11DisplayTest, TitlesReachBothNameProperties)
+{
+    HWND window = MakeWindow(&recorder_, WS_POPUP | WS_VISIBLE, { 0, 0, 20, 20 });
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const wchar_t* title;
+        const char* utf8;
+        Atom encoding;
+    };
+    const Case cases[] = {
+        { L"Vextor Mouse", "Vextor Mouse", XA_STRING },
+        { L"Gr\u00FC\u00DFe",
+            "Gr\xC3\xBC\xC3\x9F"
+            "e",
+            XA_STRING },
+        { L"Maus \u2713", "Maus \xE2\x9C\x93", XInternAtom(probe_, "COMPOUND_TEXT", False) },
+        { L"", "", XA_STRING },
+    };
+    Atom netWmName = XInternAtom(probe_, "_NET_WM_NAME", False);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.utf8);
+        ASSERT_TRUE(SetWindowTextW(window, test.title));
+        Pump();
+        XSync(probe_, False);
+        XTextProperty name {};
+        ASSERT_TRUE(XGetWMName(probe_, XWindowOf(window), &name));
+        EXPECT_EQ(name.encoding, test.encoding);
+        if (*test.utf8) {
+            char** list = nullptr;
+            int count = 0;
+            ASSERT_GE(Xutf8TextPropertyToTextList(probe_, &name, &list, &count), Success);
+            ASSERT_EQ(count, 1);
+            EXPECT_STREQ(list[0], test.utf8);
+            XFreeStringList(list);
+        } else {
+            EXPECT_EQ(name.nitems, 0u);
+        }
+        XFree(name.value);
+
+        Atom type;
+        int format;
+        unsigned long items, remaining;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(probe_, XWindowOf(window), netWmName, 0, 256, False, AnyPropertyType, &type,
+                      &format, &items, &remaining, &data),
+            Success);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), test.utf8);
+        XFree(data);
+    }
 }
 
 }
