@@ -3,6 +3,7 @@
 #include "platform/base/Thread.h"
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace platform::window {
@@ -21,14 +22,14 @@ namespace {
             for (const Pending& pending : m_pending)
                 pending.display->Present(pending.native, pending.area);
         }
-        void Add(Display& display, NativeWindowId native, const RECT& area)
+        void Add(std::shared_ptr<Display> display, NativeWindowId native, const RECT& area)
         {
-            m_pending.push_back({ &display, native, area });
+            m_pending.push_back({ std::move(display), native, area });
         }
 
     private:
         struct Pending {
-            Display* display;
+            std::shared_ptr<Display> display;
             NativeWindowId native;
             RECT area;
         };
@@ -69,7 +70,7 @@ namespace {
                 row[x] = (alpha << 24) | inverted;
             }
         }
-        presents.Add(manager.GetDisplay(), root->native, area);
+        presents.Add(manager.SharedDisplay(), root->native, area);
     }
 
     void SetDrawn(ThreadQueue::Caret& caret, bool drawn, CaretPresents& presents)

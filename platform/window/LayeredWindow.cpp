@@ -44,7 +44,7 @@ bool UpdateLayeredSurface(HWND handle, const POINT* position, const SIZE* size, 
         SetWindowPos(
             handle, nullptr, place.x, place.y, extent.cx, extent.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 
-    Display* display;
+    std::shared_ptr<Display> display;
     NativeWindowId native;
     {
         auto lock = LockManager();
@@ -59,7 +59,7 @@ bool UpdateLayeredSurface(HWND handle, const POINT* position, const SIZE* size, 
             window->layering = {};
             UpdateLayering(window);
         }
-        display = &manager.GetDisplay();
+        display = manager.SharedDisplay();
         native = window->native;
     }
     display->WriteAndPresent(native, [&](const Framebuffer& target) {

@@ -45,7 +45,7 @@ namespace {
     }
 
     struct PendingPresent {
-        Display* display = nullptr;
+        std::shared_ptr<Display> display;
         NativeWindowId native = 0;
         RECT dirty {};
     };
@@ -65,7 +65,7 @@ namespace {
         POINT origin = wholeWindow ? WindowOrigin(window) : ClientOrigin(window);
         RECT dirty = area;
         OffsetRect(&dirty, origin.x - rootOrigin.x, origin.y - rootOrigin.y);
-        return { &manager.GetDisplay(), root->native, dirty };
+        return { manager.SharedDisplay(), root->native, dirty };
     }
 
     bool ReleaseRecord(HDC dc)

@@ -64,12 +64,19 @@ Display& WindowManager::GetDisplay()
     return *m_display;
 }
 
+std::shared_ptr<Display> WindowManager::SharedDisplay()
+{
+    Lock lock(mutex);
+    GetDisplay();
+    return m_display;
+}
+
 bool WindowManager::Install(std::unique_ptr<Display> display)
 {
     if (!display)
         return false;
     // The old display goes after the lock is released: its event thread may need the lock to end.
-    std::unique_ptr<Display> old;
+    std::shared_ptr<Display> old;
     Lock lock(mutex);
     if (windows.size() > 1)
         return false;

@@ -82,6 +82,8 @@ public:
     Window* Find(HWND handle);
     HWND NewHandle();
     Display& GetDisplay();
+    // The display for a call made after the lock is released: it outlives a replacement meanwhile.
+    std::shared_ptr<Display> SharedDisplay();
     bool Install(std::unique_ptr<Display> display);
     ULONGLONG Now();
 
@@ -122,7 +124,7 @@ public:
 
 private:
     WindowManager();
-    std::unique_ptr<Display> m_display;
+    std::shared_ptr<Display> m_display;
     std::unique_ptr<DisplaySink> m_sink;
     UINT_PTR m_nextHandle = 0x10000;
 };
