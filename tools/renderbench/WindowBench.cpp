@@ -4,8 +4,9 @@
 //              same frame drawn into an offscreen bitmap (goal: at most 1.25 times);
 //   postwait - the longest PostMessageW of another thread while the window presents 200 frames
 //              (goal: under 1 ms);
-//   startup  - from exec to the first painted plain window, in a fresh process (goal: under 40 ms).
-// With no argument it runs all three. Meaningful in a build without sanitizers.
+//   startup  - from exec to the first painted plain window, in a fresh process (goal: under 40 ms);
+//   peek     - an empty PeekMessageW while the thread has 1,000 and 5,000 windows.
+// With no argument it runs all four. Meaningful in a build without sanitizers.
 #include "platform/window/Display.h"
 #include "platform/window/WinUser.h"
 #include "tools/renderbench/BenchScene.h"
@@ -181,6 +182,38 @@ void PostWait(Painter& painter)
     Pump();
 }
 
+// An empty PeekMessageW while the thread has many windows, none of them waiting to be painted.
+void EmptyPeek()
+{
+    WNDCLASSW info {};
+    info.lpfnWndProc = DefWindowProcW;
+    info.lpszClassName = L"BenchEmpty";
+    RegisterClassW(&info);
+    HWND top = CreateWindowExW(
+        0, L"BenchEmpty", L"peek", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    Pump();
+    for (int count : { 1000, 5000 }) {
+        std::vector<HWND> children;
+        for (int i = 0; i < count; ++i)
+            children.push_back(CreateWindowExW(0, L"BenchEmpty", L"", WS_CHILD | WS_VISIBLE, i % 190, i % 190, 10, 10,
+                top, nullptr, nullptr, nullptr));
+        Pump();
+        std::vector<double> times;
+        MSG message;
+        for (int round = 0; round < 1000; ++round) {
+            auto start = Clock::now();
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            times.push_back(Milliseconds(start, Clock::now()) * 1000);
+        }
+        std::printf("peek: an empty PeekMessageW with %d windows: %.2f us\n", count, Median(times));
+        for (HWND child : children)
+            DestroyWindow(child);
+        Pump();
+    }
+    DestroyWindow(top);
+    Pump();
+}
+
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_PAINT)
@@ -268,7 +301,9 @@ int main(int argc, char** argv)
     }
     if (mode == "all" || mode == "startup")
         Startup(argv[0]);
-    if (mode == "startup")
+    if (mode == "all" || mode == "peek")
+        EmptyPeek();
+    if (mode == "startup" || mode == "peek")
         return 0;
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
