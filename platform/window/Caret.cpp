@@ -3,13 +3,41 @@
 #include "platform/base/Thread.h"
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace platform::window {
 
 namespace {
 
+    // Presents of caret changes, sent once the core's lock is released: declared before the lock,
+    // so that it goes out of scope after it.
+    class CaretPresents {
+    public:
+        CaretPresents() = default;
+        CaretPresents(const CaretPresents&) = delete;
+        CaretPresents& operator=(const CaretPresents&) = delete;
+        ~CaretPresents()
+        {
+            for (const Pending& pending : m_pending)
+                pending.display->Present(pending.native, pending.area);
+        }
+        void Add(std::shared_ptr<Display> display, NativeWindowId native, const RECT& area)
+        {
+            m_pending.push_back({ std::move(display), native, area });
+        }
+
+    private:
+        struct Pending {
+            std::shared_ptr<Display> display;
+            NativeWindowId native;
+            RECT area;
+        };
+        std::vector<Pending> m_pending;
+    };
+
     // The caret is drawn by inverting its rectangle in the window's pixels; drawing it twice removes it.
-    void InvertCaret(const ThreadQueue::Caret& caret)
+    void InvertCaret(const ThreadQueue::Caret& caret, CaretPresents& presents)
     {
         auto& manager = WindowManager::Get();
         Window* window = manager.Find(caret.window);
@@ -42,21 +70,21 @@ namespace {
                 row[x] = (alpha << 24) | inverted;
             }
         }
-        manager.GetDisplay().Present(root->native, area);
+        presents.Add(manager.SharedDisplay(), root->native, area);
     }
 
-    void SetDrawn(ThreadQueue::Caret& caret, bool drawn)
+    void SetDrawn(ThreadQueue::Caret& caret, bool drawn, CaretPresents& presents)
     {
         if (caret.drawn == drawn)
             return;
-        InvertCaret(caret);
+        InvertCaret(caret, presents);
         caret.drawn = drawn;
     }
 
     // A caret that becomes visible or moves shows at once and starts a new blink phase.
-    void Restart(ThreadQueue::Caret& caret)
+    void Restart(ThreadQueue::Caret& caret, CaretPresents& presents)
     {
-        SetDrawn(caret, true);
+        SetDrawn(caret, true, presents);
         auto& manager = WindowManager::Get();
         caret.nextBlink = manager.Now() + manager.caretBlinkTime;
         if (auto queue = manager.QueueOf(GetCurrentThreadId()))
@@ -89,6 +117,7 @@ void DestroyWindowCaret(HWND handle)
 
 void BlinkCaret(ThreadQueue& queue)
 {
+    CaretPresents presents;
     auto lock = LockManager();
     auto& caret = queue.caret;
     auto& manager = WindowManager::Get();
@@ -97,7 +126,7 @@ void BlinkCaret(ThreadQueue& queue)
     ULONGLONG now = manager.Now();
     if (now < caret.nextBlink)
         return;
-    SetDrawn(caret, !caret.drawn);
+    SetDrawn(caret, !caret.drawn, presents);
     caret.nextBlink = now + manager.caretBlinkTime;
 }
 
@@ -137,25 +166,27 @@ BOOL CreateCaret(HWND handle, HBITMAP, int width, int height)
 
 BOOL DestroyCaret()
 {
+    CaretPresents presents;
     auto lock = LockManager();
     auto* caret = OwnCaret(nullptr);
     if (!caret)
         return FALSE;
-    SetDrawn(*caret, false);
+    SetDrawn(*caret, false, presents);
     *caret = {};
     return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y)
 {
+    CaretPresents presents;
     auto lock = LockManager();
     auto* caret = OwnCaret(nullptr);
     if (!caret)
         return FALSE;
-    SetDrawn(*caret, false);
+    SetDrawn(*caret, false, presents);
     caret->position = { x, y };
     if (caret->hideCount == 0)
-        Restart(*caret);
+        Restart(*caret, presents);
     return TRUE;
 }
 
@@ -173,23 +204,25 @@ BOOL GetCaretPos(LPPOINT point)
 
 BOOL ShowCaret(HWND handle)
 {
+    CaretPresents presents;
     auto lock = LockManager();
     auto* caret = OwnCaret(handle);
     if (!caret || caret->hideCount == 0)
         return FALSE;
     if (--caret->hideCount == 0)
-        Restart(*caret);
+        Restart(*caret, presents);
     return TRUE;
 }
 
 BOOL HideCaret(HWND handle)
 {
+    CaretPresents presents;
     auto lock = LockManager();
     auto* caret = OwnCaret(handle);
     if (!caret)
         return FALSE;
     ++caret->hideCount;
-    SetDrawn(*caret, false);
+    SetDrawn(*caret, false, presents);
     return TRUE;
 }
 

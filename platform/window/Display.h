@@ -5,15 +5,17 @@
 // visible top-level window, the monitors, the pointer shape and position, and the clock that
 // timers, hover and double clicks are measured on.
 //
-// Threading: the core calls a Display under its own lock from any thread, so an implementation
-// keeps its calls short and never calls back into window functions from them. Native events
-// travel the other way through the DisplaySink that the core attaches: a display calls it from
-// whatever thread reads its events (a reader thread for X11, the test thread for the headless
-// display); the sink is thread-safe and mostly queues input and wakes the owning threads. A
-// display calls the sink without holding its own locks and never from inside a Display call,
+// Threading: the core calls a Display under its own lock from any thread, except Present and
+// WriteAndPresent, which it calls without it so that sending pixels never holds up other threads;
+// an implementation keeps its calls short and never calls back into window functions from them.
+// Native events travel the other way through the DisplaySink that the core attaches: a display
+// calls it from whatever thread reads its events (a reader thread for X11, the test thread for the
+// headless display); the sink is thread-safe and mostly queues input and wakes the owning threads.
+// A display calls the sink without holding its own locks and never from inside a Display call,
 // because the core calls back into the display (and OnWindowMoved sends window messages).
 #include "platform/base/WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +110,14 @@ public:
     virtual Framebuffer GetFramebuffer(NativeWindowId id) = 0;
     // The given rectangle (window coordinates) of the framebuffer changed and should reach the screen.
     virtual void Present(NativeWindowId id, const RECT& dirty) = 0;
+    // Hands the framebuffer to `write` and presents the rectangle it returns, both under the
+    // display's own lock so that no resize comes between; for updates that fill a whole frame.
+    virtual void WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write)
+    {
+        Framebuffer framebuffer = GetFramebuffer(id);
+        if (framebuffer.pixels)
+            Present(id, write(framebuffer));
+    }
 
     virtual std::vector<MonitorDescription> GetMonitors() = 0;
 

@@ -44,28 +44,40 @@ bool UpdateLayeredSurface(HWND handle, const POINT* position, const SIZE* size, 
         SetWindowPos(
             handle, nullptr, place.x, place.y, extent.cx, extent.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 
-    auto lock = LockManager();
-    Window* window = manager.Find(handle);
-    if (!window || !window->native) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
-    Framebuffer target = manager.GetDisplay().GetFramebuffer(window->native);
-    int rows = std::min<int>(extent.cy, target.height);
-    int columns = std::min<int>(extent.cx, target.width);
-    for (int y = 0; y < rows; ++y) {
-        const BYTE* from = source.pixels + static_cast<size_t>(sourceOrigin.y + y) * source.stride + sourceOrigin.x * 4;
-        BYTE* to = target.pixels + static_cast<size_t>(y) * target.stride;
-        if (constantAlpha == 255) {
-            std::memcpy(to, from, static_cast<size_t>(columns) * 4);
-            continue;
+    std::shared_ptr<Display> display;
+    NativeWindowId native;
+    {
+        auto lock = LockManager();
+        Window* window = manager.Find(handle);
+        if (!window || !window->native) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return false;
         }
-        for (int i = 0; i < columns * 4; ++i)
-            to[i] = Scale(from[i], constantAlpha);
+        // The window's alpha now comes from its pixels; the display only hears of a change.
+        const NativeLayering& current = window->layering;
+        if (!current.layered || !current.perPixelAlpha || current.alpha != 255 || current.colorKeyed) {
+            window->layering = {};
+            UpdateLayering(window);
+        }
+        display = manager.SharedDisplay();
+        native = window->native;
     }
-    window->layering = {};
-    UpdateLayering(window);
-    manager.GetDisplay().Present(window->native, { 0, 0, columns, rows });
+    display->WriteAndPresent(native, [&](const Framebuffer& target) {
+        int rows = std::min<int>(extent.cy, target.height);
+        int columns = std::min<int>(extent.cx, target.width);
+        for (int y = 0; y < rows; ++y) {
+            const BYTE* from
+                = source.pixels + static_cast<size_t>(sourceOrigin.y + y) * source.stride + sourceOrigin.x * 4;
+            BYTE* to = target.pixels + static_cast<size_t>(y) * target.stride;
+            if (constantAlpha == 255) {
+                std::memcpy(to, from, static_cast<size_t>(columns) * 4);
+                continue;
+            }
+            for (int i = 0; i < columns * 4; ++i)
+                to[i] = Scale(from[i], constantAlpha);
+        }
+        return RECT { 0, 0, columns, rows };
+    });
     return true;
 }
 

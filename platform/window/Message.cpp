@@ -67,6 +67,51 @@ namespace {
         }
     }
 
+    // Where a window stands in painting order: its index among the top-level windows, then among
+    // its parent's children at each level down, so that parents come before their children.
+    std::vector<size_t> PaintOrder(const Window* window)
+    {
+        auto& manager = WindowManager::Get();
+        std::vector<size_t> order;
+        for (;;) {
+            const Window* parent = window->parent ? manager.Find(window->parent) : nullptr;
+            const std::vector<HWND>& siblings = parent ? parent->children : manager.topLevels;
+            order.push_back(
+                static_cast<size_t>(std::find(siblings.begin(), siblings.end(), window->handle) - siblings.begin()));
+            if (!parent)
+                break;
+            window = parent;
+        }
+        std::reverse(order.begin(), order.end());
+        return order;
+    }
+
+    // The first window of the thread, in painting order, that the filter accepts and that has
+    // painting pending and shows; null for none. Under the lock.
+    HWND NextWindowToPaint(DWORD thread, const MessageFilter& filter)
+    {
+        auto& manager = WindowManager::Get();
+        auto pending = manager.paintPending.find(thread);
+        if (pending == manager.paintPending.end())
+            return nullptr;
+        HWND first = nullptr;
+        std::vector<size_t> firstOrder;
+        for (HWND handle : pending->second) {
+            Window* window = manager.Find(handle);
+            if (!window || !filter.Accepts(handle, WM_PAINT))
+                continue;
+            if ((IsRectEmpty(&window->update) && !window->internalPaint) || !IsShownChain(window)
+                || IsInMinimisedRoot(window))
+                continue;
+            std::vector<size_t> order = PaintOrder(window);
+            if (!first || order < firstOrder) {
+                first = handle;
+                firstOrder = std::move(order);
+            }
+        }
+        return first;
+    }
+
     enum class Retrieve { Message, Quit, None, Error };
 
     Retrieve RetrieveMessage(MSG* out, HWND filterWindow, UINT min, UINT max, bool remove, bool wait)
@@ -91,7 +136,7 @@ namespace {
             while (!pending.empty()) {
                 const Window* next = pending.back();
                 pending.pop_back();
-                filter.windows.push_back(next->handle);
+                filter.windows.insert(next->handle);
                 for (HWND child : next->children) {
                     if (Window* record = manager.Find(child))
                         pending.push_back(record);
@@ -133,13 +178,7 @@ namespace {
             }
             {
                 auto lock = LockManager();
-                for (HWND handle : ThreadWindows(queue->thread)) {
-                    Window* window = manager.Find(handle);
-                    if (!window || !filter.Accepts(handle, WM_PAINT))
-                        continue;
-                    if ((IsRectEmpty(&window->update) && !window->internalPaint) || !IsShownChain(window)
-                        || IsInMinimisedRoot(window))
-                        continue;
+                if (HWND handle = NextWindowToPaint(queue->thread, filter)) {
                     *out = { handle, WM_PAINT, 0, 0, static_cast<DWORD>(manager.Now()), manager.cursorPos };
                     queue->last = *out;
                     return Retrieve::Message;
@@ -174,7 +213,7 @@ bool MessageFilter::Accepts(HWND window, UINT message) const
         return true;
     if (threadOnly)
         return window == nullptr;
-    return std::find(windows.begin(), windows.end(), window) != windows.end();
+    return windows.contains(window);
 }
 
 void ProcessSentMessages(ThreadQueue& queue)

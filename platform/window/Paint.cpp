@@ -44,20 +44,28 @@ namespace {
         return { 0, 0, area.right - area.left, area.bottom - area.top };
     }
 
-    void Present(HWND handle, bool wholeWindow, const RECT& area)
+    struct PendingPresent {
+        std::shared_ptr<Display> display;
+        NativeWindowId native = 0;
+        RECT dirty {};
+    };
+
+    // Where a DC's drawing lands on the screen, found under the lock and presented after it: the
+    // display sends pixels to the server, which other threads' posts must not wait for.
+    PendingPresent PresentTarget(HWND handle, bool wholeWindow, const RECT& area)
     {
         auto& manager = WindowManager::Get();
         Window* window = manager.Find(handle);
         if (!window || window->desktop)
-            return;
+            return {};
         Window* root = RootOf(window);
         if (!root || !root->native)
-            return;
+            return {};
         POINT rootOrigin = WindowOrigin(root);
         POINT origin = wholeWindow ? WindowOrigin(window) : ClientOrigin(window);
         RECT dirty = area;
         OffsetRect(&dirty, origin.x - rootOrigin.x, origin.y - rootOrigin.y);
-        manager.GetDisplay().Present(root->native, dirty);
+        return { manager.SharedDisplay(), root->native, dirty };
     }
 
     bool ReleaseRecord(HDC dc)
@@ -75,12 +83,17 @@ namespace {
         }
         if (hook)
             hook(dc);
-        auto lock = LockManager();
-        DCs().records.erase(dc);
-        RECT area = record.clip;
-        if (Window* window = WindowManager::Get().Find(record.window); window && !record.fixedClip)
-            area = WholeArea(window, record.wholeWindow);
-        Present(record.window, record.wholeWindow, area);
+        PendingPresent present;
+        {
+            auto lock = LockManager();
+            DCs().records.erase(dc);
+            RECT area = record.clip;
+            if (Window* window = WindowManager::Get().Find(record.window); window && !record.fixedClip)
+                area = WholeArea(window, record.wholeWindow);
+            present = PresentTarget(record.window, record.wholeWindow, area);
+        }
+        if (present.display)
+            present.display->Present(present.native, present.dirty);
         return true;
     }
 
@@ -206,6 +219,7 @@ BOOL ValidateRect(HWND handle, const RECT* rect)
         SetRectEmpty(&window->update);
         window->erase = false;
         window->internalPaint = false;
+        ForgetPaintState(window);
         return TRUE;
     }
     RECT rest;
@@ -215,6 +229,7 @@ BOOL ValidateRect(HWND handle, const RECT* rect)
         SetRectEmpty(&window->update);
     if (IsRectEmpty(&window->update))
         window->erase = false;
+    NotePaintState(window);
     return TRUE;
 }
 
@@ -298,6 +313,7 @@ BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags)
                 InvalidateArea(target, window->desktop ? nullptr : rect, flags & RDW_ERASE, children);
             if (flags & RDW_INTERNALPAINT) {
                 target->internalPaint = true;
+                NotePaintState(target);
                 if (auto queue = manager.QueueOf(target->thread))
                     queue->Wake();
             }
@@ -336,6 +352,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
         SetRectEmpty(&window->update);
         window->erase = false;
         window->internalPaint = false;
+        ForgetPaintState(window);
     }
     HideCaret(handle);
     HDC dc = ClientDC(handle, &area);

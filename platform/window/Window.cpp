@@ -42,6 +42,7 @@ namespace {
             return;
         KillWindowTimers(handle);
         ForgetInputState(handle);
+        ForgetPaintState(window);
         Unlink(manager, *window);
         if (window->native) {
             manager.GetDisplay().DestroyNativeWindow(window->native);

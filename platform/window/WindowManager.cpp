@@ -2,7 +2,6 @@
 
 #include "platform/base/Thread.h"
 
-#include <functional>
 #include <utility>
 
 namespace platform::window {
@@ -65,12 +64,19 @@ Display& WindowManager::GetDisplay()
     return *m_display;
 }
 
+std::shared_ptr<Display> WindowManager::SharedDisplay()
+{
+    Lock lock(mutex);
+    GetDisplay();
+    return m_display;
+}
+
 bool WindowManager::Install(std::unique_ptr<Display> display)
 {
     if (!display)
         return false;
     // The old display goes after the lock is released: its event thread may need the lock to end.
-    std::unique_ptr<Display> old;
+    std::shared_ptr<Display> old;
     Lock lock(mutex);
     if (windows.size() > 1)
         return false;
@@ -230,26 +236,23 @@ bool IsDescendant(const Window* ancestor, const Window* window)
     return false;
 }
 
-std::vector<HWND> ThreadWindows(DWORD thread)
+void NotePaintState(Window* window)
 {
-    auto& manager = WindowManager::Get();
-    std::vector<HWND> result;
-    std::function<void(HWND)> visit = [&](HWND handle) {
-        Window* window = manager.Find(handle);
-        if (!window)
-            return;
-        if (window->thread == thread)
-            result.push_back(handle);
-        for (HWND child : window->children)
-            visit(child);
-    };
-    for (HWND top : manager.topLevels)
-        visit(top);
-    for (auto& [handle, window] : manager.windows) {
-        if (window->messageOnly && !window->parent && window->thread == thread)
-            result.push_back(handle);
-    }
-    return result;
+    if (!IsRectEmpty(&window->update) || window->internalPaint)
+        WindowManager::Get().paintPending[window->thread].insert(window->handle);
+    else
+        ForgetPaintState(window);
+}
+
+void ForgetPaintState(Window* window)
+{
+    auto& pending = WindowManager::Get().paintPending;
+    auto found = pending.find(window->thread);
+    if (found == pending.end())
+        return;
+    found->second.erase(window->handle);
+    if (found->second.empty())
+        pending.erase(found);
 }
 
 void RestackNatives()

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::window {
@@ -81,6 +82,8 @@ public:
     Window* Find(HWND handle);
     HWND NewHandle();
     Display& GetDisplay();
+    // The display for a call made after the lock is released: it outlives a replacement meanwhile.
+    std::shared_ptr<Display> SharedDisplay();
     bool Install(std::unique_ptr<Display> display);
     ULONGLONG Now();
 
@@ -93,6 +96,9 @@ public:
     std::vector<HWND> topLevels; // topmost first
     std::vector<std::shared_ptr<WindowClass>> classes;
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+    // Per thread, the windows with an update area or an internal paint pending, so that a thread
+    // finds its WM_PAINT without looking at other windows. Kept by NotePaintState.
+    std::unordered_map<DWORD, std::unordered_set<HWND>> paintPending;
     HWND desktop = nullptr;
 
     // Input state shared by all threads.
@@ -118,7 +124,7 @@ public:
 
 private:
     WindowManager();
-    std::unique_ptr<Display> m_display;
+    std::shared_ptr<Display> m_display;
     std::unique_ptr<DisplaySink> m_sink;
     UINT_PTR m_nextHandle = 0x10000;
 };
@@ -135,7 +141,6 @@ Window* RootOf(Window* window);
 bool IsShownChain(const Window* window); // the window and all its ancestors have WS_VISIBLE
 bool IsInMinimisedRoot(const Window* window);
 bool IsDescendant(const Window* ancestor, const Window* window);
-std::vector<HWND> ThreadWindows(DWORD thread); // parents before their children, top-levels in z-order
 void RestackNatives();
 // Frames of the standard styles, used by the default WM_NCCALCSIZE and AdjustWindowRectEx.
 RECT FrameInsets(DWORD style, DWORD exStyle);
@@ -150,6 +155,9 @@ std::optional<LRESULT> CallOnOwnerThread(HWND window, std::function<LRESULT()> c
 // Painting helpers, under the lock.
 void InvalidateArea(Window* window, const RECT* clientRect, bool erase, bool children);
 void ValidateTree(Window* window);
+// Records whether the window has painting pending, after its update area or internal paint changed.
+void NotePaintState(Window* window);
+void ForgetPaintState(Window* window);
 void InvalidateParentArea(Window* window, const RECT& parentRect);
 
 // Focus and activation, on the calling thread.
@@ -174,7 +182,7 @@ LRESULT TooltipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 struct MessageFilter {
     bool any = true; // no window filter
     bool threadOnly = false; // only messages without a window
-    std::vector<HWND> windows; // the filter window and its descendants
+    std::unordered_set<HWND> windows; // the filter window and its descendants
     UINT min = 0;
     UINT max = 0;
     bool Accepts(HWND window, UINT message) const;

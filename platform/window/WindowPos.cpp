@@ -107,6 +107,7 @@ void InvalidateArea(Window* window, const RECT* clientRect, bool erase, bool chi
         return;
     UnionRect(&window->update, &window->update, &area);
     window->erase = window->erase || erase;
+    NotePaintState(window);
     if (children) {
         for (HWND handle : window->children) {
             Window* child = manager.Find(handle);
@@ -128,6 +129,7 @@ void ValidateTree(Window* window)
     SetRectEmpty(&window->update);
     window->erase = false;
     window->internalPaint = false;
+    ForgetPaintState(window);
     for (HWND handle : window->children)
         ValidateTree(WindowManager::Get().Find(handle));
 }

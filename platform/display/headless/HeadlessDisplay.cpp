@@ -128,6 +128,17 @@ void HeadlessDisplay::Present(NativeWindowId id, const RECT&)
         ++found->second.presents;
 }
 
+void HeadlessDisplay::WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write)
+{
+    std::lock_guard guard(m_mutex);
+    auto found = m_natives.find(id);
+    if (found == m_natives.end() || found->second.pixels.empty())
+        return;
+    Native& native = found->second;
+    write({ native.pixels.data(), native.width, native.height, native.width * 4 });
+    ++native.presents;
+}
+
 std::vector<MonitorDescription> HeadlessDisplay::GetMonitors()
 {
     std::lock_guard guard(m_mutex);

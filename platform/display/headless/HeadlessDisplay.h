@@ -36,6 +36,7 @@ public:
     void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
+    void WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write) override;
     std::vector<MonitorDescription> GetMonitors() override;
     void SetCursorShape(UINT_PTR cursorId) override;
     POINT GetPointerPosition() override;

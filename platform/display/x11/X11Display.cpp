@@ -1,6 +1,7 @@
 #include "platform/display/x11/X11Display.h"
 
 #include "platform/display/x11/AlphaShape.h"
+#include "platform/display/x11/WindowPixels.h"
 #include "platform/display/x11/X11Keyboard.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
@@ -83,7 +84,7 @@ X11Display::Section::~Section()
         m_display.Wake();
 }
 
-std::unique_ptr<X11Display> X11Display::Open(const char* name)
+std::unique_ptr<X11Display> X11Display::Open(const char* name, bool sharedMemory)
 {
     XInitThreads();
     ::Display* connection = XOpenDisplay(name);
@@ -100,10 +101,10 @@ std::unique_ptr<X11Display> X11Display::Open(const char* name)
         return nullptr;
     }
     XSetErrorHandler(IgnoreError);
-    return std::unique_ptr<X11Display>(new X11Display(connection, wake[0], wake[1]));
+    return std::unique_ptr<X11Display>(new X11Display(connection, wake[0], wake[1], sharedMemory));
 }
 
-X11Display::X11Display(::Display* connection, int wakeRead, int wakeWrite)
+X11Display::X11Display(::Display* connection, int wakeRead, int wakeWrite, bool sharedMemory)
     : m_x(connection)
     , m_screen(DefaultScreen(connection))
     , m_root(RootWindow(connection, m_screen))
@@ -125,7 +126,7 @@ X11Display::X11Display(::Display* connection, int wakeRead, int wakeWrite)
         m_argbColormap = XCreateColormap(m_x, m_root, m_argbVisual, AllocNone);
     int shapeEvent, shapeError;
     m_hasShape = XShapeQueryExtension(m_x, &shapeEvent, &shapeError);
-    m_keyboard = std::make_unique<X11Keyboard>(m_x);
+    m_sharedMemory = sharedMemory && XShmQueryExtension(m_x);
 
     XSetWindowAttributes attributes {};
     attributes.event_mask = PropertyChangeMask;
@@ -145,6 +146,7 @@ X11Display::~X11Display()
     m_reader.join();
     for (auto& [id, native] : m_natives)
         DestroyXWindowLocked(native);
+    m_natives.clear();
     for (auto& [id, cursor] : m_cursors)
         XFreeCursor(m_x, cursor);
     for (Colormap colormap : { m_colormap, m_argbColormap }) {
@@ -189,7 +191,14 @@ void X11Display::ResizeLocked(Native& native, const RECT& bounds)
     native.bounds = bounds;
     native.width = std::max<int>(0, bounds.right - bounds.left);
     native.height = std::max<int>(0, bounds.bottom - bounds.top);
-    native.pixels.assign(static_cast<size_t>(native.width) * native.height * 4, 0);
+    using Sharing = WindowPixels::Sharing;
+    Sharing sharing = !m_sharedMemory ? Sharing::Unshared : m_sharedMemoryAttached ? Sharing::Trusted : Sharing::Checked;
+    native.pixels = std::make_shared<WindowPixels>(m_x, native.width, native.height, sharing);
+    // A server that cannot attach our memory (another machine or namespace) never will.
+    if (native.width > 0 && native.height > 0 && sharing == Sharing::Checked) {
+        m_sharedMemory = native.pixels->Shared();
+        m_sharedMemoryAttached = m_sharedMemory;
+    }
     native.shape.clear();
 }
 
@@ -239,7 +248,7 @@ bool X11Display::CreateXWindowLocked(Native& native)
     XGCValues values {};
     values.graphics_exposures = False; // copies from the pixmap need no exposure events
     native.gc = XCreateGC(m_x, native.xwindow, GCGraphicsExposures, &values);
-    ReplacePixmapLocked(native);
+    ReplacePixmapLocked(native, None);
     native.shaped = false;
     native.shape.clear();
     SetHintsLocked(native);
@@ -251,13 +260,23 @@ bool X11Display::CreateXWindowLocked(Native& native)
     return true;
 }
 
-void X11Display::ReplacePixmapLocked(Native& native)
+void X11Display::ReplacePixmapLocked(Native& native, Pixmap old)
 {
-    if (native.pixmap != None)
-        XFreePixmap(m_x, native.pixmap);
     native.pixmap = XCreatePixmap(m_x, native.xwindow, static_cast<unsigned>(std::max(1, native.width)),
         static_cast<unsigned>(std::max(1, native.height)), static_cast<unsigned>(native.depth));
-    PutPixelsLocked(native, 0, 0, native.width, native.height);
+    RECT size { 0, 0, native.width, native.height };
+    IntersectRect(&native.presented, &native.presented, &size);
+    if (IsRectEmpty(&native.presented))
+        return;
+    // Exposes before the next frame show the last one: copied within the server, or, for a
+    // window of another depth, sent again from the framebuffer that still holds it.
+    const RECT& kept = native.presented;
+    int width = kept.right - kept.left, height = kept.bottom - kept.top;
+    if (old != None)
+        XCopyArea(m_x, old, native.pixmap, native.gc, kept.left, kept.top, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), kept.left, kept.top);
+    else
+        native.pixels->Put(native.pixmap, native.gc, native.depth, kept.left, kept.top, width, height);
 }
 
 void X11Display::DestroyXWindowLocked(Native& native)
@@ -313,6 +332,16 @@ void X11Display::SetHintsLocked(Native& native)
     XClassHint classHint { const_cast<char*>("velora"), const_cast<char*>(WindowClass) };
     XSetClassHint(m_x, window, &classHint);
     XSetWMProtocols(m_x, window, &m_atoms.wmDeleteWindow, 1);
+    // The machine that _NET_WM_PID belongs to.
+    char host[256] {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        char* hostList[] = { host };
+        XTextProperty machine {};
+        if (XStringListToTextProperty(hostList, 1, &machine)) {
+            XSetWMClientMachine(m_x, window, &machine);
+            XFree(machine.value);
+        }
+    }
     long pid = getpid();
     XChangeProperty(
         m_x, window, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
@@ -333,7 +362,27 @@ void X11Display::SetTitleLocked(Native& native)
     std::string text = ToUtf8(native.title);
     XChangeProperty(m_x, native.xwindow, m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    Xutf8SetWMProperties(m_x, native.xwindow, text.c_str(), text.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+    // WM_NAME for window managers without _NET_WM_NAME. Latin-1 text is a STRING as it stands;
+    // only other text needs compound text, whose conversion loads Xlib's locale tables.
+    std::string latin1;
+    bool isLatin1 = std::all_of(native.title.begin(), native.title.end(), [](wchar_t c) { return c < 0x100; });
+    XTextProperty name {};
+    if (isLatin1) {
+        for (wchar_t c : native.title)
+            latin1.push_back(static_cast<char>(c));
+        name.value = reinterpret_cast<unsigned char*>(latin1.data());
+        name.encoding = XA_STRING;
+        name.format = 8;
+        name.nitems = latin1.size();
+    } else {
+        char* list[] = { text.data() };
+        if (Xutf8TextListToTextProperty(m_x, list, 1, XCompoundTextStyle, &name) < Success)
+            return;
+    }
+    XSetWMName(m_x, native.xwindow, &name);
+    XSetWMIconName(m_x, native.xwindow, &name);
+    if (!isLatin1)
+        XFree(name.value);
 }
 
 // A constant opacity is the compositor's business (_NET_WM_WINDOW_OPACITY); without one the
@@ -395,7 +444,9 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
         native->bounds = screen;
     } else {
         ResizeLocked(*native, screen);
-        ReplacePixmapLocked(*native);
+        Pixmap old = native->pixmap;
+        ReplacePixmapLocked(*native, old);
+        XFreePixmap(m_x, old);
     }
     native->configureSerial = NextRequest(m_x);
     XMoveResizeWindow(m_x, native->xwindow, screen.left, screen.top, static_cast<unsigned>(std::max(1, width)),
@@ -513,44 +564,21 @@ Framebuffer X11Display::GetFramebuffer(NativeWindowId id)
 {
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(id);
-    if (!native || native->pixels.empty())
+    if (!native || !native->pixels->Data())
         return {};
-    return { native->pixels.data(), native->width, native->height, native->width * 4 };
-}
-
-void X11Display::PutPixelsLocked(Native& native, int x, int y, int width, int height)
-{
-    x = std::max(0, x);
-    y = std::max(0, y);
-    width = std::min(width, native.width - x);
-    height = std::min(height, native.height - y);
-    if (width <= 0 || height <= 0)
-        return;
-    XImage image {};
-    image.width = native.width;
-    image.height = native.height;
-    image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(native.pixels.data());
-    image.byte_order = LSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = LSBFirst;
-    image.bitmap_pad = 32;
-    image.depth = native.depth;
-    image.bytes_per_line = native.width * 4;
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xFF0000;
-    image.green_mask = 0xFF00;
-    image.blue_mask = 0xFF;
-    if (!XInitImage(&image))
-        return;
-    XPutImage(
-        m_x, native.pixmap, native.gc, &image, x, y, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return { native->pixels->Data(), native->width, native->height, native->pixels->Stride() };
 }
 
 void X11Display::ShowPixelsLocked(Native& native, int x, int y, int width, int height)
 {
-    if (!native.visible || native.minimized || width <= 0 || height <= 0)
+    RECT area { x, y, x + width, y + height };
+    IntersectRect(&area, &area, &native.presented);
+    if (!native.visible || native.minimized || IsRectEmpty(&area))
         return;
+    x = area.left;
+    y = area.top;
+    width = area.right - area.left;
+    height = area.bottom - area.top;
     XCopyArea(m_x, native.pixmap, native.xwindow, native.gc, x, y, static_cast<unsigned>(width),
         static_cast<unsigned>(height), x, y);
 }
@@ -566,7 +594,7 @@ void X11Display::UpdateShapeLocked(Native& native, bool force)
     }
     std::vector<XRectangle> runs;
     if (WantsOutlineLocked(native)) {
-        Framebuffer framebuffer { native.pixels.data(), native.width, native.height, native.width * 4 };
+        Framebuffer framebuffer { native.pixels->Data(), native.width, native.height, native.pixels->Stride() };
         const NativeLayering& layering = native.layering;
         ShapeRule rule { layering.perPixelAlpha && !native.argb, layering.colorKeyed, layering.colorKey };
         runs = VisibleRuns(framebuffer, rule);
@@ -600,17 +628,34 @@ void X11Display::UpdateShapeLocked(Native& native, bool force)
     native.shaped = true;
 }
 
+void X11Display::PresentLocked(Native& native, const RECT& dirty)
+{
+    if (WantsShapeLocked(native))
+        UpdateShapeLocked(native);
+    RECT area { std::max<LONG>(0, dirty.left), std::max<LONG>(0, dirty.top), std::min<LONG>(native.width, dirty.right),
+        std::min<LONG>(native.height, dirty.bottom) };
+    int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
+        return;
+    native.pixels->Put(native.pixmap, native.gc, native.depth, area.left, area.top, width, height);
+    UnionRect(&native.presented, &native.presented, &area);
+    ShowPixelsLocked(native, area.left, area.top, width, height);
+}
+
 void X11Display::Present(NativeWindowId id, const RECT& dirty)
 {
     Section section(*this);
+    if (Native* native = FindLocked(id))
+        PresentLocked(*native, dirty);
+}
+
+void X11Display::WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write)
+{
+    Section section(*this);
     Native* native = FindLocked(id);
-    if (!native)
+    if (!native || !native->pixels->Data())
         return;
-    if (WantsShapeLocked(*native))
-        UpdateShapeLocked(*native);
-    int width = dirty.right - dirty.left, height = dirty.bottom - dirty.top;
-    PutPixelsLocked(*native, dirty.left, dirty.top, width, height);
-    ShowPixelsLocked(*native, dirty.left, dirty.top, width, height);
+    PresentLocked(*native, write({ native->pixels->Data(), native->width, native->height, native->pixels->Stride() }));
 }
 
 NativeWindowId X11Display::NativeOf(HWND window)
@@ -635,6 +680,13 @@ bool X11Display::HasAlphaVisual(NativeWindowId id)
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(id);
     return native && native->argb;
+}
+
+bool X11Display::SharesPixels(NativeWindowId id)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(id);
+    return native && native->pixels->Shared();
 }
 
 std::vector<MonitorDescription> X11Display::GetMonitors()
@@ -722,10 +774,17 @@ ULONGLONG X11Display::Now()
     return static_cast<ULONGLONG>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+X11Keyboard& X11Display::KeyboardLocked()
+{
+    if (!m_keyboard)
+        m_keyboard = std::make_unique<X11Keyboard>(m_x);
+    return *m_keyboard;
+}
+
 int X11Display::TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size)
 {
     Section section(*this);
-    return m_keyboard->Translate(virtualKey, scanCode, keyState, buffer, size);
+    return KeyboardLocked().Translate(virtualKey, scanCode, keyState, buffer, size);
 }
 
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// A real screen through Xlib: one X window per top-level window, the window's pixels put to it on
-// every expose and presentation, X input turned into the core's input, and a reader thread that
-// sleeps in poll() on the X connection and a wake pipe, so an idle program costs no CPU.
+// A real screen through Xlib: one X window per top-level window, the changed part of the window's
+// pixels put to it on every presentation (through shared memory where the server can read it),
+// exposes repaired from the server's copy, X input turned into the core's input, and a reader
+// thread that sleeps in poll() on the X connection and a wake pipe, so an idle program costs no CPU.
 #include "platform/display/x11/Ewmh.h"
 #include "platform/window/Display.h"
 
@@ -21,6 +22,7 @@
 namespace platform::x11 {
 
 class X11Keyboard;
+class WindowPixels;
 
 class X11Display final : public Display {
 public:
@@ -28,7 +30,8 @@ public:
     static constexpr const char* WindowClass = "Velora";
 
     // Connects to the named display ($DISPLAY when null); null when no usable server answers.
-    static std::unique_ptr<X11Display> Open(const char* name = nullptr);
+    // Pixels travel through shared memory when `sharedMemory` and the server can read it.
+    static std::unique_ptr<X11Display> Open(const char* name = nullptr, bool sharedMemory = true);
     ~X11Display() override;
 
     void Attach(DisplaySink* sink) override;
@@ -43,6 +46,7 @@ public:
     void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
+    void WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write) override;
     std::vector<MonitorDescription> GetMonitors() override;
     void SetCursorShape(UINT_PTR cursorId) override;
     POINT GetPointerPosition() override;
@@ -75,6 +79,8 @@ public:
     Window XWindowOf(NativeWindowId id);
     // Whether the window shows its alpha through a 32-bit visual (else through an XShape outline).
     bool HasAlphaVisual(NativeWindowId id);
+    // Whether the window's pixels reach the server through shared memory.
+    bool SharesPixels(NativeWindowId id);
 
 private:
     struct Native {
@@ -99,7 +105,9 @@ private:
         std::wstring title;
         int width = 0;
         int height = 0;
-        std::vector<BYTE> pixels;
+        // Shared between a window and the one of another visual that replaces it.
+        std::shared_ptr<WindowPixels> pixels;
+        RECT presented {}; // the part of the pixmap that holds presented pixels; exposes show no more
         std::vector<XRectangle> shape; // the outline last given to XShape
     };
     // Every use of the connection from the core's threads: flushes the requests, and wakes the
@@ -115,13 +123,14 @@ private:
     };
     using Delivery = std::function<void()>;
 
-    X11Display(::Display* connection, int wakeRead, int wakeWrite);
+    X11Display(::Display* connection, int wakeRead, int wakeWrite, bool sharedMemory);
     Native* FindLocked(NativeWindowId id);
     Native* FindByXWindowLocked(Window window);
     void ResizeLocked(Native& native, const RECT& bounds);
-    void PutPixelsLocked(Native& native, int x, int y, int width, int height);
+    void PresentLocked(Native& native, const RECT& dirty);
     void ShowPixelsLocked(Native& native, int x, int y, int width, int height);
-    void ReplacePixmapLocked(Native& native);
+    // A pixmap of the window's size and depth, keeping what the old one showed where it can.
+    void ReplacePixmapLocked(Native& native, Pixmap old);
     // Sets the X shape from the window region and the layering outline; a forced update also
     // sends an outline that did not change.
     void UpdateShapeLocked(Native& native, bool force = false);
@@ -134,6 +143,8 @@ private:
     bool WantsShapeLocked(const Native& native) const;
     bool WantsOutlineLocked(const Native& native) const;
     Cursor CursorLocked(UINT_PTR cursorId);
+    // The keyboard, read from the server on first use: a window can show before it is needed.
+    X11Keyboard& KeyboardLocked();
     void Wake();
     void ReadEvents();
     void HandleLocked(XEvent& event, std::vector<Delivery>& deliveries);
@@ -154,6 +165,8 @@ private:
     Visual* m_argbVisual = nullptr;
     Colormap m_argbColormap = None;
     bool m_hasShape = false;
+    bool m_sharedMemory = false; // wanted, offered by the server, and not yet refused
+    bool m_sharedMemoryAttached = false; // the server attached a segment of ours before
     Window m_utilityWindow = None;
     std::unique_ptr<X11Keyboard> m_keyboard;
 

@@ -122,7 +122,7 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
         break;
     case MappingNotify:
         XRefreshKeyboardMapping(&event.xmapping);
-        if (event.xmapping.request != MappingPointer)
+        if (event.xmapping.request != MappingPointer && m_keyboard)
             m_keyboard->Reload();
         break;
     case SelectionRequest:
@@ -181,7 +181,7 @@ void X11Display::HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& 
     DisplaySink* sink = m_sink;
     if (!sink || !FindByXWindowLocked(event.window))
         return;
-    const KeyMapping* key = m_keyboard->KeyOf(event.keycode, event.state);
+    const KeyMapping* key = KeyboardLocked().KeyOf(event.keycode, event.state);
     if (!key)
         return;
     bool down = event.type == KeyPress;
