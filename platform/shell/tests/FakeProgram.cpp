@@ -48,6 +48,8 @@ std::string FakePrograms::ReadFile(const std::string& path)
     return content.str();
 }
 
+void FakePrograms::Touch(const std::string& path) { std::ofstream file(path); }
+
 bool FakePrograms::WaitForFile(const std::string& path)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

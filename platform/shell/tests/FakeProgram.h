@@ -20,6 +20,7 @@ public:
     // A file in the fake folder, e.g. for scripts to record their arguments in.
     std::string PathOf(const std::string& name) const { return m_folder + "/" + name; }
     static std::string ReadFile(const std::string& path);
+    static void Touch(const std::string& path);
     // Waits (briefly, in real time) until the file exists: programs started in the background.
     static bool WaitForFile(const std::string& path);
 
