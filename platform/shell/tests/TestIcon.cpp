@@ -2,6 +2,8 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <cairo.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -71,6 +73,27 @@ HICON LoadTestIcon()
     HICON icon = ExtractAssociatedIconW(nullptr, widePath.data(), &index);
     unlink(path);
     return icon;
+}
+
+}
+
+namespace testing_support {
+
+void WritePng(const char* name, const std::vector<std::uint32_t>& pixels, int size)
+{
+    if (pixels.size() != static_cast<std::size_t>(size) * size)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size, size);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = pixels[static_cast<std::size_t>(y) * size + x];
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_write_to_png(surface, name);
+    cairo_surface_destroy(surface);
 }
 
 }

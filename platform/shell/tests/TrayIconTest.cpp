@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <thread>
 
 // Last: Xlib's None and Bool macros would spoil the test framework's names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using testing_support::FakeStatusNotifierWatcher;
 using testing_support::ReceivedMessage;
@@ -126,10 +129,11 @@ TEST(TrayIconTest, TheWatcherSeesTheItemWithItsTipAndIconAndItsClicksReachTheWin
         std::uint32_t pixel
             = (std::uint32_t(argb[4 * i]) << 24) | (argb[4 * i + 1] << 16) | (argb[4 * i + 2] << 8) | argb[4 * i + 3];
         std::uint32_t expected = testing_support::TestIconPixels()[i];
-        if ((expected >> 24) == 0)
+        if ((expected >> 24) == 0) {
             EXPECT_EQ(pixel >> 24, 0u) << i;
-        else
+        } else {
             EXPECT_EQ(pixel, expected) << "pixel " << i << " in network byte order, straight alpha";
+        }
     }
     g_variant_unref(bytes);
     g_variant_unref(pixmaps);
@@ -238,6 +242,32 @@ public:
         }
     }
 
+    // Maps the icon at a size, as the tray does when it embeds it, and reads what the icon painted.
+    std::vector<std::uint32_t> Show(Window icon, int size)
+    {
+        XMapWindow(m_display, icon);
+        XResizeWindow(m_display, icon, size, size);
+        XSync(m_display, False);
+        std::vector<std::uint32_t> pixels;
+        // The icon paints on its own thread after the expose; wait (briefly, in real time) for its first pixel.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            XImage* image = XGetImage(m_display, icon, 0, 0, size, size, AllPlanes, ZPixmap);
+            if (image) {
+                pixels.clear();
+                for (int y = 0; y < size; ++y) {
+                    for (int x = 0; x < size; ++x)
+                        pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+                }
+                XDestroyImage(image);
+                // The top-left pixel is red, or a scaled shade of it.
+                if ((pixels[0] >> 16) > 0x40 && (pixels[0] & 0xFFFF) < 0x2020)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return pixels;
+    }
+
     void Click(Window icon, unsigned button)
     {
         for (int type : { ButtonPress, ButtonRelease }) {
@@ -282,6 +312,16 @@ TEST(TrayIconTest, WithoutItemHostTheIconDocksInTheXEmbedTray)
     EXPECT_EQ(count, 2u) << "the icon window announces its XEmbed version and mapped flag";
     if (info)
         XFree(info);
+
+    auto painted = tray.Show(docked, 4);
+    ASSERT_EQ(painted.size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::uint32_t expected = testing_support::TestIconPixels()[i];
+        if ((expected >> 24) == 0xFF) {
+            EXPECT_EQ(painted[i], expected & 0xFFFFFF) << "pixel " << i;
+        }
+    }
+    testing_support::WritePng("tray-icon-xembed.png", tray.Show(docked, 22), 22);
 
     tray.Click(docked, Button1);
     tray.Click(docked, Button3);
