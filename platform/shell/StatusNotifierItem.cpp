@@ -105,12 +105,15 @@ namespace {
 struct StatusNotifierItem::Connection {
     GDBusConnection* bus = nullptr;
     guint registration = 0;
+    guint watcherSubscription = 0;
     std::string name;
     std::mutex mutex;
     TrayIconState state;
 
     ~Connection()
     {
+        if (watcherSubscription)
+            g_dbus_connection_signal_unsubscribe(bus, watcherSubscription);
         if (registration)
             g_dbus_connection_unregister_object(bus, registration);
         if (bus) {
@@ -173,6 +176,19 @@ struct StatusNotifierItem::Connection {
         return nullptr;
     }
 
+    // A panel that restarts brings a new watcher, which learns about the item only when told again.
+    static void OnWatcherOwnerChanged(
+        GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer data)
+    {
+        const gchar* newOwner = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &newOwner);
+        auto* self = static_cast<Connection*>(data);
+        if (newOwner && *newOwner)
+            g_dbus_connection_call(self->bus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                g_variant_new("(s)", self->name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs,
+                nullptr, nullptr, nullptr);
+    }
+
     void Emit(const char* signal)
     {
         g_dbus_connection_emit_signal(bus, nullptr, kItemPath, kItemInterface, signal, nullptr, nullptr);
@@ -211,8 +227,12 @@ std::unique_ptr<TrayIcon> StatusNotifierItem::Create(const TrayIconState& state)
         guint32 result = 0;
         g_variant_get(owned, "(u)", &result);
         g_variant_unref(owned);
-        if (result == kNameOwned)
-            connection = std::move(item);
+        if (result != kNameOwned)
+            return;
+        item->watcherSubscription = g_dbus_connection_signal_subscribe(item->bus, "org.freedesktop.DBus",
+            "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus", kWatcherName, G_DBUS_SIGNAL_FLAGS_NONE,
+            &Connection::OnWatcherOwnerChanged, item.get(), nullptr);
+        connection = std::move(item);
     });
     if (!connection)
         return nullptr;

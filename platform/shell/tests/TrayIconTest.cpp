@@ -154,6 +154,28 @@ TEST(TrayIconTest, TheWatcherSeesTheItemWithItsTipAndIconAndItsClicksReachTheWin
     DestroyIcon(icon);
 }
 
+TEST(TrayIconTest, TheItemRegistersAgainWithAWatcherThatRestarts)
+{
+    DisplayVariable noDisplay(std::nullopt);
+    WindowThread window;
+    NOTIFYICONDATAW data = ProgramIcon(window.Window(), nullptr, L"Vextor");
+    data.uFlags = NIF_MESSAGE | NIF_TIP;
+    std::string first;
+    {
+        FakeStatusNotifierWatcher watcher(true);
+        ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+        ASSERT_EQ(watcher.Items().size(), 1u);
+        first = watcher.Items()[0];
+    }
+    FakeStatusNotifierWatcher restarted(true);
+    ASSERT_TRUE(restarted.Exported());
+    // The item hears of the new watcher through the bus, on its own thread: wait (in real time) for it.
+    for (int attempt = 0; attempt < 500 && restarted.Items().empty(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(restarted.Items(), std::vector<std::string> { first });
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+}
+
 TEST(TrayIconTest, RefusesMalformedCallsAndUnknownIcons)
 {
     DisplayVariable noDisplay(std::nullopt);
