@@ -33,6 +33,12 @@ void FakePortal::Answer(unsigned response, const std::string& uri)
     m_uri = uri;
 }
 
+void FakePortal::NeverAnswer()
+{
+    std::lock_guard guard(m_mutex);
+    m_silent = true;
+}
+
 std::vector<FakePortal::Call> FakePortal::Calls()
 {
     std::lock_guard guard(m_mutex);
@@ -49,11 +55,13 @@ void FakePortal::OnMethodCall(const std::string& method, GVariant* parameters, G
     std::string path;
     unsigned response;
     std::string uri;
+    bool silent;
     {
         std::lock_guard guard(m_mutex);
         m_calls.push_back(Call { method, title, optionsText });
         response = m_response;
         uri = m_uri;
+        silent = m_silent;
         if (g_variant_lookup(options, "handle_token", "&s", &token)) {
             std::string sender = g_dbus_method_invocation_get_sender(invocation) + 1;
             for (char& c : sender) {
@@ -67,6 +75,8 @@ void FakePortal::OnMethodCall(const std::string& method, GVariant* parameters, G
     g_variant_unref(options);
     std::string sender = g_dbus_method_invocation_get_sender(invocation);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
+    if (silent)
+        return;
 
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);

@@ -21,6 +21,8 @@ public:
     bool Exported() const { return m_exported; }
     // The next answers: response 0 with the file URI, or another response code without one.
     void Answer(unsigned response, const std::string& uri);
+    // Takes the next requests and never answers them, as a portal that hangs or dies would.
+    void NeverAnswer();
     std::vector<Call> Calls();
 
 private:
@@ -29,6 +31,7 @@ private:
     std::mutex m_mutex;
     std::vector<Call> m_calls;
     unsigned m_response = 1;
+    bool m_silent = false;
     std::string m_uri;
     bool m_exported = false;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 using testing_support::FakePortal;
 using testing_support::FakePrograms;
@@ -87,6 +88,37 @@ TEST(FileDialogTest, CancellingThePortalCancelsWithoutAskingAnyoneElse)
         EXPECT_EQ(outcome.path, L"");
     }
     EXPECT_FALSE(std::filesystem::exists(fakes.PathOf("zenity.args")));
+}
+
+TEST(FileDialogTest, APortalThatGoesAwayWhileTheDialogIsUpCancelsIt)
+{
+    FakePrograms fakes;
+    AddChooser(fakes, "zenity", "/tmp/not-asked.xml", 0);
+    static std::unique_ptr<FakePortal> portal;
+    portal = std::make_unique<FakePortal>();
+    ASSERT_TRUE(portal->Exported());
+    portal->NeverAnswer();
+    // The owner's message, served while the dialog waits, ends the portal once it has the request.
+    WNDCLASSW windowClass {};
+    windowClass.lpszClassName = L"PortalGoesAway";
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_USER + 8)
+            return DefWindowProcW(window, message, wParam, lParam);
+        if (portal->Calls().empty())
+            PostMessageW(window, WM_USER + 8, 0, 0);
+        else
+            portal.reset();
+        return 0;
+    };
+    RegisterClassW(&windowClass);
+    HWND owner = CreateWindowExW(0, L"PortalGoesAway", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    PostMessageW(owner, WM_USER + 8, 0, 0);
+    WTL::CFileDialog dialog(FALSE, L"xml", nullptr, kProgramFlags, kProfileFilter, owner);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(portal, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(fakes.PathOf("zenity.args"))) << "the portal had taken the request";
+    DestroyWindow(owner);
+    UnregisterClassW(L"PortalGoesAway", nullptr);
 }
 
 TEST(FileDialogTest, WithoutAPortalZenityThenKdialogAreAsked)
