@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -135,20 +137,41 @@ INT_PTR CFileDialog::DoModal(HWND parent)
     bool disabledOwner = owner && IsWindowEnabled(owner);
     if (disabledOwner)
         EnableWindow(owner, FALSE);
-    FileChooserResult result = AskModally(MakeRequest(m_ofn, m_bOpenFileDialog));
+    FileChooserRequest request = MakeRequest(m_ofn, m_bOpenFileDialog);
+    std::optional<std::wstring> chosen;
+    bool available = true;
+    for (;;) {
+        FileChooserResult result = AskModally(request);
+        if (!result || !result->chosen) {
+            available = result.has_value();
+            break;
+        }
+        std::wstring path = platform::FromUtf8(result->path);
+        if (m_bOpenFileDialog) {
+            chosen = path;
+            break;
+        }
+        std::wstring completed = WithDefaultExtension(path, m_ofn.lpstrDefExt);
+        // The chooser asked about the name as typed; a file under the completed name is asked about
+        // by showing the chooser again with that name.
+        if (request.confirmOverwrite && completed != path && std::filesystem::exists(platform::ToUtf8(completed))) {
+            request.initialName = platform::ToUtf8(completed);
+            continue;
+        }
+        chosen = completed;
+        break;
+    }
     if (disabledOwner)
         EnableWindow(owner, TRUE);
-    if (!result) {
+    if (!available) {
         std::fputs("No file chooser is available: the desktop portal did not answer and neither zenity nor kdialog "
                    "is installed.\n",
             stderr);
         return IDCANCEL;
     }
-    if (!result->chosen)
+    if (!chosen)
         return IDCANCEL;
-    std::wstring path = platform::FromUtf8(result->path);
-    if (!m_bOpenFileDialog)
-        path = WithDefaultExtension(path, m_ofn.lpstrDefExt);
+    const std::wstring& path = *chosen;
     std::size_t slash = path.rfind(L'/');
     std::wstring title = slash == std::wstring::npos ? path : path.substr(slash + 1);
     // A path that does not fit the caller's buffer is refused, as the system dialog does.

@@ -83,7 +83,11 @@ namespace {
             g_variant_builder_add(&options, "{sv}", "filters", g_variant_builder_end(&filters));
             g_variant_builder_add(&options, "{sv}", "current_filter", FilterVariant(request.filters.front()));
         }
-        if (request.save && !request.initialName.empty())
+        // A full path names an existing file to save over; a bare name is only suggested.
+        if (request.save && request.initialName.starts_with('/'))
+            g_variant_builder_add(
+                &options, "{sv}", "current_file", g_variant_new_bytestring(request.initialName.c_str()));
+        else if (request.save && !request.initialName.empty())
             g_variant_builder_add(&options, "{sv}", "current_name", g_variant_new_string(request.initialName.c_str()));
         return g_variant_builder_end(&options);
     }

@@ -152,6 +152,26 @@ TEST(FileDialogTest, WithoutAPortalZenityThenKdialogAreAsked)
     }
 }
 
+TEST(FileDialogTest, ANameCompletedToAnExistingFileIsAskedAboutAgain)
+{
+    FakePrograms fakes;
+    std::string typed = fakes.PathOf("Office");
+    std::string completed = typed + ".xml";
+    FakePrograms::Touch(completed);
+    // The first answer is the name as typed; the second, asked with the completed name, confirms it.
+    fakes.Add("zenity",
+        "calls=\"" + fakes.PathOf("calls")
+            + "\"\nprintf 'x' >> \"$calls\"\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > \""
+            + fakes.PathOf("last.args") + "\"\nif [ \"$(/bin/cat \"$calls\")\" = x ]; then printf '%s\\n' '" + typed
+            + "'; else printf '%s\\n' '" + completed + "'; fi");
+    Outcome outcome = RunDialog(false);
+    EXPECT_EQ(outcome.result, IDOK);
+    EXPECT_EQ(FakePrograms::ReadFile(fakes.PathOf("calls")), "xx");
+    EXPECT_NE(
+        FakePrograms::ReadFile(fakes.PathOf("last.args")).find("--filename=" + completed + "\n"), std::string::npos);
+    EXPECT_EQ(outcome.title, L"Office.xml");
+}
+
 TEST(FileDialogTest, WithNoChooserAtAllTheDialogFailsCleanlyWithAMessage)
 {
     FakePrograms fakes;
