@@ -23,6 +23,9 @@ std::vector<FileChooserRequest::Filter> ParseFilters(LPCWSTR filter)
     while (filter && *filter) {
         std::wstring name = filter;
         filter += name.size() + 1;
+        // A name without patterns ends the list: the terminator may be the last character there is.
+        if (!*filter)
+            break;
         std::wstring patterns = filter;
         filter += patterns.size() + 1;
         FileChooserRequest::Filter entry { platform::ToUtf8(name), {} };
@@ -36,7 +39,8 @@ std::vector<FileChooserRequest::Filter> ParseFilters(LPCWSTR filter)
                 break;
             start = end + 1;
         }
-        filters.push_back(std::move(entry));
+        if (!entry.patterns.empty())
+            filters.push_back(std::move(entry));
     }
     return filters;
 }

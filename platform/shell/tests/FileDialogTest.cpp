@@ -75,6 +75,28 @@ TEST(FileDialogTest, ThePortalChoosesWithTheProgramsFilterAndSavedNamesGetTheDef
     EXPECT_FALSE(std::filesystem::exists(fakes.PathOf("zenity.args"))) << "the portal answered";
 }
 
+TEST(FileDialogTest, FilterListsBecomeTheChoosersFilters)
+{
+    const struct {
+        const wchar_t* filter;
+        const char* arguments;
+    } cases[] = {
+        { L"Macro (*.xml)\0*.xml;*.XML\0", "--file-filter=Macro (*.xml) | *.xml *.XML\n" },
+        { L"Profile (*.xml)\0*.xml\0All\0*\0", "--file-filter=Profile (*.xml) | *.xml\n--file-filter=All | *\n" },
+        { L"Broken (*.xml)\0", "" },
+        { L"Empty\0;\0", "" },
+        { nullptr, "" },
+    };
+    for (const auto& item : cases) {
+        FakePrograms fakes;
+        AddChooser(fakes, "zenity", "/tmp/m.xml", 0);
+        WTL::CFileDialog dialog(TRUE, L"xml", nullptr, kProgramFlags, item.filter, nullptr);
+        EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+        EXPECT_EQ(FakePrograms::ReadFile(fakes.PathOf("zenity.args")),
+            std::string("--file-selection\n--title=Open\n") + item.arguments);
+    }
+}
+
 TEST(FileDialogTest, CancellingThePortalCancelsWithoutAskingAnyoneElse)
 {
     FakePrograms fakes;
