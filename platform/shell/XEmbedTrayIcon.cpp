@@ -25,6 +25,9 @@ namespace {
     constexpr long kXEmbedMapped = 1;
     constexpr int kDefaultSize = 22;
 
+    // The tray may go away at any moment; the default handler would end the process on the error.
+    int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
     UINT MouseMessage(unsigned button, bool pressed)
     {
         switch (button) {
@@ -199,6 +202,7 @@ std::unique_ptr<TrayIcon> XEmbedTrayIcon::Create(const TrayIconState& state)
     native->display = XOpenDisplay(nullptr);
     if (!native->display)
         return nullptr;
+    XSetErrorHandler(IgnoreError);
     Display* display = native->display;
     int screen = DefaultScreen(display);
     std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
