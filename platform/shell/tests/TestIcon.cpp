@@ -92,7 +92,7 @@ void WritePng(const char* name, const std::vector<std::uint32_t>& pixels, int si
             reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = pixels[static_cast<std::size_t>(y) * size + x];
     }
     cairo_surface_mark_dirty(surface);
-    cairo_surface_write_to_png(surface, name);
+    cairo_surface_write_to_png(surface, (std::string(SHELL_TEST_OUTPUT) + "/" + name).c_str());
     cairo_surface_destroy(surface);
 }
 
