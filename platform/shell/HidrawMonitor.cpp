@@ -15,24 +15,13 @@ namespace platform {
 
 namespace {
 
-    // HID_ID of the hid parent: "bus:vendor:product" in hexadecimal.
     std::optional<HidInterface> Describe(udev_device* device)
     {
-        const char* node = udev_device_get_devnode(device);
         udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
-        const char* hidId = hid ? udev_device_get_property_value(hid, "HID_ID") : nullptr;
-        unsigned bus = 0, vendor = 0, product = 0;
-        if (!node || !hidId || std::sscanf(hidId, "%x:%x:%x", &bus, &vendor, &product) != 3)
-            return std::nullopt;
-        HidInterface result;
-        result.vendorId = static_cast<WORD>(vendor);
-        result.productId = static_cast<WORD>(product);
-        result.deviceNode = node;
         udev_device* usbInterface = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_interface");
-        if (const char* number
-            = usbInterface ? udev_device_get_sysattr_value(usbInterface, "bInterfaceNumber") : nullptr)
-            result.interfaceNumber = static_cast<int>(std::strtol(number, nullptr, 16));
-        return result;
+        return HidrawMonitor::DescribeNode(udev_device_get_devnode(device),
+            hid ? udev_device_get_property_value(hid, "HID_ID") : nullptr,
+            usbInterface ? udev_device_get_sysattr_value(usbInterface, "bInterfaceNumber") : nullptr);
     }
 
     class Monitor {
@@ -110,6 +99,26 @@ namespace {
         std::map<std::string, HidInterface> m_present;
     };
 
+}
+
+std::optional<HidInterface> HidrawMonitor::DescribeNode(
+    const char* deviceNode, const char* hidId, const char* interfaceNumber)
+{
+    unsigned bus = 0, vendor = 0, product = 0;
+    if (!deviceNode || !*deviceNode || !hidId || std::sscanf(hidId, "%x:%x:%x", &bus, &vendor, &product) != 3
+        || vendor > 0xFFFF || product > 0xFFFF)
+        return std::nullopt;
+    HidInterface result;
+    result.vendorId = static_cast<WORD>(vendor);
+    result.productId = static_cast<WORD>(product);
+    result.deviceNode = deviceNode;
+    if (interfaceNumber) {
+        char* end = nullptr;
+        long number = std::strtol(interfaceNumber, &end, 16);
+        if (end != interfaceNumber && number >= 0 && number <= 0xFF)
+            result.interfaceNumber = static_cast<int>(number);
+    }
+    return result;
 }
 
 bool HidrawMonitor::Start(Listener listener)

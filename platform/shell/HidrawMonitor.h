@@ -3,6 +3,7 @@
 #include "platform/shell/Dbt.h"
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -14,6 +15,11 @@ public:
 
     // Starts watching; false when udev cannot be reached. Called once.
     static bool Start(Listener listener);
+
+    // A hidraw node from what udev says of it: its node, its hid parent's HID_ID ("bus:vendor:product"
+    // in hexadecimal) and its USB interface's bInterfaceNumber (null off USB); nothing when incomplete.
+    static std::optional<HidInterface> DescribeNode(
+        const char* deviceNode, const char* hidId, const char* interfaceNumber);
 };
 
 }

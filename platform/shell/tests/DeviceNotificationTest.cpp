@@ -2,10 +2,12 @@
 
 #include "platform/base/WinError.h"
 #include "platform/shell/Dbt.h"
+#include "platform/shell/HidrawMonitor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using testing_support::WindowThread;
 
@@ -122,6 +124,43 @@ TEST(DeviceNotificationTest, AWindowMayBeSentNoticesFromItsOwnThread)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].thread, window.ThreadId());
     EXPECT_TRUE(UnregisterDeviceNotification(handle));
+}
+
+}
+
+namespace {
+
+TEST(DeviceNotificationTest, HidrawNodesAreDescribedFromWhatUdevSaysOfThem)
+{
+    const struct {
+        const char* node;
+        const char* hidId;
+        const char* interfaceNumber;
+        std::optional<platform::HidInterface> expected;
+    } cases[] = {
+        { "/dev/hidraw3", "0003:00003554:0000F50D", "02",
+            platform::HidInterface { 0x3554, 0xF50D, 2, "/dev/hidraw3" } },
+        { "/dev/hidraw0", "0003:0000046D:00000ABC", "0a",
+            platform::HidInterface { 0x046D, 0x0ABC, 10, "/dev/hidraw0" } },
+        { "/dev/hidraw5", "0005:0000046D:0000B023", nullptr,
+            platform::HidInterface { 0x046D, 0xB023, -1, "/dev/hidraw5" } },
+        { "/dev/hidraw6", "0003:00003554:0000F50D", "zz",
+            platform::HidInterface { 0x3554, 0xF50D, -1, "/dev/hidraw6" } },
+        { nullptr, "0003:00003554:0000F50D", "02", std::nullopt },
+        { "/dev/hidraw7", nullptr, "02", std::nullopt },
+        { "/dev/hidraw7", "garbage", "02", std::nullopt },
+        { "/dev/hidraw7", "0003:00013554:0000F50D", "02", std::nullopt },
+    };
+    for (const auto& item : cases) {
+        auto described = platform::HidrawMonitor::DescribeNode(item.node, item.hidId, item.interfaceNumber);
+        ASSERT_EQ(described.has_value(), item.expected.has_value()) << (item.hidId ? item.hidId : "(null)");
+        if (!described)
+            continue;
+        EXPECT_EQ(described->vendorId, item.expected->vendorId);
+        EXPECT_EQ(described->productId, item.expected->productId);
+        EXPECT_EQ(described->interfaceNumber, item.expected->interfaceNumber);
+        EXPECT_EQ(described->deviceNode, item.expected->deviceNode);
+    }
 }
 
 }
