@@ -2,7 +2,7 @@
 #include "platform/shell/FileDialog.h"
 
 #include "FakePortal.h"
-#include "FakeProgram.h"
+#include "FakePrograms.h"
 
 #include <gtest/gtest.h>
 

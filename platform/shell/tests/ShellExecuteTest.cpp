@@ -1,4 +1,4 @@
-#include "FakeProgram.h"
+#include "FakePrograms.h"
 
 #include "platform/base/WinError.h"
 #include "platform/shell/ShellApi.h"

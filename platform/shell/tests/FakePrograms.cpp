@@ -1,4 +1,4 @@
-#include "FakeProgram.h"
+#include "FakePrograms.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
