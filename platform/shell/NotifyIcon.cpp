@@ -2,7 +2,7 @@
 
 #include "platform/base/WinError.h"
 #include "platform/shell/StatusNotifierItem.h"
-#include "platform/shell/TrayIconState.h"
+#include "platform/shell/TrayIcon.h"
 #include "platform/shell/XEmbedTrayIcon.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"

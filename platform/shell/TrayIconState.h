@@ -25,11 +25,4 @@ void ReportTrayClick(const TrayIconState& state, UINT mouseMessage);
 // The pixels of an icon as the desktop's tray protocols carry them; false for an invalid icon.
 bool ReadIconPixels(HICON icon, TrayIconState& state);
 
-// A notification-area icon on one of the desktop's protocols; removed from the desktop when destroyed.
-class TrayIcon {
-public:
-    virtual ~TrayIcon() = default;
-    virtual void Update(const TrayIconState& state) = 0;
-};
-
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell/TrayIconState.h"
+#include "platform/shell/TrayIcon.h"
 
 #include <memory>
 
