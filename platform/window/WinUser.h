@@ -536,6 +536,8 @@ BOOL SetLayeredWindowAttributes(HWND window, COLORREF colorKey, BYTE alpha, DWOR
 BOOL GetLayeredWindowAttributes(HWND window, COLORREF* colorKey, BYTE* alpha, DWORD* flags);
 
 // Dialog items
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
 int GetDlgCtrlID(HWND window);
 HWND GetDlgItem(HWND parent, int id);
 

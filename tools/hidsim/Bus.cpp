@@ -1,5 +1,7 @@
 #include "tools/hidsim/Bus.h"
 
+#include "tools/hidsim/DeviceNotices.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -76,18 +78,31 @@ void Bus::Reset()
 
 void Bus::Plug(std::shared_ptr<Device> device)
 {
-    auto guard = Guard();
-    for (size_t i = 0; i < device->m_interfaces.size(); ++i) {
-        std::string path = "/dev/hidraw" + std::to_string(m_nextNode++);
-        device->m_paths[i] = path;
-        m_nodes.push_back(Node { device, i, path });
+    InterfacePaths plugged;
+    {
+        auto guard = Guard();
+        for (size_t i = 0; i < device->m_interfaces.size(); ++i) {
+            std::string path = "/dev/hidraw" + std::to_string(m_nextNode++);
+            device->m_paths[i] = path;
+            m_nodes.push_back(Node { device, i, path });
+            plugged.emplace_back(device->m_interfaces[i].number, path);
+        }
     }
+    AnnouncePlugged(device->VendorId(), device->ProductId(), plugged);
 }
 
 void Bus::Unplug(const Device& device)
 {
-    auto guard = Guard();
-    std::erase_if(m_nodes, [&device](const Node& node) { return node.device.get() == &device; });
+    InterfacePaths unplugged;
+    {
+        auto guard = Guard();
+        for (const Node& node : m_nodes) {
+            if (node.device.get() == &device)
+                unplugged.emplace_back(device.m_interfaces[node.interfaceIndex].number, node.path);
+        }
+        std::erase_if(m_nodes, [&device](const Node& node) { return node.device.get() == &device; });
+    }
+    AnnounceUnplugged(device.VendorId(), device.ProductId(), unplugged);
 }
 
 std::uint64_t Bus::Now() const

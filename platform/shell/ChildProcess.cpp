@@ -1,0 +1,103 @@
+#include "platform/shell/ChildProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+    constexpr std::size_t kMaxOutputBytes = 64 * 1024;
+
+    class SpawnActions {
+    public:
+        SpawnActions() { posix_spawn_file_actions_init(&m_actions); }
+        ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
+        SpawnActions(const SpawnActions&) = delete;
+        SpawnActions& operator=(const SpawnActions&) = delete;
+        posix_spawn_file_actions_t* Get() { return &m_actions; }
+
+    private:
+        posix_spawn_file_actions_t m_actions;
+    };
+
+    std::optional<pid_t> Spawn(const std::vector<std::string>& arguments, SpawnActions& actions)
+    {
+        if (arguments.empty())
+            return std::nullopt;
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, argv[0], actions.Get(), nullptr, argv.data(), environ) != 0)
+            return std::nullopt;
+        return pid;
+    }
+
+    std::optional<int> WaitForExit(pid_t pid)
+    {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                return std::nullopt;
+        }
+        if (!WIFEXITED(status))
+            return std::nullopt;
+        return WEXITSTATUS(status);
+    }
+
+}
+
+bool ChildProcess::StartDetached(const std::vector<std::string>& arguments)
+{
+    SpawnActions actions;
+    auto pid = Spawn(arguments, actions);
+    if (!pid)
+        return false;
+    // Reaped in the background: a URL handler may run as long as the browser it started.
+    std::thread([child = *pid] { WaitForExit(child); }).detach();
+    return true;
+}
+
+std::optional<ChildProcess::Result> ChildProcess::Run(const std::vector<std::string>& arguments)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    SpawnActions actions;
+    posix_spawn_file_actions_adddup2(actions.Get(), pipeEnds[1], STDOUT_FILENO);
+    auto pid = Spawn(arguments, actions);
+    close(pipeEnds[1]);
+    if (!pid) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    Result result;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count = read(pipeEnds[0], buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        if (result.output.size() < kMaxOutputBytes)
+            result.output.append(buffer, std::min<std::size_t>(count, kMaxOutputBytes - result.output.size()));
+    }
+    close(pipeEnds[0]);
+    auto exitCode = WaitForExit(*pid);
+    if (!exitCode)
+        return std::nullopt;
+    result.exitCode = *exitCode;
+    return result;
+}
+
+}
