@@ -66,6 +66,7 @@ namespace {
         { 32648, XC_X_cursor }, // IDC_NO
         { 32649, XC_hand2 }, // IDC_HAND
         { 32650, XC_watch }, // IDC_APPSTARTING
+        { 32651, XC_question_arrow }, // IDC_HELP
     };
 
 }
