@@ -45,6 +45,7 @@ public:
     static LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
+    friend class PaintManager;
     // Create for the shadowed window itself; Create reads it from the paint manager.
     void CreateFor(HWND shadowed);
     void Update(HWND shadowed);
