@@ -194,9 +194,9 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
         return E_OUTOFMEMORY;
     SetCapture(tracker);
     DragSession session(data, allowedEffects);
-    POINT start {};
-    GetCursorPos(&start);
-    session.Track(start, CurrentKeyState());
+    // Where the message that started the drag happened; later input may already be queued.
+    DWORD position = GetMessagePos();
+    session.Track({ static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position)) }, CurrentKeyState());
     HRESULT result = S_OK;
     bool escape = false;
     for (;;) {

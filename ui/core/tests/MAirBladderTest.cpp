@@ -21,6 +21,7 @@ protected:
         auto display = std::make_unique<platform::HeadlessDisplay>();
         m_display = display.get();
         ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
+        DUI::Manager::InitGdiplus();
         DUI::Manager::SetInstance(GetModuleHandleW(nullptr));
         m_owner.Create(nullptr, L"Owner", WS_POPUP | WS_VISIBLE, 0, CRect(50, 50, 450, 350));
         m_balloon.Create(m_owner.GetSafeHwnd(), L"AirBladder Window", 0x96000080, 0, CRect());
@@ -32,6 +33,7 @@ protected:
         m_owner.DestroyWindow();
         Pump();
         DUI::Manager::SetInstance(nullptr);
+        DUI::Manager::UnInitGdiplus();
     }
     void Pump()
     {
