@@ -16,10 +16,7 @@ using DUI::CEnumFormatEtc;
 using DUI::CIDataObject;
 using DUI::CIDropSource;
 
-FORMATETC Format(CLIPFORMAT format, DWORD tymed)
-{
-    return { format, nullptr, DVASPECT_CONTENT, -1, tymed };
-}
+FORMATETC Format(CLIPFORMAT format, DWORD tymed) { return { format, nullptr, DVASPECT_CONTENT, -1, tymed }; }
 
 HGLOBAL Block(const std::string& bytes)
 {

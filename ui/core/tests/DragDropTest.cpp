@@ -1,7 +1,7 @@
 #include "platform/com/ComInit.h"
 #include "platform/com/GlobalMemory.h"
-#include "platform/window/Clipboard.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
 #include "ui/core/CDragSourceHelper.h"

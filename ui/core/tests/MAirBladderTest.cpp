@@ -1,8 +1,8 @@
+#include "ui/core/MAirBladder.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/module/Module.h"
 #include "platform/window/Messages.h"
 #include "ui/core/HResultException.h"
-#include "ui/core/MAirBladder.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/LayeredTestSupport.h"
 

@@ -1,7 +1,7 @@
+#include "ui/core/MShadow.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
-#include "ui/core/MShadow.h"
 #include "ui/core/tests/LayeredTestSupport.h"
 
 #include <gtest/gtest.h>
