@@ -91,7 +91,7 @@ private:
     Gdiplus::Image* m_pArrowRImage = nullptr;
     int m_nArrowRWidth = 0;
     int m_nArrowRHeight = 0;
-    enumBackMode m_BackMode = BACKMODE_NINE_SLICE;
+    enumBackMode m_BackMode = BackModeFrame;
     int m_nCorner = 18;
     int m_nLineCount = 1;
 };
