@@ -2,6 +2,7 @@
 
 #include "platform/base/Thread.h"
 #include "platform/com/ComInit.h"
+#include "platform/com/DragImage.h"
 #include "platform/module/Module.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
@@ -229,6 +230,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
         *effect = session.Drop();
     else
         session.Leave();
+    platform::EndDragImage(data);
     if (GetCapture() == tracker)
         ReleaseCapture();
     DestroyWindow(tracker);

@@ -1,12 +1,12 @@
 #pragma once
 
-// The shell's drag-image helper interfaces and in-process object creation. No class is
-// registered with this process's object creation, so CoCreateInstance reports every class id as
-// unknown; callers go on without a drag image.
+// The shell's drag-image helper interfaces and in-process object creation. The only class this
+// process's object creation knows is the drag-image helper (CLSID_DragDropHelper).
 #include "platform/com/DragDrop.h"
 
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
+constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 
 constexpr CLSID CLSID_DragDropHelper
     = { 0x4657278A, 0x411B, 0x11D2, { 0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0 } };

@@ -1,6 +1,7 @@
 #include "platform/com/ComInit.h"
 #include "platform/com/GlobalMemory.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -164,15 +166,6 @@ TEST(DropTargetTest, DropHandsTheFirstAcceptedFormatToOnDropOnce)
     EXPECT_EQ(data->Release(), 0u);
 }
 
-TEST(DropTargetTest, WithoutShellHelpersDragsGoOnWithoutAnImage)
-{
-    DUI::CDragSourceHelper helper;
-    POINT cursor { 1, 1 };
-    RECT item { 0, 0, 4, 4 };
-    EXPECT_EQ(helper.InitializeFromBitmap(nullptr, cursor, item, nullptr, 0), E_FAIL);
-    EXPECT_EQ(helper.InitializeFromWindow(nullptr, cursor, nullptr), E_FAIL);
-}
-
 class DoDragDropTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -303,6 +296,59 @@ TEST_F(DoDragDropTest, DataNoTargetAcceptsIsNotDropped)
     EXPECT_EQ(m_drop.events, (std::vector<std::string> { "enter", "leave" }));
     data->Release();
     source->Release();
+}
+
+// A bitmap whose left half is the colour key and whose right half is blue.
+HBITMAP KeyedBitmap(COLORREF key)
+{
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), 20, 10, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    const std::uint32_t keyPixel = 0xFF000000u | GetRValue(key) << 16 | GetGValue(key) << 8 | GetBValue(key);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x)
+            pixels[y * 20 + x] = x < 10 ? keyPixel : 0xFF0000FFu;
+    }
+    return bitmap;
+}
+
+TEST_F(DoDragDropTest, DragImageFollowsThePointerOverTargets)
+{
+    const COLORREF key = RGB(255, 0, 255);
+    HBITMAP bitmap = KeyedBitmap(key);
+    CIDataObject* data = DibObject(nullptr, "dib");
+    {
+        DUI::CDragSourceHelper helper;
+        POINT cursor { 105, 205 };
+        RECT item { 100, 200, 120, 210 };
+        ASSERT_EQ(helper.InitializeFromBitmap(bitmap, cursor, item, data, key), S_OK);
+        EXPECT_EQ(helper.InitializeFromWindow(m_source, cursor, data), E_NOTIMPL);
+    }
+    // The image is a copy: the caller's bitmap stays the caller's.
+    EXPECT_TRUE(DeleteObject(bitmap));
+
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(m_drop.DragEnter(data, 0, { 450, 160 }, &effect), S_OK);
+    HWND image = FindWindowW(L"VextorDragImage", nullptr);
+    ASSERT_NE(image, nullptr);
+    RECT bounds = m_display->BoundsOf(image);
+    EXPECT_EQ(bounds.left, 445);
+    EXPECT_EQ(bounds.top, 155);
+    EXPECT_EQ(bounds.right - bounds.left, 20);
+    EXPECT_EQ(m_display->PixelAt(image, 2, 2), 0u);
+    EXPECT_EQ(m_display->PixelAt(image, 15, 5), 0xC00000C0u);
+    // It lets the pointer through to the target under it.
+    EXPECT_EQ(WindowFromPoint({ 455, 160 }), m_target);
+
+    effect = DROPEFFECT_COPY;
+    m_drop.DragOver(0, { 500, 170 }, &effect);
+    EXPECT_EQ(m_display->BoundsOf(image).left, 495);
+    EXPECT_EQ(m_display->BoundsOf(image).top, 165);
+    m_drop.DragLeave();
+    EXPECT_FALSE(IsWindow(image));
+    EXPECT_EQ(data->Release(), 0u);
 }
 
 TEST_F(DoDragDropTest, RegistrationNeedsOleAWindowOfThisThreadAndATarget)
