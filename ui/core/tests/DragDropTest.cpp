@@ -166,6 +166,22 @@ TEST(DropTargetTest, DropHandsTheFirstAcceptedFormatToOnDropOnce)
     EXPECT_EQ(data->Release(), 0u);
 }
 
+// A bitmap whose left half is the colour key and whose right half is blue.
+HBITMAP KeyedBitmap(COLORREF key)
+{
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), 20, 10, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    const std::uint32_t keyPixel = 0xFF000000u | GetRValue(key) << 16 | GetGValue(key) << 8 | GetBValue(key);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x)
+            pixels[y * 20 + x] = x < 10 ? keyPixel : 0xFF0000FFu;
+    }
+    return bitmap;
+}
+
 class DoDragDropTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,6 +243,14 @@ TEST_F(DoDragDropTest, DataDraggedOntoARegisteredWindowIsDropped)
     auto* source = new CIDropSource;
     source->AddRef();
     CIDataObject* data = DibObject(source, "dib bytes");
+    HBITMAP bitmap = KeyedBitmap(RGB(255, 0, 255));
+    {
+        DUI::CDragSourceHelper helper;
+        POINT cursor { 150, 150 };
+        RECT item { 140, 140, 160, 150 };
+        ASSERT_EQ(helper.InitializeFromBitmap(bitmap, cursor, item, data, RGB(255, 0, 255)), S_OK);
+    }
+    DeleteObject(bitmap);
 
     Press({ 150, 150 });
     m_display->MoveMouse({ 200, 160 });
@@ -243,6 +267,7 @@ TEST_F(DoDragDropTest, DataDraggedOntoARegisteredWindowIsDropped)
     EXPECT_TRUE(source->IsDropped());
     EXPECT_EQ(m_drop.events, (std::vector<std::string> { "enter" }));
     EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(FindWindowW(L"VextorDragImage", nullptr), nullptr);
     EXPECT_EQ(data->Release(), 0u);
     EXPECT_EQ(source->Release(), 0u);
     // The window's reference goes with the registration; the target held by value stays.
@@ -296,22 +321,6 @@ TEST_F(DoDragDropTest, DataNoTargetAcceptsIsNotDropped)
     EXPECT_EQ(m_drop.events, (std::vector<std::string> { "enter", "leave" }));
     data->Release();
     source->Release();
-}
-
-// A bitmap whose left half is the colour key and whose right half is blue.
-HBITMAP KeyedBitmap(COLORREF key)
-{
-    BITMAPINFO info {};
-    info.bmiHeader = { sizeof(BITMAPINFOHEADER), 20, 10, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    const std::uint32_t keyPixel = 0xFF000000u | GetRValue(key) << 16 | GetGValue(key) << 8 | GetBValue(key);
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 20; ++x)
-            pixels[y * 20 + x] = x < 10 ? keyPixel : 0xFF0000FFu;
-    }
-    return bitmap;
 }
 
 TEST_F(DoDragDropTest, DragImageFollowsThePointerOverTargets)
