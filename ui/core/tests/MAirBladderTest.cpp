@@ -162,6 +162,8 @@ TEST_F(MAirBladderTest, BalloonDrawsWhiteTextOnItsSkinWithPerPixelAlpha)
     Pump();
     HWND window = m_balloon.GetSafeHwnd();
     EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & (0x06000008 | WS_CAPTION | WS_THICKFRAME), 0x06000008);
     EXPECT_TRUE(m_display->LayeringOf(window).perPixelAlpha);
     SaveWindowPng(*m_display, window, "balloon");
     RECT rect = Bounds();
