@@ -2,6 +2,7 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
+#include "ui/core/PaintManager.h"
 #include "ui/core/tests/LayeredTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,30 @@ TEST_F(MShadowTest, ComputedShadowSurroundsTheWindowInItsOwnColour)
     // The shadow window lets clicks through to what lies under it.
     EXPECT_EQ(WindowFromPoint({ 310, 260 }), nullptr);
     EXPECT_EQ(WindowFromPoint({ 250, 250 }), m_window);
+}
+
+TEST_F(MShadowTest, CreateShadowsThePaintManagersWindowWhenShown)
+{
+    DUI::PaintManager manager;
+    manager.Init(m_window, nullptr);
+    TestShadow hidden;
+    hidden.SetSize(4);
+    hidden.Create(&manager);
+    EXPECT_EQ(hidden.GetShadowHwnd(), nullptr);
+
+    TestShadow shadow;
+    shadow.SetSize(4);
+    shadow.ShowShadow(1);
+    shadow.Create(&manager);
+    ASSERT_NE(shadow.GetShadowHwnd(), nullptr);
+    EXPECT_EQ(GetWindow(shadow.GetShadowHwnd(), GW_OWNER), m_window);
+    EXPECT_EQ(TestShadow::GetShadowMap().at(m_window), &shadow);
+    // A second Create leaves the window's procedure chain as it is.
+    shadow.Create(&manager);
+    SetWindowPos(m_window, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(Bounds(shadow.GetShadowHwnd()).left, 21);
+    DestroyWindow(m_window);
+    manager.DestroyData();
 }
 
 TEST_F(MShadowTest, ShadowFollowsItsWindow)
