@@ -198,6 +198,24 @@ TEST_F(MShadowTest, ShadowFollowsItsWindow)
     EXPECT_EQ(TestShadow::GetShadowMap().count(m_window), 0u);
 }
 
+TEST_F(MShadowTest, SizeSetsHowFarTheShadowReachesBeyondTheWindow)
+{
+    TestShadow shadow;
+    HWND shadowWindow = Follow(shadow);
+    struct Case {
+        int size;
+        int width;
+        int height;
+    };
+    for (const Case& c : { Case { 1, 102, 82 }, Case { 35, 170, 150 }, Case { -3, 94, 74 }, Case { -35, 30, 10 } }) {
+        ASSERT_EQ(shadow.SetSize(c.size), 1);
+        RECT bounds = Bounds(shadowWindow);
+        EXPECT_EQ(bounds.right - bounds.left, c.width) << c.size;
+        EXPECT_EQ(bounds.bottom - bounds.top, c.height) << c.size;
+        EXPECT_EQ(bounds.left, 200 + 5 - c.size) << c.size;
+    }
+}
+
 TEST_F(MShadowTest, NothingIsCastWithoutSizeOrFromAnImageThatFailedToLoad)
 {
     TestShadow shadow;
