@@ -90,6 +90,8 @@ constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT WM_APP = 0x8000;
 
 // WM_ACTIVATE

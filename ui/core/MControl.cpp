@@ -232,6 +232,8 @@ int MControl::RemoveControl(MControl* child)
         if (std::find(m_controls.begin(), m_controls.end(), child) == m_controls.end())
             return 0;
     }
+    if (m_manager && m_manager->GetFocusControl() == child)
+        child->SetControlFocus(0);
     // Outside the list lock: forgetting may take the multimedia-timer lock, which comes first.
     if (m_manager)
         m_manager->ForgetControl(child);

@@ -1,8 +1,10 @@
 #include "ui/core/PaintManager.h"
 
+#include "platform/com/DragDrop.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ModulePath.h"
 #include "platform/files/PathFunctions.h"
+#include "ui/core/MAirBladder.h"
 #include "ui/core/MControl.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -40,6 +42,8 @@ PaintManager::PaintManager()
     for (CRITICAL_SECTION* lock :
         { &m_areaLock, &m_controlLock, &m_mtimerLock, &m_imageLock, &m_timerLock, &m_fontLock })
         InitializeCriticalSection(lock);
+    // Held by value in its window object: the last Release must not delete it.
+    KeepAfterLastRelease();
 }
 
 PaintManager::~PaintManager()
@@ -47,6 +51,12 @@ PaintManager::~PaintManager()
     if (m_tooltipWindow && ::IsWindow(m_tooltipWindow))
         ::DestroyWindow(m_tooltipWindow);
     m_tooltipWindow = nullptr;
+    if (m_balloon) {
+        if (m_balloon->GetSafeHwnd() && ::IsWindow(m_balloon->GetSafeHwnd()))
+            m_balloon->DestroyWindow();
+        delete m_balloon;
+        m_balloon = nullptr;
+    }
     if (m_dragBitmap)
         ::DeleteObject(m_dragBitmap);
     m_dragBitmap = nullptr;
@@ -72,6 +82,8 @@ void PaintManager::Init(HWND window, MWindow* owner)
         m_paintDC = ::GetDC(window);
     }
     m_owner = owner;
+    InitDragDrop();
+    SetTargetWnd(window);
     CString folder = ProgramFolder();
     for (const PrivateFontFile& font : PrivateFontFiles) {
         CString path = folder + L"font/" + font.file;
@@ -91,6 +103,9 @@ void PaintManager::DestroyData()
     // The multimedia tick is waited for here, before anything it reaches can go.
     KillMTimer();
     ClearTimers();
+    if (m_dropRegistered)
+        RevokeDragDrop(m_window);
+    m_dropRegistered = false;
     delete m_backImage;
     m_backImage = nullptr;
     if (m_paintDC)

@@ -6,9 +6,13 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/window/WinUser.h"
+#include "ui/core/AirBladderTypes.h"
+#include "ui/core/CIDropTarget.h"
 #include "ui/core/CMTimer.h"
 #include "ui/core/ControlTimerInfo.h"
+#include "ui/core/EnumBackMode.h"
 #include "ui/core/ImgResInfo.h"
+#include "ui/core/MShadow.h"
 #include "ui/core/VeloraApi.h"
 
 #include <map>
@@ -16,18 +20,14 @@
 
 namespace DUI {
 
+class MAirBladder;
 class MControl;
 class MObject;
 class MWindow;
 
-enum enumBackMode {
-    BackModeImage = 0,
-    BackModeFrame = 1,
-};
-
 // The engine of one top-level window: its top-level controls, the routing of its messages, its
 // double-buffered painting, its timers, banner, caret and tooltip, and its image and font caches.
-class VELORA_API PaintManager : public CMTimer {
+class VELORA_API PaintManager : public CMTimer, public CIDropTarget {
 public:
     PaintManager();
     ~PaintManager();
@@ -56,6 +56,19 @@ public:
     COLORREF GetDefaultEnabledColor() const { return m_defaultEnabledColor; }
     void SetDefaultEnabledColor(COLORREF color) { m_defaultEnabledColor = color; }
     int IsInitialised() const { return m_initialised; }
+
+    // The window's drop shadow.
+    void CreateShadow(int show, bool force);
+    int SetSize(int size);
+    int SetSharpness(UINT sharpness);
+    int SetDarkness(UINT darkness);
+    int SetPosition(int x, int y);
+    int SetShadowColor(COLORREF color);
+    void SetShadowImage(const wchar_t* file, CRect corners);
+    void SetShadowImage(UINT resourceId, CRect corners);
+    void SetShadowShow(int show) { m_shadow.ShowShadow(show); }
+    void DisableShadow(int disable) { m_shadow.DisableShadow(disable); }
+    MShadow& GetShadow() { return m_shadow; }
 
     // Controls, focus and input routing.
     MControl* CreateControl(
@@ -148,6 +161,7 @@ public:
     void KillTimer(MControl* control);
     void ClearTimers();
     void SetMTimer(UINT period);
+    UINT GetMTimerId() const { return m_mtimerId; }
     void KillMTimer(UINT id);
     void KillMTimer();
     int AddMTimer(MControl* control);
@@ -179,6 +193,13 @@ public:
     HWND GetTooltipWindow() const { return m_tooltipWindow; }
     HBITMAP GetDropBitmap(MControl* control, const CRect& rect, COLORREF color);
 
+    // Balloon tips and drops.
+    int SetAirBladderMsg(const wchar_t* text, POINT point, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode);
+    int ShowAirBladder(int show, int mode);
+    MAirBladder* GetAirBladder() const { return m_balloon; }
+    int InitDragDrop();
+    bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) override;
+
 private:
     void InvalidateArea(const CRect& rect);
     void ClearList(std::vector<MControl*>& list, CRITICAL_SECTION& lock);
@@ -189,6 +210,8 @@ private:
     void CreateTooltipWindow();
     void EndMouseButton(UINT flags, CPoint point, bool left);
     void DrawBanner(HDC dc, Gdiplus::Graphics& graphics);
+    void StartDrag();
+    void HandBitmapToWindow(HBITMAP bitmap);
 
     MWindow* m_owner = nullptr;
     int m_initialised = 0;
@@ -209,6 +232,7 @@ private:
     Gdiplus::Image* m_backImage = nullptr;
     int m_backWidth = 0;
     int m_backHeight = 0;
+    MShadow m_shadow;
     CString m_bannerText;
     int m_bannerCountdown = 0;
     int m_bannerProgress = 0;
@@ -227,6 +251,9 @@ private:
     MControl* m_focusControl = nullptr;
     int m_tooltipControlId = 0;
     HWND m_tooltipWindow = nullptr;
+    MAirBladder* m_balloon = nullptr;
+    int m_balloonMode = 0;
+    bool m_dropRegistered = false;
     std::vector<MControl*> m_areas;
     std::vector<MControl*> m_controls;
     std::vector<MControl*> m_mtimerControls;

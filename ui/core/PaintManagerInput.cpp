@@ -146,6 +146,15 @@ int PaintManager::OnMouseMove(UINT flags, CPoint point)
         TRACKMOUSEEVENT track { sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_window, HoverTime };
         m_mouseTracking = ::TrackMouseEvent(&track) ? 1 : 0;
     }
+    // A press on a drag-enabled control arms a drag; the next move that stays near starts it.
+    if (m_dragArmed && (flags & MK_LBUTTON)) {
+        if (std::abs(point.x - m_dragX) <= 2 || std::abs(point.y - m_dragY) <= 2) {
+            StartDrag();
+            return 1;
+        }
+        m_dragX = point.x;
+        m_dragY = point.y;
+    }
     if (m_hoverControl) {
         if (m_hoverControl->PtInRect(point) && m_hoverControl->OnCheckMouseResponse(flags, point) && m_mouseTracking) {
             m_hoverControl->OnMouseMove(flags, point);
