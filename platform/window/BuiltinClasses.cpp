@@ -3,16 +3,11 @@
 
 namespace platform::window {
 
-// The built-in control classes exist so that they can be superclassed and created; the edit and
-// tooltip controls give these procedures their behaviour, and until then they act as plain windows.
+// The built-in edit class exists so that it can be superclassed and created; the edit control gives
+// this procedure its behaviour, and until then it acts as a plain window.
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return EditControl::Procedure(window, message, wParam, lParam);
-}
-
-LRESULT TooltipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }

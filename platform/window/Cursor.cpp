@@ -9,7 +9,7 @@ namespace {
     bool IsStandardId(UINT_PTR id)
     {
         return id == 32512 || id == 32513 || id == 32514 || id == 32515 || (id >= 32642 && id <= 32646) || id == 32648
-            || id == 32649;
+            || id == 32649 || id == 32651;
     }
 
 }

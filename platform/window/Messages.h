@@ -109,6 +109,8 @@ constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT WM_APP = 0x8000;
 
 // Edit control notifications, in the high word of WM_COMMAND's wParam

@@ -390,6 +390,7 @@ inline LPCWSTR const IDC_SIZENS = MAKEINTRESOURCEW(32645);
 inline LPCWSTR const IDC_SIZEALL = MAKEINTRESOURCEW(32646);
 inline LPCWSTR const IDC_NO = MAKEINTRESOURCEW(32648);
 inline LPCWSTR const IDC_HAND = MAKEINTRESOURCEW(32649);
+inline LPCWSTR const IDC_HELP = MAKEINTRESOURCEW(32651);
 
 // Built-in class names
 inline constexpr const wchar_t* WC_EDITW = L"Edit";

@@ -578,6 +578,9 @@ HWND WindowFromPoint(POINT point)
         Window* window = manager.Find(top);
         if (!window || !(window->style & WS_VISIBLE) || (window->style & WS_MINIMIZE))
             continue;
+        // A transparent layered window lets the pointer through to what lies under it.
+        if ((window->exStyle & WS_EX_LAYERED) && (window->exStyle & WS_EX_TRANSPARENT))
+            continue;
         if (!InShape(*window, point))
             continue;
         HWND found = top;

@@ -4,6 +4,7 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Geometry.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/VeloraApi.h"
 
 #include <atomic>
 #include <memory>
@@ -24,7 +25,7 @@ struct _M_IAMGELIST {
 };
 
 // An indexed list of image strips that the list controls draw their item icons from.
-class MImageList {
+class VELORA_API MImageList {
 public:
     MImageList();
     ~MImageList();

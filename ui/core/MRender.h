@@ -4,12 +4,13 @@
 #include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // The library's drawing functions: image loading, nine-slice skin frames, fills, gradients,
 // transitions between DCs and text measuring.
-class MRender {
+class VELORA_API MRender {
 public:
     MRender& operator=(const MRender&) = default;
     MRender& operator=(MRender&&) = default;

@@ -5,10 +5,11 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/window/WinUser.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
-class MWindow {
+class VELORA_API MWindow {
 public:
     MWindow();
     // The owner destroys the window first: it keeps a pointer to this object until WM_NCDESTROY.

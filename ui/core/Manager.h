@@ -5,6 +5,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gdiplus/GdiplusTypes.h"
+#include "ui/core/VeloraApi.h"
 
 struct MSG;
 
@@ -12,7 +13,7 @@ namespace DUI {
 
 class MWindow;
 
-class Manager {
+class VELORA_API Manager {
 public:
     static HINSTANCE m_hInstance;
     static CString m_fontname;
@@ -47,11 +48,11 @@ public:
 };
 
 // The program's folder + "skins/" + the theme folder; always ends in '/'.
-CString GetSkinDirectory();
+VELORA_API CString GetSkinDirectory();
 
-void M_Trace(const wchar_t* format, ...);
+VELORA_API void M_Trace(const wchar_t* format, ...);
 
 // The library's own module handle, for its embedded resources.
-HINSTANCE LibraryInstance();
+VELORA_API HINSTANCE LibraryInstance();
 
 }

@@ -67,6 +67,7 @@ namespace {
         { 32648, XC_X_cursor }, // IDC_NO
         { 32649, XC_hand2 }, // IDC_HAND
         { 32650, XC_watch }, // IDC_APPSTARTING
+        { 32651, XC_question_arrow }, // IDC_HELP
     };
 
 }
@@ -257,6 +258,8 @@ bool X11Display::CreateXWindowLocked(Native& native)
     if (m_cursorShape)
         XDefineCursor(m_x, native.xwindow, CursorLocked(m_cursorShape));
     UpdateShapeLocked(native, true);
+    if (native.clickThrough && m_hasShape)
+        XShapeCombineRectangles(m_x, native.xwindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     return true;
 }
 
@@ -298,6 +301,7 @@ NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
     Native native;
     native.window = params.window;
     native.unmanaged = IsUnmanaged(params);
+    native.clickThrough = (params.exStyle & WS_EX_LAYERED) && (params.exStyle & WS_EX_TRANSPARENT);
     for (auto& [id, other] : m_natives) {
         if (other.window == params.owner)
             native.owner = id;

@@ -93,6 +93,7 @@ private:
         int depth = 0;
         NativeWindowId owner = 0;
         bool unmanaged = false;
+        bool clickThrough = false; // a transparent layered window: the pointer passes through
         NativeLayering layering;
         bool argb = false;
         bool shaped = false;

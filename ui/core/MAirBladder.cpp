@@ -1,0 +1,405 @@
+#include "ui/core/MAirBladder.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/module/Resource.h"
+#include "platform/window/Messages.h"
+#include "ui/core/HResultException.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+
+#include <algorithm>
+
+namespace DUI {
+
+namespace {
+
+    constexpr UINT HIDE_TIMER = 10;
+    constexpr UINT HIDE_DELAY = 5000;
+    constexpr int STAYS_UNTIL_HIDDEN = 4;
+    constexpr int KEEPS_FOCUS_LOSS = 5;
+    constexpr UINT WM_USERCLOSEWINDOW = WM_USER + 66;
+    constexpr UINT FONT_RESOURCE = 106;
+    constexpr Gdiplus::REAL FONT_SIZE = 14.0f;
+
+    void ReplaceImage(Gdiplus::Image*& image, int& width, int& height, Gdiplus::Image* loaded)
+    {
+        delete image;
+        image = loaded;
+        width = loaded ? static_cast<int>(loaded->GetWidth()) : 0;
+        height = loaded ? static_cast<int>(loaded->GetHeight()) : 0;
+    }
+
+    int LoadSkinImage(Gdiplus::Image*& image, int& width, int& height, const CString& file)
+    {
+        ReplaceImage(image, width, height, MRender::LoadImageFromFile(GetSkinDirectory() + file));
+        return image ? 1 : 0;
+    }
+
+    int LoadResourceImage(Gdiplus::Image*& image, int& width, int& height, UINT id, const CString& type)
+    {
+        ReplaceImage(image, width, height, MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance));
+        return image ? 1 : 0;
+    }
+
+    CPoint PointOf(LPARAM lParam)
+    {
+        return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    }
+
+}
+
+MAirBladder::MAirBladder()
+    : m_StringFormat(0, 0)
+{
+    m_StringFormat.SetAlignment(Gdiplus::StringAlignmentNear);
+    m_StringFormat.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    m_StringFormat.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+}
+
+MAirBladder::~MAirBladder()
+{
+    delete m_pBkImage;
+    delete m_pArrowTImage;
+    delete m_pArrowLImage;
+    delete m_pArrowRImage;
+    delete m_pFontFamily;
+}
+
+LRESULT MAirBladder::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_USERCLOSEWINDOW:
+        return OnUserCloseWindow(wParam, lParam);
+    case WM_CREATE:
+        OnCreate(reinterpret_cast<CREATESTRUCTW*>(lParam));
+        break;
+    case WM_DESTROY:
+        OnDestroy();
+        break;
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        break;
+    case WM_SETFOCUS:
+        OnSetFocus(nullptr);
+        break;
+    case WM_KILLFOCUS:
+        OnKillFocus(nullptr);
+        break;
+    case WM_PAINT:
+        OnPaint();
+        break;
+    case WM_CLOSE:
+        OnClose();
+        break;
+    case WM_WINDOWPOSCHANGING:
+        OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case WM_WINDOWPOSCHANGED:
+        OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case WM_NCDESTROY:
+        PostNcDestroy();
+        break;
+    case WM_NCACTIVATE:
+        OnNcActivate(static_cast<int>(wParam));
+        break;
+    case WM_TIMER:
+        OnTimer(static_cast<UINT>(wParam));
+        break;
+    case WM_MOUSEMOVE:
+        OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_LBUTTONUP:
+        OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_RBUTTONUP:
+        OnRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_RBUTTONDBLCLK:
+        OnRButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_MOUSEHOVER:
+        OnMouseHover(wParam, lParam);
+        break;
+    case WM_MOUSELEAVE:
+        OnMouseLeave(wParam, lParam);
+        break;
+    default:
+        break;
+    }
+    return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
+}
+
+int MAirBladder::PreTranslateMessage(MSG*) { return 0; }
+
+int MAirBladder::OnInitDialog()
+{
+    LoadTempFont();
+    return 1;
+}
+
+LRESULT MAirBladder::OnUserCloseWindow(WPARAM wParam, LPARAM lParam)
+{
+    if (m_hWnd)
+        ::PostMessageW(m_hWnd, WM_CLOSE, wParam, lParam);
+    return 1;
+}
+
+void MAirBladder::CloseWindow()
+{
+    if (m_hWnd)
+        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+int MAirBladder::OnCreate(CREATESTRUCTW*)
+{
+    auto style = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>((style & 0xFF3BFFFF) | 0x06000008));
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    return 1;
+}
+
+int MAirBladder::OnSize(UINT, int, int)
+{
+    if (!::IsIconic(m_hWnd)) {
+        SetupRegion(::IsZoomed(m_hWnd) ? 0 : 3);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+    return 1;
+}
+
+int MAirBladder::OnMouseMove(UINT, CPoint) { return 0; }
+int MAirBladder::OnMouseLeave(WPARAM, LPARAM) { return 0; }
+int MAirBladder::OnMouseHover(WPARAM, LPARAM) { return 0; }
+int MAirBladder::OnMouseWheel(UINT, short, CPoint) { return 0; }
+int MAirBladder::OnLButtonDown(UINT, CPoint) { return 0; }
+int MAirBladder::OnLButtonUp(UINT, CPoint) { return 0; }
+int MAirBladder::OnLButtonDblClk(UINT, CPoint) { return 0; }
+int MAirBladder::OnRButtonDown(UINT, CPoint) { return 0; }
+int MAirBladder::OnRButtonUp(UINT, CPoint) { return 0; }
+int MAirBladder::OnRButtonDblClk(UINT, CPoint) { return 0; }
+int MAirBladder::OnKeyDown(UINT, UINT, UINT) { return 0; }
+int MAirBladder::OnNcHitTest(CPoint) { return 0; }
+int MAirBladder::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
+int MAirBladder::OnNcCalcSize(int, NCCALCSIZE_PARAMS*) { return 0; }
+int MAirBladder::OnNcActivate(int) { return 1; }
+int MAirBladder::OnSetFocus(MWindow*) { return 1; }
+
+int MAirBladder::OnKillFocus(MWindow*)
+{
+    if (m_nMode != KEEPS_FOCUS_LOSS)
+        ShowWindow(SW_HIDE);
+    ::KillTimer(m_hWnd, HIDE_TIMER);
+    return 1;
+}
+
+int MAirBladder::OnWindowPosChanging(WINDOWPOS*) { return 0; }
+int MAirBladder::OnWindowPosChanged(WINDOWPOS*) { return 1; }
+
+void MAirBladder::OnTimer(UINT id)
+{
+    if (id != HIDE_TIMER)
+        return;
+    ::KillTimer(m_hWnd, HIDE_TIMER);
+    if (::IsWindowVisible(m_hWnd))
+        ShowWindow(SW_HIDE);
+}
+
+int MAirBladder::OnNcPaint() { return 0; }
+int MAirBladder::OnClose() { return 1; }
+int MAirBladder::PostNcDestroy() { return 0; }
+int MAirBladder::OnDestroy() { return 0; }
+
+int MAirBladder::SetAirBladderMsg(const wchar_t* text, POINT anchor, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode)
+{
+    if (!text)
+        throw HResultException(E_FAIL);
+    if (m_strText == text && m_nAnchorX == anchor.x && m_nAnchorY == anchor.y && m_nType == type && m_nMode == mode)
+        return 1;
+    m_StringFormat.SetAlignment(Gdiplus::StringAlignmentNear);
+    m_StringFormat.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    m_strText = text;
+    m_nAnchorX = anchor.x;
+    m_nAnchorY = anchor.y;
+    m_nType = type;
+    m_nMode = mode;
+    AutoFit();
+    if (m_nType != STAYS_UNTIL_HIDDEN && m_hWnd && ::IsWindow(m_hWnd))
+        ::SetTimer(m_hWnd, HIDE_TIMER, HIDE_DELAY, nullptr);
+    return 1;
+}
+
+void MAirBladder::AutoFit()
+{
+    if (m_strText.IsEmpty() || !m_pFontFamily)
+        return;
+    Gdiplus::Font font(m_pFontFamily, FONT_SIZE, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::Size bounds = MRender::GetTextBounds(font, m_StringFormat, m_strText);
+    const int w = bounds.Width;
+    const int h = bounds.Height;
+    const wchar_t* characters = m_strText.GetString();
+    m_nLineCount = 1 + static_cast<int>(std::count(characters, characters + m_strText.GetLength(), L'\n'));
+    if (m_nLineCount == 1 || m_nMode == 4) {
+        m_StringFormat.SetAlignment(Gdiplus::StringAlignmentCenter);
+        m_StringFormat.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    }
+    const int textHeight = m_nLineCount * h;
+    const int x = m_nAnchorX;
+    const int y = m_nAnchorY;
+    RECT rect { 0, 0, 0, 0 };
+    switch (m_nMode) {
+    case 1:
+        rect = { x, y, x + w + 40, y + textHeight + 20 };
+        break;
+    case 2:
+        rect = { x - w - 40, y - 27, x, y - 27 + textHeight + 20 };
+        break;
+    case 3:
+        rect = { x - 25, y, x + w + 15, y + textHeight + 30 };
+        break;
+    case 4:
+        rect.left = x - (w + 30) / 2;
+        rect = { rect.left, y - textHeight - 20, rect.left + w + 30, y };
+        break;
+    case 5:
+        rect = { x, y - 10, x + w + 40, y - 10 + textHeight - 35 };
+        m_nLineCount -= 2;
+        break;
+    default:
+        break;
+    }
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    OnPaint();
+}
+
+int MAirBladder::OnPaint()
+{
+    if (!m_hWnd || !::IsWindow(m_hWnd) || ::IsIconic(m_hWnd))
+        return 1;
+    PAINTSTRUCT paint {};
+    ::BeginPaint(m_hWnd, &paint);
+    RECT client {};
+    ::GetClientRect(m_hWnd, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    HDC windowDC = ::GetDC(m_hWnd);
+    HDC memory = ::CreateCompatibleDC(windowDC);
+    BYTE* pixels = nullptr;
+    HBITMAP bitmap = width > 0 && height > 0 ? MRender::CreateARGB32Bitmap(memory, width, height, &pixels) : nullptr;
+    if (bitmap) {
+        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+        ::SetBkMode(memory, TRANSPARENT);
+        {
+            Gdiplus::Graphics graphics(memory);
+            if (m_pBkImage && m_pBkImage->GetLastStatus() == Gdiplus::Ok)
+                MRender::DrawImageFrame(
+                    graphics, m_pBkImage, CRect(0, 0, width - 1, height - 1), 0, 0, m_nBkWidth, m_nBkHeight, 6);
+            if (!m_strText.IsEmpty() && m_pFontFamily) {
+                Gdiplus::Font font(m_pFontFamily, FONT_SIZE, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+                graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+                const auto h
+                    = static_cast<Gdiplus::REAL>(MRender::GetTextBounds(font, m_StringFormat, m_strText).Height);
+                // Mode 5 draws two lines fewer than it has; at least one line stays drawn.
+                const auto lines = static_cast<Gdiplus::REAL>(std::max(m_nLineCount, 1));
+                Gdiplus::RectF layout(8.0f, (static_cast<Gdiplus::REAL>(height) - lines * h) * 0.5f + lines - 1.0f,
+                    static_cast<Gdiplus::REAL>(width - 16), lines * h + 2.0f);
+                Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+                graphics.DrawString(m_strText.GetString(), -1, &font, layout, &m_StringFormat, &white);
+            }
+        }
+        ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+        SIZE size { width, height };
+        POINT source { 0, 0 };
+        BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+        ::UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
+        ::SelectObject(memory, previous);
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(memory);
+    ::ReleaseDC(m_hWnd, windowDC);
+    ::EndPaint(m_hWnd, &paint);
+    return 1;
+}
+
+int MAirBladder::LoadBKImage(CString file) { return LoadSkinImage(m_pBkImage, m_nBkWidth, m_nBkHeight, file); }
+
+int MAirBladder::LoadBKImage(UINT resourceId, CString resourceType)
+{
+    return LoadResourceImage(m_pBkImage, m_nBkWidth, m_nBkHeight, resourceId, resourceType);
+}
+
+int MAirBladder::LoadArrowTImage(CString file)
+{
+    return LoadSkinImage(m_pArrowTImage, m_nArrowTWidth, m_nArrowTHeight, file);
+}
+
+int MAirBladder::LoadArrowTImage(UINT resourceId, CString resourceType)
+{
+    return LoadResourceImage(m_pArrowTImage, m_nArrowTWidth, m_nArrowTHeight, resourceId, resourceType);
+}
+
+int MAirBladder::LoadArrowLImage(CString file)
+{
+    return LoadSkinImage(m_pArrowLImage, m_nArrowLWidth, m_nArrowLHeight, file);
+}
+
+int MAirBladder::LoadArrowLImage(UINT resourceId, CString resourceType)
+{
+    return LoadResourceImage(m_pArrowLImage, m_nArrowLWidth, m_nArrowLHeight, resourceId, resourceType);
+}
+
+int MAirBladder::LoadArrowRImage(CString file)
+{
+    return LoadSkinImage(m_pArrowRImage, m_nArrowRWidth, m_nArrowRHeight, file);
+}
+
+int MAirBladder::LoadArrowRImage(UINT resourceId, CString resourceType)
+{
+    return LoadResourceImage(m_pArrowRImage, m_nArrowRWidth, m_nArrowRHeight, resourceId, resourceType);
+}
+
+void MAirBladder::SetBackMode(enumBackMode mode, int corner)
+{
+    m_BackMode = mode;
+    m_nCorner = corner;
+}
+
+void MAirBladder::SetupRegion(int corner)
+{
+    RECT window {};
+    ::GetWindowRect(m_hWnd, &window);
+    HRGN region = ::CreateRoundRectRgn(0, 0, window.right - window.left, window.bottom - window.top, corner, corner);
+    ::SetWindowRgn(m_hWnd, region, TRUE);
+}
+
+void MAirBladder::LoadTempFont()
+{
+    HMODULE library = LibraryInstance();
+    HRSRC resource = ::FindResourceW(library, MAKEINTRESOURCEW(FONT_RESOURCE), L"ttf");
+    HGLOBAL loaded = resource ? ::LoadResource(library, resource) : nullptr;
+    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+    if (!bytes)
+        return;
+    Gdiplus::PrivateFontCollection collection;
+    if (collection.AddMemoryFont(bytes, static_cast<INT>(::SizeofResource(library, resource))) != Gdiplus::Ok
+        || collection.GetFamilyCount() < 1)
+        return;
+    Gdiplus::FontFamily family;
+    INT found = 0;
+    if (collection.GetFamilies(1, &family, &found) == Gdiplus::Ok && found == 1)
+        m_pFontFamily = family.Clone();
+}
+
+}

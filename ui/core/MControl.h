@@ -1,0 +1,201 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Geometry.h"
+#include "platform/gdi/Gdi.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MObject.h"
+#include "ui/core/PositionItem.h"
+#include "ui/core/VeloraApi.h"
+
+#include <atomic>
+#include <vector>
+
+namespace DUI {
+
+class PaintManager;
+
+// Base of every control: geometry, flags, two child lists, a cached rendering and the routing of
+// mouse and keyboard input to the children.
+class VELORA_API MControl : public MObject {
+public:
+    MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int response);
+    ~MControl() override;
+
+    const wchar_t* GetClassNameW() override;
+    virtual void InitControl(PaintManager* manager);
+    virtual int PtInRect(CPoint point);
+    virtual void DrawControl(HDC& dc, CRect update) = 0;
+    virtual int DrawSubControls(HDC& dc, CRect update);
+    virtual int IsDraw(CPoint point);
+    virtual void SetUpdate(int update, COLORREF backColor);
+    virtual int SetControlFocus(int focus);
+    virtual void InitUI(CRect rect);
+    virtual int OnMousePointChange(CPoint& point);
+    virtual int OnCheckMouseResponse(UINT flags, CPoint point);
+    virtual LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
+    virtual void SetControlRect(CRect rect);
+    virtual void SetControlVisible(int visible);
+    virtual void SetControlWndVisible(int visible);
+    virtual void SetControlEnabled(int enabled);
+    virtual int OnControlTimer();
+    virtual HBITMAP GetControlDropBitmap();
+    virtual int OnControlMouseMove(UINT flags, CPoint point);
+    virtual int OnControlSetCursor(UINT flags, CPoint point);
+    virtual int OnControlLButtonDown(UINT flags, CPoint point);
+    virtual int OnControlLButtonUp(UINT flags, CPoint point);
+    virtual int OnControlLButtonDblClk(UINT flags, CPoint point);
+    // Direction 1 is towards the end (content moves up), 0 towards the start.
+    virtual int OnControlScroll(int type, UINT direction, CPoint point);
+    virtual int OnControlRButtonDown(UINT flags, CPoint point);
+    virtual int OnControlRButtonUp(UINT flags, CPoint point);
+    virtual int OnControlRButtonDblClk(UINT flags, CPoint point);
+    virtual int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers);
+    virtual void OnPositionChange();
+    virtual void InvalidateRect(const RECT* rect, int erase);
+
+    void SetManager(PaintManager* manager);
+    void SetParent(MObject* parent);
+
+    void SetRect(CRect rect);
+    void SetRect(int x, int y, int width, int height);
+    void SetVisible(int visible);
+    void SetVisible(int visible, int repaint);
+    void SetEnabled(int enabled);
+    void UpdateControl(int flag, int force);
+    void UpdateControl(CRect rect, int force, int flag);
+    void UpdateAControl(int flag, int force);
+    int IsParentVisible();
+
+    MControl* GetControl(UINT id);
+    int RemoveControl(MControl* child);
+    void RemoveAllControl();
+    // The current children in drawing order; not to be kept across changes.
+    std::vector<MControl*>* GetControls() { return &m_controls; }
+    // Children are owned by the control from here on.
+    void AddControl(MControl* child);
+    void AddArea(MControl* child);
+
+    int OnFocus(int focus);
+    int IsFocusControl();
+    LRESULT SetCursorEx(const wchar_t* name);
+    void SetTooltip(const wchar_t* text);
+    CString GetTooltip() const { return m_tooltip; }
+    void SetTooltip(CString text, CRect rect);
+    void ClearTooltip();
+    void SetTooltipCtrlID(int) { }
+    int GetTooltipCtrlID() const { return 0; }
+    HBITMAP GetDropBitmap();
+
+    void UpdateMemDC(HDC& dc, int cx, int cy);
+    void UpdateAnimateDC(HDC& dc, int cx, int cy);
+    void AddMTimer();
+
+    LRESULT SendMessageW(UINT code, WPARAM wParam, LPARAM lParam);
+
+    int OnMouseMove(UINT flags, CPoint point);
+    int OnLButtonDown(UINT flags, CPoint point);
+    int OnLButtonUp(UINT flags, CPoint point);
+    int OnLButtonDblClk(UINT flags, CPoint point);
+    int OnRButtonDown(UINT flags, CPoint point);
+    int OnRButtonUp(UINT flags, CPoint point);
+    int OnRButtonDblClk(UINT flags, CPoint point);
+    int OnScroll(int type, UINT direction, CPoint point);
+    int OnKeyDown(UINT key, UINT repeat, UINT modifiers);
+    int OnKeyUp() { return 0; }
+    int OnTimer();
+    void Draw(HDC& dc, CRect update);
+
+    PaintManager* GetManager() const { return m_manager; }
+    MObject* GetParantObject() const { return m_parent; }
+    UINT GetControlID() const { return m_id; }
+    CRect GetRect() const { return m_rect; }
+    int IsVisible() const { return m_visible; }
+    int IsEnabled() const { return m_enabled; }
+    int IsFocused() const { return m_focused; }
+    int GetUpdate() const { return m_update; }
+    int IsRunTimer() const { return m_runTimer; }
+    void SetRunTimer(int run) { m_runTimer = run; }
+    int GetDblClk() const { return m_dblClk; }
+    int IsTabStop() const { return m_tabStop; }
+    void SetTabStop(int tabStop) { m_tabStop = tabStop; }
+    int GetRresponse() const { return m_response; }
+    void SetRresponse(int response) { m_response = response; }
+    int IsDragDrop() const { return m_dragDrop; }
+    void SetDragDrop(int dragDrop) { m_dragDrop = dragDrop; }
+    int IsPressed() const { return m_pressed; }
+    MControl* GetHotChild() const { return m_hotChild; }
+    HDC GetMemDC() const { return m_memDC; }
+    HCURSOR GetCursor() const { return m_cursor; }
+    void SetAccelerator(UINT key, UINT modifiers)
+    {
+        m_accelKey = key;
+        m_accelModifiers = modifiers;
+    }
+    MControl* GetFocusControl(MControl*) { return nullptr; }
+    MControl* GetNextFocusableControl(MControl*) { return nullptr; }
+    MControl* GetPrevFocusableControl(MControl*) { return nullptr; }
+
+    // This control and every descendant, parents before children.
+    void CollectSubtree(std::vector<MControl*>& out);
+
+    static int PositionItem2Value(POSITION_ITEM item, int start, int end);
+
+protected:
+    MObject* m_parent;
+    PaintManager* m_manager = nullptr;
+    UINT m_id;
+    CRect m_rect;
+    std::atomic<int> m_visible;
+    int m_enabled;
+    int m_dragDrop = 0;
+    int m_response;
+    int m_tabStop = 0;
+    int m_dblClk = 0;
+    int m_pressed = 0;
+    int m_focused = 0;
+    UINT m_accelKey = 0;
+    UINT m_accelModifiers = 0;
+    // Written by repaint requests on the multimedia-timer thread, read while drawing.
+    std::atomic<int> m_update { 0 };
+    std::atomic<int> m_animateUpdate { 0 };
+    std::atomic<int> m_runTimer { 0 };
+    int m_running = 0;
+    std::vector<MControl*> m_areas;
+    std::vector<MControl*> m_controls;
+    CRITICAL_SECTION m_areaLock;
+    CRITICAL_SECTION m_controlLock;
+    MControl* m_hotChild = nullptr;
+    int m_memCx = 0;
+    int m_memCy = 0;
+    HBITMAP m_memBitmap = nullptr;
+    HDC m_memDC = nullptr;
+    HGDIOBJ m_memPrevious = nullptr;
+    int m_animateCx = 0;
+    int m_animateCy = 0;
+    HBITMAP m_animateBitmap = nullptr;
+    HDC m_animateDC = nullptr;
+    HGDIOBJ m_animatePrevious = nullptr;
+    CString m_tooltip;
+    HCURSOR m_cursor = nullptr;
+
+private:
+    friend class PaintManager;
+    // Entries in the paint manager's multimedia-timer list, so that removal takes that lock only when needed.
+    std::atomic<int> m_mtimerEntries { 0 };
+
+    using ButtonHandler = int (MControl::*)(UINT, CPoint);
+    using RoutedButton = int (MControl::*)(UINT, CPoint);
+    int RouteButtonDown(UINT flags, CPoint point, RoutedButton routed, ButtonHandler own);
+    int RouteButtonUp(UINT flags, CPoint point, RoutedButton routed, ButtonHandler own);
+    int RouteDoubleClick(UINT flags, CPoint point, RoutedButton routedDouble, RoutedButton routedDown,
+        ButtonHandler ownDown, ButtonHandler ownDouble);
+    CPoint PointForChild(const MControl* child, CPoint original, CPoint shifted) const;
+    void RequestRepaint(CRect rect, int flag);
+    void ReleaseMemDC();
+    void ReleaseAnimateDC();
+};
+
+}

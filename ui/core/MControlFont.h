@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/MControl.h"
+
+namespace DUI {
+
+// A control with a title, a font description, a text colour and an image strip from the
+// window's image cache; the concrete controls read these members when they draw.
+class VELORA_API MControlFont : public MControl {
+public:
+    MControlFont(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled, int response);
+    ~MControlFont() override;
+
+    virtual void SetTextFont(CString face);
+    virtual void SetTextColor(Gdiplus::Color color);
+    virtual int SetImage(UINT resourceId, CString resourceType, int frameCount);
+    virtual int SetImage(const wchar_t* fileName, int frameCount);
+    virtual void SetControlTitle(const wchar_t* title);
+    virtual CString GetControlTitle();
+
+    void SetTitle(const wchar_t* title);
+    CString GetTitle();
+    void SetAlignment(UINT horizontal);
+    void SetVAlignment(UINT vertical);
+    void SetAlignment(UINT horizontal, UINT vertical);
+    void GetAlignment(UINT& horizontal, UINT& vertical) const;
+    void SetFont(const wchar_t* face, int size, Gdiplus::FontStyle style);
+    void SetFontName(CString face);
+    void SetFontWidth(int size);
+    int GetFontWidth() const { return m_fontSize; }
+    void SetFontStyle(Gdiplus::FontStyle style) { m_fontStyle = style; }
+    Gdiplus::FontStyle GetFontStyle() const { return m_fontStyle; }
+    void SetTextRenderingHint(Gdiplus::TextRenderingHint hint) { m_renderingHint = hint; }
+    Gdiplus::TextRenderingHint GetTextRenderingHint() const { return m_renderingHint; }
+    CString GetTextFont() const { return m_fontFace; }
+    Gdiplus::Color GetTextColor() const { return m_textColor; }
+    Gdiplus::SolidBrush* GetTextBrush() const { return m_textBrush; }
+    Gdiplus::FontFamily* GetFontFamily(const wchar_t* face);
+    HFONT GetGDIFont();
+    void ClearGDIFont();
+    CSize GetImageSize() const { return CSize(m_frameWidth, m_frameHeight); }
+    Gdiplus::Image* GetImage() const { return m_image; }
+    int GetFrameCount() const { return m_frameCount; }
+
+protected:
+    CString m_title;
+    CString m_fontFace;
+    int m_fontSize;
+    Gdiplus::Color m_textColor;
+    Gdiplus::SolidBrush* m_textBrush;
+    Gdiplus::FontStyle m_fontStyle = Gdiplus::FontStyleRegular;
+    Gdiplus::FontFamily* m_fontFamily = nullptr;
+    UINT m_alignment = 0;
+    UINT m_vAlignment = 4;
+    Gdiplus::TextRenderingHint m_renderingHint = Gdiplus::TextRenderingHintClearTypeGridFit;
+    HFONT m_gdiFont = nullptr;
+    int m_gdiText = 0;
+    // Owned by the window's image cache.
+    Gdiplus::Image* m_image = nullptr;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+    int m_frameCount = 4;
+
+private:
+    int TakeImage(struct ImgResInfo* info, int frameCount);
+    void RequestContentRepaint();
+};
+
+}

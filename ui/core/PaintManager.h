@@ -1,0 +1,284 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Geometry.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/window/WinUser.h"
+#include "ui/core/AirBladderTypes.h"
+#include "ui/core/CIDropTarget.h"
+#include "ui/core/CMTimer.h"
+#include "ui/core/ControlTimerInfo.h"
+#include "ui/core/EnumBackMode.h"
+#include "ui/core/ImgResInfo.h"
+#include "ui/core/MShadow.h"
+#include "ui/core/VeloraApi.h"
+
+#include <map>
+#include <vector>
+
+namespace DUI {
+
+class MAirBladder;
+class MControl;
+class MObject;
+class MWindow;
+
+// The engine of one top-level window: its top-level controls, the routing of its messages, its
+// double-buffered painting, its timers, banner, caret and tooltip, and its image and font caches.
+class VELORA_API PaintManager : public CMTimer, public CIDropTarget {
+public:
+    PaintManager();
+    ~PaintManager();
+    PaintManager(const PaintManager&) = delete;
+    PaintManager& operator=(const PaintManager&) = delete;
+
+    // Construction, resources and caches.
+    void Init(HWND window, MWindow* owner);
+    // Releases what belongs to the window; the controls stay until the paint manager goes.
+    void DestroyData();
+    int LoadBKImage(CString file);
+    int LoadBKImage(UINT resourceId, CString resourceType);
+    void SetBackMode(enumBackMode mode, int corner);
+    void SetBackColor(COLORREF fill, COLORREF border);
+    ImgResInfo* AddImgResInfo(const wchar_t* fileName, int frameCount);
+    ImgResInfo* AddImgResInfo(UINT resourceId, CString resourceType, int frameCount, int application);
+    void ClearImgResInfo();
+    Gdiplus::FontFamily* AddTempFont(const wchar_t* name, const wchar_t* fontFile);
+    Gdiplus::FontFamily* AddTempFont(const wchar_t* name, UINT resourceId);
+    Gdiplus::FontFamily* FindTempFont(const wchar_t* name);
+    void ClearTempFont();
+    void AddGDITempFont(UINT resourceId, CString resourceType);
+    void SetScrollResID(UINT vertical, UINT horizontal);
+    UINT GetScrollVID() const { return m_scrollVertical; }
+    UINT GetScrollHID() const { return m_scrollHorizontal; }
+    COLORREF GetDefaultEnabledColor() const { return m_defaultEnabledColor; }
+    void SetDefaultEnabledColor(COLORREF color) { m_defaultEnabledColor = color; }
+    int IsInitialised() const { return m_initialised; }
+
+    // The window's drop shadow.
+    void CreateShadow(int show, bool force);
+    int SetSize(int size);
+    int SetSharpness(UINT sharpness);
+    int SetDarkness(UINT darkness);
+    int SetPosition(int x, int y);
+    int SetShadowColor(COLORREF color);
+    void SetShadowImage(const wchar_t* file, CRect corners);
+    void SetShadowImage(UINT resourceId, CRect corners);
+    void SetShadowShow(int show) { m_shadow.ShowShadow(show); }
+    void DisableShadow(int disable) { m_shadow.DisableShadow(disable); }
+    MShadow& GetShadow() { return m_shadow; }
+
+    // Controls, focus and input routing.
+    MControl* CreateControl(
+        UINT kind, MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int a, int b);
+    MControl* CreateArea(
+        MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int a, int b);
+    MControl* CreateControl(
+        MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int a, int b);
+    // Attaches a constructed control as the factory does: kind 0 area list, 1 control list.
+    MControl* AddControl(UINT kind, MControl* control);
+    MControl* GetControl(UINT id);
+    std::vector<MControl*>* GetControls() { return &m_controls; }
+    void RemoveControl(MControl* control);
+    void ClearAreaControls();
+    void ClearControls();
+    void ClearAllControls();
+    // Clears every pointer held to the control or to one of its descendants; called before it is deleted.
+    void ForgetControl(MControl* control);
+
+    void SetFocusControl(MControl* control);
+    MControl* GetFocusControl() const { return m_focusControl; }
+    MControl* GetHoverControl() const { return m_hoverControl; }
+    MControl* GetNextFocusableControl();
+    MControl* GetPrevFocusableControl();
+    // For a control's own press handling, which has already told both controls.
+    void SetFocusControlPointer(MControl* control) { m_focusControl = control; }
+
+    HWND SetCapture();
+    int ReleaseCapture();
+    int IsCaptured() const { return m_captured; }
+    int IsButtonDown() const { return m_buttonDown; }
+    void EnableWndDrag(int enable) { m_windowDrag = enable; }
+    void SetCaptionRect(CRect rect) { m_captionRect = rect; }
+    void GetCaptionRect(CRect& rect) const { rect = m_captionRect; }
+    void SetWindowMaxSize(int cx, int cy);
+    void GetWindowManSize(int& cx, int& cy) const;
+    void SetWindowMixSize(int cx, int cy);
+    void GetWindowMinSize(int& cx, int& cy) const;
+    HWND GetPaintWnd() const { return m_window; }
+    HDC GetPaintDC() const { return m_paintDC; }
+    MWindow* GetMDialog() const { return m_owner; }
+    void GetClientRect(CRect& rect) const;
+    void GetWindowRect(CRect& rect) const;
+    void GetClientSize(int& width, int& height) const;
+    LRESULT SendMessageW(UINT message, WPARAM wParam, LPARAM lParam);
+    int IsLayered() const { return m_layered; }
+    void SetLayeredWindow(int layered) { m_layered = layered; }
+
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    int PreTranslateMessage(MSG* message);
+    void OnDestroyMessage(HWND window);
+    int OnMouseMove(UINT flags, CPoint point);
+    int OnLButtonDown(UINT flags, CPoint point);
+    int OnLButtonUp(UINT flags, CPoint point);
+    int OnLButtonDblClk(UINT flags, CPoint point);
+    int OnRButtonDown(UINT flags, CPoint point);
+    int OnRButtonUp(UINT flags, CPoint point);
+    int OnRButtonDblClk(UINT, CPoint) { return 1; }
+    int OnMouseWheel(UINT keys, short delta, CPoint screenPoint);
+    int OnMouseLeave(UINT, LPARAM);
+    int OnMouseHover() { return 1; }
+    int OnKeyDown(UINT key, LPARAM);
+    int OnKeyUp() { return 0; }
+    int OnNcActivate(int active);
+    int OnGetMinMaxInfo(MINMAXINFO* info);
+    int OnWindowPosChanged(WINDOWPOS* position);
+    int OnCreate() { return 1; }
+    int OnSize() { return 1; }
+    int OnNcHitTest() { return 1; }
+    int OnNcCalcSize() { return 1; }
+    int OnWindowPosChanging() { return 1; }
+    int OnDestroy() { return 1; }
+    int OnNcPaint() { return 1; }
+    int PostNcDestroy();
+    // The modifier code of the keyboard routing: Alt 0x12, Ctrl 0x11, Shift 0x10, or-ed.
+    static UINT ModifierCode();
+
+    // Painting and repaint requests.
+    LRESULT OnControlUpdate(CRect rect, int flag, MControl* control);
+    void Invalidate();
+    void InvalidateRect(CRect rect, int erase);
+    int OnPaint();
+    void DrawBackImage(Gdiplus::Graphics& graphics, CRect client);
+    void DrawControl(HDC& dc, CRect update);
+    HBITMAP GenerateBitmap(MControl* control, const CRect& rect, COLORREF color);
+
+    // Timers, banner and caret.
+    int SetTimer(MControl* control, UINT key, UINT period);
+    int KillTimer(MControl* control, UINT key);
+    void KillTimer(MControl* control);
+    void ClearTimers();
+    void SetMTimer(UINT period);
+    UINT GetMTimerId() const { return m_mtimerId; }
+    void KillMTimer(UINT id);
+    void KillMTimer();
+    int AddMTimer(MControl* control);
+    int DeleteTimer(MControl* control);
+    void OnMTimer(UINT id) override;
+    void OnTimer(UINT id);
+    void SetMessage(CString text, CRect rect, int fontSize);
+    void SetProgress(int target, CString text, CRect rect);
+    HFONT GetGDIFont();
+    void ClearGDIFont();
+    CString GetBannerText() const { return m_bannerText; }
+    CRect GetBannerRect() const { return m_bannerRect; }
+    int GetBannerProgress() const { return m_bannerProgress; }
+    int GetBannerCountdown() const { return m_bannerCountdown; }
+    std::vector<ControlTimerInfo> GetTimerRecords();
+    int CreateCaret(HBITMAP bitmap, int width, int height);
+    int SetCaretPos(MControl* owner, int x, int y);
+    int ShowCaret(int show);
+    MControl* GetCurrentCaretObject() const { return m_caretOwner; }
+    CRect GetCaretRect() const { return m_caretRect; }
+    int GetCaretPhase() const { return m_caretPhase; }
+    void DrawCaret(HDC dc, const CRect& area);
+
+    // Tooltips.
+    void SetTooltip(const wchar_t* text, CRect rect);
+    void ClearTooltip();
+    int GetTooltipCtrlID() const { return m_tooltipControlId; }
+    void SetTooltipCtrlID(int id) { m_tooltipControlId = id; }
+    HWND GetTooltipWindow() const { return m_tooltipWindow; }
+    HBITMAP GetDropBitmap(MControl* control, const CRect& rect, COLORREF color);
+
+    // Balloon tips and drops.
+    int SetAirBladderMsg(const wchar_t* text, POINT point, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode);
+    int ShowAirBladder(int show, int mode);
+    MAirBladder* GetAirBladder() const { return m_balloon; }
+    int InitDragDrop();
+    bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) override;
+
+private:
+    void InvalidateArea(const CRect& rect);
+    void ClearList(std::vector<MControl*>& list, CRITICAL_SECTION& lock);
+    bool NextTimerId(UINT& id);
+    ImgResInfo* CacheImage(
+        std::map<UINT, ImgResInfo*>& cache, UINT resourceId, CString type, int frameCount, HINSTANCE module);
+    void StoreFont(const wchar_t* name, Gdiplus::FontFamily* family);
+    void CreateTooltipWindow();
+    void EndMouseButton(UINT flags, CPoint point, bool left);
+    void DrawBanner(HDC dc, Gdiplus::Graphics& graphics);
+    void StartDrag();
+    void HandBitmapToWindow(HBITMAP bitmap);
+
+    MWindow* m_owner = nullptr;
+    int m_initialised = 0;
+    HWND m_window = nullptr;
+    HDC m_paintDC = nullptr;
+    COLORREF m_backColor = 0x110B06;
+    COLORREF m_borderColor = 0x004BFF;
+    CRect m_captionRect;
+    int m_maxCx = 0;
+    int m_maxCy = 0;
+    int m_minCx = 0;
+    int m_minCy = 0;
+    int m_dragX = 0;
+    int m_dragY = 0;
+    int m_dragArmed = 0;
+    HBITMAP m_dragBitmap = nullptr;
+    int m_layered = 0;
+    Gdiplus::Image* m_backImage = nullptr;
+    int m_backWidth = 0;
+    int m_backHeight = 0;
+    MShadow m_shadow;
+    CString m_bannerText;
+    int m_bannerCountdown = 0;
+    int m_bannerProgress = 0;
+    int m_bannerTarget = 0;
+    CRect m_bannerRect;
+    UINT m_mtimerId = 0;
+    int m_timerCounter = 4096;
+    int m_mouseTracking = 0;
+    int m_buttonDown = 0;
+    int m_captured = 0;
+    int m_windowDrag = 1;
+    UINT m_scrollVertical = 0;
+    UINT m_scrollHorizontal = 0;
+    COLORREF m_defaultEnabledColor = 0x808080;
+    MControl* m_hoverControl = nullptr;
+    MControl* m_focusControl = nullptr;
+    int m_tooltipControlId = 0;
+    HWND m_tooltipWindow = nullptr;
+    MAirBladder* m_balloon = nullptr;
+    int m_balloonMode = 0;
+    bool m_dropRegistered = false;
+    std::vector<MControl*> m_areas;
+    std::vector<MControl*> m_controls;
+    std::vector<MControl*> m_mtimerControls;
+    CRITICAL_SECTION m_areaLock;
+    CRITICAL_SECTION m_controlLock;
+    CRITICAL_SECTION m_mtimerLock;
+    enumBackMode m_backMode = BackModeImage;
+    int m_corner = 4;
+    CRect m_caretRect;
+    int m_caretPhase = 0;
+    int m_caretShown = 0;
+    MControl* m_caretOwner = nullptr;
+    std::map<CString, ImgResInfo*> m_imagesByName;
+    std::map<UINT, ImgResInfo*> m_imagesByAppResource;
+    std::map<UINT, ImgResInfo*> m_imagesByLibResource;
+    CRITICAL_SECTION m_imageLock;
+    std::vector<ControlTimerInfo*> m_timers;
+    CRITICAL_SECTION m_timerLock;
+    std::map<CString, Gdiplus::FontFamily*> m_fonts;
+    // Families taken from a private collection stay usable while it lives.
+    std::vector<Gdiplus::PrivateFontCollection*> m_fontCollections;
+    std::vector<HANDLE> m_gdiFontResources;
+    CRITICAL_SECTION m_fontLock;
+    HFONT m_bannerFont = nullptr;
+    int m_bannerFontSize = 16;
+};
+
+}

@@ -1,0 +1,250 @@
+#include "platform/base/Time.h"
+#include "ui/core/PaintManager.h"
+
+#include "ui/core/MControl.h"
+#include "ui/core/MRender.h"
+
+namespace DUI {
+
+namespace {
+
+    constexpr DWORD PaintPause = 15;
+    constexpr Gdiplus::ARGB BannerFill = 0xFF141414;
+    constexpr Gdiplus::ARGB BannerFrame = 0xFF6D6D6D;
+
+    // Alpha 254 rather than 255: the fill reads as opaque and stays apart from drawn content.
+    Gdiplus::Color FillColorOf(COLORREF color)
+    {
+        return Gdiplus::Color(0xFE000000 | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color));
+    }
+
+    // Keeps a memory DC with one selected bitmap and gives both back.
+    class SelectedBitmap {
+    public:
+        SelectedBitmap(HDC reference, HBITMAP bitmap)
+            : m_dc(::CreateCompatibleDC(reference))
+            , m_bitmap(bitmap)
+            , m_previous(m_dc && bitmap ? ::SelectObject(m_dc, bitmap) : nullptr)
+        {
+        }
+        ~SelectedBitmap()
+        {
+            if (m_dc) {
+                if (m_previous)
+                    ::SelectObject(m_dc, m_previous);
+                ::DeleteDC(m_dc);
+            }
+        }
+        SelectedBitmap(const SelectedBitmap&) = delete;
+        SelectedBitmap& operator=(const SelectedBitmap&) = delete;
+        HDC& dc() { return m_dc; }
+        bool ok() const { return m_dc && m_bitmap && m_previous; }
+
+    private:
+        HDC m_dc;
+        HBITMAP m_bitmap;
+        HGDIOBJ m_previous;
+    };
+
+}
+
+void PaintManager::InvalidateArea(const CRect& rect)
+{
+    if (!m_window || !::IsWindow(m_window))
+        return;
+    if (m_layered)
+        ::InvalidateRect(m_window, nullptr, TRUE);
+    else
+        ::InvalidateRect(m_window, &rect, FALSE);
+}
+
+void PaintManager::Invalidate()
+{
+    if (m_window && ::IsWindow(m_window))
+        ::InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void PaintManager::InvalidateRect(CRect rect, int erase)
+{
+    if (!m_window || !::IsWindow(m_window))
+        return;
+    if (m_layered)
+        ::InvalidateRect(m_window, nullptr, TRUE);
+    else
+        ::InvalidateRect(m_window, &rect, erase);
+}
+
+LRESULT PaintManager::OnControlUpdate(CRect rect, int flag, MControl* control)
+{
+    if (!control)
+        return 0;
+    CRect invalid = rect;
+    if (flag)
+        control->SetUpdate(0, m_backColor);
+    if (m_initialised) {
+        bool met = false;
+        auto walk = [&](std::vector<MControl*>& list, CRITICAL_SECTION& lock) {
+            CriticalSectionLock guard(&lock);
+            for (MControl* entry : list) {
+                if (!met) {
+                    met = entry == control;
+                    continue;
+                }
+                CRect entryRect = entry->GetRect();
+                CRect overlap;
+                if (entry->IsVisible() && overlap.IntersectRect(&entryRect, &rect)) {
+                    entry->SetUpdate(0, m_backColor);
+                    invalid.UnionRect(&invalid, &entryRect);
+                }
+            }
+        };
+        walk(m_areas, m_areaLock);
+        walk(m_controls, m_controlLock);
+    }
+    InvalidateArea(invalid);
+    return 0;
+}
+
+void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect client)
+{
+    if (!m_backImage)
+        return;
+    if (m_backMode == BackModeImage)
+        graphics.DrawImage(m_backImage, 0, 0, m_backWidth, m_backHeight);
+    else if (m_backMode == BackModeFrame)
+        MRender::DrawImageFrame(graphics, m_backImage, client, 0, 0, m_backWidth, m_backHeight, m_corner);
+}
+
+void PaintManager::DrawControl(HDC& dc, CRect update)
+{
+    {
+        CriticalSectionLock guard(&m_areaLock);
+        for (MControl* area : m_areas)
+            area->Draw(dc, update);
+    }
+    CriticalSectionLock guard(&m_controlLock);
+    for (MControl* control : m_controls)
+        control->Draw(dc, update);
+}
+
+void PaintManager::DrawBanner(HDC dc, Gdiplus::Graphics& graphics)
+{
+    Gdiplus::SolidBrush fill { Gdiplus::Color(BannerFill) };
+    graphics.FillRectangle(&fill, m_bannerRect.left, m_bannerRect.top, m_bannerRect.Width(), m_bannerRect.Height());
+    Gdiplus::Pen frame(Gdiplus::Color(BannerFrame), 2.0f);
+    graphics.DrawRectangle(&frame, m_bannerRect.left, m_bannerRect.top, m_bannerRect.Width(), m_bannerRect.Height());
+    graphics.Flush();
+
+    HGDIOBJ previousFont = ::SelectObject(dc, GetGDIFont());
+    int previousMode = ::SetBkMode(dc, TRANSPARENT);
+    COLORREF previousColor = ::SetTextColor(dc, RGB(255, 255, 255));
+    CRect measure = m_bannerRect;
+    ::DrawTextW(dc, m_bannerText, -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_CENTER | DT_VCENTER);
+    int textHeight = measure.Height();
+    CRect text(m_bannerRect.left, m_bannerRect.top + (m_bannerRect.Height() - textHeight) / 2, m_bannerRect.right, 0);
+    text.bottom = text.top + textHeight;
+    ::DrawTextW(dc, m_bannerText, -1, &text, DT_EDITCONTROL | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    ::SetTextColor(dc, previousColor);
+    ::SetBkMode(dc, previousMode);
+    ::SelectObject(dc, previousFont);
+}
+
+int PaintManager::OnPaint()
+{
+    if (::IsIconic(m_window))
+        return 1;
+    CRect update;
+    if (!::GetUpdateRect(m_window, &update, FALSE))
+        return 0;
+    CRect client;
+    ::GetClientRect(m_window, &client);
+    const int width = client.Width();
+    const int height = client.Height();
+    PAINTSTRUCT paint {};
+    ::BeginPaint(m_window, &paint);
+    HDC windowDC = ::GetDC(m_window);
+    BYTE* pixels = nullptr;
+    HBITMAP bitmap = MRender::CreateARGB32Bitmap(windowDC, width, height, &pixels);
+    {
+        SelectedBitmap memory(windowDC, bitmap);
+        HDC& dc = memory.dc();
+        int saved = ::SaveDC(dc);
+        CRect bounded;
+        bounded.IntersectRect(&update, &client);
+        auto* rows = reinterpret_cast<DWORD*>(pixels);
+        if (m_layered && rows) {
+            for (int y = bounded.top; y < bounded.bottom; ++y)
+                for (int x = bounded.left; x < bounded.right; ++x)
+                    rows[y * width + x] = 0;
+        }
+        {
+            Gdiplus::Graphics graphics(dc);
+            if (m_backImage) {
+                DrawBackImage(graphics, client);
+            } else {
+                Gdiplus::SolidBrush border { FillColorOf(m_borderColor) };
+                graphics.FillRectangle(&border, 0, 0, width, height);
+                Gdiplus::SolidBrush back { FillColorOf(m_backColor) };
+                graphics.FillRectangle(&back, 1, 1, width - 2, height - 2);
+            }
+            graphics.Flush();
+            CRect drawArea = m_layered ? client : update;
+            DrawControl(dc, drawArea);
+            DrawCaret(dc, drawArea);
+            // GDI drawing leaves alpha 0 behind; what it touched becomes opaque.
+            if (m_layered && rows) {
+                for (int y = bounded.top; y < bounded.bottom; ++y) {
+                    for (int x = bounded.left; x < bounded.right; ++x) {
+                        DWORD& pixel = rows[y * width + x];
+                        if ((pixel & 0xFF000000) == 0 && (pixel & 0x00FFFFFF) != 0)
+                            pixel |= 0xFF000000;
+                    }
+                }
+            }
+            if (!m_bannerText.IsEmpty())
+                DrawBanner(dc, graphics);
+        }
+        ::RestoreDC(dc, saved);
+        if (m_layered) {
+            ::SetWindowLongW(m_window, GWL_EXSTYLE, ::GetWindowLongW(m_window, GWL_EXSTYLE) | WS_EX_LAYERED);
+            SIZE size { width, height };
+            POINT source { 0, 0 };
+            BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+            ::UpdateLayeredWindow(m_window, windowDC, nullptr, &size, dc, &source, 0, &blend, ULW_ALPHA);
+        } else {
+            ::BitBlt(paint.hdc, update.left, update.top, update.Width(), update.Height(), dc, update.left, update.top,
+                SRCCOPY);
+        }
+    }
+    ::DeleteObject(bitmap);
+    ::ReleaseDC(m_window, windowDC);
+    ::EndPaint(m_window, &paint);
+    ::Sleep(PaintPause);
+    return 1;
+}
+
+HBITMAP PaintManager::GenerateBitmap(MControl* control, const CRect& rect, COLORREF color)
+{
+    if (!control)
+        return nullptr;
+    HBITMAP drawn = ::CreateCompatibleBitmap(m_paintDC, rect.right, rect.bottom);
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), rect.Width(), rect.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    HBITMAP section = ::CreateDIBSection(m_paintDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    {
+        SelectedBitmap source(m_paintDC, drawn);
+        SelectedBitmap target(m_paintDC, section);
+        if (source.ok() && target.ok()) {
+            control->Draw(source.dc(), rect);
+            ::BitBlt(target.dc(), 0, 0, rect.Width(), rect.Height(), source.dc(), rect.left, rect.top, SRCCOPY);
+            if (color > 0xFFFFFF)
+                MRender::DrawColor(target.dc(), CRect(0, 0, rect.Width(), rect.Height()), color);
+        }
+    }
+    if (drawn)
+        ::DeleteObject(drawn);
+    return section;
+}
+
+}
