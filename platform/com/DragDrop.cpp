@@ -204,6 +204,11 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
         result = source->QueryContinueDrag(escape, session.KeyState());
         if (result != S_OK)
             break;
+        // Another window took the mouse: the drag cannot follow the pointer any more.
+        if (GetCapture() != tracker) {
+            result = DRAGDROP_S_CANCEL;
+            break;
+        }
         source->GiveFeedback(session.Effect());
         MSG message;
         BOOL got = GetMessageW(&message, nullptr, 0, 0);

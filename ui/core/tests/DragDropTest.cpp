@@ -360,6 +360,44 @@ TEST_F(DoDragDropTest, DragImageFollowsThePointerOverTargets)
     EXPECT_EQ(data->Release(), 0u);
 }
 
+LRESULT CapturingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 1)
+        SetCapture(window);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(DoDragDropTest, AWindowTakingTheMouseCancelsTheDrag)
+{
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = CapturingProc;
+    windowClass.lpszClassName = L"CapturingTestWindow";
+    RegisterClassExW(&windowClass);
+    HWND capturing
+        = CreateWindowExW(0, L"CapturingTestWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(RegisterDragDrop(m_target, &m_drop), S_OK);
+    auto* source = new CIDropSource;
+    source->AddRef();
+    CIDataObject* data = DibObject(source, "dib");
+
+    Press({ 150, 150 });
+    m_display->MoveMouse({ 450, 160 });
+    PostMessageW(capturing, WM_USER + 1, 0, 0);
+    m_display->MoveMouse({ 460, 160 });
+    m_display->ReleaseButton(platform::MouseButton::Left, { 460, 160 });
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(data, source, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(m_drop.drops, 0);
+    // Posted messages come before input: the capture went before the pointer reached the target.
+    EXPECT_TRUE(m_drop.events.empty());
+    EXPECT_EQ(GetCapture(), capturing);
+    ReleaseCapture();
+    DestroyWindow(capturing);
+    data->Release();
+    source->Release();
+}
+
 TEST_F(DoDragDropTest, RegistrationNeedsOleAWindowOfThisThreadAndATarget)
 {
     EXPECT_EQ(RegisterDragDrop(m_target, nullptr), E_INVALIDARG);

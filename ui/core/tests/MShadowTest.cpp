@@ -2,6 +2,7 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
+#include "ui/core/PaintManager.h"
 #include "ui/core/tests/LayeredTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,30 @@ TEST_F(MShadowTest, ComputedShadowSurroundsTheWindowInItsOwnColour)
     EXPECT_EQ(WindowFromPoint({ 250, 250 }), m_window);
 }
 
+TEST_F(MShadowTest, CreateShadowsThePaintManagersWindowWhenShown)
+{
+    DUI::PaintManager manager;
+    manager.Init(m_window, nullptr);
+    TestShadow hidden;
+    hidden.SetSize(4);
+    hidden.Create(&manager);
+    EXPECT_EQ(hidden.GetShadowHwnd(), nullptr);
+
+    TestShadow shadow;
+    shadow.SetSize(4);
+    shadow.ShowShadow(1);
+    shadow.Create(&manager);
+    ASSERT_NE(shadow.GetShadowHwnd(), nullptr);
+    EXPECT_EQ(GetWindow(shadow.GetShadowHwnd(), GW_OWNER), m_window);
+    EXPECT_EQ(TestShadow::GetShadowMap().at(m_window), &shadow);
+    // A second Create leaves the window's procedure chain as it is.
+    shadow.Create(&manager);
+    SetWindowPos(m_window, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(Bounds(shadow.GetShadowHwnd()).left, 21);
+    DestroyWindow(m_window);
+    manager.DestroyData();
+}
+
 TEST_F(MShadowTest, ShadowFollowsItsWindow)
 {
     TestShadow shadow;
@@ -171,6 +196,24 @@ TEST_F(MShadowTest, ShadowFollowsItsWindow)
     DestroyWindow(m_window);
     EXPECT_FALSE(IsWindow(shadowWindow));
     EXPECT_EQ(TestShadow::GetShadowMap().count(m_window), 0u);
+}
+
+TEST_F(MShadowTest, SizeSetsHowFarTheShadowReachesBeyondTheWindow)
+{
+    TestShadow shadow;
+    HWND shadowWindow = Follow(shadow);
+    struct Case {
+        int size;
+        int width;
+        int height;
+    };
+    for (const Case& c : { Case { 1, 102, 82 }, Case { 35, 170, 150 }, Case { -3, 94, 74 }, Case { -35, 30, 10 } }) {
+        ASSERT_EQ(shadow.SetSize(c.size), 1);
+        RECT bounds = Bounds(shadowWindow);
+        EXPECT_EQ(bounds.right - bounds.left, c.width) << c.size;
+        EXPECT_EQ(bounds.bottom - bounds.top, c.height) << c.size;
+        EXPECT_EQ(bounds.left, 200 + 5 - c.size) << c.size;
+    }
 }
 
 TEST_F(MShadowTest, NothingIsCastWithoutSizeOrFromAnImageThatFailedToLoad)
