@@ -179,6 +179,9 @@ int PaintManager::OnPaint()
         }
         {
             Gdiplus::Graphics graphics(dc);
+            // Only the update rectangle reaches the screen: the background is not filled beyond it.
+            if (!m_layered)
+                graphics.SetClip(Gdiplus::Rect(update.left, update.top, update.Width(), update.Height()));
             if (m_backImage) {
                 DrawBackImage(graphics, client);
             } else {

@@ -1,6 +1,7 @@
 // A window built only from the core classes, run modally and driven by input: on the headless
 // display and on a private X server. Both save what the window showed beside the test program.
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/window/CommCtrl.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <cairo.h>
@@ -181,6 +182,56 @@ TEST_F(ModalWindowX11Test, RunsModallyUnderXvfbDrivenByInput)
     EXPECT_EQ(result, 7u);
     EXPECT_EQ(colourSeen, 0x1EC81Eu);
     EXPECT_EQ(dialog.notifications.size(), 2u);
+}
+
+}
+
+namespace {
+
+TEST_F(ModalWindowX11Test, TooltipIsATopLevelXWindowShownAfterTheDelay)
+{
+    coretest::TestDialog dialog;
+    HWND window = dialog.Open(CRect(100, 100, 400, 300));
+    dialog.manager.SetTooltip(L"Resolution", CRect());
+    HWND tip = dialog.manager.GetTooltipWindow();
+    ASSERT_NE(tip, nullptr);
+    ::Display* probe = XOpenDisplay(server->Name().c_str());
+    ASSERT_NE(probe, nullptr);
+    Window xTip = x11->XWindowOf(x11->NativeOf(tip));
+    ASSERT_NE(xTip, 0u);
+    MSG move { window, WM_MOUSEMOVE, 0, MAKELPARAM(20, 30), 0, { 120, 130 } };
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    auto viewable = [&] {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(probe, xTip, &attributes) && attributes.map_state == IsViewable;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    MSG message;
+    while (!viewable() && std::chrono::steady_clock::now() < deadline) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(viewable());
+    UpdateWindow(tip);
+    XSync(probe, False);
+    XImage* image = XGetImage(probe, xTip, 3, 3, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xF5F5F5u);
+    XDestroyImage(image);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(probe, xTip, &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    EXPECT_EQ(parent, root) << "a top-level window of the screen";
+    dialog.manager.ClearTooltip();
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    XSync(probe, False);
+    EXPECT_FALSE(viewable());
+    XCloseDisplay(probe);
+    dialog.DestroyWindow();
 }
 
 }
