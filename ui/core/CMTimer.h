@@ -3,6 +3,7 @@
 // Owner of multimedia timers: ticks arrive on the timer thread through the OnMTimer operations.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "ui/core/VeloraApi.h"
 
 #include <mutex>
 #include <new>
@@ -14,7 +15,7 @@ struct MTimerInfo {
     int isApp;
 };
 
-class CMTimer {
+class VELORA_API CMTimer {
 public:
     CMTimer();
     CMTimer(const CMTimer&) = delete;

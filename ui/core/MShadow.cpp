@@ -3,6 +3,7 @@
 #include "platform/window/Messages.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
+#include "ui/core/PaintManager.h"
 
 namespace DUI {
 
@@ -59,6 +60,14 @@ int MShadow::Initialize(HINSTANCE instance, bool force)
     RegisterClassExW(&windowClass);
     s_bHasInit = 1;
     return 1;
+}
+
+void MShadow::Create(PaintManager* manager)
+{
+    if (!m_nShow || !manager)
+        return;
+    m_pManager = manager;
+    CreateFor(manager->GetPaintWnd());
 }
 
 void MShadow::CreateFor(HWND shadowed)
