@@ -81,6 +81,13 @@ void MShadow::CreateFor(HWND shadowed)
     DWORD style = (static_cast<DWORD>(GetWindowLongPtrW(shadowed, GWL_STYLE)) & WS_DLGFRAME) | 0x80880000;
     m_hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, SHADOW_CLASS, nullptr, style, CW_USEDEFAULT, 0, 0, 0,
         shadowed, nullptr, Manager::m_hInstance, nullptr);
+    FollowShadowedState(shadowed);
+    m_OriWndProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(shadowed, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MShadow::ParentProc)));
+}
+
+void MShadow::FollowShadowedState(HWND shadowed)
+{
     if (!IsWindowVisible(shadowed)) {
         m_Status = STATUS_ENABLED;
     } else if (IsIconic(shadowed) || IsZoomed(shadowed)) {
@@ -90,8 +97,6 @@ void MShadow::CreateFor(HWND shadowed)
         ShowWithoutActivation();
         Update(shadowed);
     }
-    m_OriWndProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(shadowed, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MShadow::ParentProc)));
 }
 
 void MShadow::ShowWithoutActivation()
@@ -110,15 +115,7 @@ void MShadow::DisableShadow(int disable)
         return;
     }
     HWND shadowed = GetParent(m_hWnd);
-    if (!IsWindowVisible(shadowed)) {
-        m_Status = STATUS_ENABLED;
-    } else if (IsIconic(shadowed) || IsZoomed(shadowed)) {
-        m_Status = STATUS_ENABLED | STATUS_PARENT_VISIBLE;
-    } else {
-        m_Status = STATUS_ENABLED | STATUS_SHOWN | STATUS_PARENT_VISIBLE;
-        ShowWithoutActivation();
-        Update(shadowed);
-    }
+    FollowShadowedState(shadowed);
 }
 
 void MShadow::UpdateShown()

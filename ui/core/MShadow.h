@@ -57,6 +57,7 @@ private:
     void UpdateShown();
     POINT ShadowOrigin(const RECT& windowRect) const;
     void ShowWithoutActivation();
+    void FollowShadowedState(HWND shadowed);
 
     static int s_bHasInit;
 

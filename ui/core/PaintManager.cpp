@@ -35,6 +35,16 @@ namespace {
         return CString(folder);
     }
 
+    ImgResInfo* NewImageInfo(Gdiplus::Image* image, int frameCount)
+    {
+        auto* info = new ImgResInfo;
+        info->image = image;
+        info->frameCount = frameCount;
+        info->height = static_cast<int>(image->GetHeight());
+        info->frameWidth = static_cast<int>(image->GetWidth()) / frameCount;
+        return info;
+    }
+
 }
 
 PaintManager::PaintManager()
@@ -160,12 +170,8 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* fileName, int frameCount)
     Gdiplus::Image* image = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
     if (!image)
         return nullptr;
-    auto* info = new ImgResInfo;
-    info->image = image;
-    info->frameCount = frameCount;
+    ImgResInfo* info = NewImageInfo(image, frameCount);
     info->name = fileName;
-    info->height = static_cast<int>(image->GetHeight());
-    info->frameWidth = static_cast<int>(image->GetWidth()) / frameCount;
     m_imagesByName[info->name] = info;
     return info;
 }
@@ -179,12 +185,8 @@ ImgResInfo* PaintManager::CacheImage(
     Gdiplus::Image* image = MRender::LoadImageFromIDResource(resourceId, type, module);
     if (!image)
         return nullptr;
-    auto* info = new ImgResInfo;
-    info->image = image;
-    info->frameCount = frameCount;
+    ImgResInfo* info = NewImageInfo(image, frameCount);
     info->resourceId = resourceId;
-    info->height = static_cast<int>(image->GetHeight());
-    info->frameWidth = static_cast<int>(image->GetWidth()) / frameCount;
     cache[resourceId] = info;
     return info;
 }

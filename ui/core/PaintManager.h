@@ -209,6 +209,8 @@ private:
     void StoreFont(const wchar_t* name, Gdiplus::FontFamily* family);
     void CreateTooltipWindow();
     void EndMouseButton(UINT flags, CPoint point, bool left);
+    // Drops the focus unless the hovered control has it; the hovered control when the press is its.
+    MControl* PressedControl(UINT flags, CPoint point);
     void DrawBanner(HDC dc, Gdiplus::Graphics& graphics);
     void StartDrag();
     void HandBitmapToWindow(HBITMAP bitmap);

@@ -195,7 +195,7 @@ int PaintManager::OnMouseLeave(UINT, LPARAM)
     return 1;
 }
 
-int PaintManager::OnLButtonDown(UINT flags, CPoint point)
+MControl* PaintManager::PressedControl(UINT flags, CPoint point)
 {
     if (m_focusControl != m_hoverControl) {
         if (m_focusControl)
@@ -204,7 +204,15 @@ int PaintManager::OnLButtonDown(UINT flags, CPoint point)
     }
     MControl* hover = m_hoverControl;
     if (hover && hover->IsVisible() && hover->GetRresponse() && hover->PtInRect(point)
-        && hover->OnCheckMouseResponse(flags, point)) {
+        && hover->OnCheckMouseResponse(flags, point))
+        return hover;
+    return nullptr;
+}
+
+int PaintManager::OnLButtonDown(UINT flags, CPoint point)
+{
+    MControl* hover = PressedControl(flags, point);
+    if (hover) {
         if (hover->IsDragDrop() && hover->IsEnabled()) {
             m_dragArmed = 1;
             m_dragX = point.x;
@@ -238,14 +246,8 @@ int PaintManager::OnLButtonDown(UINT flags, CPoint point)
 
 int PaintManager::OnRButtonDown(UINT flags, CPoint point)
 {
-    if (m_focusControl != m_hoverControl) {
-        if (m_focusControl)
-            m_focusControl->SetControlFocus(0);
-        m_focusControl = nullptr;
-    }
-    MControl* hover = m_hoverControl;
-    if (hover && hover->IsVisible() && hover->GetRresponse() && hover->PtInRect(point)
-        && hover->OnCheckMouseResponse(flags, point)) {
+    MControl* hover = PressedControl(flags, point);
+    if (hover) {
         m_focusControl = hover;
         hover->OnRButtonDown(flags, point);
         if (!m_captured && m_hoverControl && m_hoverControl->OnCheckMouseResponse(flags, point)) {
