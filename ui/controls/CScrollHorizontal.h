@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/controls/MScroll.h"
+#include "ui/core/VeloraApi.h"
+
+namespace DUI {
+
+class VELORA_API CScrollHorizontal : public MScroll {
+public:
+    CScrollHorizontal(MObject* parent, UINT id, CRect rect, int visible);
+
+    void InitControl(PaintManager* manager) override;
+    void DrawControl(HDC& dc, CRect update) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+    int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
+    int SetImage(const wchar_t* fileName, int frameCount) override;
+    int MoveRange(int delta) override;
+    int SetRange() override;
+
+protected:
+    Axis AlongAxis() const override;
+    void DrawRange(HDC& dc, CRect rect, int sourceOffset);
+
+private:
+    int TakeBarImage(struct ImgResInfo* info);
+};
+
+}

@@ -1,0 +1,281 @@
+#include "ui/controls/MScroll.h"
+
+#include "ui/core/ControlCodes.h"
+
+#include <algorithm>
+
+namespace DUI {
+
+namespace {
+
+    constexpr UINT FirstEndButton = 4;
+    constexpr UINT LastEndButton = 7;
+    constexpr int MinimumThumb = 100;
+    constexpr int ShortTrackMargin = 50;
+
+}
+
+MScroll::MScroll(MObject* parent, UINT id, CRect rect, int visible)
+    : MControlFont(parent, id, rect, L"", visible, 1, 1)
+{
+}
+
+void MScroll::DrawControl(HDC&, CRect) { }
+
+LRESULT MScroll::OnMessage(UINT id, UINT, WPARAM, LPARAM lParam)
+{
+    // End buttons: children 1 and 3 step back, 2 and 4 forward.
+    constexpr LPARAM Clicked = 2;
+    if (lParam != Clicked)
+        return 0;
+    if (id == 1 || id == 3)
+        return MoveRange(-m_rowStep);
+    if (id == 2 || id == 4)
+        return MoveRange(m_rowStep);
+    return 0;
+}
+
+void MScroll::SetControlRect(CRect rect)
+{
+    m_rect = rect;
+    SetRange();
+    CriticalSectionLock guard(&m_controlLock);
+    for (MControl* child : m_controls) {
+        UINT id = child->GetControlID();
+        if (id < FirstEndButton || id > LastEndButton)
+            continue;
+        CRect placed = rect;
+        if (id == 4)
+            placed.right = rect.left + m_endSize;
+        else if (id == 5)
+            placed.left = rect.right - m_endSize;
+        else if (id == 6)
+            placed.bottom = rect.top + m_endSize;
+        else
+            placed.top = rect.bottom - m_endSize;
+        CRect old = child->GetRect();
+        child->SetControlRect(placed);
+        child->SetControlVisible(m_needed);
+        if (child->IsVisible() && m_parent) {
+            CRect both;
+            both.UnionRect(&old, &placed);
+            m_parent->OnControlUpdate(both, RepaintContent, child);
+        }
+    }
+}
+
+int MScroll::MoveRange(int) { return 0; }
+int MScroll::SetRange() { return 0; }
+int MScroll::SetRangeEx() { return 0; }
+
+int MScroll::SetScrollCurrentPos(int pos)
+{
+    m_position = pos;
+    SetRange();
+    return 1;
+}
+
+int MScroll::SetScrollCurrentPosEx(int pos)
+{
+    m_position = pos;
+    SetRangeEx();
+    return 1;
+}
+
+int MScroll::SetScrollMaxRange(int range)
+{
+    m_range = range;
+    if (m_autoPage)
+        m_page = 0;
+    SetRange();
+    return 1;
+}
+
+int MScroll::SetScrollSize(int page, int step)
+{
+    m_page = page;
+    if (page)
+        m_autoPage = 0;
+    if (step)
+        m_rowStep = step;
+    SetRange();
+    return 1;
+}
+
+int MScroll::SetScrollInfo(int range, int pos, int page, int step)
+{
+    m_range = range;
+    m_position = pos;
+    if (page) {
+        m_page = page;
+        m_autoPage = 0;
+    }
+    if (step)
+        m_rowStep = step;
+    SetRange();
+    return 1;
+}
+
+int MScroll::ScrollRow(int rows)
+{
+    int moved = std::clamp(m_position + rows * m_rowStep, 0, std::max(m_range, 0));
+    bool changed = moved != m_position;
+    m_position = moved;
+    SetRange();
+    return changed ? 1 : 0;
+}
+
+MScroll::Axis MScroll::AlongAxis() const { return { m_rect.top, m_rect.bottom }; }
+
+void MScroll::SetThumbAlong(int start, int end)
+{
+    Axis axis = AlongAxis();
+    if (axis.start == m_rect.top && axis.end == m_rect.bottom)
+        m_thumb = CRect(m_rect.left, start, m_rect.right, end);
+    else
+        m_thumb = CRect(start, m_rect.top, end, m_rect.bottom);
+}
+
+int MScroll::ThumbStart() const { return AlongAxis().start == m_rect.top ? m_thumb.top : m_thumb.left; }
+
+int MScroll::ThumbEnd() const { return AlongAxis().start == m_rect.top ? m_thumb.bottom : m_thumb.right; }
+
+int MScroll::TrackLength() const
+{
+    Axis axis = AlongAxis();
+    return axis.end - axis.start - 2 * m_endSize;
+}
+
+int MScroll::ThumbLength() const
+{
+    int track = TrackLength();
+    // A range of 0, or a page at least as large as the range, leaves the thumb filling the track.
+    if (m_range <= 0 || m_page >= m_range)
+        return std::max(track, 0);
+    double share = static_cast<double>(m_page) / m_range;
+    int length = static_cast<int>(std::max(static_cast<double>(m_endSize / 2), share * track));
+    if (length < MinimumThumb)
+        length = track - ShortTrackMargin <= MinimumThumb ? track - ShortTrackMargin : MinimumThumb;
+    return std::clamp(length, 0, std::max(track, 0));
+}
+
+int MScroll::ChoosePageAndThumbLength()
+{
+    Axis axis = AlongAxis();
+    int length = axis.end - axis.start;
+    if (m_page == 0) {
+        m_page = length;
+        if (m_range > 10 * length)
+            m_page = m_range / 10;
+        m_autoPage = 1;
+    }
+    return ThumbLength();
+}
+
+int MScroll::ComputeRange(int positionBase, bool correctOverrun)
+{
+    Axis axis = AlongAxis();
+    int track = TrackLength();
+    int length = ChoosePageAndThumbLength();
+    int free = track - length;
+    double share = positionBase > 0 ? static_cast<double>(m_position) / positionBase : 0.0;
+    double start = axis.start + m_endSize + share * free;
+    start = std::clamp(start, static_cast<double>(axis.start + m_endSize),
+        static_cast<double>(std::max(axis.start + m_endSize, axis.end - m_endSize - m_endSize / 2)));
+    int thumbStart = static_cast<int>(start);
+    SetThumbAlong(thumbStart, thumbStart + length);
+    if (correctOverrun && ThumbEnd() > axis.end) {
+        SetThumbAlong(axis.end - length, axis.end);
+        m_position = free > 0 ? (ThumbStart() - axis.start - m_endSize) * m_range / free : 0;
+    }
+    m_needed = m_page < m_range ? 1 : 0;
+    return m_position;
+}
+
+int MScroll::MoveThumb(int delta)
+{
+    if (delta == 0)
+        return 0;
+    Axis axis = AlongAxis();
+    if (delta < 0)
+        delta = std::max(delta, axis.start + m_endSize - ThumbStart());
+    else
+        delta = std::min(delta, axis.end - m_endSize - ThumbEnd());
+    if (delta == 0)
+        return 0;
+    SetThumbAlong(ThumbStart() + delta, ThumbEnd() + delta);
+    int free = TrackLength() - ThumbLength();
+    m_position = free > 0
+        ? static_cast<int>(static_cast<long long>(m_range) * (ThumbStart() - m_endSize - axis.start) / free)
+        : 0;
+    m_changing = 1;
+    if (m_visible && m_parent)
+        m_parent->OnControlUpdate(m_rect, RepaintContent, this);
+    SendMessageW(NotifyScrolled, static_cast<WPARAM>(m_position), 0);
+    m_changing = 0;
+    return delta;
+}
+
+int MScroll::HandleMouseMove(CPoint point)
+{
+    if (!m_needed || !m_enabled)
+        return 0;
+    if (m_thumbState == 2) {
+        int applied = MoveRange(AlongOf(point) - m_dragAnchor);
+        m_dragAnchor += applied;
+        return 1;
+    }
+    int inside = m_pointerInside;
+    int state = m_thumbState;
+    if (!m_pressed) {
+        m_pointerInside = m_rect.PtInRect(point) ? 1 : 0;
+        m_thumbState = m_pointerInside && m_thumb.PtInRect(point) ? 1 : 0;
+    }
+    if (state == m_thumbState && inside == m_pointerInside && m_update)
+        return 0;
+    Repaint();
+    return 1;
+}
+
+int MScroll::HandleButtonDown(CPoint point)
+{
+    if (!m_needed || !m_enabled)
+        return 0;
+    if (m_thumb.PtInRect(point)) {
+        int state = m_thumbState;
+        m_thumbState = 2;
+        m_dragAnchor = AlongOf(point);
+        if (state == 2)
+            return 0;
+        Repaint();
+        return 1;
+    }
+    if (!m_rect.PtInRect(point) || m_range <= 0)
+        return 0;
+    int step = static_cast<int>(static_cast<long long>(TrackLength()) * m_page / m_range);
+    return MoveRange(AlongOf(point) < ThumbStart() ? -step : step);
+}
+
+int MScroll::HandleButtonUp(CPoint point)
+{
+    if (!m_needed || !m_enabled)
+        return 0;
+    m_dragAnchor = -1;
+    int state = m_thumbState;
+    m_thumbState = m_thumb.PtInRect(point) ? 1 : 0;
+    if (state == m_thumbState)
+        return 0;
+    Repaint();
+    return 1;
+}
+
+int MScroll::AlongOf(CPoint point) const { return AlongAxis().start == m_rect.top ? point.y : point.x; }
+
+void MScroll::Repaint()
+{
+    SetUpdate(0, 0);
+    if (m_visible && m_parent)
+        m_parent->OnControlUpdate(m_rect, RepaintState, this);
+}
+
+}

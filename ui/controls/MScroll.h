@@ -1,0 +1,88 @@
+#pragma once
+
+// The scroll-bar model: a range, a position in it, a page (the visible share), a row step and the
+// thumb rectangle that follows from them. Reports user moves to its owner with notification 8.
+#include "ui/core/MControlFont.h"
+#include "ui/core/VeloraApi.h"
+
+namespace DUI {
+
+class VELORA_API MScroll : public MControlFont {
+public:
+    MScroll(MObject* parent, UINT id, CRect rect, int visible);
+
+    void DrawControl(HDC& dc, CRect update) override;
+    LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    void SetControlRect(CRect rect) override;
+
+    // Moves the thumb by delta pixels as the user does; returns the delta applied.
+    virtual int MoveRange(int delta);
+    // Recomputes the thumb from range, page and position.
+    virtual int SetRange();
+    // As SetRange, with the position a pixel offset into content of height range.
+    virtual int SetRangeEx();
+
+    int SetScrollCurrentPos(int pos);
+    int SetScrollCurrentPosEx(int pos);
+    int SetScrollMaxRange(int range);
+    int SetScrollSize(int page, int step);
+    int SetScrollInfo(int range, int pos, int page, int step);
+    int ScrollRow(int rows);
+    int GetScrollMaxRange() const { return m_range; }
+    int GetScrollCurrentPos() const { return m_position; }
+    int IsChangeing() const { return m_changing; }
+
+    int GetScrollPage() const { return m_page; }
+    int GetScrollStep() const { return m_rowStep; }
+    int IsNeeded() const { return m_needed; }
+    int GetThumbState() const { return m_thumbState; }
+    CRect GetThumbRect() const { return m_thumb; }
+    // Owners write these directly and call SetRange afterwards.
+    void SetScrollPage(int page, int automatic)
+    {
+        m_page = page;
+        m_autoPage = automatic;
+    }
+    int IsAutoPage() const { return m_autoPage; }
+
+    static constexpr UINT NotifyScrolled = 8;
+
+protected:
+    struct Axis {
+        int start;
+        int end;
+    };
+    // The bar's length along the direction its thumb moves.
+    virtual Axis AlongAxis() const;
+    void SetThumbAlong(int start, int end);
+    int ThumbStart() const;
+    int ThumbEnd() const;
+    int TrackLength() const;
+    int ThumbLength() const;
+    // Steps 1 and 2 of the thumb computation, shared by both bars.
+    int ChoosePageAndThumbLength();
+    int ComputeRange(int positionBase, bool correctOverrun);
+    // The shared body of MoveRange and of the mouse handlers.
+    int MoveThumb(int delta);
+    int HandleMouseMove(CPoint point);
+    int HandleButtonDown(CPoint point);
+    int HandleButtonUp(CPoint point);
+    int AlongOf(CPoint point) const;
+    void Repaint();
+
+    int m_thumbState = 0;
+    int m_pointerInside = 0;
+    int m_needed = 0;
+    int m_endSize = 0;
+    int m_range = 1000;
+    int m_position = 0;
+    int m_page = 0;
+    int m_rowStep = 10;
+    CRect m_thumb;
+    int m_autoPage = 0;
+    int m_changing = 0;
+    // The pointer coordinate at which the drag was last applied; -1 when not dragging.
+    int m_dragAnchor = -1;
+};
+
+}

@@ -1,0 +1,247 @@
+// The container control: content extents and scroll-bar visibility, the content shift, the mouse
+// wheel, repaint requests, notification bubbling, enabling and the factory by name.
+#include "ui/core/MPanel.h"
+#include "ui/controls/CScrollVertical.h"
+#include "ui/core/MDialog.h"
+#include "ui/core/tests/PaintManagerTestSupport.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+
+namespace {
+
+using coretest::Probe;
+using DUI::MControl;
+using DUI::MPanel;
+using DUI::MScroll;
+
+struct Parent : DUI::MObject {
+    std::vector<coretest::Notification> notes;
+    std::vector<std::pair<CRect, MControl*>> repaints;
+    LRESULT OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override
+    {
+        notes.push_back({ id, code, wParam, lParam });
+        return 3;
+    }
+    LRESULT OnControlUpdate(CRect rect, int, MControl* control) override
+    {
+        repaints.push_back({ rect, control });
+        return 0;
+    }
+};
+
+MScroll* Vertical(MPanel& panel) { return static_cast<MScroll*>(panel.GetScrollVertical()); }
+MScroll* Horizontal(MPanel& panel) { return static_cast<MScroll*>(panel.GetScrollHorizontal()); }
+
+TEST(MPanel, ContentBelowThePanelShowsTheVerticalBar)
+{
+    Parent parent;
+    MPanel panel(&parent, 9, CRect(10, 10, 210, 210), 1);
+    EXPECT_EQ(panel.GetScrollVertical()->GetControlID(), 1u);
+    EXPECT_EQ(panel.GetScrollHorizontal()->GetControlID(), 2u);
+    EXPECT_TRUE(panel.GetDblClk());
+    EXPECT_FALSE(panel.GetScrollVertical()->IsVisible()) << "empty content fits";
+
+    panel.AddControl(new Probe(&panel, 20, CRect(10, 100, 150, 310), 0));
+    panel.SetControlRect(CRect(10, 10, 210, 210));
+    EXPECT_EQ(panel.GetVirtualHeight(), 300);
+    EXPECT_EQ(panel.GetVirtualWidth(), 140);
+    EXPECT_TRUE(panel.GetScrollVertical()->IsVisible());
+    EXPECT_FALSE(panel.GetScrollHorizontal()->IsVisible());
+    EXPECT_EQ(Vertical(panel)->GetScrollMaxRange(), 300);
+    EXPECT_EQ(panel.GetScrollVertical()->GetRect(), CRect(205, 10, 210, 210));
+    EXPECT_EQ(panel.GetScrollHorizontal()->GetRect(), CRect(10, 205, 210, 210));
+
+    panel.SetControlRect(CRect(10, 10, 210, 320));
+    EXPECT_FALSE(panel.GetScrollVertical()->IsVisible());
+    EXPECT_EQ(panel.GetScrollVertical()->GetRect(), CRect(205, 10, 210, 320));
+}
+
+TEST(MPanel, MousePointsShiftByTheScrollOffset)
+{
+    Parent parent;
+    MPanel panel(&parent, 9, CRect(0, 0, 200, 200), 1);
+    panel.AddControl(new Probe(&panel, 20, CRect(0, 0, 100, 300), 0));
+    panel.SetControlRect(CRect(0, 0, 200, 200));
+    Vertical(panel)->SetScrollCurrentPos(150);
+    CPoint point(40, 60);
+    EXPECT_EQ(panel.OnMousePointChange(point), 1);
+    EXPECT_EQ(point, CPoint(40, 110));
+
+    panel.SetEnableScroll(0);
+    CPoint unchanged(40, 60);
+    EXPECT_EQ(panel.OnMousePointChange(unchanged), 0);
+    EXPECT_EQ(unchanged, CPoint(40, 60));
+
+    MPanel fits(&parent, 10, CRect(0, 0, 200, 200), 1);
+    CPoint same(5, 5);
+    EXPECT_EQ(fits.OnMousePointChange(same), 0);
+}
+
+TEST(MPanel, TheWheelStepsTheVerticalBarWithinItsRange)
+{
+    const struct {
+        int start;
+        UINT direction;
+        int expected;
+        size_t repaints;
+    } cases[] = { { 0, 1, 10, 2 }, { 10, 0, 0, 2 }, { 0, 0, 0, 0 }, { 300, 1, 300, 0 }, { 295, 1, 300, 2 } };
+    for (const auto& test : cases) {
+        Parent parent;
+        MPanel panel(&parent, 9, CRect(0, 0, 200, 200), 1);
+        panel.AddControl(new Probe(&panel, 20, CRect(0, 0, 100, 300), 0));
+        panel.SetControlRect(CRect(0, 0, 200, 200));
+        Vertical(panel)->SetScrollCurrentPos(test.start);
+        parent.repaints.clear();
+        EXPECT_EQ(panel.OnControlScroll(0, test.direction, CPoint(10, 10)), 1);
+        EXPECT_EQ(Vertical(panel)->GetScrollCurrentPos(), test.expected) << test.start;
+        EXPECT_EQ(parent.repaints.size(), test.repaints) << test.start;
+    }
+    Parent parent;
+    MPanel fits(&parent, 9, CRect(0, 0, 200, 200), 1);
+    fits.AddControl(new Probe(&fits, 20, CRect(0, 0, 100, 150), 0));
+    fits.SetControlRect(CRect(0, 0, 200, 200));
+    EXPECT_EQ(fits.OnControlScroll(0, 1, CPoint(10, 10)), 0);
+}
+
+TEST(MPanel, NotificationsBubbleToTheDialogWithTheChildsId)
+{
+    struct Dialog : DUI::MDialog {
+        std::vector<coretest::Notification> seen;
+        LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override
+        {
+            seen.push_back({ id, code, wParam, lParam });
+            return 4;
+        }
+    } dialog;
+    auto owned = std::make_unique<MPanel>(&dialog, 30, CRect(0, 0, 300, 300), 1);
+    MPanel* outer = owned.get();
+    auto* inner = new MPanel(outer, 31, CRect(0, 0, 200, 200), 1);
+    outer->AddControl(inner);
+    auto* button = new Probe(inner, 17, CRect(0, 0, 50, 20), 0);
+    inner->AddControl(button);
+    EXPECT_EQ(button->SendMessageW(2, 5, 6), 4);
+    ASSERT_EQ(dialog.seen.size(), 1u);
+    EXPECT_EQ(dialog.seen[0].id, 17u);
+    EXPECT_EQ(dialog.seen[0].code, 2u);
+    EXPECT_EQ(dialog.seen[0].wParam, 5u);
+    EXPECT_EQ(dialog.seen[0].lParam, 6);
+
+    EXPECT_EQ(outer->GetControl(17), button);
+    EXPECT_EQ(outer->GetControl(99), nullptr);
+}
+
+TEST(MPanel, EnablingReachesEveryChildThatDiffers)
+{
+    Parent parent;
+    MPanel panel(&parent, 9, CRect(0, 0, 200, 200), 1);
+    auto* shown = new Probe(&panel, 20, CRect(0, 0, 50, 50), 0);
+    auto* hidden = new Probe(&panel, 21, CRect(0, 60, 50, 100), 0);
+    hidden->SetControlVisible(0);
+    panel.AddControl(shown);
+    panel.AddControl(hidden);
+    panel.SetControlEnabled(0);
+    EXPECT_FALSE(panel.IsEnabled());
+    EXPECT_FALSE(shown->IsEnabled());
+    EXPECT_FALSE(hidden->IsEnabled());
+    EXPECT_FALSE(panel.GetScrollVertical()->IsEnabled());
+    bool shownRepainted = false;
+    for (auto& [rect, control] : parent.repaints) {
+        EXPECT_NE(control, hidden);
+        shownRepainted |= control == shown;
+    }
+    EXPECT_TRUE(shownRepainted);
+
+    panel.SetControlVisible(0);
+    EXPECT_FALSE(panel.IsVisible());
+}
+
+TEST(MPanel, TheFactoryRefusesNamesItDoesNotList)
+{
+    Parent parent;
+    MPanel panel(&parent, 9, CRect(0, 0, 200, 200), 1);
+    for (const wchar_t* name : { L"mbutton", L"", L"NoSuchControl", L"CComboBoxList", L"MPanel" })
+        EXPECT_EQ(panel.CreateControl(name, 40, CRect(0, 0, 10, 10), L"", 1, 1), nullptr) << name;
+    EXPECT_EQ(panel.CreateControl(nullptr, 40, CRect(0, 0, 10, 10), L"", 1, 1), nullptr);
+    EXPECT_EQ(panel.CreateArea(L"x", 40, CRect(0, 0, 10, 10), L"", 1, 1), nullptr);
+    EXPECT_EQ(panel.GetControls()->size(), 2u) << "only the two bars";
+}
+
+}
+
+namespace {
+
+// A skinned dialog holding a panel of 200 controls, more than it can show.
+class PanelDialog : public DUI::MDialog {
+public:
+    MPanel* panel = nullptr;
+    void InitUI(CRect) override
+    {
+        panel = new MPanel(this, 50, CRect(20, 20, 220, 220), 1);
+        m_paintManager.AddControl(1, panel);
+        for (UINT i = 0; i < 200; ++i) {
+            int row = static_cast<int>(i) / 10;
+            int column = static_cast<int>(i) % 10;
+            CRect cell(20 + column * 18, 20 + row * 25, 36 + column * 18, 40 + row * 25);
+            COLORREF colour = RGB(40 + column * 20, 200 - row * 8, 120);
+            panel->AddControl(new Probe(panel, 100 + i, cell, colour, 0));
+        }
+        panel->SetControlRect(panel->GetRect());
+    }
+};
+
+class PanelWindowTest : public coretest::CoreWindowTest {
+protected:
+    void PumpDialog(DUI::MDialog& dialog)
+    {
+        MSG message;
+        for (int i = 0; i < 2000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (dialog.PreTranslateMessage(&message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+};
+
+TEST_F(PanelWindowTest, TheWheelOverAPanelOfTwoHundredControlsMovesItsBar)
+{
+    PanelDialog dialog;
+    HWND window = dialog.Create(nullptr, L"panel", WS_POPUP | WS_VISIBLE, 0, CRect(100, 100, 340, 340));
+    ASSERT_NE(window, nullptr);
+    PumpDialog(dialog);
+    MScroll* bar = Vertical(*dialog.panel);
+    ASSERT_TRUE(bar->IsVisible());
+    EXPECT_EQ(dialog.panel->GetVirtualHeight(), 495);
+    EXPECT_EQ(bar->GetScrollMaxRange(), 495);
+
+    POINT over = Screen(window, 100, 100);
+    display_->MoveMouse(over);
+    display_->Wheel(over, -120);
+    display_->Wheel(over, -120);
+    PumpDialog(dialog);
+    EXPECT_EQ(bar->GetScrollCurrentPos(), 20);
+    display_->Wheel(over, 240);
+    display_->Wheel(over, 120);
+    PumpDialog(dialog);
+    EXPECT_EQ(bar->GetScrollCurrentPos(), 0);
+
+    // The bar's thumb is painted in the selection colour at the panel's right edge.
+    bar->SetScrollCurrentPos(495);
+    bar->SetUpdate(0, 0);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    PumpDialog(dialog);
+    EXPECT_EQ(display_->PixelAt(window, 217, 215) & 0xFFFFFF, 0xFF4B00u);
+    EXPECT_EQ(display_->PixelAt(window, 217, 25) & 0xFFFFFF, 0x141414u);
+    auto frame = display_->FramebufferOf(window);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<BYTE*>(&frame.pixels[0]), CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+    cairo_surface_write_to_png(
+        surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mpanel.png").c_str());
+    cairo_surface_destroy(surface);
+    dialog.DestroyWindow();
+}
+
+}
