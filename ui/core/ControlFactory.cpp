@@ -1,6 +1,7 @@
 #include "ui/core/ControlFactory.h"
 
 #include "ui/controls/CArea.h"
+#include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MButton.h"
 
@@ -23,6 +24,10 @@ std::span<const ControlClass> PaintManagerControlClasses()
         { L"CImageButton",
             [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {
                 return new CImageButton(parent, id, rect, title, a, b);
+            } },
+        { L"CCheckButton",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {
+                return new CCheckButton(parent, id, rect, title, a, b);
             } },
     };
     return classes;

@@ -17,6 +17,20 @@ using coretest::TestDialog;
 // Four flat frames of 20 x 20 pixels: normal, hover, pressed and disabled.
 constexpr DWORD FrameColors[4] = { 0xFFC80000, 0xFF00C800, 0xFF0000C8, 0xFF646464 };
 constexpr int FrameSide = 20;
+// Eight frames of 16 x 16 pixels: unchecked normal, hover, pressed, disabled, then the same checked.
+constexpr DWORD CheckFrameColors[8]
+    = { 0xFF400000, 0xFF800000, 0xFFC00000, 0xFF404040, 0xFF004000, 0xFF008000, 0xFF00C000, 0xFF606060 };
+constexpr int CheckSide = 16;
+
+inline testimages::Pixels Strip(const DWORD* colors, int count, int side)
+{
+    testimages::Pixels strip { count * side, side,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(count * side * side)) };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < count * side; ++x)
+            strip.argb[static_cast<std::size_t>(y * count * side + x)] = colors[x / side];
+    return strip;
+}
 
 inline std::filesystem::path BesideTheProgram(const char* name)
 {
@@ -30,12 +44,8 @@ protected:
         CoreWindowTest::SetUp();
         skins = std::filesystem::path(DUI::GetSkinDirectory().GetString());
         std::filesystem::create_directories(skins);
-        testimages::Pixels strip { 4 * FrameSide, FrameSide,
-            std::vector<std::uint32_t>(static_cast<std::size_t>(4 * FrameSide * FrameSide)) };
-        for (int y = 0; y < FrameSide; ++y)
-            for (int x = 0; x < 4 * FrameSide; ++x)
-                strip.argb[static_cast<std::size_t>(y * 4 * FrameSide + x)] = FrameColors[x / FrameSide];
-        WriteSkin(StripName, testimages::Png(strip));
+        WriteSkin(StripName, testimages::Png(Strip(FrameColors, 4, FrameSide)));
+        WriteSkin(CheckStripName, testimages::Png(Strip(CheckFrameColors, 8, CheckSide)));
         testimages::Pixels icon { 16, 8, std::vector<std::uint32_t>(16 * 8, 0xFFFFFFFF) };
         WriteSkin(IconName, testimages::Png(icon));
         window = dialog.Open(CRect(100, 100, 500, 400));
@@ -87,6 +97,7 @@ protected:
     }
 
     static constexpr const wchar_t* StripName = L"controls_strip.png";
+    static constexpr const wchar_t* CheckStripName = L"controls_check_strip.png";
     static constexpr const wchar_t* IconName = L"controls_icon.png";
     TestDialog dialog;
     HWND window = nullptr;

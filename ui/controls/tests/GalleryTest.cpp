@@ -1,4 +1,5 @@
 #include "ui/controls/CArea.h"
+#include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/CRoundArea.h"
 #include "ui/controls/LongPressButton.h"
@@ -52,6 +53,20 @@ TEST_F(GalleryTest, EveryControlInEachState)
     ButtonRow<MButton>(100, L"Apply", false);
     ButtonRow<DUI::CImageButton>(150, L"", true);
     ButtonRow<DUI::LongPressButton>(200, L"", true);
+    for (int frame = 0; frame < 8; ++frame) {
+        auto* box = Add(new DUI::CCheckButton(&dialog, 200 + frame, CRect(0, 0, 90, 20), L"Check", 1, 1));
+        box->SetRect(
+            CRect(20 + (frame % 4) * 90, 240 + (frame / 4) * 25, 105 + (frame % 4) * 90, 260 + (frame / 4) * 25));
+        box->SetImage(CheckStripName, 8);
+        box->SetCheck(frame >= 4);
+        CPoint centre = box->GetRect().CenterPoint();
+        if (frame % 4 == 1)
+            box->OnControlMouseMove(0, centre);
+        if (frame % 4 == 2)
+            box->OnControlLButtonDown(0, centre);
+        if (frame % 4 == 3)
+            box->SetEnabled(0);
+    }
     Paint();
     SaveWindowPng("gallery.png");
 
