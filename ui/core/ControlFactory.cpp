@@ -4,6 +4,7 @@
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MButton.h"
+#include "ui/controls/MText.h"
 
 #include <cwchar>
 
@@ -16,6 +17,10 @@ std::span<const ControlClass> PaintManagerControlClasses()
         { L"CArea",
             [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
                 return new CArea(parent, id, rect, a, 1);
+            } },
+        { L"MText",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int) -> MControl* {
+                return new MText(parent, id, rect, title, a);
             } },
         { L"MButton",
             [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {

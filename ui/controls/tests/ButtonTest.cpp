@@ -232,8 +232,8 @@ TEST_F(ButtonTest, FactoryBuildsTheTopLevelClassesByExactName)
         const wchar_t* name;
         bool built;
     };
-    const Case cases[] = { { L"CArea", true }, { L"MButton", true }, { L"CImageButton", true }, { L"mbutton", false },
-        { L"CRoundArea", false }, { L"LongPressButton", false } };
+    const Case cases[] = { { L"CArea", true }, { L"MButton", true }, { L"CImageButton", true }, { L"MText", true },
+        { L"CCheckButton", true }, { L"mbutton", false }, { L"CRoundArea", false }, { L"LongPressButton", false } };
     UINT id = 40;
     for (const Case& entry : cases) {
         DUI::MControl* control

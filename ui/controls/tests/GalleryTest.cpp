@@ -4,6 +4,7 @@
 #include "ui/controls/CRoundArea.h"
 #include "ui/controls/LongPressButton.h"
 #include "ui/controls/MButton.h"
+#include "ui/controls/MText.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 
 namespace {
@@ -53,6 +54,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
     ButtonRow<MButton>(100, L"Apply", false);
     ButtonRow<DUI::CImageButton>(150, L"", true);
     ButtonRow<DUI::LongPressButton>(200, L"", true);
+    auto* label = Add(new DUI::MText(&dialog, 6, CRect(20, 74, 390, 96), L"Static text, centred", 1));
+    label->SetAlignment(1, 4);
     for (int frame = 0; frame < 8; ++frame) {
         auto* box = Add(new DUI::CCheckButton(&dialog, 200 + frame, CRect(0, 0, 90, 20), L"Check", 1, 1));
         box->SetRect(
