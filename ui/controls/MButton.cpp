@@ -4,6 +4,8 @@
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
+#include <algorithm>
+
 namespace DUI {
 
 namespace {
@@ -30,8 +32,10 @@ int MButton::SetIconImage(const wchar_t* fileName, int frameCount)
     m_icon = nullptr;
     m_iconFrameWidth = 0;
     m_iconHeight = 0;
-    if (!fileName || frameCount < 1)
+    if (!fileName)
         return 0;
+    // A strip cannot hold fewer than one frame; dividing by a smaller count has no meaning.
+    frameCount = std::max(frameCount, 1);
     Gdiplus::Image* icon = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
     if (!icon)
         return 0;

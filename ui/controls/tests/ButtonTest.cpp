@@ -155,14 +155,17 @@ TEST_F(ButtonTest, ImageButtonDrawsItsFrameUnscaledAndItsIconOffCentre)
     EXPECT_EQ(Pixel(25, 25), FrameColors[2]);
 }
 
-TEST_F(ButtonTest, IconLoadingRejectsMissingFilesAndCountsBelowOne)
+TEST_F(ButtonTest, IconLoadingRejectsMissingFilesAndTakesCountsBelowOneAsOne)
 {
     MButton* button = AddButton<MButton>();
     EXPECT_EQ(button->SetIconImage(IconName, 4), 1);
     EXPECT_EQ(button->GetIconSize(), CSize(4, 8));
-    EXPECT_EQ(button->SetIconImage(IconName, 0), 0);
-    EXPECT_EQ(button->GetIconSize(), CSize(0, 0));
+    EXPECT_EQ(button->SetIconImage(IconName, 0), 1) << "a count below 1 counts as 1";
+    EXPECT_EQ(button->GetIconSize(), CSize(16, 8));
+    EXPECT_EQ(button->SetIconImage(IconName, -3), 1);
+    EXPECT_EQ(button->GetIconSize(), CSize(16, 8));
     EXPECT_EQ(button->SetIconImage(L"no_such_icon.png", 1), 0);
+    EXPECT_EQ(button->GetIconSize(), CSize(0, 0)) << "a missing file leaves the button without an icon";
 }
 
 TEST_F(ButtonTest, AcceleratorIsHandledWithoutStateOrNotification)
@@ -246,6 +249,7 @@ TEST_F(ButtonTest, FactoryBuildsTheTopLevelClassesByExactName)
     DUI::MControl* button = dialog.manager.CreateControl(&dialog, L"MButton", 60, CRect(0, 0, 10, 10), L"t", 1, 0);
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->IsEnabled());
+    EXPECT_EQ(static_cast<MButton*>(button)->GetState(), MButton::StateDisabled) << "created disabled, drawn disabled";
     DUI::MControl* area = dialog.manager.CreateControl(&dialog, L"CArea", 61, CRect(0, 0, 10, 10), L"", 1, 0);
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(area->IsEnabled()) << "an area is always created enabled";
