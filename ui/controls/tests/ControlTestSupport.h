@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace controltest {
@@ -96,9 +97,13 @@ protected:
         cairo_surface_destroy(surface);
     }
 
-    static constexpr const wchar_t* StripName = L"controls_strip.png";
-    static constexpr const wchar_t* CheckStripName = L"controls_check_strip.png";
-    static constexpr const wchar_t* IconName = L"controls_icon.png";
+    // Per process: ctest runs the tests of this program side by side in one skin folder.
+    const std::wstring stripName = L"controls_strip_" + std::to_wstring(getpid()) + L".png";
+    const std::wstring checkStripName = L"controls_check_strip_" + std::to_wstring(getpid()) + L".png";
+    const std::wstring iconName = L"controls_icon_" + std::to_wstring(getpid()) + L".png";
+    const wchar_t* StripName = stripName.c_str();
+    const wchar_t* CheckStripName = checkStripName.c_str();
+    const wchar_t* IconName = iconName.c_str();
     TestDialog dialog;
     HWND window = nullptr;
     std::filesystem::path skins;
