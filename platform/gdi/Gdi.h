@@ -27,6 +27,11 @@ UINT RealizePalette(HDC dc);
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// The bits are trusted to hold every row the header describes; callers check untrusted blocks first.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+    UINT usage);
+// Bitmaps from image files only (IMAGE_BITMAP with LR_LOADFROMFILE), at their own size.
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
 
 HBRUSH CreateSolidBrush(COLORREF color);

@@ -57,6 +57,9 @@ constexpr DWORD OBJ_MEMDC = 10;
 constexpr DWORD BI_RGB = 0;
 constexpr DWORD BI_BITFIELDS = 3;
 constexpr UINT DIB_RGB_COLORS = 0;
+constexpr DWORD CBM_INIT = 0x04;
+constexpr UINT LR_LOADFROMFILE = 0x00000010;
+constexpr UINT LR_DEFAULTSIZE = 0x00000040;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 inline const HGDIOBJ HGDI_ERROR = reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1));
 
@@ -94,6 +97,20 @@ struct RGBQUAD {
     BYTE rgbGreen;
     BYTE rgbRed;
     BYTE rgbReserved;
+};
+
+struct BITMAPCOREHEADER {
+    DWORD bcSize;
+    WORD bcWidth;
+    WORD bcHeight;
+    WORD bcPlanes;
+    WORD bcBitCount;
+};
+
+struct RGBTRIPLE {
+    BYTE rgbtBlue;
+    BYTE rgbtGreen;
+    BYTE rgbtRed;
 };
 
 struct BITMAPINFO {

@@ -1,6 +1,7 @@
 #include "ui/core/PaintManager.h"
 
 #include "platform/com/DragDrop.h"
+#include "platform/com/DragQuery.h"
 #include "platform/com/GlobalMemory.h"
 #include "ui/core/CDragSourceHelper.h"
 #include "ui/core/CIDataObject.h"
@@ -15,51 +16,78 @@ namespace {
 
     constexpr DWORD BalloonStyle = 0x96000080;
 
-    // The bytes of the colour table that follows a DIB header, or -1 when the header is not one.
-    long long ColourTableSize(const BITMAPINFOHEADER& header, size_t available)
+    constexpr DWORD CoreHeaderSize = 12;
+    constexpr long long MaxDibSide = 16384;
+    constexpr UINT DroppedNameLength = 520;
+
+    // The bytes of the colour table (and masks) that follow a DIB header.
+    long long ColourTableSize(DWORD headerSize, int bits, DWORD coloursUsed, DWORD compression)
     {
-        constexpr DWORD CoreHeaderSize = 12;
-        if (header.biSize == CoreHeaderSize) {
-            WORD bits = reinterpret_cast<const WORD*>(&header)[5];
-            return bits <= 8 && (bits == 1 || bits == 4 || bits == 8) ? 3LL << bits : 0;
-        }
-        if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > available)
-            return -1;
+        const bool indexed = bits == 1 || bits == 4 || bits == 8;
+        if (headerSize == CoreHeaderSize)
+            return indexed ? 3LL << bits : 0;
         long long size = 0;
-        if (header.biClrUsed)
-            size = 4LL * header.biClrUsed;
-        else if (header.biBitCount == 1 || header.biBitCount == 4 || header.biBitCount == 8)
-            size = 4LL << header.biBitCount;
-        if (header.biCompression == BI_BITFIELDS)
+        if (coloursUsed)
+            size = 4LL * coloursUsed;
+        else if (indexed)
+            size = 4LL << bits;
+        if (compression == BI_BITFIELDS)
             size += 12;
         return size;
     }
 
-    // A dropped DIB as a 32-bit bitmap; null when the data does not hold what its header says.
+    // A dropped DIB as a bitmap; null when the block does not hold what its header says.
     HBITMAP BitmapFromDib(const BYTE* data, size_t size)
     {
-        if (size < sizeof(BITMAPINFOHEADER))
+        DWORD headerSize = 0;
+        if (size < sizeof(headerSize))
             return nullptr;
-        BITMAPINFOHEADER header;
-        std::memcpy(&header, data, sizeof(header));
-        long long table = ColourTableSize(header, size);
-        if (table < 0 || header.biCompression != BI_RGB || header.biBitCount != 32 || header.biWidth <= 0
-            || header.biHeight == 0 || header.biWidth > 16384 || header.biHeight > 16384 || header.biHeight < -16384)
+        std::memcpy(&headerSize, data, sizeof(headerSize));
+        long long width = 0;
+        long long height = 0;
+        int bits = 0;
+        DWORD coloursUsed = 0;
+        DWORD compression = BI_RGB;
+        if (headerSize == CoreHeaderSize && size >= sizeof(BITMAPCOREHEADER)) {
+            BITMAPCOREHEADER core;
+            std::memcpy(&core, data, sizeof(core));
+            width = core.bcWidth;
+            height = core.bcHeight;
+            bits = core.bcBitCount;
+        } else if (headerSize >= sizeof(BITMAPINFOHEADER) && headerSize <= size) {
+            BITMAPINFOHEADER header;
+            std::memcpy(&header, data, sizeof(header));
+            width = header.biWidth;
+            height = header.biHeight < 0 ? -static_cast<long long>(header.biHeight) : header.biHeight;
+            bits = header.biBitCount;
+            coloursUsed = header.biClrUsed;
+            compression = header.biCompression;
+        } else {
             return nullptr;
-        long long width = header.biWidth;
-        long long height = header.biHeight < 0 ? -static_cast<long long>(header.biHeight) : header.biHeight;
-        long long offset = header.biSize + table;
-        long long needed = offset + width * height * 4;
-        if (needed > static_cast<long long>(size))
+        }
+        if (width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide || bits <= 0 || bits > 32)
             return nullptr;
-        BITMAPINFO info {};
-        info.bmiHeader = header;
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap && bits)
-            std::memcpy(bits, data + offset, static_cast<size_t>(width * height * 4));
+        const long long offset = headerSize + ColourTableSize(headerSize, bits, coloursUsed, compression);
+        const long long stride = (width * bits + 31) / 32 * 4;
+        if (offset + stride * height > static_cast<long long>(size))
+            return nullptr;
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP bitmap = ::CreateDIBitmap(screen, reinterpret_cast<const BITMAPINFOHEADER*>(data), CBM_INIT,
+            data + offset, reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS);
+        ::ReleaseDC(nullptr, screen);
         return bitmap;
+    }
+
+    // The first dropped file as a bitmap; a name too long for the buffer is refused rather than cut into another.
+    HBITMAP BitmapFromDroppedFile(HGLOBAL drop)
+    {
+        if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 0
+            || DragQueryFileW(drop, 0, nullptr, 0) >= DroppedNameLength)
+            return nullptr;
+        wchar_t name[DroppedNameLength] {};
+        if (!DragQueryFileW(drop, 0, name, DroppedNameLength))
+            return nullptr;
+        return static_cast<HBITMAP>(::LoadImageW(nullptr, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTSIZE | LR_LOADFROMFILE));
     }
 
 }
@@ -102,6 +130,8 @@ int PaintManager::InitDragDrop()
     FORMATETC dib { CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
     AddSuportedFormat(bitmap);
     AddSuportedFormat(dib);
+    FORMATETC files { CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
+    AddSuportedFormat(files);
     return 1;
 }
 
@@ -125,6 +155,15 @@ bool PaintManager::OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD*)
         if (!data)
             return true;
         HBITMAP bitmap = BitmapFromDib(static_cast<const BYTE*>(data), GlobalSize(medium.hGlobal));
+        GlobalUnlock(medium.hGlobal);
+        if (bitmap)
+            HandBitmapToWindow(bitmap);
+        return true;
+    }
+    if (format->cfFormat == CF_HDROP && medium.tymed == TYMED_HGLOBAL) {
+        if (!GlobalLock(medium.hGlobal))
+            return true;
+        HBITMAP bitmap = BitmapFromDroppedFile(medium.hGlobal);
         GlobalUnlock(medium.hGlobal);
         if (bitmap)
             HandBitmapToWindow(bitmap);

@@ -3,6 +3,7 @@
 // Small image files made in memory with the encoder libraries, for decoding tests.
 #include <cairo.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <gif_lib.h>
 #include <jpeglib.h>

@@ -1,10 +1,15 @@
 #include "platform/com/ComInit.h"
 #include "platform/com/DragDrop.h"
+#include "platform/com/DragQuery.h"
 #include "platform/com/GlobalMemory.h"
 #include "ui/core/MAirBladder.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -63,6 +68,28 @@ protected:
         GlobalUnlock(memory);
         return memory;
     }
+    // The bitmap's pixels, top row first, without alpha.
+    static std::vector<DWORD> PixelsOf(HBITMAP bitmap)
+    {
+        BITMAP info {};
+        GetObjectW(bitmap, sizeof(info), &info);
+        std::vector<DWORD> pixels(static_cast<size_t>(info.bmWidth * info.bmHeight));
+        BITMAPINFO request {};
+        request.bmiHeader = { sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+        HDC screen = GetDC(nullptr);
+        GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &request, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        for (DWORD& pixel : pixels)
+            pixel &= 0x00FFFFFF;
+        return pixels;
+    }
+    static HGLOBAL Block(const std::vector<BYTE>& bytes)
+    {
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+        GlobalUnlock(memory);
+        return memory;
+    }
     static DWORD FirstPixel(HBITMAP bitmap)
     {
         BITMAP info {};
@@ -82,7 +109,7 @@ TEST_F(PaintManagerDropTest, DroppedDibBecomesTheWindowsImageOnlyWhenItHoldsWhat
     EXPECT_TRUE(dialog.manager.OnDrop(&format, medium, nullptr));
     GlobalFree(medium.hGlobal);
     ASSERT_EQ(dialog.received.size(), 1u);
-    EXPECT_EQ(FirstPixel(dialog.received[0]) & 0x00FFFFFF, 0x112233u);
+    EXPECT_EQ(PixelsOf(dialog.received[0]), std::vector<DWORD>(6, 0x112233u));
 
     medium.hGlobal = Dib(3, 2, 0xFF112233, 4);
     EXPECT_TRUE(dialog.manager.OnDrop(&format, medium, nullptr)) << "a short DIB is refused, not read past";
@@ -161,6 +188,232 @@ TEST_F(PaintManagerDropTest, ShadowSettingsKeepTheirRanges)
     EXPECT_EQ(manager.SetDarkness(255), 1);
     EXPECT_EQ(manager.SetSize(-35), 1);
     EXPECT_EQ(manager.SetShadowColor(RGB(1, 2, 3)), 1);
+}
+
+constexpr DWORD Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, White = 0xFFFFFF;
+
+struct DibCase {
+    const char* what;
+    DWORD headerSize;
+    WORD bits;
+    DWORD compression;
+    bool topDown;
+    DWORD coloursUsed;
+};
+
+template <typename T> void Append(std::vector<BYTE>& bytes, const T& value)
+{
+    const auto* raw = reinterpret_cast<const BYTE*>(&value);
+    bytes.insert(bytes.end(), raw, raw + sizeof(value));
+}
+
+// The 2 x 2 picture, top row first: one-bit DIBs have two colours only.
+std::vector<DWORD> PictureFor(const DibCase& dib)
+{
+    return dib.bits == 1 ? std::vector<DWORD> { Red, White, White, Red }
+                         : std::vector<DWORD> { Red, Green, Blue, White };
+}
+
+// A packed DIB of the picture, as another program puts it on the clipboard.
+std::vector<BYTE> EncodeDib(const DibCase& dib)
+{
+    const std::vector<DWORD> picture = PictureFor(dib);
+    const std::vector<DWORD> palette = dib.bits == 1 ? std::vector<DWORD> { Red, White } : picture;
+    std::vector<BYTE> bytes;
+    const bool indexed = dib.bits <= 8;
+    if (dib.headerSize == sizeof(BITMAPCOREHEADER)) {
+        Append(bytes, BITMAPCOREHEADER { 12, 2, 2, 1, dib.bits });
+        for (int entry = 0; entry < (1 << dib.bits); ++entry) {
+            DWORD colour = entry < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry)] : 0;
+            Append(bytes, RGBTRIPLE { BYTE(colour), BYTE(colour >> 8), BYTE(colour >> 16) });
+        }
+    } else {
+        Append(bytes,
+            BITMAPINFOHEADER {
+                dib.headerSize, 2, dib.topDown ? -2 : 2, 1, dib.bits, dib.compression, 0, 0, 0, dib.coloursUsed, 0 });
+        if (indexed) {
+            const int entries = dib.coloursUsed ? static_cast<int>(dib.coloursUsed) : 1 << dib.bits;
+            for (int entry = 0; entry < entries; ++entry) {
+                DWORD colour = entry < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry)] : 0;
+                Append(bytes, RGBQUAD { BYTE(colour), BYTE(colour >> 8), BYTE(colour >> 16), 0 });
+            }
+        }
+        if (dib.compression == BI_BITFIELDS) {
+            const DWORD masks[3] = { dib.bits == 16 ? 0xF800u : 0x000000FFu, dib.bits == 16 ? 0x07E0u : 0x0000FF00u,
+                dib.bits == 16 ? 0x001Fu : 0x00FF0000u };
+            Append(bytes, masks);
+        }
+    }
+    for (int row = 0; row < 2; ++row) {
+        const int y = dib.topDown ? row : 1 - row;
+        std::vector<BYTE> line(indexed ? 2 : 0);
+        for (int x = 0; x < 2; ++x) {
+            DWORD colour = picture[static_cast<size_t>(y * 2 + x)];
+            BYTE r = BYTE(colour >> 16), g = BYTE(colour >> 8), b = BYTE(colour);
+            if (indexed) {
+                DWORD index = static_cast<DWORD>(std::find(palette.begin(), palette.end(), colour) - palette.begin());
+                const int bit = x * dib.bits;
+                line[static_cast<size_t>(bit / 8)] |= BYTE(index << (8 - dib.bits - bit % 8));
+            } else if (dib.bits == 16) {
+                WORD value = dib.compression == BI_BITFIELDS ? WORD(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                                                             : WORD(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+                Append(line, value);
+            } else if (dib.bits == 24) {
+                line.insert(line.end(), { b, g, r });
+            } else if (dib.compression == BI_BITFIELDS) {
+                line.insert(line.end(), { r, g, b, 0 });
+            } else {
+                line.insert(line.end(), { b, g, r, 0 });
+            }
+        }
+        line.resize((line.size() + 3) / 4 * 4, 0);
+        bytes.insert(bytes.end(), line.begin(), line.end());
+    }
+    return bytes;
+}
+
+TEST_F(PaintManagerDropTest, DroppedDibsOfEveryLayoutBecomeTheWindowsImage)
+{
+    const DibCase cases[] = {
+        { "core header, 8 bits", 12, 8, BI_RGB, false, 0 },
+        { "core header, 4 bits", 12, 4, BI_RGB, false, 0 },
+        { "1 bit", 40, 1, BI_RGB, false, 0 },
+        { "4 bits", 40, 4, BI_RGB, false, 0 },
+        { "8 bits, full table", 40, 8, BI_RGB, false, 0 },
+        { "8 bits, four colours used", 40, 8, BI_RGB, false, 4 },
+        { "16 bits, 5-5-5", 40, 16, BI_RGB, false, 0 },
+        { "16 bits, 5-6-5 masks", 40, 16, BI_BITFIELDS, false, 0 },
+        { "24 bits, bottom-up", 40, 24, BI_RGB, false, 0 },
+        { "24 bits, top-down", 40, 24, BI_RGB, true, 0 },
+        { "32 bits, bottom-up", 40, 32, BI_RGB, false, 0 },
+        { "32 bits, top-down", 40, 32, BI_RGB, true, 0 },
+        { "32 bits, masks in byte order R G B", 40, 32, BI_BITFIELDS, true, 0 },
+    };
+    PictureDialog dialog;
+    dialog.Open(CRect(100, 100, 300, 200));
+    FORMATETC format { CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
+    for (const DibCase& dib : cases) {
+        STGMEDIUM medium {};
+        medium.tymed = TYMED_HGLOBAL;
+        medium.hGlobal = Block(EncodeDib(dib));
+        const size_t before = dialog.received.size();
+        EXPECT_TRUE(dialog.manager.OnDrop(&format, medium, nullptr)) << dib.what;
+        GlobalFree(medium.hGlobal);
+        ASSERT_EQ(dialog.received.size(), before + 1) << dib.what;
+        EXPECT_EQ(PixelsOf(dialog.received.back()), PictureFor(dib)) << dib.what;
+    }
+    dialog.DestroyWindow();
+}
+
+// Each damaged block claims more than it holds; none may be read past its end.
+TEST_F(PaintManagerDropTest, DamagedDibsAreRefused)
+{
+    auto cut = [](std::vector<BYTE> bytes, size_t count) {
+        bytes.resize(bytes.size() - count);
+        return bytes;
+    };
+    auto patched = [](std::vector<BYTE> bytes, size_t at, auto value) {
+        std::memcpy(bytes.data() + at, &value, sizeof(value));
+        return bytes;
+    };
+    const std::vector<BYTE> eightBits = EncodeDib({ "", 40, 8, BI_RGB, false, 0 });
+    const std::vector<BYTE> core = EncodeDib({ "", 12, 8, BI_RGB, false, 0 });
+    const std::vector<BYTE> masked = EncodeDib({ "", 40, 32, BI_BITFIELDS, false, 0 });
+    const struct {
+        const char* what;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        { "last row short", cut(eightBits, 1) },
+        { "colour table short", std::vector<BYTE>(eightBits.begin(), eightBits.begin() + 40 + 512) },
+        { "core header's rows short", cut(core, 5) },
+        { "masks and rows short", cut(masked, 4) },
+        { "header only", std::vector<BYTE>(eightBits.begin(), eightBits.begin() + 40) },
+        { "header size beyond the block", patched(eightBits, 0, DWORD(4096)) },
+        { "header size between core and info", patched(eightBits, 0, DWORD(20)) },
+        { "colours used beyond the block", patched(eightBits, 32, DWORD(0x40000000)) },
+        { "negative width", patched(eightBits, 4, LONG(-2)) },
+        { "huge width", patched(eightBits, 4, LONG(0x7FFFFFFF)) },
+        { "most negative height", patched(eightBits, 8, LONG(0x80000000)) },
+        { "zero height", patched(eightBits, 8, LONG(0)) },
+        { "unknown depth", patched(eightBits, 14, WORD(7)) },
+        { "run-length compression", patched(eightBits, 16, DWORD(1)) },
+        { "three bytes", std::vector<BYTE>(eightBits.begin(), eightBits.begin() + 3) },
+    };
+    PictureDialog dialog;
+    dialog.Open(CRect(100, 100, 300, 200));
+    FORMATETC format { CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
+    for (const auto& test : cases) {
+        STGMEDIUM medium {};
+        medium.tymed = TYMED_HGLOBAL;
+        medium.hGlobal = Block(test.bytes);
+        EXPECT_TRUE(dialog.manager.OnDrop(&format, medium, nullptr)) << test.what;
+        GlobalFree(medium.hGlobal);
+        EXPECT_TRUE(dialog.received.empty()) << test.what;
+    }
+    dialog.DestroyWindow();
+}
+
+HGLOBAL FileDrop(const std::wstring& name, DWORD offset = sizeof(DROPFILES))
+{
+    const size_t size = sizeof(DROPFILES) + (name.size() + 2) * sizeof(WCHAR);
+    HGLOBAL memory = GlobalAlloc(GHND, size);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(memory));
+    DROPFILES header { offset, POINT { 0, 0 }, FALSE, TRUE };
+    std::memcpy(bytes, &header, sizeof(header));
+    std::memcpy(bytes + sizeof(header), name.c_str(), name.size() * sizeof(WCHAR));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(PaintManagerDropTest, DroppedImageFileBecomesTheWindowsImage)
+{
+    std::vector<BYTE> dib = EncodeDib({ "", 40, 24, BI_RGB, false, 0 });
+    BITMAPFILEHEADER file { 0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + dib.size()), 0, 0,
+        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) };
+    const auto bmp = std::filesystem::temp_directory_path() / "paintmanager-drop.bmp";
+    {
+        std::ofstream out(bmp, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+        out.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
+    }
+    const auto png = std::filesystem::path(VELORA_CORE_TEST_REFERENCES) / "gradients.png";
+    PictureDialog dialog;
+    dialog.Open(CRect(100, 100, 300, 200));
+    FORMATETC format { CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
+    STGMEDIUM medium {};
+    medium.tymed = TYMED_HGLOBAL;
+
+    medium.hGlobal = FileDrop(bmp.wstring());
+    EXPECT_TRUE(dialog.manager.OnDrop(&format, medium, nullptr));
+    GlobalFree(medium.hGlobal);
+    ASSERT_EQ(dialog.received.size(), 1u);
+    EXPECT_EQ(PixelsOf(dialog.received[0]), (std::vector<DWORD> { Red, Green, Blue, White }));
+
+    medium.hGlobal = FileDrop(png.wstring());
+    EXPECT_TRUE(dialog.manager.OnDrop(&format, medium, nullptr));
+    GlobalFree(medium.hGlobal);
+    ASSERT_EQ(dialog.received.size(), 2u);
+    BITMAP info {};
+    EXPECT_EQ(GetObjectW(dialog.received[1], sizeof(info), &info), static_cast<int>(sizeof(info)));
+    EXPECT_GT(info.bmWidth, 0);
+
+    const struct {
+        const char* what;
+        HGLOBAL block;
+    } refused[] = {
+        { "no file", FileDrop(L"") },
+        { "offset past the block", FileDrop(bmp.wstring(), 1u << 20) },
+        { "missing file", FileDrop(bmp.wstring() + L".gone") },
+        { "not an image", FileDrop(L"/proc/self/status") },
+    };
+    for (const auto& test : refused) {
+        medium.hGlobal = test.block;
+        EXPECT_TRUE(dialog.manager.OnDrop(&format, medium, nullptr)) << test.what;
+        GlobalFree(test.block);
+        EXPECT_EQ(dialog.received.size(), 2u) << test.what;
+    }
+    std::filesystem::remove(bmp);
+    dialog.DestroyWindow();
 }
 
 }

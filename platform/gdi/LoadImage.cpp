@@ -1,0 +1,50 @@
+#include "platform/base/WinError.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/ImageDecoder.h"
+#include "platform/window/Messages.h"
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxImageFileBytes = 64u << 20;
+
+}
+
+// Without resources in the program, images come from files; scaling on load is not offered.
+HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT flags)
+{
+    if (!name || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || width < 0 || height < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::ifstream file(platform::NativePath(name), std::ios::binary);
+    if (!file) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    std::vector<BYTE> bytes;
+    char chunk[4096];
+    while (file.read(chunk, sizeof(chunk)) || file.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+        if (bytes.size() > kMaxImageFileBytes) {
+            SetLastError(ERROR_INVALID_DATA);
+            return nullptr;
+        }
+    }
+    platform::DecodedImage image;
+    if (platform::DecodeImage(bytes.data(), bytes.size(), image) != platform::DecodeResult::Ok
+        || image.frames.empty()) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    std::unique_ptr<platform::Surface> surface = std::move(image.frames.front());
+    if ((width && width != surface->Width()) || (height && height != surface->Height())) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    return platform::RegisterGdiObject(std::make_shared<platform::BitmapObject>(std::move(surface)));
+}
