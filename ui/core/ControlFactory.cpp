@@ -1,14 +1,25 @@
 #include "ui/core/ControlFactory.h"
 
+#include "ui/controls/MEdit.h"
+
 #include <cwchar>
 
 namespace DUI {
 
-std::span<const ControlClass> PaintManagerControlClasses()
-{
+namespace {
+    template <class Control>
+    MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
+    {
+        return new Control(parent, id, rect, title, a, b);
+    }
+
     // The standard controls join this list as they are built.
-    return {};
+    const ControlClass kControlClasses[] = {
+        { L"MEdit", &ConstructWithTitle<MEdit> },
+    };
 }
+
+std::span<const ControlClass> PaintManagerControlClasses() { return kControlClasses; }
 
 MControl* ConstructPaintManagerControl(
     const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
