@@ -23,8 +23,6 @@ public:
     MEdit* GetOwner() const { return m_owner; }
     void SetReady(int ready) { m_ready = ready; }
     int IsReady() const { return m_ready; }
-    // Called by the owner's destructor when the window outlives it.
-    void DetachOwner() { m_owner = nullptr; }
 
 private:
     void TakeText();

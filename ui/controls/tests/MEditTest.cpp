@@ -102,7 +102,9 @@ TEST_F(MEditTest, ClickTypeAndLeaveCommitsTheText)
     EXPECT_EQ(Count(1), 1);
     EXPECT_EQ(Count(2), 1);
 
+    dialog_.updates.clear();
     Type('A');
+    EXPECT_EQ(dialog_.updates, (std::vector<CRect> { CRect(20, 20, 220, 50) })) << "one repaint of the edit per key";
     Type('B');
     EXPECT_EQ(edit_->GetEditText(), L"ab");
     EXPECT_EQ(Count(26), 2);
@@ -180,6 +182,34 @@ TEST_F(MEditTest, ReadOnlyAndDisabledEditsNeverOpen)
     EXPECT_EQ(edit_->GetState(), 3);
     ClickAt(60, 35);
     EXPECT_EQ(Native(), nullptr);
+}
+
+}
+
+namespace {
+
+TEST_F(MEditTest, TitleChangesReachTheLiveEditAndReadingTheTitleCommits)
+{
+    ClickAt(60, 35);
+    HWND native = Native();
+    ASSERT_NE(native, nullptr);
+    edit_->SetControlTitle(L"set");
+    wchar_t shown[16] {};
+    GetWindowTextW(native, shown, 16);
+    EXPECT_STREQ(shown, L"set");
+    Type('X');
+    EXPECT_EQ(edit_->GetControlTitle(), L"setx") << "caret after the last character";
+    EXPECT_FALSE(IsWindowVisible(native)) << "reading the title ends the editing";
+    EXPECT_EQ(edit_->IsEditFocused(), 0);
+}
+
+TEST_F(MEditTest, SpaceOnAFocusedEditActsAsAClick)
+{
+    EXPECT_EQ(edit_->OnControlKeyDown(0x20, 1, 0), 0) << "not focused";
+    ClickAt(60, 35);
+    dialog_.notifications.clear();
+    EXPECT_EQ(edit_->OnControlKeyDown(0x20, 1, 0), 1);
+    EXPECT_EQ(Codes(), (std::vector<UINT> { 1, 2 }));
 }
 
 }
