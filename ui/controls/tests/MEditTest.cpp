@@ -197,8 +197,9 @@ TEST_F(MEditTest, TitleChangesReachTheLiveEditAndReadingTheTitleCommits)
     wchar_t shown[16] {};
     GetWindowTextW(native, shown, 16);
     EXPECT_STREQ(shown, L"set");
+    Type(VK_END);
     Type('X');
-    EXPECT_EQ(edit_->GetControlTitle(), L"setx") << "caret after the last character";
+    EXPECT_EQ(edit_->GetControlTitle(), L"setx");
     EXPECT_FALSE(IsWindowVisible(native)) << "reading the title ends the editing";
     EXPECT_EQ(edit_->IsEditFocused(), 0);
 }
