@@ -4,16 +4,22 @@
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MButton.h"
+#include "ui/controls/MEdit.h"
 #include "ui/controls/MText.h"
 
 #include <cwchar>
 
 namespace DUI {
 
-std::span<const ControlClass> PaintManagerControlClasses()
-{
+namespace {
+    template <class Control>
+    MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
+    {
+        return new Control(parent, id, rect, title, a, b);
+    }
+
     // The standard controls join this list as they are built.
-    static const ControlClass classes[] = {
+    const ControlClass kControlClasses[] = {
         { L"CArea",
             [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
                 return new CArea(parent, id, rect, a, 1);
@@ -22,21 +28,14 @@ std::span<const ControlClass> PaintManagerControlClasses()
             [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int) -> MControl* {
                 return new MText(parent, id, rect, title, a);
             } },
-        { L"MButton",
-            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {
-                return new MButton(parent, id, rect, title, a, b);
-            } },
-        { L"CImageButton",
-            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {
-                return new CImageButton(parent, id, rect, title, a, b);
-            } },
-        { L"CCheckButton",
-            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {
-                return new CCheckButton(parent, id, rect, title, a, b);
-            } },
+        { L"MButton", &ConstructWithTitle<MButton> },
+        { L"CImageButton", &ConstructWithTitle<CImageButton> },
+        { L"CCheckButton", &ConstructWithTitle<CCheckButton> },
+        { L"MEdit", &ConstructWithTitle<MEdit> },
     };
-    return classes;
 }
+
+std::span<const ControlClass> PaintManagerControlClasses() { return kControlClasses; }
 
 MControl* ConstructPaintManagerControl(
     const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)

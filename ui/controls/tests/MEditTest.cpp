@@ -1,0 +1,216 @@
+#include "ui/controls/MEdit.h"
+#include "ui/controls/CEditWnd.h"
+#include "ui/core/tests/PaintManagerTestSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+using coretest::CoreWindowTest;
+using coretest::TestDialog;
+using DUI::MEdit;
+
+class MEditTest : public CoreWindowTest {
+protected:
+    void SetUp() override
+    {
+        CoreWindowTest::SetUp();
+        window_ = dialog_.Open(CRect(100, 80, 500, 380));
+        ASSERT_NE(window_, nullptr);
+        edit_ = dynamic_cast<MEdit*>(
+            dialog_.manager.CreateControl(&dialog_, L"MEdit", 4, CRect(20, 20, 220, 50), L"Name", 1, 1));
+        ASSERT_NE(edit_, nullptr);
+        Pump();
+        dialog_.notifications.clear();
+    }
+    void TearDown() override
+    {
+        dialog_.DestroyWindow();
+        CoreWindowTest::TearDown();
+    }
+    std::vector<UINT> Codes() const
+    {
+        std::vector<UINT> codes;
+        for (const auto& entry : dialog_.notifications) {
+            if (entry.id == 4)
+                codes.push_back(entry.code);
+        }
+        return codes;
+    }
+    int Count(UINT code) const
+    {
+        auto codes = Codes();
+        return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+    }
+    void ClickAt(int x, int y)
+    {
+        display_->Click(platform::MouseButton::Left, Screen(window_, x, y));
+        Pump();
+    }
+    void Type(UINT key)
+    {
+        display_->PressKey(key);
+        Pump();
+    }
+    HWND Native() const { return edit_->GetEditWindow() ? edit_->GetEditWindow()->GetSafeHwnd() : nullptr; }
+
+    TestDialog dialog_;
+    HWND window_ = nullptr;
+    MEdit* edit_ = nullptr;
+};
+
+TEST_F(MEditTest, NewEditShowsItsTipAndHasNoText)
+{
+    EXPECT_EQ(edit_->GetTipInfo(), L"Name");
+    EXPECT_EQ(edit_->GetEditText(), L"");
+    EXPECT_EQ(edit_->GetPassWordChar(), 0x25CF);
+    EXPECT_EQ(edit_->GetLimitText(), 120);
+    EXPECT_TRUE(edit_->IsTabStop());
+    EXPECT_EQ(Native(), nullptr) << "the native edit exists only from the first activation";
+}
+
+TEST_F(MEditTest, TextBandFollowsTheFontSize)
+{
+    struct Case {
+        int fontSize;
+        int top;
+        int height;
+    };
+    for (Case c : { Case { 10, 8, 14 }, Case { 12, 6, 18 }, Case { 14, 5, 20 } }) {
+        edit_->SetFontWidth(c.fontSize);
+        CRect band = edit_->GetTextRect();
+        EXPECT_EQ(band.top - 20, c.top) << c.fontSize;
+        EXPECT_EQ(band.Height(), c.height) << c.fontSize;
+        EXPECT_EQ(band.left, 26);
+        EXPECT_EQ(band.right, 214);
+    }
+    edit_->EnableMultLine(1);
+    EXPECT_EQ(edit_->GetTextRect(), CRect(26, 25, 214, 45));
+}
+
+TEST_F(MEditTest, ClickTypeAndLeaveCommitsTheText)
+{
+    ClickAt(60, 35);
+    HWND native = Native();
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(IsWindowVisible(native));
+    EXPECT_EQ(GetFocus(), native);
+    EXPECT_EQ(edit_->GetState(), 1);
+    EXPECT_EQ(edit_->IsEditFocused(), 1);
+    auto codes = Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 30u) >= 1, true);
+    EXPECT_EQ(Count(1), 1);
+    EXPECT_EQ(Count(2), 1);
+
+    dialog_.updates.clear();
+    Type('A');
+    EXPECT_EQ(dialog_.updates, (std::vector<CRect> { CRect(20, 20, 220, 50) })) << "one repaint of the edit per key";
+    Type('B');
+    EXPECT_EQ(edit_->GetEditText(), L"ab");
+    EXPECT_EQ(Count(26), 2);
+
+    edit_->SetControlFocus(0);
+    EXPECT_FALSE(IsWindowVisible(native));
+    EXPECT_EQ(edit_->GetEditText(), L"ab");
+    EXPECT_EQ(edit_->GetTitleEx(), L"ab");
+    EXPECT_GE(Count(29), 1);
+    EXPECT_EQ(Native(), native) << "the hidden window stays for the next activation";
+}
+
+TEST_F(MEditTest, CharacterInputOffIgnoresTyping)
+{
+    edit_->EnableCharMessage(0);
+    edit_->SetEditText(L"x");
+    ClickAt(60, 35);
+    Type('A');
+    EXPECT_EQ(edit_->GetEditText(), L"x");
+    EXPECT_EQ(Count(26), 0);
+}
+
+TEST_F(MEditTest, PasswordNumberAndLimitReachTheNativeEdit)
+{
+    edit_->EnablePassWord(1);
+    edit_->SetNumberOnly(1);
+    edit_->SetLimitText(3);
+    ClickAt(60, 35);
+    HWND native = Native();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(SendMessageW(native, EM_GETPASSWORDCHAR, 0, 0), 0x25CF);
+    EXPECT_TRUE(GetWindowLongW(native, GWL_STYLE) & ES_NUMBER);
+    for (UINT key : { UINT('1'), UINT('A'), UINT('2'), UINT('3'), UINT('4') })
+        Type(key);
+    EXPECT_EQ(edit_->GetEditText(), L"123");
+}
+
+TEST_F(MEditTest, ReleaseOutsideAfterPressSendsNoClick)
+{
+    display_->PressButton(platform::MouseButton::Left, Screen(window_, 60, 35));
+    Pump();
+    display_->ReleaseButton(platform::MouseButton::Left, Screen(window_, 300, 200));
+    Pump();
+    EXPECT_EQ(edit_->GetState(), 0);
+    EXPECT_EQ(Count(1), 1);
+    EXPECT_EQ(Count(2), 0);
+}
+
+TEST_F(MEditTest, RectangleChangeWhileEditingCommitsAndDropsTheNativeEdit)
+{
+    ClickAt(60, 35);
+    Type('Z');
+    ASSERT_NE(Native(), nullptr);
+    dialog_.notifications.clear();
+    edit_->SetControlRect(CRect(20, 60, 220, 90));
+    EXPECT_EQ(Native(), nullptr);
+    EXPECT_EQ(edit_->GetTitleEx(), L"z");
+    EXPECT_GE(Count(29), 1);
+    ClickAt(60, 75);
+    ASSERT_NE(Native(), nullptr);
+    RECT bounds {};
+    GetWindowRect(Native(), &bounds);
+    EXPECT_EQ(bounds.left - Screen(window_, 0, 0).x, 26);
+}
+
+TEST_F(MEditTest, ReadOnlyAndDisabledEditsNeverOpen)
+{
+    edit_->SetReadOnly(1);
+    ClickAt(60, 35);
+    EXPECT_EQ(Native(), nullptr);
+    EXPECT_EQ(Count(1), 1);
+    EXPECT_EQ(Count(2), 1);
+    edit_->SetReadOnly(0);
+    edit_->SetControlEnabled(0);
+    EXPECT_EQ(edit_->GetState(), 3);
+    ClickAt(60, 35);
+    EXPECT_EQ(Native(), nullptr);
+}
+
+}
+
+namespace {
+
+TEST_F(MEditTest, TitleChangesReachTheLiveEditAndReadingTheTitleCommits)
+{
+    ClickAt(60, 35);
+    HWND native = Native();
+    ASSERT_NE(native, nullptr);
+    edit_->SetControlTitle(L"set");
+    wchar_t shown[16] {};
+    GetWindowTextW(native, shown, 16);
+    EXPECT_STREQ(shown, L"set");
+    Type(VK_END);
+    Type('X');
+    EXPECT_EQ(edit_->GetControlTitle(), L"setx");
+    EXPECT_FALSE(IsWindowVisible(native)) << "reading the title ends the editing";
+    EXPECT_EQ(edit_->IsEditFocused(), 0);
+}
+
+TEST_F(MEditTest, SpaceOnAFocusedEditActsAsAClick)
+{
+    EXPECT_EQ(edit_->OnControlKeyDown(0x20, 1, 0), 0) << "not focused";
+    ClickAt(60, 35);
+    dialog_.notifications.clear();
+    EXPECT_EQ(edit_->OnControlKeyDown(0x20, 1, 0), 1);
+    EXPECT_EQ(Codes(), (std::vector<UINT> { 1, 2 }));
+}
+
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// In-place text editor of the list controls: a native edit over one row that writes every change
+// of its text back into the owner's title. It deletes itself when its window is destroyed.
+#include "platform/gdi/Gdi.h"
+#include "ui/core/MWindow.h"
+
+namespace DUI {
+
+class MControlFont;
+
+class VELORA_API CEditWindow : public MWindow {
+public:
+    // A bullet: the password character the edit shows.
+    static constexpr wchar_t DefaultPasswordChar = 0x25CF;
+
+    CEditWindow();
+    ~CEditWindow() override;
+
+    LPCWSTR GetWindowClassName() const override;
+    LPCWSTR GetSuperClassName() const override;
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroyMessage(HWND window) override;
+
+    void ShowEdit(MControlFont* owner, CRect rect);
+    int SetColors(COLORREF background, COLORREF text);
+    HFONT GetEditFont();
+    int CommitText();
+
+    void SetOwnerPointer(CEditWindow** ownerPointer) { m_ownerPointer = ownerPointer; }
+    MControlFont* GetOwner() const { return m_owner; }
+    void SetPassword(int password) { m_password = password; }
+    void SetReadOnly(int readOnly) { m_readOnly = readOnly; }
+    void SetNumberOnly(int numberOnly) { m_numberOnly = numberOnly; }
+    void SetTextLimit(int limit) { m_textLimit = limit; }
+    void SetPasswordChar(wchar_t character) { m_passwordChar = character; }
+    int IsReady() const { return m_ready; }
+
+private:
+    void RepaintOwner();
+    LRESULT ColorQuery(WPARAM dc);
+
+    MControlFont* m_owner = nullptr;
+    HBRUSH m_backgroundBrush = nullptr;
+    int m_ready = 0;
+    int m_password = 0;
+    int m_readOnly = 0;
+    int m_numberOnly = 0;
+    int m_textLimit = 120;
+    wchar_t m_passwordChar = DefaultPasswordChar;
+    COLORREF m_backgroundColor = 0x363B3E;
+    COLORREF m_textColor = 0xFFFFFF;
+    HFONT m_font = nullptr;
+    CEditWindow** m_ownerPointer = nullptr;
+};
+
+}
