@@ -1,13 +1,33 @@
 #include "ui/core/ControlFactory.h"
 
+#include "ui/controls/DPISlider.h"
+#include "ui/controls/LightSlider.h"
+#include "ui/controls/MSlider.h"
+
 #include <cwchar>
 
 namespace DUI {
 
+namespace {
+
+    template <class Control>
+    MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
+    {
+        return new Control(parent, id, rect, visible, enabled);
+    }
+
+    const ControlClass controlClasses[] = {
+        { L"MSlider", ConstructVisibleEnabled<MSlider> },
+        { L"LightSlider", ConstructVisibleEnabled<LightSlider> },
+        { L"DPISlider", ConstructVisibleEnabled<DPISlider> },
+    };
+
+}
+
 std::span<const ControlClass> PaintManagerControlClasses()
 {
     // The standard controls join this list as they are built.
-    return {};
+    return controlClasses;
 }
 
 MControl* ConstructPaintManagerControl(
