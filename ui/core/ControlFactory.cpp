@@ -3,6 +3,7 @@
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MSlider.h"
+#include "ui/controls/MTabCtrl.h"
 
 #include <cwchar>
 
@@ -20,6 +21,7 @@ namespace {
         { L"MSlider", ConstructVisibleEnabled<MSlider> },
         { L"LightSlider", ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", ConstructVisibleEnabled<DPISlider> },
+        { L"MTabCtrl", ConstructVisibleEnabled<MTabCtrl> },
     };
 
 }
