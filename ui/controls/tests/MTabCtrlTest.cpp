@@ -148,6 +148,11 @@ struct FitCase {
     int expected;
 };
 
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.tabs << " tabs in " << c.controlWidth << ", " << c.normal << "/" << c.minimum;
+}
+
 class MTabCtrlFitTest : public MTabCtrlTest, public ::testing::WithParamInterface<FitCase> { };
 
 TEST_P(MTabCtrlFitTest, ItemWidthFitsTheControl)

@@ -76,6 +76,11 @@ struct PointCase {
     int expected; // GetProgress afterwards
 };
 
+void PrintTo(const PointCase& c, std::ostream* out)
+{
+    *out << c.kind << " " << c.minimum << ".." << c.maximum << " at +" << c.dx;
+}
+
 class SliderPointTest : public SliderTest, public ::testing::WithParamInterface<PointCase> { };
 
 // Every slider starts one value off the expected one so that each case is a change.
@@ -126,6 +131,8 @@ struct ValueCase {
     int stored; // relative value kept
     int thumbCentre; // from the track's left end
 };
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.kind << " value " << c.value; }
 
 class SliderValueTest : public SliderTest, public ::testing::WithParamInterface<ValueCase> { };
 
