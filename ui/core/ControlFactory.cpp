@@ -3,8 +3,12 @@
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/DPISlider.h"
+#include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
+#include "ui/controls/MSlider.h"
+#include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
 
 #include <cwchar>
@@ -16,6 +20,12 @@ namespace {
     MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
     {
         return new Control(parent, id, rect, title, a, b);
+    }
+
+    template <class Control>
+    MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
+    {
+        return new Control(parent, id, rect, visible, enabled);
     }
 
     // The standard controls join this list as they are built.
@@ -32,6 +42,10 @@ namespace {
         { L"CImageButton", &ConstructWithTitle<CImageButton> },
         { L"CCheckButton", &ConstructWithTitle<CCheckButton> },
         { L"MEdit", &ConstructWithTitle<MEdit> },
+        { L"MSlider", &ConstructVisibleEnabled<MSlider> },
+        { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
+        { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
+        { L"MTabCtrl", &ConstructVisibleEnabled<MTabCtrl> },
     };
 }
 

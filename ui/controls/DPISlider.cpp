@@ -1,0 +1,128 @@
+#include "ui/controls/DPISlider.h"
+
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+#include "ui/core/PaintManager.h"
+
+namespace DUI {
+
+namespace {
+
+    constexpr int TrackStart = 80;
+    constexpr int TrackEnd = 836;
+    constexpr int TickSpacing = 18;
+    constexpr int TickCount = 43;
+
+    int Scaled(int value, float scale) { return static_cast<int>(value * scale); }
+
+}
+
+DPISlider::DPISlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : SliderControl(parent, id, rect, visible, enabled)
+{
+    m_minimum = 1;
+    m_maximum = 520;
+    m_thumbWidth = 16;
+    m_thumbHeight = 13;
+    SetProgress(0);
+    SetControlRect(rect);
+}
+
+DPISlider::~DPISlider() { delete m_background; }
+
+const wchar_t* DPISlider::GetClassNameW() { return L"DPISlider"; }
+
+void DPISlider::PlaceTrack(const CRect& rect)
+{
+    m_trackLeft = rect.left + TrackStart;
+    m_trackRight = rect.left + TrackEnd;
+}
+
+CSize DPISlider::ThumbFrameSize() const { return CSize(m_frameWidth, m_frameHeight); }
+
+int DPISlider::ThumbTop() const { return Scaled(50, m_scaleValue); }
+
+int DPISlider::ThumbBottom() const { return m_thumbHeight + Scaled(50, m_scaleValue); }
+
+int DPISlider::OnControlScroll(int, UINT, CPoint) { return 1; }
+
+int DPISlider::SetImage(const wchar_t* fileName, int frameCount)
+{
+    if (!m_manager)
+        return 0;
+    ImgResInfo* info = m_manager->AddImgResInfo(fileName, 1);
+    if (!info)
+        return 0;
+    AddMTimer();
+    m_image = info->image;
+    m_frameWidth = info->frameWidth;
+    m_frameHeight = info->height;
+    m_frameCount = frameCount;
+    UpdateControl(RepaintContent, 0);
+    return 1;
+}
+
+int DPISlider::SetBkgImage(const wchar_t* fileName)
+{
+    Gdiplus::Image* image = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
+    delete m_background;
+    m_background = image;
+    m_backgroundWidth = image ? static_cast<int>(image->GetWidth()) : 0;
+    m_backgroundHeight = image ? static_cast<int>(image->GetHeight()) : 0;
+    if (!image)
+        return 0;
+    UpdateControl(RepaintContent, 0);
+    return 1;
+}
+
+void DPISlider::SetDPIDesc(CString minimumLabel, CString maximumLabel)
+{
+    m_minimumLabel = minimumLabel;
+    m_maximumLabel = maximumLabel;
+    UpdateControl(RepaintContent, 0);
+}
+
+void DPISlider::DrawLabels(Gdiplus::Graphics& graphics)
+{
+    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
+    if (!family)
+        return;
+    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush brush(m_textColor);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetFormatFlags(0x1800);
+    graphics.DrawString(m_minimumLabel, -1, &font, Gdiplus::RectF(10, 30, 50, 20), &format, &brush);
+    graphics.DrawString(m_maximumLabel, -1, &font, Gdiplus::RectF(850 * m_scaleValue, 30, 55, 20), &format, &brush);
+}
+
+void DPISlider::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        Gdiplus::Graphics graphics(m_memDC);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+        if (m_background)
+            MRender::DrawImageFrame(
+                graphics, m_background, CRect(0, 0, width, height), 0, 0, m_backgroundWidth, m_backgroundHeight, 10);
+        Gdiplus::Pen tickPen(Gdiplus::Color(0xFFFFFFFF), 1);
+        int ticks = Scaled(TickCount, m_scaleValue);
+        for (int tick = 0, x = Scaled(TrackStart, m_scaleValue); tick < ticks; ++tick, x += TickSpacing)
+            graphics.DrawLine(&tickPen, x, Scaled(30, m_scaleValue), x, Scaled(45, m_scaleValue));
+        DrawLabels(graphics);
+        if (m_image)
+            graphics.DrawImage(m_image,
+                Gdiplus::Rect(
+                    m_thumbRect.left - m_rect.left, m_thumbRect.top - m_rect.top, m_frameWidth, m_frameHeight),
+                0, 0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
+    }
+    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+}

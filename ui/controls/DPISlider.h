@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/controls/SliderControl.h"
+
+namespace DUI {
+
+// The sensor-resolution slider: a nine-slice background, 43 tick marks, an image thumb and two
+// end labels over a fixed 756-pixel track.
+class VELORA_API DPISlider : public SliderControl {
+public:
+    DPISlider(MObject* parent, UINT id, CRect rect, int visible, int enabled);
+    ~DPISlider() override;
+
+    const wchar_t* GetClassNameW() override;
+    void DrawControl(HDC& dc, CRect update) override;
+    int OnControlScroll(int type, UINT direction, CPoint point) override;
+    using MControlFont::SetImage;
+    int SetImage(const wchar_t* fileName, int frameCount) override;
+
+    void SetScaleValue(float scale) { m_scaleValue = scale; }
+    int SetBkgImage(const wchar_t* fileName);
+    void SetDPIDesc(CString minimumLabel, CString maximumLabel);
+
+protected:
+    void PlaceTrack(const CRect& rect) override;
+    CSize ThumbFrameSize() const override;
+    int ThumbTop() const override;
+    int ThumbBottom() const override;
+    void BeforeStateRepaint() override { SetUpdate(0, 0); }
+
+private:
+    void DrawLabels(Gdiplus::Graphics& graphics);
+
+    float m_scaleValue = 1.0f;
+    CString m_minimumLabel = L"100";
+    CString m_maximumLabel = L"26000";
+    Gdiplus::Image* m_background = nullptr;
+    int m_backgroundWidth = 0;
+    int m_backgroundHeight = 0;
+};
+
+}

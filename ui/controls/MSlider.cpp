@@ -1,0 +1,117 @@
+#include "ui/controls/MSlider.h"
+
+#include "ui/core/ControlCodes.h"
+#include "ui/core/Manager.h"
+#include "ui/core/PaintManager.h"
+
+#include <cwchar>
+
+namespace DUI {
+
+namespace {
+
+    constexpr int SliderImageFrames = 4;
+    constexpr Gdiplus::ARGB TrackColor = 0xFF202020;
+
+}
+
+MSlider::MSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : SliderControl(parent, id, rect, visible, enabled)
+{
+    SetProgress(0);
+    SetControlRect(rect);
+}
+
+MSlider::~MSlider() = default;
+
+const wchar_t* MSlider::GetClassNameW() { return L"MSlider"; }
+
+void MSlider::PlaceTrack(const CRect& rect)
+{
+    m_trackLeft = rect.left + m_thumbFrameWidth / 2;
+    m_trackRight = rect.right - m_thumbFrameWidth / 2;
+}
+
+CSize MSlider::ThumbFrameSize() const { return CSize(m_thumbFrameWidth, m_thumbFrameHeight); }
+
+int MSlider::SetImage(const wchar_t* fileName, int frameCount)
+{
+    if (!m_manager)
+        return 0;
+    ImgResInfo* info = m_manager->AddImgResInfo(fileName, SliderImageFrames);
+    if (!info)
+        return 0;
+    AddMTimer();
+    m_image = info->image;
+    m_frameWidth = info->frameWidth;
+    m_frameHeight = info->height;
+    m_frameCount = frameCount;
+    UpdateControl(RepaintContent, 0);
+    return 1;
+}
+
+int MSlider::SetThumbImage(const wchar_t* fileName)
+{
+    if (!m_manager)
+        return 0;
+    ImgResInfo* info = m_manager->AddImgResInfo(fileName, SliderImageFrames);
+    if (!info)
+        return 0;
+    m_thumbImage = info->image;
+    m_thumbFrameWidth = info->frameWidth;
+    m_thumbFrameHeight = info->height;
+    if (m_thumbWidth == 0)
+        m_thumbWidth = m_thumbFrameWidth;
+    if (m_thumbHeight == 0)
+        m_thumbHeight = m_thumbFrameHeight;
+    return 1;
+}
+
+void MSlider::DrawTrack(Gdiplus::Graphics& graphics, int width, int height)
+{
+    Gdiplus::Pen pen(Gdiplus::Color(TrackColor), 2);
+    graphics.DrawLine(&pen, m_thumbWidth / 2, height / 2, width - m_thumbWidth / 2, height / 2);
+}
+
+void MSlider::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        Gdiplus::Graphics graphics(m_memDC);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        DrawTrack(graphics, width, height);
+        if (m_minimum < m_maximum) {
+            CRect thumb = m_thumbRect;
+            thumb.OffsetRect(-m_rect.left, -m_rect.top);
+            Gdiplus::Color select = Manager::GetSelectColor();
+            Gdiplus::Pen pen(select, 2);
+            graphics.DrawLine(&pen, m_thumbWidth / 2, height / 2, thumb.right - m_thumbWidth / 2, height / 2);
+            Gdiplus::SolidBrush brush(select);
+            graphics.FillEllipse(&brush, static_cast<Gdiplus::REAL>(thumb.left),
+                static_cast<Gdiplus::REAL>((height - m_thumbHeight) / 2), static_cast<Gdiplus::REAL>(m_thumbWidth),
+                static_cast<Gdiplus::REAL>(m_thumbHeight));
+        }
+        Gdiplus::FontFamily* family = m_showText ? GetFontFamily(m_fontFace) : nullptr;
+        if (family) {
+            CString text;
+            text.Format(L"%s%d%s", static_cast<const wchar_t*>(m_title), GetProgress() / TextScale(),
+                m_maximum == 100 ? L"%" : L"");
+            Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+            Gdiplus::SolidBrush textBrush(m_textColor);
+            Gdiplus::StringFormat format;
+            format.SetAlignment(Gdiplus::StringAlignmentCenter);
+            format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+            format.SetFormatFlags(0x1800);
+            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+            graphics.DrawString(text, -1, &font,
+                Gdiplus::RectF(0, static_cast<Gdiplus::REAL>(height - 20), static_cast<Gdiplus::REAL>(width), 20),
+                &format, &textBrush);
+        }
+    }
+    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+}

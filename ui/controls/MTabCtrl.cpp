@@ -1,0 +1,484 @@
+#include "ui/controls/MTabCtrl.h"
+
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+#include "ui/core/PaintManager.h"
+
+namespace DUI {
+
+namespace {
+
+    constexpr UINT NotifySelected = 2;
+    constexpr int IconSize = 26;
+    constexpr int IconLeft = 20;
+    constexpr int TextLeft = 70;
+    constexpr int IconTop = 10;
+
+    int WidthOf(const RECT& rect) { return rect.right - rect.left; }
+    int HeightOf(const RECT& rect) { return rect.bottom - rect.top; }
+
+}
+
+MTabCtrl::MTabCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+{
+    m_frameCount = 3;
+}
+
+MTabCtrl::~MTabCtrl()
+{
+    for (TabItemInfo& item : m_items)
+        delete item.image;
+}
+
+const wchar_t* MTabCtrl::GetClassNameW() { return L"MTabCtrl"; }
+
+LRESULT MTabCtrl::OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    return OnMessage(id, code, wParam, lParam);
+}
+
+LRESULT MTabCtrl::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    return m_parent ? m_parent->OnBaseMessage(id, code, wParam, lParam) : 0;
+}
+
+int MTabCtrl::InsertItem(
+    UINT id, const wchar_t* text, const wchar_t* imageFile, MControl* page, int frameCount, int width)
+{
+    TabItemInfo item;
+    item.text = text ? text : L"";
+    item.id = static_cast<int>(id);
+    item.page = page;
+    item.frameCount = frameCount == -1 ? 3 : frameCount;
+    if (imageFile && *imageFile)
+        item.image = MRender::LoadImageFromFile(GetSkinDirectory() + imageFile);
+    if (item.image) {
+        item.imageHeight = static_cast<int>(item.image->GetHeight());
+        item.frameWidth = item.frameCount > 0 ? static_cast<int>(item.image->GetWidth()) / item.frameCount : 0;
+    }
+    int tabWidth = width ? width : (item.frameWidth ? item.frameWidth : m_defaultTabWidth);
+    item.itemRect = RECT { m_rect.left, m_rect.top, m_rect.left + tabWidth, m_rect.bottom };
+    if (!m_items.empty())
+        m_separators.push_back(RECT {});
+    m_items.push_back(item);
+    for (TabItemInfo& each : m_items)
+        each.buttonState = 0;
+    FitItems();
+    RefreshItems();
+    return 1;
+}
+
+TabItemInfo* MTabCtrl::GetItemInfo(int index) { return ValidIndex(index) ? &m_items[index] : nullptr; }
+
+int MTabCtrl::FitItemSize(int normal, int minimum, int span) const
+{
+    int size = normal;
+    if (minimum > 0) {
+        int fit = span / GetItemCount();
+        if (fit < normal)
+            size = fit < minimum ? minimum : fit;
+        else if (fit < minimum)
+            size = minimum;
+    }
+    return size;
+}
+
+void MTabCtrl::FitItems()
+{
+    if (m_items.empty())
+        return;
+    if (m_type == TabVertical) {
+        m_itemHeight
+            = FitItemSize(m_normalItemHeight, m_minItemHeight, m_rect.bottom - m_padBottom - m_padTop - m_rect.top);
+    } else {
+        m_itemWidth
+            = FitItemSize(m_normalItemWidth, m_minItemWidth, m_rect.right - m_padRight - m_padLeft - m_rect.left);
+    }
+}
+
+void MTabCtrl::SetItemWidth(int normal, int minimum, int relayout)
+{
+    m_normalItemWidth = normal;
+    m_minItemWidth = minimum;
+    if (m_items.empty())
+        return;
+    int width = FitItemSize(normal, minimum, m_rect.right - m_padRight - m_padLeft - m_rect.left);
+    if (width == m_itemWidth)
+        return;
+    m_itemWidth = width;
+    if (relayout)
+        RefreshItems();
+}
+
+void MTabCtrl::SetItemHeight(int normal, int minimum, int relayout)
+{
+    m_normalItemHeight = normal;
+    m_minItemHeight = minimum;
+    if (m_items.empty())
+        return;
+    int height = FitItemSize(normal, minimum, m_rect.bottom - m_padBottom - m_padTop - m_rect.top);
+    if (height == m_itemHeight)
+        return;
+    m_itemHeight = height;
+    if (relayout)
+        RefreshItems();
+}
+
+void MTabCtrl::RefreshItems()
+{
+    int x = m_rect.left + m_padLeft;
+    int y = m_rect.top + m_padTop;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        TabItemInfo& item = m_items[i];
+        if (!item.visible) {
+            item.itemRect = RECT {};
+            if (i < m_separators.size())
+                m_separators[i] = RECT {};
+            continue;
+        }
+        if (m_type == TabHorizontal) {
+            if (m_itemWidth == 0)
+                m_itemWidth = WidthOf(item.itemRect);
+            if (m_stripHeight == 0)
+                m_stripHeight = item.imageHeight;
+            item.itemRect = RECT { x, y, x + m_itemWidth, y + m_stripHeight };
+            x += m_itemWidth;
+        } else if (m_type == TabVertical) {
+            if (m_itemHeight == 0)
+                m_itemHeight = item.imageHeight;
+            if (m_stripWidth == 0)
+                m_stripWidth = WidthOf(item.itemRect);
+            item.itemRect = RECT { x, y, x + m_stripWidth, y + m_stripHeight };
+            y += m_stripHeight + 1;
+        }
+    }
+    int count = GetItemCount();
+    if (m_selected >= count) {
+        m_selected = -1;
+        for (int i = count - 1; i >= 0; --i) {
+            if (m_items[i].visible) {
+                m_selected = i;
+                break;
+            }
+        }
+    }
+    if (m_hover >= count)
+        m_hover = -1;
+    ShowPages(m_selected);
+    UpdateControl(RepaintContent, 0);
+}
+
+void MTabCtrl::ShowPages(int selected)
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        MControl* page = m_items[i].page;
+        if (!page)
+            continue;
+        int show = static_cast<int>(i) == selected ? 1 : 0;
+        if (page->IsVisible() == show)
+            continue;
+        page->SetControlVisible(show);
+        page->UpdateControl(RepaintContent, 1);
+    }
+}
+
+int MTabCtrl::SetSelectItem(int index)
+{
+    int previous = m_selected;
+    m_previous = m_selected;
+    m_selected = index;
+    m_hover = -1;
+    SendMessageW(NotifySelected, static_cast<WPARAM>(index), 0);
+    ShowPages(index);
+    UpdateControl(RepaintState, 0);
+    return previous;
+}
+
+void MTabCtrl::DeleteItem(int index)
+{
+    if (!ValidIndex(index))
+        return;
+    TabItemInfo& item = m_items[index];
+    if (item.page)
+        RemoveControl(item.page);
+    delete item.image;
+    m_items.erase(m_items.begin() + index);
+    FitItems();
+    RefreshItems();
+}
+
+int MTabCtrl::SetItemText(int index, CString text)
+{
+    if (!ValidIndex(index))
+        return 0;
+    m_items[index].text = text;
+    return 1;
+}
+
+void MTabCtrl::SetItemVisible(int index, int visible)
+{
+    if (!ValidIndex(index))
+        return;
+    m_items[index].visible = visible;
+    RefreshItems();
+}
+
+int MTabCtrl::GetItemVisible(int index) const { return ValidIndex(index) ? m_items[index].visible : 0; }
+
+int MTabCtrl::GetItemID(int index) const { return ValidIndex(index) ? m_items[index].id : 0; }
+
+void MTabCtrl::SetLeftRightPading(int left, int right)
+{
+    m_padLeft = left;
+    m_padRight = right;
+}
+
+void MTabCtrl::SetTopBottomPading(int top, int bottom)
+{
+    m_padTop = top;
+    m_padBottom = bottom;
+}
+
+void MTabCtrl::RefreshItemData()
+{
+    if (m_enabled) {
+        RefreshItems();
+        return;
+    }
+    int x = m_rect.left + m_padLeft;
+    int y = m_rect.top + m_padTop;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        TabItemInfo& item = m_items[i];
+        if (!item.visible) {
+            item.itemRect = RECT {};
+            if (i < m_separators.size())
+                m_separators[i] = RECT {};
+            continue;
+        }
+        if (m_type != TabVertical)
+            continue;
+        item.itemRect = i == 0 ? RECT { x, y, x + m_stripWidth, y + m_stripHeight } : RECT {};
+    }
+    UpdateControl(RepaintContent, 0);
+}
+
+void MTabCtrl::SetTabCtrlVisible(int show) { ShowPages(show ? m_selected : -1); }
+
+int MTabCtrl::PtInTabButton(CPoint point, TabItemInfo& item) const
+{
+    CRect button(item.buttonRect);
+    button.OffsetRect(m_rect.left, m_rect.top);
+    return button.PtInRect(point);
+}
+
+void MTabCtrl::SetTabTooltip(int index, CString text)
+{
+    if (index != m_lastTooltip && ValidIndex(index) && m_items[index].showTip)
+        SetTooltip(text, CRect(m_items[index].itemRect));
+    m_lastTooltip = index;
+}
+
+void MTabCtrl::SetControlRect(CRect rect)
+{
+    m_rect = rect;
+    FitItems();
+    RefreshItems();
+}
+
+void MTabCtrl::SetControlVisible(int visible)
+{
+    MControlFont::SetControlVisible(visible);
+    SetTabCtrlVisible(visible);
+}
+
+int MTabCtrl::OnCheckMouseResponse(UINT, CPoint point)
+{
+    CRect band = m_rect;
+    if (m_type == TabVertical)
+        band.right = band.left + m_stripWidth;
+    else
+        band.bottom = band.top + m_stripHeight;
+    if (!band.PtInRect(point))
+        return 1;
+    for (const TabItemInfo& item : m_items) {
+        if (item.visible && CRect(item.itemRect).PtInRect(point))
+            return 1;
+    }
+    return 0;
+}
+
+int MTabCtrl::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    int before = m_hover;
+    if (!m_rect.PtInRect(point)) {
+        m_hover = -1;
+        m_lastTooltip = -1;
+        ClearTooltip();
+    } else if (ValidIndex(m_hover) && CRect(m_items[m_hover].itemRect).PtInRect(point)) {
+        TabItemInfo& item = m_items[m_hover];
+        SetTooltip(item.text, CRect(item.itemRect));
+        if (m_tooltipOn && item.showTip)
+            SetTabTooltip(m_hover, item.text);
+        return 0;
+    } else {
+        if (ValidIndex(m_hover))
+            m_hover = -1;
+        ClearTooltip();
+        if (m_hover == -1) {
+            for (size_t i = 0; i < m_items.size(); ++i) {
+                if (CRect(m_items[i].itemRect).PtInRect(point)) {
+                    m_hover = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+    }
+    if (m_hover == before || !m_visible)
+        return 0;
+    UpdateControl(RepaintState, 0);
+    return 1;
+}
+
+int MTabCtrl::OnControlLButtonDown(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    m_tabPressed = true;
+    if (ValidIndex(m_hover) && CRect(m_items[m_hover].itemRect).PtInRect(point)) {
+        SetSelectItem(m_hover);
+        UpdateControl(RepaintState, 0);
+    }
+    return 0;
+}
+
+int MTabCtrl::OnControlLButtonUp(UINT, CPoint point)
+{
+    if (m_enabled && point.x > 0 && point.y > 0) {
+        m_tabPressed = false;
+        UpdateControl(RepaintState, 0);
+    }
+    return 0;
+}
+
+int MTabCtrl::OnControlScroll(int type, UINT direction, CPoint point)
+{
+    if (!ValidIndex(m_selected))
+        return 0;
+    TabItemInfo& item = m_items[m_selected];
+    if (!item.page || !CRect(item.itemRect).PtInRect(point))
+        return 0;
+    return item.page->OnScroll(type, direction, point);
+}
+
+int MTabCtrl::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers)
+{
+    if (!ValidIndex(m_selected) || !m_items[m_selected].page)
+        return 0;
+    return m_items[m_selected].page->OnKeyDown(key, repeat, modifiers);
+}
+
+int MTabCtrl::OnControlKeyUp(UINT, UINT, UINT) { return 0; }
+
+void MTabCtrl::CopyItem(HDC& dc, int index, int sourceX, int sourceY)
+{
+    if (!ValidIndex(index) || !m_items[index].visible)
+        return;
+    const RECT& item = m_items[index].itemRect;
+    BitBlt(dc, item.left, item.top, WidthOf(item), HeightOf(item), m_memDC, sourceX + item.left - m_rect.left,
+        sourceY + item.top - m_rect.top, SRCCOPY);
+}
+
+void MTabCtrl::DrawControl(HDC& dc, CRect)
+{
+    if (m_type == TabVertical)
+        DrawVertical(dc);
+    else if (m_type == TabHorizontal)
+        DrawHorizontal(dc);
+}
+
+void MTabCtrl::DrawVertical(HDC& dc)
+{
+    int width = m_stripWidth;
+    int height = m_rect.Height();
+    if (width <= 0 || height <= 0)
+        return;
+    if (!m_update) {
+        UpdateMemDC(dc, 3 * width, height);
+        Gdiplus::Graphics graphics(m_memDC);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
+        Gdiplus::StringFormat format;
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        format.SetFormatFlags(0x1800);
+        for (int column = 0; column < 3; ++column) {
+            int columnX = column * width;
+            BitBlt(m_memDC, columnX, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+            Gdiplus::SolidBrush brush(column == 2 ? Manager::GetSelectColor() : Gdiplus::Color(0xFFFFFFFF));
+            for (const TabItemInfo& item : m_items) {
+                if (!item.visible)
+                    continue;
+                int x0 = columnX + m_padLeft;
+                int y0 = item.itemRect.top - m_rect.top;
+                int tabHeight = HeightOf(item.itemRect);
+                if (column > 0 && m_image)
+                    graphics.DrawImage(m_image, Gdiplus::Rect(x0, y0, WidthOf(item.itemRect), tabHeight),
+                        column * m_frameWidth, 0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
+                if (item.image)
+                    graphics.DrawImage(item.image,
+                        Gdiplus::Rect(x0 + IconLeft, y0 + (tabHeight - IconSize) / 2, IconSize, IconSize),
+                        item.frameWidth * column, 0, item.frameWidth, item.imageHeight, Gdiplus::UnitPixel);
+                if (family && !item.text.IsEmpty()) {
+                    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+                    graphics.DrawString(item.text, -1, &font,
+                        Gdiplus::RectF(static_cast<Gdiplus::REAL>(x0 + TextLeft), static_cast<Gdiplus::REAL>(y0),
+                            static_cast<Gdiplus::REAL>(width - TextLeft), static_cast<Gdiplus::REAL>(tabHeight)),
+                        &format, &brush);
+                }
+            }
+        }
+    }
+    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    CopyItem(dc, m_hover, width, 0);
+    CopyItem(dc, m_selected, 2 * width, 0);
+}
+
+void MTabCtrl::DrawHorizontal(HDC& dc)
+{
+    int width = m_rect.Width();
+    int height = m_stripHeight;
+    if (width <= 0 || height <= 0)
+        return;
+    if (!m_update) {
+        UpdateMemDC(dc, width, 3 * height);
+        Gdiplus::Graphics graphics(m_memDC);
+        for (int band = 0; band < 3; ++band) {
+            int bandY = band * height;
+            BitBlt(m_memDC, 0, bandY, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+            int x = m_padLeft;
+            for (const TabItemInfo& item : m_items) {
+                if (!item.visible)
+                    continue;
+                int tabWidth = WidthOf(item.itemRect);
+                if (item.image) {
+                    int frame = band == 1 && item.frameCount > 1 ? 1 : 0;
+                    graphics.DrawImage(item.image,
+                        Gdiplus::Rect(x + (tabWidth - item.frameWidth) / 2, bandY + m_padTop + IconTop, item.frameWidth,
+                            item.imageHeight),
+                        frame * item.frameWidth, 0, item.frameWidth, item.imageHeight, Gdiplus::UnitPixel);
+                }
+                x += tabWidth;
+            }
+        }
+    }
+    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    CopyItem(dc, m_hover, 0, height);
+    CopyItem(dc, m_selected, 0, height);
+}
+
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/core/MControlFont.h"
+
+#include <atomic>
+
+namespace DUI {
+
+// What the three horizontal sliders share: the value kept relative to the minimum, the mapping
+// between value and thumb position, and the press / drag / release state machine.
+class VELORA_API SliderControl : public MControlFont {
+public:
+    SliderControl(MObject* parent, UINT id, CRect rect, int visible, int enabled);
+
+    void SetControlRect(CRect rect) override;
+    int OnControlTimer() override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+
+    int SetProgress(int value);
+    int GetProgress() const { return m_minimum + m_value; }
+    void SetMaxProgress(int maximum) { m_maximum = maximum; }
+    int GetMaxProgress() const { return m_maximum; }
+    void SetMinProgress(int minimum) { m_minimum = minimum; }
+    int GetMinProgress() const { return m_minimum; }
+    void SetScale(int scale) { m_scale = scale; }
+    int MoveThumbPos(CPoint point);
+
+protected:
+    // The track's ends in window coordinates for the control rectangle.
+    virtual void PlaceTrack(const CRect& rect) = 0;
+    // The thumb's size that replaces a zero thumb width or height.
+    virtual CSize ThumbFrameSize() const = 0;
+    virtual int ThumbTop() const { return 0; }
+    virtual int ThumbBottom() const { return m_rect.Height(); }
+    // The relative value under x, not yet held to the range.
+    virtual int ValueAtX(int x) const;
+    virtual void BeforeStateRepaint() { }
+
+    int Range() const { return m_maximum - m_minimum; }
+    int TrackWidth() const { return m_trackRight - m_trackLeft; }
+    void PlaceThumb();
+    int ThumbOnPoint(CPoint point) const { return m_thumbRect.PtInRect(point); }
+    // The divisor of the value text; a zero scale shows the value undivided.
+    int TextScale() const { return m_scale ? m_scale : 1; }
+
+    std::atomic<int> m_state { 0 };
+    std::atomic<int> m_value { 0 };
+    int m_minimum = 0;
+    int m_maximum = 10;
+    int m_thumbWidth = 20;
+    int m_thumbHeight = 20;
+    int m_scale = 1;
+    int m_trackLeft = 0;
+    int m_trackRight = 0;
+    CRect m_thumbRect;
+    std::atomic<int> m_tracking { 0 };
+    DWORD m_lastStep = 0;
+};
+
+}
