@@ -3,6 +3,7 @@
 // The windowless text services: the host a text engine runs in (ITextHost), the engine's own
 // interface (ITextServices) and the factory that makes an engine for a host.
 #include "platform/com/ComBase.h"
+#include "platform/com/DataObject.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/textserv/RichEditTypes.h"
 
@@ -15,7 +16,6 @@ constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 constexpr IID IID_ITextHost = { 0x13E670F4, 0x1A5A, 0x11CF, { 0xAB, 0xEB, 0x00, 0xAA, 0x00, 0xB6, 0x5E, 0xA1 } };
 constexpr IID IID_ITextServices = { 0x8D33F740, 0xCF58, 0x11CE, { 0xA8, 0x9D, 0x00, 0xAA, 0x00, 0x6C, 0xAD, 0xC5 } };
 
-constexpr DWORD DVASPECT_CONTENT = 1;
 constexpr LONG TXTVIEW_ACTIVE = 0;
 
 class ITextHost : public IUnknown {
