@@ -1,5 +1,6 @@
 #include "TestTextHost.h"
 
+#include "platform/textserv/TextClipboard.h"
 #include "platform/window/WinUser.h"
 
 #include <cwchar>
@@ -559,6 +560,34 @@ TEST_F(TextEngineTest, PasswordShowsBlackCirclesOfTheSameWidth)
     host.bits |= TXTBIT_USEPASSWORD;
     Reload();
     EXPECT_EQ(PosFromChar(4).x, circles);
+}
+
+TEST_F(TextEngineTest, ClipboardCopiesCutsAndPastesButNeverAPassword)
+{
+    ASSERT_TRUE(PutClipboardText(nullptr, L"pasted"));
+    EXPECT_EQ(Send(EM_CANPASTE), 1);
+    SetText(L"abc");
+    SetSel(1, 2);
+    Send(WM_PASTE);
+    EXPECT_EQ(Text(), L"apastedc");
+    SetSel(0, 1);
+    Send(WM_CUT);
+    EXPECT_EQ(Text(), L"pastedc");
+    EXPECT_EQ(GetClipboardText(nullptr), L"a");
+    SetSel(0, 2);
+    Send(WM_COPY);
+    EXPECT_EQ(GetClipboardText(nullptr), L"pa");
+
+    host.bits |= TXTBIT_USEPASSWORD;
+    Reload();
+    SetText(L"secret");
+    SetSel(0, -1);
+    Send(WM_COPY);
+    Send(WM_CUT);
+    Send(WM_CHAR, 0x03); // Ctrl+C
+    Send(WM_CHAR, 0x18); // Ctrl+X
+    EXPECT_EQ(GetClipboardText(nullptr), L"pa");
+    EXPECT_EQ(Text(), L"secret");
 }
 
 }
