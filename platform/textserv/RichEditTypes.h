@@ -38,6 +38,12 @@ constexpr UINT EM_GETTEXTLENGTHEX = 0x45F;
 constexpr UINT EM_GETZOOM = 0x4E0;
 constexpr UINT EM_SETZOOM = 0x4E1;
 
+constexpr UINT EM_STREAMIN = 0x449;
+constexpr UINT EM_STREAMOUT = 0x44A;
+
+// EM_STREAMIN and EM_STREAMOUT's wParam.
+constexpr WPARAM SF_RTF = 0x2;
+
 // EM_SETCHARFORMAT's wParam.
 constexpr WPARAM SCF_DEFAULT = 0x0;
 constexpr WPARAM SCF_SELECTION = 0x1;
@@ -106,6 +112,15 @@ constexpr int kFaceSize = 32;
 struct CHARRANGE {
     LONG cpMin;
     LONG cpMax;
+};
+
+// Moves up to count bytes from or to buffer; done is what it moved. Non-zero stops the stream.
+using EDITSTREAMCALLBACK = DWORD (*)(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done);
+
+struct EDITSTREAM {
+    DWORD_PTR dwCookie;
+    DWORD dwError;
+    EDITSTREAMCALLBACK pfnCallback;
 };
 
 struct TEXTRANGEW {

@@ -29,6 +29,14 @@ void RichText::SetText(std::wstring_view text)
     EmptyUndo();
 }
 
+void RichText::SetFormattedText(std::wstring_view text, const std::vector<CharStyle>& styles)
+{
+    m_core.SetText(text);
+    m_styles = styles;
+    m_styles.resize(m_core.Text().size(), m_default);
+    EmptyUndo();
+}
+
 EditResult RichText::Edit(const std::function<EditResult(TextEditCore&)>& edit, bool typing, bool canUndo)
 {
     Snapshot before = Take();

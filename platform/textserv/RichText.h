@@ -31,6 +31,8 @@ public:
 
     // Replaces everything, with the default format; the history is emptied.
     void SetText(std::wstring_view text);
+    // Replaces everything with text of the given formats (one per character); the history is emptied.
+    void SetFormattedText(std::wstring_view text, const std::vector<CharStyle>& styles);
 
     // Runs an edit of the core; formats follow it and it becomes one undo step (typing runs
     // join into one step). Returns what the edit did.

@@ -148,6 +148,13 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
         return static_cast<LRESULT>(
             CopyOut(std::wstring_view(core.Text()).substr(first, last - first), range->lpstrText));
     }
+    case EM_STREAMIN:
+    case EM_STREAMOUT: {
+        auto* stream = reinterpret_cast<EDITSTREAM*>(lParam);
+        if (!stream || !stream->pfnCallback)
+            return 0;
+        return message == EM_STREAMIN ? StreamIn(wParam, *stream) : StreamOut(wParam, *stream);
+    }
     case EM_GETTEXTLENGTHEX:
         return static_cast<LRESULT>(core.Text().size());
     case EM_SELECTIONTYPE: {

@@ -37,6 +37,9 @@ private:
     std::optional<LRESULT> HandleFormats(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> HandleLines(UINT message, WPARAM wParam, LPARAM lParam);
 
+    LRESULT StreamIn(WPARAM format, EDITSTREAM& stream);
+    LRESULT StreamOut(WPARAM format, EDITSTREAM& stream);
+
     void ReadHostProperties();
     bool Has(DWORD bit) const { return (m_bits & bit) != 0; }
     void ApplyRules();
