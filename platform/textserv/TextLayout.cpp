@@ -187,6 +187,19 @@ std::vector<RECT> TextLayout::SelectionRects(TextRange selection) const
     return rects;
 }
 
+void TextLayout::SetAttributes(const std::vector<RangeAttribute>& attributes)
+{
+    PangoAttrList* list = pango_attr_list_new();
+    for (const RangeAttribute& each : attributes) {
+        each.attribute->start_index = static_cast<guint>(ByteOf(each.range.start));
+        each.attribute->end_index = static_cast<guint>(ByteOf(each.range.end));
+        pango_attr_list_insert(list, each.attribute);
+    }
+    std::lock_guard guard(TextLock());
+    pango_layout_set_attributes(m_layout, list);
+    pango_attr_list_unref(list);
+}
+
 void TextLayout::Draw(HDC dc, POINT origin, const RECT& clip, const TextColors& colors, TextRange selection) const
 {
     DeviceContext* context = DeviceContext::FromHandle(dc);

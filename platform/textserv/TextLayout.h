@@ -11,6 +11,7 @@
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoAttribute PangoAttribute;
 
 namespace platform {
 class FontObject;
@@ -32,6 +33,11 @@ struct TextColors {
     COLORREF text = 0;
     COLORREF selectedText = 0;
     COLORREF selectedBackground = 0;
+};
+
+struct RangeAttribute {
+    PangoAttribute* attribute;
+    TextRange range;
 };
 
 class TextLayout {
@@ -56,6 +62,8 @@ public:
     // The spans of each line that a selection covers, in layout pixels.
     std::vector<RECT> SelectionRects(TextRange selection) const;
     // Draws at origin (DC coordinates), clipped to clip; the selection in its own colours.
+    // Replaces the attributes (which the layout takes over) laid over ranges of characters.
+    void SetAttributes(const std::vector<RangeAttribute>& attributes);
     void Draw(HDC dc, POINT origin, const RECT& clip, const TextColors& colors, TextRange selection) const;
 
 private:

@@ -1,0 +1,88 @@
+#pragma once
+
+// The text services' engine: rich text edited, laid out and drawn for a windowless host.
+#include "platform/textserv/RichText.h"
+#include "platform/textserv/TextLayout.h"
+#include "platform/textserv/TextServices.h"
+
+#include <memory>
+#include <optional>
+
+namespace platform::textserv {
+
+class TextEngine final : public ITextServices {
+public:
+    explicit TextEngine(ITextHost* host);
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    HRESULT TxDraw(DWORD drawAspect, LONG index, void* aspect, void* targetDevice, HDC draw, HDC targetInformation,
+        const RECTL* bounds, const RECTL* metafileBounds, RECT* update, BOOL (*keepDrawing)(DWORD),
+        DWORD keepDrawingData, LONG view) override;
+    HRESULT OnTxInPlaceActivate(const RECT* client) override;
+    HRESULT OnTxInPlaceDeactivate() override;
+    HRESULT TxSetText(LPCWSTR text) override;
+    HRESULT OnTxPropertyBitsChange(DWORD mask, DWORD bits) override;
+
+private:
+    ~TextEngine();
+
+    std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> HandleFormats(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> HandleLines(UINT message, WPARAM wParam, LPARAM lParam);
+
+    LRESULT StreamIn(WPARAM format, EDITSTREAM& stream);
+    LRESULT StreamOut(WPARAM format, EDITSTREAM& stream);
+
+    void ReadHostProperties();
+    bool Has(DWORD bit) const { return (m_bits & bit) != 0; }
+    void ApplyRules();
+
+    // Edits of the user and of the caller; each tells the host of a change.
+    void Edit(const std::function<EditResult(TextEditCore&)>& edit, bool typing, bool canUndo = true);
+    void ReplaceSelection(std::wstring_view text, bool canUndo);
+    void Changed();
+    void SelectionMoved();
+
+    void KeyDown(WPARAM key);
+    void Character(wchar_t character);
+    void Copy() const;
+    void Cut();
+    void Paste();
+    void Select(std::size_t anchor, std::size_t caret);
+
+    RECT Client() const;
+    POINT Origin() const;
+    const TextLayout& Layout();
+    void ScrollTo(int y);
+    void ScrollCaretIntoView();
+    int PixelsOfTwips(LONG twips) const;
+    TextRange SelectionOrWord(WPARAM scope) const;
+    HWND ClipboardOwner() const;
+
+    ULONG m_references = 1;
+    ITextHost* m_host;
+    RichText m_text;
+    DWORD m_bits = 0;
+    WCHAR m_passwordCharacter = 0;
+    WORD m_alignment = PFA_LEFT;
+    DWORD m_eventMask = 0;
+    int m_zoomNumerator = 0;
+    int m_zoomDenominator = 0;
+    bool m_active = false;
+    bool m_focused = false;
+    bool m_selectionHidden = false;
+    bool m_selecting = false;
+    int m_scrollY = 0;
+    int m_logPixels = 96;
+    std::unique_ptr<TextLayout> m_layout;
+    int m_layoutWidth = -1;
+};
+
+}

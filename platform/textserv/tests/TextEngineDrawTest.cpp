@@ -1,0 +1,146 @@
+#include "TestTextHost.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/window/WinUser.h"
+
+#include <cairo.h>
+#include <cstdint>
+#include <cwchar>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace textserv_testing;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 110;
+
+class TextEngineDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.client = { 10, 10, kWidth - 10, kHeight - 10 };
+        std::wcscpy(host.charFormat.szFaceName, L"DejaVu Sans");
+        IUnknown* unknown = nullptr;
+        ASSERT_EQ(CreateTextServices(nullptr, &host, &unknown), S_OK);
+        ASSERT_EQ(unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&services)), S_OK);
+        unknown->Release();
+    }
+    void TearDown() override { services->Release(); }
+
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        LRESULT result = 0;
+        services->TxSendMessage(message, wParam, lParam, &result);
+        return result;
+    }
+    void Format(LONG start, LONG end, CHARFORMAT2W format)
+    {
+        CHARRANGE range { start, end };
+        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        format.cbSize = sizeof(format);
+        Send(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    }
+    std::vector<std::uint32_t> Draw()
+    {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0xFF808080u);
+        HDC dc = platform::CreateSurfaceDC(reinterpret_cast<BYTE*>(pixels.data()), kWidth, kHeight, kWidth * 4);
+        RECTL bounds { host.client.left, host.client.top, host.client.right, host.client.bottom };
+        EXPECT_EQ(services->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr,
+                      nullptr, 0, TXTVIEW_ACTIVE),
+            S_OK);
+        DeleteDC(dc);
+        return pixels;
+    }
+    // Pixels inside the given columns (whole client height) that pass a test of their RGB.
+    template <typename Test> static int Count(const std::vector<std::uint32_t>& pixels, int left, int right, Test test)
+    {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = left; x < right; ++x)
+                count += test(pixels[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFF) ? 1 : 0;
+        return count;
+    }
+    POINTL PosFromChar(LONG index)
+    {
+        POINTL point {};
+        Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), index);
+        return point;
+    }
+
+    TestTextHost host;
+    ITextServices* services = nullptr;
+};
+
+bool IsRed(std::uint32_t rgb) { return (rgb >> 16) > 150 && ((rgb >> 8) & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+bool IsDark(std::uint32_t rgb) { return (rgb >> 16) < 80 && ((rgb >> 8) & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+
+TEST_F(TextEngineDrawTest, DrawsFormattedTextIntoTheDC)
+{
+    services->TxSetText(L"Plain bold red BIG italic\r\nsecond line under");
+    CHARFORMAT2W bold {};
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    Format(6, 10, bold);
+    CHARFORMAT2W red {};
+    red.dwMask = CFM_COLOR;
+    red.crTextColor = RGB(220, 0, 0);
+    Format(11, 14, red);
+    CHARFORMAT2W big {};
+    big.dwMask = CFM_SIZE;
+    big.yHeight = 480;
+    Format(15, 18, big);
+    CHARFORMAT2W italic {};
+    italic.dwMask = CFM_ITALIC | CFM_UNDERLINE;
+    italic.dwEffects = CFE_ITALIC | CFE_UNDERLINE;
+    Format(19, 25, italic);
+    CHARRANGE none { 0, 0 };
+    Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+
+    std::vector<std::uint32_t> pixels = Draw();
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+    EXPECT_EQ(cairo_surface_write_to_png(image, "rich_text.png"), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(image);
+
+    // The background is the window colour inside the bounds and untouched outside.
+    EXPECT_EQ(pixels[5 * kWidth + 5] & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(pixels[(kHeight - 12) * kWidth + kWidth - 12] & 0xFFFFFF, 0xFFFFFFu);
+    // Red only in the red word.
+    int redLeft = PosFromChar(11).x;
+    int redRight = PosFromChar(14).x;
+    EXPECT_GT(Count(pixels, redLeft, redRight, IsRed), 20);
+    EXPECT_EQ(Count(pixels, 0, redLeft - 1, IsRed), 0);
+    EXPECT_EQ(Count(pixels, redRight + 1, kWidth, IsRed), 0);
+    // The big word makes its line taller than the plain second line.
+    EXPECT_GT(PosFromChar(27).y - host.client.top, 30);
+}
+
+TEST_F(TextEngineDrawTest, BoldInkIsDenserAndSelectionIsHighlighted)
+{
+    services->TxSetText(L"bold bold");
+    CHARFORMAT2W bold {};
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    Format(0, 4, bold);
+    CHARRANGE none { 0, 0 };
+    Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+    std::vector<std::uint32_t> pixels = Draw();
+    int boldInk = Count(pixels, PosFromChar(0).x, PosFromChar(4).x, IsDark);
+    int plainInk = Count(pixels, PosFromChar(5).x, PosFromChar(9).x, IsDark);
+    EXPECT_GT(boldInk, plainInk + plainInk / 5);
+
+    auto isHighlight = [](std::uint32_t rgb) { return rgb == RGB(215, 120, 0); }; // 0,120,215 as BGR bytes
+    CHARRANGE range { 5, 9 };
+    Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    EXPECT_GT(Count(Draw(), PosFromChar(5).x, PosFromChar(9).x, isHighlight), 100);
+    // A host that hides the selection shows it only with the focus.
+    host.bits |= TXTBIT_HIDESELECTION;
+    services->OnTxPropertyBitsChange(TXTBIT_HIDESELECTION, TXTBIT_HIDESELECTION);
+    EXPECT_EQ(Count(Draw(), 0, kWidth, isHighlight), 0);
+    Send(WM_SETFOCUS);
+    EXPECT_GT(Count(Draw(), PosFromChar(5).x, PosFromChar(9).x, isHighlight), 100);
+}
+
+}

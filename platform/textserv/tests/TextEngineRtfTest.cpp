@@ -1,0 +1,234 @@
+#include "TestTextHost.h"
+
+#include <cwchar>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+using namespace textserv_testing;
+
+namespace {
+
+struct MemoryStream {
+    std::string bytes;
+    std::size_t at = 0;
+    DWORD failWith = 0;
+};
+
+DWORD ReadFrom(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done)
+{
+    auto* stream = reinterpret_cast<MemoryStream*>(cookie);
+    if (stream->failWith)
+        return stream->failWith;
+    auto n = std::min<std::size_t>(static_cast<std::size_t>(count), stream->bytes.size() - stream->at);
+    std::copy_n(stream->bytes.data() + stream->at, n, buffer);
+    stream->at += n;
+    *done = static_cast<LONG>(n);
+    return 0;
+}
+
+DWORD WriteTo(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done)
+{
+    auto* stream = reinterpret_cast<MemoryStream*>(cookie);
+    stream->bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count));
+    *done = count;
+    return 0;
+}
+
+class TextEngineRtfTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        IUnknown* unknown = nullptr;
+        ASSERT_EQ(CreateTextServices(nullptr, &host, &unknown), S_OK);
+        ASSERT_EQ(unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&services)), S_OK);
+        unknown->Release();
+    }
+    void TearDown() override { services->Release(); }
+
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        LRESULT result = 0;
+        services->TxSendMessage(message, wParam, lParam, &result);
+        return result;
+    }
+    std::string Save()
+    {
+        MemoryStream out;
+        EDITSTREAM stream { reinterpret_cast<DWORD_PTR>(&out), 0, WriteTo };
+        LRESULT written = Send(EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+        EXPECT_EQ(written, static_cast<LRESULT>(out.bytes.size()));
+        return out.bytes;
+    }
+    LRESULT Load(const std::string& rtf, DWORD failWith = 0, DWORD* error = nullptr)
+    {
+        MemoryStream in { rtf, 0, failWith };
+        EDITSTREAM stream { reinterpret_cast<DWORD_PTR>(&in), 0, ReadFrom };
+        LRESULT result = Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+        if (error)
+            *error = stream.dwError;
+        return result;
+    }
+    std::wstring Text()
+    {
+        auto length = static_cast<LONG>(Send(EM_GETTEXTLENGTHEX));
+        std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+        TEXTRANGEW range { { 0, length }, buffer.data() };
+        buffer.resize(static_cast<std::size_t>(Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
+        return buffer;
+    }
+    CHARFORMAT2W FormatOf(LONG start, LONG end)
+    {
+        CHARRANGE range { start, end };
+        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT2W format {};
+        format.cbSize = sizeof(format);
+        Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format;
+    }
+    void Format(LONG start, LONG end, CHARFORMAT2W format)
+    {
+        CHARRANGE range { start, end };
+        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        format.cbSize = sizeof(format);
+        Send(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    }
+
+    TestTextHost host;
+    ITextServices* services = nullptr;
+};
+
+TEST_F(TextEngineRtfTest, RoundTripKeepsTextAndFormats)
+{
+    const wchar_t* text = L"Bold {red} big\\ caf\x00E9 \x20AC \U0001F600\r\nsub Serif";
+    services->TxSetText(text);
+    CHARFORMAT2W format {};
+    format.dwMask = CFM_BOLD;
+    format.dwEffects = CFE_BOLD;
+    Format(0, 4, format);
+    format = {};
+    format.dwMask = CFM_COLOR | CFM_ITALIC;
+    format.dwEffects = CFE_ITALIC;
+    format.crTextColor = RGB(200, 10, 20);
+    Format(5, 10, format);
+    format = {};
+    format.dwMask = CFM_SIZE | CFM_UNDERLINE;
+    format.dwEffects = CFE_UNDERLINE;
+    format.yHeight = 480;
+    Format(11, 14, format);
+    format = {};
+    format.dwMask = CFM_OFFSET;
+    format.yOffset = -60;
+    Format(28, 31, format);
+    format = {};
+    format.dwMask = CFM_FACE;
+    std::wcscpy(format.szFaceName, L"DejaVu Serif");
+    Format(32, 37, format);
+    PARAFORMAT2 para {};
+    para.cbSize = sizeof(para);
+    para.dwMask = PFM_ALIGNMENT;
+    para.wAlignment = PFA_RIGHT;
+    Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+
+    std::string rtf = Save();
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(rtf.find("\\u8364?"), std::string::npos);
+    std::vector<CHARFORMAT2W> before;
+    std::wstring saved = Text();
+    for (LONG i = 0; i < static_cast<LONG>(saved.size()); ++i)
+        before.push_back(FormatOf(i, i + 1));
+
+    services->TxSetText(L"something else");
+    EXPECT_EQ(Load(rtf), static_cast<LRESULT>(saved.size()));
+    EXPECT_EQ(Text(), saved);
+    for (LONG i = 0; i < static_cast<LONG>(saved.size()); ++i) {
+        CHARFORMAT2W after = FormatOf(i, i + 1);
+        EXPECT_EQ(after.dwEffects, before[i].dwEffects) << i;
+        EXPECT_EQ(after.yHeight, before[i].yHeight) << i;
+        EXPECT_EQ(after.yOffset, before[i].yOffset) << i;
+        EXPECT_EQ(after.crTextColor & 0xFFFFFF, before[i].crTextColor & 0xFFFFFF) << i;
+        EXPECT_EQ(std::wstring(after.szFaceName), std::wstring(before[i].szFaceName)) << i;
+    }
+    Send(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    EXPECT_EQ(para.wAlignment, PFA_RIGHT);
+    EXPECT_EQ(Save(), rtf);
+}
+
+TEST_F(TextEngineRtfTest, ReaderKeepsTheTextOfForeignFiles)
+{
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1 Courier "
+                            "New;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}{\\stylesheet{\\s1 Heading;}}"
+                            "{\\*\\generator Some writer;}{\\info{\\title T}}\\viewkind4\\uc1\\pard\\sa200 "
+                            "Caf\\'e9 \\cf1 red\\cf0  \\f1 mono\\f0\\par\n\\b Bold\\b0  \\uc2\\u8364 ab\\uc1  "
+                            "\\{x\\}\\tab y\\line z{\\pict 0102030405}}";
+    EXPECT_GT(Load(rtf), 0);
+    EXPECT_EQ(Text(), L"Caf\x00E9 red mono\r\nBold \x20AC {x}\ty\r\nz");
+    CHARFORMAT2W red = FormatOf(5, 8);
+    EXPECT_EQ(red.crTextColor & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_FALSE(red.dwEffects & CFE_AUTOCOLOR);
+    EXPECT_EQ(std::wstring(FormatOf(9, 13).szFaceName), L"Courier New");
+    EXPECT_TRUE(FormatOf(15, 19).dwEffects & CFE_BOLD);
+    EXPECT_FALSE(FormatOf(19, 20).dwEffects & CFE_BOLD);
+}
+
+TEST_F(TextEngineRtfTest, DamagedStreamsNeitherCrashNorLoseHeldText)
+{
+    services->TxSetText(L"held text");
+    // Not RTF, empty, or a failing read: the text stays.
+    DWORD error = 0;
+    EXPECT_EQ(Load("plain words"), 0);
+    EXPECT_EQ(Load(""), 0);
+    EXPECT_EQ(Load("{\\rtf1 new}", 42, &error), 0);
+    EXPECT_EQ(error, 42u);
+    EXPECT_EQ(Text(), L"held text");
+    // A truncated stream gives what it held.
+    EXPECT_GT(Load("{\\rtf1{\\b half"), 0);
+    EXPECT_EQ(Text(), L"half");
+
+    services->TxSetText(L"A rich sample \x00E9\x20AC\r\nsecond line");
+    CHARFORMAT2W format {};
+    format.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE | CFM_FACE;
+    format.dwEffects = CFE_BOLD;
+    format.crTextColor = RGB(1, 2, 3);
+    format.yHeight = 300;
+    std::wcscpy(format.szFaceName, L"Face");
+    Format(2, 6, format);
+    const std::string original = Save();
+    std::mt19937 random(19);
+    const char kSpecial[] = "{}\\'*;0-9 u";
+    for (int round = 0; round < 2000; ++round) {
+        std::string mutated = original;
+        int edits = 1 + static_cast<int>(random() % 6);
+        for (int e = 0; e < edits && !mutated.empty(); ++e) {
+            std::size_t at = random() % mutated.size();
+            switch (random() % 4) {
+            case 0:
+                mutated[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                mutated.insert(at, 1, kSpecial[random() % (sizeof(kSpecial) - 1)]);
+                break;
+            case 2:
+                mutated.erase(at, 1 + random() % 8);
+                break;
+            default:
+                mutated.resize(at);
+                break;
+            }
+        }
+        if (round % 3 == 0)
+            mutated.insert(std::min<std::size_t>(mutated.size(), 1 + random() % 40), "\\u-1\\uc99999999\\u99999999999");
+        std::wstring before = Text();
+        LRESULT read = Load(mutated);
+        if (read == 0) {
+            // Either it was no RTF or it was empty; an empty document may replace the text.
+            std::wstring now = Text();
+            EXPECT_TRUE(now == before || now.empty()) << round;
+        } else {
+            EXPECT_EQ(read, static_cast<LRESULT>(Text().size())) << round;
+        }
+        Send(EM_GETLINECOUNT);
+    }
+}
+
+}
