@@ -25,8 +25,11 @@ protected:
     }
     void TearDown() override
     {
-        if (editor_)
+        // A shown editor deletes itself with its window; one never shown has no window to do it.
+        if (editor_ && editor_->GetSafeHwnd())
             editor_->DestroyWindow();
+        else
+            delete editor_;
         dialog_.DestroyWindow();
         CoreWindowTest::TearDown();
     }
