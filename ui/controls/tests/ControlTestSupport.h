@@ -49,12 +49,13 @@ protected:
         WriteSkin(CheckStripName, testimages::Png(Strip(CheckFrameColors, 8, CheckSide)));
         testimages::Pixels icon { 16, 8, std::vector<std::uint32_t>(16 * 8, 0xFFFFFFFF) };
         WriteSkin(IconName, testimages::Png(icon));
-        window = dialog.Open(CRect(100, 100, 500, 400));
+        window = dialog.Open(WindowRect());
         // The library's default face, as the program registers it, from the system's Open Sans.
         dialog.manager.AddTempFont(
             DUI::Manager::GetFontName(), L"/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf");
         Pump(&dialog);
     }
+    virtual CRect WindowRect() const { return CRect(100, 100, 500, 400); }
     void TearDown() override
     {
         dialog.DestroyWindow();

@@ -13,8 +13,10 @@ using controltest::ControlWindowTest;
 using DUI::MButton;
 
 // Every control of the library in each of its states, in one window saved as gallery.png.
+// Each family of controls has its own band of the window (x 0/400/800, y 0/300/600, 400 x 300 each).
 class GalleryTest : public ControlWindowTest {
 protected:
+    CRect WindowRect() const override { return CRect(0, 0, 1200, 900); }
     template <typename Button> void ButtonRow(int top, const wchar_t* title, bool icon)
     {
         for (int state = 0; state < 4; ++state) {
