@@ -47,22 +47,6 @@ int DPISlider::ThumbBottom() const { return m_thumbHeight + Scaled(50, m_scaleVa
 
 int DPISlider::OnControlScroll(int, UINT, CPoint) { return 1; }
 
-int DPISlider::SetImage(const wchar_t* fileName, int frameCount)
-{
-    if (!m_manager)
-        return 0;
-    ImgResInfo* info = m_manager->AddImgResInfo(fileName, 1);
-    if (!info)
-        return 0;
-    AddMTimer();
-    m_image = info->image;
-    m_frameWidth = info->frameWidth;
-    m_frameHeight = info->height;
-    m_frameCount = frameCount;
-    UpdateControl(RepaintContent, 0);
-    return 1;
-}
-
 int DPISlider::SetBkgImage(const wchar_t* fileName)
 {
     Gdiplus::Image* image = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);

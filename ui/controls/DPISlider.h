@@ -14,8 +14,6 @@ public:
     const wchar_t* GetClassNameW() override;
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlScroll(int type, UINT direction, CPoint point) override;
-    using MControlFont::SetImage;
-    int SetImage(const wchar_t* fileName, int frameCount) override;
 
     void SetScaleValue(float scale) { m_scaleValue = scale; }
     int SetBkgImage(const wchar_t* fileName);
@@ -24,6 +22,7 @@ public:
 protected:
     void PlaceTrack(const CRect& rect) override;
     CSize ThumbFrameSize() const override;
+    int ImageFrames() const override { return 1; }
     int ThumbTop() const override;
     int ThumbBottom() const override;
     void BeforeStateRepaint() override { SetUpdate(0, 0); }

@@ -4,7 +4,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr Gdiplus::ARGB TrackColor = 0xFF202020;
     constexpr int TickLength = 25;
 
 }
@@ -17,14 +16,6 @@ LightSlider::LightSlider(MObject* parent, UINT id, CRect rect, int visible, int 
 LightSlider::~LightSlider() = default;
 
 const wchar_t* LightSlider::GetClassNameW() { return L"LightSlider"; }
-
-int LightSlider::ValueAtX(int x) const
-{
-    int width = TrackWidth();
-    if (width <= 0)
-        return 0;
-    return static_cast<int>(static_cast<long long>(x - m_trackLeft) * (Range() + 1) / width);
-}
 
 void LightSlider::DrawTrack(Gdiplus::Graphics& graphics, int width, int height)
 {

@@ -14,7 +14,8 @@ public:
     const wchar_t* GetClassNameW() override;
 
 protected:
-    int ValueAtX(int x) const override;
+    // One zone a value, the last one included.
+    int Zones() const override { return Range() + 1; }
     void DrawTrack(Gdiplus::Graphics& graphics, int width, int height) override;
 };
 

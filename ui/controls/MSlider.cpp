@@ -10,8 +10,7 @@ namespace DUI {
 
 namespace {
 
-    constexpr int SliderImageFrames = 4;
-    constexpr Gdiplus::ARGB TrackColor = 0xFF202020;
+    constexpr int ThumbImageFrames = 4;
 
 }
 
@@ -34,27 +33,11 @@ void MSlider::PlaceTrack(const CRect& rect)
 
 CSize MSlider::ThumbFrameSize() const { return CSize(m_thumbFrameWidth, m_thumbFrameHeight); }
 
-int MSlider::SetImage(const wchar_t* fileName, int frameCount)
-{
-    if (!m_manager)
-        return 0;
-    ImgResInfo* info = m_manager->AddImgResInfo(fileName, SliderImageFrames);
-    if (!info)
-        return 0;
-    AddMTimer();
-    m_image = info->image;
-    m_frameWidth = info->frameWidth;
-    m_frameHeight = info->height;
-    m_frameCount = frameCount;
-    UpdateControl(RepaintContent, 0);
-    return 1;
-}
-
 int MSlider::SetThumbImage(const wchar_t* fileName)
 {
     if (!m_manager)
         return 0;
-    ImgResInfo* info = m_manager->AddImgResInfo(fileName, SliderImageFrames);
+    ImgResInfo* info = m_manager->AddImgResInfo(fileName, ThumbImageFrames);
     if (!info)
         return 0;
     m_thumbImage = info->image;

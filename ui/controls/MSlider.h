@@ -13,8 +13,6 @@ public:
 
     const wchar_t* GetClassNameW() override;
     void DrawControl(HDC& dc, CRect update) override;
-    using MControlFont::SetImage;
-    int SetImage(const wchar_t* fileName, int frameCount) override;
 
     void SetShowText(int show) { m_showText = show; }
     int SetThumbImage(const wchar_t* fileName);
@@ -22,8 +20,11 @@ public:
 protected:
     void PlaceTrack(const CRect& rect) override;
     CSize ThumbFrameSize() const override;
+    int ImageFrames() const override { return 4; }
     // The grey track and whatever marks go with it.
     virtual void DrawTrack(Gdiplus::Graphics& graphics, int width, int height);
+
+    static constexpr Gdiplus::ARGB TrackColor = 0xFF202020;
 
     int m_showText = 0;
     // Owned by the window's image cache.

@@ -71,7 +71,23 @@ int SliderControl::ValueAtX(int x) const
     int width = TrackWidth();
     if (width <= 0)
         return 0;
-    return static_cast<int>(static_cast<long long>(x - m_trackLeft) * Range() / width);
+    return static_cast<int>(static_cast<long long>(x - m_trackLeft) * Zones() / width);
+}
+
+int SliderControl::SetImage(const wchar_t* fileName, int frameCount)
+{
+    if (!m_manager)
+        return 0;
+    ImgResInfo* info = m_manager->AddImgResInfo(fileName, ImageFrames());
+    if (!info)
+        return 0;
+    AddMTimer();
+    m_image = info->image;
+    m_frameWidth = info->frameWidth;
+    m_frameHeight = info->height;
+    m_frameCount = frameCount;
+    UpdateControl(RepaintContent, 0);
+    return 1;
 }
 
 int SliderControl::MoveThumbPos(CPoint point)

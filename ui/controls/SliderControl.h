@@ -17,6 +17,9 @@ public:
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
+    using MControlFont::SetImage;
+    // The strip from the window's image cache; joins the multimedia timer for drag steps.
+    int SetImage(const wchar_t* fileName, int frameCount) override;
 
     int SetProgress(int value);
     int GetProgress() const { return m_minimum + m_value; }
@@ -34,13 +37,17 @@ protected:
     virtual CSize ThumbFrameSize() const = 0;
     virtual int ThumbTop() const { return 0; }
     virtual int ThumbBottom() const { return m_rect.Height(); }
-    // The relative value under x, not yet held to the range.
-    virtual int ValueAtX(int x) const;
+    // How many equal steps the track is cut into for a point.
+    virtual int Zones() const { return Range(); }
+    // How many frames the cache cuts the image of SetImage into.
+    virtual int ImageFrames() const = 0;
     virtual void BeforeStateRepaint() { }
 
     int Range() const { return m_maximum - m_minimum; }
     int TrackWidth() const { return m_trackRight - m_trackLeft; }
     void PlaceThumb();
+    // The relative value under x, not yet held to the range.
+    int ValueAtX(int x) const;
     int ThumbOnPoint(CPoint point) const { return m_thumbRect.PtInRect(point); }
     // The divisor of the value text; a zero scale shows the value undivided.
     int TextScale() const { return m_scale ? m_scale : 1; }
