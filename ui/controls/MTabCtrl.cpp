@@ -1,9 +1,13 @@
 #include "ui/controls/MTabCtrl.h"
 
+#include "ui/controls/MTabLayout.h"
+
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
+
+#include <cwchar>
 
 namespace DUI {
 
@@ -132,12 +136,8 @@ void MTabCtrl::RefreshItems()
     int y = m_rect.top + m_padTop;
     for (size_t i = 0; i < m_items.size(); ++i) {
         TabItemInfo& item = m_items[i];
-        if (!item.visible) {
-            item.itemRect = RECT {};
-            if (i < m_separators.size())
-                m_separators[i] = RECT {};
+        if (ClearIfHidden(i))
             continue;
-        }
         if (m_type == TabHorizontal) {
             if (m_itemWidth == 0)
                 m_itemWidth = WidthOf(item.itemRect);
@@ -168,6 +168,16 @@ void MTabCtrl::RefreshItems()
         m_hover = -1;
     ShowPages(m_selected);
     UpdateControl(RepaintContent, 0);
+}
+
+bool MTabCtrl::ClearIfHidden(size_t index)
+{
+    if (m_items[index].visible)
+        return false;
+    m_items[index].itemRect = RECT {};
+    if (index < m_separators.size())
+        m_separators[index] = RECT {};
+    return true;
 }
 
 void MTabCtrl::ShowPages(int selected)
@@ -247,19 +257,13 @@ void MTabCtrl::RefreshItemData()
         RefreshItems();
         return;
     }
+    // A disabled vertical strip keeps only its first slot; a horizontal one only drops hidden tabs.
     int x = m_rect.left + m_padLeft;
     int y = m_rect.top + m_padTop;
     for (size_t i = 0; i < m_items.size(); ++i) {
-        TabItemInfo& item = m_items[i];
-        if (!item.visible) {
-            item.itemRect = RECT {};
-            if (i < m_separators.size())
-                m_separators[i] = RECT {};
+        if (ClearIfHidden(i) || m_type != TabVertical)
             continue;
-        }
-        if (m_type != TabVertical)
-            continue;
-        item.itemRect = i == 0 ? RECT { x, y, x + m_stripWidth, y + m_stripHeight } : RECT {};
+        m_items[i].itemRect = i == 0 ? RECT { x, y, x + m_stripWidth, y + m_stripHeight } : RECT {};
     }
     UpdateControl(RepaintContent, 0);
 }
@@ -278,6 +282,18 @@ void MTabCtrl::SetTabTooltip(int index, CString text)
     if (index != m_lastTooltip && ValidIndex(index) && m_items[index].showTip)
         SetTooltip(text, CRect(m_items[index].itemRect));
     m_lastTooltip = index;
+}
+
+MControl* MTabCtrl::CreatePanel(const wchar_t* className, UINT id, CRect rect)
+{
+    if (!className || std::wcscmp(className, L"MTabLayout") != 0)
+        return nullptr;
+    auto* page = new MTabLayout(this, id, rect, 1);
+    if (m_manager)
+        page->SetManager(m_manager);
+    CriticalSectionLock guard(&m_controlLock);
+    m_controls.push_back(page);
+    return page;
 }
 
 void MTabCtrl::SetControlRect(CRect rect)
@@ -383,102 +399,94 @@ int MTabCtrl::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers)
 
 int MTabCtrl::OnControlKeyUp(UINT, UINT, UINT) { return 0; }
 
-void MTabCtrl::CopyItem(HDC& dc, int index, int sourceX, int sourceY)
+void MTabCtrl::CopyItem(HDC& dc, int index, CPoint source)
 {
     if (!ValidIndex(index) || !m_items[index].visible)
         return;
     const RECT& item = m_items[index].itemRect;
-    BitBlt(dc, item.left, item.top, WidthOf(item), HeightOf(item), m_memDC, sourceX + item.left - m_rect.left,
-        sourceY + item.top - m_rect.top, SRCCOPY);
+    BitBlt(dc, item.left, item.top, WidthOf(item), HeightOf(item), m_memDC, source.x + item.left - m_rect.left,
+        source.y + item.top - m_rect.top, SRCCOPY);
 }
 
+// The cache holds three copies of the strip side by side (vertical) or stacked (horizontal):
+// normal, hover and selected. The strip shows the normal copy with the hovered and the selected
+// tab taken from theirs.
 void MTabCtrl::DrawControl(HDC& dc, CRect)
 {
-    if (m_type == TabVertical)
-        DrawVertical(dc);
-    else if (m_type == TabHorizontal)
-        DrawHorizontal(dc);
-}
-
-void MTabCtrl::DrawVertical(HDC& dc)
-{
-    int width = m_stripWidth;
-    int height = m_rect.Height();
-    if (width <= 0 || height <= 0)
+    if (m_type != TabVertical && m_type != TabHorizontal)
         return;
+    bool vertical = m_type == TabVertical;
+    CSize slot = vertical ? CSize(m_stripWidth, m_rect.Height()) : CSize(m_rect.Width(), m_stripHeight);
+    if (slot.cx <= 0 || slot.cy <= 0)
+        return;
+    auto origin = [&](int state) { return vertical ? CPoint(state * slot.cx, 0) : CPoint(0, state * slot.cy); };
     if (!m_update) {
-        UpdateMemDC(dc, 3 * width, height);
+        UpdateMemDC(dc, vertical ? 3 * slot.cx : slot.cx, vertical ? slot.cy : 3 * slot.cy);
         Gdiplus::Graphics graphics(m_memDC);
-        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
-        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-        Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-        Gdiplus::StringFormat format;
-        format.SetAlignment(Gdiplus::StringAlignmentNear);
-        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-        format.SetFormatFlags(0x1800);
-        for (int column = 0; column < 3; ++column) {
-            int columnX = column * width;
-            BitBlt(m_memDC, columnX, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-            Gdiplus::SolidBrush brush(column == 2 ? Manager::GetSelectColor() : Gdiplus::Color(0xFFFFFFFF));
-            for (const TabItemInfo& item : m_items) {
-                if (!item.visible)
-                    continue;
-                int x0 = columnX + m_padLeft;
-                int y0 = item.itemRect.top - m_rect.top;
-                int tabHeight = HeightOf(item.itemRect);
-                if (column > 0 && m_image)
-                    graphics.DrawImage(m_image, Gdiplus::Rect(x0, y0, WidthOf(item.itemRect), tabHeight),
-                        column * m_frameWidth, 0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
-                if (item.image)
-                    graphics.DrawImage(item.image,
-                        Gdiplus::Rect(x0 + IconLeft, y0 + (tabHeight - IconSize) / 2, IconSize, IconSize),
-                        item.frameWidth * column, 0, item.frameWidth, item.imageHeight, Gdiplus::UnitPixel);
-                if (family && !item.text.IsEmpty()) {
-                    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
-                    graphics.DrawString(item.text, -1, &font,
-                        Gdiplus::RectF(static_cast<Gdiplus::REAL>(x0 + TextLeft), static_cast<Gdiplus::REAL>(y0),
-                            static_cast<Gdiplus::REAL>(width - TextLeft), static_cast<Gdiplus::REAL>(tabHeight)),
-                        &format, &brush);
-                }
-            }
+        for (int state = 0; state < 3; ++state) {
+            CPoint at = origin(state);
+            BitBlt(m_memDC, at.x, at.y, slot.cx, slot.cy, dc, m_rect.left, m_rect.top, SRCCOPY);
+            if (vertical)
+                DrawVerticalTabs(graphics, state, at.x);
+            else
+                DrawHorizontalTabs(graphics, state, at.y);
         }
     }
-    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
-    CopyItem(dc, m_hover, width, 0);
-    CopyItem(dc, m_selected, 2 * width, 0);
+    BitBlt(dc, m_rect.left, m_rect.top, slot.cx, slot.cy, m_memDC, 0, 0, SRCCOPY);
+    CopyItem(dc, m_hover, origin(1));
+    // Horizontal strips show the selected tab as hovered.
+    CopyItem(dc, m_selected, origin(vertical ? 2 : 1));
 }
 
-void MTabCtrl::DrawHorizontal(HDC& dc)
+void MTabCtrl::DrawVerticalTabs(Gdiplus::Graphics& graphics, int state, int columnX)
 {
-    int width = m_rect.Width();
-    int height = m_stripHeight;
-    if (width <= 0 || height <= 0)
-        return;
-    if (!m_update) {
-        UpdateMemDC(dc, width, 3 * height);
-        Gdiplus::Graphics graphics(m_memDC);
-        for (int band = 0; band < 3; ++band) {
-            int bandY = band * height;
-            BitBlt(m_memDC, 0, bandY, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-            int x = m_padLeft;
-            for (const TabItemInfo& item : m_items) {
-                if (!item.visible)
-                    continue;
-                int tabWidth = WidthOf(item.itemRect);
-                if (item.image) {
-                    int frame = band == 1 && item.frameCount > 1 ? 1 : 0;
-                    graphics.DrawImage(item.image,
-                        Gdiplus::Rect(x + (tabWidth - item.frameWidth) / 2, bandY + m_padTop + IconTop, item.frameWidth,
-                            item.imageHeight),
-                        frame * item.frameWidth, 0, item.frameWidth, item.imageHeight, Gdiplus::UnitPixel);
-                }
-                x += tabWidth;
-            }
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetFormatFlags(0x1800);
+    Gdiplus::SolidBrush brush(state == 2 ? Manager::GetSelectColor() : Gdiplus::Color(0xFFFFFFFF));
+    for (const TabItemInfo& item : m_items) {
+        if (!item.visible)
+            continue;
+        int x0 = columnX + m_padLeft;
+        int y0 = item.itemRect.top - m_rect.top;
+        int tabHeight = HeightOf(item.itemRect);
+        if (state > 0 && m_image)
+            graphics.DrawImage(m_image, Gdiplus::Rect(x0, y0, WidthOf(item.itemRect), tabHeight), state * m_frameWidth,
+                0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
+        if (item.image)
+            graphics.DrawImage(item.image,
+                Gdiplus::Rect(x0 + IconLeft, y0 + (tabHeight - IconSize) / 2, IconSize, IconSize),
+                item.frameWidth * state, 0, item.frameWidth, item.imageHeight, Gdiplus::UnitPixel);
+        if (family && !item.text.IsEmpty()) {
+            Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+            graphics.DrawString(item.text, -1, &font,
+                Gdiplus::RectF(static_cast<Gdiplus::REAL>(x0 + TextLeft), static_cast<Gdiplus::REAL>(y0),
+                    static_cast<Gdiplus::REAL>(m_stripWidth - TextLeft), static_cast<Gdiplus::REAL>(tabHeight)),
+                &format, &brush);
         }
     }
-    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
-    CopyItem(dc, m_hover, 0, height);
-    CopyItem(dc, m_selected, 0, height);
+}
+
+void MTabCtrl::DrawHorizontalTabs(Gdiplus::Graphics& graphics, int state, int bandY)
+{
+    int x = m_padLeft;
+    for (const TabItemInfo& item : m_items) {
+        if (!item.visible)
+            continue;
+        int tabWidth = WidthOf(item.itemRect);
+        if (item.image) {
+            int frame = state == 1 && item.frameCount > 1 ? 1 : 0;
+            graphics.DrawImage(item.image,
+                Gdiplus::Rect(x + (tabWidth - item.frameWidth) / 2, bandY + m_padTop + IconTop, item.frameWidth,
+                    item.imageHeight),
+                frame * item.frameWidth, 0, item.frameWidth, item.imageHeight, Gdiplus::UnitPixel);
+        }
+        x += tabWidth;
+    }
 }
 
 }

@@ -55,15 +55,19 @@ public:
     void ClearTabTooltip() { }
     void EnableAnimateChangeTab(int enable) { m_animate = enable; }
     void SetUpdataRect(CRect rect) { m_updateRect = rect; }
+    // Only "MTabLayout" is made here; the page becomes a child of this control and is deleted with it.
+    MControl* CreatePanel(const wchar_t* className, UINT id, CRect rect);
 
 private:
     int ValidIndex(int index) const { return index >= 0 && index < GetItemCount(); }
     int FitItemSize(int normal, int minimum, int span) const;
     void FitItems();
     void ShowPages(int selected);
-    void DrawVertical(HDC& dc);
-    void DrawHorizontal(HDC& dc);
-    void CopyItem(HDC& dc, int index, int sourceX, int sourceY);
+    // Empties a hidden tab's rectangles; true when the tab is hidden.
+    bool ClearIfHidden(size_t index);
+    void DrawVerticalTabs(Gdiplus::Graphics& graphics, int state, int columnX);
+    void DrawHorizontalTabs(Gdiplus::Graphics& graphics, int state, int bandY);
+    void CopyItem(HDC& dc, int index, CPoint source);
 
     TAB_TYPE m_type = TabHorizontal;
     std::vector<TabItemInfo> m_items;

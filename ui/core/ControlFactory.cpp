@@ -8,7 +8,9 @@
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
 #include "ui/controls/MSlider.h"
+#include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/controls/MTabLayout.h"
 #include "ui/controls/MText.h"
 
 #include <cwchar>
@@ -46,6 +48,11 @@ namespace {
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
         { L"MTabCtrl", &ConstructVisibleEnabled<MTabCtrl> },
+        { L"MSpinButton", &ConstructVisibleEnabled<MSpinButton> },
+        { L"MTabLayout",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
+                return new MTabLayout(parent, id, rect, a);
+            } },
     };
 }
 

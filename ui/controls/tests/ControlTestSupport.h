@@ -69,6 +69,17 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         written.push_back(name);
     }
+    // The spin field's arrows have fixed names and tests run side by side: each image is written
+    // whole under a private name, renamed into place and left there.
+    void WriteSpinArrows()
+    {
+        for (const char* name : { "img_spin_up.png", "img_spin_down.png" }) {
+            std::filesystem::path temporary = skins / (std::string(name) + "." + std::to_string(getpid()));
+            std::ofstream(temporary, std::ios::binary)
+                .write(reinterpret_cast<const char*>(arrows.data()), static_cast<std::streamsize>(arrows.size()));
+            std::filesystem::rename(temporary, skins / name);
+        }
+    }
     template <typename Control> Control* Add(Control* control)
     {
         dialog.manager.AddControl(1, control);
@@ -105,6 +116,8 @@ protected:
     const wchar_t* StripName = stripName.c_str();
     const wchar_t* CheckStripName = checkStripName.c_str();
     const wchar_t* IconName = iconName.c_str();
+    // Four frames of 10 x 10 pixels in the frame colours.
+    const testimages::Bytes arrows = testimages::Png(Strip(FrameColors, 4, 10));
     TestDialog dialog;
     HWND window = nullptr;
     std::filesystem::path skins;

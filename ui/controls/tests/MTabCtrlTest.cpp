@@ -1,10 +1,12 @@
 #include "ui/controls/MTabCtrl.h"
+#include "ui/controls/MTabLayout.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <cairo.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,8 @@ protected:
     void TearDown() override
     {
         dialog.DestroyWindow();
+        if (!iconFile.empty())
+            std::filesystem::remove(iconFile);
         CoreWindowTest::TearDown();
     }
     // A vertical strip of 190 × 60 tabs at (10, 20), each with a page owned by the window.
@@ -57,6 +61,25 @@ protected:
                 shown.push_back(static_cast<int>(i));
         return shown;
     }
+    // A 3-frame icon strip in the skin folder: red, green, blue squares of 30 pixels, named per
+    // process because ctest runs the tests side by side; removed with the fixture.
+    std::wstring WriteIconStrip()
+    {
+        std::filesystem::path folder(std::wstring(DUI::GetSkinDirectory().GetString()));
+        std::filesystem::create_directories(folder);
+        iconFile = folder / ("tab_icon_" + std::to_string(getpid()) + ".png");
+        cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 90, 30);
+        cairo_t* cr = cairo_create(icon);
+        for (int frame = 0; frame < 3; ++frame) {
+            cairo_set_source_rgb(cr, frame == 0, frame == 1, frame == 2);
+            cairo_rectangle(cr, frame * 30, 0, 30, 30);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(icon, iconFile.c_str());
+        cairo_surface_destroy(icon);
+        return iconFile.filename().wstring();
+    }
     void Click(int x, int y)
     {
         POINT at = Screen(window, x, y);
@@ -69,6 +92,7 @@ protected:
     TestDialog dialog;
     HWND window = nullptr;
     std::vector<Probe*> pages;
+    std::filesystem::path iconFile;
 };
 
 TEST_F(MTabCtrlTest, VerticalTabsStackWithAOnePixelGap)
@@ -189,20 +213,7 @@ TEST_F(MTabCtrlTest, PointerOverATabSetsTheTooltipAndLeavingClearsIt)
 
 TEST_F(MTabCtrlTest, IconFrameCountAndLookOfTheStrip)
 {
-    // A 3-frame icon strip in the skin folder: red, green, blue squares of 30 pixels.
-    std::filesystem::path folder(std::wstring(DUI::GetSkinDirectory().GetString()));
-    std::filesystem::create_directories(folder);
-    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 90, 30);
-    cairo_t* cr = cairo_create(icon);
-    for (int frame = 0; frame < 3; ++frame) {
-        cairo_set_source_rgb(cr, frame == 0, frame == 1, frame == 2);
-        cairo_rectangle(cr, frame * 30, 0, 30, 30);
-        cairo_fill(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(icon, (folder / "tab_icon_test.png").c_str());
-    cairo_surface_destroy(icon);
-
+    std::wstring icon = WriteIconStrip();
     auto* tabs = new MTabCtrl(&dialog, 48, CRect(10, 20, 200, 480), 1, 1);
     dialog.manager.AddControl(1, tabs);
     tabs->SetTabType(DUI::TabVertical);
@@ -210,7 +221,7 @@ TEST_F(MTabCtrlTest, IconFrameCountAndLookOfTheStrip)
     tabs->SetTabCtrlHeight(60);
     tabs->SetFont(L"DejaVu Sans", 16, Gdiplus::FontStyleRegular);
     for (const wchar_t* text : { L"Buttons", L"Lighting", L"Sensor" })
-        tabs->InsertItem(1, text, L"tab_icon_test.png", nullptr, -1, 0);
+        tabs->InsertItem(1, text, icon.c_str(), nullptr, -1, 0);
     EXPECT_EQ(tabs->GetItemInfo(0)->frameCount, 3);
     EXPECT_EQ(tabs->GetItemInfo(0)->frameWidth, 30);
     tabs->SetSelectItem(1);
@@ -226,7 +237,173 @@ TEST_F(MTabCtrlTest, IconFrameCountAndLookOfTheStrip)
         framebuffer.pixels, CAIRO_FORMAT_RGB24, framebuffer.width, framebuffer.height, framebuffer.stride);
     cairo_surface_write_to_png(surface, (std::filesystem::current_path() / "tabs.png").c_str());
     cairo_surface_destroy(surface);
-    std::filesystem::remove(folder / "tab_icon_test.png");
+}
+
+}
+
+namespace {
+
+using DUI::MTabLayout;
+
+// A horizontal strip 40 pixels high at the top of (10, 20, 610, 420), paddings 5 left and 3 top.
+class HorizontalTabsTest : public MTabCtrlTest {
+protected:
+    MTabCtrl* HorizontalStrip()
+    {
+        auto* tabs = new MTabCtrl(&dialog, 48, CRect(10, 20, 610, 420), 1, 1);
+        dialog.manager.AddControl(1, tabs);
+        tabs->SetTopBottomPading(3, 0);
+        tabs->SetLeftRightPading(5, 5);
+        tabs->SetTabCtrlHeight(40);
+        return tabs;
+    }
+};
+
+TEST_F(HorizontalTabsTest, TabsLineUpWithoutGapAndAClickShowsThePage)
+{
+    MTabCtrl* tabs = HorizontalStrip();
+    for (int i = 0; i < 4; ++i) {
+        auto* page = new Probe(&dialog, 60 + i, CRect(10, 63, 610, 420), RGB(50 * i, 90, 30));
+        page->SetControlVisible(0);
+        dialog.manager.AddControl(1, page);
+        pages.push_back(page);
+        tabs->InsertItem(100 + i, L"", L"", page, 1, 0);
+    }
+    tabs->SetItemWidth(100, 50, 1);
+    Pump(&dialog);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(CRect(tabs->GetItemInfo(i)->itemRect), CRect(15 + 100 * i, 23, 115 + 100 * i, 63)) << i;
+
+    Click(15 + 250, 40);
+    EXPECT_EQ(tabs->GetSelectItem(), 2);
+    EXPECT_EQ(VisiblePages(), std::vector<int> { 2 });
+    ASSERT_EQ(dialog.notifications.size(), 1u);
+    EXPECT_EQ(dialog.notifications[0].code, Selected);
+    EXPECT_EQ(dialog.notifications[0].wParam, 2u);
+
+    // A hidden tab takes no room: the later ones move left.
+    tabs->SetItemVisible(1, 0);
+    EXPECT_EQ(CRect(tabs->GetItemInfo(2)->itemRect), CRect(115, 23, 215, 63));
+    EXPECT_EQ(CRect(tabs->GetItemInfo(3)->itemRect), CRect(215, 23, 315, 63));
+    Click(15 + 350, 40);
+    EXPECT_EQ(tabs->GetSelectItem(), 2) << "nothing lies there any more";
+    Click(15 + 250, 40);
+    EXPECT_EQ(tabs->GetSelectItem(), 3);
+    EXPECT_EQ(VisiblePages(), std::vector<int> { 3 });
+}
+
+TEST_F(HorizontalTabsTest, DrawsCentredIconsWithoutTextAndHighlightsTheSelectedTab)
+{
+    MTabCtrl* tabs = HorizontalStrip();
+    std::wstring icon = WriteIconStrip();
+    tabs->SetTabCtrlHeight(50);
+    tabs->SetFont(L"DejaVu Sans", 16, Gdiplus::FontStyleRegular);
+    for (const wchar_t* text : { L"WWWWWWWW", L"WWWWWWWW", L"WWWWWWWW" })
+        tabs->InsertItem(1, text, icon.c_str(), nullptr, -1, 0);
+    tabs->SetItemWidth(80, 0, 1);
+    tabs->SetSelectItem(1);
+    dialog.manager.Invalidate();
+    UpdateWindow(window);
+    Pump(&dialog);
+    // Icon i: 30 x 30 at (10 + 5 + 80 i + 25, 20 + 3 + 10), frame 0 (red) but for the selected tab (green).
+    for (auto [tab, colour] : { std::pair { 0, 0xFF0000u }, { 1, 0x00FF00u }, { 2, 0xFF0000u } }) {
+        int left = 10 + 5 + 80 * tab + 25;
+        EXPECT_EQ(display_->PixelAt(window, left + 15, 33 + 15) & 0xFFFFFF, colour) << tab;
+        EXPECT_EQ(display_->PixelAt(window, left + 29, 33 + 29) & 0xFFFFFF, colour) << tab;
+        EXPECT_NE(display_->PixelAt(window, left + 30, 33 + 15) & 0xFFFFFF, colour) << tab;
+    }
+    // No text: outside the icons the strip shows only the window beneath.
+    DWORD beneath = display_->PixelAt(window, 10 + 5 + 2, 22);
+    int marks = 0;
+    for (int y = 23; y < 63; ++y)
+        for (int x = 15; x < 15 + 240; ++x) {
+            bool inIcon = y >= 33 && y < 63 && (x - 15) % 80 >= 25 && (x - 15) % 80 < 55;
+            marks += !inIcon && display_->PixelAt(window, x, y) != beneath;
+        }
+    EXPECT_EQ(marks, 0);
+}
+
+TEST_F(HorizontalTabsTest, PagesMadeByTheControlAreItsChildren)
+{
+    MTabCtrl* tabs = HorizontalStrip();
+    size_t children = tabs->GetControls()->size();
+    for (const wchar_t* refused : { L"MPanel", L"mtablayout", L"", static_cast<const wchar_t*>(nullptr) })
+        EXPECT_EQ(tabs->CreatePanel(refused, 70, CRect(10, 63, 610, 420)), nullptr);
+    EXPECT_EQ(tabs->GetControls()->size(), children);
+
+    std::vector<DUI::MControl*> made;
+    for (UINT id : { 70u, 71u }) {
+        DUI::MControl* page = tabs->CreatePanel(L"MTabLayout", id, CRect(10, 63, 610, 420));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->IsClass(L"MTabLayout"));
+        EXPECT_EQ(page->GetManager(), &dialog.manager);
+        EXPECT_EQ(page->GetParantObject(), tabs);
+        made.push_back(page);
+        tabs->InsertItem(id, L"", L"", page, 1, 100);
+    }
+    EXPECT_EQ(tabs->GetControls()->size(), children + 2);
+    auto* second = static_cast<MTabLayout*>(made[1]);
+    DUI::MControl* slider = second->CreateControl(L"MSlider", 80, CRect(100, 200, 300, 240), L"", 1, 1);
+    ASSERT_NE(slider, nullptr);
+
+    tabs->SetSelectItem(0);
+    EXPECT_TRUE(made[0]->IsVisible());
+    EXPECT_FALSE(made[1]->IsVisible());
+    Click(15 + 150, 40);
+    EXPECT_EQ(tabs->GetSelectItem(), 1);
+    EXPECT_FALSE(made[0]->IsVisible());
+    EXPECT_TRUE(made[1]->IsVisible());
+
+    // The page answers the mouse only over its children; their notifications reach the owner unchanged.
+    EXPECT_EQ(second->OnCheckMouseResponse(0, CPoint(200, 220)), 1);
+    EXPECT_EQ(second->OnCheckMouseResponse(0, CPoint(400, 300)), 0);
+    dialog.notifications.clear();
+    Click(290, 220);
+    ASSERT_FALSE(dialog.notifications.empty());
+    EXPECT_EQ(dialog.notifications[0].id, 80u);
+    EXPECT_EQ(dialog.notifications[0].code, 8u);
+    EXPECT_EQ(dialog.notifications[0].wParam, 9u);
+
+    // A page stores its rectangle only; its scroll bars stay where they were.
+    CRect bar = second->GetScrollVertical()->GetRect();
+    second->SetControlRect(CRect(0, 0, 50, 50));
+    EXPECT_EQ(second->GetRect(), CRect(0, 0, 50, 50));
+    EXPECT_EQ(second->GetScrollVertical()->GetRect(), bar);
+
+    // Deleting a tab deletes the page the control made.
+    tabs->DeleteItem(0);
+    EXPECT_EQ(tabs->GetControls()->size(), children + 1);
+    EXPECT_EQ(tabs->GetItemInfo(0)->page, made[1]);
+}
+
+TEST_F(MTabCtrlTest, BothKindsAreMadeByClassName)
+{
+    for (const wchar_t* name : { L"MTabCtrl", L"MTabLayout" }) {
+        DUI::MControl* control = dialog.manager.CreateControl(&dialog, name, 3, CRect(0, 0, 100, 20), L"", 1, 1);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->IsClass(name));
+        auto* page = static_cast<MTabLayout*>(
+            dialog.manager.CreateControl(&dialog, L"MTabLayout", 4, CRect(0, 0, 300, 300), L"", 1, 1));
+        DUI::MControl* inner = page->CreateControl(name, 5, CRect(0, 0, 100, 20), L"", 1, 1);
+        ASSERT_NE(inner, nullptr) << name;
+        EXPECT_TRUE(inner->IsClass(name));
+        dialog.manager.RemoveControl(page);
+        dialog.manager.RemoveControl(control);
+    }
+}
+
+TEST_F(MTabCtrlTest, DisabledStripKeepsOnlyItsFirstSlot)
+{
+    MTabCtrl* tabs = VerticalStrip(3);
+    tabs->SetItemVisible(2, 0);
+    tabs->SetEnabled(0);
+    tabs->RefreshItemData();
+    EXPECT_EQ(CRect(tabs->GetItemInfo(0)->itemRect), CRect(10, 20, 200, 80));
+    EXPECT_EQ(CRect(tabs->GetItemInfo(1)->itemRect), CRect());
+    EXPECT_EQ(CRect(tabs->GetItemInfo(2)->itemRect), CRect());
+    tabs->SetEnabled(1);
+    tabs->RefreshItemData();
+    EXPECT_EQ(CRect(tabs->GetItemInfo(1)->itemRect), CRect(10, 81, 200, 141));
 }
 
 }
