@@ -1,14 +1,52 @@
 #include "ui/core/PanelControlFactory.h"
 
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/CRoundArea.h"
+#include "ui/controls/CSelectButton.h"
+#include "ui/controls/CSwitchButton.h"
+#include "ui/controls/LongPressButton.h"
+
 #include <cwchar>
 
 namespace DUI {
 
-std::span<const ControlClass> PanelControlClasses()
-{
+namespace {
+    template <class Control>
+    MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
+    {
+        return new Control(parent, id, rect, title, a, b);
+    }
+
+    template <class Control>
+    MControl* ConstructWithTitleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int)
+    {
+        return new Control(parent, id, rect, title, a, 1);
+    }
+
+    template <class Control>
+    MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
+    {
+        return new Control(parent, id, rect, visible, enabled);
+    }
+
     // The controls a panel can hold join this list as they are built.
-    return {};
+    const ControlClass kPanelControlClasses[] = {
+        { L"CCheckButton", &ConstructWithTitle<CCheckButton> },
+        { L"CRadioButton", &ConstructWithTitle<CRadioButton> },
+        { L"CSelectButton", &ConstructWithTitle<CSelectButton> },
+        { L"CColorButton", &ConstructVisibleEnabled<CColorButton> },
+        { L"CSwitchButton", &ConstructVisibleEnabled<CSwitchButton> },
+        { L"LongPressButton", &ConstructWithTitleEnabled<LongPressButton> },
+        { L"CRoundArea",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
+                return new CRoundArea(parent, id, rect, a, 1);
+            } },
+    };
 }
+
+std::span<const ControlClass> PanelControlClasses() { return kPanelControlClasses; }
 
 MControl* ConstructPanelControl(
     const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)

@@ -5,6 +5,7 @@
 #include "ui/controls/LongPressButton.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MText.h"
+#include "ui/controls/tests/ChoiceButtonGallery.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST_F(GalleryTest, EveryControlInEachState)
         if (frame % 4 == 3)
             box->SetEnabled(0);
     }
+    controltest::ShowChoiceButtons(dialog, StripName, CheckStripName);
     Paint();
     SaveWindowPng("gallery.png");
 
