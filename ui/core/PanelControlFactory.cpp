@@ -6,6 +6,7 @@
 #include "ui/controls/CRoundArea.h"
 #include "ui/controls/CSelectButton.h"
 #include "ui/controls/CSwitchButton.h"
+#include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/LongPressButton.h"
 
 #include <cwchar>
@@ -39,6 +40,7 @@ namespace {
         { L"CColorButton", &ConstructVisibleEnabled<CColorButton> },
         { L"CSwitchButton", &ConstructVisibleEnabled<CSwitchButton> },
         { L"LongPressButton", &ConstructWithTitleEnabled<LongPressButton> },
+        { L"ColorButtonEx", &ConstructWithTitleEnabled<ColorButtonEx> },
         { L"CRoundArea",
             [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
                 return new CRoundArea(parent, id, rect, a, 1);

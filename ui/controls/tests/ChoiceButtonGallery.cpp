@@ -4,6 +4,7 @@
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/CSelectButton.h"
 #include "ui/controls/CSwitchButton.h"
+#include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/TextCheckButton.h"
 
 #include <string>
@@ -72,6 +73,13 @@ void ShowChoiceButtons(coretest::TestDialog& dialog, const wchar_t* strip, const
         toggle->SetImage(checkStrip, strip, 4);
         toggle->SetCheck(frame >= 4);
         Drive(*toggle, frame % 4);
+
+        auto* numbered = Place(dialog, new DUI::ColorButtonEx(&dialog, ++id, CRect(), L"1200", 1, 1),
+            Cell(frame, 205 + row * 35, Column - 5, 28));
+        numbered->SetColor(Gdiplus::Color(0xFF, 230, 120 + frame * 15, 20));
+        numbered->SetGroupName((L"numbered" + std::to_wstring(frame)).c_str());
+        numbered->SetCheck(frame >= 4);
+        Drive(*numbered, frame % 4);
     }
     for (int state = 0; state < 4; ++state) {
         auto* select = Place(

@@ -2,6 +2,7 @@
 #include "ui/controls/CColorButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/CSelectButton.h"
+#include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/TextCheckButton.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/core/MPanel.h"
@@ -229,7 +230,7 @@ struct GroupCase {
     std::string checks;
 };
 
-// Radio (R), select (S) and colour (C) buttons in groups.
+// Radio (R), select (S), colour (C) and numbered colour (E) buttons in groups.
 class GroupTest : public ControlWindowTest, public ::testing::WithParamInterface<GroupCase> {
 protected:
     struct Handle {
@@ -265,6 +266,14 @@ protected:
             colour->SetGroupName(member.group);
             colour->SetControlCheck(member.check);
             handle = { colour, [colour] { return colour->GetCheck(); } };
+            break;
+        }
+        case 'E': {
+            auto* numbered = new DUI::ColorButtonEx(parent, id, rect, L"1", 1, 1);
+            Attach(member, numbered);
+            numbered->SetGroupName(member.group);
+            numbered->SetControlCheck(member.check);
+            handle = { numbered, [numbered] { return numbered->GetCheck(); } };
             break;
         }
         }
@@ -337,6 +346,10 @@ const GroupCase GroupCases[] = {
     { "ColourKeepsHiddenAndDisabledMembers",
         { { 'C', 'a', L"g", false, true, 1 }, { 'C', 'a', L"g", true, false, 1 }, { 'C', 'a', L"g", true, true, 0 } },
         2, "111" },
+    { "NumberedColourUnchecksEveryMember",
+        { { 'E', 'a', L"g", false, true, 1 }, { 'E', 'a', L"g", true, true, 1 }, { 'E', 'a', L"g", true, true, 0 },
+            { 'C', 'a', L"g", true, true, 1 } },
+        2, "0011" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupTest, ::testing::ValuesIn(GroupCases),
@@ -391,6 +404,7 @@ TEST_F(ChoiceButtonTest, FactoriesBuildTheChoiceButtonsWhereTheyBelong)
         { L"CColorButton", true, true },
         { L"CSwitchButton", true, true },
         { L"TextCheckButton", true, false },
+        { L"ColorButtonEx", false, true },
         { L"LongPressButton", false, true },
         { L"CRoundArea", false, true },
         { L"cradiobutton", false, false },
@@ -405,8 +419,8 @@ TEST_F(ChoiceButtonTest, FactoriesBuildTheChoiceButtonsWhereTheyBelong)
             if (!control)
                 continue;
             EXPECT_FALSE(control->IsVisible()) << "a is the visible flag";
-            bool takesEnabled = std::wstring(c.name) != L"TextCheckButton" && std::wstring(c.name) != L"LongPressButton"
-                && std::wstring(c.name) != L"CRoundArea";
+            bool takesEnabled = std::wstring(c.name) != L"TextCheckButton" && std::wstring(c.name) != L"ColorButtonEx"
+                && std::wstring(c.name) != L"LongPressButton" && std::wstring(c.name) != L"CRoundArea";
             EXPECT_EQ(control->IsEnabled() == 0, takesEnabled) << "b is the enabled flag where the class takes it";
         }
     }
