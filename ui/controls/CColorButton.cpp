@@ -66,14 +66,6 @@ void CColorButton::SetColor(COLORREF color)
     UpdateControl(RepaintContent, 0);
 }
 
-void CColorButton::SetVisibleBorder(bool visible)
-{
-    if (visible == m_border)
-        return;
-    m_border = visible;
-    UpdateControl(RepaintContent, 0);
-}
-
 void CColorButton::SetControlEnabled(int enabled)
 {
     if (enabled == m_enabled)
@@ -135,7 +127,7 @@ void CColorButton::DrawControl(HDC& dc, CRect)
         Gdiplus::Pen disabledOutline(Gdiplus::Color(DisabledOutlineColor), 2.0f);
         StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
             graphics.FillRectangle(&fill, cell.left, cell.top, cell.Width(), cell.Height());
-            if (!m_border || i == StateNormal)
+            if (i == StateNormal)
                 return;
             graphics.DrawRectangle(i == StateDisabled ? &disabledOutline : &outline, cell.left + 1, cell.top + 1,
                 cell.Width() - 2, cell.Height() - 2);

@@ -30,8 +30,8 @@ public:
     CString GetGroupName() const { return m_groupName; }
     COLORREF GetColor() const { return m_color; }
     void SetColor(COLORREF color);
-    // Without a border the swatch shows no outline in any state.
-    void SetVisibleBorder(bool visible);
+    // Stored for the palettes that set it; the outline is drawn whatever its value.
+    void SetVisibleBorder(bool visible) { m_border = visible; }
     int GetState() const { return m_state; }
     // The cell shown: a checked swatch always shows the pressed cell.
     int ShownCell() const { return m_check ? StatePressed : m_state; }

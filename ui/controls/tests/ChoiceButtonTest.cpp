@@ -68,7 +68,7 @@ void Apply(MChoiceButton& button, const std::string& events)
     }
 }
 
-enum class Kind { Radio, Select, TextCheck };
+enum class Kind { Radio, Select, TextCheck, Numbered };
 
 struct StateCase {
     const char* name;
@@ -100,6 +100,8 @@ protected:
             EXPECT_EQ(text->SetImage(CheckStripName, 8), 1);
             return text;
         }
+        case Kind::Numbered:
+            return Add(new DUI::ColorButtonEx(&dialog, 9, rect, L"", 1, 1));
         }
         return nullptr;
     }
@@ -125,6 +127,12 @@ TEST_P(ChoiceStateTest, SendsTheNotificationsAndDrawsTheFrame)
     EXPECT_EQ(button->GetCheck(), c.check);
     EXPECT_EQ(button->GetFrame(), c.frame);
     Paint();
+    if (c.kind == Kind::Numbered) {
+        // Right of the colour strip: the cell's own fill.
+        DWORD expected = c.frame == 0 ? 0xFF0F1620 : c.frame % 4 == 3 ? 0xFF808080 : 0xFF3F556D;
+        EXPECT_EQ(Pixel(40, 30), expected);
+        return;
+    }
     DWORD expected = c.kind == Kind::Select ? FrameColors[c.frame] : CheckFrameColors[c.frame];
     EXPECT_EQ(Pixel(25, 30), expected);
 }
@@ -158,6 +166,11 @@ const StateCase StateCases[] = {
     { "TextCheckPressedChecked", Kind::TextCheck, "CMD", "", 1, 6 },
     { "TextCheckSpaceToggles", Kind::TextCheck, "FSS", "7/1,7/0", 0, 0 },
     { "TextCheckDisabledChecked", Kind::TextCheck, "Cx", "", 1, 7 },
+    { "NumberedHover", Kind::Numbered, "M", "", 0, 1 },
+    { "NumberedClickOnTheStripChecks", Kind::Numbered, "MDU", "2/0", 1, 5 },
+    { "NumberedSpaceChecks", Kind::Numbered, "FS", "7/1", 1, 4 },
+    { "NumberedDisabledShowsOneCell", Kind::Numbered, "Cx", "", 1, 3 },
+    { "NumberedReEnabledChecked", Kind::Numbered, "Cxe", "", 1, 4 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ChoiceStateTest, ::testing::ValuesIn(StateCases),

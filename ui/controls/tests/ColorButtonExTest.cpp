@@ -208,3 +208,29 @@ TEST_F(ColorButtonExTest, ClosingTheWindowFirstClearsTheSwatchsEditor)
 }
 
 }
+
+namespace {
+
+TEST_F(ColorButtonExTest, EditorDrawsLightDigitsOnTheSwatchsEditColour)
+{
+    swatch->SetRect(CRect(20, 20, 160, 50));
+    PressAt(swatch, 60);
+    Type('4');
+    UpdateWindow(window);
+    Pump(&dialog);
+    SaveWindowPng("color_button_ex_editing.png");
+    CRect text = swatch->GetTextRect();
+    int background = 0;
+    int digits = 0;
+    for (int y = text.top; y < text.bottom; ++y) {
+        for (int x = text.left; x < text.right; ++x) {
+            DWORD pixel = Pixel(x, y) & 0xFFFFFF;
+            background += pixel == 0x3F556D;
+            digits += (pixel & 0xFF) > 0xB0 && ((pixel >> 16) & 0xFF) > 0x90;
+        }
+    }
+    EXPECT_GT(background, text.Width() * text.Height() / 2) << "the editor's own background";
+    EXPECT_GT(digits, 5) << "the typed digits in the light text colour";
+}
+
+}

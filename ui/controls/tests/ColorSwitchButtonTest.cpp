@@ -109,7 +109,7 @@ const SwatchCase SwatchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sequences, SwatchStateTest, ::testing::ValuesIn(SwatchCases),
     [](const ::testing::TestParamInfo<SwatchCase>& info) { return std::string(info.param.name); });
 
-TEST_F(TwoStateTest, SwatchColourBorderAndAccelerator)
+TEST_F(TwoStateTest, SwatchColourAndAccelerator)
 {
     auto* swatch = Add(new CColorButton(&dialog, 9, CRect(20, 20, 60, 50), 1, 1));
     EXPECT_EQ(swatch->GetColor(), 0xFFFFFFu);
@@ -120,10 +120,6 @@ TEST_F(TwoStateTest, SwatchColourBorderAndAccelerator)
     EXPECT_TRUE(dialog.updates.empty()) << "the same colour asks for nothing";
     swatch->SetColor(Swatch);
     EXPECT_EQ(dialog.updates.size(), 1u);
-    swatch->SetVisibleBorder(false);
-    swatch->OnControlMouseMove(0, Inside);
-    Paint();
-    EXPECT_EQ(Pixel(21, 21), SwatchPixel) << "no outline without a border";
 
     EXPECT_EQ(swatch->OnControlKeyDown(0x20, 0, 0), 0);
     swatch->SetAccelerator('A', 0);
