@@ -1,6 +1,7 @@
 #include "ui/controls/MButton.h"
 
 #include "platform/window/WinUser.h"
+#include "ui/controls/StateStrip.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -113,39 +114,34 @@ void MButton::DrawStateFrames(HDC& dc, bool imageOnly)
     int height = m_rect.Height();
     if (!m_update) {
         UpdateMemDC(dc, FrameCount * width, height);
-        Gdiplus::Graphics graphics(m_memDC);
-        for (int i = 0; i < FrameCount; ++i) {
-            ::BitBlt(m_memDC, i * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        CSize frame(m_frameWidth, m_frameHeight);
+        StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
             if (!m_image)
-                continue;
-            if (imageOnly) {
-                graphics.DrawImage(m_image, Gdiplus::Rect(i * width, 0, m_frameWidth, m_frameHeight), m_frameWidth * i,
-                    0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
-            } else {
-                MRender::DrawImageFrame(graphics, m_image, CRect(i * width, 0, (i + 1) * width, height),
-                    m_frameWidth * i, 0, m_frameWidth, m_frameHeight, m_frameSize);
+                return;
+            if (!imageOnly) {
+                MRender::DrawImageFrame(
+                    graphics, m_image, cell, m_frameWidth * i, 0, m_frameWidth, m_frameHeight, m_frameSize);
+                return;
             }
-            if (imageOnly && m_icon) {
-                graphics.DrawImage(m_icon,
-                    Gdiplus::Rect(i * width + (width - m_iconFrameWidth) / 2 + 2, (height - m_iconHeight) / 2 - 4,
-                        m_iconFrameWidth, m_iconHeight),
-                    0, 0, m_iconFrameWidth, m_iconHeight, Gdiplus::UnitPixel);
+            StateStrip::DrawFrame(graphics, m_image, frame, i, cell.TopLeft());
+            if (m_icon) {
+                StateStrip::DrawFrame(graphics, m_icon, CSize(m_iconFrameWidth, m_iconHeight), 0,
+                    CPoint(cell.left + (width - m_iconFrameWidth) / 2 + 2, (height - m_iconHeight) / 2 - 4));
             }
-        }
-        if (!imageOnly)
+        });
+        if (!imageOnly) {
+            Gdiplus::Graphics graphics(m_memDC);
             RenderTitles(graphics, width, height);
+        }
     }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state * width, 0, SRCCOPY);
+    StateStrip::Show(dc, m_memDC, m_rect, m_state);
 }
 
 void MButton::RenderTitles(Gdiplus::Graphics& graphics, int width, int height)
 {
     if (m_title.IsEmpty())
         return;
-    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-    Gdiplus::Font font = family
-        ? Gdiplus::Font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel)
-        : Gdiplus::Font(m_fontFace, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    std::unique_ptr<Gdiplus::Font> font = StateStrip::TitleFont(*this, m_fontSize);
     graphics.SetTextRenderingHint(m_renderingHint);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
@@ -161,7 +157,7 @@ void MButton::RenderTitles(Gdiplus::Graphics& graphics, int width, int height)
             : Gdiplus::RectF(static_cast<float>(m_textRect.left + i * width + shift),
                 static_cast<float>(m_textRect.top + shift), static_cast<float>(m_textRect.Width()),
                 static_cast<float>(m_textRect.Height()));
-        graphics.DrawString(m_title, m_title.GetLength(), &font, layout, &format,
+        graphics.DrawString(m_title, m_title.GetLength(), font.get(), layout, &format,
             i == StateDisabled ? static_cast<Gdiplus::Brush*>(&disabled) : &normal);
     }
 }

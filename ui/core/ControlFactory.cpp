@@ -2,7 +2,11 @@
 
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
+#include "ui/controls/CColorButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/CSelectButton.h"
+#include "ui/controls/CSwitchButton.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
@@ -12,6 +16,7 @@
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MTabLayout.h"
 #include "ui/controls/MText.h"
+#include "ui/controls/TextCheckButton.h"
 
 #include <cwchar>
 
@@ -43,6 +48,10 @@ namespace {
         { L"MButton", &ConstructWithTitle<MButton> },
         { L"CImageButton", &ConstructWithTitle<CImageButton> },
         { L"CCheckButton", &ConstructWithTitle<CCheckButton> },
+        { L"CRadioButton", &ConstructWithTitle<CRadioButton> },
+        { L"CSelectButton", &ConstructWithTitle<CSelectButton> },
+        { L"CColorButton", &ConstructVisibleEnabled<CColorButton> },
+        { L"CSwitchButton", &ConstructVisibleEnabled<CSwitchButton> },
         { L"MEdit", &ConstructWithTitle<MEdit> },
         { L"MSlider", &ConstructVisibleEnabled<MSlider> },
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
@@ -52,6 +61,10 @@ namespace {
         { L"MTabLayout",
             [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
                 return new MTabLayout(parent, id, rect, a);
+            } },
+        { L"TextCheckButton",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int) -> MControl* {
+                return new TextCheckButton(parent, id, rect, title, a, 1);
             } },
     };
 }

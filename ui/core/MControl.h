@@ -74,6 +74,8 @@ public:
     void RemoveAllControl();
     // The current children in drawing order; not to be kept across changes.
     std::vector<MControl*>* GetControls() { return &m_controls; }
+    // Held by whoever walks the control list from outside.
+    CRITICAL_SECTION* GetControlLock() { return &m_controlLock; }
     // Children are owned by the control from here on.
     void AddControl(MControl* child);
     void AddArea(MControl* child);

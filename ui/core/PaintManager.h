@@ -81,6 +81,8 @@ public:
     MControl* AddControl(UINT kind, MControl* control);
     MControl* GetControl(UINT id);
     std::vector<MControl*>* GetControls() { return &m_controls; }
+    // Held by whoever walks the control list from outside.
+    CRITICAL_SECTION* GetControlLock() { return &m_controlLock; }
     void RemoveControl(MControl* control);
     void ClearAreaControls();
     void ClearControls();

@@ -1,8 +1,16 @@
 #include "ui/core/PanelControlFactory.h"
 
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CColorButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/CRoundArea.h"
+#include "ui/controls/CSelectButton.h"
+#include "ui/controls/CSwitchButton.h"
+#include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
+#include "ui/controls/LongPressButton.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
@@ -13,27 +21,46 @@
 namespace DUI {
 
 namespace {
+    template <class Control>
+    MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
+    {
+        return new Control(parent, id, rect, title, a, b);
+    }
 
     template <class Control>
-    MControl* PanelVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
+    MControl* ConstructWithTitleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int)
+    {
+        return new Control(parent, id, rect, title, a, 1);
+    }
+
+    template <class Control>
+    MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
     {
         return new Control(parent, id, rect, visible, enabled);
     }
 
     // The controls a panel can hold join this list as they are built.
     const ControlClass kPanelControlClasses[] = {
-        { L"MSlider", &PanelVisibleEnabled<MSlider> },
-        { L"LightSlider", &PanelVisibleEnabled<LightSlider> },
-        { L"DPISlider", &PanelVisibleEnabled<DPISlider> },
-        { L"CImageButton",
-            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {
-                return new CImageButton(parent, id, rect, title, a, b);
-            } },
-        { L"MSpinButton", &PanelVisibleEnabled<MSpinButton> },
-        { L"MTabCtrl", &PanelVisibleEnabled<MTabCtrl> },
+        { L"MSlider", &ConstructVisibleEnabled<MSlider> },
+        { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
+        { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
+        { L"CImageButton", &ConstructWithTitle<CImageButton> },
+        { L"MSpinButton", &ConstructVisibleEnabled<MSpinButton> },
+        { L"MTabCtrl", &ConstructVisibleEnabled<MTabCtrl> },
         { L"MTabLayout",
             [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
                 return new MTabLayout(parent, id, rect, a);
+            } },
+        { L"CCheckButton", &ConstructWithTitle<CCheckButton> },
+        { L"CRadioButton", &ConstructWithTitle<CRadioButton> },
+        { L"CSelectButton", &ConstructWithTitle<CSelectButton> },
+        { L"CColorButton", &ConstructVisibleEnabled<CColorButton> },
+        { L"CSwitchButton", &ConstructVisibleEnabled<CSwitchButton> },
+        { L"LongPressButton", &ConstructWithTitleEnabled<LongPressButton> },
+        { L"ColorButtonEx", &ConstructWithTitleEnabled<ColorButtonEx> },
+        { L"CRoundArea",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
+                return new CRoundArea(parent, id, rect, a, 1);
             } },
     };
 }

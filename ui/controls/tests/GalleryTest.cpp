@@ -11,6 +11,7 @@
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MTabLayout.h"
 #include "ui/controls/MText.h"
+#include "ui/controls/tests/ChoiceButtonGallery.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 
 namespace {
@@ -157,6 +158,7 @@ TEST_F(GalleryTest, EveryControlInEachState)
             box->SetEnabled(0);
     }
     SlidersTabsAndSpins();
+    controltest::ShowChoiceButtons(dialog, StripName, CheckStripName);
     Paint();
     SaveWindowPng("gallery.png");
 

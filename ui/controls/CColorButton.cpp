@@ -1,0 +1,139 @@
+#include "ui/controls/CColorButton.h"
+
+#include "ui/controls/ButtonGroup.h"
+#include "ui/controls/StateStrip.h"
+
+namespace DUI {
+
+namespace {
+
+    constexpr int FrameCount = 4;
+    constexpr DWORD OutlineColor = 0xFFFFFFFF;
+    constexpr DWORD DisabledOutlineColor = 0xFF808080;
+
+}
+
+CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+{
+    if (!enabled)
+        m_state = StateDisabled;
+}
+
+const wchar_t* CColorButton::GetClassNameW() { return L"ColorButton"; }
+
+int CColorButton::ChangeState(int state)
+{
+    if (state == m_state)
+        return 0;
+    m_state = state;
+    UpdateControl(RepaintState, 0);
+    return 1;
+}
+
+int CColorButton::SetCheck(int check)
+{
+    if (!m_enabled)
+        return m_check;
+    m_state = check ? StatePressed : StateNormal;
+    if (check != m_check) {
+        m_check = check;
+        ResetGroupCheck();
+        UpdateControl(RepaintState, 0);
+    }
+    return m_check;
+}
+
+void CColorButton::SetControlCheck(int check)
+{
+    m_check = check;
+    // A disabled swatch keeps showing its disabled outline.
+    m_state = !m_enabled ? StateDisabled : check ? StatePressed : StateNormal;
+    UpdateControl(RepaintState, 0);
+}
+
+int CColorButton::ResetGroupCheck()
+{
+    return ButtonGroup::ResetOthers<CColorButton>(*this, ButtonGroup::Members::VisibleAndEnabled,
+        ButtonGroup::Lock::Held, [](CColorButton& member) { member.SetControlCheck(0); });
+}
+
+void CColorButton::SetColor(COLORREF color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    UpdateControl(RepaintContent, 0);
+}
+
+void CColorButton::SetControlEnabled(int enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    m_state = enabled ? StateNormal : StateDisabled;
+    UpdateControl(RepaintState, 0);
+}
+
+int CColorButton::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled || m_state == StatePressed)
+        return 0;
+    // Hovering repaints at once, so that the outline follows the pointer.
+    return ChangeState(PtInRect(point) ? StateHover : StateNormal);
+}
+
+int CColorButton::OnControlLButtonDown(UINT, CPoint point)
+{
+    if (!m_enabled || !PtInRect(point))
+        return 0;
+    int previous = m_state;
+    int previousCheck = m_check;
+    m_state = StatePressed;
+    m_check = 1;
+    ResetGroupCheck();
+    if (m_parent)
+        m_parent->OnBaseMessage(m_id, NotifyPress, 0, 0);
+    if (previous == m_state)
+        return previousCheck ? 0 : 1;
+    UpdateControl(RepaintState, 0);
+    return 1;
+}
+
+int CColorButton::OnControlLButtonUp(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    bool inside = PtInRect(point);
+    bool click = inside && m_state == StatePressed;
+    if (!ChangeState(inside ? StateHover : StateNormal))
+        return 0;
+    if (click && m_parent)
+        m_parent->OnBaseMessage(m_id, NotifyClick, 0, 0);
+    return 1;
+}
+
+int CColorButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
+{
+    return m_accelKey && key == m_accelKey && modifiers == m_accelModifiers ? 1 : 0;
+}
+
+void CColorButton::DrawControl(HDC& dc, CRect)
+{
+    if (!m_update) {
+        UpdateMemDC(dc, FrameCount * m_rect.Width(), m_rect.Height());
+        Gdiplus::SolidBrush fill(Gdiplus::Color(0xFF, GetRValue(m_color), GetGValue(m_color), GetBValue(m_color)));
+        Gdiplus::Pen outline(Gdiplus::Color(OutlineColor), 2.0f);
+        Gdiplus::Pen disabledOutline(Gdiplus::Color(DisabledOutlineColor), 2.0f);
+        StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
+            graphics.FillRectangle(&fill, cell.left, cell.top, cell.Width(), cell.Height());
+            if (i == StateNormal)
+                return;
+            graphics.DrawRectangle(i == StateDisabled ? &disabledOutline : &outline, cell.left + 1, cell.top + 1,
+                cell.Width() - 2, cell.Height() - 2);
+        });
+    }
+    StateStrip::Show(dc, m_memDC, m_rect, ShownCell());
+}
+
+}
