@@ -70,6 +70,19 @@ namespace {
         EXPECT_EQ(hidsim::Bus::Instance().Events().size(), events);
     }
 
+    TEST_F(StartUpTest, TheNotificationAreaTipHoldsAtMost127CharactersOfTheDeviceName)
+    {
+        const std::wstring name(200, L'V');
+        DUI::Manager::SetDeviceName(name.c_str());
+        Open();
+        EXPECT_EQ(std::wstring(m_dialog->m_tray_icon.szTip), name.substr(0, 127));
+        EXPECT_EQ(m_dialog->m_tray_icon.uID, DeviceMainDlg::kTrayIconId);
+        EXPECT_EQ(m_dialog->m_tray_icon.uCallbackMessage, DeviceMainDlg::WM_TRAYNOTIFY);
+        EXPECT_NE(GetPropW(m_dialog->GetSafeHwnd(), name.c_str()), nullptr) << "the mark a second start looks for";
+        Close();
+        DUI::Manager::SetDeviceName(L"Vextor Mouse");
+    }
+
     TEST_F(StartUpTest, ProfileNamesAreShownInTheCurrentLanguage)
     {
         PlugWired();
