@@ -1,5 +1,6 @@
 #include "platform/base/KernelObject.h"
 
+#include "platform/base/WaitCondition.h"
 #include "platform/base/WinError.h"
 
 #include <chrono>
@@ -23,12 +24,12 @@ namespace {
         return table;
     }
 
-    std::condition_variable& WaitCondition()
-    {
-        static std::condition_variable condition;
-        return condition;
-    }
+}
 
+std::condition_variable& WaitCondition()
+{
+    static std::condition_variable condition;
+    return condition;
 }
 
 std::mutex& WaitLock()

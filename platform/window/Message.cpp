@@ -52,6 +52,11 @@ namespace {
             ++target->generation;
         }
         target->condition.notify_all();
+        // The owner may be waiting on a kernel object while it serves hand-overs.
+        {
+            std::lock_guard wake(platform::WaitLock());
+            platform::NotifyWaiters();
+        }
         // While waiting, serve what other threads send to this one, so that two threads sending to
         // each other do not deadlock.
         for (;;) {

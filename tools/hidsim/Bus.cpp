@@ -74,6 +74,7 @@ void Bus::Reset()
     m_nextNode = 0;
     m_initialised = false;
     m_initFails = false;
+    m_realTime = false;
 }
 
 void Bus::Plug(std::shared_ptr<Device> device)
@@ -102,19 +103,38 @@ void Bus::Unplug(const Device& device)
         }
         std::erase_if(m_nodes, [&device](const Node& node) { return node.device.get() == &device; });
     }
+    m_inputArrived.notify_all();
     AnnounceUnplugged(device.VendorId(), device.ProductId(), unplugged);
 }
 
 std::uint64_t Bus::Now() const
 {
     auto guard = Guard();
-    return m_now;
+    return CurrentTime();
 }
 
 void Bus::Advance(std::uint64_t milliseconds)
 {
     auto guard = Guard();
-    m_now += milliseconds;
+    if (!m_realTime)
+        m_now += milliseconds;
+}
+
+void Bus::SetRealTime(bool realTime)
+{
+    auto guard = Guard();
+    m_realTime = realTime;
+    m_epoch = std::chrono::steady_clock::now() - std::chrono::milliseconds(m_now);
+    m_events.clear();
+    m_written.clear();
+}
+
+std::uint64_t Bus::CurrentTime() const
+{
+    if (!m_realTime)
+        return m_now;
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_epoch).count());
 }
 
 void Bus::SetInitFails(bool fails)
@@ -178,7 +198,8 @@ void Bus::Deliver(const std::string& path, Bytes report, int delayMs)
     const std::uint8_t reportId = node->device->m_interfaces[node->interfaceIndex].reportId;
     if (reportId != 0)
         report.insert(report.begin(), reportId);
-    PendingInput pending { m_now + static_cast<std::uint64_t>(std::max(delayMs, 0)), m_sequence++, std::move(report) };
+    PendingInput pending { CurrentTime() + static_cast<std::uint64_t>(std::max(delayMs, 0)), m_sequence++,
+        std::move(report) };
     for (auto& handle : m_handles) {
         if (handle->closed || handle->path != path)
             continue;
@@ -186,6 +207,7 @@ void Bus::Deliver(const std::string& path, Bytes report, int delayMs)
             [](const PendingInput& a, const PendingInput& b) { return a.due < b.due; });
         handle->input.insert(position, pending);
     }
+    m_inputArrived.notify_all();
 }
 
 int Bus::Init()
@@ -294,7 +316,8 @@ int Bus::Write(hid_device* handle, const unsigned char* data, size_t length)
             return -1;
         }
         written.assign(data, data + length);
-        m_written[handle->path].push_back(written);
+        if (!m_realTime)
+            m_written[handle->path].push_back(written);
         Record(Event::Kind::Write, handle->path, static_cast<int>(length));
 
         // hidraw sends the buffer as it is, except that a report id of 0 is not transmitted.
@@ -343,6 +366,8 @@ int Bus::Read(hid_device* handle, unsigned char* data, size_t length, int millis
         Record(Event::Kind::Read, handle->path, -1);
         return -1;
     }
+    if (m_realTime)
+        return ReadInRealTime(handle, data, length, milliseconds, guard);
     auto& input = handle->input;
     const bool arrives
         = !input.empty() && (milliseconds < 0 || input.front().due <= m_now + static_cast<std::uint64_t>(milliseconds));
@@ -374,6 +399,7 @@ void Bus::Close(hid_device* handle)
         Violation("close of a handle of " + handle->path + " while another call uses it");
     handle->closed = true;
     handle->input.clear();
+    m_inputArrived.notify_all();
     Record(Event::Kind::Close, handle->path, 0);
 }
 
@@ -385,7 +411,36 @@ const Bus::Node* Bus::FindNode(const std::string& path) const
 
 void Bus::Record(Event::Kind kind, const std::string& path, int result)
 {
-    m_events.push_back(Event { kind, path, result, m_now });
+    if (!m_realTime)
+        m_events.push_back(Event { kind, path, result, m_now });
+}
+
+int Bus::ReadInRealTime(hid_device* handle, unsigned char* data, size_t length, int milliseconds,
+    std::unique_lock<std::recursive_mutex>& guard)
+{
+    const std::uint64_t start = CurrentTime();
+    for (;;) {
+        if (handle->closed || !FindNode(handle->path))
+            return -1;
+        const std::uint64_t now = CurrentTime();
+        auto& input = handle->input;
+        if (!input.empty() && input.front().due <= now) {
+            PendingInput pending = std::move(input.front());
+            input.pop_front();
+            const size_t count = std::min(length, pending.bytes.size());
+            std::copy_n(pending.bytes.begin(), count, data);
+            return static_cast<int>(count);
+        }
+        std::uint64_t wakeAt = milliseconds < 0 ? UINT64_MAX : start + static_cast<std::uint64_t>(milliseconds);
+        if (now >= wakeAt)
+            return 0;
+        if (!input.empty())
+            wakeAt = std::min(wakeAt, input.front().due);
+        if (wakeAt == UINT64_MAX)
+            m_inputArrived.wait(guard);
+        else
+            m_inputArrived.wait_until(guard, m_epoch + std::chrono::milliseconds(wakeAt));
+    }
 }
 
 void Bus::Violation(const std::string& what) { m_violations.push_back(what); }

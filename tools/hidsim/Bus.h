@@ -5,6 +5,8 @@
 
 #include <hidapi.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +48,9 @@ public:
     void Advance(std::uint64_t milliseconds);
 
     void SetInitFails(bool fails);
+    // For the program run against the simulated mouse: reads wait in real time for their input, the clock
+    // follows the system's, and no history (events, written reports) is kept, so that a long run stays small.
+    void SetRealTime(bool realTime);
 
     // Hooks run on the calling thread outside the bus lock: the read hook when a read starts (it may block
     // to hold the caller inside the read), the write hook after a write was handled.
@@ -83,6 +88,9 @@ private:
     ~Bus();
     const Node* FindNode(const std::string& path) const;
     void Record(Event::Kind kind, const std::string& path, int result);
+    std::uint64_t CurrentTime() const;
+    int ReadInRealTime(hid_device* handle, unsigned char* data, size_t length, int milliseconds,
+        std::unique_lock<std::recursive_mutex>& guard);
     void Violation(const std::string& what);
 
     mutable std::recursive_mutex m_lock;
@@ -98,6 +106,9 @@ private:
     int m_nextNode = 0;
     bool m_initialised = false;
     bool m_initFails = false;
+    bool m_realTime = false;
+    std::chrono::steady_clock::time_point m_epoch;
+    std::condition_variable_any m_inputArrived;
 };
 
 }

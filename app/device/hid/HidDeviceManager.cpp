@@ -1,6 +1,7 @@
 #include "app/device/hid/HidDeviceManager.h"
 
 #include "app/device/hid/CommandReport.h"
+#include "app/device/hid/SystemHidBackend.h"
 #include "app/device/hid/NotificationReport.h"
 #include "app/device/hid/VendorCommand.h"
 #include "app/device/log/WriteLog.h"
@@ -33,16 +34,35 @@ HidDeviceManager& HidDeviceManager::Instance()
 }
 
 HidDeviceManager::HidDeviceManager()
-    : m_sleep([](DWORD milliseconds) { Sleep(milliseconds); })
+    : HidDeviceManager(SystemHidBackend::Instance())
+{
+}
+
+HidDeviceManager::HidDeviceManager(HidBackend& backend)
+    : m_backend(&backend)
+    , m_sleep([](DWORD milliseconds) { Sleep(milliseconds); })
 {
     // A failure shows later as empty enumerations and failed opens, which retry the initialisation.
-    hid_init();
+    m_backend->Init();
 }
 
 HidDeviceManager::~HidDeviceManager()
 {
     CloseAll();
-    hid_exit();
+    m_backend->Exit();
+}
+
+void HidDeviceManager::SetBackend(HidBackend& backend)
+{
+    std::lock_guard guard(m_lock);
+    if (&backend == m_backend)
+        return;
+    CloseAll();
+    ClearCurrentHandle();
+    SetBootloaderHandle(nullptr);
+    m_backend->Exit();
+    m_backend = &backend;
+    m_backend->Init();
 }
 
 void HidDeviceManager::AddSupportedDevice(const SupportedDeviceEntry& entry)
@@ -65,7 +85,7 @@ void HidDeviceManager::EnumerateDevice()
 
     std::vector<std::unique_ptr<DeviceRecord>> collected;
     bool hasWired = false;
-    hid_device_info* list = hid_enumerate(0, 0);
+    hid_device_info* list = m_backend->Enumerate(0, 0);
     for (const hid_device_info* info = list; info; info = info->next) {
         const SupportedDeviceEntry* entry = FindSupported(info->vendor_id, info->product_id);
         if (!entry || !IsCommandInterface(info->usage_page, info->usage))
@@ -73,7 +93,7 @@ void HidDeviceManager::EnumerateDevice()
         // hidraw lists a node once per top-level collection: a node is opened once.
         if (!info->path || IsPathOpen(info->path, collected))
             continue;
-        hid_device* handle = hid_open_path(info->path);
+        hid_device* handle = m_backend->OpenPath(info->path);
         if (!handle)
             continue;
         auto record = std::make_unique<DeviceRecord>();
@@ -89,7 +109,7 @@ void HidDeviceManager::EnumerateDevice()
         hasWired = hasWired || record->connection == kConnectionWired;
         collected.push_back(std::move(record));
     }
-    hid_free_enumeration(list);
+    m_backend->FreeEnumeration(list);
 
     WriteLog(kLogLevel,
         hasWired ? "Step 2: USB device found, SKIP reading 2.4G details (reduce HID traffic)"
@@ -131,7 +151,7 @@ void HidDeviceManager::CloseAll()
     m_currentRecord = nullptr;
     for (auto& record : m_records) {
         if (record->handle)
-            hid_close(record->handle);
+            m_backend->Close(record->handle);
     }
     m_records.clear();
 }
@@ -279,7 +299,7 @@ void HidDeviceManager::RefreshReceiverState()
             continue;
         NotificationBuffer report {};
         const int count
-            = hid_read_timeout(record->handle, report.data(), NotificationReport::kReadLength, kPollTimeoutMs);
+            = m_backend->ReadTimeout(record->handle, report.data(), NotificationReport::kReadLength, kPollTimeoutMs);
         if (count > 0 && report[NotificationReport::kKindByte] == NotificationReport::kLinkState) {
             const bool linked = report[NotificationReport::kLinkedByte] == NotificationReport::kLinked;
             SetRecordState(m_currentDeviceType, kConnectionReceiver, linked ? kRecordOnline : kRecordNoLink);
@@ -289,14 +309,15 @@ void HidDeviceManager::RefreshReceiverState()
 
 hid_device* HidDeviceManager::OpenBootloaderInterface(int vid, int pid)
 {
+    std::lock_guard guard(m_lock);
     hid_device* handle = nullptr;
-    hid_device_info* list = hid_enumerate(0, 0);
+    hid_device_info* list = m_backend->Enumerate(0, 0);
     for (const hid_device_info* info = list; info && !handle; info = info->next) {
         if (info->vendor_id == vid && info->product_id == pid && info->usage_page == kBootloaderUsagePage
             && info->usage == kBootloaderUsage && info->path)
-            handle = hid_open_path(info->path);
+            handle = m_backend->OpenPath(info->path);
     }
-    hid_free_enumeration(list);
+    m_backend->FreeEnumeration(list);
     return handle;
 }
 
@@ -354,7 +375,7 @@ bool HidDeviceManager::PollNotifications(NotificationBuffer& report, int& source
         if (!record->handle || record->deviceType >= kDeviceTypeNotPolled)
             continue;
         NotificationBuffer input {};
-        if (hid_read_timeout(record->handle, input.data(), NotificationReport::kReadLength, kPollTimeoutMs) <= 0)
+        if (m_backend->ReadTimeout(record->handle, input.data(), NotificationReport::kReadLength, kPollTimeoutMs) <= 0)
             continue;
         sourceType = record->deviceType;
         if (input[NotificationReport::kKindByte] == NotificationReport::kLinkState) {
@@ -385,12 +406,12 @@ bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buff
     // hidraw sends a short report as it is: pad it to the interface's report length.
     std::array<std::uint8_t, kOutputReportLength> output {};
     std::copy_n(buffer.begin(), std::min(buffer.size(), output.size()), output.begin());
-    if (hid_write(handle, output.data(), output.size()) < 1) {
+    if (m_backend->Write(handle, output.data(), output.size()) < 1) {
         WriteLog(kLogLevel, "0x%02X: write failed", command);
         return false;
     }
     for (int read = 0; read < kReplyReads; ++read) {
-        const int count = hid_read_timeout(handle, buffer.data(), readLength, kReplyTimeoutMs);
+        const int count = m_backend->ReadTimeout(handle, buffer.data(), readLength, kReplyTimeoutMs);
         if (count < 0) {
             WriteLog(kLogLevel, "0x%02X: read failed", command);
             return false;
@@ -442,4 +463,11 @@ bool HidDeviceManager::IsPathOpen(const char* path, const std::vector<std::uniqu
     };
     return std::any_of(m_records.begin(), m_records.end(), samePath)
         || std::any_of(collected.begin(), collected.end(), samePath);
+}
+
+void HidDeviceManager::CloseInterface(hid_device* handle)
+{
+    std::lock_guard guard(m_lock);
+    if (handle)
+        m_backend->Close(handle);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/device/hid/DeviceInfoBlock.h"
+#include "app/device/hid/HidBackend.h"
 #include "app/device/hid/DeviceRecord.h"
 #include "app/device/hid/SupportedDeviceEntry.h"
 #include "platform/base/WinTypes.h"
@@ -33,10 +34,17 @@ public:
     // The process-wide manager, constructed on first use and destroyed at exit.
     static HidDeviceManager& Instance();
 
+    // Over the system's HID devices.
     HidDeviceManager();
+    explicit HidDeviceManager(HidBackend& backend);
     ~HidDeviceManager();
     HidDeviceManager(const HidDeviceManager&) = delete;
     HidDeviceManager& operator=(const HidDeviceManager&) = delete;
+
+    // Closes every interface and goes on over another backend (chosen at start).
+    void SetBackend(HidBackend& backend);
+    // Closes an interface that OpenBootloaderInterface opened.
+    void CloseInterface(hid_device* handle);
 
     void AddSupportedDevice(const SupportedDeviceEntry& entry);
     void ClearSupportedDevices();
@@ -84,6 +92,7 @@ private:
     bool IsPathOpen(const char* path, const std::vector<std::unique_ptr<DeviceRecord>>& collected) const;
 
     mutable std::recursive_mutex m_lock;
+    HidBackend* m_backend;
     int m_openFlag = 0;
     std::vector<std::unique_ptr<DeviceRecord>> m_records;
     std::vector<SupportedDeviceEntry> m_supported;

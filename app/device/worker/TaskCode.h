@@ -16,13 +16,18 @@ enum class TaskCode : int {
     WriteSensorOptions = 12,
     WriteSleepOptions = 13,
     ResponseTimeChanged = 14,
+    // Codes without an action: taken off the queue and nothing else.
+    NoAction15 = 15,
+    NoAction16 = 16,
     RestoreLighting = 17,
     RestoreDpi = 18,
     RestoreReportRate = 19,
     FactoryReset = 20,
+    NoAction21 = 21,
     ApplyPointerSettings = 22,
     CheckSoftwareVersion = 23,
     CheckFirmwareVersion = 24,
+    NoAction25 = 25,
     DownloadSetup = 26,
     UpgradeFirmware = 27,
 };

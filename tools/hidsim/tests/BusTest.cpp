@@ -1,6 +1,7 @@
 #include "tools/hidsim/VendorDevice.h"
 #include "tools/hidsim/tests/SimTestSupport.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <thread>
@@ -18,10 +19,10 @@ namespace {
     std::vector<Listed> List(unsigned short vendorId = 0, unsigned short productId = 0)
     {
         std::vector<Listed> listed;
-        hid_device_info* list = hid_enumerate(vendorId, productId);
+        hid_device_info* list = Hid().Enumerate(vendorId, productId);
         for (hid_device_info* info = list; info; info = info->next)
             listed.push_back({ info->path, info->usage_page, info->usage, info->interface_number });
-        hid_free_enumeration(list);
+        Hid().FreeEnumeration(list);
         return listed;
     }
 
@@ -61,85 +62,118 @@ namespace {
     TEST_F(BusTest, ShortOutputReportIsNotPaddedAndGoesUnanswered)
     {
         Bus::Instance().Plug(m_mouse);
-        hid_device* handle = hid_open_path(m_mouse->Path(kVendorInterface).c_str());
+        hid_device* handle = Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str());
         ASSERT_NE(handle, nullptr);
         auto report = Command(0x10);
         unsigned char reply[65] {};
 
-        EXPECT_EQ(hid_write(handle, report.data(), 33), 33);
-        EXPECT_EQ(hid_read_timeout(handle, reply, sizeof reply, 30), 0);
+        EXPECT_EQ(Hid().Write(handle, report.data(), 33), 33);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, sizeof reply, 30), 0);
 
-        EXPECT_EQ(hid_write(handle, report.data(), report.size()), 65);
-        EXPECT_EQ(hid_read_timeout(handle, reply, sizeof reply, 30), 64);
+        EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, sizeof reply, 30), 64);
         EXPECT_EQ(reply[0], 0x10);
         EXPECT_EQ(reply[1], 0x00);
         const auto written = m_mouse->Written(kVendorInterface);
         ASSERT_EQ(written.size(), 2u);
         EXPECT_EQ(written[0].size(), 33u);
         EXPECT_EQ(written[1].size(), 65u);
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(BusTest, ReadsRunOnTheVirtualClock)
     {
         m_mouse->SetFaults({ .replyDelayMs = 100 });
         Bus::Instance().Plug(m_mouse);
-        hid_device* handle = hid_open_path(m_mouse->Path(kVendorInterface).c_str());
+        hid_device* handle = Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str());
         auto report = Command(0x10);
         unsigned char reply[65] {};
-        ASSERT_EQ(hid_write(handle, report.data(), report.size()), 65);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), 0);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), 0);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), 0);
+        ASSERT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 0);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 0);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 0);
         EXPECT_EQ(Bus::Instance().Now(), 90u);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), 33);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 33);
         EXPECT_EQ(Bus::Instance().Now(), 100u);
-        hid_close(handle);
+        Hid().Close(handle);
+    }
+
+    // The program's run against the simulated mouse: reads wait in real time, and a reply or a notification
+    // that comes meanwhile ends the wait.
+    TEST_F(BusTest, RealTimeReadsWaitForTheirInputAndKeepNoHistory)
+    {
+        Bus::Instance().SetRealTime(true);
+        m_mouse->SetFaults({ .replyDelayMs = 40 });
+        Bus::Instance().Plug(m_mouse);
+        hid_device* handle = Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str());
+        ASSERT_NE(handle, nullptr);
+        unsigned char reply[65] {};
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 0);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30)) << "nothing came";
+
+        auto report = Command(0x10);
+        ASSERT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 5000), 33);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(35)) << "the reply is due after its delay";
+        EXPECT_LT(waited, std::chrono::seconds(4)) << "and ends the wait when it comes";
+
+        std::thread unplug([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Bus::Instance().Unplug(*m_mouse);
+        });
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, -1), -1) << "an unplug ends a read without time-out";
+        unplug.join();
+        EXPECT_TRUE(Bus::Instance().Events().empty());
+        EXPECT_TRUE(m_mouse->Written(kVendorInterface).empty());
+        Hid().Close(handle);
     }
 
     TEST_F(BusTest, InputReachesEveryOpenHandleOfTheNodeAndIsTruncatedToTheBuffer)
     {
         Bus::Instance().Plug(m_mouse);
         const std::string path = m_mouse->Path(kVendorInterface);
-        hid_device* first = hid_open_path(path.c_str());
-        hid_device* second = hid_open_path(path.c_str());
+        hid_device* first = Hid().OpenPath(path.c_str());
+        hid_device* second = Hid().OpenPath(path.c_str());
         EXPECT_EQ(Bus::Instance().OpenHandles(path), 2);
         m_mouse->SendInput(kVendorInterface, Bytes(200, 0xAB));
         unsigned char buffer[8] {};
-        EXPECT_EQ(hid_read_timeout(first, buffer, sizeof buffer, 0), 8);
-        EXPECT_EQ(hid_read_timeout(second, buffer, sizeof buffer, 0), 8);
-        EXPECT_EQ(hid_read_timeout(second, buffer, sizeof buffer, 0), 0);
-        hid_close(first);
-        hid_close(second);
+        EXPECT_EQ(Hid().ReadTimeout(first, buffer, sizeof buffer, 0), 8);
+        EXPECT_EQ(Hid().ReadTimeout(second, buffer, sizeof buffer, 0), 8);
+        EXPECT_EQ(Hid().ReadTimeout(second, buffer, sizeof buffer, 0), 0);
+        Hid().Close(first);
+        Hid().Close(second);
         EXPECT_EQ(Bus::Instance().OpenHandles(path), 0);
     }
 
     TEST_F(BusTest, NumberedInterfaceKeepsTheReportId)
     {
         Bus::Instance().Plug(m_mouse);
-        hid_device* handle = hid_open_path(m_mouse->Path(kBootloaderInterface).c_str());
+        hid_device* handle = Hid().OpenPath(m_mouse->Path(kBootloaderInterface).c_str());
         unsigned char report[64] { kBootloaderReportId, 0x02, 0x02 };
-        EXPECT_EQ(hid_write(handle, report, sizeof report), 64);
+        EXPECT_EQ(Hid().Write(handle, report, sizeof report), 64);
         m_mouse->SendInput(kBootloaderInterface, Bytes { 0x02, 0x00 });
         unsigned char input[64] {};
-        ASSERT_EQ(hid_read_timeout(handle, input, sizeof input, 0), 3);
+        ASSERT_EQ(Hid().ReadTimeout(handle, input, sizeof input, 0), 3);
         EXPECT_EQ(input[0], kBootloaderReportId);
         EXPECT_EQ(m_mouse->Written(kBootloaderInterface).at(0).at(0), kBootloaderReportId);
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(BusTest, UnpluggedDeviceFailsItsOpenHandles)
     {
         Bus::Instance().Plug(m_mouse);
         const std::string path = m_mouse->Path(kVendorInterface);
-        hid_device* handle = hid_open_path(path.c_str());
+        hid_device* handle = Hid().OpenPath(path.c_str());
         Bus::Instance().Unplug(*m_mouse);
         auto report = Command(0x10);
         unsigned char reply[65] {};
-        EXPECT_EQ(hid_write(handle, report.data(), report.size()), -1);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), -1);
-        EXPECT_EQ(hid_open_path(path.c_str()), nullptr);
-        hid_close(handle);
+        EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), -1);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), -1);
+        EXPECT_EQ(Hid().OpenPath(path.c_str()), nullptr);
+        Hid().Close(handle);
         EXPECT_TRUE(Bus::Instance().Violations().empty());
     }
 
@@ -148,42 +182,42 @@ namespace {
         Bus::Instance().Plug(m_mouse);
         const std::string path = m_mouse->Path(kVendorInterface);
         m_mouse->SetFaults({ .failOpen = true });
-        EXPECT_EQ(hid_open_path(path.c_str()), nullptr);
+        EXPECT_EQ(Hid().OpenPath(path.c_str()), nullptr);
         m_mouse->SetFaults({ .failWrites = 1, .dropReplies = 1, .failReplies = 1 });
-        hid_device* handle = hid_open_path(path.c_str());
+        hid_device* handle = Hid().OpenPath(path.c_str());
         ASSERT_NE(handle, nullptr);
         auto report = Command(0x10);
         unsigned char reply[65] {};
-        EXPECT_EQ(hid_write(handle, report.data(), report.size()), -1);
-        EXPECT_EQ(hid_write(handle, report.data(), report.size()), 65);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), 0);
-        EXPECT_EQ(hid_write(handle, report.data(), report.size()), 65);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), 33);
+        EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), -1);
+        EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 0);
+        EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 33);
         EXPECT_EQ(reply[1], 0xFF);
-        EXPECT_EQ(hid_write(handle, report.data(), report.size()), 65);
-        EXPECT_EQ(hid_read_timeout(handle, reply, 33, 30), 33);
+        EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
+        EXPECT_EQ(Hid().ReadTimeout(handle, reply, 33, 30), 33);
         EXPECT_EQ(reply[1], 0x00);
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(BusTest, RecordsMisuseOfHandles)
     {
         Bus::Instance().Plug(m_mouse);
-        hid_device* handle = hid_open_path(m_mouse->Path(kVendorInterface).c_str());
-        hid_close(handle);
+        hid_device* handle = Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str());
+        Hid().Close(handle);
         unsigned char buffer[33] {};
-        EXPECT_EQ(hid_read_timeout(handle, buffer, sizeof buffer, 0), -1);
-        hid_close(handle);
+        EXPECT_EQ(Hid().ReadTimeout(handle, buffer, sizeof buffer, 0), -1);
+        Hid().Close(handle);
         EXPECT_EQ(Bus::Instance().Violations().size(), 2u);
     }
 
     TEST_F(BusTest, CloseDuringAReadOfAnotherThreadIsAViolation)
     {
         Bus::Instance().Plug(m_mouse);
-        hid_device* handle = hid_open_path(m_mouse->Path(kVendorInterface).c_str());
-        Bus::Instance().SetReadHook([handle](const std::string&) { hid_close(handle); });
+        hid_device* handle = Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str());
+        Bus::Instance().SetReadHook([handle](const std::string&) { Hid().Close(handle); });
         unsigned char buffer[33] {};
-        std::thread reader([&] { hid_read_timeout(handle, buffer, sizeof buffer, 0); });
+        std::thread reader([&] { Hid().ReadTimeout(handle, buffer, sizeof buffer, 0); });
         reader.join();
         const auto violations = Bus::Instance().Violations();
         ASSERT_FALSE(violations.empty());
@@ -194,9 +228,9 @@ namespace {
     {
         Bus::Instance().Plug(m_mouse);
         Bus::Instance().SetInitFails(true);
-        EXPECT_EQ(hid_init(), -1);
-        EXPECT_EQ(hid_enumerate(0, 0), nullptr);
-        EXPECT_EQ(hid_open_path(m_mouse->Path(kVendorInterface).c_str()), nullptr);
+        EXPECT_EQ(Hid().Init(), -1);
+        EXPECT_EQ(Hid().Enumerate(0, 0), nullptr);
+        EXPECT_EQ(Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str()), nullptr);
         Bus::Instance().SetInitFails(false);
         EXPECT_EQ(List().size(), 6u);
     }

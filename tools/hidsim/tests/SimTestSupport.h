@@ -2,6 +2,7 @@
 
 #include "tools/hidsim/Bus.h"
 #include "tools/hidsim/Mouse.h"
+#include "tools/hidsim/SimulatedHidBackend.h"
 
 #include <hidapi.h>
 
@@ -10,6 +11,8 @@
 #include <array>
 
 namespace hidsim {
+
+inline SimulatedHidBackend& Hid() { return SimulatedHidBackend::Instance(); }
 
 // Starts every test on an empty bus.
 class SimTest : public testing::Test {

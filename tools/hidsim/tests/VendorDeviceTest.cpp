@@ -11,23 +11,23 @@ namespace {
         template <typename DeviceType> hid_device* Open(DeviceType& device)
         {
             Bus::Instance().Plug(device);
-            return hid_open_path(device->Path(kVendorInterface).c_str());
+            return Hid().OpenPath(device->Path(kVendorInterface).c_str());
         }
 
         // Writes a full report and returns the first answer (empty when none comes within 30 ms).
         static Bytes Exchange(hid_device* handle, std::array<unsigned char, 65> report)
         {
-            if (hid_write(handle, report.data(), report.size()) != 65)
+            if (Hid().Write(handle, report.data(), report.size()) != 65)
                 return {};
             unsigned char reply[65] {};
-            const int count = hid_read_timeout(handle, reply, sizeof reply, 30);
+            const int count = Hid().ReadTimeout(handle, reply, sizeof reply, 30);
             return count > 0 ? Bytes(reply, reply + count) : Bytes();
         }
 
         static Bytes Poll(hid_device* handle)
         {
             unsigned char input[65] {};
-            const int count = hid_read_timeout(handle, input, 33, 10);
+            const int count = Hid().ReadTimeout(handle, input, 33, 10);
             return count > 0 ? Bytes(input, input + count) : Bytes();
         }
     };
@@ -47,7 +47,7 @@ namespace {
         EXPECT_EQ(reply[12], 1);
         EXPECT_EQ(reply[13], 77);
         EXPECT_EQ(reply[14], 1);
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(VendorDeviceTest, RejectsBadChecksumAndUnknownCommands)
@@ -60,7 +60,7 @@ namespace {
         EXPECT_EQ(mouse->GetMouse().ChecksumErrors(), 1);
         EXPECT_EQ(Exchange(handle, Command(0x7E)).at(1), static_cast<std::uint8_t>(ReplyStatus::UnknownCommand));
         EXPECT_TRUE(mouse->GetMouse().Setting(0x02).empty());
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(VendorDeviceTest, KeepsWrittenSettingsAndAnswersTheirReads)
@@ -73,7 +73,7 @@ namespace {
         EXPECT_EQ(read.at(1), 0x00);
         EXPECT_EQ(read.at(4), 0x02);
         EXPECT_EQ(mouse->GetMouse().Accepted().size(), 2u);
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(VendorDeviceTest, ReadsBeforeAnyWriteAnswerTheFactorySettings)
@@ -99,7 +99,7 @@ namespace {
             EXPECT_EQ(Bytes(reply.begin() + 4, reply.begin() + 4 + c.data.size()), c.data) << int(c.read);
         }
         EXPECT_TRUE(mouse->GetMouse().Setting(0x02).empty()) << "a read writes nothing";
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(VendorDeviceTest, LinkedMouseAnswersItsFirmwareVersion)
@@ -116,7 +116,7 @@ namespace {
         receiver->SetLinked(false);
         Poll(handle);
         EXPECT_TRUE(Exchange(handle, Command(0x20)).empty()) << "no answer while the mouse is away";
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(VendorDeviceTest, UnlinkedReceiverAnswersOnlyTheInformationRequest)
@@ -128,7 +128,7 @@ namespace {
         EXPECT_EQ(info[14], 0);
         EXPECT_EQ(info[13], 0);
         EXPECT_TRUE(Exchange(handle, Command(0x02, { 1 })).empty());
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
     TEST_F(VendorDeviceTest, ReceiverReportsLinkChangesAndStageChanges)
@@ -155,7 +155,7 @@ namespace {
         EXPECT_EQ(Poll(handle).at(1), 1);
         const Bytes info = Exchange(handle, Command(0x10));
         EXPECT_EQ(std::string(info.begin() + 4, info.begin() + 8), "NEW1");
-        hid_close(handle);
+        Hid().Close(handle);
     }
 
 }

@@ -234,7 +234,7 @@ namespace {
         EXPECT_EQ(Bus::Instance().OpenHandles(wired->Path(hidsim::kBootloaderInterface)), 1);
         m_manager.SetBootloaderHandle(bootloader);
         EXPECT_EQ(m_manager.GetBootloaderHandle(), bootloader);
-        hid_close(bootloader);
+        m_manager.CloseInterface(bootloader);
         EXPECT_EQ(m_manager.OpenBootloaderInterface(kVid, kReceiverPid), nullptr);
     }
 

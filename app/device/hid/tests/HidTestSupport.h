@@ -3,6 +3,7 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/hid/tests/LogCapture.h"
 #include "tools/hidsim/Bus.h"
+#include "tools/hidsim/SimulatedHidBackend.h"
 #include "tools/hidsim/VendorDevice.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ protected:
     static int Reads(const std::string& path) { return hidsim::Bus::Instance().Count(hidsim::Event::Kind::Read, path); }
 
     CleanBus m_cleanBus;
-    HidDeviceManager m_manager;
+    HidDeviceManager m_manager { hidsim::SimulatedHidBackend::Instance() };
     std::vector<DWORD> m_sleeps;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+// The hidapi calls the device manager makes, behind one interface, so that the program chooses at start
+// between the system's HID devices and the simulated mouse.
+#include <hidapi.h>
+
+#include <cstddef>
+
+class HidBackend {
+public:
+    virtual ~HidBackend() = default;
+
+    virtual int Init() = 0;
+    virtual int Exit() = 0;
+    virtual hid_device_info* Enumerate(unsigned short vendorId, unsigned short productId) = 0;
+    virtual void FreeEnumeration(hid_device_info* list) = 0;
+    virtual hid_device* OpenPath(const char* path) = 0;
+    virtual int Write(hid_device* device, const unsigned char* data, size_t length) = 0;
+    virtual int ReadTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) = 0;
+    virtual void Close(hid_device* device) = 0;
+};

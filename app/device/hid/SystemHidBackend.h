@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/device/hid/HidBackend.h"
+
+// The system's HID devices through hidapi (hidraw).
+class SystemHidBackend final : public HidBackend {
+public:
+    static SystemHidBackend& Instance();
+
+    int Init() override;
+    int Exit() override;
+    hid_device_info* Enumerate(unsigned short vendorId, unsigned short productId) override;
+    void FreeEnumeration(hid_device_info* list) override;
+    hid_device* OpenPath(const char* path) override;
+    int Write(hid_device* device, const unsigned char* data, size_t length) override;
+    int ReadTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) override;
+    void Close(hid_device* device) override;
+};

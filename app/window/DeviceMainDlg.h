@@ -1,0 +1,149 @@
+#pragma once
+
+// The program's main window. It is also the worker (its CThreadBasic part runs the device tasks) and the
+// owner of the state that the pages, the device link and the storage share. Its methods live in files by
+// concern: DeviceMainDlgStartup (construction, initialisation, shutdown), DeviceMainDlgDevices (device
+// refresh and the selected model), DeviceMainDlgTasks (the worker's step and the task table),
+// DeviceMainDlgReading, DeviceMainDlgNotifications and DeviceMainDlgProfiles.
+#include "app/config/DeviceListEntry.h"
+#include "app/device/protocol/DeviceReadResult.h"
+#include "app/device/protocol/DeviceSettingsReader.h"
+#include "app/device/protocol/NotificationEvent.h"
+#include "app/device/protocol/NotificationReader.h"
+#include "app/device/worker/CThreadBasic.h"
+#include "app/device/worker/TaskQueue.h"
+#include "app/storage/database/ProfileRows.h"
+#include "app/window/DeviceMainDef.h"
+#include "platform/shell/ShellApi.h"
+#include "ui/core/MDialog.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class HidDeviceManager;
+class ProfileDatabase;
+
+class DeviceMainDlg : public DUI::MDialog, public CThreadBasic, public DeviceMainDef {
+public:
+    static constexpr int kWidth = 1400;
+    static constexpr int kHeight = 788;
+    // How long the shutdown waits for the worker to end its task.
+    static constexpr DWORD kWorkerStopMs = 1000;
+    static constexpr UINT kTrayIconId = 109;
+    static constexpr UINT WM_TRAYNOTIFY = 1690;
+
+    DeviceMainDlg();
+    DeviceMainDlg(HidDeviceManager& devices, ProfileDatabase& database);
+    ~DeviceMainDlg() override;
+
+    int OnInitDialog() override;
+    int OnNcActivate(int active) override;
+    void OnTimer(UINT id) override;
+    // The orderly shutdown: stops the worker, removes the notification-area icon, destroys the window.
+    virtual int DestroyWindow();
+    // One worker step.
+    void Run() override;
+
+    // The hand-off to the worker: any thread, in order, never merged.
+    void QueueTask(TaskCode code);
+    // Stops the worker, serving its hand-overs meanwhile; false when it did not end in time.
+    bool StopWorker(DWORD milliseconds);
+
+    // Start-up and storage.
+    void LoadDeviceConfig();
+    void RegisterDeviceNotify();
+    void RefreshDevices();
+    void LoadSelectedDevice();
+    void LoadDeviceDefaults(bool dpiOnly);
+    void EnsureDefaultProfiles();
+    void ShowProfileName();
+    // Export and import of a profile through the desktop's file dialog; false when nothing was written.
+    bool ExportProfile(int profile);
+    bool ImportProfile(int profile);
+
+    // Worker tasks and what they call.
+    void FirstRead();
+    bool ReadDeviceSettings();
+    void HandleNotification();
+
+    // Runs a call on the window's thread and waits for it; with no window yet it runs here.
+    void OnUiThread(const std::function<void()>& call);
+    // Replaces the pauses inside tasks (tests run them on a virtual clock); false ends the task early.
+    void SetTaskPause(std::function<bool(DWORD milliseconds)> pause);
+
+    TaskQueue m_task_queue;
+    std::atomic<int> m_first_read_done { 0 };
+    std::vector<DeviceListEntry> m_modes;
+    std::vector<DeviceListEntry> m_devices;
+    std::vector<DeviceListEntry> m_modes_copy;
+    int m_current_tab = 1;
+    int m_return_tab_index = 1;
+    std::atomic<bool> m_devices_present { false };
+    std::atomic<bool> m_device_online { false };
+    CString m_website_url;
+    CString m_store_url;
+    CString m_feedback_url;
+    CString m_qa_url;
+    CString m_upgrade_url;
+    CString m_sw_version;
+    CString m_firmware_url;
+    CString m_copyright;
+    std::atomic<int> m_current_device_type { 0 };
+    CString m_device_name;
+    CString m_device_attr;
+    std::atomic<int> m_profile { 1 };
+    std::atomic<int> m_light_mode { 3 };
+    float m_ui_scale = 1.0f;
+    int m_show_dpi_tips = 1;
+    int m_show_save_wait = 1;
+    std::atomic<int> m_has_light { 1 };
+    CString m_fw_version;
+    CString m_remote_fw_version = L"130";
+    std::atomic<int> m_sensor_id { 0 };
+    std::atomic<int> m_link_state { 0 };
+    std::atomic<int> m_battery_charging { 0 };
+    std::atomic<int> m_battery_level { 0 };
+    std::atomic<int> m_dpi_max { 0 };
+    std::atomic<int> m_dpi_step { 0 };
+    std::atomic<int> m_report_rate_level { 0 };
+    std::array<BYTE, 6> m_light_enable {};
+    NOTIFYICONDATAW m_tray_icon {};
+    std::vector<KeyRow> m_default_keys;
+    CString m_font_name;
+    CString m_font_name2;
+
+private:
+    using TaskHandler = void (DeviceMainDlg::*)();
+    struct TaskEntry {
+        TaskCode code;
+        TaskHandler handler;
+    };
+    static const TaskEntry kTaskTable[];
+
+    void RunTask(TaskCode code);
+    bool Pause(DWORD milliseconds);
+    void DeviceArrived();
+    void DeviceRemoved();
+    void ReadAgain();
+    void NoAction();
+    void LogReadFailure(bool withConnection);
+
+    void ShowReadResult(const DeviceReadResult& result);
+    void ShowNotification(const NotificationEvent& event);
+    void ShowNoDevice();
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    CString ModelAttribute(int deviceType) const;
+
+    HidDeviceManager& m_hid;
+    ProfileDatabase& m_database;
+    DeviceSettingsReader m_reader;
+    NotificationReader m_notifications;
+    std::function<bool(DWORD)> m_pause;
+    std::atomic<HWND> m_uiWindow { nullptr };
+
+protected:
+    void OnStopRequested() override;
+};

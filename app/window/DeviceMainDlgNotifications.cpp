@@ -1,0 +1,55 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/hid/SupportedDeviceEntry.h"
+#include "app/device/protocol/DpiConversion.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "ui/controls/DPISlider.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr int kOfflineTextId = 50;
+constexpr int kWiredTextId = 51;
+constexpr int kReceiverTextId = 52;
+
+}
+
+void DeviceMainDlg::HandleNotification()
+{
+    const NotificationEvent event = m_notifications.Poll(m_current_device_type, m_profile);
+    if (!event.received)
+        return;
+    if (event.notification.kind == DeviceNotification::Kind::LinkState) {
+        m_device_online = event.notification.linked;
+        if (event.notification.battery != 0 && event.forCurrentDevice) {
+            m_battery_level = event.notification.battery;
+            m_battery_charging = event.notification.charging;
+        }
+    }
+    OnUiThread([this, &event] { ShowNotification(event); });
+}
+
+void DeviceMainDlg::ShowNotification(const NotificationEvent& event)
+{
+    const DeviceNotification& notification = event.notification;
+    if (notification.kind == DeviceNotification::Kind::LinkState) {
+        int textId = kOfflineTextId;
+        if (notification.linked)
+            textId = event.connection == kConnectionReceiver ? kReceiverTextId : kWiredTextId;
+        if (m_device_state_text)
+            m_device_state_text->SetTitle(GetLanguageString(L"LAN", textId));
+        return;
+    }
+    if (notification.kind != DeviceNotification::Kind::DpiStage || !event.stageChange.indexChanged)
+        return;
+    CString key;
+    key.Format(L"dpi_group%d_value", notification.stageIndex);
+    CString value;
+    if (!m_database.GetConfig(m_profile, key, value))
+        return;
+    const int dpi = static_cast<int>(std::wcstol(value.GetString(), nullptr, 10));
+    if (m_dpi_slider)
+        m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, dpi));
+}

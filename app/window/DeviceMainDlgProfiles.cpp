@@ -1,0 +1,63 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/DefaultProfiles.h"
+#include "app/storage/profiles/ProfileExchangeFile.h"
+#include "app/storage/profiles/ProfileNames.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/window/FileProblemReport.h"
+#include "platform/shell/FileDialog.h"
+#include "ui/core/MControlFont.h"
+
+namespace {
+
+constexpr DWORD kFileDialogFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+constexpr wchar_t kExportFilter[] = L"Profile (*.xml)\0*.xml\0";
+constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
+
+}
+
+void DeviceMainDlg::EnsureDefaultProfiles()
+{
+    const CString word = GetLanguageString(L"LAN", ProfileNames::ProfileWordId);
+    m_profile = DefaultProfiles::Ensure(m_database, word, [this](int profile) {
+        m_profile = profile;
+        LoadDeviceDefaults(false);
+    });
+    ShowProfileName();
+}
+
+void DeviceMainDlg::ShowProfileName()
+{
+    const CString name = ProfileNames::Shown(m_database, m_profile);
+    OnUiThread([this, &name] {
+        if (m_profile_button)
+            m_profile_button->SetTitle(name);
+    });
+}
+
+bool DeviceMainDlg::ExportProfile(int profile)
+{
+    WTL::CFileDialog dialog(FALSE, L"xml", nullptr, kFileDialogFlags, kExportFilter, GetSafeHwnd());
+    if (dialog.DoModal(GetSafeHwnd()) != IDOK)
+        return false;
+    // The file carries one profile whole: the chosen one, under the name it is shown with.
+    const CString name = ProfileNames::Shown(m_database, profile);
+    return ProfileExchangeFile::Export(m_database, dialog.m_szFileName, profile, name, m_has_light != 0);
+}
+
+bool DeviceMainDlg::ImportProfile(int)
+{
+    WTL::CFileDialog dialog(TRUE, L"xml", nullptr, kFileDialogFlags, kImportFilter, GetSafeHwnd());
+    if (dialog.DoModal(GetSafeHwnd()) != IDOK)
+        return false;
+    const ProfileImportResult result
+        = ProfileExchangeFile::Import(m_database, dialog.m_szFileName, m_profile, m_has_light != 0);
+    if (!result.imported) {
+        ReportFileProblem(result.status);
+        return false;
+    }
+    ShowProfileName();
+    QueueTask(TaskCode::WriteProfile);
+    return true;
+}

@@ -1,0 +1,159 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/config/DeviceConfig.h"
+#include "app/device/hid/DeviceRecord.h"
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/storage/settings/RegistryOptions.h"
+#include "app/window/FileProblemReport.h"
+#include "platform/window/HandOver.h"
+#include "ui/core/MControlFont.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int kVersionTextId = 17;
+constexpr DWORD kWorkerIntervalMs = 2;
+constexpr UINT kAnimationTimerMs = 10;
+
+}
+
+DeviceMainDlg::DeviceMainDlg()
+    : DeviceMainDlg(HidDeviceManager::Instance(), ProfileDatabase::Instance())
+{
+}
+
+DeviceMainDlg::DeviceMainDlg(HidDeviceManager& devices, ProfileDatabase& database)
+    : m_hid(devices)
+    , m_database(database)
+    , m_reader(devices, database)
+    , m_notifications(devices, database)
+    , m_pause([this](DWORD milliseconds) {
+        return m_task_queue.SleepUnlessStopped(std::chrono::milliseconds(milliseconds));
+    })
+{
+    m_tray_icon.cbSize = sizeof(NOTIFYICONDATAW);
+}
+
+DeviceMainDlg::~DeviceMainDlg()
+{
+    // Whatever way the program ends, no task runs on a destroyed window.
+    StopWorker(INFINITE);
+    RemoveTrayIcon();
+}
+
+int DeviceMainDlg::OnInitDialog()
+{
+    MDialog::OnInitDialog();
+    m_uiWindow = GetSafeHwnd();
+    SetPropW(GetSafeHwnd(), DUI::Manager::GetDeviceName(), reinterpret_cast<HANDLE>(1));
+    AddTrayIcon();
+    const int showTips = ReadSettingInt(L"showDPITips") == 1 ? 1 : 0;
+    m_show_dpi_tips = showTips;
+    m_show_save_wait = showTips;
+    WriteDeviceType(kDeviceTypeAnyMouse);
+    LoadDeviceConfig();
+    QueueTask(TaskCode::FirstRead);
+    if (!IsRunning())
+        Start(kWorkerIntervalMs, CThreadBasic::kRepeat);
+    SetMTimer(kAnimationTimerMs);
+    return 1;
+}
+
+int DeviceMainDlg::OnNcActivate(int) { return 0; }
+
+void DeviceMainDlg::OnTimer(UINT) { }
+
+int DeviceMainDlg::DestroyWindow()
+{
+    StopWorker(kWorkerStopMs);
+    RemoveTrayIcon();
+    m_modes_copy.clear();
+    return MWindow::DestroyWindow();
+}
+
+bool DeviceMainDlg::StopWorker(DWORD milliseconds) { return Stop(milliseconds); }
+
+void DeviceMainDlg::OnStopRequested() { m_task_queue.RequestStop(); }
+
+void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }
+
+void DeviceMainDlg::SetTaskPause(std::function<bool(DWORD milliseconds)> pause) { m_pause = std::move(pause); }
+
+bool DeviceMainDlg::Pause(DWORD milliseconds) { return m_pause(milliseconds); }
+
+void DeviceMainDlg::OnUiThread(const std::function<void()>& call)
+{
+    HWND window = m_uiWindow;
+    if (!window) {
+        call();
+        return;
+    }
+    RunOnWindowThread(window, call);
+}
+
+void DeviceMainDlg::AddTrayIcon()
+{
+    HICON icon = DUI::MRender::LoadIconFromFile(GetSkinsFolder() + L"Vextor.ico");
+    m_tray_icon.hWnd = GetSafeHwnd();
+    m_tray_icon.uID = kTrayIconId;
+    m_tray_icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_tray_icon.uCallbackMessage = WM_TRAYNOTIFY;
+    m_tray_icon.hIcon = icon;
+    const CString name = DUI::Manager::GetDeviceName();
+    const size_t length = std::min<size_t>(name.GetLength(), std::size(m_tray_icon.szTip) - 1);
+    std::copy_n(name.GetString(), length, m_tray_icon.szTip);
+    m_tray_icon.szTip[length] = L'\0';
+    Shell_NotifyIconW(NIM_ADD, &m_tray_icon);
+    if (icon)
+        SetIcon(icon);
+}
+
+void DeviceMainDlg::RemoveTrayIcon()
+{
+    HICON icon = m_tray_icon.hIcon;
+    if (!icon)
+        return;
+    m_tray_icon.hIcon = nullptr;
+    Shell_NotifyIconW(NIM_DELETE, &m_tray_icon);
+    DestroyIcon(icon);
+}
+
+void DeviceMainDlg::LoadDeviceConfig()
+{
+    m_modes_copy.clear();
+    m_devices.clear();
+    m_modes.clear();
+    m_hid.ClearSupportedDevices();
+    DeviceConfig config;
+    const XmlFileStatus status
+        = DeviceConfig::Read(GetExeFolder() + L"config.xml", GetSkinsFolder() + L"device/", config);
+    ReportFileProblem(status);
+    if (status.Ok()) {
+        m_devices = config.devices;
+        m_modes = config.modes;
+        m_modes_copy = config.modes;
+        config.RegisterSupportedDevices(m_hid);
+        m_sw_version = config.swVersion;
+        CString versionLine;
+        versionLine.Format(L"%s: v%s", GetLanguageString(L"LAN", kVersionTextId).GetString(), m_sw_version.GetString());
+        for (DUI::MControlFont* text : { m_version_text, m_settings_version_text }) {
+            if (text)
+                text->SetTitle(versionLine);
+        }
+        m_website_url = config.websiteUrl;
+        m_feedback_url = config.feedbackUrl;
+        m_qa_url = config.qaUrl;
+        m_store_url = config.storeUrl;
+        m_upgrade_url = config.upgradeUrl;
+        m_copyright = config.copyright;
+    }
+    RegisterDeviceNotify();
+    RefreshDevices();
+}

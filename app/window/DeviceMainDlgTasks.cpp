@@ -1,0 +1,109 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/device/log/WriteLog.h"
+
+namespace {
+
+constexpr int kLogLevel = 2;
+constexpr DWORD kArrivalSettleMs = 1000;
+constexpr DWORD kRemovalSettleMs = 500;
+
+}
+
+// Each task code once, with what the worker runs for it. Tasks of the setting writes, restores, updates
+// and the factory reset join with the code that carries them out.
+const DeviceMainDlg::TaskEntry DeviceMainDlg::kTaskTable[] = {
+    { TaskCode::FirstRead, &DeviceMainDlg::FirstRead },
+    { TaskCode::DeviceArrived, &DeviceMainDlg::DeviceArrived },
+    { TaskCode::DeviceRemoved, &DeviceMainDlg::DeviceRemoved },
+    { TaskCode::ReadAgain, &DeviceMainDlg::ReadAgain },
+    { TaskCode::ResponseTimeChanged, &DeviceMainDlg::NoAction },
+    { TaskCode::NoAction15, &DeviceMainDlg::NoAction },
+    { TaskCode::NoAction16, &DeviceMainDlg::NoAction },
+    { TaskCode::NoAction21, &DeviceMainDlg::NoAction },
+    { TaskCode::NoAction25, &DeviceMainDlg::NoAction },
+};
+
+void DeviceMainDlg::Run()
+{
+    std::optional<TaskCode> task = m_task_queue.TryPop();
+    if (!task && m_devices_present) {
+        // The notification reads wait for the mouse; a task queued meanwhile is taken next.
+        HandleNotification();
+        return;
+    }
+    // Idle without a device: nothing runs until a task is queued or the worker is stopped.
+    if (!task)
+        task = m_task_queue.WaitPop();
+    if (task)
+        RunTask(*task);
+}
+
+void DeviceMainDlg::RunTask(TaskCode code)
+{
+    for (const TaskEntry& entry : kTaskTable) {
+        if (entry.code == code) {
+            (this->*entry.handler)();
+            return;
+        }
+    }
+    WriteLog(kLogLevel, "task %d has no handler", static_cast<int>(code));
+}
+
+void DeviceMainDlg::NoAction() { }
+
+void DeviceMainDlg::LogReadFailure(bool withConnection)
+{
+    if (withConnection)
+        WriteLog(kLogLevel, "Reading the mouse data failed, connection type %d", m_hid.GetConnectionType());
+    else
+        WriteLog(kLogLevel, "Reading the mouse data failed");
+}
+
+void DeviceMainDlg::FirstRead()
+{
+    if (m_first_read_done || m_hid.GetConnectionType() == -1)
+        return;
+    EnsureDefaultProfiles();
+    if (!ReadDeviceSettings()) {
+        LogReadFailure(true);
+        return;
+    }
+    m_first_read_done = 1;
+}
+
+void DeviceMainDlg::DeviceArrived()
+{
+    if (!Pause(kArrivalSettleMs))
+        return;
+    m_link_state = 0;
+    RefreshDevices();
+    if (m_hid.GetConnectionType() == -1) {
+        FirstRead();
+        return;
+    }
+    EnsureDefaultProfiles();
+    if (!ReadDeviceSettings())
+        LogReadFailure(true);
+    FirstRead();
+}
+
+void DeviceMainDlg::DeviceRemoved()
+{
+    if (!Pause(kRemovalSettleMs))
+        return;
+    m_link_state = 0;
+    RefreshDevices();
+    if (m_hid.GetConnectionType() == -1)
+        return;
+    if (!ReadDeviceSettings())
+        LogReadFailure(false);
+}
+
+void DeviceMainDlg::ReadAgain()
+{
+    EnsureDefaultProfiles();
+    if (!ReadDeviceSettings())
+        LogReadFailure(false);
+}

@@ -1,0 +1,63 @@
+#include "app/window/ProgramEntry.h"
+
+#include "app/config/StartupConfig.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/window/DeviceMainDlg.h"
+#include "app/window/DpiAwarenessChoice.h"
+#include "app/window/FileProblemReport.h"
+#include "app/window/ProgramFonts.h"
+#include "app/window/SingleInstance.h"
+#include "platform/com/ComInit.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/Manager.h"
+
+#include <unistd.h>
+
+#include <cwchar>
+#include <memory>
+
+namespace {
+
+constexpr DWORD kMainWindowStyle = 0x96000000;
+
+}
+
+int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
+{
+    ApplyDpiAwareness();
+    ReportFileProblem(LoadStartupConfig());
+    const CString deviceName = DUI::Manager::GetDeviceName();
+    SingleInstance single(deviceName);
+    if (single.AnotherIsRunning()) {
+        SingleInstance::BringBackWindow(deviceName);
+        return 0;
+    }
+
+    LoadProgramFonts();
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+    InitLanguageId();
+    DUI::Manager::SetInstance(instance);
+    CreateFolderTree(GetDataFolder() + L"db");
+    CoInitialize(nullptr);
+    OleInitialize(nullptr);
+    const bool hidden = commandLine && std::wcsstr(commandLine, L"-hide");
+
+    auto dialog = std::make_unique<DeviceMainDlg>();
+    dialog->Create(
+        nullptr, deviceName, kMainWindowStyle, 0, CRect(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight));
+    dialog->CenterWindow(nullptr);
+    dialog->ShowModal(hidden ? SW_HIDE : SW_SHOWNORMAL);
+
+    // A worker that does not end in time must not run on the destroyed window: the process ends first.
+    if (!dialog->StopWorker(DeviceMainDlg::kWorkerStopMs))
+        _exit(1);
+    CoUninitialize();
+    OleUninitialize();
+    Gdiplus::GdiplusShutdown(gdiplusToken);
+    dialog->DestroyWindow();
+    dialog.reset();
+    return 1;
+}

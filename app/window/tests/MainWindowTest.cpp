@@ -1,0 +1,298 @@
+#include "app/window/tests/MainWindowFixture.h"
+
+#include "app/device/protocol/DpiConversion.h"
+#include "app/device/protocol/SensorTable.h"
+#include "app/storage/settings/RegistryOptions.h"
+#include "platform/files/FileSystem.h"
+
+#include <filesystem>
+#include <string>
+
+namespace windowtest {
+namespace {
+
+    using hidsim::MouseInfo;
+
+    constexpr int kInfoRequest = 0x10;
+    constexpr int kPrepareRead = 0x11;
+    constexpr int kFirmwareRead = 0x20;
+    const std::vector<int> kSettingReads = { 0x12, 0x13, 0x14, 0x15, 0x16, 0x17 };
+
+    std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    class StartUpTest : public MainWindowTest { };
+
+    TEST_F(StartUpTest, FirstReadFillsTheDatabaseWithFourDefaultProfilesAndTheMouseSettings)
+    {
+        auto mouse = PlugWired();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+
+        EXPECT_EQ(ReadDeviceType(), kWiredModel) << "the selected model is stored";
+        EXPECT_EQ(m_dialog->m_device_attr, CString(L"VX1"));
+        EXPECT_TRUE(std::filesystem::exists(platform::ToUtf8((GetDataFolder() + L"db/VX1_data1.db").GetString())));
+        std::vector<ProfileRow*> profiles;
+        ASSERT_EQ(m_database.ListProfiles(profiles), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(profiles[i]->name, CString((L"Profile " + std::to_wstring(i + 1)).c_str()));
+        FreeRows(profiles);
+        EXPECT_EQ(m_database.GetActiveProfile(), 1);
+        EXPECT_EQ(m_dialog->m_profile, 1);
+        // The model file's defaults, then what the mouse reported, in profile 1; the model's alone elsewhere.
+        EXPECT_EQ(Config(L"dpi_group0_value"), CString(L"800"));
+        EXPECT_EQ(Config(L"report_rate"), CString(L"1")) << "the mouse's 1000 Hz";
+        EXPECT_NE(Config(L"report_rate", 2), CString(L"<missing>"));
+        EXPECT_EQ(SentCommands(*mouse), Concat({ kInfoRequest, kPrepareRead }, kSettingReads));
+        EXPECT_TRUE(m_dialog->m_devices_present);
+        EXPECT_TRUE(m_dialog->m_device_online);
+        EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1"));
+        EXPECT_EQ(m_dialog->stateText->GetTitle(), GetLanguageString(L"LAN", 51));
+        EXPECT_EQ(m_dialog->m_remote_fw_version, CString(L"130"));
+        EXPECT_EQ(ReadSettingInt(L"showDPITips"), 0);
+        EXPECT_EQ(m_dialog->m_show_dpi_tips, 0) << "a missing option starts the save notices off";
+        EXPECT_EQ(m_dialog->m_show_save_wait, 0);
+    }
+
+    TEST_F(StartUpTest, WithoutADeviceTheWorkerIdlesAndTheWindowSaysSo)
+    {
+        Open();
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_FALSE(m_dialog->m_devices_present);
+        EXPECT_EQ(m_dialog->m_first_read_done, 0);
+        EXPECT_EQ(m_dialog->stateText->GetTitle(), GetLanguageString(L"LAN", 50));
+        // Idle: the worker waits for a task, so nothing touches the bus.
+        const auto events = hidsim::Bus::Instance().Events().size();
+        Sleep(30);
+        EXPECT_EQ(hidsim::Bus::Instance().Events().size(), events);
+    }
+
+    TEST_F(StartUpTest, TheNotificationAreaTipHoldsAtMost127CharactersOfTheDeviceName)
+    {
+        const std::wstring name(200, L'V');
+        DUI::Manager::SetDeviceName(name.c_str());
+        Open();
+        EXPECT_EQ(std::wstring(m_dialog->m_tray_icon.szTip), name.substr(0, 127));
+        EXPECT_EQ(m_dialog->m_tray_icon.uID, DeviceMainDlg::kTrayIconId);
+        EXPECT_EQ(m_dialog->m_tray_icon.uCallbackMessage, DeviceMainDlg::WM_TRAYNOTIFY);
+        EXPECT_NE(GetPropW(m_dialog->GetSafeHwnd(), name.c_str()), nullptr) << "the mark a second start looks for";
+        Close();
+        DUI::Manager::SetDeviceName(L"Vextor Mouse");
+    }
+
+    TEST_F(StartUpTest, ProfileNamesAreShownInTheCurrentLanguage)
+    {
+        PlugWired();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        struct Case {
+            int language;
+            const wchar_t* stored;
+            const wchar_t* shown;
+        };
+        const Case cases[] = {
+            { 1033, L"Profile 1", L"Profile 1" },
+            { 2052, L"Profile 1", L"配置 1" },
+            { 1033, L"配置 3", L"Profile 3" },
+            { 2052, L"Profile2", L"配置 2" },
+            { 2052, L"My Profile", L"My Profile" },
+        };
+        for (const Case& test : cases) {
+            CurrentLcid = test.language;
+            m_database.RenameProfile(m_dialog->m_profile, test.stored);
+            m_dialog->ShowProfileName();
+            EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(test.shown)) << test.language;
+        }
+        CurrentLcid = 1033;
+    }
+
+    class DispatcherTest : public MainWindowTest { };
+
+    // Each task code with what the worker sends and stores for it once the first read has been made.
+    TEST_F(DispatcherTest, TasksSendTheirCommandsAndStoreTheirRows)
+    {
+        auto mouse = PlugWired();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        struct Case {
+            TaskCode task;
+            std::vector<int> commands;
+        };
+        const Case cases[] = {
+            { TaskCode::FirstRead, {} }, // done once
+            { TaskCode::ReadAgain, {} }, // the settings of a type are read once per run
+            { TaskCode::ResponseTimeChanged, {} }, { TaskCode::NoAction15, {} }, { TaskCode::NoAction16, {} },
+            { TaskCode::NoAction21, {} }, { TaskCode::NoAction25, {} },
+            { TaskCode::DeviceArrived, { kInfoRequest } }, // enumeration reads the information block again
+        };
+        for (const Case& test : cases) {
+            const size_t before = SentCommands(*mouse).size();
+            m_dialog->QueueTask(test.task);
+            ASSERT_TRUE(RunQueuedTasks());
+            std::vector<int> sent = SentCommands(*mouse);
+            sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
+            EXPECT_EQ(sent, test.commands) << static_cast<int>(test.task);
+        }
+        EXPECT_TRUE(m_dialog->m_devices_present);
+    }
+
+    TEST_F(DispatcherTest, TasksRunInTheOrderQueuedWithoutMerging)
+    {
+        auto mouse = PlugWired();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ClearCapturedLog();
+        for (TaskCode code : { TaskCode::WriteDpiStages, TaskCode::WriteKeys, TaskCode::WriteDpiStages })
+            m_dialog->QueueTask(code);
+        ASSERT_TRUE(RunQueuedTasks());
+        std::vector<std::string> unhandled;
+        for (const std::string& line : CapturedLog()) {
+            if (line.find("has no handler") != std::string::npos)
+                unhandled.push_back(line);
+        }
+        EXPECT_EQ(unhandled,
+            (std::vector<std::string> { "task 9 has no handler", "task 6 has no handler", "task 9 has no handler" }));
+    }
+
+    TEST_F(DispatcherTest, RemovalAndArrivalFollowTheBus)
+    {
+        auto mouse = PlugWired();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        hidsim::Bus::Instance().Unplug(*mouse);
+        m_dialog->QueueTask(TaskCode::DeviceRemoved);
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_FALSE(m_dialog->m_devices_present);
+        EXPECT_FALSE(m_dialog->m_device_online);
+        EXPECT_EQ(m_dialog->stateText->GetTitle(), GetLanguageString(L"LAN", 50));
+
+        auto receiver = PlugReceiver();
+        m_dialog->QueueTask(TaskCode::DeviceArrived);
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_TRUE(m_dialog->m_devices_present);
+        EXPECT_EQ(m_dialog->m_current_device_type, kWirelessModel) << "the only model present is selected";
+        EXPECT_EQ(m_dialog->m_device_attr, CString(L"VX2"));
+        EXPECT_EQ(m_dialog->stateText->GetTitle(), GetLanguageString(L"LAN", 52));
+        EXPECT_EQ(
+            SentCommands(*receiver), Concat(Concat({ kInfoRequest, kPrepareRead }, kSettingReads), { kFirmwareRead }));
+        EXPECT_EQ(m_dialog->m_fw_version, CString(L"123"));
+        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551) + L": 1.23");
+        EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
+    }
+
+    class ReadingTest : public MainWindowTest, public ::testing::WithParamInterface<int> { };
+
+    TEST_P(ReadingTest, EverySettingIsReadWithTheSensorsScale)
+    {
+        const int sensor = GetParam();
+        MouseInfo info;
+        info.sensorId = static_cast<std::uint8_t>(sensor);
+        info.rateCapability = 0x20;
+        auto mouse = PlugWired(info);
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        const SensorLimits& limits = LookupSensor(sensor);
+        EXPECT_EQ(m_dialog->m_sensor_id, sensor);
+        EXPECT_EQ(m_dialog->m_dpi_step, limits.dpiStep);
+        EXPECT_EQ(m_dialog->m_dpi_max, limits.dpiMax);
+        EXPECT_EQ(m_dialog->m_report_rate_level, 6);
+        ASSERT_TRUE(
+            PumpUntil([this, &limits] { return m_dialog->m_dpi_slider->GetMaxProgress() == limits.sliderMax; }));
+
+        const int codes[] = { 15, 31, 47, 63, 127, 255 };
+        for (int stage = 0; stage < 6; ++stage) {
+            CString key;
+            key.Format(L"dpi_group%d_value", stage);
+            const int dpi = SensorCodeToDpi(sensor, codes[stage]);
+            if (dpi >= 50) {
+                EXPECT_EQ(Config(key), CString(std::to_wstring(dpi).c_str())) << stage;
+            }
+        }
+        EXPECT_EQ(Config(L"dpi_count"), CString(L"5"));
+        EXPECT_EQ(Config(L"dpi_group1_rgb"), CString(std::to_wstring(0xFF0000).c_str()));
+        EXPECT_EQ(Config(L"report_rate"), CString(L"1"));
+        EXPECT_EQ(Config(L"report_rate_wireless"), CString(L"1"));
+        EXPECT_EQ(Config(L"liftoff_height"), CString(L"1"));
+        EXPECT_EQ(Config(L"sensor_flag"), CString(L"8"));
+        EXPECT_EQ(m_dialog->m_light_mode, 1) << "the mouse's lighting mode";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(SensorTable, ReadingTest, ::testing::Values(17, 4, 5, 18, 37, 38, 49, 53, 16, 99));
+
+    class NotificationTest : public MainWindowTest { };
+
+    TEST_F(NotificationTest, LinkAndStageReportsReachRowsAndWidgetsOnTheWindowThread)
+    {
+        auto receiver = PlugReceiver();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        const DWORD uiThread = GetCurrentThreadId();
+
+        receiver->SetLinked(false);
+        ASSERT_TRUE(PumpUntil([this] { return !m_dialog->m_device_online; }));
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->stateText->GetTitle() == GetLanguageString(L"LAN", 50); }));
+
+        receiver->SetLinked(true);
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_device_online.load(); }));
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->stateText->GetTitle() == GetLanguageString(L"LAN", 52); }));
+
+        receiver->NotifyDpiStage(2, 4);
+        ASSERT_TRUE(PumpUntil([this] { return Config(L"dpi_index") == L"2"; }));
+        EXPECT_EQ(Config(L"dpi_count"), CString(L"4"));
+        const int dpi = std::stoi(std::wstring(Config(L"dpi_group2_value").GetString()));
+        ASSERT_TRUE(PumpUntil([this, dpi] {
+            return m_dialog->m_dpi_slider->GetProgress() == DpiToSensorCode(m_dialog->m_sensor_id, dpi);
+        }));
+        for (RecordingText* text : { m_dialog->stateText, m_dialog->profileButton, m_dialog->firmwareText }) {
+            for (DWORD thread : text->Threads())
+                EXPECT_EQ(thread, uiThread) << "every widget call runs on the window's thread";
+        }
+        EXPECT_FALSE(m_dialog->stateText->Threads().empty());
+    }
+
+    TEST_F(NotificationTest, UnplugInTheMiddleOfAReadEndsTheReadCleanly)
+    {
+        auto mouse = PlugWired();
+        int reads = 0;
+        hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
+            // The mouse goes while its DPI stages are being read.
+            if (data.size() > 1 && data[1] == 0x13 && reads++ == 0)
+                hidsim::Bus::Instance().Unplug(*mouse);
+        });
+        Open();
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_EQ(m_dialog->m_first_read_done, 1) << "the failed reads only skip their rows";
+        EXPECT_EQ(Config(L"dpi_group0_value"), CString(L"400")) << "the model's default stays";
+        EXPECT_EQ(Config(L"report_rate"), CString(L"1")) << "the reads before the unplug were stored";
+        hidsim::Bus::Instance().SetWriteHook(nullptr);
+        m_dialog->QueueTask(TaskCode::DeviceRemoved);
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_FALSE(m_dialog->m_devices_present);
+        EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
+    }
+
+    class ShutdownTest : public MainWindowTest { };
+
+    TEST_F(ShutdownTest, StopEndsTheTaskInProgressEarly)
+    {
+        PlugWired();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        // The arrival task waits a second before it looks at the bus; the stop ends that wait at once.
+        m_dialog->SetTaskPause([this](DWORD milliseconds) {
+            return m_dialog->m_task_queue.SleepUnlessStopped(std::chrono::milliseconds(milliseconds * 60));
+        });
+        m_dialog->QueueTask(TaskCode::DeviceArrived);
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_task_queue.Empty(); }));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(m_dialog->StopWorker(DeviceMainDlg::kWorkerStopMs));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(m_dialog->IsRunning());
+        Close();
+    }
+
+}
+}

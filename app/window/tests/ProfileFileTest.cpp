@@ -1,0 +1,139 @@
+// Export and import of a profile through the desktop portal's file chooser, faked on a private bus.
+#include "app/window/tests/MainWindowFixture.h"
+
+#include "platform/shell/tests/FakePortal.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace windowtest {
+namespace {
+
+    using testing_support::FakePortal;
+
+    // Every row of a profile as text, to compare a profile before and after.
+    std::vector<std::wstring> ProfileRows(ProfileDatabase& database, int profile)
+    {
+        std::vector<std::wstring> rows;
+        std::vector<KeyRow*> keys;
+        database.ListKeys(profile, keys);
+        for (const KeyRow* key : keys)
+            rows.push_back(L"key " + std::to_wstring(key->key_code) + L" " + std::to_wstring(key->macro_type) + L" "
+                + std::to_wstring(key->macro_value) + L" " + std::to_wstring(key->macro_value2) + L" "
+                + key->macro_desc.GetString());
+        FreeRows(keys);
+        std::vector<LightRow*> lights;
+        database.ListLights(profile, lights);
+        for (const LightRow* light : lights)
+            rows.push_back(L"light " + std::to_wstring(light->mode) + L" " + std::to_wstring(light->brightness) + L" "
+                + std::to_wstring(light->speed) + L" " + std::to_wstring(light->color_value1));
+        FreeRows(lights);
+        rows.push_back(L"active light " + std::to_wstring(database.GetActiveLightMode(profile)));
+        for (const wchar_t* key :
+            { L"dpi_flag", L"dpi_index", L"dpi_count", L"dpi_group0_value", L"dpi_group5_value", L"dpi_group0_rgb",
+                L"dpi_group5_rgb", L"button_respondtime", L"report_rate", L"sensor_flag", L"liftoff_height",
+                L"scroll_flag", L"e-sports_flag", L"sleep_light", L"move_wakeup", L"move_closelight" }) {
+            CString value;
+            database.GetConfig(profile, key, value);
+            rows.push_back(std::wstring(key) + L"=" + value.GetString());
+        }
+        return rows;
+    }
+
+    class ProfileFileTest : public MainWindowTest {
+    protected:
+        void SetUp() override
+        {
+            MainWindowTest::SetUp();
+            PlugWired();
+            Open();
+            ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+            m_folder = m_home.Path() + "/exchange";
+            std::filesystem::create_directories(m_folder);
+        }
+
+        std::string m_folder;
+    };
+
+    TEST_F(ProfileFileTest, ExportThenImportRestoresEveryRowAndQueuesTheProfileWrite)
+    {
+        KeyRow key;
+        key.profile = 1;
+        key.key_code = 3;
+        key.macro_type = 2;
+        key.macro_value = 0x41;
+        key.macro_desc = L"A";
+        m_database.SaveKey(key);
+        for (int mode = 0; mode < 3; ++mode) {
+            LightRow light;
+            light.profile = 1;
+            light.mode = mode;
+            light.brightness = 4 + mode;
+            light.color_value1 = 0x123456 * mode;
+            m_database.AddLight(light);
+        }
+        m_database.SetActiveLight(1, 2);
+        m_database.SetConfig(1, L"dpi_group5_value", L"7200");
+        const std::vector<std::wstring> exported = ProfileRows(m_database, 1);
+        {
+            FakePortal portal;
+            ASSERT_TRUE(portal.Exported());
+            portal.Answer(0, "file://" + m_folder + "/Office");
+            ASSERT_TRUE(m_dialog->ExportProfile(1));
+            ASSERT_EQ(portal.Calls().size(), 1u);
+            EXPECT_EQ(portal.Calls()[0].method, "SaveFile");
+        }
+        ASSERT_TRUE(std::filesystem::exists(m_folder + "/Office.xml")) << "the default extension is added";
+
+        m_database.DeleteKeys(1);
+        LightRow changed;
+        ASSERT_TRUE(m_database.GetLight(1, 2, changed));
+        changed.brightness = 1;
+        m_database.UpdateLight(2, changed);
+        m_database.SetConfig(1, L"dpi_group5_value", L"400");
+        m_database.SetConfig(1, L"report_rate", L"8");
+        m_database.SetActiveLight(1, 0);
+        ASSERT_NE(ProfileRows(m_database, 1), exported);
+        ClearCapturedLog();
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/Office.xml");
+            ASSERT_TRUE(m_dialog->ImportProfile(1));
+            EXPECT_EQ(portal.Calls()[0].method, "OpenFile");
+        }
+        EXPECT_EQ(ProfileRows(m_database, 1), exported);
+        EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Office"));
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_TRUE(LogContains("task 5 has no handler")) << "the whole profile is queued for the mouse";
+    }
+
+    TEST_F(ProfileFileTest, CancelOrAnUnusableFileChangesNothing)
+    {
+        const std::vector<std::wstring> before = ProfileRows(m_database, 1);
+        struct Case {
+            const char* name;
+            std::string content;
+        };
+        const Case cases[] = {
+            { "empty.xml", "" },
+            { "other.xml", "<?xml version=\"1.0\"?>\r\n<macro name=\"x\"/>\r\n" },
+            { "damaged.xml", "<?xml version=\"1.0\"?>\r\n<profile><profileinfo name=\"x\"><keyitems><item key_code=" },
+            { "huge.xml", "<profile>" + std::string(5 * 1024 * 1024, ' ') + "</profile>" },
+        };
+        for (const Case& test : cases) {
+            std::ofstream(m_folder + "/" + test.name) << test.content;
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/" + test.name);
+            EXPECT_FALSE(m_dialog->ImportProfile(1)) << test.name;
+            EXPECT_EQ(ProfileRows(m_database, 1), before) << test.name;
+            EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1")) << test.name;
+        }
+        FakePortal portal;
+        portal.Answer(1, "");
+        EXPECT_FALSE(m_dialog->ImportProfile(1)) << "cancelled";
+        EXPECT_FALSE(m_dialog->ExportProfile(1)) << "cancelled";
+        EXPECT_TRUE(m_dialog->m_task_queue.Empty());
+    }
+
+}
+}

@@ -1,0 +1,246 @@
+// The program entry's parts, and the program itself started against the simulated mouse.
+#include "app/config/DeviceConfig.h"
+#include "app/config/ModelDefinition.h"
+#include "app/window/DpiAwarenessChoice.h"
+#include "app/window/FileProblemReport.h"
+#include "app/window/SingleInstance.h"
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/files/tests/TemporaryHome.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+TEST(DpiAwarenessTest, SmallScreensAndScaledFullHdMonitorsMakeTheProgramAware)
+{
+    struct Case {
+        int width;
+        int height;
+        std::optional<int> dpi;
+        bool aware;
+    };
+    const Case cases[] = {
+        { 1366, 768, std::nullopt, true },
+        { 1600, 790, 96, true },
+        { 1280, 1024, std::nullopt, true },
+        { 2560, 1440, 144, false },
+        { 1920, 1080, 96, false },
+        { 1920, 1080, 120, false },
+        { 1920, 1080, 144, true },
+        { 1920, 1080, 168, true },
+        { 1920, 1080, 192, true },
+        { 1920, 1080, 240, false },
+        { 1920, 1080, std::nullopt, false },
+        { 1920, 1200, 144, false },
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ChooseDpiAwareness(test.width, test.height, test.dpi), test.aware)
+            << test.width << "x" << test.height << " " << test.dpi.value_or(0);
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vextor-runtime-XXXXXX";
+        m_runtime = mkdtemp(pattern);
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        std::filesystem::remove_all(m_runtime);
+    }
+    std::string m_runtime;
+};
+
+TEST_F(SingleInstanceTest, OneInstancePerDeviceNameWhoseNameNeverBecomesAPath)
+{
+    auto first = std::make_unique<SingleInstance>(L"Vextor Mouse");
+    EXPECT_FALSE(first->AnotherIsRunning());
+    EXPECT_TRUE(SingleInstance(L"Vextor Mouse").AnotherIsRunning());
+    EXPECT_FALSE(SingleInstance(L"Other Mouse").AnotherIsRunning()) << "each device name runs once";
+    EXPECT_FALSE(SingleInstance(L"../../etc/passwd").AnotherIsRunning());
+    for (const auto& entry : std::filesystem::directory_iterator(m_runtime))
+        EXPECT_EQ(entry.path().filename().string().find('/'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("/etc/passwd.lock"));
+    first.reset();
+    EXPECT_FALSE(SingleInstance(L"Vextor Mouse").AnotherIsRunning()) << "the lock ends with the instance";
+}
+
+TEST_F(SingleInstanceTest, TheSecondStartBringsBackTheWindowWithTheProperty)
+{
+    ASSERT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"InstanceWindow";
+    RegisterClassW(&windowClass);
+    HWND other = CreateWindowExW(0, L"InstanceWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND main = CreateWindowExW(0, L"InstanceWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetPropW(main, L"Vextor Mouse", reinterpret_cast<HANDLE>(1));
+    EXPECT_FALSE(IsWindowVisible(main)) << "hidden in the notification area";
+    EXPECT_FALSE(SingleInstance::BringBackWindow(L"Other Mouse"));
+    EXPECT_TRUE(SingleInstance::BringBackWindow(L"Vextor Mouse"));
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_FALSE(IsWindowVisible(other));
+    DestroyWindow(main);
+    DestroyWindow(other);
+}
+
+TEST(FileProblemTest, UnreadableProgramFilesAreNamedWithTheirProblem)
+{
+    TemporaryHome home;
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* words;
+        bool badModelFile;
+    };
+    const Case cases[] = {
+        { "missing.xml", "", nullptr, true },
+        { "empty.xml", "", "empty", true },
+        { "truncated.xml", "<?xml version=\"1.0\"?>\n<config><device><mouse name=\"V", nullptr, true },
+        { "malformed.xml", "<config><device></mouse></config>", nullptr, true },
+        { "model.xml", "<mouse/>", nullptr, false },
+    };
+    for (const Case& test : cases) {
+        const std::string path = home.Path() + "/" + test.name;
+        if (std::string(test.name) != "missing.xml")
+            std::ofstream(path) << test.content;
+        const CString widePath(platform::FromUtf8(path).c_str());
+        DeviceConfig config;
+        const XmlFileStatus status = DeviceConfig::Read(widePath, L"", config);
+        EXPECT_FALSE(status.Ok()) << test.name;
+        EXPECT_TRUE(config.devices.empty());
+        testing::internal::CaptureStderr();
+        ReportFileProblem(status);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        if (test.words) {
+            EXPECT_NE(message.find(test.words), std::string::npos) << message;
+        }
+        ModelLayout layout;
+        EXPECT_NE(ModelDefinition::ReadLayout(widePath, layout).Ok(), test.badModelFile) << test.name;
+        EXPECT_FALSE(layout.keys);
+    }
+    testing::internal::CaptureStderr();
+    DeviceConfig config;
+    ReportFileProblem(
+        DeviceConfig::Read(CString(platform::FromUtf8(home.Path() + "/missing.xml").c_str()), L"", config));
+    ReportFileProblem(XmlFileStatus());
+    const std::string both = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 1) << "a file that was read is not reported";
+}
+
+// The program itself, started as a user would with the simulated mouse, on the headless screen.
+class ProgramRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vextor-program-XXXXXX";
+        m_home = mkdtemp(pattern);
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : m_started) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(m_home);
+    }
+
+    pid_t Start()
+    {
+        const std::string program
+            = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vextor-mouse").string();
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("HOME", m_home.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
+            unsetenv("XDG_DATA_HOME");
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("DISPLAY");
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            execl(program.c_str(), program.c_str(), "--simulated-mouse", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        m_started.push_back(pid);
+        return pid;
+    }
+
+    // Waits for the process to end; its exit code, or -1 when it still runs after the time.
+    int WaitForExit(pid_t pid, std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(m_started, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    // User plus system time of the process, in clock ticks.
+    static long CpuTicks(pid_t pid)
+    {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long utime = 0;
+        long stime = 0;
+        for (int index = 3; fields >> field; ++index) {
+            if (index == 14)
+                utime = std::stol(field);
+            if (index == 15) {
+                stime = std::stol(field);
+                break;
+            }
+        }
+        return utime + stime;
+    }
+
+    std::string m_home;
+    std::vector<pid_t> m_started;
+};
+
+TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
+{
+    const pid_t first = Start();
+    const std::string database = m_home + "/.local/share/Vextor Mouse Files/db/VX1_data1.db";
+    const std::string registry = m_home + "/.config/vextor-mouse";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(database) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(database)) << "the first read opens the model's database";
+    EXPECT_TRUE(std::filesystem::exists(registry)) << "the options are stored";
+
+    // Settled: a second start finds the first one and ends with 0, leaving it running.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const pid_t second = Start();
+    EXPECT_EQ(WaitForExit(second, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(WaitForExit(first, std::chrono::seconds(0)), -1) << "the first instance keeps running";
+
+    // Idle with the mouse present: the worker waits in the notification reads.
+    const long before = CpuTicks(first);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long used = CpuTicks(first) - before;
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "more than an eighth of a core while idle";
+}
+
+}
