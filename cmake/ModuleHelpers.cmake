@@ -23,6 +23,8 @@ function(add_module_tests target)
     list(TRANSFORM T_LIBS REPLACE "^platform_.*" "platform")
     list(REMOVE_DUPLICATES T_LIBS)
     add_executable(${target} ${T_SOURCES})
+    # Test files share their heavy headers: compiled a few at a time, the suite builds far faster.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     if(VEXTOR_SANITIZE)
         target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)

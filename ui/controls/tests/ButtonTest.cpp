@@ -15,8 +15,8 @@ using DUI::LongPressButton;
 using DUI::MButton;
 
 const CRect ButtonRect(20, 20, 60, 50);
-const CPoint Inside(30, 30);
-const CPoint Outside(200, 200);
+using controltest::Inside;
+using controltest::Outside;
 
 class ButtonTest : public ControlWindowTest {
 protected:

@@ -7,8 +7,8 @@ using controltest::CheckFrameColors;
 using controltest::ControlWindowTest;
 using DUI::CCheckButton;
 
-const CPoint Inside(30, 30);
-const CPoint Outside(200, 200);
+using controltest::Inside;
+using controltest::Outside;
 
 class CheckButtonTest : public ControlWindowTest {
 protected:

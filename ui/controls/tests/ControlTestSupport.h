@@ -18,6 +18,10 @@ using coretest::TestDialog;
 // Four flat frames of 20 x 20 pixels: normal, hover, pressed and disabled.
 constexpr DWORD FrameColors[4] = { 0xFFC80000, 0xFF00C800, 0xFF0000C8, 0xFF646464 };
 constexpr int FrameSide = 20;
+
+// Points inside and outside a control placed at the window's top-left corner.
+inline const CPoint Inside(30, 30);
+inline const CPoint Outside(200, 200);
 // Eight frames of 16 x 16 pixels: unchecked normal, hover, pressed, disabled, then the same checked.
 constexpr DWORD CheckFrameColors[8]
     = { 0xFF400000, 0xFF800000, 0xFFC00000, 0xFF404040, 0xFF004000, 0xFF008000, 0xFF00C000, 0xFF606060 };

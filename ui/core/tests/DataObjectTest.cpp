@@ -3,6 +3,7 @@
 #include "ui/core/CEnumFormatEtc.h"
 #include "ui/core/CIDataObject.h"
 #include "ui/core/CIDropSource.h"
+#include "ui/core/tests/DataObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,8 @@ using DUI::CEnumFormatEtc;
 using DUI::CIDataObject;
 using DUI::CIDropSource;
 
-FORMATETC Format(CLIPFORMAT format, DWORD tymed) { return { format, nullptr, DVASPECT_CONTENT, -1, tymed }; }
-
-HGLOBAL Block(const std::string& bytes)
-{
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-    GlobalUnlock(memory);
-    return memory;
-}
+using dataobjecttest::Block;
+using dataobjecttest::Format;
 
 std::string Read(HGLOBAL memory)
 {

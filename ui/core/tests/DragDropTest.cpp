@@ -9,6 +9,7 @@
 #include "ui/core/CIDataObject.h"
 #include "ui/core/CIDropSource.h"
 #include "ui/core/CIDropTarget.h"
+#include "ui/core/tests/DataObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ using DUI::CIDataObject;
 using DUI::CIDropSource;
 using DUI::CIDropTarget;
 
-FORMATETC Format(CLIPFORMAT format, DWORD tymed) { return { format, nullptr, DVASPECT_CONTENT, -1, tymed }; }
+using dataobjecttest::Block;
+using dataobjecttest::Format;
 
 // A target held by value, as a paint manager holds its drop-target part.
 class RecordingTarget : public CIDropTarget {
@@ -69,14 +71,6 @@ public:
     STGMEDIUM kept {};
     std::vector<std::string> events;
 };
-
-HGLOBAL Block(const std::string& bytes)
-{
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-    GlobalUnlock(memory);
-    return memory;
-}
 
 CIDataObject* DibObject(CIDropSource* source, const std::string& bytes)
 {

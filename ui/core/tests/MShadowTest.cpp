@@ -4,6 +4,7 @@
 #include "platform/window/Messages.h"
 #include "ui/core/PaintManager.h"
 #include "ui/core/tests/LayeredTestSupport.h"
+#include "ui/core/tests/ShadowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 
 namespace {
 
-class TestShadow : public DUI::MShadow {
-public:
-    using MShadow::CreateFor;
-    using MShadow::PreMultiply;
-};
+using shadowtest::TestShadow;
 
 TEST(MShadowSettingsTest, SettersRefuseValuesOutOfRange)
 {

@@ -4,6 +4,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
 #include "ui/core/MShadow.h"
+#include "ui/core/tests/ShadowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ namespace {
 
 using testing_support::XvfbServer;
 
-class TestShadow : public DUI::MShadow {
-public:
-    using MShadow::CreateFor;
-};
+using shadowtest::TestShadow;
 
 class MShadowX11Test : public ::testing::Test {
 protected:
