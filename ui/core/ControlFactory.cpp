@@ -3,10 +3,12 @@
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/DListBox.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
+#include "ui/controls/MListBox.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
@@ -28,6 +30,12 @@ namespace {
         return new Control(parent, id, rect, visible, enabled);
     }
 
+    template <class Control>
+    MControl* ConstructVisible(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
+    {
+        return new Control(parent, id, rect, visible);
+    }
+
     // The standard controls join this list as they are built.
     const ControlClass kControlClasses[] = {
         { L"CArea",
@@ -46,6 +54,8 @@ namespace {
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
         { L"MTabCtrl", &ConstructVisibleEnabled<MTabCtrl> },
+        { L"MListBox", &ConstructVisible<MListBox> },
+        { L"DListBox", &ConstructVisible<DListBox> },
     };
 }
 
