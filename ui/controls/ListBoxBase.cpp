@@ -95,6 +95,11 @@ void ListBoxBase::UpdateScrollBar()
     m_vertical->SetScrollMaxRange(content);
 }
 
+bool ListBoxBase::IsShownRow(int index) const
+{
+    return IsValidIndex(index) && index >= m_firstVisible && index <= m_lastVisible;
+}
+
 CRect ListBoxBase::RowOnScreen(int index) const
 {
     CRect row(m_items[static_cast<std::size_t>(index)]->rect);
@@ -346,7 +351,7 @@ int ListBoxBase::OnControlMouseMove(UINT, CPoint point)
             return 0;
         if (!m_rect.PtInRect(point)) {
             m_hoverRow = -1;
-        } else if (!IsValidIndex(m_hoverRow) || !RowOnScreen(m_hoverRow).PtInRect(point)) {
+        } else if (!IsShownRow(m_hoverRow) || !RowOnScreen(m_hoverRow).PtInRect(point)) {
             m_hoverRow = -1;
             int last = std::min(m_lastVisible, static_cast<int>(m_items.size()) - 1);
             for (int i = m_firstVisible; i <= last; ++i) {

@@ -73,6 +73,8 @@ protected:
     virtual COLORREF EditorText() const = 0;
 
     bool IsValidIndex(int index) const;
+    // A row of the last drawing pass: only those have a current rectangle.
+    bool IsShownRow(int index) const;
     // The stored row rectangle moved to where the row shows in the window.
     CRect RowOnScreen(int index) const;
     // The edited row's rectangle on screen; empty when no row is edited.

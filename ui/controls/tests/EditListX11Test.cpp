@@ -144,9 +144,18 @@ TEST_F(EditListX11Test, TypingIntoEachEditOfTheGalleryBand)
         EXPECT_TRUE(PumpUntil([&] { return TextOf(control) == typing[i].result; }))
             << i << ": " << std::wstring(TextOf(control).GetString());
     }
-    // The last field keeps its edit open, with the caret after the typed digit.
+    // Back in the first edit, which keeps its native edit open with the caret after the text; the
+    // edit is drawn over the window's own paint.
+    DUI::MControl* first = band.typed.front();
+    ClickAt(CPoint(first->GetRect().right - 10, first->GetRect().CenterPoint().y));
+    ASSERT_TRUE(PumpUntil([&] { return NativeOf(first) && GetFocus() == NativeOf(first); }));
     UpdateWindow(window);
     PumpFor(std::chrono::milliseconds(300));
+    HWND open = NativeOf(first);
+    ASSERT_TRUE(IsWindowVisible(open));
+    InvalidateRect(open, nullptr, TRUE);
+    UpdateWindow(open);
+    PumpFor(std::chrono::milliseconds(100));
 
     ::Display* probe = XOpenDisplay(server->Name().c_str());
     ASSERT_NE(probe, nullptr);

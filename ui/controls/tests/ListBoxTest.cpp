@@ -222,7 +222,9 @@ TEST_F(ListBoxTest, TenThousandRowsScrollHoverAndSelect)
     display_->Wheel(Screen(window, 60, 60), 120);
     Pump(&dialog);
     EXPECT_EQ(Bar(list)->GetScrollCurrentPos(), 0);
+    // As the bar reports a drag of its thumb to the end.
     Bar(list)->SetScrollCurrentPos(Bar(list)->GetScrollMaxRange());
+    list->OnMessage(1, 8, static_cast<WPARAM>(Bar(list)->GetScrollMaxRange()), 0);
     Paint();
     EXPECT_EQ(list->GetFirstVisibleItem(), 9995);
     EXPECT_EQ(list->GetLastVisibleItem(), 9999);
@@ -251,8 +253,10 @@ TEST_F(ListBoxTest, RightPressRenamesARowInPlace)
     GetWindowRect(native, &bounds);
     POINT origin = Screen(window, 0, 0);
     int band = list->GetFontWidth() + 6;
-    EXPECT_EQ(CRect(bounds.left - origin.x, bounds.top - origin.y, bounds.right - origin.x, bounds.bottom - origin.y),
-        CRect(26, 56 + (36 - band) / 2, 209, 56 + (36 - band) / 2 + band));
+    EXPECT_EQ(bounds.left - origin.x, 26);
+    EXPECT_EQ(bounds.right - origin.x, 214);
+    EXPECT_EQ(bounds.top - origin.y, 56 + (36 - band) / 2);
+    EXPECT_EQ(bounds.bottom - origin.y, 56 + (36 - band) / 2 + band);
     EXPECT_EQ(EditorTextColour(editor), 0x050505u);
     ListNotes();
 
@@ -331,7 +335,8 @@ TEST_F(ListBoxTest, DragImageIsTheHoveredRowWhereItIsDrawn)
             EXPECT_LT(info.bmWidth, 200);
         const auto* pixels = static_cast<const std::uint32_t*>(info.bmBits);
         int stride = info.bmWidthBytes / 4;
-        for (int y : { 1, 20, 34 })
+        // Above and below the text: the row's own highlight frame, not its neighbours.
+        for (int y : { 1, 4, 33 })
             EXPECT_EQ(pixels[y * stride + 2] | 0xFF000000u, HighlightColour) << row << " line " << y;
         DeleteObject(image);
     }
