@@ -20,8 +20,6 @@ public:
 
     int GetCurData();
     int SetEditImage(LPCWSTR file, int unused);
-    Gdiplus::Image* GetEditImage() const { return m_editImage.get(); }
-    CSize GetEditImageSize() const { return CSize(m_editImageFrameWidth, m_editImageHeight); }
 
 protected:
     void DrawRows(Gdiplus::Graphics& graphics, int width) override;

@@ -371,7 +371,7 @@ int ListBoxBase::SelectHoverRowAt(CPoint point)
 {
     {
         CriticalSectionLock guard(&m_itemLock);
-        if (!IsValidIndex(m_hoverRow) || !RowOnScreen(m_hoverRow).PtInRect(point))
+        if (!IsShownRow(m_hoverRow) || !RowOnScreen(m_hoverRow).PtInRect(point))
             return 0;
     }
     m_selection = m_hoverRow;

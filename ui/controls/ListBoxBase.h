@@ -59,10 +59,6 @@ public:
     int GetLastVisibleItem() const { return m_lastVisible; }
     int GetEditedItem() const { return m_editedRow; }
     CEditWindow* GetEditWindow() const { return m_editor; }
-    Gdiplus::Color GetHoverColor() const { return m_hoverColor; }
-    Gdiplus::Color GetSelectColor() const { return m_selectColor; }
-    void SetHoverColor(Gdiplus::Color color) { m_hoverColor = color; }
-    void SetSelectColor(Gdiplus::Color color) { m_selectColor = color; }
 
 protected:
     // Step 4 of the drawing: the rows first ... last into the buffer of width W.

@@ -15,8 +15,6 @@ public:
     int OnControlLButtonDblClk(UINT flags, CPoint point) override;
     int OnControlRButtonUp(UINT flags, CPoint point) override;
 
-    int GetIconColumn() const { return m_iconColumn; }
-
 protected:
     void DrawRows(Gdiplus::Graphics& graphics, int width) override;
     CRect GetTextRect() override;

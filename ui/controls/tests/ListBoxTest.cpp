@@ -135,6 +135,24 @@ TEST_F(ListBoxTest, RowsAreAddedFoundAndChangedOnlyAtValidIndexes)
     }
 }
 
+TEST_F(ListBoxTest, DListBoxImagesThatFailToLoadLeaveItWithout)
+{
+    auto* list = Create<DListBox>(L"DListBox");
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->GetImage(), nullptr);
+    EXPECT_EQ(list->SetImage(StripName, 0), 0) << "at least one frame";
+    EXPECT_EQ(list->GetImage(), nullptr);
+    EXPECT_EQ(list->SetImage(L"no_such_strip.png", 2), 0);
+    EXPECT_EQ(list->GetImage(), nullptr);
+    EXPECT_EQ(list->SetImage(StripName, 2), 1);
+    EXPECT_EQ(list->GetImageSize(), CSize(40, 20));
+    EXPECT_EQ(list->SetEditImage(StripName, 7), 1);
+    EXPECT_EQ(list->SetEditImage(L"no_such_strip.png", 4), 0);
+    Fill(list, 2);
+    Paint();
+    EXPECT_EQ(Pixel(23, 25), RowColour) << "a row draws frame 0 of the two-frame strip";
+}
+
 TEST_F(ListBoxTest, SelectionSettersAndDeletionsNeverNotify)
 {
     auto* list = Create<DListBox>(L"DListBox");
