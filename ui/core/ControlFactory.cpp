@@ -7,10 +7,12 @@
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/CSelectButton.h"
 #include "ui/controls/CSwitchButton.h"
+#include "ui/controls/DListBox.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
+#include "ui/controls/MListBox.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
@@ -33,6 +35,12 @@ namespace {
     MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
     {
         return new Control(parent, id, rect, visible, enabled);
+    }
+
+    template <class Control>
+    MControl* ConstructVisible(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
+    {
+        return new Control(parent, id, rect, visible);
     }
 
     // The standard controls join this list as they are built.
@@ -66,6 +74,8 @@ namespace {
             [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int) -> MControl* {
                 return new TextCheckButton(parent, id, rect, title, a, 1);
             } },
+        { L"MListBox", &ConstructVisible<MListBox> },
+        { L"DListBox", &ConstructVisible<DListBox> },
     };
 }
 

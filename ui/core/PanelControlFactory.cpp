@@ -8,13 +8,17 @@
 #include "ui/controls/CSelectButton.h"
 #include "ui/controls/CSwitchButton.h"
 #include "ui/controls/ColorButtonEx.h"
+#include "ui/controls/DListBox.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/LongPressButton.h"
+#include "ui/controls/MListBox.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MTabLayout.h"
+#include "ui/controls/NumberEdit.h"
+#include "ui/controls/NumberEdit2.h"
 
 #include <cwchar>
 
@@ -37,6 +41,12 @@ namespace {
     MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
     {
         return new Control(parent, id, rect, visible, enabled);
+    }
+
+    template <class Control>
+    MControl* ConstructVisible(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
+    {
+        return new Control(parent, id, rect, visible);
     }
 
     // The controls a panel can hold join this list as they are built.
@@ -62,6 +72,10 @@ namespace {
             [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int) -> MControl* {
                 return new CRoundArea(parent, id, rect, a, 1);
             } },
+        { L"MListBox", &ConstructVisible<MListBox> },
+        { L"DListBox", &ConstructVisible<DListBox> },
+        { L"NumberEdit", &ConstructVisible<NumberEdit> },
+        { L"NumberEdit2", &ConstructVisible<NumberEdit2> },
     };
 }
 

@@ -13,6 +13,7 @@
 #include "ui/controls/MText.h"
 #include "ui/controls/tests/ChoiceButtonGallery.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/EditListGallery.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST_F(GalleryTest, EveryControlInEachState)
     }
     SlidersTabsAndSpins();
     controltest::ShowChoiceButtons(dialog, StripName, CheckStripName);
+    auto editsAndLists = controltest::AddEditAndListBand(dialog, [this] { Paint(); });
     Paint();
     SaveWindowPng("gallery.png");
 

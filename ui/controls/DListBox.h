@@ -1,0 +1,37 @@
+#pragma once
+
+// A scrolling list of centred text rows drawn on the frames of its own image strip: frame 0 for a
+// row, frame 1 for the hovered and the selected row. A right press on a row edits its text in place.
+#include "ui/controls/ListBoxBase.h"
+
+namespace DUI {
+
+class VELORA_API DListBox : public ListBoxBase {
+public:
+    DListBox(MObject* parent, UINT id, CRect rect, int visible);
+
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+    int OnControlLButtonDblClk(UINT flags, CPoint point) override;
+    int OnControlRButtonDown(UINT flags, CPoint point) override;
+    int OnControlRButtonUp(UINT flags, CPoint point) override;
+    int SetImage(const wchar_t* fileName, int frameCount) override;
+    using MControlFont::SetImage;
+
+    int GetCurData();
+    int SetEditImage(LPCWSTR file, int unused);
+
+protected:
+    void DrawRows(Gdiplus::Graphics& graphics, int width) override;
+    CRect GetTextRect() override;
+    COLORREF EditorBackground() const override { return 0xFFFFFF; }
+    COLORREF EditorText() const override { return 0x050505; }
+
+private:
+    std::unique_ptr<Gdiplus::Image> m_stripImage;
+    std::unique_ptr<Gdiplus::Image> m_editImage;
+    int m_editImageFrameWidth = 0;
+    int m_editImageHeight = 0;
+};
+
+}

@@ -1,0 +1,508 @@
+#include "ui/controls/ListBoxBase.h"
+
+#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CEditWindow.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+#include "ui/core/PaintManager.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace DUI {
+
+namespace {
+    constexpr UINT ScrolledCode = 8;
+    constexpr UINT TextEditedCode = 29;
+    constexpr int WheelLineSteps = 10;
+    constexpr int DragImageMaxWidth = 300;
+    constexpr int DragTextPadding = 10;
+    constexpr int DragFontGrowth = 2;
+    constexpr int NoWrapMeasureTrailingSpaces = 0x1800;
+}
+
+ListBoxBase::ListBoxBase(MObject* parent, UINT id, CRect rect, int visible, int itemHeight, int dragMargin)
+    : MPanel(parent, id, rect, visible)
+    , m_itemHeight(itemHeight)
+    , m_hoverColor(Manager::m_select_color)
+    , m_selectColor(Manager::m_select_color)
+    , m_format(NoWrapMeasureTrailingSpaces)
+    , m_dragMargin(dragMargin)
+{
+    InitializeCriticalSection(&m_itemLock);
+    m_format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    if (m_vertical->IsVisible()) {
+        m_vertical->SetControlVisible(0);
+        RepaintChild(m_vertical, m_vertical->GetRect());
+    }
+}
+
+ListBoxBase::~ListBoxBase()
+{
+    DestroyEditor();
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        m_items.clear();
+    }
+    DeleteCriticalSection(&m_itemLock);
+}
+
+void ListBoxBase::DestroyEditor()
+{
+    CEditWindow* editor = m_editor;
+    if (!editor)
+        return;
+    // Destroying the window deletes the editor and clears m_editor.
+    if (::IsWindow(editor->GetSafeHwnd()))
+        editor->DestroyWindow();
+    if (m_editor == editor) {
+        delete editor;
+        m_editor = nullptr;
+    }
+}
+
+bool ListBoxBase::IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
+
+void ListBoxBase::Repaint(int flag)
+{
+    if (m_visible && m_parent)
+        m_parent->OnControlUpdate(m_rect, flag, this);
+}
+
+void ListBoxBase::Notify(UINT code, WPARAM wParam, LPARAM lParam)
+{
+    if (m_parent)
+        m_parent->OnBaseMessage(m_id, code, wParam, lParam);
+}
+
+void ListBoxBase::RepaintChild(MControl* child, CRect rect)
+{
+    if (MObject* owner = child->GetParantObject())
+        owner->OnControlUpdate(rect, RepaintContent, child);
+}
+
+void ListBoxBase::UpdateScrollBar()
+{
+    int content = static_cast<int>(m_items.size()) * m_itemHeight;
+    int needed = m_rect.Height() < content ? 1 : 0;
+    if ((m_vertical->IsVisible() != 0) != (needed != 0)) {
+        m_vertical->SetControlVisible(needed);
+        RepaintChild(m_vertical, m_vertical->GetRect());
+    }
+    // A shorter list can leave the old position beyond the new range.
+    if (m_vertical->GetScrollCurrentPos() > std::max(content, 0))
+        m_vertical->SetScrollCurrentPos(std::max(content, 0));
+    m_vertical->SetScrollMaxRange(content);
+}
+
+bool ListBoxBase::IsShownRow(int index) const
+{
+    return IsValidIndex(index) && index >= m_firstVisible && index <= m_lastVisible;
+}
+
+CRect ListBoxBase::RowOnScreen(int index) const
+{
+    CRect row(m_items[static_cast<std::size_t>(index)]->rect);
+    row.OffsetRect(m_rect.left, m_rect.top - m_firstRowOffset);
+    return row;
+}
+
+CRect ListBoxBase::EditedRowOnScreen() const
+{
+    CriticalSectionLock guard(&m_itemLock);
+    if (!IsValidIndex(m_editedRow))
+        return CRect();
+    return RowOnScreen(m_editedRow);
+}
+
+std::unique_ptr<Gdiplus::Font> ListBoxBase::MakeFont(int size)
+{
+    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
+    std::unique_ptr<Gdiplus::FontFamily> installed;
+    if (!family) {
+        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace.GetString());
+        if (!installed->IsAvailable())
+            return nullptr;
+        family = installed.get();
+    }
+    return std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(size), m_fontStyle, Gdiplus::UnitPixel);
+}
+
+int ListBoxBase::AddString(LPCWSTR text, int image) { return InsertString(-1, text, image, 0); }
+
+int ListBoxBase::AddString(LPCWSTR text, long data, int image) { return InsertString(-1, text, image, data); }
+
+int ListBoxBase::InsertString(int index, LPCWSTR text, int image, long data)
+{
+    int count;
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        if (index < -1 || index > static_cast<int>(m_items.size()) - 1)
+            return -1;
+        auto item = std::make_unique<ListBoxItem>();
+        item->text = text ? text : L"";
+        item->image = image;
+        item->data = data;
+        if (index == -1 || m_items.empty())
+            m_items.push_back(std::move(item));
+        else
+            m_items.insert(m_items.begin() + index, std::move(item));
+        count = static_cast<int>(m_items.size());
+    }
+    UpdateScrollBar();
+    Repaint(RepaintContent);
+    return count - 1;
+}
+
+int ListBoxBase::SetItemData(int index, long data)
+{
+    CriticalSectionLock guard(&m_itemLock);
+    if (!IsValidIndex(index))
+        return 0;
+    m_items[static_cast<std::size_t>(index)]->data = data;
+    return 1;
+}
+
+long ListBoxBase::GetItemData(int index)
+{
+    CriticalSectionLock guard(&m_itemLock);
+    return IsValidIndex(index) ? m_items[static_cast<std::size_t>(index)]->data : 0;
+}
+
+int ListBoxBase::ModifyItemString(int index, LPCWSTR text)
+{
+    CriticalSectionLock guard(&m_itemLock);
+    if (!IsValidIndex(index))
+        return 0;
+    m_items[static_cast<std::size_t>(index)]->text = text ? text : L"";
+    return 1;
+}
+
+int ListBoxBase::FindString(LPCWSTR text)
+{
+    if (!text)
+        return -1;
+    CriticalSectionLock guard(&m_itemLock);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (std::wcscmp(m_items[i]->text.GetString(), text) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ListBoxBase::FindItemData(long data)
+{
+    CriticalSectionLock guard(&m_itemLock);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->data == data)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ListBoxBase::GetItemCount()
+{
+    CriticalSectionLock guard(&m_itemLock);
+    return static_cast<int>(m_items.size());
+}
+
+int ListBoxBase::SetCurData(long data)
+{
+    int index = FindItemData(data);
+    if (index == -1 || index == m_selection)
+        return index;
+    m_selection = index;
+    Repaint(RepaintContent);
+    return index;
+}
+
+int ListBoxBase::SetCurSel(int index)
+{
+    if (index < -1 || index > GetItemCount() - 1)
+        return 0;
+    if (index == m_selection)
+        return 1;
+    m_selection = index;
+    Repaint(RepaintContent);
+    return 1;
+}
+
+int ListBoxBase::DeleteItem(int index)
+{
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        if (!IsValidIndex(index))
+            return 0;
+        m_hoverRow = -1;
+        m_selection = -1;
+        m_items.erase(m_items.begin() + index);
+    }
+    UpdateScrollBar();
+    m_firstVisible = -1;
+    m_lastVisible = -1;
+    Repaint(RepaintContent);
+    return 1;
+}
+
+int ListBoxBase::DeleteAllItems()
+{
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        m_items.clear();
+        m_hoverRow = -1;
+        m_selection = -1;
+        m_firstVisible = -1;
+        m_lastVisible = -1;
+    }
+    if (m_vertical->IsVisible()) {
+        m_vertical->SetControlVisible(0);
+        RepaintChild(m_vertical, m_vertical->GetRect());
+    }
+    // An empty list starts again at the top.
+    m_vertical->SetScrollCurrentPos(0);
+    m_vertical->SetScrollMaxRange(0);
+    Repaint(RepaintContent);
+    return 1;
+}
+
+CRect ListBoxBase::GetItemRect(int) { return CRect(0, 0, 0, 0); }
+
+CString ListBoxBase::GetItemText(int index)
+{
+    CriticalSectionLock guard(&m_itemLock);
+    return IsValidIndex(index) ? m_items[static_cast<std::size_t>(index)]->text : CString();
+}
+
+int ListBoxBase::SetImageList(MImageList* list)
+{
+    m_imageList = list;
+    return 1;
+}
+
+void ListBoxBase::SwapItem(int first, int second)
+{
+    CriticalSectionLock guard(&m_itemLock);
+    if (first == second || !IsValidIndex(first) || !IsValidIndex(second))
+        return;
+    std::swap(m_items[static_cast<std::size_t>(first)], m_items[static_cast<std::size_t>(second)]);
+}
+
+int ListBoxBase::PtInRect(CPoint point)
+{
+    if (!m_visible)
+        return 0;
+    CRect inside = m_rect;
+    inside.right -= m_barThickness;
+    return inside.PtInRect(point) ? 1 : 0;
+}
+
+void ListBoxBase::SetControlRect(CRect rect)
+{
+    m_rect = rect;
+    {
+        CriticalSectionLock guard(&m_controlLock);
+        for (MControl* child : m_controls) {
+            UINT id = child->GetControlID();
+            if (id != VerticalBarId && id != HorizontalBarId)
+                continue;
+            CRect placed = rect;
+            if (id == VerticalBarId)
+                placed.left = rect.right - m_barThickness;
+            else
+                placed.top = rect.bottom - m_barThickness;
+            CRect old = child->GetRect();
+            child->SetControlRect(placed);
+            if (child->IsVisible()) {
+                CRect both;
+                both.UnionRect(&old, &placed);
+                RepaintChild(child, both);
+            }
+        }
+    }
+    UpdateScrollBar();
+}
+
+int ListBoxBase::SetControlFocus(int focus)
+{
+    if (!m_enabled)
+        return 0;
+    if (focus)
+        return 1;
+    HideEdit(1);
+    Repaint(RepaintContent);
+    return 1;
+}
+
+LRESULT ListBoxBase::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    if ((id == VerticalBarId || id == HorizontalBarId) && code == ScrolledCode && m_visible)
+        Repaint(RepaintContent);
+    return m_parent ? m_parent->OnBaseMessage(id, code, wParam, lParam) : 0;
+}
+
+int ListBoxBase::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled || m_firstVisible == -1 || m_lastVisible == -1)
+        return 0;
+    int previous = m_hoverRow;
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        if (m_items.empty())
+            return 0;
+        if (!m_rect.PtInRect(point)) {
+            m_hoverRow = -1;
+        } else if (!IsShownRow(m_hoverRow) || !RowOnScreen(m_hoverRow).PtInRect(point)) {
+            m_hoverRow = -1;
+            int last = std::min(m_lastVisible, static_cast<int>(m_items.size()) - 1);
+            for (int i = m_firstVisible; i <= last; ++i) {
+                if (RowOnScreen(i).PtInRect(point)) {
+                    m_hoverRow = i;
+                    break;
+                }
+            }
+        }
+    }
+    if (m_hoverRow != previous)
+        Repaint(RepaintContent);
+    return 0;
+}
+
+int ListBoxBase::SelectHoverRowAt(CPoint point)
+{
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        if (!IsShownRow(m_hoverRow) || !RowOnScreen(m_hoverRow).PtInRect(point))
+            return 0;
+    }
+    m_selection = m_hoverRow;
+    return 1;
+}
+
+int ListBoxBase::OnControlScroll(int, UINT direction, CPoint)
+{
+    if (GetItemCount() * m_itemHeight <= m_rect.Height())
+        return 0;
+    int old = m_vertical->GetScrollCurrentPos();
+    int step = WheelLineSteps * m_vertical->GetScrollStep();
+    int moved = std::clamp(old + (direction == 1 ? step : -step), 0, std::max(m_vertical->GetScrollMaxRange(), 0));
+    m_vertical->SetScrollCurrentPos(moved);
+    if (m_vertical->GetScrollCurrentPos() != old)
+        Repaint(RepaintContent);
+    return 1;
+}
+
+void ListBoxBase::ShowEdit()
+{
+    if (!m_editEnabled || !m_enabled || m_selection < 0)
+        return;
+    m_editedRow = m_selection;
+    CRect rect = GetTextRect();
+    if (!m_editor) {
+        m_editor = new CEditWindow;
+        m_editor->SetColors(EditorBackground(), EditorText());
+        m_editor->SetOwnerPointer(&m_editor);
+        m_editor->ShowEdit(this, rect);
+    } else if (::IsWindow(m_editor->GetSafeHwnd())) {
+        if (m_manager && m_manager->IsLayered()) {
+            RECT screen {};
+            ::GetWindowRect(m_manager->GetPaintWnd(), &screen);
+            rect.OffsetRect(screen.left, screen.top);
+        }
+        m_editor->MoveWindow(&rect, TRUE);
+    }
+    if (m_editor && ::IsWindow(m_editor->GetSafeHwnd())) {
+        CString text = GetItemText(m_editedRow);
+        m_editor->SetWindowTextW(text.GetString());
+        m_editor->ShowWindow(SW_SHOW);
+        m_editor->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
+        m_editor->SetFocus();
+    }
+    m_focused = 1;
+}
+
+void ListBoxBase::HideEdit(int force)
+{
+    if (!m_editEnabled || (m_editedRow == m_selection && !force))
+        return;
+    m_focused = 0;
+    if (m_editor && ::IsWindow(m_editor->GetSafeHwnd())) {
+        bool changed = false;
+        int row = m_editedRow;
+        if (row != -1) {
+            CString text;
+            m_editor->GetWindowTextW(text);
+            CriticalSectionLock guard(&m_itemLock);
+            if (IsValidIndex(row) && text != m_items[static_cast<std::size_t>(row)]->text) {
+                m_items[static_cast<std::size_t>(row)]->text = text;
+                changed = true;
+            }
+        }
+        if (changed) {
+            Notify(TextEditedCode, 0, row);
+            Repaint(RepaintContent);
+        }
+        m_editor->ShowWindow(SW_HIDE);
+    }
+    m_editedRow = -1;
+}
+
+HBITMAP ListBoxBase::GetControlDropBitmap()
+{
+    if (!m_enabled || m_hoverRow < 0 || !m_manager)
+        return nullptr;
+    CRect rect;
+    CString text;
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        if (!IsValidIndex(m_hoverRow))
+            return nullptr;
+        m_selection = m_hoverRow;
+        rect = m_items[static_cast<std::size_t>(m_hoverRow)]->rect;
+        text = m_items[static_cast<std::size_t>(m_hoverRow)]->text;
+    }
+    int textWidth = 0;
+    if (std::unique_ptr<Gdiplus::Font> font = MakeFont(m_fontSize + DragFontGrowth))
+        textWidth = MRender::GetTextBounds(*font, m_format, text).Width;
+    rect.right = rect.left + std::min(m_dragMargin + textWidth + DragTextPadding, DragImageMaxWidth);
+    // The buffer shows from the first row offset on: take the row where it is drawn.
+    rect.OffsetRect(0, -m_firstRowOffset);
+    return m_manager->GetDropBitmap(this, rect, 0);
+}
+
+void ListBoxBase::DrawControl(HDC& dc, CRect)
+{
+    const int height = m_rect.Height();
+    const int width = m_rect.Width() - (m_vertical->IsVisible() ? m_barThickness : 0);
+    if (width <= 0 || height <= 0)
+        return;
+    const int rowHeight = m_itemHeight;
+    const int count = GetItemCount();
+    const int range = m_vertical->GetScrollMaxRange();
+    long long offset = 0;
+    if (range >= 1)
+        offset = (static_cast<long long>(rowHeight) * count - height) * m_vertical->GetScrollCurrentPos() / range;
+    const int scroll = static_cast<int>(offset);
+    if (rowHeight > 0) {
+        m_firstVisible = std::max(scroll / rowHeight, 0);
+        m_lastVisible = std::max(std::min((height + scroll) / rowHeight, count - 1), 0);
+    } else {
+        // Rows without height show nothing.
+        m_firstVisible = 0;
+        m_lastVisible = 0;
+    }
+    const int bufferHeight = std::max(height, rowHeight * (m_lastVisible - m_firstVisible + 1));
+    m_firstRowOffset = std::max(scroll - rowHeight * m_firstVisible, 0);
+
+    if (!m_update) {
+        UpdateMemDC(dc, width, bufferHeight);
+        MRender::FillSolidRect(m_memDC, 0, 0, width, bufferHeight, RGB(255, 255, 255));
+        MRender::BitBlt(m_memDC, 0, m_firstRowOffset, width, height, dc, m_rect.left, m_rect.top);
+        if (count >= 1 && rowHeight > 0) {
+            Gdiplus::Graphics graphics(m_memDC);
+            DrawRows(graphics, width);
+        }
+    }
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, m_firstRowOffset, SRCCOPY);
+}
+
+}

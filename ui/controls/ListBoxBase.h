@@ -1,0 +1,108 @@
+#pragma once
+
+// What the two list boxes share: owned text rows, hover and selection, the row band that the
+// vertical scroll bar moves, hover tracking, the in-place editor and the drag image. The list
+// boxes draw their visible rows and place their editor themselves.
+#include "ui/controls/ListBoxItem.h"
+#include "ui/core/MPanel.h"
+
+#include <memory>
+#include <vector>
+
+namespace DUI {
+
+class CEditWindow;
+class MImageList;
+
+class VELORA_API ListBoxBase : public MPanel {
+public:
+    ListBoxBase(MObject* parent, UINT id, CRect rect, int visible, int itemHeight, int dragMargin);
+    ~ListBoxBase() override;
+    ListBoxBase(const ListBoxBase&) = delete;
+    ListBoxBase& operator=(const ListBoxBase&) = delete;
+
+    int PtInRect(CPoint point) override;
+    void DrawControl(HDC& dc, CRect update) override;
+    int SetControlFocus(int focus) override;
+    LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    void SetControlRect(CRect rect) override;
+    HBITMAP GetControlDropBitmap() override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlScroll(int type, UINT direction, CPoint point) override;
+
+    int AddString(LPCWSTR text, int image);
+    int AddString(LPCWSTR text, long data, int image);
+    int InsertString(int index, LPCWSTR text, int image, long data);
+    int SetItemData(int index, long data);
+    long GetItemData(int index);
+    int ModifyItemString(int index, LPCWSTR text);
+    int FindString(LPCWSTR text);
+    int FindItemData(long data);
+    int GetItemCount();
+    int SetCurData(long data);
+    int SetCurSel(int index);
+    int GetCurSel() const { return m_selection; }
+    void SetItemHeight(int height) { m_itemHeight = height; }
+    int GetItemHeight() const { return m_itemHeight; }
+    int DeleteItem(int index);
+    int DeleteAllItems();
+    CRect GetItemRect(int index);
+    CString GetItemText(int index);
+    int SetImageList(MImageList* list);
+    void EnableShowEdit(int enable) { m_editEnabled = enable; }
+    void ShowEdit();
+    void SwapItem(int first, int second);
+    void HideEdit(int force);
+
+    int GetHoverItem() const { return m_hoverRow; }
+    int GetFirstVisibleItem() const { return m_firstVisible; }
+    int GetLastVisibleItem() const { return m_lastVisible; }
+    int GetEditedItem() const { return m_editedRow; }
+    CEditWindow* GetEditWindow() const { return m_editor; }
+
+protected:
+    // Step 4 of the drawing: the rows first ... last into the buffer of width W.
+    virtual void DrawRows(Gdiplus::Graphics& graphics, int width) = 0;
+    // The editor's rectangle over the edited row, in window coordinates; empty when none is edited.
+    virtual CRect GetTextRect() = 0;
+    virtual COLORREF EditorBackground() const = 0;
+    virtual COLORREF EditorText() const = 0;
+
+    bool IsValidIndex(int index) const;
+    // A row of the last drawing pass: only those have a current rectangle.
+    bool IsShownRow(int index) const;
+    // The stored row rectangle moved to where the row shows in the window.
+    CRect RowOnScreen(int index) const;
+    // The edited row's rectangle on screen; empty when no row is edited.
+    CRect EditedRowOnScreen() const;
+    void Repaint(int flag);
+    void Notify(UINT code, WPARAM wParam, LPARAM lParam);
+    // The list's font at a size, from the window's private fonts first; null without such a face.
+    std::unique_ptr<Gdiplus::Font> MakeFont(int size);
+    // Selects the hover row when the point lies in its rectangle on screen; 0 when it does not.
+    int SelectHoverRowAt(CPoint point);
+
+    std::vector<std::unique_ptr<ListBoxItem>> m_items;
+    mutable CRITICAL_SECTION m_itemLock;
+    int m_itemHeight;
+    int m_hoverRow = -1;
+    int m_selection = -1;
+    Gdiplus::Color m_hoverColor;
+    Gdiplus::Color m_selectColor;
+    Gdiplus::StringFormat m_format;
+    int m_firstVisible = -1;
+    int m_lastVisible = -1;
+    int m_dragMargin;
+    MImageList* m_imageList = nullptr;
+    int m_editEnabled = 0;
+    int m_editedRow = -1;
+    int m_firstRowOffset = 0;
+    CEditWindow* m_editor = nullptr;
+
+private:
+    void UpdateScrollBar();
+    void RepaintChild(MControl* child, CRect rect);
+    void DestroyEditor();
+};
+
+}

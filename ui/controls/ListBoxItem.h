@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+namespace DUI {
+
+// One row of a list box; the list owns it.
+struct ListBoxItem {
+    CString text;
+    // Stored for the caller; DListBox does not draw it, MListBox draws the image list's entry.
+    int image = -1;
+    long data = 0;
+    // Set while drawing: the row in the list's drawing buffer.
+    RECT rect {};
+};
+
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// A small numeric field: a skinned frame with the value as centred text, two image buttons that
+// step it by one, and a native two-digit edit over the text while the field has the focus. The
+// value is the title as decimal text. NumberEdit and NumberEdit2 differ only in their buttons, the
+// lower bound of the step down and the edit's background.
+#include "ui/core/MPanel.h"
+
+namespace DUI {
+
+class CImageButton;
+class CNumberEditWnd;
+
+class VELORA_API NumberEditBase : public MPanel {
+public:
+    static constexpr UINT StepUpId = 20;
+    static constexpr UINT StepDownId = 21;
+    static constexpr int MaximumValue = 20;
+
+    NumberEditBase(MObject* parent, UINT id, CRect rect, int visible, COLORREF editBackground);
+    ~NumberEditBase() override;
+
+    void InitControl(PaintManager* manager) override;
+    void DrawControl(HDC& dc, CRect update) override;
+    int SetControlFocus(int focus) override;
+    LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    void SetControlRect(CRect rect) override;
+    void SetControlEnabled(int enabled) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    void SetControlTitle(const wchar_t* title) override;
+    CString GetControlTitle() override;
+
+    CString GetEditText();
+    CString GetTitleEx() const { return m_title; }
+    void SetEditText(const wchar_t* text);
+    void SetEditFont();
+    void SetEditFont(const wchar_t* face, int size, int bold, int underline, int italic);
+    HFONT GetDefaultFont();
+    COLORREF GetEditTextColor() const;
+    void SetEditBKColor(COLORREF color) { m_editBackground = color; }
+    COLORREF GetEditBKColor() const { return m_editBackground; }
+    void SetTextRect(CRect rect);
+    CRect GetTextRect();
+    void SetEditWindow(CNumberEditWnd* window) { m_editWindow = window; }
+    CNumberEditWnd* GetEditWindow() const { return m_editWindow; }
+    CImageButton* GetStepUpButton() const { return m_stepUp; }
+    CImageButton* GetStepDownButton() const { return m_stepDown; }
+    int GetState() const { return m_state; }
+    void ShowEdit();
+    void HideEdit();
+
+    void Repaint(int flag);
+    void Notify(UINT code);
+
+protected:
+    virtual const wchar_t* StepUpImage() const = 0;
+    virtual const wchar_t* StepDownImage() const = 0;
+    virtual CRect StepUpRect(CRect rect) const = 0;
+    virtual CRect StepDownRect(CRect rect) const = 0;
+    virtual int MinimumValue() const = 0;
+    virtual CNumberEditWnd* NewEditWindow() = 0;
+
+private:
+    bool IsEditLive() const;
+    void PlaceButtons();
+    void PlaceButton(CImageButton* button, CRect placed);
+    CImageButton* CreateButton(UINT id, const wchar_t* image);
+    void CreateEditWindow(CRect rect);
+    void DestroyEditWindow();
+    CRect ComputedTextRect() const;
+    void Step(int delta);
+
+    COLORREF m_editBackground;
+    int m_frameCorner = 6;
+    CRect m_textRect;
+    int m_textRectCustom = 0;
+    int m_state = 0;
+    CImageButton* m_stepUp = nullptr;
+    CImageButton* m_stepDown = nullptr;
+    CNumberEditWnd* m_editWindow = nullptr;
+};
+
+}

@@ -1,0 +1,218 @@
+#include "ui/controls/NumberEdit.h"
+#include "ui/controls/CImageButton.h"
+#include "ui/controls/CNumberEditWnd.h"
+#include "ui/controls/NumberEdit2.h"
+#include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/core/MPanel.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using controltest::ControlWindowTest;
+using DUI::NumberEditBase;
+
+constexpr UINT FieldId = 9;
+
+// A number edit of 100 x 30 at (40, 40) with the test strip as its frame.
+class NumberEditTest : public ControlWindowTest {
+protected:
+    NumberEditBase* Create(bool second, const wchar_t* title)
+    {
+        NumberEditBase* field = second
+            ? static_cast<NumberEditBase*>(new DUI::NumberEdit2(&dialog, FieldId, CRect(40, 40, 140, 70), 1))
+            : static_cast<NumberEditBase*>(new DUI::NumberEdit(&dialog, FieldId, CRect(40, 40, 140, 70), 1));
+        Add(field);
+        field->SetImage(StripName, 4);
+        field->SetTitle(title);
+        Pump(&dialog);
+        dialog.notifications.clear();
+        return field;
+    }
+    void ClickAt(POINT point)
+    {
+        display_->MoveMouse(Screen(window, point.x, point.y));
+        display_->Click(platform::MouseButton::Left, Screen(window, point.x, point.y));
+        Pump(&dialog);
+    }
+    void Type(UINT key)
+    {
+        display_->PressKey(key);
+        Pump(&dialog);
+    }
+    // The notifications as "id:code".
+    std::vector<std::string> Notes()
+    {
+        std::vector<std::string> notes;
+        for (const coretest::Notification& note : dialog.notifications)
+            notes.push_back(std::to_string(note.id) + ":" + std::to_string(note.code));
+        dialog.notifications.clear();
+        return notes;
+    }
+    static POINT CentreOf(DUI::MControl* control)
+    {
+        CPoint centre = control->GetRect().CenterPoint();
+        return { centre.x, centre.y };
+    }
+    static HWND Native(NumberEditBase* field)
+    {
+        return field->GetEditWindow() ? field->GetEditWindow()->GetSafeHwnd() : nullptr;
+    }
+};
+
+TEST_F(NumberEditTest, StepButtonsSitWhereEachTwinPutsThem)
+{
+    NumberEditBase* first = Create(false, L"5");
+    EXPECT_EQ(first->GetStepUpButton()->GetRect(), CRect(42, 48, 57, 63));
+    EXPECT_EQ(first->GetStepDownButton()->GetRect(), CRect(123, 48, 138, 63));
+    EXPECT_EQ(first->GetEditBKColor(), 0x604E3Au);
+    EXPECT_EQ(first->GetTextRect(), CRect(57, 45, 123, 65));
+    first->SetControlRect(CRect(40, 100, 140, 130));
+    EXPECT_EQ(first->GetStepUpButton()->GetRect(), CRect(42, 108, 57, 123));
+    dialog.updates.clear();
+    first->SetControlRect(CRect(40, 100, 140, 130));
+    EXPECT_TRUE(dialog.updates.empty()) << "the same rectangle changes nothing";
+
+    NumberEditBase* second = Create(true, L"5");
+    EXPECT_EQ(second->GetStepUpButton()->GetRect(), CRect(127, 45, 137, 55));
+    EXPECT_EQ(second->GetStepDownButton()->GetRect(), CRect(127, 55, 137, 65));
+    EXPECT_EQ(second->GetEditBKColor(), 0x535837u);
+    EXPECT_EQ(second->GetStepUpButton()->GetControlID(), NumberEditBase::StepUpId);
+    EXPECT_EQ(second->GetStepDownButton()->GetControlID(), NumberEditBase::StepDownId);
+}
+
+TEST_F(NumberEditTest, StepButtonsKeepTheValueWithinItsRange)
+{
+    struct Case {
+        bool second;
+        const wchar_t* start;
+        bool up;
+        const wchar_t* after;
+    };
+    const Case cases[] = {
+        { false, L"20", true, L"20" },
+        { false, L"0", false, L"0" },
+        { true, L"0", false, L"1" },
+        { true, L"1", false, L"1" },
+        { false, L"abc", true, L"1" },
+        { false, L"25", true, L"20" },
+        { false, L"25", false, L"24" },
+        { true, L"19", true, L"20" },
+        { false, L"99999999999999999999", true, L"20" },
+    };
+    for (const Case& c : cases) {
+        NumberEditBase* field = Create(c.second, c.start);
+        DUI::CImageButton* button = c.up ? field->GetStepUpButton() : field->GetStepDownButton();
+        ClickAt(CentreOf(button));
+        std::wstring trace = std::wstring(c.start) + (c.up ? L" up" : L" down") + (c.second ? L" (2)" : L"");
+        EXPECT_EQ(field->GetTitleEx(), c.after) << std::string(trace.begin(), trace.end());
+        std::vector<std::string> expected { std::to_string(button->GetControlID()) + ":1" };
+        if (std::wstring(c.start) != c.after)
+            expected.push_back(std::to_string(FieldId) + ":2");
+        EXPECT_EQ(Notes(), expected) << std::string(trace.begin(), trace.end());
+        dialog.manager.RemoveControl(field);
+    }
+}
+
+TEST_F(NumberEditTest, TypingTakesAtMostTwoDigits)
+{
+    NumberEditBase* field = Create(false, L"12");
+    ClickAt({ 90, 55 });
+    HWND native = Native(field);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(IsWindowVisible(native));
+    EXPECT_EQ(GetFocus(), native);
+    wchar_t className[32] {};
+    GetClassNameW(native, className, 32);
+    EXPECT_STREQ(className, L"CNumberEditWnd");
+    auto notes = Notes();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "9:30"), notes.end());
+
+    struct Step {
+        UINT key;
+        const wchar_t* text;
+        bool changed;
+    };
+    for (Step step : { Step { '3', L"12", false }, Step { VK_BACK, L"1", true }, Step { '7', L"17", true },
+             Step { 'A', L"17", false } }) {
+        Type(step.key);
+        EXPECT_EQ(field->GetEditText(), step.text) << step.key;
+        EXPECT_EQ(field->GetTitleEx(), step.text) << step.key;
+        EXPECT_EQ(Notes(), step.changed ? std::vector<std::string> { "9:26" } : std::vector<std::string> {})
+            << step.key;
+    }
+
+    EXPECT_EQ(field->GetTitle(), L"17");
+    EXPECT_FALSE(IsWindowVisible(native)) << "reading the title closes the edit";
+    notes = Notes();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "9:29"), notes.end());
+
+    field->SetControlFocus(1);
+    EXPECT_TRUE(IsWindowVisible(native)) << "the same window shows again";
+    field->SetTitle(L"4");
+    wchar_t shown[8] {};
+    GetWindowTextW(native, shown, 8);
+    EXPECT_STREQ(shown, L"4");
+    DestroyWindow(native);
+    EXPECT_EQ(field->GetEditWindow(), nullptr);
+}
+
+TEST_F(NumberEditTest, SecondTwinEditsUnderItsOwnClassAndColours)
+{
+    NumberEditBase* field = Create(true, L"3");
+    field->ShowEdit();
+    HWND native = Native(field);
+    ASSERT_NE(native, nullptr);
+    wchar_t className[32] {};
+    GetClassNameW(native, className, 32);
+    EXPECT_STREQ(className, L"CNumberEditWnd2");
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_NE(SendMessageW(native, WM_CTLCOLOREDIT + 0x2000, reinterpret_cast<WPARAM>(dc), 0), 0);
+    EXPECT_EQ(GetTextColor(dc), 0x050505u);
+    field->SetEditBKColor(0xFFFFFFFF);
+    EXPECT_EQ(SendMessageW(native, WM_CTLCOLOREDIT + 0x2000, reinterpret_cast<WPARAM>(dc), 0), 0)
+        << "-1 leaves the colours to the edit";
+    DeleteDC(dc);
+}
+
+TEST_F(NumberEditTest, DisabledFieldShowsItsLastFrameAndIgnoresClicks)
+{
+    NumberEditBase* field = Create(false, L"7");
+    Paint();
+    EXPECT_EQ(Pixel(43, 43), controltest::FrameColors[0]);
+    field->SetControlEnabled(0);
+    EXPECT_EQ(field->GetState(), 3);
+    Paint();
+    EXPECT_EQ(Pixel(43, 43), controltest::FrameColors[3]);
+    ClickAt(CentreOf(field->GetStepUpButton()));
+    ClickAt({ 90, 55 });
+    EXPECT_EQ(field->GetTitleEx(), L"7");
+    EXPECT_EQ(Native(field), nullptr);
+    EXPECT_EQ(field->SetControlFocus(1), 0);
+    for (const std::string& note : Notes())
+        EXPECT_EQ(note.find(":2"), std::string::npos) << note;
+}
+
+TEST_F(NumberEditTest, SpaceActsAsAClickWhileFocused)
+{
+    NumberEditBase* field = Create(false, L"7");
+    EXPECT_EQ(field->OnControlKeyDown(VK_SPACE, 0, 0), 0) << "not focused";
+    field->SetControlFocus(1);
+    Notes();
+    EXPECT_EQ(field->OnControlKeyDown(VK_SPACE, 0, 0), 1);
+    EXPECT_EQ(Notes(), (std::vector<std::string> { "9:1", "9:2" }));
+    EXPECT_EQ(field->OnControlKeyDown(VK_SPACE, 0, 2), 0);
+}
+
+TEST_F(NumberEditTest, OnlyThePanelFactoryKnowsThem)
+{
+    auto* panel = Add(new DUI::MPanel(&dialog, 39, CRect(0, 0, 300, 300), 1));
+    for (const wchar_t* name : { L"NumberEdit", L"NumberEdit2" }) {
+        DUI::MControl* made = panel->CreateControl(name, 40, CRect(0, 0, 80, 30), L"", 1, 0);
+        EXPECT_NE(dynamic_cast<NumberEditBase*>(made), nullptr);
+        EXPECT_EQ(dialog.manager.CreateControl(&dialog, name, 41, CRect(0, 0, 80, 30), L"", 1, 1), nullptr);
+    }
+}
+
+}
