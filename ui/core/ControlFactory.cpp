@@ -1,14 +1,17 @@
 #include "ui/core/ControlFactory.h"
 
 #include "ui/controls/CArea.h"
+#include "ui/controls/CComboBoxList.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
+#include "ui/controls/MComboBox.h"
 #include "ui/controls/MEdit.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/controls/MenuItem.h"
 #include "ui/controls/MText.h"
 
 #include <cwchar>
@@ -46,6 +49,9 @@ namespace {
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
         { L"MTabCtrl", &ConstructVisibleEnabled<MTabCtrl> },
+        { L"MComboBox", &ConstructVisibleEnabled<MComboBox> },
+        { L"CComboBoxList", &ConstructVisibleEnabled<CComboBoxList> },
+        { L"MenuItem", &ConstructWithTitle<MenuItem> },
     };
 }
 

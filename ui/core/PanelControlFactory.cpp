@@ -1,14 +1,29 @@
 #include "ui/core/PanelControlFactory.h"
 
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MenuItem.h"
+
 #include <cwchar>
 
 namespace DUI {
 
-std::span<const ControlClass> PanelControlClasses()
-{
+namespace {
+
     // The controls a panel can hold join this list as they are built.
-    return {};
+    const ControlClass kPanelControlClasses[] = {
+        { L"MComboBox",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int b) -> MControl* {
+                return new MComboBox(parent, id, rect, a, b);
+            } },
+        { L"MenuItem",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b) -> MControl* {
+                return new MenuItem(parent, id, rect, title, a, b);
+            } },
+    };
+
 }
+
+std::span<const ControlClass> PanelControlClasses() { return kPanelControlClasses; }
 
 MControl* ConstructPanelControl(
     const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
