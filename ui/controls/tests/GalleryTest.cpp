@@ -5,6 +5,7 @@
 #include "ui/controls/LongPressButton.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MText.h"
+#include "ui/controls/tests/ChooserGallery.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 
 namespace {
@@ -72,6 +73,9 @@ TEST_F(GalleryTest, EveryControlInEachState)
         if (frame % 4 == 3)
             box->SetEnabled(0);
     }
+    gallery::AddChoosers(
+        dialog, [this](const std::wstring& name, const testimages::Bytes& bytes) { WriteSkin(name, bytes); },
+        L"gallery_combo_" + std::to_wstring(getpid()) + L".png");
     Paint();
     SaveWindowPng("gallery.png");
 
