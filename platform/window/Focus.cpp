@@ -2,6 +2,9 @@
 
 #include "platform/base/Thread.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace platform::window {
 
 namespace {
@@ -10,6 +13,28 @@ namespace {
     {
         return window && !window->parent && !window->messageOnly && !window->destroying && (window->style & WS_VISIBLE)
             && !(window->style & (WS_DISABLED | WS_MINIMIZE)) && !(window->exStyle & WS_EX_NOACTIVATE);
+    }
+
+    // The owners above an owned tool window (a drop-down list, a menu, a sub-menu): while the
+    // tool window is active they keep their active look, as a window does behind its own menu.
+    std::vector<HWND> ToolWindowOwners(HWND handle)
+    {
+        auto& manager = WindowManager::Get();
+        auto lock = LockManager();
+        std::vector<HWND> owners;
+        for (Window* window = manager.Find(handle); window && (window->exStyle & WS_EX_TOOLWINDOW) && window->owner;) {
+            Window* owner = manager.Find(window->owner);
+            if (!owner || std::find(owners.begin(), owners.end(), owner->handle) != owners.end())
+                break;
+            owners.push_back(owner->handle);
+            window = owner;
+        }
+        return owners;
+    }
+
+    bool Contains(const std::vector<HWND>& windows, HWND handle)
+    {
+        return std::find(windows.begin(), windows.end(), handle) != windows.end();
     }
 
 }
@@ -38,11 +63,17 @@ void ActivateWindow(HWND handle, WORD how)
         Send(otherThreadForeground, WM_NCACTIVATE, FALSE, 0);
         Send(otherThreadForeground, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(handle));
     }
+    std::vector<HWND> keptActive = ToolWindowOwners(handle);
+    std::vector<HWND> lookedActive = ToolWindowOwners(old);
     if (old) {
         // A window may refuse to lose its active look.
-        if (!Send(old, WM_NCACTIVATE, FALSE, 0))
+        if (!Contains(keptActive, old) && !Send(old, WM_NCACTIVATE, FALSE, 0))
             return;
         Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(handle));
+    }
+    for (HWND owner : lookedActive) {
+        if (owner != handle && !Contains(keptActive, owner) && IsWindow(owner))
+            Send(owner, WM_NCACTIVATE, FALSE, 0);
     }
     queue->active = handle;
     {
@@ -58,7 +89,8 @@ void ActivateWindow(HWND handle, WORD how)
         return;
     }
     SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    Send(handle, WM_NCACTIVATE, TRUE, 0);
+    if (!Contains(lookedActive, handle))
+        Send(handle, WM_NCACTIVATE, TRUE, 0);
     Send(handle, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(handle) ? 1 : 0), reinterpret_cast<LPARAM>(old));
 }
 

@@ -144,8 +144,15 @@ namespace {
         UpdateTracking(manager, target, point);
         manager.mouseWindow = target;
         Window* window = manager.Find(target);
-        if (!window)
+        if (!window) {
+            // A press on the desktop or on another application's window takes the activation away,
+            // as a click outside a drop-down or a menu must close it.
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+                lock.unlock();
+                RequestDeactivation();
+            }
             return;
+        }
         // A disabled top-level window takes no mouse input; a disabled child's input went to its parent.
         // A press on a window disabled by a modal pop-up brings that pop-up forward instead.
         Window* root = RootOf(window);

@@ -1,6 +1,7 @@
 #include "ui/core/ControlFactory.h"
 
 #include "ui/controls/CArea.h"
+#include "ui/controls/CComboBoxList.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CColorButton.h"
 #include "ui/controls/CImageButton.h"
@@ -11,12 +12,14 @@
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
+#include "ui/controls/MComboBox.h"
 #include "ui/controls/MEdit.h"
 #include "ui/controls/MListBox.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MTabLayout.h"
+#include "ui/controls/MenuItem.h"
 #include "ui/controls/MText.h"
 #include "ui/controls/TextCheckButton.h"
 
@@ -76,6 +79,9 @@ namespace {
             } },
         { L"MListBox", &ConstructVisible<MListBox> },
         { L"DListBox", &ConstructVisible<DListBox> },
+        { L"MComboBox", &ConstructVisibleEnabled<MComboBox> },
+        { L"CComboBoxList", &ConstructVisibleEnabled<CComboBoxList> },
+        { L"MenuItem", &ConstructWithTitle<MenuItem> },
     };
 }
 

@@ -34,6 +34,22 @@ namespace {
         }
     }
 
+    // A drop-down or a menu shown for a window closes when that window moves: the activation goes
+    // back to the window, and each popup closes as it loses it.
+    void TakeActivationFromOwnedPopups(HWND window, const WINDOWPOS* position)
+    {
+        if (!position || (position->flags & SWP_NOMOVE))
+            return;
+        HWND active = ::GetActiveWindow();
+        if (!active || active == window)
+            return;
+        HWND step = active;
+        while (step && step != window && (::GetWindowLongW(step, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+            step = ::GetWindow(step, GW_OWNER);
+        if (step == window)
+            ::SetActiveWindow(window);
+    }
+
 }
 
 UINT PaintManager::ModifierCode()
@@ -74,6 +90,9 @@ LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 1;
     case WM_NCACTIVATE:
         return OnNcActivate(static_cast<int>(wParam));
+    case WM_WINDOWPOSCHANGED:
+        TakeActivationFromOwnedPopups(m_window, reinterpret_cast<const WINDOWPOS*>(lParam));
+        return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         return OnKeyDown(static_cast<UINT>(wParam), lParam);

@@ -12,11 +12,13 @@
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/LongPressButton.h"
+#include "ui/controls/MComboBox.h"
 #include "ui/controls/MListBox.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MTabLayout.h"
+#include "ui/controls/MenuItem.h"
 #include "ui/controls/NumberEdit.h"
 #include "ui/controls/NumberEdit2.h"
 
@@ -76,6 +78,8 @@ namespace {
         { L"DListBox", &ConstructVisible<DListBox> },
         { L"NumberEdit", &ConstructVisible<NumberEdit> },
         { L"NumberEdit2", &ConstructVisible<NumberEdit2> },
+        { L"MComboBox", &ConstructVisibleEnabled<MComboBox> },
+        { L"MenuItem", &ConstructWithTitle<MenuItem> },
     };
 }
 

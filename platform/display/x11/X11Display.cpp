@@ -39,13 +39,20 @@ namespace {
         return info.visual;
     }
 
-    // Menus, drop-down lists and tooltips: owned windows that are not pop-up dialogs, and windows
-    // that never take the activation.
+    // Menus, drop-down lists and tooltips: owned windows that are not pop-up dialogs (an owned
+    // tool window is a drop-down, not a dialog), and windows that never take the activation.
     bool IsUnmanaged(const NativeWindowParams& params)
     {
         if (params.exStyle & (WS_EX_TOPMOST | WS_EX_NOACTIVATE))
             return true;
-        return params.owner && !(params.style & WS_POPUP);
+        return params.owner && (!(params.style & WS_POPUP) || (params.exStyle & WS_EX_TOOLWINDOW));
+    }
+
+    // Menus and drop-down lists close on a click outside them, even on another client's window or
+    // on the desktop, which only a pointer grab lets this program see.
+    bool GrabsPointer(const NativeWindowParams& params)
+    {
+        return params.owner && IsUnmanaged(params) && !(params.exStyle & (WS_EX_TOPMOST | WS_EX_NOACTIVATE));
     }
 
     struct StandardCursor {
@@ -301,6 +308,7 @@ NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
     Native native;
     native.window = params.window;
     native.unmanaged = IsUnmanaged(params);
+    native.grabsPointer = GrabsPointer(params);
     native.clickThrough = (params.exStyle & WS_EX_LAYERED) && (params.exStyle & WS_EX_TRANSPARENT);
     for (auto& [id, other] : m_natives) {
         if (other.window == params.owner)
@@ -411,6 +419,7 @@ void X11Display::DestroyNativeWindow(NativeWindowId id)
         return;
     DestroyXWindowLocked(*native);
     m_natives.erase(id);
+    UpdatePointerGrabLocked();
 }
 
 void X11Display::ShowNativeWindow(NativeWindowId id, bool visible)
@@ -430,10 +439,35 @@ void X11Display::ShowNativeWindow(NativeWindowId id, bool visible)
             event.xunmap.window = native->xwindow;
             XSendEvent(m_x, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
         }
+        UpdatePointerGrabLocked();
         return;
     }
+    native->shownOrder = ++m_showCount;
     if (!native->minimized)
         XMapRaised(m_x, native->xwindow);
+    UpdatePointerGrabLocked();
+}
+
+void X11Display::UpdatePointerGrabLocked()
+{
+    const Native* latest = nullptr;
+    for (const auto& [id, native] : m_natives) {
+        if (native.grabsPointer && native.visible && !native.minimized && native.xwindow != None
+            && (!latest || native.shownOrder > latest->shownOrder))
+            latest = &native;
+    }
+    if (!latest) {
+        if (m_pointerGrab != None)
+            XUngrabPointer(m_x, CurrentTime);
+        m_pointerGrab = None;
+        return;
+    }
+    if (latest->xwindow == m_pointerGrab)
+        return;
+    // Owner events: the program's own windows still get their pointer events as usual.
+    int status = XGrabPointer(m_x, latest->xwindow, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    m_pointerGrab = status == GrabSuccess ? latest->xwindow : None;
 }
 
 void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)

@@ -93,6 +93,9 @@ private:
         int depth = 0;
         NativeWindowId owner = 0;
         bool unmanaged = false;
+        // A drop-down or a menu: while it shows, presses outside the program's windows reach it.
+        bool grabsPointer = false;
+        unsigned long shownOrder = 0;
         bool clickThrough = false; // a transparent layered window: the pointer passes through
         NativeLayering layering;
         bool argb = false;
@@ -138,6 +141,8 @@ private:
     bool CreateXWindowLocked(Native& native);
     void DestroyXWindowLocked(Native& native);
     void SetHintsLocked(Native& native);
+    // Grabs the pointer for the most recently shown pointer-grabbing window, or releases it.
+    void UpdatePointerGrabLocked();
     void SetTitleLocked(Native& native);
     void SetOpacityLocked(Native& native);
     bool WantsAlphaVisualLocked(const Native& native);
@@ -175,6 +180,8 @@ private:
     DisplaySink* m_sink = nullptr;
     std::map<NativeWindowId, Native> m_natives;
     NativeWindowId m_nextId = 1;
+    Window m_pointerGrab = None;
+    unsigned long m_showCount = 0;
     std::map<UINT_PTR, Cursor> m_cursors;
     UINT_PTR m_cursorShape = 0;
     POINT m_pointer {};

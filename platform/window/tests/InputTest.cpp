@@ -546,3 +546,69 @@ TEST_F(InputTest, InputOutsideAWindowShapeReachesWhatLiesBeneath)
 }
 
 }
+
+namespace {
+
+WPARAM NcActivateValue(Recorder& log, size_t index) { return log.Of(WM_NCACTIVATE).at(index).wParam; }
+
+}
+
+TEST_F(InputTest, OwnersKeepTheirActiveLookBehindTheirToolWindows)
+{
+    Recorder& ownerLog = NewRecorder();
+    Recorder& listLog = NewRecorder();
+    Recorder& subLog = NewRecorder();
+    HWND owner = MakeWindow(&ownerLog, WS_POPUP | WS_VISIBLE, { 0, 0, 300, 300 });
+    ownerLog.Clear();
+
+    // A drop-down takes the activation; its owner still looks active.
+    HWND list = MakeWindow(&listLog, WS_POPUP | WS_VISIBLE, { 20, 40, 120, 140 }, owner, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetActiveWindow(), list);
+    EXPECT_EQ(ownerLog.Count(WM_NCACTIVATE), 0);
+    EXPECT_EQ(ownerLog.Count(WM_ACTIVATE), 1) << "the activation itself moved";
+
+    // A sub-menu of it: both owners keep their look.
+    HWND sub = MakeWindow(&subLog, WS_POPUP | WS_VISIBLE, { 120, 40, 220, 140 }, list, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetActiveWindow(), sub);
+    EXPECT_EQ(listLog.Count(WM_NCACTIVATE), 1) << "only its own activation";
+    EXPECT_EQ(ownerLog.Count(WM_NCACTIVATE), 0);
+
+    // Back to the owner: the tool windows lose their look, the owner is not told twice.
+    SetActiveWindow(owner);
+    EXPECT_EQ(NcActivateValue(subLog, subLog.Count(WM_NCACTIVATE) - 1), static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(NcActivateValue(listLog, listLog.Count(WM_NCACTIVATE) - 1), static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(ownerLog.Count(WM_NCACTIVATE), 0);
+    EXPECT_EQ(GetActiveWindow(), owner);
+
+    // Another application takes the focus while the drop-down is active: everything looks inactive.
+    SetActiveWindow(list);
+    ownerLog.Clear();
+    listLog.Clear();
+    display_->ActivateOtherApplication();
+    Pump();
+    ASSERT_EQ(listLog.Count(WM_NCACTIVATE), 1);
+    EXPECT_EQ(NcActivateValue(listLog, 0), static_cast<WPARAM>(FALSE));
+    ASSERT_EQ(ownerLog.Count(WM_NCACTIVATE), 1);
+    EXPECT_EQ(NcActivateValue(ownerLog, 0), static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+TEST_F(InputTest, APressOutsideEveryWindowTakesTheActivationAway)
+{
+    Recorder& log = NewRecorder();
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    ASSERT_EQ(GetActiveWindow(), window);
+    log.Clear();
+
+    display_->MoveMouse({ 500, 500 });
+    display_->ReleaseButton(platform::MouseButton::Left, { 500, 500 });
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), window) << "only a press counts";
+
+    display_->Click(platform::MouseButton::Right, { 500, 500 });
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    ASSERT_EQ(log.Count(WM_NCACTIVATE), 1);
+    EXPECT_EQ(log.Of(WM_NCACTIVATE).at(0).wParam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(log.Count(WM_RBUTTONDOWN), 0);
+}

@@ -12,6 +12,7 @@
 #include "ui/controls/MTabLayout.h"
 #include "ui/controls/MText.h"
 #include "ui/controls/tests/ChoiceButtonGallery.h"
+#include "ui/controls/tests/ChooserGallery.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/controls/tests/EditListGallery.h"
 
@@ -161,6 +162,9 @@ TEST_F(GalleryTest, EveryControlInEachState)
     SlidersTabsAndSpins();
     controltest::ShowChoiceButtons(dialog, StripName, CheckStripName);
     auto editsAndLists = controltest::AddEditAndListBand(dialog, [this] { Paint(); });
+    gallery::AddChoosers(
+        dialog, [this](const std::wstring& name, const testimages::Bytes& bytes) { WriteSkin(name, bytes); },
+        L"gallery_combo_" + std::to_wstring(getpid()) + L".png");
     Paint();
     SaveWindowPng("gallery.png");
 

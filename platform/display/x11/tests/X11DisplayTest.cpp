@@ -121,14 +121,15 @@ TEST_F(X11DisplayTest, WindowShowsExactlyItsFramebuffer)
 TEST_F(X11DisplayTest, PopUpsAreUnmanagedAndDialogsAreUndecoratedManagedWindows)
 {
     HWND main = MakeWindow(&recorder_, WS_POPUP, { 10, 10, 200, 100 });
-    HWND dialog = MakeWindow(&spare_, WS_POPUP, { 20, 20, 120, 80 }, main, WS_EX_TOOLWINDOW);
+    HWND dialog = MakeWindow(&spare_, WS_POPUP, { 20, 20, 120, 80 }, main);
     HWND menu = MakeWindow(&spare_, WS_CLIPSIBLINGS, { 30, 30, 90, 90 }, main, WS_EX_TOOLWINDOW);
+    HWND dropDown = MakeWindow(&spare_, WS_POPUP, { 30, 30, 90, 90 }, main, WS_EX_TOOLWINDOW);
     HWND tooltip = MakeWindow(&spare_, WS_POPUP, { 40, 40, 80, 60 }, main, WS_EX_TOPMOST);
     struct Case {
         HWND window;
         bool unmanaged;
     };
-    const Case cases[] = { { main, false }, { dialog, false }, { menu, true }, { tooltip, true } };
+    const Case cases[] = { { main, false }, { dialog, false }, { menu, true }, { dropDown, true }, { tooltip, true } };
     Atom motif = XInternAtom(probe_, "_MOTIF_WM_HINTS", False);
     for (const auto& c : cases) {
         XWindowAttributes attributes;
