@@ -2,7 +2,11 @@
 
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
+#include "ui/controls/CHelpButton.h"
+#include "ui/controls/CIconButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/CTextButton.h"
+#include "ui/controls/CTimerButton.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
@@ -40,7 +44,11 @@ namespace {
             } },
         { L"MButton", &ConstructWithTitle<MButton> },
         { L"CImageButton", &ConstructWithTitle<CImageButton> },
+        { L"CTextButton", &ConstructWithTitle<CTextButton> },
         { L"CCheckButton", &ConstructWithTitle<CCheckButton> },
+        { L"CIconButton", &ConstructWithTitle<CIconButton> },
+        { L"CTimerButton", &ConstructWithTitle<CTimerButton> },
+        { L"CHelpButton", &ConstructWithTitle<CHelpButton> },
         { L"MEdit", &ConstructWithTitle<MEdit> },
         { L"MSlider", &ConstructVisibleEnabled<MSlider> },
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },

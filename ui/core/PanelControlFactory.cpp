@@ -1,14 +1,37 @@
 #include "ui/core/PanelControlFactory.h"
 
+#include "ui/controls/CHelpButton.h"
+#include "ui/controls/CIconButton.h"
+#include "ui/controls/CTextButton.h"
+#include "ui/controls/CTimerButton.h"
+
 #include <cwchar>
 
 namespace DUI {
 
-std::span<const ControlClass> PanelControlClasses()
-{
+namespace {
+    template <class Control>
+    MControl* PanelWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
+    {
+        return new Control(parent, id, rect, title, a, b);
+    }
+
+    template <class Control>
+    MControl* PanelVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
+    {
+        return new Control(parent, id, rect, visible, enabled);
+    }
+
     // The controls a panel can hold join this list as they are built.
-    return {};
+    const ControlClass kPanelControlClasses[] = {
+        { L"CTextButton", &PanelWithTitle<CTextButton> },
+        { L"CIconButton", &PanelWithTitle<CIconButton> },
+        { L"CTimerButton", &PanelWithTitle<CTimerButton> },
+        { L"CHelpButton", &PanelWithTitle<CHelpButton> },
+    };
 }
+
+std::span<const ControlClass> PanelControlClasses() { return kPanelControlClasses; }
 
 MControl* ConstructPanelControl(
     const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/gdiplus/Gdiplus.h"
+
+#include <memory>
+
+namespace DUI {
+
+class MControlFont;
+
+// The GDI+ title of the buttons: the control's font, centred both ways on one line.
+class ButtonTitle {
+public:
+    explicit ButtonTitle(MControlFont& control);
+
+    // False when neither the window nor the system has the font: the title is then left out.
+    bool IsReady() const { return m_font != nullptr; }
+    void Draw(
+        Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout, const Gdiplus::Brush& brush);
+
+private:
+    std::unique_ptr<Gdiplus::FontFamily> m_installed;
+    std::unique_ptr<Gdiplus::Font> m_font;
+    Gdiplus::StringFormat m_format;
+    Gdiplus::TextRenderingHint m_hint;
+};
+
+}
