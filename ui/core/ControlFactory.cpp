@@ -11,6 +11,8 @@
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
+#include "ui/controls/MLevelCtrl.h"
+#include "ui/controls/MProgress.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
@@ -42,6 +44,7 @@ namespace {
             [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int) -> MControl* {
                 return new MText(parent, id, rect, title, a);
             } },
+        { L"MProgress", &ConstructVisibleEnabled<MProgress> },
         { L"MButton", &ConstructWithTitle<MButton> },
         { L"CImageButton", &ConstructWithTitle<CImageButton> },
         { L"CTextButton", &ConstructWithTitle<CTextButton> },
@@ -53,6 +56,7 @@ namespace {
         { L"MSlider", &ConstructVisibleEnabled<MSlider> },
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
+        { L"MLevelCtrl", &ConstructVisibleEnabled<MLevelCtrl> },
         { L"MTabCtrl", &ConstructVisibleEnabled<MTabCtrl> },
     };
 }

@@ -4,6 +4,8 @@
 #include "ui/controls/CIconButton.h"
 #include "ui/controls/CTextButton.h"
 #include "ui/controls/CTimerButton.h"
+#include "ui/controls/MLevelCtrl.h"
+#include "ui/controls/MProgress.h"
 
 #include <cwchar>
 
@@ -24,6 +26,8 @@ namespace {
 
     // The controls a panel can hold join this list as they are built.
     const ControlClass kPanelControlClasses[] = {
+        { L"MProgress", &PanelVisibleEnabled<MProgress> },
+        { L"MLevelCtrl", &PanelVisibleEnabled<MLevelCtrl> },
         { L"CTextButton", &PanelWithTitle<CTextButton> },
         { L"CIconButton", &PanelWithTitle<CIconButton> },
         { L"CTimerButton", &PanelWithTitle<CTimerButton> },
