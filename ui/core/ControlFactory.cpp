@@ -2,9 +2,12 @@
 
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
+#include "ui/controls/CGifPicture.h"
 #include "ui/controls/CHelpButton.h"
 #include "ui/controls/CIconButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/CPhotoFrame.h"
+#include "ui/controls/CSliderPicture.h"
 #include "ui/controls/CTextButton.h"
 #include "ui/controls/CTimerButton.h"
 #include "ui/controls/DPISlider.h"
@@ -12,6 +15,7 @@
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
 #include "ui/controls/MLevelCtrl.h"
+#include "ui/controls/MPicture.h"
 #include "ui/controls/MProgress.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MTabCtrl.h"
@@ -44,6 +48,10 @@ namespace {
             [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int) -> MControl* {
                 return new MText(parent, id, rect, title, a);
             } },
+        { L"MPicture", &ConstructVisibleEnabled<MPicture> },
+        { L"CPhotoFrame", &ConstructVisibleEnabled<CPhotoFrame> },
+        { L"CSliderPicture", &ConstructVisibleEnabled<CSliderPicture> },
+        { L"CGifPicture", &ConstructVisibleEnabled<CGifPicture> },
         { L"MProgress", &ConstructVisibleEnabled<MProgress> },
         { L"MButton", &ConstructWithTitle<MButton> },
         { L"CImageButton", &ConstructWithTitle<CImageButton> },

@@ -1,10 +1,14 @@
 #include "ui/core/PanelControlFactory.h"
 
+#include "ui/controls/CGifPicture.h"
 #include "ui/controls/CHelpButton.h"
 #include "ui/controls/CIconButton.h"
+#include "ui/controls/CPhotoFrame.h"
+#include "ui/controls/CSliderPicture.h"
 #include "ui/controls/CTextButton.h"
 #include "ui/controls/CTimerButton.h"
 #include "ui/controls/MLevelCtrl.h"
+#include "ui/controls/MPicture.h"
 #include "ui/controls/MProgress.h"
 
 #include <cwchar>
@@ -26,6 +30,10 @@ namespace {
 
     // The controls a panel can hold join this list as they are built.
     const ControlClass kPanelControlClasses[] = {
+        { L"MPicture", &PanelVisibleEnabled<MPicture> },
+        { L"CPhotoFrame", &PanelVisibleEnabled<CPhotoFrame> },
+        { L"CSliderPicture", &PanelVisibleEnabled<CSliderPicture> },
+        { L"CGifPicture", &PanelVisibleEnabled<CGifPicture> },
         { L"MProgress", &PanelVisibleEnabled<MProgress> },
         { L"MLevelCtrl", &PanelVisibleEnabled<MLevelCtrl> },
         { L"CTextButton", &PanelWithTitle<CTextButton> },
