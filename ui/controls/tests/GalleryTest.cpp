@@ -6,6 +6,7 @@
 #include "ui/controls/MButton.h"
 #include "ui/controls/MText.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/MediaGalleryBand.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ TEST_F(GalleryTest, EveryControlInEachState)
         if (frame % 4 == 3)
             box->SetEnabled(0);
     }
+    controltest::AddMediaBand(
+        dialog, [this](const std::wstring& name, const testimages::Bytes& bytes) { WriteSkin(name, bytes); }, StripName,
+        IconName);
     Paint();
     SaveWindowPng("gallery.png");
 
