@@ -8,7 +8,8 @@ namespace DUI {
 
 class MControlFont;
 
-// The GDI+ title of the buttons: the control's font, centred both ways on one line.
+// A control's text drawn with GDI+ as the buttons, bars and the level draw it: the control's font,
+// centred both ways on one line.
 class ButtonTitle {
 public:
     explicit ButtonTitle(MControlFont& control);

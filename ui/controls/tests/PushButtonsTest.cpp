@@ -7,6 +7,7 @@
 #include "ui/core/MPanel.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -131,24 +132,26 @@ const Kind Kinds[] = {
         &StateOf<CTimerButton> },
 };
 
-class PushButtonStateTest : public PushButtonsTest,
-                            public ::testing::WithParamInterface<std::tuple<Kind, StateCase>> { };
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
+class PushButtonStateTest : public PushButtonsTest, public ::testing::WithParamInterface<Kind> { };
 
 // The state machine each of these buttons keeps: the notifications sent and the state reached.
 TEST_P(PushButtonStateTest, SendsTheNotificationsAndReachesTheState)
 {
-    const auto& [kind, sequence] = GetParam();
-    MControl* button = Add(kind.create(*this, &dialog));
-    Apply(button, sequence.events);
-    EXPECT_EQ(Codes(), sequence.codes);
-    EXPECT_EQ(kind.state(button), sequence.state);
+    const Kind& kind = GetParam();
+    for (const StateCase& sequence : StateCases) {
+        SCOPED_TRACE(sequence.name);
+        MControl* button = Add(kind.create(*this, &dialog));
+        Apply(button, sequence.events);
+        EXPECT_EQ(Codes(), sequence.codes);
+        EXPECT_EQ(kind.state(button), sequence.state);
+        dialog.manager.RemoveControl(button);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, PushButtonStateTest,
-    ::testing::Combine(::testing::ValuesIn(Kinds), ::testing::ValuesIn(StateCases)),
-    [](const ::testing::TestParamInfo<std::tuple<Kind, StateCase>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Buttons, PushButtonStateTest, ::testing::ValuesIn(Kinds),
+    [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
 TEST_F(PushButtonsTest, SkinnedButtonsShowTheFrameOfTheirState)
 {
