@@ -44,7 +44,12 @@ public:
         , m_width(width)
     {
     }
-    Pen* Clone() const { return new Pen(m_color, m_width); }
+    Pen* Clone() const
+    {
+        auto* pen = new Pen(m_color, m_width);
+        pen->m_dashStyle = m_dashStyle;
+        return pen;
+    }
     Status GetColor(Color* color) const
     {
         if (!color)
@@ -63,10 +68,19 @@ public:
         m_width = width;
         return Ok;
     }
+    DashStyle GetDashStyle() const { return m_dashStyle; }
+    Status SetDashStyle(DashStyle style)
+    {
+        if (style < DashStyleSolid || style > DashStyleDashDotDot)
+            return SetStatus(InvalidParameter);
+        m_dashStyle = style;
+        return Ok;
+    }
 
 private:
     Color m_color;
     REAL m_width;
+    DashStyle m_dashStyle = DashStyleSolid;
 };
 
 }

@@ -19,6 +19,41 @@ namespace {
             cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
     }
 
+    // The dash patterns of GDI+, in multiples of the pen width.
+    void SetDash(cairo_t* cr, DashStyle style, double width)
+    {
+        static const double dash[] = { 3, 1 };
+        static const double dot[] = { 1, 1 };
+        static const double dashDot[] = { 3, 1, 1, 1 };
+        static const double dashDotDot[] = { 3, 1, 1, 1, 1, 1 };
+        const double* pattern = nullptr;
+        int count = 0;
+        switch (style) {
+        case DashStyleDash:
+            pattern = dash;
+            count = 2;
+            break;
+        case DashStyleDot:
+            pattern = dot;
+            count = 2;
+            break;
+        case DashStyleDashDot:
+            pattern = dashDot;
+            count = 4;
+            break;
+        case DashStyleDashDotDot:
+            pattern = dashDotDot;
+            count = 6;
+            break;
+        default:
+            return;
+        }
+        double scaled[6];
+        for (int i = 0; i < count; ++i)
+            scaled[i] = pattern[i] * width;
+        cairo_set_dash(cr, scaled, count, 0);
+    }
+
     bool Antialiased(SmoothingMode mode)
     {
         return mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias || mode == SmoothingModeAntiAlias8x8;
@@ -326,8 +361,11 @@ Status Graphics::Stroke(const Pen* pen)
     pen->GetColor(&color);
     SetSourceColor(m_cr, color);
     // A pen thinner than a pixel still draws a one-pixel line.
-    cairo_set_line_width(m_cr, std::max(pen->GetWidth(), 1.0f));
+    const double width = std::max(pen->GetWidth(), 1.0f);
+    cairo_set_line_width(m_cr, width);
+    SetDash(m_cr, pen->GetDashStyle(), width);
     cairo_stroke(m_cr);
+    cairo_set_dash(m_cr, nullptr, 0, 0);
     return Ok;
 }
 

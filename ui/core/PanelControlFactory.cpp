@@ -2,18 +2,28 @@
 
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CColorButton.h"
+#include "ui/controls/CGifPicture.h"
+#include "ui/controls/CHelpButton.h"
+#include "ui/controls/CIconButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/CPhotoFrame.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/CRoundArea.h"
 #include "ui/controls/CSelectButton.h"
+#include "ui/controls/CSliderPicture.h"
 #include "ui/controls/CSwitchButton.h"
+#include "ui/controls/CTextButton.h"
+#include "ui/controls/CTimerButton.h"
 #include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/DListBox.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/LongPressButton.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MLevelCtrl.h"
 #include "ui/controls/MListBox.h"
+#include "ui/controls/MPicture.h"
+#include "ui/controls/MProgress.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
@@ -80,6 +90,16 @@ namespace {
         { L"NumberEdit2", &ConstructVisible<NumberEdit2> },
         { L"MComboBox", &ConstructVisibleEnabled<MComboBox> },
         { L"MenuItem", &ConstructWithTitle<MenuItem> },
+        { L"MPicture", &ConstructVisibleEnabled<MPicture> },
+        { L"CPhotoFrame", &ConstructVisibleEnabled<CPhotoFrame> },
+        { L"CSliderPicture", &ConstructVisibleEnabled<CSliderPicture> },
+        { L"CGifPicture", &ConstructVisibleEnabled<CGifPicture> },
+        { L"MProgress", &ConstructVisibleEnabled<MProgress> },
+        { L"MLevelCtrl", &ConstructVisibleEnabled<MLevelCtrl> },
+        { L"CTextButton", &ConstructWithTitle<CTextButton> },
+        { L"CIconButton", &ConstructWithTitle<CIconButton> },
+        { L"CTimerButton", &ConstructWithTitle<CTimerButton> },
+        { L"CHelpButton", &ConstructWithTitle<CHelpButton> },
     };
 }
 

@@ -1,6 +1,9 @@
 #include "GdiplusTestSupport.h"
 #include "platform/gdi/Gdi.h"
 
+#include <memory>
+#include <string>
+
 using namespace Gdiplus;
 
 namespace {
@@ -109,4 +112,25 @@ TEST_F(GraphicsTest, RenderingSettingsRefuseUnknownValues)
     EXPECT_EQ(graphics.SetSmoothingMode(static_cast<SmoothingMode>(42)), InvalidParameter);
     EXPECT_EQ(graphics.GetSmoothingMode(), SmoothingModeHighQuality);
     EXPECT_EQ(graphics.GetLastStatus(), InvalidParameter);
+}
+
+TEST_F(GraphicsTest, DottedPenLeavesEveryOtherPixelOfAnOutline)
+{
+    Bitmap target(12, 6);
+    Graphics graphics(&target);
+    Pen pen(Color(0xFF00FF00));
+    EXPECT_EQ(pen.SetDashStyle(static_cast<DashStyle>(9)), InvalidParameter);
+    EXPECT_EQ(pen.SetDashStyle(DashStyleDot), Ok);
+    std::unique_ptr<Pen> copy(pen.Clone());
+    EXPECT_EQ(copy->GetDashStyle(), DashStyleDot);
+    EXPECT_EQ(graphics.DrawRectangle(&pen, 0, 0, 10, 4), Ok);
+    std::string top;
+    for (INT x = 0; x < 10; ++x)
+        top += PixelOf(target, x, 0) == 0xFF00FF00u ? '#' : '.';
+    EXPECT_EQ(top, "#.#.#.#.#.");
+    EXPECT_EQ(PixelOf(target, 5, 2), 0u) << "inside stays empty";
+
+    Pen solid(Color(0xFF0000FF));
+    EXPECT_EQ(graphics.DrawLine(&solid, 0, 5, 12, 5), Ok);
+    EXPECT_EQ(PixelOf(target, 1, 5) >> 24, PixelOf(target, 2, 5) >> 24) << "a solid pen has no gaps";
 }

@@ -15,6 +15,7 @@
 #include "ui/controls/tests/ChooserGallery.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/controls/tests/EditListGallery.h"
+#include "ui/controls/tests/MediaGalleryBand.h"
 
 namespace {
 
@@ -165,6 +166,9 @@ TEST_F(GalleryTest, EveryControlInEachState)
     gallery::AddChoosers(
         dialog, [this](const std::wstring& name, const testimages::Bytes& bytes) { WriteSkin(name, bytes); },
         L"gallery_combo_" + std::to_wstring(getpid()) + L".png");
+    controltest::AddMediaBand(
+        dialog, [this](const std::wstring& name, const testimages::Bytes& bytes) { WriteSkin(name, bytes); }, StripName,
+        IconName);
     Paint();
     SaveWindowPng("gallery.png");
 

@@ -1,0 +1,60 @@
+#include "ui/controls/CHelpButton.h"
+
+#include "platform/window/WinUser.h"
+#include "ui/core/MAirBladder.h"
+#include "ui/core/PaintManager.h"
+
+namespace DUI {
+
+namespace {
+
+    constexpr AIRBLADDER_TYPE BalloonHidesAfterDelay = 5;
+    constexpr AIRBLADDER_MODE BalloonRightBelow = 1;
+    constexpr int AnchorOffset = 20;
+
+}
+
+CHelpButton::CHelpButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+    : MControlFont(parent, id, rect, title, visible, enabled, 1)
+{
+    m_frameCount = 1;
+}
+
+void CHelpButton::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        if (m_image) {
+            Gdiplus::Graphics graphics(m_memDC);
+            graphics.DrawImage(m_image, Gdiplus::Rect(0, 0, width, height));
+        }
+    }
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+int CHelpButton::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled || m_title.IsEmpty() || !m_manager)
+        return 0;
+    if (PtInRect(point)) {
+        POINT anchor { m_rect.left + AnchorOffset, m_rect.top };
+        ::ClientToScreen(m_manager->GetPaintWnd(), &anchor);
+        m_manager->SetAirBladderMsg(m_title, anchor, BalloonHidesAfterDelay, BalloonRightBelow);
+        if (MAirBladder* balloon = m_manager->GetAirBladder()) {
+            if (m_id != 0)
+                m_manager->SetTooltipCtrlID(static_cast<int>(m_id));
+            ::ShowWindow(balloon->GetSafeHwnd(), SW_SHOW);
+        }
+        return 1;
+    }
+    MAirBladder* balloon = m_manager->GetAirBladder();
+    // A balloon that another help button put up stays.
+    if (balloon && (m_id == 0 || static_cast<int>(m_id) == m_manager->GetTooltipCtrlID()))
+        ::ShowWindow(balloon->GetSafeHwnd(), SW_HIDE);
+    return 0;
+}
+
+}

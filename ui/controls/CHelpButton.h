@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/core/MControlFont.h"
+
+namespace DUI {
+
+// An icon that shows its title in the window's balloon tip while the pointer is over it.
+class VELORA_API CHelpButton : public MControlFont {
+public:
+    CHelpButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
+
+    void DrawControl(HDC& dc, CRect update) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+};
+
+}

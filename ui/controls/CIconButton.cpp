@@ -1,0 +1,147 @@
+#include "ui/controls/CIconButton.h"
+
+#include "ui/controls/ButtonTitle.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+
+#include <algorithm>
+
+namespace DUI {
+
+namespace {
+
+    constexpr int FrameCount = 4;
+
+}
+
+CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+    : MControlFont(parent, id, rect, title, visible, enabled, 1)
+    , m_state(enabled)
+{
+    SetAlignment(1);
+    SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+}
+
+CIconButton::~CIconButton() { delete m_icon; }
+
+void CIconButton::SetTextButtonColor(
+    Gdiplus::Color normal, Gdiplus::Color hover, Gdiplus::Color pressed, Gdiplus::Color disabled)
+{
+    SetTextColor(normal);
+    m_hoverColor = hover;
+    m_pressedColor = pressed;
+    m_disabledColor = disabled;
+}
+
+int CIconButton::SetIconImage(const wchar_t* fileName, int frameCount)
+{
+    delete m_icon;
+    m_icon = nullptr;
+    m_iconFrameWidth = 0;
+    m_iconHeight = 0;
+    if (!fileName)
+        return 0;
+    // A strip cannot hold fewer than one frame.
+    frameCount = std::max(frameCount, 1);
+    Gdiplus::Image* icon = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
+    if (!icon)
+        return 0;
+    m_icon = icon;
+    m_iconHeight = static_cast<int>(icon->GetHeight());
+    m_iconFrameWidth = static_cast<int>(icon->GetWidth() / static_cast<UINT>(frameCount));
+    m_iconFrameCount = frameCount;
+    return 1;
+}
+
+void CIconButton::SetControlEnabled(int enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    m_state.Enable(enabled);
+    UpdateControl(RepaintState, 0);
+}
+
+int CIconButton::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled || m_state.Get() == PushButtonState::Pressed)
+        return 0;
+    bool inside = PtInRect(point);
+    SetCursorEx(inside ? L"hand" : L"arrow");
+    if (!m_state.Move(inside))
+        return 0;
+    UpdateControl(RepaintState, 0);
+    return 1;
+}
+
+int CIconButton::OnControlLButtonDown(UINT, CPoint point)
+{
+    if (!m_enabled || !PtInRect(point))
+        return 0;
+    bool changed = m_state.Press();
+    m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
+    if (!changed)
+        return 0;
+    UpdateControl(RepaintState, 0);
+    return 1;
+}
+
+int CIconButton::OnControlLButtonUp(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    PushButtonState::Release release = m_state.Up(PtInRect(point));
+    if (!release.changed)
+        return 0;
+    UpdateControl(RepaintState, 0);
+    if (release.click)
+        m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
+    return 1;
+}
+
+int CIconButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
+{
+    return m_accelKey && key == m_accelKey && modifiers == m_accelModifiers;
+}
+
+void CIconButton::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (!m_update)
+        RenderCells(dc, width, height);
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state.Get() * width, 0, SRCCOPY);
+}
+
+void CIconButton::RenderCells(HDC& dc, int width, int height)
+{
+    UpdateMemDC(dc, FrameCount * width, height);
+    Gdiplus::Graphics graphics(m_memDC);
+    for (int i = 0; i < FrameCount; ++i) {
+        ::BitBlt(m_memDC, i * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        if (m_image) {
+            MRender::DrawImageFrame(graphics, m_image, CRect(i * width, 0, (i + 1) * width, height), m_frameWidth * i,
+                0, m_frameWidth, m_frameHeight, m_frameSize);
+        }
+    }
+    if (m_title.IsEmpty())
+        return;
+    ButtonTitle title(*this);
+    const Gdiplus::Color colors[FrameCount] = { m_textColor, m_hoverColor, m_pressedColor, m_disabledColor };
+    for (int i = 0; i < FrameCount; ++i) {
+        if (m_icon) {
+            int sourceX = m_iconFrameCount == 1 ? 0 : m_iconFrameWidth * i;
+            graphics.DrawImage(m_icon,
+                Gdiplus::Rect(i * width + m_iconRect.left, (height - m_iconHeight) / 2, m_iconFrameWidth, m_iconHeight),
+                sourceX, 0, m_iconFrameWidth, m_iconHeight, Gdiplus::UnitPixel);
+        }
+        Gdiplus::SolidBrush brush(colors[i]);
+        title.Draw(graphics, m_title,
+            Gdiplus::RectF(static_cast<float>(i * width + m_textRect.left + 1), static_cast<float>(m_textRect.top + 1),
+                static_cast<float>(m_textRect.Width()), static_cast<float>(m_textRect.Height())),
+            brush);
+    }
+}
+
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/controls/PushButtonState.h"
+#include "ui/core/MControlFont.h"
+
+namespace DUI {
+
+// A skinned push button with an icon and a title, each in a rectangle of its own, the title in one
+// of four colours by state.
+class VELORA_API CIconButton : public MControlFont {
+public:
+    CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
+    ~CIconButton() override;
+
+    void SetTextButtonColor(
+        Gdiplus::Color normal, Gdiplus::Color hover, Gdiplus::Color pressed, Gdiplus::Color disabled);
+    int SetIconImage(const wchar_t* fileName, int frameCount);
+    // The icon rectangle gives only the icon's left offset in the button.
+    void SetTextRect(CRect text, CRect icon)
+    {
+        m_textRect = text;
+        m_iconRect = icon;
+    }
+    void SetFrameSize(int size) { m_frameSize = size; }
+    int GetState() const { return m_state.Get(); }
+    CSize GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
+
+    void DrawControl(HDC& dc, CRect update) override;
+    void SetControlEnabled(int enabled) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+
+private:
+    void RenderCells(HDC& dc, int width, int height);
+
+    PushButtonState m_state;
+    int m_frameSize = 8;
+    Gdiplus::Image* m_icon = nullptr;
+    int m_iconFrameWidth = 0;
+    int m_iconHeight = 0;
+    int m_iconFrameCount = 4;
+    CRect m_iconRect;
+    CRect m_textRect;
+    Gdiplus::Color m_hoverColor { 0xFFFFFFFF };
+    Gdiplus::Color m_pressedColor { 0xFFFFFFFF };
+    Gdiplus::Color m_disabledColor { 0xFF323232 };
+};
+
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/controls/PictureShowMode.h"
+#include "ui/core/MControlFont.h"
+
+namespace DUI {
+
+// A frame image with an image strip over it, in three looks (normal, hover, pressed), reporting
+// presses and clicks. The control owns both images.
+class VELORA_API CPhotoFrame : public MControlFont {
+public:
+    enum State { StateNormal = 0, StateHover = 1, StatePressed = 2 };
+
+    CPhotoFrame(MObject* parent, UINT id, CRect rect, int visible, int enabled);
+    ~CPhotoFrame() override;
+
+    int SetPhotoFrame(const wchar_t* fileName, int frameCount);
+    int SetPhotoFrame(UINT resourceId, CString resourceType, int frameCount);
+    int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
+    int SetImage(const wchar_t* fileName, int frameCount) override;
+    int SetShowMode(enumShowMode mode, int corner);
+    int SetShowModeMID(int left, int top, int right, int bottom);
+    int GetState() const { return m_state; }
+
+    void DrawControl(HDC& dc, CRect update) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+
+private:
+    int ChangeState(int state);
+    void RenderQuarters(HDC& dc, int width, int height);
+
+    Gdiplus::Image* m_frameImage = nullptr;
+    int m_frameImageWidth = 0;
+    int m_frameImageHeight = 0;
+    int m_frameImageCount = 1;
+    int m_state = StateNormal;
+    PictureShowMode m_showMode;
+};
+
+}

@@ -1,0 +1,389 @@
+#include "ui/controls/CHelpButton.h"
+#include "ui/controls/CIconButton.h"
+#include "ui/controls/CTextButton.h"
+#include "ui/controls/CTimerButton.h"
+#include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/core/MAirBladder.h"
+#include "ui/core/MPanel.h"
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using controltest::ControlWindowTest;
+using controltest::FrameColors;
+using DUI::CHelpButton;
+using DUI::CIconButton;
+using DUI::CTextButton;
+using DUI::CTimerButton;
+using DUI::MControl;
+using DUI::MObject;
+
+const CRect ButtonRect(20, 20, 100, 50);
+const CPoint Inside(30, 30);
+const CPoint Outside(200, 200);
+
+// The countdown's clock is the headless display's, so that the test moves it.
+class ClockedTimerButton : public CTimerButton {
+public:
+    ClockedTimerButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, platform::HeadlessDisplay* display)
+        : CTimerButton(parent, id, rect, title, 1, 1)
+        , m_display(display)
+    {
+    }
+
+protected:
+    DWORD CurrentTime() const override { return static_cast<DWORD>(m_display->Now()); }
+
+private:
+    platform::HeadlessDisplay* m_display;
+};
+
+class PushButtonsTest : public ControlWindowTest {
+protected:
+    // M/m move inside/outside, D/d press inside/outside, U/u release inside/outside, x disable, e enable.
+    static void Apply(MControl* button, const std::string& events)
+    {
+        for (char event : events) {
+            switch (event) {
+            case 'M':
+                button->OnControlMouseMove(0, Inside);
+                break;
+            case 'm':
+                button->OnControlMouseMove(0, Outside);
+                break;
+            case 'D':
+                button->OnControlLButtonDown(0, Inside);
+                break;
+            case 'd':
+                button->OnControlLButtonDown(0, Outside);
+                break;
+            case 'U':
+                button->OnControlLButtonUp(0, Inside);
+                break;
+            case 'u':
+                button->OnControlLButtonUp(0, Outside);
+                break;
+            case 'x':
+                button->SetEnabled(0);
+                break;
+            case 'e':
+                button->SetEnabled(1);
+                break;
+            }
+        }
+    }
+    // Steps the virtual clock in 10 ms ticks, letting the window's timers run.
+    void Advance(DWORD milliseconds)
+    {
+        for (DWORD passed = 0; passed < milliseconds; passed += 10) {
+            display_->AdvanceClock(10);
+            Pump(&dialog);
+        }
+    }
+    int CountPixels(const CRect& area, DWORD rgb)
+    {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                count += (Pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+        return count;
+    }
+};
+
+struct Kind {
+    const char* name;
+    std::function<MControl*(PushButtonsTest&, MObject*)> create;
+    std::function<int(MControl*)> state;
+};
+
+struct StateCase {
+    const char* name;
+    std::string events;
+    std::string codes;
+    int state;
+};
+
+const StateCase StateCases[] = {
+    { "Normal", "", "", 0 },
+    { "Hover", "M", "", 1 },
+    { "HoverThenLeave", "Mm", "", 0 },
+    { "Pressed", "MD", "1", 2 },
+    { "ClickInside", "MDU", "1,2", 1 },
+    { "DragOutKeepsPressedFrame", "MDm", "1", 2 },
+    { "ReleaseOutsideIsNoClick", "MDmu", "1", 0 },
+    { "PressOutsideIgnored", "d", "", 0 },
+    { "ReleaseWithoutPressSendsNothing", "MU", "", 1 },
+    { "SecondPressStillNotifies", "MDD", "1,1", 2 },
+    { "DisabledWhilePressed", "MDx", "1", 3 },
+    { "DisabledIgnoresInput", "xMDU", "", 3 },
+    { "ReEnabledShowsNormal", "Mxe", "", 0 },
+};
+
+template <typename Button> int StateOf(MControl* control) { return static_cast<Button*>(control)->GetState(); }
+
+const Kind Kinds[] = {
+    { "Text", [](PushButtonsTest&, MObject* parent) { return new CTextButton(parent, 5, ButtonRect, L"Go", 1, 1); },
+        &StateOf<CTextButton> },
+    { "Icon", [](PushButtonsTest&, MObject* parent) { return new CIconButton(parent, 5, ButtonRect, L"Go", 1, 1); },
+        &StateOf<CIconButton> },
+    { "Timer", [](PushButtonsTest&, MObject* parent) { return new CTimerButton(parent, 5, ButtonRect, L"Go", 1, 1); },
+        &StateOf<CTimerButton> },
+};
+
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
+class PushButtonStateTest : public PushButtonsTest, public ::testing::WithParamInterface<Kind> { };
+
+// The state machine each of these buttons keeps: the notifications sent and the state reached.
+TEST_P(PushButtonStateTest, SendsTheNotificationsAndReachesTheState)
+{
+    const Kind& kind = GetParam();
+    for (const StateCase& sequence : StateCases) {
+        SCOPED_TRACE(sequence.name);
+        MControl* button = Add(kind.create(*this, &dialog));
+        Apply(button, sequence.events);
+        EXPECT_EQ(Codes(), sequence.codes);
+        EXPECT_EQ(kind.state(button), sequence.state);
+        dialog.manager.RemoveControl(button);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PushButtonStateTest, ::testing::ValuesIn(Kinds),
+    [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+
+TEST_F(PushButtonsTest, SkinnedButtonsShowTheFrameOfTheirState)
+{
+    auto* icon = Add(new CIconButton(&dialog, 5, ButtonRect, L"", 1, 1));
+    auto* timer = Add(new CTimerButton(&dialog, 6, CRect(20, 60, 100, 90), L"", 1, 1));
+    for (MControl* button : std::initializer_list<MControl*> { icon, timer })
+        ASSERT_EQ(static_cast<DUI::MControlFont*>(button)->SetImage(StripName, 4), 1);
+    const char* steps[] = { "", "M", "D", "x" };
+    for (int state = 0; state < 4; ++state) {
+        Apply(icon, steps[state]);
+        timer->OnControlMouseMove(0, CPoint(30, 70));
+        if (state == 0)
+            timer->OnControlMouseMove(0, Outside);
+        if (state == 2)
+            timer->OnControlLButtonDown(0, CPoint(30, 70));
+        if (state == 3)
+            timer->SetEnabled(0);
+        Paint();
+        EXPECT_EQ(Pixel(22, 22), FrameColors[state]) << "icon button, state " << state;
+        EXPECT_EQ(Pixel(22, 62), FrameColors[state]) << "timer button, state " << state;
+    }
+}
+
+TEST_F(PushButtonsTest, TextButtonDrawsOnlyItsTitleInTheColourOfItsState)
+{
+    Paint();
+    DWORD background = Pixel(22, 22);
+    auto* button = Add(new CTextButton(&dialog, 5, ButtonRect, L"WWWW", 1, 1));
+    button->SetFontWidth(18);
+    const DWORD colors[4] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00 };
+    button->SetTextButtonColor(
+        Gdiplus::Color(colors[0]), Gdiplus::Color(colors[1]), Gdiplus::Color(colors[2]), Gdiplus::Color(colors[3]));
+    const char* steps[] = { "", "M", "D", "x" };
+    for (int state = 0; state < 4; ++state) {
+        Apply(button, steps[state]);
+        Paint();
+        EXPECT_EQ(Pixel(22, 22), background) << "no image under the title";
+        for (int other = 0; other < 4; ++other) {
+            int count = CountPixels(ButtonRect, colors[other]);
+            if (other == state)
+                EXPECT_GT(count, 5) << state;
+            else
+                EXPECT_EQ(count, 0) << state << " shows colour " << other;
+        }
+    }
+}
+
+TEST_F(PushButtonsTest, IconButtonShowsItsIconFrameByStateAndNothingWithoutATitle)
+{
+    const std::wstring iconStrip = L"controls_icon4_" + std::to_wstring(getpid()) + L".png";
+    const DWORD iconColors[4] = { 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF, 0xFFFFFFFF };
+    WriteSkin(iconStrip, testimages::Png(controltest::Strip(iconColors, 4, 10)));
+    struct Case {
+        const wchar_t* title;
+        int frames;
+        DWORD expected[4];
+    };
+    const Case cases[] = {
+        { L"Go", 4, { iconColors[0], iconColors[1], iconColors[2], iconColors[3] } },
+        { L"Go", 1, { iconColors[0], iconColors[0], iconColors[0], iconColors[0] } },
+        { L"", 4, { FrameColors[0], FrameColors[1], FrameColors[2], FrameColors[3] } },
+    };
+    const char* steps[] = { "", "M", "D", "x" };
+    for (const Case& entry : cases) {
+        auto* button = Add(new CIconButton(&dialog, 5, ButtonRect, entry.title, 1, 1));
+        button->SetImage(StripName, 4);
+        ASSERT_EQ(button->SetIconImage(iconStrip.c_str(), entry.frames), 1);
+        button->SetTextRect(CRect(30, 0, 80, 30), CRect(4, 0, 0, 0));
+        for (int state = 0; state < 4; ++state) {
+            Apply(button, steps[state]);
+            Paint();
+            // The icon sits 4 pixels in, centred vertically: (30 - 10) / 2 = 10 below the top.
+            EXPECT_EQ(Pixel(20 + 4 + 2, 20 + 10 + 2), entry.expected[state])
+                << entry.frames << " frames, state " << state;
+        }
+        dialog.manager.RemoveControl(button);
+    }
+}
+
+TEST_F(PushButtonsTest, IconImageRejectsMissingFilesAndTakesCountsBelowOneAsOne)
+{
+    auto* button = Add(new CIconButton(&dialog, 5, ButtonRect, L"Go", 1, 1));
+    EXPECT_EQ(button->SetIconImage(IconName, 2), 1);
+    EXPECT_EQ(button->GetIconSize(), CSize(8, 8));
+    EXPECT_EQ(button->SetIconImage(IconName, 0), 1);
+    EXPECT_EQ(button->GetIconSize(), CSize(16, 8));
+    EXPECT_EQ(button->SetIconImage(L"no_such_icon.png", 1), 0);
+    EXPECT_EQ(button->GetIconSize(), CSize(0, 0));
+    button->SetAccelerator('K', 0);
+    EXPECT_EQ(button->OnControlKeyDown('K', 0, 0), 1);
+    EXPECT_EQ(button->OnControlKeyDown('K', 0, 1), 0);
+    EXPECT_EQ(Codes(), "");
+}
+
+TEST_F(PushButtonsTest, TimerButtonClicksByItselfTenSecondsAfterStartAndNotBefore)
+{
+    auto* button = Add(new ClockedTimerButton(&dialog, 5, ButtonRect, L"Wait", display_));
+    ASSERT_EQ(dialog.manager.SetTimer(button, 1, 10), 1);
+    EXPECT_TRUE(button->IsRunTimer());
+    EXPECT_EQ(button->OnControlTimer(), 0) << "idle";
+    EXPECT_EQ(button->SetRun(1), 1);
+    Advance(3500);
+    EXPECT_EQ(button->GetCaption(), CString(L"Wait(7s)"));
+    Advance(10000 - 3500);
+    EXPECT_EQ(Codes(), "") << "not at 10,000 ms";
+    Advance(10);
+    EXPECT_EQ(Codes(), "2") << "within one period after 10,000 ms";
+    EXPECT_FALSE(button->IsRunning());
+    EXPECT_EQ(button->GetCaption(), CString(L"Wait"));
+    Advance(2000);
+    EXPECT_EQ(Codes(), "") << "reported once";
+}
+
+TEST_F(PushButtonsTest, TimerButtonRedrawsItsCaptionAtMostEveryEightHundredMilliseconds)
+{
+    auto* button = Add(new ClockedTimerButton(&dialog, 5, ButtonRect, L"Wait", display_));
+    dialog.manager.SetTimer(button, 1, 10);
+    button->SetRun(1);
+    dialog.updates.clear();
+    Advance(2000);
+    // The first step after the start, then one each time more than 800 ms have passed.
+    EXPECT_EQ(dialog.updates.size(), 3u);
+}
+
+TEST_F(PushButtonsTest, ClickingACountingTimerButtonEndsTheCountdown)
+{
+    auto* button = Add(new ClockedTimerButton(&dialog, 5, ButtonRect, L"Wait", display_));
+    dialog.manager.SetTimer(button, 1, 10);
+    button->SetRun(1);
+    Advance(1000);
+    Apply(button, "MDU");
+    EXPECT_EQ(Codes(), "1,2");
+    EXPECT_FALSE(button->IsRunning());
+    Advance(11000);
+    EXPECT_EQ(Codes(), "");
+    EXPECT_EQ(button->SetRun(0), 0);
+}
+
+TEST_F(PushButtonsTest, DisabledTimerButtonStartsNothing)
+{
+    auto* button = Add(new ClockedTimerButton(&dialog, 5, ButtonRect, L"Wait", display_));
+    button->SetEnabled(0);
+    EXPECT_EQ(button->SetRun(1), 0);
+    EXPECT_FALSE(button->IsRunning());
+    EXPECT_EQ(button->SetControlFocus(1), 0);
+    button->SetEnabled(1);
+    button->SetRun(1);
+    button->SetEnabled(0);
+    EXPECT_EQ(button->SetRun(0), 1) << "a disabled button reports its running flag and keeps it";
+}
+
+TEST_F(PushButtonsTest, HiddenTimerButtonCostsNothingAndEndsAtItsFirstStepWhenShown)
+{
+    auto* button = Add(new ClockedTimerButton(&dialog, 5, ButtonRect, L"Wait", display_));
+    dialog.manager.SetTimer(button, 1, 10);
+    button->SetRun(1);
+    button->SetVisible(0);
+    dialog.updates.clear();
+    Advance(12000);
+    EXPECT_TRUE(dialog.updates.empty());
+    EXPECT_EQ(Codes(), "");
+    button->SetVisible(1);
+    Advance(10);
+    EXPECT_EQ(Codes(), "2");
+}
+
+TEST_F(PushButtonsTest, FocusedTimerButtonDrawsADottedOutline)
+{
+    auto* button = Add(new CTimerButton(&dialog, 5, ButtonRect, L"", 1, 1));
+    button->SetImage(StripName, 4);
+    Paint();
+    EXPECT_EQ(Pixel(20 + 6, 22), FrameColors[0]);
+    EXPECT_EQ(button->SetControlFocus(1), 1);
+    EXPECT_EQ(button->SetControlFocus(1), 1) << "unchanged";
+    Paint();
+    std::string outline;
+    for (int x = 26; x < 32; ++x)
+        outline += Pixel(x, 22) == FrameColors[0] ? '.' : '#';
+    EXPECT_EQ(outline, "#.#.#.");
+    button->SetControlFocus(0);
+    Paint();
+    EXPECT_EQ(Pixel(20 + 6, 22), FrameColors[0]);
+}
+
+TEST_F(PushButtonsTest, HelpButtonShowsItsBalloonAndLeavesAnotherButtonsBalloonAlone)
+{
+    auto* silent = Add(new CHelpButton(&dialog, 4, CRect(200, 20, 220, 40), L"", 1, 1));
+    EXPECT_EQ(silent->OnControlMouseMove(0, CPoint(205, 25)), 0);
+    EXPECT_EQ(dialog.manager.GetAirBladder(), nullptr) << "an empty title shows nothing";
+
+    auto* five = Add(new CHelpButton(&dialog, 5, CRect(20, 20, 40, 40), L"Help five", 1, 1));
+    auto* six = Add(new CHelpButton(&dialog, 6, CRect(60, 20, 80, 40), L"Help six", 1, 1));
+    EXPECT_EQ(five->OnControlMouseMove(0, CPoint(25, 25)), 1);
+    DUI::MAirBladder* balloon = dialog.manager.GetAirBladder();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(IsWindowVisible(balloon->GetSafeHwnd()));
+    EXPECT_EQ(dialog.manager.GetTooltipCtrlID(), 5);
+    EXPECT_EQ(six->OnControlMouseMove(0, CPoint(25, 25)), 0);
+    EXPECT_TRUE(IsWindowVisible(balloon->GetSafeHwnd())) << "six does not own the balloon";
+    EXPECT_EQ(five->OnControlMouseMove(0, Outside), 0);
+    EXPECT_FALSE(IsWindowVisible(balloon->GetSafeHwnd()));
+    five->SetEnabled(0);
+    EXPECT_EQ(five->OnControlMouseMove(0, CPoint(25, 25)), 0);
+    EXPECT_FALSE(IsWindowVisible(balloon->GetSafeHwnd()));
+    EXPECT_EQ(Codes(), "") << "a help button sends nothing";
+}
+
+TEST_F(PushButtonsTest, HelpButtonStretchesItsWholeImage)
+{
+    auto* button = Add(new CHelpButton(&dialog, 5, CRect(20, 20, 60, 40), L"Help", 1, 1));
+    ASSERT_EQ(button->SetImage(StripName, 4), 1);
+    Paint();
+    // The four 20-pixel frames squeezed into 40 pixels: 10 pixels each.
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_EQ(Pixel(20 + frame * 10 + 5, 30), FrameColors[frame]) << frame;
+}
+
+TEST_F(PushButtonsTest, BothFactoriesBuildTheButtonsByExactName)
+{
+    DUI::MPanel panel(&dialog, 9, CRect(0, 0, 200, 200), 1);
+    for (const wchar_t* name : { L"CTextButton", L"CIconButton", L"CTimerButton", L"CHelpButton" }) {
+        MControl* top = dialog.manager.CreateControl(&dialog, name, 40, CRect(0, 0, 10, 10), L"t", 1, 0);
+        ASSERT_NE(top, nullptr) << name;
+        EXPECT_STREQ(static_cast<DUI::MControlFont*>(top)->GetTitle(), L"t");
+        EXPECT_FALSE(top->IsEnabled()) << name;
+        DUI::MControl* inPanel = panel.CreateControl(name, 41, CRect(0, 0, 10, 10), L"t", 0, 1);
+        ASSERT_NE(inPanel, nullptr) << name;
+        EXPECT_FALSE(inPanel->IsVisible());
+        EXPECT_TRUE(inPanel->IsEnabled());
+    }
+    EXPECT_EQ(dialog.manager.CreateControl(&dialog, L"ctextbutton", 42, CRect(0, 0, 10, 10), L"", 1, 1), nullptr);
+    EXPECT_EQ(panel.CreateControl(L"CTIMERBUTTON", 42, CRect(0, 0, 10, 10), L"", 1, 1), nullptr);
+}
+
+}
