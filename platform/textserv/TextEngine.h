@@ -67,6 +67,8 @@ private:
     void ScrollTo(int y);
     void ScrollHorizontallyTo(int x);
     bool ScrollsHorizontally() const;
+    // Tells the host the ranges of its bars, and shows or hides the vertical one as the text needs it.
+    void ReportScrollBars(bool mayToggle);
     void ScrollCaretIntoView();
     int PixelsOfTwips(LONG twips) const;
     TextRange SelectionOrWord(WPARAM scope) const;
@@ -89,6 +91,8 @@ private:
     bool m_selecting = false;
     int m_scrollY = 0;
     int m_scrollX = 0;
+    bool m_verticalBarShown = false;
+    bool m_reportingBars = false;
     TextDropTarget* m_dropTarget = nullptr;
     int m_logPixels = 96;
     std::unique_ptr<TextLayout> m_layout;

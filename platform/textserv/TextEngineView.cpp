@@ -83,15 +83,16 @@ const TextLayout& TextEngine::Layout()
     }
     m_layout->SetAttributes(attributes);
 
-    if (Has(TXTBIT_MULTILINE)) {
-        m_host->TxSetScrollRange(SB_VERT, 0, m_layout->Size().cy, TRUE);
-        m_host->TxSetScrollPos(SB_VERT, m_scrollY, TRUE);
-    }
-    DWORD bars = 0;
-    m_host->TxGetScrollBars(&bars);
-    if (ScrollsHorizontally() && (bars & WS_HSCROLL)) {
-        m_host->TxSetScrollRange(SB_HORZ, 0, m_layout->Size().cx, TRUE);
-        m_host->TxSetScrollPos(SB_HORZ, m_scrollX, TRUE);
+    if (!m_reportingBars) {
+        // The host may lay the text area out again for a bar, which drops this layout: the new one
+        // keeps the bars as they are, so that a text at the edge does not toggle them for ever.
+        m_reportingBars = true;
+        ReportScrollBars(true);
+        if (!m_layout) {
+            Layout();
+            ReportScrollBars(false);
+        }
+        m_reportingBars = false;
     }
     return *m_layout;
 }
@@ -105,6 +106,31 @@ void TextEngine::ScrollTo(int y)
     m_scrollY = clamped;
     m_host->TxSetScrollPos(SB_VERT, m_scrollY, TRUE);
     m_host->TxInvalidateRect(nullptr, FALSE);
+}
+
+void TextEngine::ReportScrollBars(bool mayToggle)
+{
+    SIZE size = m_layout->Size();
+    RECT client = Client();
+    DWORD bars = 0;
+    m_host->TxGetScrollBars(&bars);
+    if (Has(TXTBIT_MULTILINE)) {
+        bool needed = size.cy > client.bottom - client.top;
+        if (mayToggle && (bars & WS_VSCROLL) && needed != m_verticalBarShown) {
+            m_verticalBarShown = needed;
+            m_host->TxShowScrollBar(SB_VERT, needed ? TRUE : FALSE);
+        }
+        if (!m_layout)
+            return;
+        m_host->TxSetScrollRange(SB_VERT, 0, size.cy, TRUE);
+        if (needed)
+            m_host->TxSetScrollPos(SB_VERT, m_scrollY, TRUE);
+    }
+    if (ScrollsHorizontally() && (bars & WS_HSCROLL)) {
+        m_host->TxSetScrollRange(SB_HORZ, 0, size.cx, TRUE);
+        if (size.cx > client.right - client.left)
+            m_host->TxSetScrollPos(SB_HORZ, m_scrollX, TRUE);
+    }
 }
 
 bool TextEngine::ScrollsHorizontally() const { return !(Has(TXTBIT_MULTILINE) && Has(TXTBIT_WORDWRAP)); }

@@ -3,10 +3,13 @@
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/CSpinButton.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
+#include "ui/controls/MEditEx.h"
+#include "ui/controls/MRichEdit.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
@@ -28,6 +31,11 @@ namespace {
         return new Control(parent, id, rect, visible, enabled);
     }
 
+    MControl* ConstructSpinButton(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
+    {
+        return new CSpinButton(parent, id, rect, visible, 1);
+    }
+
     // The standard controls join this list as they are built.
     const ControlClass kControlClasses[] = {
         { L"CArea",
@@ -41,7 +49,10 @@ namespace {
         { L"MButton", &ConstructWithTitle<MButton> },
         { L"CImageButton", &ConstructWithTitle<CImageButton> },
         { L"CCheckButton", &ConstructWithTitle<CCheckButton> },
+        { L"CSpinButton", &ConstructSpinButton },
         { L"MEdit", &ConstructWithTitle<MEdit> },
+        { L"MRichEdit", &ConstructWithTitle<MRichEdit> },
+        { L"MEditEx", &ConstructWithTitle<MEditEx> },
         { L"MSlider", &ConstructVisibleEnabled<MSlider> },
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
