@@ -79,7 +79,10 @@ void CSpinButton::SetCurValue(int value)
     m_value = value;
     wchar_t text[16];
     std::swprintf(text, 16, L"%d", value);
+    // The program may show a value outside the range: its own text is not read back.
+    m_settingValue = true;
     SetControlTitle(text);
+    m_settingValue = false;
     if (m_visible)
         UpdateControl(RepaintContent, 0);
 }
@@ -120,6 +123,8 @@ void CSpinButton::OnTxNotify(DWORD code, void* data)
     if (code != EN_CHANGE)
         return;
     MRichEdit::OnTxNotify(code, data);
+    if (m_settingValue)
+        return;
     CString text = m_title.IsEmpty() ? CString(L"0") : m_title;
     long long typed = std::wcstoll(text.GetString(), nullptr, 10);
     int value = typed > m_maximum ? m_maximum : typed < m_minimum ? m_minimum : static_cast<int>(typed);

@@ -39,6 +39,7 @@ private:
     int m_maximum = 100;
     CImageButton* m_up = nullptr;
     CImageButton* m_down = nullptr;
+    bool m_settingValue = false;
 };
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // A window with rich edits on the headless display, typed into and clicked like a user would.
+#include "platform/com/GlobalMemory.h"
 #include "platform/window/Clipboard.h"
 #include "ui/controls/MRichEdit.h"
 #include "ui/controls/tests/ControlTestSupport.h"
