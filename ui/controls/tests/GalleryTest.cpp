@@ -6,6 +6,7 @@
 #include "ui/controls/MButton.h"
 #include "ui/controls/MText.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/RichEditGallery.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST_F(GalleryTest, EveryControlInEachState)
         if (frame % 4 == 3)
             box->SetEnabled(0);
     }
+    richedittest::AddRichEditGallery(dialog, skins);
     Paint();
     SaveWindowPng("gallery.png");
 
