@@ -48,10 +48,13 @@ namespace {
 
 CTxtWinHost::~CTxtWinHost()
 {
-    if (!m_services)
+    ITextServices* services = std::exchange(m_services, nullptr);
+    if (!services)
         return;
-    m_services->OnTxInPlaceDeactivate();
-    m_services->Release();
+    // The engine lets go of its reference to this host as it goes.
+    m_destroying = true;
+    services->OnTxInPlaceDeactivate();
+    services->Release();
 }
 
 bool CTxtWinHost::Init(MRichEdit* owner, const RichEditCreation* creation)
@@ -134,7 +137,7 @@ ULONG CTxtWinHost::AddRef() { return ++m_references; }
 ULONG CTxtWinHost::Release()
 {
     ULONG left = --m_references;
-    if (left == 0)
+    if (left == 0 && !m_destroying)
         delete this;
     return left;
 }

@@ -132,6 +132,7 @@ private:
     CHARFORMAT2W m_charFormat {};
     PARAFORMAT2 m_paraFormat {};
     LONG m_acceleratorPosition = -1;
+    bool m_destroying = false;
 };
 
 }

@@ -274,8 +274,9 @@ TEST_F(TextEnginePlainTextTest, PlainTextStreamsInBothEncodings)
     for (const Case& c : cases) {
         EXPECT_EQ(LoadAs(c.format, c.bytes), static_cast<LRESULT>(c.text.size())) << c.name;
         EXPECT_EQ(Text(), c.text) << c.name;
-        if (c.text.find(L'\xD83D') == std::wstring::npos)
+        if (c.text.find(L'\xD83D') == std::wstring::npos) {
             EXPECT_EQ(SaveAs(c.format), c.bytes) << c.name;
+        }
     }
 }
 

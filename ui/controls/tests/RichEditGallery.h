@@ -1,6 +1,7 @@
 #pragma once
 
 // The rich edits' band of the gallery (x 0, y 600, 400 x 300): mixed formats and the variants.
+#include "ui/controls/CImageButton.h"
 #include "ui/controls/CLogonEdit.h"
 #include "ui/controls/CSpinButton.h"
 #include "ui/controls/MEditEx.h"
@@ -8,12 +9,18 @@
 
 namespace richedittest {
 
+// The images are taken into the window's cache as the controls get them; their files go at the end.
 inline void AddRichEditGallery(coretest::TestDialog& dialog, const std::filesystem::path& skins)
 {
-    const wchar_t* frame = L"richedit_gallery_frame.png";
-    WriteSharedSkin(skins, frame, testimages::Png(controltest::Strip(EditFrameColors, 4, 20)));
-    WriteSharedSkin(skins, L"img_spin_up.png", SpinStrip());
-    WriteSharedSkin(skins, L"img_spin_down.png", SpinStrip());
+    const std::wstring frameName = L"richedit_gallery_frame_" + std::to_wstring(getpid()) + L".png";
+    const std::wstring spinName = L"richedit_gallery_spin_" + std::to_wstring(getpid()) + L".png";
+    const wchar_t* frame = frameName.c_str();
+    auto write = [&](const std::wstring& name, const testimages::Bytes& bytes) {
+        std::ofstream(skins / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write(frameName, testimages::Png(controltest::Strip(EditFrameColors, 4, 20)));
+    write(spinName, SpinStrip());
     auto place = [&](DUI::MRichEdit* edit) {
         dialog.manager.AddControl(1, edit);
         edit->SetImage(frame, 4);
@@ -68,13 +75,22 @@ inline void AddRichEditGallery(coretest::TestDialog& dialog, const std::filesyst
     logonFilled->SetTextColor(Gdiplus::Color(0xFFF0F0F0));
     logonFilled->SetControlTitle(L"player one");
 
+    auto spinStrips = [&](DUI::CSpinButton* spin) {
+        spin->GetUpButton()->SetImage(spinName.c_str(), 4);
+        spin->GetDownButton()->SetImage(spinName.c_str(), 4);
+        spin->SetControlRect(spin->GetRect());
+    };
     auto* spin
         = static_cast<DUI::CSpinButton*>(place(new DUI::CSpinButton(&dialog, 607, CRect(10, 850, 110, 880), 1, 1)));
+    spinStrips(spin);
     spin->SetCurValue(42);
     auto* spinOff
         = static_cast<DUI::CSpinButton*>(place(new DUI::CSpinButton(&dialog, 608, CRect(130, 850, 230, 880), 1, 1)));
+    spinStrips(spinOff);
     spinOff->SetCurValue(7);
     spinOff->SetControlEnabled(0);
+    std::filesystem::remove(skins / frameName);
+    std::filesystem::remove(skins / spinName);
 }
 
 }

@@ -3,6 +3,7 @@
 // A window with rich edits on the headless display, typed into and clicked like a user would.
 #include "platform/com/GlobalMemory.h"
 #include "platform/window/Clipboard.h"
+#include "ui/controls/CImageButton.h"
 #include "ui/controls/MRichEdit.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 
@@ -15,18 +16,6 @@ namespace richedittest {
 constexpr DWORD EditFrameColors[4] = { 0xFFF0F0F0, 0xFFE0F0FF, 0xFFFFFFFF, 0xFFC8C8C8 };
 // The spin buttons' strips: 4 frames of 10 x 8 pixels.
 constexpr DWORD SpinFrameColors[4] = { 0xFF3070C0, 0xFF4090E0, 0xFF2050A0, 0xFF909090 };
-
-// The spin buttons' images have fixed names: written whole under a temporary name and renamed, and
-// kept, so that tests running side by side never see a partial or missing file.
-inline void WriteSharedSkin(const std::filesystem::path& folder, const wchar_t* name, const testimages::Bytes& bytes)
-{
-    std::filesystem::path target = folder / name;
-    std::filesystem::path temporary = target;
-    temporary += "." + std::to_string(getpid());
-    std::ofstream(temporary, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::filesystem::rename(temporary, target);
-}
 
 inline testimages::Bytes SpinStrip()
 {
@@ -43,8 +32,7 @@ protected:
     {
         ControlWindowTest::SetUp();
         WriteSkin(editStripName, testimages::Png(controltest::Strip(EditFrameColors, 4, 20)));
-        WriteSharedSkin(skins, L"img_spin_up.png", SpinStrip());
-        WriteSharedSkin(skins, L"img_spin_down.png", SpinStrip());
+        WriteSkin(spinStripName, SpinStrip());
     }
     template <typename Edit> Edit* Place(Edit* edit)
     {
@@ -107,7 +95,17 @@ protected:
     }
     void SetClipboard(const std::wstring& text) { display_->SetClipboardText(text); }
 
+    // A spin button with this test's strips on its buttons, placed again for their size.
+    template <typename Spin> Spin* WithSpinStrips(Spin* spin)
+    {
+        spin->GetUpButton()->SetImage(spinStripName.c_str(), 4);
+        spin->GetDownButton()->SetImage(spinStripName.c_str(), 4);
+        spin->SetControlRect(spin->GetRect());
+        return spin;
+    }
+
     const std::wstring editStripName = L"richedit_strip_" + std::to_wstring(getpid()) + L".png";
+    const std::wstring spinStripName = L"richedit_spin_" + std::to_wstring(getpid()) + L".png";
 };
 
 }

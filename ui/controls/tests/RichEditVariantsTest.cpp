@@ -31,7 +31,7 @@ protected:
     }
     CSpinButton* Spin()
     {
-        auto* spin = Place(new CSpinButton(&dialog, 9, CRect(20, 200, 120, 230), 1, 0));
+        auto* spin = WithSpinStrips(Place(new CSpinButton(&dialog, 9, CRect(20, 200, 120, 230), 1, 0)));
         Paint();
         return spin;
     }
