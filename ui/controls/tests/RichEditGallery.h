@@ -9,11 +9,12 @@
 
 namespace richedittest {
 
-// The images are taken into the window's cache as the controls get them; their files go at the end.
+// The images are taken into the window's cache as the controls get them; their files, beside the
+// theme's folder, go at the end.
 inline void AddRichEditGallery(coretest::TestDialog& dialog, const std::filesystem::path& skins)
 {
-    const std::wstring frameName = L"richedit_gallery_frame_" + std::to_wstring(getpid()) + L".png";
-    const std::wstring spinName = L"richedit_gallery_spin_" + std::to_wstring(getpid()) + L".png";
+    const std::wstring frameName = L"../richedit_gallery_frame_" + std::to_wstring(getpid()) + L".png";
+    const std::wstring spinName = L"../richedit_gallery_spin_" + std::to_wstring(getpid()) + L".png";
     const wchar_t* frame = frameName.c_str();
     auto write = [&](const std::wstring& name, const testimages::Bytes& bytes) {
         std::ofstream(skins / name, std::ios::binary)

@@ -104,8 +104,9 @@ protected:
         return spin;
     }
 
-    const std::wstring editStripName = L"richedit_strip_" + std::to_wstring(getpid()) + L".png";
-    const std::wstring spinStripName = L"richedit_spin_" + std::to_wstring(getpid()) + L".png";
+    // Beside the theme's folder, which holds the program's own images only.
+    const std::wstring editStripName = L"../richedit_strip_" + std::to_wstring(getpid()) + L".png";
+    const std::wstring spinStripName = L"../richedit_spin_" + std::to_wstring(getpid()) + L".png";
 };
 
 }
