@@ -34,7 +34,11 @@ constexpr UINT EM_GETTEXTRANGE = 0x44B;
 constexpr UINT EM_SETUNDOLIMIT = 0x452;
 constexpr UINT EM_REDO = 0x454;
 constexpr UINT EM_CANREDO = 0x455;
+constexpr UINT EM_GETTEXTEX = 0x45E;
 constexpr UINT EM_GETTEXTLENGTHEX = 0x45F;
+constexpr UINT EM_AUTOURLDETECT = 0x45B;
+constexpr UINT EM_GETAUTOURLDETECT = 0x45C;
+constexpr UINT EM_SETLANGOPTIONS = 0x478;
 constexpr UINT EM_GETZOOM = 0x4E0;
 constexpr UINT EM_SETZOOM = 0x4E1;
 
@@ -42,7 +46,10 @@ constexpr UINT EM_STREAMIN = 0x449;
 constexpr UINT EM_STREAMOUT = 0x44A;
 
 // EM_STREAMIN and EM_STREAMOUT's wParam.
+constexpr WPARAM SF_TEXT = 0x1;
 constexpr WPARAM SF_RTF = 0x2;
+// With SF_TEXT: the bytes are UTF-16 rather than the ANSI code page.
+constexpr WPARAM SF_UNICODE = 0x10;
 
 // EM_SETCHARFORMAT's wParam.
 constexpr WPARAM SCF_DEFAULT = 0x0;
@@ -77,6 +84,9 @@ constexpr LRESULT SEL_MULTICHAR = 0x4;
 
 // Notifications and the event mask that asks for them.
 constexpr DWORD ENM_CHANGE = 0x1;
+constexpr DWORD ENM_DROPFILES = 0x00100000;
+constexpr DWORD ENM_LINK = 0x04000000;
+constexpr DWORD EN_REQUESTRESIZE = 0x701;
 
 // ITextHost::TxGetPropertyBits and ITextServices::OnTxPropertyBitsChange.
 constexpr DWORD TXTBIT_RICHTEXT = 0x1;
@@ -121,6 +131,26 @@ struct EDITSTREAM {
     DWORD_PTR dwCookie;
     DWORD dwError;
     EDITSTREAMCALLBACK pfnCallback;
+};
+
+struct GETTEXTEX {
+    DWORD cb;
+    DWORD flags;
+    UINT codepage;
+    LPCSTR lpDefaultChar;
+    LPBOOL lpUsedDefChar;
+};
+
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+
+// EN_REQUESTRESIZE's data: the size the text wants.
+struct REQRESIZE {
+    NMHDR nmhdr;
+    RECT rc;
 };
 
 struct TEXTRANGEW {

@@ -2,6 +2,7 @@
 
 // The text services' engine: rich text edited, laid out and drawn for a windowless host.
 #include "platform/textserv/RichText.h"
+#include "platform/textserv/TextDropTarget.h"
 #include "platform/textserv/TextLayout.h"
 #include "platform/textserv/TextServices.h"
 
@@ -28,6 +29,7 @@ public:
     HRESULT OnTxInPlaceDeactivate() override;
     HRESULT TxSetText(LPCWSTR text) override;
     HRESULT OnTxPropertyBitsChange(DWORD mask, DWORD bits) override;
+    HRESULT TxGetDropTarget(IDropTarget** target) override;
 
 private:
     ~TextEngine();
@@ -36,6 +38,8 @@ private:
     std::optional<LRESULT> HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> HandleFormats(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> HandleLines(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void DropText(POINTL screen, const std::wstring& text);
 
     LRESULT StreamIn(WPARAM format, EDITSTREAM& stream);
     LRESULT StreamOut(WPARAM format, EDITSTREAM& stream);
@@ -61,6 +65,10 @@ private:
     POINT Origin() const;
     const TextLayout& Layout();
     void ScrollTo(int y);
+    void ScrollHorizontallyTo(int x);
+    bool ScrollsHorizontally() const;
+    // Tells the host the ranges of its bars, and shows or hides the vertical one as the text needs it.
+    void ReportScrollBars(bool mayToggle);
     void ScrollCaretIntoView();
     int PixelsOfTwips(LONG twips) const;
     TextRange SelectionOrWord(WPARAM scope) const;
@@ -78,8 +86,14 @@ private:
     bool m_active = false;
     bool m_focused = false;
     bool m_selectionHidden = false;
+    // Stored for the caller; links are not marked.
+    bool m_detectUrls = false;
     bool m_selecting = false;
     int m_scrollY = 0;
+    int m_scrollX = 0;
+    bool m_verticalBarShown = false;
+    bool m_reportingBars = false;
+    TextDropTarget* m_dropTarget = nullptr;
     int m_logPixels = 96;
     std::unique_ptr<TextLayout> m_layout;
     int m_layoutWidth = -1;

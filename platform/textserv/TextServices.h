@@ -77,6 +77,8 @@ public:
     virtual HRESULT OnTxInPlaceDeactivate() = 0;
     virtual HRESULT TxSetText(LPCWSTR text) = 0;
     virtual HRESULT OnTxPropertyBitsChange(DWORD mask, DWORD bits) = 0;
+    // A new reference to the engine's drop target, which the caller releases.
+    virtual HRESULT TxGetDropTarget(IDropTarget** target) = 0;
 
 protected:
     ~ITextServices() = default;

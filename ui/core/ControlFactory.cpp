@@ -1,9 +1,9 @@
 #include "ui/core/ControlFactory.h"
 
 #include "ui/controls/CArea.h"
-#include "ui/controls/CComboBoxList.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CColorButton.h"
+#include "ui/controls/CComboBoxList.h"
 #include "ui/controls/CGifPicture.h"
 #include "ui/controls/CHelpButton.h"
 #include "ui/controls/CIconButton.h"
@@ -12,6 +12,7 @@
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/CSelectButton.h"
 #include "ui/controls/CSliderPicture.h"
+#include "ui/controls/CSpinButton.h"
 #include "ui/controls/CSwitchButton.h"
 #include "ui/controls/CTextButton.h"
 #include "ui/controls/CTimerButton.h"
@@ -21,16 +22,18 @@
 #include "ui/controls/MButton.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/controls/MEdit.h"
+#include "ui/controls/MEditEx.h"
 #include "ui/controls/MLevelCtrl.h"
 #include "ui/controls/MListBox.h"
 #include "ui/controls/MPicture.h"
 #include "ui/controls/MProgress.h"
+#include "ui/controls/MRichEdit.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MTabLayout.h"
-#include "ui/controls/MenuItem.h"
 #include "ui/controls/MText.h"
+#include "ui/controls/MenuItem.h"
 #include "ui/controls/TextCheckButton.h"
 
 #include <cwchar>
@@ -102,6 +105,12 @@ namespace {
         { L"MComboBox", &ConstructVisibleEnabled<MComboBox> },
         { L"CComboBoxList", &ConstructVisibleEnabled<CComboBoxList> },
         { L"MenuItem", &ConstructWithTitle<MenuItem> },
+        { L"CSpinButton",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int) -> MControl* {
+                return new CSpinButton(parent, id, rect, visible, 1);
+            } },
+        { L"MRichEdit", &ConstructWithTitle<MRichEdit> },
+        { L"MEditEx", &ConstructWithTitle<MEditEx> },
     };
 }
 

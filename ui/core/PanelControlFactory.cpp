@@ -11,6 +11,7 @@
 #include "ui/controls/CRoundArea.h"
 #include "ui/controls/CSelectButton.h"
 #include "ui/controls/CSliderPicture.h"
+#include "ui/controls/CSpinButton.h"
 #include "ui/controls/CSwitchButton.h"
 #include "ui/controls/CTextButton.h"
 #include "ui/controls/CTimerButton.h"
@@ -20,10 +21,12 @@
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/LongPressButton.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MEditEx.h"
 #include "ui/controls/MLevelCtrl.h"
 #include "ui/controls/MListBox.h"
 #include "ui/controls/MPicture.h"
 #include "ui/controls/MProgress.h"
+#include "ui/controls/MRichEdit.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
@@ -100,6 +103,12 @@ namespace {
         { L"CIconButton", &ConstructWithTitle<CIconButton> },
         { L"CTimerButton", &ConstructWithTitle<CTimerButton> },
         { L"CHelpButton", &ConstructWithTitle<CHelpButton> },
+        { L"CSpinButton",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int) -> MControl* {
+                return new CSpinButton(parent, id, rect, visible, 1);
+            } },
+        { L"MRichEdit", &ConstructWithTitle<MRichEdit> },
+        { L"MEditEx", &ConstructWithTitle<MEditEx> },
     };
 }
 

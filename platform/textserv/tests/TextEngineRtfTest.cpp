@@ -232,3 +232,72 @@ TEST_F(TextEngineRtfTest, DamagedStreamsNeitherCrashNorLoseHeldText)
 }
 
 }
+
+namespace {
+
+class TextEnginePlainTextTest : public TextEngineRtfTest {
+protected:
+    LRESULT LoadAs(WPARAM format, const std::string& bytes)
+    {
+        MemoryStream in { bytes, 0, 0 };
+        EDITSTREAM stream { reinterpret_cast<DWORD_PTR>(&in), 0, ReadFrom };
+        return Send(EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+    }
+    std::string SaveAs(WPARAM format)
+    {
+        MemoryStream out;
+        EDITSTREAM stream { reinterpret_cast<DWORD_PTR>(&out), 0, WriteTo };
+        Send(EM_STREAMOUT, format, reinterpret_cast<LPARAM>(&stream));
+        return out.bytes;
+    }
+};
+
+TEST_F(TextEnginePlainTextTest, PlainTextStreamsInBothEncodings)
+{
+    struct Case {
+        const char* name;
+        WPARAM format;
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        { "ANSI", SF_TEXT, "caf\xE9 {\\b x}", L"caf\u00E9 {\\b x}" },
+        { "UTF-16", SF_TEXT | SF_UNICODE, std::string("h\0i\0\xAC\x20", 6), L"hi\u20AC" },
+        { "UTF-16 pair", SF_TEXT | SF_UNICODE, std::string("\x3D\xD8\x00\xDE", 4), L"\U0001F600" },
+        { "UTF-16 lone half", SF_TEXT | SF_UNICODE,
+            std::string("\x3D\xD8"
+                        "a\0",
+                4),
+            L"\xD83D"
+            L"a" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadAs(c.format, c.bytes), static_cast<LRESULT>(c.text.size())) << c.name;
+        EXPECT_EQ(Text(), c.text) << c.name;
+        if (c.text.find(L'\xD83D') == std::wstring::npos) {
+            EXPECT_EQ(SaveAs(c.format), c.bytes) << c.name;
+        }
+    }
+}
+
+TEST_F(TextEnginePlainTextTest, PlainTextKeepsNoFormatsAndOtherFormatsAreRefused)
+{
+    services->TxSetText(L"held");
+    CHARFORMAT2W bold {};
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    Format(0, 4, bold);
+    EXPECT_EQ(SaveAs(SF_TEXT), "held");
+    EXPECT_EQ(LoadAs(0x40, "ignored"), 0) << "an unknown format";
+    EXPECT_EQ(Text(), L"held");
+
+    GETTEXTEX whole { 3 * sizeof(wchar_t), 0, CP_UNICODE, nullptr, nullptr };
+    wchar_t buffer[8] = { L'#', L'#', L'#', L'#' };
+    EXPECT_EQ(Send(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&whole), reinterpret_cast<LPARAM>(buffer)), 2)
+        << "room for two characters and the terminator";
+    EXPECT_EQ(std::wstring(buffer), L"he");
+    GETTEXTEX ansi { sizeof(buffer), 0, 1252, nullptr, nullptr };
+    EXPECT_EQ(Send(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&ansi), reinterpret_cast<LPARAM>(buffer)), 0);
+}
+
+}

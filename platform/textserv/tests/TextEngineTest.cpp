@@ -551,6 +551,35 @@ TEST_F(TextEngineTest, ScrollingStaysInsideTheText)
     EXPECT_GT(host.vScrollPos, 0);
 }
 
+TEST_F(TextEngineTest, OneLineScrollsSidewaysToKeepTheCaretInView)
+{
+    host.client = { 10, 0, 60, 20 };
+    host.bits = TXTBIT_RICHTEXT;
+    Reload();
+    SetText(L"a line much wider than fifty pixels");
+    SetSel(-1, -1);
+    LONG end = PosFromChar(35).x;
+    EXPECT_GE(end, 10);
+    EXPECT_LE(end, 60) << "the caret at the end is inside the client";
+    EXPECT_LT(PosFromChar(0).x, 10) << "the start has moved out to the left";
+    Send(WM_HSCROLL, SB_TOP);
+    EXPECT_EQ(PosFromChar(0).x, 10);
+    Send(WM_HSCROLL, SB_LINEDOWN);
+    EXPECT_LT(PosFromChar(0).x, 10);
+    Send(WM_HSCROLL, SB_LINEUP);
+    Send(WM_HSCROLL, SB_LINEUP);
+    EXPECT_EQ(PosFromChar(0).x, 10) << "never before the start";
+    SetSel(0, 0);
+    SetText(L"short");
+    EXPECT_EQ(PosFromChar(0).x, 10) << "new text starts unscrolled";
+
+    host.bits = TXTBIT_RICHTEXT | TXTBIT_MULTILINE | TXTBIT_WORDWRAP;
+    Reload();
+    SetText(L"a line much wider than fifty pixels");
+    SetSel(-1, -1);
+    EXPECT_EQ(PosFromChar(0).x, 10) << "wrapped text never scrolls sideways";
+}
+
 TEST_F(TextEngineTest, PasswordShowsBlackCirclesOfTheSameWidth)
 {
     SetText(L"\x25CF\x25CF\x25CF\x25CF");

@@ -16,6 +16,7 @@
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/controls/tests/EditListGallery.h"
 #include "ui/controls/tests/MediaGalleryBand.h"
+#include "ui/controls/tests/RichEditGallery.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ TEST_F(GalleryTest, EveryControlInEachState)
     controltest::AddMediaBand(
         dialog, [this](const std::wstring& name, const testimages::Bytes& bytes) { WriteSkin(name, bytes); }, StripName,
         IconName);
+    richedittest::AddRichEditGallery(dialog, skins);
     Paint();
     SaveWindowPng("gallery.png");
 

@@ -1,0 +1,316 @@
+#include "platform/textserv/TextEngine.h"
+
+#include "platform/textserv/TextClipboard.h"
+#include "platform/window/WinUser.h"
+
+#include <algorithm>
+
+namespace platform::textserv {
+
+namespace {
+
+    constexpr int kWheelLines = 3;
+
+}
+
+std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+    POINT origin = Origin();
+    switch (message) {
+    case WM_CHAR:
+        Character(static_cast<wchar_t>(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        KeyDown(wParam);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
+        bool extend = (wParam & MK_SHIFT) != 0;
+        Select(extend ? m_text.Core().Anchor() : at, at);
+        m_selecting = true;
+        m_host->TxSetCapture(TRUE);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (m_selecting)
+            Select(m_text.Core().Anchor(), Layout().IndexAt({ point.x - origin.x, point.y - origin.y }));
+        return 0;
+    case WM_LBUTTONUP:
+        if (m_selecting) {
+            m_selecting = false;
+            m_host->TxSetCapture(FALSE);
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK: {
+        std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
+        TextRange word = WordAt(m_text.Text(), at);
+        Select(word.start, word.end);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        m_focused = true;
+        m_host->TxCreateCaret(nullptr, 1, Layout().LineHeight(Layout().LineOf(m_text.Core().Caret())));
+        SelectionMoved();
+        m_host->TxShowCaret(TRUE);
+        m_host->TxInvalidateRect(nullptr, FALSE);
+        return 0;
+    case WM_KILLFOCUS:
+        m_focused = false;
+        m_selecting = false;
+        m_host->TxShowCaret(FALSE);
+        m_host->TxInvalidateRect(nullptr, FALSE);
+        return 0;
+    case WM_CUT:
+        Cut();
+        return 0;
+    case WM_COPY:
+        Copy();
+        return 0;
+    case WM_PASTE:
+        Paste();
+        return 0;
+    case WM_CLEAR:
+        Edit([](TextEditCore& core) { return core.DeleteSelection(); }, false);
+        return 0;
+    case WM_VSCROLL: {
+        int line = Layout().LineHeight(0);
+        int page = std::max(line, static_cast<int>(Client().bottom - Client().top) - line);
+        switch (LOWORD(static_cast<DWORD_PTR>(wParam))) {
+        case SB_LINEUP:
+            ScrollTo(m_scrollY - line);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(m_scrollY + line);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(m_scrollY - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(m_scrollY + page);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            ScrollTo(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))));
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(Layout().Size().cy);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_HSCROLL: {
+        int step = std::max(1, Layout().LineHeight(0) / 2);
+        int page = std::max(step, static_cast<int>(Client().right - Client().left) - step);
+        switch (LOWORD(static_cast<DWORD_PTR>(wParam))) {
+        case SB_LINEUP:
+            ScrollHorizontallyTo(m_scrollX - step);
+            break;
+        case SB_LINEDOWN:
+            ScrollHorizontallyTo(m_scrollX + step);
+            break;
+        case SB_PAGEUP:
+            ScrollHorizontallyTo(m_scrollX - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollHorizontallyTo(m_scrollX + page);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            ScrollHorizontallyTo(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))));
+            break;
+        case SB_TOP:
+            ScrollHorizontallyTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollHorizontallyTo(Layout().Size().cx);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        int notches = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))) / WHEEL_DELTA;
+        ScrollTo(m_scrollY - notches * kWheelLines * Layout().LineHeight(0));
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+void TextEngine::Edit(const std::function<EditResult(TextEditCore&)>& edit, bool typing, bool canUndo)
+{
+    std::wstring before = m_text.Text();
+    m_text.Edit(edit, typing, canUndo);
+    if (m_text.Text() != before)
+        Changed();
+    else
+        SelectionMoved();
+}
+
+void TextEngine::ReplaceSelection(std::wstring_view text, bool canUndo)
+{
+    // The caller may replace text that the user may not type over.
+    EditRules rules = m_text.Core().Rules();
+    EditRules allowed = rules;
+    allowed.readOnly = false;
+    m_text.Settings().SetRules(allowed);
+    Edit([text](TextEditCore& core) { return text.empty() ? core.DeleteSelection() : core.Paste(text); }, false,
+        canUndo);
+    m_text.Settings().SetRules(rules);
+}
+
+void TextEngine::Changed()
+{
+    m_layout.reset();
+    if (m_eventMask & ENM_CHANGE)
+        m_host->TxNotify(EN_CHANGE, nullptr);
+    m_host->TxViewChange(TRUE);
+    m_host->TxInvalidateRect(nullptr, FALSE);
+    SelectionMoved();
+}
+
+void TextEngine::SelectionMoved()
+{
+    ScrollCaretIntoView();
+    if (!m_focused)
+        return;
+    RECT caret = Layout().CaretRect(m_text.Core().Caret());
+    POINT origin = Origin();
+    m_host->TxSetCaretPos(origin.x + caret.left, origin.y + caret.top);
+    m_host->TxInvalidateRect(nullptr, FALSE);
+}
+
+void TextEngine::Select(std::size_t anchor, std::size_t caret)
+{
+    m_text.Settings().Select(anchor, caret);
+    SelectionMoved();
+}
+
+void TextEngine::DropText(POINTL screen, const std::wstring& text)
+{
+    POINT point { screen.x, screen.y };
+    m_host->TxScreenToClient(&point);
+    POINT origin = Origin();
+    std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
+    Select(at, at);
+    Edit([&text](TextEditCore& core) { return core.Paste(text); }, false);
+}
+
+void TextEngine::KeyDown(WPARAM key)
+{
+    const TextEditCore& core = m_text.Core();
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    std::size_t caret = core.Caret();
+    const std::wstring& text = core.Text();
+    auto moveTo = [&](std::size_t to) {
+        if (!shift && !core.Selection().Empty() && (key == VK_LEFT || key == VK_RIGHT))
+            to = key == VK_LEFT ? core.Selection().start : core.Selection().end;
+        Select(shift ? core.Anchor() : to, to);
+    };
+    auto lineMove = [&](int lines) {
+        const TextLayout& layout = Layout();
+        RECT at = layout.CaretRect(caret);
+        int line = std::clamp(layout.LineOf(caret) + lines, 0, layout.LineCount() - 1);
+        return layout.IndexAt({ at.left, layout.LineTop(line) + layout.LineHeight(line) / 2 });
+    };
+    switch (key) {
+    case VK_LEFT:
+        moveTo(control ? PreviousWordStart(text, caret) : core.PreviousPosition(caret));
+        break;
+    case VK_RIGHT:
+        moveTo(control ? NextWordStart(text, caret) : core.NextPosition(caret));
+        break;
+    case VK_UP:
+        moveTo(lineMove(-1));
+        break;
+    case VK_DOWN:
+        moveTo(lineMove(1));
+        break;
+    case VK_HOME:
+        moveTo(control ? 0 : Layout().LineRange(Layout().LineOf(caret)).start);
+        break;
+    case VK_END:
+        moveTo(control ? text.size() : Layout().LineRange(Layout().LineOf(caret)).end);
+        break;
+    case VK_DELETE:
+        if (!Has(TXTBIT_READONLY))
+            Edit([](TextEditCore& edited) { return edited.DeleteForward(); }, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TextEngine::Character(wchar_t character)
+{
+    // Control characters are the shortcuts the keyboard layer turns Ctrl+letter into.
+    switch (character) {
+    case 0x01:
+        Select(0, m_text.Text().size());
+        return;
+    case 0x03:
+        Copy();
+        return;
+    case 0x16:
+        Paste();
+        return;
+    case 0x18:
+        Cut();
+        return;
+    case 0x1A:
+        Handle(EM_UNDO, 0, 0);
+        return;
+    case 0x19:
+        Handle(EM_REDO, 0, 0);
+        return;
+    case L'\b':
+        if (!Has(TXTBIT_READONLY))
+            Edit([](TextEditCore& core) { return core.DeleteBackward(); }, false);
+        return;
+    default:
+        if (!Has(TXTBIT_READONLY))
+            Edit([character](TextEditCore& core) { return core.Type(character); }, true);
+    }
+}
+
+void TextEngine::Copy() const
+{
+    // A password never leaves the control.
+    if (Has(TXTBIT_USEPASSWORD) || m_text.Core().Selection().Empty())
+        return;
+    PutClipboardText(ClipboardOwner(), m_text.Core().SelectedText());
+}
+
+void TextEngine::Cut()
+{
+    if (Has(TXTBIT_USEPASSWORD) || Has(TXTBIT_READONLY) || m_text.Core().Selection().Empty())
+        return;
+    if (PutClipboardText(ClipboardOwner(), m_text.Core().SelectedText()))
+        Edit([](TextEditCore& core) { return core.DeleteSelection(); }, false);
+}
+
+void TextEngine::Paste()
+{
+    if (Has(TXTBIT_READONLY))
+        return;
+    if (std::optional<std::wstring> text = GetClipboardText(ClipboardOwner()))
+        Edit([&text](TextEditCore& core) { return core.Paste(*text); }, false);
+}
+
+HWND TextEngine::ClipboardOwner() const
+{
+    HDC dc = m_host->TxGetDC();
+    HWND window = dc ? WindowFromDC(dc) : nullptr;
+    if (dc)
+        m_host->TxReleaseDC(dc);
+    return window;
+}
+}
