@@ -19,8 +19,8 @@ using DUI::MChoiceButton;
 
 class ChoiceButtonTest : public ControlWindowTest { };
 
-const CPoint Inside(30, 30);
-const CPoint Outside(200, 200);
+using controltest::Inside;
+using controltest::Outside;
 
 // M/m move inside/outside, D press inside, U/u release inside/outside, x disable, e enable,
 // C/c SetCheck 1/0, F focus, S Space, s Shift+Space.
@@ -70,7 +70,7 @@ void Apply(MChoiceButton& button, const std::string& events)
 
 enum class Kind { Radio, Select, TextCheck, Numbered };
 
-struct StateCase {
+struct ChoiceStateCase {
     const char* name;
     Kind kind;
     std::string events;
@@ -79,7 +79,7 @@ struct StateCase {
     int frame;
 };
 
-class ChoiceStateTest : public ControlWindowTest, public ::testing::WithParamInterface<StateCase> {
+class ChoiceStateTest : public ControlWindowTest, public ::testing::WithParamInterface<ChoiceStateCase> {
 protected:
     MChoiceButton* Make(Kind kind)
     {
@@ -118,7 +118,7 @@ protected:
 
 TEST_P(ChoiceStateTest, SendsTheNotificationsAndDrawsTheFrame)
 {
-    const StateCase& c = GetParam();
+    const ChoiceStateCase& c = GetParam();
     MChoiceButton* button = Make(c.kind);
     Paint();
     dialog.notifications.clear();
@@ -137,7 +137,7 @@ TEST_P(ChoiceStateTest, SendsTheNotificationsAndDrawsTheFrame)
     EXPECT_EQ(Pixel(25, 30), expected);
 }
 
-const StateCase StateCases[] = {
+const ChoiceStateCase ChoiceStateCases[] = {
     { "RadioNormal", Kind::Radio, "", "", 0, 0 },
     { "RadioHover", Kind::Radio, "M", "", 0, 1 },
     { "RadioPressed", Kind::Radio, "MD", "", 0, 2 },
@@ -173,8 +173,8 @@ const StateCase StateCases[] = {
     { "NumberedReEnabledChecked", Kind::Numbered, "Cxe", "", 1, 4 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, ChoiceStateTest, ::testing::ValuesIn(StateCases),
-    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, ChoiceStateTest, ::testing::ValuesIn(ChoiceStateCases),
+    [](const ::testing::TestParamInfo<ChoiceStateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChoiceButtonTest, TextCheckTitleTakesTheColourOfEachFrame)
 {

@@ -10,8 +10,8 @@ using controltest::FrameColors;
 using DUI::CColorButton;
 using DUI::CSwitchButton;
 
-const CPoint Inside(30, 30);
-const CPoint Outside(200, 200);
+using controltest::Inside;
+using controltest::Outside;
 constexpr COLORREF Swatch = RGB(40, 90, 160);
 constexpr DWORD SwatchPixel = 0xFF285AA0;
 constexpr DWORD OutlinePixel = 0xFFFFFFFF;

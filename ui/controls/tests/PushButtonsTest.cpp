@@ -98,14 +98,14 @@ struct Kind {
     std::function<int(MControl*)> state;
 };
 
-struct StateCase {
+struct PushStateCase {
     const char* name;
     std::string events;
     std::string codes;
     int state;
 };
 
-const StateCase StateCases[] = {
+const PushStateCase PushStateCases[] = {
     { "Normal", "", "", 0 },
     { "Hover", "M", "", 1 },
     { "HoverThenLeave", "Mm", "", 0 },
@@ -140,7 +140,7 @@ class PushButtonStateTest : public PushButtonsTest, public ::testing::WithParamI
 TEST_P(PushButtonStateTest, SendsTheNotificationsAndReachesTheState)
 {
     const Kind& kind = GetParam();
-    for (const StateCase& sequence : StateCases) {
+    for (const PushStateCase& sequence : PushStateCases) {
         SCOPED_TRACE(sequence.name);
         MControl* button = Add(kind.create(*this, &dialog));
         Apply(button, sequence.events);
