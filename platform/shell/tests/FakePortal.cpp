@@ -58,7 +58,6 @@ void FakePortal::OnMethodCall(const std::string& method, GVariant* parameters, G
     bool silent;
     {
         std::lock_guard guard(m_mutex);
-        m_calls.push_back(Call { method, title, optionsText });
         response = m_response;
         uri = m_uri;
         silent = m_silent;
@@ -71,10 +70,17 @@ void FakePortal::OnMethodCall(const std::string& method, GVariant* parameters, G
             path = std::string("/org/freedesktop/portal/desktop/request/") + sender + "/" + token;
         }
     }
+    Call call { method, title, optionsText };
     g_free(optionsText);
     g_variant_unref(options);
     std::string sender = g_dbus_method_invocation_get_sender(invocation);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
+    // A call is counted once its reply is on the bus: a test may end the portal as soon as it sees it.
+    g_dbus_connection_flush_sync(Connection(), nullptr, nullptr);
+    {
+        std::lock_guard guard(m_mutex);
+        m_calls.push_back(std::move(call));
+    }
     if (silent)
         return;
 

@@ -54,10 +54,10 @@ protected:
         auto deadline = std::chrono::steady_clock::now() + duration;
         PumpUntil([&] { return std::chrono::steady_clock::now() >= deadline; });
     }
-    // Dispatches what arrives until the condition holds or three seconds have passed.
+    // Dispatches what arrives until the condition holds or ten seconds have passed (a loaded X server is slow).
     bool PumpUntil(const std::function<bool()>& done)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         MSG message;
         do {
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -30,9 +30,10 @@ struct Notification {
 
 class TestDialog : public DUI::MWindow, public MObject {
 public:
-    PaintManager manager;
+    // Before the paint manager: controls it destroys still report to them.
     std::vector<Notification> notifications;
     std::vector<CRect> updates;
+    PaintManager manager;
 
     const wchar_t* GetClassNameW() override { return L"MDialog"; }
     int OnInitDialog() override

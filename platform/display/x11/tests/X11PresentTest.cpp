@@ -4,7 +4,10 @@
 
 #include <X11/Xatom.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 
 using namespace testing_support;
 
@@ -146,6 +149,24 @@ TEST_F(X11PresentTest, NoUnpaintedFrameReachesTheScreenOnShowOrResize)
 
 namespace {
 
+bool IconNameIs(Display* probe, Window window, const char* utf8)
+{
+    XTextProperty icon {};
+    if (!XGetWMIconName(probe, window, &icon))
+        return false;
+    bool same = icon.nitems == 0 && !*utf8;
+    if (*utf8) {
+        char** list = nullptr;
+        int count = 0;
+        same = Xutf8TextPropertyToTextList(probe, &icon, &list, &count) >= Success && count == 1
+            && std::strcmp(list[0], utf8) == 0;
+        if (list)
+            XFreeStringList(list);
+    }
+    XFree(icon.value);
+    return same;
+}
+
 // Titles are set without Xlib's locale tables where they can be: Latin-1 as STRING, the rest as
 // compound text, and always as UTF-8 in _NET_WM_NAME.
 TEST_F(X11DisplayTest, TitlesReachBothNameProperties)
@@ -171,7 +192,10 @@ TEST_F(X11DisplayTest, TitlesReachBothNameProperties)
         SCOPED_TRACE(test.utf8);
         ASSERT_TRUE(SetWindowTextW(window, test.title));
         Pump();
-        XSync(probe_, False);
+        // The server orders requests per connection only: wait until the last property the display
+        // set (the icon name) has arrived before reading the others.
+        for (int tries = 0; tries < 200 && !IconNameIs(probe_, XWindowOf(window), test.utf8); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         XTextProperty name {};
         ASSERT_TRUE(XGetWMName(probe_, XWindowOf(window), &name));
         EXPECT_EQ(name.encoding, test.encoding);
