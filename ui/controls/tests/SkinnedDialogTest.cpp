@@ -6,6 +6,7 @@
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/core/MAirBladder.h"
 #include "ui/core/tests/LayeredTestSupport.h"
+#include "ui/core/tests/TipWindowTestSupport.h"
 
 // After the window core's names: the X headers' macros clash with them.
 #include "ui/controls/tests/XvfbControlSupport.h"
@@ -47,7 +48,8 @@ protected:
     {
         ShowWindow(this->window, SW_HIDE);
         this->WriteSkin(backgroundName, testimages::Png(ShowcaseBackground()));
-        this->WriteSkin(L"img_tip_bk.png", testimages::Png(ShowcaseBackground()));
+        // Shared by the tests that run side by side: written whole, and left in place.
+        tiptest::WriteSkinFile("img_tip_bk.png", testimages::Png(ShowcaseBackground()));
         showcase = std::make_unique<ShowcaseDialog>(backgroundName, this->StripName, this->CheckStripName);
         shown = showcase->Create(nullptr, L"Showcase", WS_POPUP | WS_VISIBLE, 0, ShowcaseRect);
         ASSERT_NE(shown, nullptr);
