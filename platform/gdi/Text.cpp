@@ -214,12 +214,14 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
     const bool wraps = (format & DT_WORDBREAK) && !singleLine;
-    const bool boxed = wraps || (format & DT_END_ELLIPSIS);
+    // On the one line that is laid out here, both kinds of ellipsis cut the end of the text.
+    const bool ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
+    const bool boxed = wraps || ellipsis;
     if (boxed) {
         pango_layout_set_width(pango, std::max(width, 0) * PANGO_SCALE);
         // A word longer than the line is broken only for edit controls, as DrawText does.
         pango_layout_set_wrap(pango, (format & DT_EDITCONTROL) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
-        if (format & DT_END_ELLIPSIS)
+        if (ellipsis)
             pango_layout_set_ellipsize(pango, PANGO_ELLIPSIZE_END);
     }
     pango_layout_set_alignment(pango,

@@ -11,9 +11,6 @@ public:
 
     void InitControl(PaintManager* manager) override;
     void DrawControl(HDC& dc, CRect update) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
-    int OnControlLButtonDown(UINT flags, CPoint point) override;
-    int OnControlLButtonUp(UINT flags, CPoint point) override;
     int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
     int SetImage(const wchar_t* fileName, int frameCount) override;
     int MoveRange(int delta) override;
@@ -21,10 +18,6 @@ public:
 
 protected:
     Axis AlongAxis() const override;
-    void DrawRange(HDC& dc, CRect rect, int sourceOffset);
-
-private:
-    int TakeBarImage(struct ImgResInfo* info);
 };
 
 }

@@ -1,6 +1,8 @@
 #include "ui/controls/MScroll.h"
 
 #include "ui/core/ControlCodes.h"
+#include "ui/core/ImgResInfo.h"
+#include "ui/core/PaintManager.h"
 
 #include <algorithm>
 
@@ -12,6 +14,8 @@ namespace {
     constexpr UINT LastEndButton = 7;
     constexpr int MinimumThumb = 100;
     constexpr int ShortTrackMargin = 50;
+    constexpr int LibraryResource = 0;
+    constexpr int CapSize = 6;
 
 }
 
@@ -125,20 +129,19 @@ int MScroll::ScrollRow(int rows)
     return changed ? 1 : 0;
 }
 
-MScroll::Axis MScroll::AlongAxis() const { return { m_rect.top, m_rect.bottom }; }
+MScroll::Axis MScroll::AlongAxis() const { return { m_rect.top, m_rect.bottom, true }; }
 
 void MScroll::SetThumbAlong(int start, int end)
 {
-    Axis axis = AlongAxis();
-    if (axis.start == m_rect.top && axis.end == m_rect.bottom)
+    if (AlongAxis().vertical)
         m_thumb = CRect(m_rect.left, start, m_rect.right, end);
     else
         m_thumb = CRect(start, m_rect.top, end, m_rect.bottom);
 }
 
-int MScroll::ThumbStart() const { return AlongAxis().start == m_rect.top ? m_thumb.top : m_thumb.left; }
+int MScroll::ThumbStart() const { return AlongAxis().vertical ? m_thumb.top : m_thumb.left; }
 
-int MScroll::ThumbEnd() const { return AlongAxis().start == m_rect.top ? m_thumb.bottom : m_thumb.right; }
+int MScroll::ThumbEnd() const { return AlongAxis().vertical ? m_thumb.bottom : m_thumb.right; }
 
 int MScroll::TrackLength() const
 {
@@ -269,13 +272,88 @@ int MScroll::HandleButtonUp(CPoint point)
     return 1;
 }
 
-int MScroll::AlongOf(CPoint point) const { return AlongAxis().start == m_rect.top ? point.y : point.x; }
+int MScroll::AlongOf(CPoint point) const { return AlongAxis().vertical ? point.y : point.x; }
 
 void MScroll::Repaint()
 {
     SetUpdate(0, 0);
     if (m_visible && m_parent)
         m_parent->OnControlUpdate(m_rect, RepaintState, this);
+}
+
+int MScroll::OnControlMouseMove(UINT, CPoint point) { return HandleMouseMove(point); }
+int MScroll::OnControlLButtonDown(UINT, CPoint point) { return HandleButtonDown(point); }
+int MScroll::OnControlLButtonUp(UINT, CPoint point) { return HandleButtonUp(point); }
+
+int MScroll::SetBarImage(UINT resourceId, const CString& resourceType, int columns, int rows)
+{
+    if (!m_manager)
+        return 0;
+    return TakeBarImage(m_manager->AddImgResInfo(resourceId, resourceType, 1, LibraryResource), columns, rows);
+}
+
+int MScroll::SetBarImage(const wchar_t* fileName, int columns, int rows)
+{
+    if (!m_manager)
+        return 0;
+    return TakeBarImage(m_manager->AddImgResInfo(fileName, 1), columns, rows);
+}
+
+int MScroll::TakeBarImage(ImgResInfo* info, int columns, int rows)
+{
+    if (!info || !info->image)
+        return 0;
+    m_image = info->image;
+    m_frameWidth = static_cast<int>(info->image->GetWidth()) / columns;
+    m_frameHeight = static_cast<int>(info->image->GetHeight()) / rows;
+    return 1;
+}
+
+void MScroll::LoadDefaultBarImage(UINT resourceId, const wchar_t* fileName)
+{
+    if (!m_manager)
+        return;
+    if (resourceId)
+        SetImage(resourceId, CString(L"PNG"), 4);
+    else
+        SetImage(fileName, 1);
+}
+
+void MScroll::DrawCached(HDC& dc, const std::function<void(int width, int height)>& drawNeeded)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (width <= 0 || height <= 0)
+        return;
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        if (m_needed)
+            drawNeeded(width, height);
+    }
+    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+void MScroll::DrawRange(HDC& dc, CRect rect, int sourceOffset)
+{
+    const bool vertical = AlongAxis().vertical;
+    const int frameLength = vertical ? m_frameHeight : m_frameWidth;
+    if (!m_image || frameLength <= 2 * CapSize)
+        return;
+    Gdiplus::Graphics graphics(dc);
+    const int start = vertical ? rect.top : rect.left;
+    const int end = vertical ? rect.bottom : rect.right;
+    auto slice = [&](int at, int length, int sourceAt, int sourceLength) {
+        if (vertical)
+            graphics.DrawImage(m_image, Gdiplus::Rect(rect.left, at, rect.Width(), length), sourceOffset, sourceAt,
+                m_frameWidth, sourceLength, Gdiplus::UnitPixel);
+        else
+            graphics.DrawImage(m_image, Gdiplus::Rect(at, rect.top, length, rect.Height()), sourceAt, sourceOffset,
+                sourceLength, m_frameHeight, Gdiplus::UnitPixel);
+    };
+    slice(start, CapSize, 0, CapSize);
+    slice(start + CapSize, end - start - 2 * CapSize, CapSize, frameLength - 2 * CapSize);
+    slice(end - CapSize, CapSize, frameLength - CapSize, CapSize);
 }
 
 }

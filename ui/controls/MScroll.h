@@ -5,6 +5,8 @@
 #include "ui/core/MControlFont.h"
 #include "ui/core/VeloraApi.h"
 
+#include <functional>
+
 namespace DUI {
 
 class VELORA_API MScroll : public MControlFont {
@@ -14,6 +16,9 @@ public:
     void DrawControl(HDC& dc, CRect update) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
 
     // Moves the thumb by delta pixels as the user does; returns the delta applied.
     virtual int MoveRange(int delta);
@@ -51,6 +56,7 @@ protected:
     struct Axis {
         int start;
         int end;
+        bool vertical;
     };
     // The bar's length along the direction its thumb moves.
     virtual Axis AlongAxis() const;
@@ -69,6 +75,17 @@ protected:
     int HandleButtonUp(CPoint point);
     int AlongOf(CPoint point) const;
     void Repaint();
+    // The bar image from the manager's cache, cut into columns x rows frames.
+    int SetBarImage(UINT resourceId, const CString& resourceType, int columns, int rows);
+    int SetBarImage(const wchar_t* fileName, int columns, int rows);
+    // The manager's bar resource when it names one, else the skin file.
+    void LoadDefaultBarImage(UINT resourceId, const wchar_t* fileName);
+    // Rebuilds the cached rendering when asked to (drawNeeded paints over the background copy while
+    // the bar is needed), then shows the cache.
+    void DrawCached(HDC& dc, const std::function<void(int width, int height)>& drawNeeded);
+    // The bar image as a 6-pixel cap, a stretched middle and a 6-pixel cap along the bar, from the
+    // image column (vertical) or row (horizontal) that starts at the source offset.
+    void DrawRange(HDC& dc, CRect rect, int sourceOffset);
 
     int m_thumbState = 0;
     int m_pointerInside = 0;
@@ -83,6 +100,9 @@ protected:
     int m_changing = 0;
     // The pointer coordinate at which the drag was last applied; -1 when not dragging.
     int m_dragAnchor = -1;
+
+private:
+    int TakeBarImage(struct ImgResInfo* info, int columns, int rows);
 };
 
 }

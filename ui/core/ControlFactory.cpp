@@ -1,4 +1,5 @@
 #include "ui/core/ControlFactory.h"
+#include "ui/core/ControlConstructors.h"
 
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
@@ -41,24 +42,6 @@
 namespace DUI {
 
 namespace {
-    template <class Control>
-    MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
-    {
-        return new Control(parent, id, rect, title, a, b);
-    }
-
-    template <class Control>
-    MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
-    {
-        return new Control(parent, id, rect, visible, enabled);
-    }
-
-    template <class Control>
-    MControl* ConstructVisible(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
-    {
-        return new Control(parent, id, rect, visible);
-    }
-
     // The standard controls join this list as they are built.
     const ControlClass kControlClasses[] = {
         { L"CArea",

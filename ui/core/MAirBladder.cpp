@@ -4,8 +4,11 @@
 #include "platform/module/Resource.h"
 #include "platform/window/Messages.h"
 #include "ui/core/HResultException.h"
+#include "ui/core/LibraryFontFamily.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
+#include "ui/core/SkinnedWindowStyle.h"
+#include "ui/core/TipWindowDispatch.h"
 
 #include <algorithm>
 
@@ -17,8 +20,6 @@ namespace {
     constexpr UINT HIDE_DELAY = 5000;
     constexpr int STAYS_UNTIL_HIDDEN = 4;
     constexpr int KEEPS_FOCUS_LOSS = 5;
-    constexpr UINT WM_USERCLOSEWINDOW = WM_USER + 66;
-    constexpr UINT FONT_RESOURCE = 106;
     constexpr Gdiplus::REAL FONT_SIZE = 14.0f;
 
     void ReplaceImage(Gdiplus::Image*& image, int& width, int& height, Gdiplus::Image* loaded)
@@ -39,11 +40,6 @@ namespace {
     {
         ReplaceImage(image, width, height, MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance));
         return image ? 1 : 0;
-    }
-
-    CPoint PointOf(LPARAM lParam)
-    {
-        return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     }
 
 }
@@ -67,77 +63,8 @@ MAirBladder::~MAirBladder()
 
 LRESULT MAirBladder::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_USERCLOSEWINDOW:
-        return OnUserCloseWindow(wParam, lParam);
-    case WM_CREATE:
-        OnCreate(reinterpret_cast<CREATESTRUCTW*>(lParam));
-        break;
-    case WM_DESTROY:
-        OnDestroy();
-        break;
-    case WM_SIZE:
-        OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        break;
-    case WM_SETFOCUS:
-        OnSetFocus(nullptr);
-        break;
-    case WM_KILLFOCUS:
-        OnKillFocus(nullptr);
-        break;
-    case WM_PAINT:
-        OnPaint();
-        break;
-    case WM_CLOSE:
-        OnClose();
-        break;
-    case WM_WINDOWPOSCHANGING:
-        OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
-        break;
-    case WM_WINDOWPOSCHANGED:
-        OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam));
-        break;
-    case WM_NCDESTROY:
-        PostNcDestroy();
-        break;
-    case WM_NCACTIVATE:
-        OnNcActivate(static_cast<int>(wParam));
-        break;
-    case WM_TIMER:
-        OnTimer(static_cast<UINT>(wParam));
-        break;
-    case WM_MOUSEMOVE:
-        OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_LBUTTONUP:
-        OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_RBUTTONDOWN:
-        OnRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_RBUTTONUP:
-        OnRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_RBUTTONDBLCLK:
-        OnRButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_MOUSEHOVER:
-        OnMouseHover(wParam, lParam);
-        break;
-    case WM_MOUSELEAVE:
-        OnMouseLeave(wParam, lParam);
-        break;
-    default:
-        break;
-    }
+    if (auto answered = DispatchTipWindowMessage(*this, message, wParam, lParam))
+        return *answered;
     return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
 }
 
@@ -164,9 +91,7 @@ void MAirBladder::CloseWindow()
 
 int MAirBladder::OnCreate(CREATESTRUCTW*)
 {
-    auto style = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
-    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>((style & 0xFF3BFFFF) | 0x06000008));
-    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    ApplySkinnedWindowStyle(m_hWnd, true);
     return 1;
 }
 
@@ -376,30 +301,12 @@ void MAirBladder::SetBackMode(enumBackMode mode, int corner)
     m_nCorner = corner;
 }
 
-void MAirBladder::SetupRegion(int corner)
-{
-    RECT window {};
-    ::GetWindowRect(m_hWnd, &window);
-    HRGN region = ::CreateRoundRectRgn(0, 0, window.right - window.left, window.bottom - window.top, corner, corner);
-    ::SetWindowRgn(m_hWnd, region, TRUE);
-}
+void MAirBladder::SetupRegion(int corner) { SetRoundWindowRegion(m_hWnd, corner); }
 
 void MAirBladder::LoadTempFont()
 {
-    HMODULE library = LibraryInstance();
-    HRSRC resource = ::FindResourceW(library, MAKEINTRESOURCEW(FONT_RESOURCE), L"ttf");
-    HGLOBAL loaded = resource ? ::LoadResource(library, resource) : nullptr;
-    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-    if (!bytes)
-        return;
-    Gdiplus::PrivateFontCollection collection;
-    if (collection.AddMemoryFont(bytes, static_cast<INT>(::SizeofResource(library, resource))) != Gdiplus::Ok
-        || collection.GetFamilyCount() < 1)
-        return;
-    Gdiplus::FontFamily family;
-    INT found = 0;
-    if (collection.GetFamilies(1, &family, &found) == Gdiplus::Ok && found == 1)
-        m_pFontFamily = family.Clone();
+    delete m_pFontFamily;
+    m_pFontFamily = LoadLibraryFontFamily();
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "ui/core/MAirBladder.h"
 #include "ui/core/MControl.h"
+#include "ui/core/SkinnedWindowStyle.h"
 
 #include "platform/window/Messages.h"
 
@@ -157,7 +158,7 @@ LRESULT MDialog::OnUserCloseWindow(WPARAM wParam, LPARAM lParam)
 int MDialog::OnCreate(CREATESTRUCTW* create)
 {
     // No caption or sizing frame: the skin draws both.
-    DWORD style = (GetStyle() & 0xFF3BFFFF) | 0x06000008;
+    DWORD style = SkinnedWindowStyle(GetStyle());
     if (HasWindow())
         ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(style));
     if (create)

@@ -55,6 +55,46 @@ void MPanel::InitControl(PaintManager* manager)
 
 void MPanel::DrawControl(HDC&, CRect) { }
 
+bool MPanel::IsScrollBar(const MControl* child) const { return child == m_vertical || child == m_horizontal; }
+
+int MPanel::DrawSubControls(HDC& dc, CRect update)
+{
+    const CPoint offset(HorizontalOffset(), VerticalOffset());
+    if (offset.x == 0 && offset.y == 0)
+        return MControl::DrawSubControls(dc, update);
+    CRect shown;
+    if (!shown.IntersectRect(&m_rect, &update))
+        return 1;
+    // The children draw where they lie in the content, into a bitmap seen through the offset.
+    CRect content = shown;
+    content.OffsetRect(offset.x, offset.y);
+    HDC memory = ::CreateCompatibleDC(dc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, content.right, content.bottom);
+    if (memory && bitmap) {
+        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, content.left, content.top, shown.Width(), shown.Height(), dc, shown.left, shown.top, SRCCOPY);
+        {
+            CriticalSectionLock guard(&m_controlLock);
+            for (MControl* child : m_controls) {
+                if (!IsScrollBar(child) && child->IsVisible())
+                    child->Draw(memory, content);
+            }
+        }
+        ::BitBlt(dc, shown.left, shown.top, shown.Width(), shown.Height(), memory, content.left, content.top, SRCCOPY);
+        ::SelectObject(memory, previous);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    if (memory)
+        ::DeleteDC(memory);
+    CriticalSectionLock guard(&m_controlLock);
+    for (MControl* child : m_controls) {
+        if (IsScrollBar(child) && child->IsVisible())
+            child->Draw(dc, update);
+    }
+    return 1;
+}
+
 int MPanel::VerticalOffset() const { return Offset(m_virtualHeight, m_rect.Height(), m_vertical); }
 
 int MPanel::HorizontalOffset() const { return Offset(m_virtualWidth, m_rect.Width(), m_horizontal); }

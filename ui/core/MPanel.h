@@ -23,6 +23,8 @@ public:
     LRESULT OnControlUpdate(CRect rect, int flag, MControl* control) override;
     void InitControl(PaintManager* manager) override;
     void DrawControl(HDC& dc, CRect update) override;
+    // Scrolled content is drawn shifted by the offset and cut to the panel; the bars stay in place.
+    int DrawSubControls(HDC& dc, CRect update) override;
     int OnMousePointChange(CPoint& point) override;
     int OnCheckMouseResponse(UINT flags, CPoint point) override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -73,6 +75,7 @@ protected:
 
 private:
     void RequestParentRepaint(CRect rect, MControl* control);
+    bool IsScrollBar(const MControl* child) const;
 };
 
 }

@@ -1,5 +1,7 @@
 #include "ui/core/PanelControlFactory.h"
+#include "ui/core/ControlConstructors.h"
 
+#include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CColorButton.h"
 #include "ui/controls/CGifPicture.h"
@@ -20,7 +22,9 @@
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/LongPressButton.h"
+#include "ui/controls/MButton.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
 #include "ui/controls/MEditEx.h"
 #include "ui/controls/MLevelCtrl.h"
 #include "ui/controls/MListBox.h"
@@ -31,6 +35,7 @@
 #include "ui/controls/MSpinButton.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MTabLayout.h"
+#include "ui/controls/MText.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/NumberEdit.h"
 #include "ui/controls/NumberEdit2.h"
@@ -40,32 +45,15 @@
 namespace DUI {
 
 namespace {
-    template <class Control>
-    MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
-    {
-        return new Control(parent, id, rect, title, a, b);
-    }
-
-    template <class Control>
-    MControl* ConstructWithTitleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int)
-    {
-        return new Control(parent, id, rect, title, a, 1);
-    }
-
-    template <class Control>
-    MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
-    {
-        return new Control(parent, id, rect, visible, enabled);
-    }
-
-    template <class Control>
-    MControl* ConstructVisible(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
-    {
-        return new Control(parent, id, rect, visible);
-    }
-
     // The controls a panel can hold join this list as they are built.
     const ControlClass kPanelControlClasses[] = {
+        { L"CArea", &ConstructVisibleAlwaysEnabled<CArea> },
+        { L"MText",
+            [](MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int) -> MControl* {
+                return new MText(parent, id, rect, title, a);
+            } },
+        { L"MButton", &ConstructWithTitle<MButton> },
+        { L"MEdit", &ConstructWithTitle<MEdit> },
         { L"MSlider", &ConstructVisibleEnabled<MSlider> },
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },

@@ -99,13 +99,16 @@ TEST_F(TextTest, CentringAndEllipsis)
     }
     EXPECT_NEAR((first + last) / 2, 100, 3);
 
-    // An ellipsised line stays inside its rectangle.
-    RECT narrow { 0, 50, 50, 90 };
-    DrawTextW(m_pixels.dc(), L"A rather long caption for a small box", -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS);
-    for (int y = 50; y < 90; ++y)
-        for (int x = 50; x < 200; ++x)
-            ASSERT_EQ(m_pixels.At(x, y), 0u) << x << "," << y;
-    EXPECT_GT(InkColumns(50, 90), 20);
+    // An ellipsised line stays inside its rectangle, whichever kind of ellipsis is asked for.
+    for (UINT ellipsis : { DT_END_ELLIPSIS, DT_WORD_ELLIPSIS }) {
+        m_pixels.Fill(0, 100);
+        RECT narrow { 0, 50, 50, 90 };
+        DrawTextW(m_pixels.dc(), L"A rather long caption for a small box", -1, &narrow, DT_SINGLELINE | ellipsis);
+        for (int y = 50; y < 90; ++y)
+            for (int x = 50; x < 200; ++x)
+                ASSERT_EQ(m_pixels.At(x, y), 0u) << x << "," << y << " " << ellipsis;
+        EXPECT_GT(InkColumns(50, 90), 20) << ellipsis;
+    }
 }
 
 TEST_F(TextTest, OpaqueExtTextOutFillsTheRectangle)

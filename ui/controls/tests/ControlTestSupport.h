@@ -47,6 +47,11 @@ protected:
     void SetUp() override
     {
         CoreWindowTest::SetUp();
+        OpenWindow();
+    }
+    // Writes the skin strips and opens the dialog on the display installed.
+    void OpenWindow()
+    {
         skins = std::filesystem::path(DUI::GetSkinDirectory().GetString());
         std::filesystem::create_directories(skins);
         WriteSkin(StripName, testimages::Png(Strip(FrameColors, 4, FrameSide)));

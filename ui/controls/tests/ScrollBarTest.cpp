@@ -156,6 +156,25 @@ TEST(ScrollBar, DraggingTheThumbMovesThePositionAndTellsTheOwner)
     EXPECT_EQ(bar.OnControlLButtonUp(0, CPoint(2, 230)), 0);
 }
 
+TEST(ScrollBar, BarsDragAlongTheirOwnDirectionWhereverTheyStand)
+{
+    // A horizontal bar whose left edge equals its top, and a vertical one whose top equals its left.
+    Owner owner;
+    CScrollHorizontal horizontal(&owner, 2, CRect(20, 20, 320, 25), 1);
+    horizontal.SetScrollMaxRange(1000);
+    EXPECT_EQ(horizontal.OnControlLButtonDown(MK_LBUTTON, CPoint(50, 22)), 1);
+    horizontal.OnControlMouseMove(MK_LBUTTON, CPoint(80, 22));
+    EXPECT_EQ(horizontal.GetScrollCurrentPos(), 150);
+    EXPECT_EQ(horizontal.GetThumbRect(), CRect(50, 20, 150, 25));
+
+    CScrollVertical vertical(&owner, 1, CRect(30, 30, 35, 330), 1);
+    vertical.SetScrollMaxRange(1000);
+    EXPECT_EQ(vertical.OnControlLButtonDown(MK_LBUTTON, CPoint(32, 60)), 1);
+    vertical.OnControlMouseMove(MK_LBUTTON, CPoint(32, 90));
+    EXPECT_EQ(vertical.GetScrollCurrentPos(), 150);
+    EXPECT_EQ(vertical.GetThumbRect(), CRect(30, 60, 35, 160));
+}
+
 TEST(ScrollBar, TrackClicksMoveByAPage)
 {
     const struct {

@@ -50,6 +50,7 @@ TEST(MPanel, ContentBelowThePanelShowsTheVerticalBar)
     EXPECT_TRUE(panel.GetScrollVertical()->IsVisible());
     EXPECT_FALSE(panel.GetScrollHorizontal()->IsVisible());
     EXPECT_EQ(Vertical(panel)->GetScrollMaxRange(), 300);
+    EXPECT_EQ(Horizontal(panel)->GetScrollMaxRange(), 140);
     EXPECT_EQ(panel.GetScrollVertical()->GetRect(), CRect(205, 10, 210, 210));
     EXPECT_EQ(panel.GetScrollHorizontal()->GetRect(), CRect(10, 205, 210, 210));
 
@@ -241,6 +242,31 @@ TEST_F(PanelWindowTest, TheWheelOverAPanelOfTwoHundredControlsMovesItsBar)
     cairo_surface_write_to_png(
         surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mpanel.png").c_str());
     cairo_surface_destroy(surface);
+    dialog.DestroyWindow();
+}
+
+TEST_F(PanelWindowTest, ScrolledContentIsDrawnShiftedAndCutToThePanel)
+{
+    PanelDialog dialog;
+    HWND window = dialog.Create(nullptr, L"panel", WS_POPUP | WS_VISIBLE, 0, CRect(100, 100, 340, 340));
+    ASSERT_NE(window, nullptr);
+    PumpDialog(dialog);
+    auto colourOf = [](int row, int column) -> DWORD {
+        return static_cast<DWORD>((40 + column * 20) << 16 | (200 - row * 8) << 8 | 120);
+    };
+    EXPECT_EQ(display_->PixelAt(window, 25, 25) & 0xFFFFFF, colourOf(0, 0));
+
+    // At the end the offset is 295: the last row shows at the panel's bottom, row 11 would lie
+    // above the panel and is not drawn there.
+    Vertical(*dialog.panel)->SetScrollCurrentPos(495);
+    ASSERT_EQ(dialog.panel->VerticalOffset(), 295);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    PumpDialog(dialog);
+    EXPECT_EQ(display_->PixelAt(window, 25, 210) & 0xFFFFFF, colourOf(19, 0));
+    EXPECT_EQ(display_->PixelAt(window, 43, 185) & 0xFFFFFF, colourOf(18, 1));
+    EXPECT_NE(display_->PixelAt(window, 25, 10) & 0xFFFFFF, colourOf(11, 0));
+    EXPECT_NE(display_->PixelAt(window, 25, 230) & 0xFFFFFF, colourOf(8, 0)) << "nor below it";
     dialog.DestroyWindow();
 }
 
