@@ -159,9 +159,18 @@ TEST_F(EditListX11Test, TypingIntoEachEditOfTheGalleryBand)
 
     ::Display* probe = XOpenDisplay(server->Name().c_str());
     ASSERT_NE(probe, nullptr);
-    XSync(probe, False);
     Window xWindow = x11->XWindowOf(x11->NativeOf(window));
-    XImage* image = XGetImage(probe, xWindow, 0, 0, 1200, 900, AllPlanes, ZPixmap);
+    // The picture reaches the server on the display's own connection: wait until the band is there.
+    XImage* image = nullptr;
+    for (int tries = 0; tries < 100; ++tries) {
+        if (image)
+            XDestroyImage(image);
+        XSync(probe, False);
+        image = XGetImage(probe, xWindow, 0, 0, 1200, 900, AllPlanes, ZPixmap);
+        if (!image || XGetPixel(image, 1020, 400 + 36 + 10) != XGetPixel(image, 1195, 895))
+            break;
+        PumpFor(std::chrono::milliseconds(100));
+    }
     ASSERT_NE(image, nullptr);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(image->data), CAIRO_FORMAT_RGB24, 1200, 900, image->bytes_per_line);
