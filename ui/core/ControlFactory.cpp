@@ -10,6 +10,9 @@
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
+#include "ui/device/BatteryCtrl.h"
+#include "ui/device/CDeviceList.h"
+#include "ui/device/CDeviceState.h"
 
 #include <cwchar>
 
@@ -46,6 +49,9 @@ namespace {
         { L"LightSlider", &ConstructVisibleEnabled<LightSlider> },
         { L"DPISlider", &ConstructVisibleEnabled<DPISlider> },
         { L"MTabCtrl", &ConstructVisibleEnabled<MTabCtrl> },
+        { L"CDeviceState", &ConstructWithTitle<CDeviceState> },
+        { L"BatteryCtrl", &ConstructVisibleEnabled<BatteryCtrl> },
+        { L"CDeviceList", &ConstructVisibleEnabled<CDeviceList> },
     };
 }
 
