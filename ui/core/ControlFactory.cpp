@@ -36,6 +36,9 @@
 #include "ui/controls/MText.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/TextCheckButton.h"
+#include "ui/device/BatteryCtrl.h"
+#include "ui/device/CDeviceList.h"
+#include "ui/device/CDeviceState.h"
 
 #include <cwchar>
 
@@ -94,6 +97,9 @@ namespace {
             } },
         { L"MRichEdit", &ConstructWithTitle<MRichEdit> },
         { L"MEditEx", &ConstructWithTitle<MEditEx> },
+        { L"CDeviceState", &ConstructWithTitle<CDeviceState> },
+        { L"BatteryCtrl", &ConstructVisibleEnabled<BatteryCtrl> },
+        { L"CDeviceList", &ConstructVisibleEnabled<CDeviceList> },
     };
 }
 

@@ -1,0 +1,469 @@
+#include "ui/device/CDeviceList.h"
+
+#include "ui/controls/CScrollHorizontal.h"
+#include "ui/controls/CScrollVertical.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+
+#include <cwchar>
+
+namespace DUI {
+
+namespace {
+
+    constexpr UINT PositionChanged = 8;
+    constexpr int CardHeight = 470;
+    constexpr int CardGap = 20;
+    constexpr Gdiplus::ARGB CardFill = 0x82050505;
+    const wchar_t* const CardFontFace = L"\u9ED1\u4F53";
+
+    Gdiplus::REAL Real(int value) { return static_cast<Gdiplus::REAL>(value); }
+
+}
+
+void CDeviceList::SkinImage::Load(const wchar_t* file)
+{
+    image.reset(MRender::LoadImageFromFile(GetSkinDirectory() + (file ? file : L"")));
+    width = image ? static_cast<int>(image->GetWidth()) : 0;
+    height = image ? static_cast<int>(image->GetHeight()) : 0;
+}
+
+CDeviceList::CDeviceList(MObject* parent, UINT id, CRect rect, int visible, int)
+    : MPanel(parent, id, rect, visible)
+{
+    InitializeCriticalSection(&m_listLock);
+}
+
+CDeviceList::~CDeviceList()
+{
+    m_online.clear();
+    m_devices.clear();
+    DeleteCriticalSection(&m_listLock);
+}
+
+void CDeviceList::RepaintIfVisible() { UpdateControl(RepaintContent, 0); }
+
+int CDeviceList::SetBatteryBkg(const wchar_t* file)
+{
+    m_batteryOutline.Load(file);
+    return 1;
+}
+
+int CDeviceList::SetBatteryIcon(const wchar_t* segmentFile, const wchar_t* chargingFile)
+{
+    m_batterySegment.Load(segmentFile);
+    m_charging.Load(chargingFile);
+    return 1;
+}
+
+int CDeviceList::SetDevModeImage(CString file)
+{
+    m_modeStrip.Load(file);
+    m_modeFrameWidth = static_cast<int>(static_cast<unsigned>(m_modeStrip.width) / 3u);
+    return 1;
+}
+
+void CDeviceList::SetVersionDesc(CString text)
+{
+    m_versionDesc = text;
+    RepaintIfVisible();
+}
+
+int CDeviceList::AddDevice(CString name, int key, CString picturePath)
+{
+    auto item = std::make_unique<DeviceItem>();
+    item->name = name;
+    item->key = key;
+    item->picture.reset(MRender::LoadImageFromFileEx(picturePath, 0, 0));
+    if (item->picture) {
+        item->pictureWidth = static_cast<int>(item->picture->GetWidth());
+        item->pictureHeight = static_cast<int>(item->picture->GetHeight());
+    }
+    int index;
+    {
+        CriticalSectionLock guard(&m_listLock);
+        m_devices.push_back(std::move(item));
+        index = static_cast<int>(m_devices.size()) - 1;
+    }
+    RepaintIfVisible();
+    return index;
+}
+
+void CDeviceList::ClearList()
+{
+    {
+        CriticalSectionLock guard(&m_listLock);
+        m_online.clear();
+        m_devices.clear();
+        m_hover = -1;
+        m_selection = 0;
+    }
+    if (m_vertical)
+        m_vertical->SetVisible(0);
+    if (m_horizontal) {
+        m_horizontal->SetScrollMaxRange(0);
+        m_horizontal->SetScrollCurrentPos(0);
+    }
+    RepaintIfVisible();
+}
+
+DeviceItem* CDeviceList::FindDevice(int key)
+{
+    for (const std::unique_ptr<DeviceItem>& item : m_devices)
+        if (item->key == key)
+            return item.get();
+    return nullptr;
+}
+
+int CDeviceList::GetDeviceState(int key)
+{
+    CriticalSectionLock guard(&m_listLock);
+    DeviceItem* item = FindDevice(key);
+    return item ? (item->usbState | item->wirelessState) : 0;
+}
+
+void CDeviceList::SetAllDeviceState(int value)
+{
+    {
+        CriticalSectionLock guard(&m_listLock);
+        for (const std::unique_ptr<DeviceItem>& item : m_devices)
+            item->usbState = item->wirelessState = value;
+    }
+    RepaintIfVisible();
+}
+
+void CDeviceList::SetDeviceState(int key, int which, int value)
+{
+    {
+        CriticalSectionLock guard(&m_listLock);
+        if (DeviceItem* item = FindDevice(key)) {
+            if (which == 0)
+                item->usbState = value;
+            else if (which == 1)
+                item->wirelessState = value;
+        }
+    }
+    RepaintIfVisible();
+}
+
+void CDeviceList::SetDeviceVersion(int key, int version)
+{
+    {
+        CriticalSectionLock guard(&m_listLock);
+        if (DeviceItem* item = FindDevice(key))
+            item->version = version;
+    }
+    RepaintIfVisible();
+}
+
+void CDeviceList::SetDeviceBattery(int key, int chargeState, int level)
+{
+    {
+        CriticalSectionLock guard(&m_listLock);
+        if (DeviceItem* item = FindDevice(key)) {
+            item->chargeState = chargeState;
+            item->batteryLevel = level;
+        }
+    }
+    RepaintIfVisible();
+}
+
+int CDeviceList::GetOnlineDevCount()
+{
+    CriticalSectionLock guard(&m_listLock);
+    m_online.clear();
+    for (const std::unique_ptr<DeviceItem>& item : m_devices)
+        if (item->IsOnline())
+            m_online.push_back(item.get());
+    return static_cast<int>(m_online.size());
+}
+
+void CDeviceList::SetSelectDevice(int key)
+{
+    m_selection = -1;
+    {
+        CriticalSectionLock guard(&m_listLock);
+        int count = static_cast<int>(m_online.size());
+        for (int i = 0; i < count && m_selection < 0; ++i)
+            if (m_online[static_cast<size_t>(i)]->key == key && m_online[static_cast<size_t>(i)]->IsOnline())
+                m_selection = i;
+        for (int i = 0; i < count && m_selection < 0; ++i)
+            if (m_online[static_cast<size_t>(i)]->IsOnline())
+                m_selection = i;
+    }
+    RepaintIfVisible();
+}
+
+int CDeviceList::GetSelectDevice()
+{
+    CriticalSectionLock guard(&m_listLock);
+    if (m_online.empty())
+        return 0;
+    if (m_selection < 0 || m_selection >= static_cast<int>(m_online.size()))
+        m_selection = 0;
+    return m_online[static_cast<size_t>(m_selection)]->key;
+}
+
+int CDeviceList::GetItemDeviceType(int index)
+{
+    CriticalSectionLock guard(&m_listLock);
+    if (index < 0 || index >= static_cast<int>(m_online.size()))
+        return 0;
+    return m_online[static_cast<size_t>(index)]->key;
+}
+
+int CDeviceList::SetSelectItem(int index)
+{
+    if (m_online.empty())
+        return 0;
+    m_selection = index;
+    return index;
+}
+
+void CDeviceList::SetSelectIndex(int delta)
+{
+    int count = static_cast<int>(m_online.size());
+    m_selection += delta;
+    if (m_selection < 0)
+        m_selection = count - 1;
+    else if (m_selection > count - 1)
+        m_selection = 0;
+    RepaintIfVisible();
+}
+
+CRect CDeviceList::GetCardRect(int onlineIndex)
+{
+    CriticalSectionLock guard(&m_listLock);
+    if (onlineIndex < 0 || onlineIndex >= static_cast<int>(m_online.size()))
+        return CRect();
+    return CRect(m_online[static_cast<size_t>(onlineIndex)]->card);
+}
+
+CRect CDeviceList::GetImageRect(int width, int height, CRect box)
+{
+    if (width <= 0 || height <= 0 || box.Width() <= 0 || box.Height() <= 0)
+        return CRect();
+    int fittedWidth;
+    int fittedHeight;
+    if (static_cast<double>(width) / height > static_cast<double>(box.Width()) / box.Height()) {
+        fittedWidth = box.Width();
+        fittedHeight = box.Width() * height / width;
+    } else {
+        fittedHeight = box.Height();
+        fittedWidth = box.Height() * width / height;
+    }
+    int left = box.left + (box.Width() - fittedWidth) / 2;
+    int top = box.top + (box.Height() - fittedHeight) / 2;
+    return CRect(left, top, left + fittedWidth, top + fittedHeight);
+}
+
+void CDeviceList::DrawRoundRectange(
+    Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill)
+{
+    Gdiplus::GraphicsPath path;
+    path.AddLine(x + r, y, x + w - r, y);
+    path.AddArc(x + w - 2 * r, y, 2 * r, 2 * r, 270, 90);
+    path.AddLine(x + w, y + r, x + w, y + h - r);
+    path.AddArc(x + w - 2 * r, y + h - 2 * r, 2 * r, 2 * r, 0, 90);
+    path.AddLine(x + w - r, y + h, x + r, y + h);
+    path.AddArc(x, y + h - 2 * r, 2 * r, 2 * r, 90, 90);
+    path.AddLine(x, y + h - r, x, y + r);
+    path.AddArc(x, y, 2 * r, 2 * r, 180, 90);
+    path.CloseFigure();
+    Gdiplus::SolidBrush brush(fill);
+    graphics.FillPath(&brush, &path);
+}
+
+void CDeviceList::DrawDevice1(Gdiplus::Graphics& graphics)
+{
+    m_scale = 1.0f;
+    std::unique_ptr<Gdiplus::FontFamily> installed;
+    Gdiplus::FontFamily* family = GetFontFamily(CardFontFace);
+    if (!family) {
+        installed = std::make_unique<Gdiplus::FontFamily>(CardFontFace);
+        if (installed->IsAvailable())
+            family = installed.get();
+    }
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    CriticalSectionLock guard(&m_listLock);
+    int count = static_cast<int>(m_online.size());
+    if (count == 0)
+        return;
+    int cardWidth = 770;
+    int x = (width - 790 + CardGap) / 2;
+    if (count >= 2) {
+        cardWidth = (width - 30 * count + 30) / count;
+        x = (width - (cardWidth + CardGap) * count + CardGap) / 2;
+    }
+    int y = (height - CardHeight) / 2;
+    for (int i = 0; i < count; ++i, x += cardWidth + CardGap)
+        DrawCard(graphics, *m_online[static_cast<size_t>(i)], i, x, y, cardWidth, family);
+}
+
+void CDeviceList::DrawCard(
+    Gdiplus::Graphics& graphics, DeviceItem& item, int index, int x, int y, int width, Gdiplus::FontFamily* family)
+{
+    item.card = CRect(x, y, x + width, y + CardHeight);
+    Gdiplus::Color outline = index == m_hover ? Manager::m_select_color : Gdiplus::Color(CardFill);
+    MRender::DrawRoundRectange(
+        graphics, Real(x), Real(y), Real(width), Real(CardHeight), 6.0f, outline, 2.0f, Gdiplus::Color(CardFill));
+
+    CRect box(x + 50, y + 50, x + width - 50, y + CardHeight - 20);
+    CRect picture = GetImageRect(item.pictureWidth, item.pictureHeight, box);
+    if (item.picture && !picture.IsRectEmpty())
+        graphics.DrawImage(item.picture.get(),
+            Gdiplus::Rect(picture.left, picture.top, picture.Width(), picture.Height()), 0, 0, item.pictureWidth,
+            item.pictureHeight, Gdiplus::UnitPixel);
+
+    DrawBattery(graphics, item, y);
+
+    int modeX = item.card.right - GetScaleValue(100);
+    int modeY = item.card.top + GetScaleValue(20);
+    if (m_modeStrip.image)
+        graphics.DrawImage(m_modeStrip.image.get(), Gdiplus::Rect(modeX + 10, modeY + 5, 20, 20), 0, 0,
+            m_modeFrameWidth, m_modeStrip.height, Gdiplus::UnitPixel);
+    if (!family)
+        return;
+    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    Gdiplus::Font labelFont(family, Real(GetScaleValue(16)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    const wchar_t* label = item.usbState > 0 ? L"USB" : L"2.4G";
+    graphics.DrawString(label, static_cast<INT>(std::wcslen(label)), &labelFont,
+        Gdiplus::RectF(Real(modeX + 35), Real(modeY), 60, 30), &format, &white);
+    if (item.name.IsEmpty())
+        return;
+    Gdiplus::Font nameFont(family, Real(GetScaleValue(25)), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    const wchar_t* name = item.name;
+    graphics.DrawString(name, static_cast<INT>(std::wcslen(name)), &nameFont,
+        Gdiplus::RectF(Real(x + GetScaleValue(20)), Real(y + GetScaleValue(20)), Real(GetScaleValue(300)),
+            Real(GetScaleValue(30))),
+        &format, &white);
+}
+
+void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y)
+{
+    if (!m_batterySegment.image || !m_charging.image || item.batteryLevel <= 0)
+        return;
+    int batteryX = item.card.right - GetScaleValue(231);
+    if (m_batteryOutline.image)
+        graphics.DrawImage(m_batteryOutline.image.get(), batteryX + GetScaleValue(30), y + GetScaleValue(20),
+            GetScaleValue(m_batteryOutline.width), GetScaleValue(m_batteryOutline.height));
+    int segmentWidth = (m_batterySegment.width - 3) / 3;
+    int segments = item.batteryLevel >= 80 ? 3 : item.batteryLevel >= 50 ? 2 : 1;
+    for (int k = 0; k < segments; ++k)
+        graphics.DrawImage(m_batterySegment.image.get(),
+            Gdiplus::Rect(batteryX + GetScaleValue(34) + k * GetScaleValue(segmentWidth + 2), y + GetScaleValue(24),
+                GetScaleValue(segmentWidth), GetScaleValue(m_batterySegment.height)),
+            0, 0, GetScaleValue(segmentWidth), m_batterySegment.height, Gdiplus::UnitPixel);
+    if (item.chargeState == 1 && item.usbState > 0)
+        graphics.DrawImage(m_charging.image.get(), batteryX + 35 + GetScaleValue(m_batteryOutline.width),
+            y + GetScaleValue(20), GetScaleValue(m_charging.width), GetScaleValue(m_charging.height));
+}
+
+void CDeviceList::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        ::SetBkMode(m_memDC, TRANSPARENT);
+        Gdiplus::Graphics graphics(m_memDC);
+        GetOnlineDevCount();
+        DrawDevice1(graphics);
+    }
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+LRESULT CDeviceList::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == PositionChanged && (id == VerticalBarId || id == HorizontalBarId))
+        RepaintIfVisible();
+    return m_parent ? m_parent->OnBaseMessage(id, code, wParam, lParam) : 0;
+}
+
+void CDeviceList::SetControlRect(CRect rect)
+{
+    m_rect = rect;
+    RepaintIfVisible();
+}
+
+void CDeviceList::SetHover(int hover)
+{
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    UpdateControl(RepaintContent, 0);
+}
+
+int CDeviceList::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    if (!m_rect.PtInRect(point)) {
+        SetCursorEx(L"arrow");
+        SetHover(-1);
+        return 1;
+    }
+    CPoint local(point.x - m_rect.left, point.y - m_rect.top);
+    int hover = -1;
+    {
+        CriticalSectionLock guard(&m_listLock);
+        int count = static_cast<int>(m_online.size());
+        if (m_hover >= 0 && m_hover < count && CRect(m_online[static_cast<size_t>(m_hover)]->card).PtInRect(local)) {
+            SetCursorEx(L"hand");
+            return 1;
+        }
+        for (int i = 0; i < count && hover < 0; ++i)
+            if (CRect(m_online[static_cast<size_t>(i)]->card).PtInRect(local))
+                hover = i;
+    }
+    SetCursorEx(L"arrow");
+    SetHover(hover);
+    return 1;
+}
+
+int CDeviceList::OnControlLButtonDown(UINT, CPoint)
+{
+    if (!m_enabled)
+        return 0;
+    if (m_hover >= 0)
+        SetCursorEx(L"hand");
+    return 1;
+}
+
+int CDeviceList::OnControlLButtonUp(UINT, CPoint)
+{
+    if (!m_enabled)
+        return 0;
+    if (m_hover >= 0) {
+        m_selection = m_hover;
+        if (m_parent)
+            m_parent->OnBaseMessage(m_id, CardClicked, 0, 0);
+        SetCursorEx(L"arrow");
+    }
+    return 1;
+}
+
+int CDeviceList::OnControlScroll(int, UINT direction, CPoint)
+{
+    if (GetItemCount() * m_scrollPerDevice <= m_rect.Width() || !m_horizontal)
+        return 0;
+    int before = m_horizontal->GetScrollCurrentPos();
+    int step = 10 * m_horizontal->GetScrollStep();
+    int position = before + (direction == 1 ? step : -step);
+    position = std::max(0, std::min(position, m_horizontal->GetScrollMaxRange()));
+    m_horizontal->SetScrollCurrentPos(position);
+    m_horizontal->SetRange();
+    if (position != before)
+        RepaintIfVisible();
+    return 1;
+}
+
+}

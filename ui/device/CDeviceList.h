@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/base/CriticalSection.h"
+#include "ui/core/MPanel.h"
+#include "ui/device/DeviceItem.h"
+
+#include <memory>
+#include <vector>
+
+namespace DUI {
+
+// The home page's device panel: one card per connected model, side by side and centred; a click selects.
+class VELORA_API CDeviceList : public MPanel {
+public:
+    static constexpr UINT CardClicked = 2;
+
+    CDeviceList(MObject* parent, UINT id, CRect rect, int visible, int unused);
+    ~CDeviceList() override;
+
+    int SetBatteryBkg(const wchar_t* file);
+    int SetBatteryIcon(const wchar_t* segmentFile, const wchar_t* chargingFile);
+    int SetDevModeImage(CString file);
+    void SetVersionDesc(CString text);
+    CString GetVersionDesc() const { return m_versionDesc; }
+
+    int AddDevice(CString name, int key, CString picturePath);
+    void ClearList();
+    int GetDeviceState(int key);
+    void SetAllDeviceState(int value);
+    void SetDeviceState(int key, int which, int value);
+    void SetDeviceVersion(int key, int version);
+    void SetDeviceBattery(int key, int chargeState, int level);
+    int GetOnlineDevCount();
+    int GetItemCount() const { return static_cast<int>(m_devices.size()); }
+
+    void SetSelectDevice(int key);
+    int GetSelectDevice();
+    int GetItemDeviceType(int index);
+    int SetSelectItem(int index);
+    void SetSelectIndex(int delta);
+    int GetSelectItem() const { return m_selection; }
+    int GetHoverItem() const { return m_hover; }
+    CRect GetCardRect(int onlineIndex);
+
+    int GetScaleValue(int value) const { return static_cast<int>(static_cast<float>(value) * m_scale); }
+    static CRect GetImageRect(int width, int height, CRect box);
+    static void DrawRoundRectange(
+        Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill);
+    void DrawDevice1(Gdiplus::Graphics& graphics);
+
+    void DrawControl(HDC& dc, CRect update) override;
+    LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    void SetControlRect(CRect rect) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+    int OnControlScroll(int type, UINT direction, CPoint point) override;
+
+private:
+    struct SkinImage {
+        std::unique_ptr<Gdiplus::Image> image;
+        int width = 0;
+        int height = 0;
+        void Load(const wchar_t* file);
+    };
+
+    DeviceItem* FindDevice(int key);
+    void RepaintIfVisible();
+    void DrawCard(
+        Gdiplus::Graphics& graphics, DeviceItem& item, int index, int x, int y, int width, Gdiplus::FontFamily* family);
+    void DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y);
+    void SetHover(int hover);
+
+    // Declared before the lists so that it outlives them.
+    CRITICAL_SECTION m_listLock;
+    std::vector<std::unique_ptr<DeviceItem>> m_devices;
+    std::vector<DeviceItem*> m_online;
+    int m_hover = -1;
+    int m_selection = 0;
+    int m_scrollPerDevice = 200;
+    SkinImage m_batteryOutline;
+    SkinImage m_batterySegment;
+    SkinImage m_charging;
+    SkinImage m_modeStrip;
+    int m_modeFrameWidth = 0;
+    CString m_versionDesc = L"Version";
+    float m_scale = 0.8f;
+};
+
+}

@@ -1,0 +1,57 @@
+#include "ui/device/CDeviceState.h"
+
+#include <cwchar>
+#include <memory>
+
+namespace DUI {
+
+namespace {
+    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
+}
+
+CDeviceState::CDeviceState(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+    : MControlFont(parent, id, rect, title, visible, enabled, 1)
+{
+}
+
+void CDeviceState::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        Render();
+    }
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+void CDeviceState::Render()
+{
+    Gdiplus::Graphics graphics(m_memDC);
+    auto width = static_cast<Gdiplus::REAL>(m_rect.Width());
+    auto height = static_cast<Gdiplus::REAL>(m_rect.Height());
+    if (m_image)
+        graphics.DrawImage(m_image, Gdiplus::RectF(0, 0, width, height));
+    if (m_title.IsEmpty())
+        return;
+    std::unique_ptr<Gdiplus::FontFamily> installed;
+    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
+    if (!family) {
+        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace);
+        if (!installed->IsAvailable())
+            return;
+        family = installed.get();
+    }
+    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    graphics.SetTextRenderingHint(m_renderingHint);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
+    const wchar_t* text = m_title;
+    graphics.DrawString(
+        text, static_cast<INT>(std::wcslen(text)), &font, Gdiplus::RectF(0, 0, width, height), &format, m_textBrush);
+}
+
+}
