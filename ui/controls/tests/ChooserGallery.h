@@ -3,6 +3,7 @@
 // The combo boxes and menu items of the gallery, in their band at (400, 300).
 #include "platform/gdi/tests/TestImages.h"
 #include "ui/controls/CArea.h"
+#include "ui/controls/CColorCombo.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/core/Manager.h"
@@ -62,6 +63,21 @@ inline void AddChoosers(coretest::TestDialog& dialog, const SkinWriter& writeSki
             combo->OnControlMouseMove(0, combo->GetRect().CenterPoint());
         if (state == 2)
             combo->SetEnabled(0);
+    }
+
+    // Colour swatches in their four states, right of the menu.
+    const DWORD swatchColors[4] = { 0xFFE04040, 0xFF40C060, 0xFF4080E0, 0xFFE0C040 };
+    for (int state = 0; state < 4; ++state) {
+        CRect rect(660 + (state % 2) * 60, 376 + (state / 2) * 40, 700 + (state % 2) * 60, 404 + (state / 2) * 40);
+        auto* swatch = new DUI::CColorCombo(&dialog, 440 + static_cast<UINT>(state), rect, 1, 1);
+        dialog.manager.AddControl(1, swatch);
+        swatch->SetAreaColor(Gdiplus::Color(swatchColors[state]));
+        if (state >= 1)
+            swatch->OnControlMouseMove(0, rect.CenterPoint());
+        if (state == 2)
+            swatch->OnControlLButtonDown(0, rect.CenterPoint());
+        if (state == 3)
+            swatch->SetEnabled(0);
     }
 
     auto* menuBack = new DUI::CArea(&dialog, 410, CRect(420, 370, 640, 492), 1, 1);
