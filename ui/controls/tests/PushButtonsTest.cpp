@@ -419,6 +419,7 @@ TEST_F(PushButtonsTest, UpgradeButtonShowsTheFrameOfItsStateAtAnySizeAndKeepsIts
     EXPECT_EQ(button->GetUpgradeStatus(), 2);
     Paint();
     EXPECT_EQ(CountPixels(ButtonRect, FrameColors[0]), ButtonRect.Width() * ButtonRect.Height());
+    Codes();
     button->SetAccelerator('U', 0);
     EXPECT_EQ(button->OnControlKeyDown('U', 0, 0), 1);
     EXPECT_EQ(button->OnControlKeyDown('V', 0, 0), 0);
@@ -431,7 +432,7 @@ TEST_F(PushButtonsTest, DownloadButtonTurnsIntoABarWithItsPercentageWhileDownloa
         int progress;
         const char* steps;
         int filledWidth; // -1: the button look of the state the steps reach
-        int state;
+        int state; // kept while the bar shows, whatever is drawn
     };
     // The button is 80 wide; frame 1 of the strip is the bar, frame 0 its track.
     const Case cases[] = {
@@ -439,8 +440,8 @@ TEST_F(PushButtonsTest, DownloadButtonTurnsIntoABarWithItsPercentageWhileDownloa
         { 0, "M", -1, 1 },
         { -5, "MD", -1, 2 },
         { 42, "", 80 * 42 / 100, 0 },
-        { 42, "M", 80 * 42 / 100, 0 },
-        { 42, "x", 80 * 42 / 100, 0 },
+        { 42, "M", 80 * 42 / 100, 1 },
+        { 42, "x", 80 * 42 / 100, 3 },
         { 1, "", 0, 0 },
         { 100, "", 80, 0 },
         { 150, "", 80, 0 },
@@ -453,14 +454,15 @@ TEST_F(PushButtonsTest, DownloadButtonTurnsIntoABarWithItsPercentageWhileDownloa
         button->SetDownloadProcess(entry.progress);
         Apply(button, entry.steps);
         Paint();
-        int height = ButtonRect.Height();
         if (entry.filledWidth < 0) {
-            EXPECT_EQ(CountPixels(ButtonRect, FrameColors[entry.state]), ButtonRect.Width() * height);
+            EXPECT_EQ(CountPixels(ButtonRect, FrameColors[entry.state]), ButtonRect.Width() * ButtonRect.Height());
         } else {
-            CRect bar(ButtonRect.left, ButtonRect.top, ButtonRect.left + entry.filledWidth, ButtonRect.bottom);
-            CRect track(bar.right, ButtonRect.top, ButtonRect.right, ButtonRect.bottom);
-            EXPECT_EQ(CountPixels(bar, FrameColors[1]), bar.Width() * height);
-            EXPECT_EQ(CountPixels(track, FrameColors[0]), track.Width() * height);
+            // The rows above the centred percentage show the bar and its track alone.
+            const int rows = 6;
+            CRect bar(ButtonRect.left, ButtonRect.top, ButtonRect.left + entry.filledWidth, ButtonRect.top + rows);
+            CRect track(bar.right, ButtonRect.top, ButtonRect.right, ButtonRect.top + rows);
+            EXPECT_EQ(CountPixels(bar, FrameColors[1]), bar.Width() * rows);
+            EXPECT_EQ(CountPixels(track, FrameColors[0]), track.Width() * rows);
         }
         EXPECT_EQ(button->GetState(), entry.state);
         dialog.manager.RemoveControl(button);
