@@ -20,6 +20,7 @@
 #include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/DListBox.h"
 #include "ui/controls/DPISlider.h"
+#include "ui/controls/DownloadButton.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/LongPressButton.h"
 #include "ui/controls/MButton.h"
@@ -39,6 +40,7 @@
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/NumberEdit.h"
 #include "ui/controls/NumberEdit2.h"
+#include "ui/controls/UpgradeButton.h"
 
 #include <cwchar>
 
@@ -91,6 +93,8 @@ namespace {
         { L"CIconButton", &ConstructWithTitle<CIconButton> },
         { L"CTimerButton", &ConstructWithTitle<CTimerButton> },
         { L"CHelpButton", &ConstructWithTitle<CHelpButton> },
+        { L"UpgradeButton", &ConstructWithTitle<UpgradeButton> },
+        { L"DownloadButton", &ConstructWithTitle<DownloadButton> },
         { L"CSpinButton",
             [](MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int) -> MControl* {
                 return new CSpinButton(parent, id, rect, visible, 1);

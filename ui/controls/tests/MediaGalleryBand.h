@@ -1,7 +1,8 @@
 #pragma once
 
 // The gallery's band for the text, icon, timer and help buttons, the progress bars, the level
-// control and the pictures: each in its states, inside (800, 0) - (1200, 300).
+// control, the pictures, the upgrade and the download button: each in its states, inside
+// (800, 0) - (1200, 300).
 #include "platform/gdi/tests/TestImages.h"
 #include "ui/controls/CGifPicture.h"
 #include "ui/controls/CHelpButton.h"
@@ -10,10 +11,12 @@
 #include "ui/controls/CSliderPicture.h"
 #include "ui/controls/CTextButton.h"
 #include "ui/controls/CTimerButton.h"
+#include "ui/controls/DownloadButton.h"
 #include "ui/controls/MLevelCtrl.h"
 #include "ui/controls/MPicture.h"
 #include "ui/controls/MProgress.h"
 #include "ui/controls/MText.h"
+#include "ui/controls/UpgradeButton.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <functional>
@@ -120,6 +123,17 @@ inline void AddMediaBand(
     slide->SetRun(1, DUI::CSliderPicture::FromLeft);
     for (int step = 0; step < 60; ++step)
         slide->OnTimer();
+
+    // Upgrade button hovered; download button idle, then at 42 %.
+    auto* upgrade = add(new DUI::UpgradeButton(&dialog, ++id, CRect(Left, 252, Left + 60, 276), L"Update", 1, 1));
+    upgrade->SetImage(strip, 4);
+    drive(upgrade, 1);
+    for (int progress : { 0, 42 }) {
+        int x = Left + 66 + (progress ? 64 : 0);
+        auto* download = add(new DUI::DownloadButton(&dialog, ++id, CRect(x, 252, x + 58, 276), L"Get", 1, 1));
+        download->SetImage(strip, 4);
+        download->SetDownloadProcess(progress);
+    }
 }
 
 }

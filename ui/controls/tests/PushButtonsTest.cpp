@@ -2,6 +2,8 @@
 #include "ui/controls/CIconButton.h"
 #include "ui/controls/CTextButton.h"
 #include "ui/controls/CTimerButton.h"
+#include "ui/controls/DownloadButton.h"
+#include "ui/controls/UpgradeButton.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/core/MAirBladder.h"
 #include "ui/core/MPanel.h"
@@ -17,8 +19,10 @@ using DUI::CHelpButton;
 using DUI::CIconButton;
 using DUI::CTextButton;
 using DUI::CTimerButton;
+using DUI::DownloadButton;
 using DUI::MControl;
 using DUI::MObject;
+using DUI::UpgradeButton;
 
 const CRect ButtonRect(20, 20, 100, 50);
 const CPoint Inside(30, 30);
@@ -130,6 +134,12 @@ const Kind Kinds[] = {
         &StateOf<CIconButton> },
     { "Timer", [](PushButtonsTest&, MObject* parent) { return new CTimerButton(parent, 5, ButtonRect, L"Go", 1, 1); },
         &StateOf<CTimerButton> },
+    { "Upgrade",
+        [](PushButtonsTest&, MObject* parent) { return new UpgradeButton(parent, 5, ButtonRect, L"Go", 1, 1); },
+        &StateOf<UpgradeButton> },
+    { "Download",
+        [](PushButtonsTest&, MObject* parent) { return new DownloadButton(parent, 5, ButtonRect, L"Go", 1, 1); },
+        &StateOf<DownloadButton> },
 };
 
 void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
@@ -384,6 +394,138 @@ TEST_F(PushButtonsTest, BothFactoriesBuildTheButtonsByExactName)
     }
     EXPECT_EQ(dialog.manager.CreateControl(&dialog, L"ctextbutton", 42, CRect(0, 0, 10, 10), L"", 1, 1), nullptr);
     EXPECT_EQ(panel.CreateControl(L"CTIMERBUTTON", 42, CRect(0, 0, 10, 10), L"", 1, 1), nullptr);
+}
+
+TEST_F(PushButtonsTest, UpgradeButtonShowsTheFrameOfItsStateAtAnySizeAndKeepsItsStatus)
+{
+    // A button of the strip's frame size takes the frames as they are; any other size nine-slices them.
+    const CRect rects[] = { CRect(20, 20, 20 + controltest::FrameSide, 20 + controltest::FrameSide), ButtonRect };
+    const char* steps[] = { "", "M", "D", "x" };
+    for (const CRect& rect : rects) {
+        auto* button = Add(new UpgradeButton(&dialog, 5, rect, L"", 1, 1));
+        ASSERT_EQ(button->SetImage(StripName, 4), 1);
+        for (int state = 0; state < 4; ++state) {
+            Apply(button, steps[state]);
+            Paint();
+            EXPECT_EQ(CountPixels(rect, FrameColors[state]), rect.Width() * rect.Height())
+                << rect.Width() << " wide, state " << state;
+        }
+        dialog.manager.RemoveControl(button);
+    }
+    auto* button = Add(new UpgradeButton(&dialog, 5, ButtonRect, L"", 1, 1));
+    button->SetImage(StripName, 4);
+    EXPECT_EQ(button->GetUpgradeStatus(), 0);
+    button->SetUpgradeStatus(2);
+    EXPECT_EQ(button->GetUpgradeStatus(), 2);
+    Paint();
+    EXPECT_EQ(CountPixels(ButtonRect, FrameColors[0]), ButtonRect.Width() * ButtonRect.Height());
+    Codes();
+    button->SetAccelerator('U', 0);
+    EXPECT_EQ(button->OnControlKeyDown('U', 0, 0), 1);
+    EXPECT_EQ(button->OnControlKeyDown('V', 0, 0), 0);
+    EXPECT_EQ(Codes(), "");
+}
+
+TEST_F(PushButtonsTest, DownloadButtonTurnsIntoABarWithItsPercentageWhileDownloading)
+{
+    struct Case {
+        int progress;
+        const char* steps;
+        int filledWidth; // -1: the button look of the state the steps reach
+        int state; // kept while the bar shows, whatever is drawn
+    };
+    // The button is 80 wide; frame 1 of the strip is the bar, frame 0 its track.
+    const Case cases[] = {
+        { 0, "", -1, 0 },
+        { 0, "M", -1, 1 },
+        { -5, "MD", -1, 2 },
+        { 42, "", 80 * 42 / 100, 0 },
+        { 42, "M", 80 * 42 / 100, 1 },
+        { 42, "x", 80 * 42 / 100, 3 },
+        { 1, "", 0, 0 },
+        { 100, "", 80, 0 },
+        { 150, "", 80, 0 },
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.progress);
+        SCOPED_TRACE(entry.steps);
+        auto* button = Add(new DownloadButton(&dialog, 5, ButtonRect, L"", 1, 1));
+        ASSERT_EQ(button->SetImage(StripName, 4), 1);
+        button->SetDownloadProcess(entry.progress);
+        Apply(button, entry.steps);
+        Paint();
+        if (entry.filledWidth < 0) {
+            EXPECT_EQ(CountPixels(ButtonRect, FrameColors[entry.state]), ButtonRect.Width() * ButtonRect.Height());
+        } else {
+            // The rows above the centred percentage show the bar and its track alone.
+            const int rows = 6;
+            CRect bar(ButtonRect.left, ButtonRect.top, ButtonRect.left + entry.filledWidth, ButtonRect.top + rows);
+            CRect track(bar.right, ButtonRect.top, ButtonRect.right, ButtonRect.top + rows);
+            EXPECT_EQ(CountPixels(bar, FrameColors[1]), bar.Width() * rows);
+            EXPECT_EQ(CountPixels(track, FrameColors[0]), track.Width() * rows);
+        }
+        EXPECT_EQ(button->GetState(), entry.state);
+        dialog.manager.RemoveControl(button);
+    }
+}
+
+TEST_F(PushButtonsTest, DownloadButtonWritesThePercentageInItsTextColourAndGoesBackAtZero)
+{
+    // The percentage is laid out as a title of the same text would be: the same pixels in full colour.
+    const DWORD white = 0xFFFFFFFF;
+    auto* download = Add(new DownloadButton(&dialog, 5, ButtonRect, L"Get", 1, 1));
+    const CRect titleRect(20, 60, 100, 90);
+    auto* reference = Add(new UpgradeButton(&dialog, 6, titleRect, L"42%", 1, 1));
+    for (auto* button : std::initializer_list<DUI::MControlFont*> { download, reference }) {
+        button->SetImage(StripName, 4);
+        button->SetFontWidth(16);
+        button->SetTextColor(Gdiplus::Color(white));
+    }
+    auto whiteMask = [&](const CRect& area) {
+        std::vector<bool> mask;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                mask.push_back((Pixel(x, y) & 0xFFFFFF) == (white & 0xFFFFFF));
+        return mask;
+    };
+    Paint();
+    const std::vector<bool> idle = whiteMask(ButtonRect);
+    download->SetDownloadProcess(42);
+    Paint();
+    EXPECT_GT(CountPixels(ButtonRect, white), 5);
+    EXPECT_EQ(whiteMask(ButtonRect), whiteMask(titleRect));
+    download->SetDownloadProcess(0);
+    Paint();
+    EXPECT_EQ(whiteMask(ButtonRect), idle);
+    EXPECT_GT(CountPixels(ButtonRect, FrameColors[0]), 0);
+    EXPECT_EQ(Codes(), "");
+}
+
+TEST_F(PushButtonsTest, DownloadButtonKeepsItsIconAndRejectsMissingFiles)
+{
+    auto* button = Add(new DownloadButton(&dialog, 5, ButtonRect, L"Go", 1, 1));
+    EXPECT_EQ(button->SetIconImage(IconName, 2), 1);
+    EXPECT_EQ(button->GetIconSize(), CSize(8, 8));
+    EXPECT_EQ(button->SetIconImage(IconName, 0), 1);
+    EXPECT_EQ(button->GetIconSize(), CSize(16, 8));
+    EXPECT_EQ(button->SetIconImage(L"no_such_icon.png", 1), 0);
+    EXPECT_EQ(button->GetIconSize(), CSize(0, 0));
+}
+
+TEST_F(PushButtonsTest, OnlyThePanelBuildsUpgradeAndDownloadButtons)
+{
+    DUI::MPanel panel(&dialog, 9, CRect(0, 0, 200, 200), 1);
+    for (const wchar_t* name : { L"UpgradeButton", L"DownloadButton" }) {
+        EXPECT_EQ(dialog.manager.CreateControl(&dialog, name, 40, CRect(0, 0, 10, 10), L"t", 1, 1), nullptr) << name;
+        MControl* inPanel = panel.CreateControl(name, 41, CRect(0, 0, 10, 10), L"t", 0, 1);
+        ASSERT_NE(inPanel, nullptr) << name;
+        EXPECT_STREQ(static_cast<DUI::MControlFont*>(inPanel)->GetTitle(), L"t");
+        EXPECT_FALSE(inPanel->IsVisible());
+        EXPECT_TRUE(inPanel->IsEnabled());
+    }
+    EXPECT_NE(dynamic_cast<UpgradeButton*>(panel.CreateControl(L"UpgradeButton", 42, CRect(), L"", 1, 0)), nullptr);
+    EXPECT_NE(dynamic_cast<DownloadButton*>(panel.CreateControl(L"DownloadButton", 43, CRect(), L"", 1, 0)), nullptr);
+    EXPECT_EQ(panel.CreateControl(L"downloadbutton", 44, CRect(), L"", 1, 1), nullptr);
 }
 
 }

@@ -1,0 +1,143 @@
+#include "ui/controls/DownloadButton.h"
+
+#include "ui/controls/ButtonTitle.h"
+#include "ui/controls/OwnedImageStrip.h"
+#include "ui/controls/StateStrip.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MRender.h"
+
+#include <algorithm>
+
+namespace DUI {
+
+namespace {
+
+    constexpr int FrameCount = 4;
+    constexpr DWORD DisabledTitleColor = 0xFF808080;
+
+}
+
+DownloadButton::DownloadButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+    : MControlFont(parent, id, rect, title, visible, enabled, 1)
+    , m_state(enabled)
+{
+    SetAlignment(1);
+}
+
+DownloadButton::~DownloadButton() { delete m_icon; }
+
+int DownloadButton::SetIconImage(const wchar_t* fileName, int frameCount)
+{
+    return OwnedImageStrip::Replace(
+        m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
+}
+
+void DownloadButton::SetDownloadProcess(int percent)
+{
+    if (percent == m_progress)
+        return;
+    m_progress = percent;
+    UpdateControl(RepaintContent, 0);
+}
+
+void DownloadButton::SetControlEnabled(int enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    m_state.Enable(enabled);
+    UpdateControl(RepaintState, 0);
+}
+
+int DownloadButton::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled || !m_state.Move(PtInRect(point)))
+        return 0;
+    UpdateControl(RepaintState, 0);
+    return 1;
+}
+
+int DownloadButton::OnControlLButtonDown(UINT, CPoint point)
+{
+    if (!m_enabled || !PtInRect(point))
+        return 0;
+    bool changed = m_state.Press();
+    m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
+    if (!changed)
+        return 0;
+    UpdateControl(RepaintState, 0);
+    return 1;
+}
+
+int DownloadButton::OnControlLButtonUp(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    PushButtonState::Release release = m_state.Up(PtInRect(point));
+    if (!release.changed)
+        return 0;
+    UpdateControl(RepaintState, 0);
+    if (release.click)
+        m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
+    return 1;
+}
+
+int DownloadButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
+{
+    return m_accelKey && key == m_accelKey && modifiers == m_accelModifiers;
+}
+
+void DownloadButton::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    bool downloading = m_progress > 0;
+    if (!m_update) {
+        if (downloading)
+            RenderProgressCell(dc, width, height);
+        else
+            RenderButtonCells(dc, width, height);
+    }
+    StateStrip::Show(dc, m_memDC, m_rect, downloading ? 0 : m_state.Get());
+}
+
+void DownloadButton::RenderButtonCells(HDC& dc, int width, int height)
+{
+    UpdateMemDC(dc, FrameCount * width, height);
+    ButtonTitle title(*this);
+    Gdiplus::SolidBrush normal(m_textColor);
+    Gdiplus::SolidBrush disabled { Gdiplus::Color(DisabledTitleColor) };
+    StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int cell, const CRect& area) {
+        if (m_image)
+            MRender::DrawImageFrame(
+                graphics, m_image, area, m_frameWidth * cell, 0, m_frameWidth, m_frameHeight, m_frameSize);
+        int shift = cell == PushButtonState::Pressed ? 1 : 0;
+        title.Draw(graphics, m_title,
+            Gdiplus::RectF(static_cast<float>(area.left + shift), static_cast<float>(shift), static_cast<float>(width),
+                static_cast<float>(height)),
+            cell == PushButtonState::Disabled ? disabled : normal);
+    });
+}
+
+void DownloadButton::RenderProgressCell(HDC& dc, int width, int height)
+{
+    UpdateMemDC(dc, width, height);
+    // Past 100 % the bar stays inside the button.
+    int filled = width * std::min(m_progress, 100) / 100;
+    ButtonTitle title(*this);
+    Gdiplus::SolidBrush brush(m_textColor);
+    CString percent;
+    percent.Format(L"%d%%", m_progress);
+    StateStrip::Render(m_memDC, dc, m_rect, 1, [&](Gdiplus::Graphics& graphics, int, const CRect& area) {
+        if (m_image) {
+            MRender::DrawImageFrame(graphics, m_image, area, 0, 0, m_frameWidth, m_frameHeight, m_frameSize);
+            if (filled > 0)
+                MRender::DrawImageFrame(graphics, m_image, CRect(0, 0, filled, height), m_frameWidth, 0, m_frameWidth,
+                    m_frameHeight, m_frameSize);
+        }
+        title.Draw(graphics, percent, Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
+            brush);
+    });
+}
+
+}
