@@ -13,7 +13,7 @@ function(add_module_subdirectories)
 endfunction()
 
 # add_module_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT ...])
-# One GoogleTest executable per module, registered with ctest test by test.
+# One GoogleTest executable per module, registered with ctest as one test.
 function(add_module_tests target)
     if(NOT VEXTOR_TESTS)
         return()
@@ -37,10 +37,9 @@ function(add_module_tests target)
     if(VEXTOR_SANITIZE)
         target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
     endif()
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 300 ENVIRONMENT "${T_ENVIRONMENT}")
+    # One ctest entry per program: a process per test case cost far more than the tests themselves.
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 1200 ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
 # add_platform_module(<name> <sources...>): one area of the platform layer, named platform_<name>.

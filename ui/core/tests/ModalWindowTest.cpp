@@ -226,9 +226,13 @@ TEST_F(ModalWindowX11Test, TooltipIsATopLevelXWindowShownAfterTheDelay)
         XFree(children);
     EXPECT_EQ(parent, root) << "a top-level window of the screen";
     dialog.manager.ClearTooltip();
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&message);
-    XSync(probe, False);
+    // The unmap travels on the display's own connection: wait until the server has it.
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (viewable() && std::chrono::steady_clock::now() < deadline) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_FALSE(viewable());
     XCloseDisplay(probe);
     dialog.DestroyWindow();
