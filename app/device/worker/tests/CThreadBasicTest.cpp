@@ -73,10 +73,15 @@ TEST(CThreadBasicTest, StopTimesOutWhileAStepWillNotEnd)
 {
     CountingWorker worker;
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    worker.onStep = [release] { WaitForSingleObject(release, INFINITE); };
+    std::atomic<bool> blocked { false };
+    worker.onStep = [release, &blocked] {
+        blocked = true;
+        WaitForSingleObject(release, INFINITE);
+    };
     worker.tasks.Push(TaskCode::FirstRead);
     ASSERT_TRUE(worker.Start(2, CThreadBasic::kRepeat));
-    while (worker.steps == 0)
+    // Only once the step holds its task: a stop requested earlier would end the task wait instead.
+    while (!blocked)
         std::this_thread::yield();
     EXPECT_FALSE(worker.Stop(20));
     SetEvent(release);
@@ -110,7 +115,8 @@ TEST(CThreadBasicTest, StopServesTheHandOversOfTheStepInProgress)
     };
     worker.tasks.Push(TaskCode::FirstRead);
     ASSERT_TRUE(worker.Start(2, CThreadBasic::kRepeat));
-    while (worker.steps == 0)
+    // Once the task is taken the step goes on to its hand-overs whatever the stop does.
+    while (!worker.tasks.Empty())
         std::this_thread::yield();
     EXPECT_TRUE(worker.Stop(5000));
     EXPECT_EQ(handedOver, 3);
