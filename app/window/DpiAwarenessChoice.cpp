@@ -2,6 +2,7 @@
 
 #include "platform/module/Module.h"
 #include "platform/window/DpiAwareness.h"
+#include "platform/window/ShellScaling.h"
 #include "platform/window/WinUser.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@ constexpr int kDefaultDpi = 96;
 // 150 %, 175 % and 200 %.
 constexpr int kAwareDpis[] = { 144, 168, 192 };
 
-using GetDpiForMonitorFunction = long (*)(HMONITOR monitor, int type, unsigned* dpiX, unsigned* dpiY);
+using GetDpiForMonitorFunction = decltype(&GetDpiForMonitor);
 
 // The effective DPI of the monitor, nothing when the query failed; the default when it cannot be asked.
 std::optional<int> MonitorDpi(HMONITOR monitor, bool& failed)
@@ -26,9 +27,9 @@ std::optional<int> MonitorDpi(HMONITOR monitor, bool& failed)
     auto query = reinterpret_cast<GetDpiForMonitorFunction>(GetProcAddress(library, "GetDpiForMonitor"));
     if (!query)
         return kDefaultDpi;
-    unsigned dpiX = kDefaultDpi;
-    unsigned dpiY = kDefaultDpi;
-    if (query(monitor, 0, &dpiX, &dpiY) != 0) {
+    UINT dpiX = kDefaultDpi;
+    UINT dpiY = kDefaultDpi;
+    if (query(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK) {
         failed = true;
         return std::nullopt;
     }

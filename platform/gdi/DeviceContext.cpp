@@ -3,6 +3,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/WinError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/window/DpiAwareness.h"
 #include "platform/window/WinUser.h"
 
 #include <mutex>
@@ -336,7 +337,7 @@ int GetDeviceCaps(HDC dc, int index)
         return 1;
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return 96;
+        return platform::ProcessDpi();
     default:
         return 0;
     }

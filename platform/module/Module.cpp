@@ -18,6 +18,7 @@ struct SystemLibrary {
 };
 constexpr SystemLibrary kSystemLibraries[] = {
     { L"msimg32.dll", "AlphaBlend" },
+    { L"shcore.dll", "GetDpiForMonitor" },
 };
 
 std::wstring Lowered(std::wstring_view text)

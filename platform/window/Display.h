@@ -120,6 +120,8 @@ public:
     }
 
     virtual std::vector<MonitorDescription> GetMonitors() = 0;
+    // The screen's scale in dots per inch, 96 being 100 %; a screen that tells none is at 100 %.
+    virtual int GetDpi() { return 96; }
 
     // Pointer. A cursor is a standard cursor id (the IDC_ number) or 0 for none.
     virtual void SetCursorShape(UINT_PTR cursorId) = 0;

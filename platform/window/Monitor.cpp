@@ -1,3 +1,4 @@
+#include "platform/window/ShellScaling.h"
 #include "platform/window/WindowManager.h"
 
 #include <algorithm>
@@ -10,6 +11,12 @@ namespace {
 std::vector<platform::MonitorDescription> Monitors() { return WindowManager::Get().GetDisplay().GetMonitors(); }
 
 HMONITOR HandleOf(size_t index) { return reinterpret_cast<HMONITOR>(static_cast<UINT_PTR>(index + 1)); }
+
+bool IsMonitorOf(HMONITOR monitor, const std::vector<platform::MonitorDescription>& monitors)
+{
+    const auto index = reinterpret_cast<UINT_PTR>(monitor);
+    return index != 0 && index <= monitors.size();
+}
 
 HMONITOR Fallback(const std::vector<platform::MonitorDescription>& monitors, DWORD flags, const RECT& area)
 {
@@ -103,16 +110,26 @@ HMONITOR MonitorFromWindow(HWND handle, DWORD flags)
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info)
 {
     auto monitors = Monitors();
-    auto index = reinterpret_cast<UINT_PTR>(monitor);
-    if (!info || info->cbSize < sizeof(MONITORINFO) || index == 0 || index > monitors.size()) {
+    if (!info || info->cbSize < sizeof(MONITORINFO) || !IsMonitorOf(monitor, monitors)) {
         SetLastError(info ? ERROR_INVALID_MONITOR_HANDLE : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const auto& description = monitors[index - 1];
+    const auto& description = monitors[reinterpret_cast<UINT_PTR>(monitor) - 1];
     info->rcMonitor = description.bounds;
     info->rcWork = description.workArea;
     info->dwFlags = description.primary ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
+}
+
+extern "C" HRESULT GetDpiForMonitor(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* dpiX, UINT* dpiY)
+{
+    if (type != MDT_EFFECTIVE_DPI || !dpiX || !dpiY)
+        return E_INVALIDARG;
+    auto display = WindowManager::Get().SharedDisplay();
+    if (!IsMonitorOf(monitor, display->GetMonitors()))
+        return E_INVALIDARG;
+    *dpiX = *dpiY = static_cast<UINT>(display->GetDpi());
+    return S_OK;
 }
 
 BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM parameter)

@@ -6,7 +6,9 @@
 #include "app/window/SingleInstance.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/files/tests/TemporaryHome.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/text/CodePage.h"
+#include "platform/window/DpiAwareness.h"
 #include "platform/window/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,29 @@ TEST(DpiAwarenessTest, SmallScreensAndScaledFullHdMonitorsMakeTheProgramAware)
     for (const Case& test : cases)
         EXPECT_EQ(ChooseDpiAwareness(test.width, test.height, test.dpi), test.aware)
             << test.width << "x" << test.height << " " << test.dpi.value_or(0);
+}
+
+// Awareness cannot be taken back, so one test walks from a scale that leaves the program unaware to one
+// that makes it aware.
+TEST(DpiAwarenessTest, FullHdScreenAtOneHundredFiftyPercentMakesTheProgramAware)
+{
+    auto owned = std::make_unique<platform::HeadlessDisplay>();
+    platform::HeadlessDisplay* display = owned.get();
+    ASSERT_TRUE(platform::InstallDisplay(std::move(owned)));
+    HDC screen = GetDC(nullptr);
+
+    display->SetDpi(120);
+    ApplyDpiAwareness();
+    EXPECT_FALSE(IsProcessDPIAware());
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+
+    display->SetDpi(144);
+    ApplyDpiAwareness();
+    EXPECT_TRUE(IsProcessDPIAware());
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 144);
+
+    ReleaseDC(nullptr, screen);
+    platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
 }
 
 class SingleInstanceTest : public ::testing::Test {

@@ -145,6 +145,18 @@ std::vector<MonitorDescription> HeadlessDisplay::GetMonitors()
     return m_monitors;
 }
 
+int HeadlessDisplay::GetDpi()
+{
+    std::lock_guard guard(m_mutex);
+    return m_dpi;
+}
+
+void HeadlessDisplay::SetDpi(int dpi)
+{
+    std::lock_guard guard(m_mutex);
+    m_dpi = dpi;
+}
+
 void HeadlessDisplay::SetCursorShape(UINT_PTR cursorId)
 {
     std::lock_guard guard(m_mutex);

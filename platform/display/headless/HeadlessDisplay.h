@@ -38,6 +38,9 @@ public:
     void Present(NativeWindowId id, const RECT& dirty) override;
     void WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write) override;
     std::vector<MonitorDescription> GetMonitors() override;
+    int GetDpi() override;
+    // The scale a user would choose in the desktop's settings; 96 (100 %) until set.
+    void SetDpi(int dpi);
     void SetCursorShape(UINT_PTR cursorId) override;
     POINT GetPointerPosition() override;
     bool SetPointerPosition(POINT screen) override;
@@ -109,6 +112,7 @@ private:
     NativeWindowId m_nextId = 1;
     std::vector<NativeWindowId> m_stacking;
     std::vector<MonitorDescription> m_monitors;
+    int m_dpi = 96;
     const Clock m_clock;
     ULONGLONG m_now = 1000;
     POINT m_pointer {};

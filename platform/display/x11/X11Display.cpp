@@ -1,6 +1,7 @@
 #include "platform/display/x11/X11Display.h"
 
 #include "platform/display/x11/AlphaShape.h"
+#include "platform/display/x11/ResourceDpi.h"
 #include "platform/display/x11/WindowPixels.h"
 #include "platform/display/x11/X11Keyboard.h"
 #include "platform/text/CodePage.h"
@@ -750,6 +751,16 @@ std::vector<MonitorDescription> X11Display::GetMonitors()
         XFree(data);
     }
     return { { bounds, workArea, true } };
+}
+
+int X11Display::GetDpi()
+{
+    std::string resources;
+    {
+        Section section(*this);
+        resources = ReadResourceManager(m_x, m_root);
+    }
+    return DpiFromResources(resources).value_or(96);
 }
 
 Cursor X11Display::CursorLocked(UINT_PTR cursorId)

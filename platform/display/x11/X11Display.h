@@ -48,6 +48,9 @@ public:
     void Present(NativeWindowId id, const RECT& dirty) override;
     void WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write) override;
     std::vector<MonitorDescription> GetMonitors() override;
+    // Xft.dpi of the resource database, read anew each time so that a change in the desktop's
+    // settings shows; 96 without one.
+    int GetDpi() override;
     void SetCursorShape(UINT_PTR cursorId) override;
     POINT GetPointerPosition() override;
     bool SetPointerPosition(POINT screen) override;

@@ -10,6 +10,9 @@
 #include <poll.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 using namespace testing_support;
@@ -701,4 +704,49 @@ TEST_F(X11DisplayTest, DefaultDisplayIsX11OnlyWhenDisplayNamesAServer)
         setenv("DISPLAY", savedValue.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+TEST_F(X11DisplayTest, DpiIsTheXftDpiResourceOfTheScreen)
+{
+    struct Case {
+        const char* resources; // null: the root window has no resource database
+        int dpi;
+    };
+    const Case cases[] = {
+        { nullptr, 96 },
+        { "Xft.dpi:\t144\n", 144 },
+        { "Xft.antialias:\t1\nXft.dpi:\t120.4\nXcursor.size:\t24\n", 120 },
+        { "Xft.dpi: 167.6  \n", 168 },
+        { "*dpi:\t192\n", 192 },
+        { "Xcursor.size:\t24\n", 96 },
+        { "Xft.dpi:\tlarge\n", 96 },
+        { "Xft.dpi:\t144dpi\n", 96 },
+        { "Xft.dpi:\t0\n", 96 },
+        { "Xft.dpi:\t-144\n", 96 },
+        { "Xft.dpi:\t1e9\n", 96 },
+        { "", 96 },
+    };
+    const Window root = DefaultRootWindow(probe_);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.resources ? test.resources : "(none)");
+        if (test.resources)
+            XChangeProperty(probe_, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(test.resources), static_cast<int>(std::strlen(test.resources)));
+        else
+            XDeleteProperty(probe_, root, XA_RESOURCE_MANAGER);
+        XSync(probe_, False);
+        EXPECT_EQ(display_->GetDpi(), test.dpi);
+    }
+
+    // What the desktop's settings tool does through xrdb reaches the process the same way.
+    if (std::system("command -v xrdb >/dev/null 2>&1") == 0) {
+        const std::string command = "xrdb -nocpp -load -display " + server_->Name();
+        FILE* xrdb = popen(command.c_str(), "w");
+        ASSERT_NE(xrdb, nullptr);
+        std::fputs("Xft.dpi: 216\n", xrdb);
+        ASSERT_EQ(pclose(xrdb), 0);
+        EXPECT_EQ(display_->GetDpi(), 216);
+    }
+    XDeleteProperty(probe_, root, XA_RESOURCE_MANAGER);
+    XSync(probe_, False);
 }
