@@ -4,8 +4,6 @@
 #include "ui/core/LibraryFontFamily.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
-#include "ui/core/SkinnedWindowStyle.h"
-#include "ui/core/TipWindowDispatch.h"
 
 #include <cwchar>
 
@@ -13,7 +11,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr UINT HideTimer = 10;
     constexpr int ShownByOwner = 4;
     constexpr int KeepsFocusLoss = 5;
     constexpr int TipWidth = 190;
@@ -52,90 +49,19 @@ CKeyboardTips::~CKeyboardTips()
     delete m_pFontFamily;
 }
 
-LRESULT CKeyboardTips::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (auto answered = DispatchTipWindowMessage(*this, message, wParam, lParam))
-        return *answered;
-    return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
-}
-
-int CKeyboardTips::PreTranslateMessage(MSG*) { return 0; }
-
 int CKeyboardTips::OnInitDialog()
 {
     LoadTempFont();
     return 1;
 }
 
-LRESULT CKeyboardTips::OnUserCloseWindow(WPARAM wParam, LPARAM lParam)
-{
-    if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_CLOSE, wParam, lParam);
-    return 1;
-}
-
-void CKeyboardTips::CloseWindow()
-{
-    if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-}
-
-int CKeyboardTips::OnCreate(CREATESTRUCTW*)
-{
-    ApplySkinnedWindowStyle(m_hWnd, true);
-    return 1;
-}
-
-int CKeyboardTips::OnSize(UINT, int, int)
-{
-    if (!::IsIconic(m_hWnd)) {
-        SetupRegion(::IsZoomed(m_hWnd) ? 0 : 3);
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    }
-    return 1;
-}
-
-int CKeyboardTips::OnMouseMove(UINT, CPoint) { return 0; }
-int CKeyboardTips::OnMouseLeave(WPARAM, LPARAM) { return 0; }
-int CKeyboardTips::OnMouseHover(WPARAM, LPARAM) { return 0; }
-int CKeyboardTips::OnMouseWheel(UINT, short, CPoint) { return 0; }
-int CKeyboardTips::OnLButtonDown(UINT, CPoint) { return 0; }
-int CKeyboardTips::OnLButtonUp(UINT, CPoint) { return 0; }
-int CKeyboardTips::OnLButtonDblClk(UINT, CPoint) { return 0; }
-int CKeyboardTips::OnRButtonDown(UINT, CPoint) { return 0; }
-int CKeyboardTips::OnRButtonUp(UINT, CPoint) { return 0; }
-int CKeyboardTips::OnRButtonDblClk(UINT, CPoint) { return 0; }
-int CKeyboardTips::OnKeyDown(UINT, UINT, UINT) { return 0; }
-int CKeyboardTips::OnNcHitTest(CPoint) { return 0; }
-int CKeyboardTips::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
-int CKeyboardTips::OnNcCalcSize(int, NCCALCSIZE_PARAMS*) { return 0; }
-int CKeyboardTips::OnNcActivate(int) { return 1; }
-int CKeyboardTips::OnSetFocus(MWindow*) { return 1; }
-
 int CKeyboardTips::OnKillFocus(MWindow*)
 {
-    if (m_nMode != KeepsFocusLoss)
-        ShowWindow(SW_HIDE);
-    ::KillTimer(m_hWnd, HideTimer);
+    HideForFocusLoss(m_nMode == KeepsFocusLoss);
     return 1;
 }
 
-int CKeyboardTips::OnWindowPosChanging(WINDOWPOS*) { return 0; }
-int CKeyboardTips::OnWindowPosChanged(WINDOWPOS*) { return 1; }
-
-void CKeyboardTips::OnTimer(UINT id)
-{
-    if (id != HideTimer)
-        return;
-    ::KillTimer(m_hWnd, HideTimer);
-    if (::IsWindowVisible(m_hWnd))
-        ShowWindow(SW_HIDE);
-}
-
-int CKeyboardTips::OnNcPaint() { return 0; }
-int CKeyboardTips::OnClose() { return 1; }
-int CKeyboardTips::PostNcDestroy() { return 0; }
-int CKeyboardTips::OnDestroy() { return 0; }
+void CKeyboardTips::OnTimer(UINT id) { HideWhenTimerEnds(id); }
 
 int CKeyboardTips::SetAirBladderMsg(const wchar_t* title, const wchar_t* text, const wchar_t* note, POINT anchor)
 {
@@ -171,42 +97,20 @@ int CKeyboardTips::OnPaint()
 {
     if (!m_hWnd || !::IsWindow(m_hWnd) || ::IsIconic(m_hWnd))
         return 1;
-    PAINTSTRUCT paint {};
-    ::BeginPaint(m_hWnd, &paint);
-    RECT client {};
-    ::GetClientRect(m_hWnd, &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    HDC windowDC = ::GetDC(m_hWnd);
-    HDC memory = ::CreateCompatibleDC(windowDC);
-    BYTE* pixels = nullptr;
-    HBITMAP bitmap = width > 0 && height > 0 ? MRender::CreateARGB32Bitmap(memory, width, height, &pixels) : nullptr;
-    if (bitmap) {
-        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    PaintLayered([this](HDC memory, int width, int height) {
         const RECT whole { 0, 0, width, height };
         const RECT plate { 1, 1, width - 2, height - 2 };
         MRender::FillSolidRect(memory, &whole, EdgeColour);
         MRender::FillSolidRect(memory, &plate, PlateColour);
-        if (!m_strTitle.IsEmpty()) {
-            CRect title(10, 10, width - 20, 23);
-            MRender::DrawTextW(memory, title, m_strTitle.GetString(), TitleColour, GetGDIFont11(), LineFormat);
-            CRect text(10, 39, width - 20, 59);
-            MRender::DrawTextW(memory, text, m_strText.GetString(), TextColour, GetGDIFont11(), LineFormat);
-            CRect note(10, 67, width - 20, 87);
-            MRender::DrawTextW(memory, note, m_strNote.GetString(), TextColour, GetGDIFont2(), LineFormat);
-        }
-        // Layered like the balloon, so that the X display shapes the tip where no compositor runs.
-        ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-        SIZE size { width, height };
-        POINT source { 0, 0 };
-        BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
-        ::UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
-        ::SelectObject(memory, previous);
-        ::DeleteObject(bitmap);
-    }
-    ::DeleteDC(memory);
-    ::ReleaseDC(m_hWnd, windowDC);
-    ::EndPaint(m_hWnd, &paint);
+        if (m_strTitle.IsEmpty())
+            return;
+        CRect title(10, 10, width - 20, 23);
+        MRender::DrawTextW(memory, title, m_strTitle.GetString(), TitleColour, GetGDIFont11(), LineFormat);
+        CRect text(10, 39, width - 20, 59);
+        MRender::DrawTextW(memory, text, m_strText.GetString(), TextColour, GetGDIFont11(), LineFormat);
+        CRect note(10, 67, width - 20, 87);
+        MRender::DrawTextW(memory, note, m_strNote.GetString(), TextColour, GetGDIFont2(), LineFormat);
+    });
     return 1;
 }
 
@@ -229,14 +133,6 @@ void CKeyboardTips::ReplaceBackground(Gdiplus::Image* image)
     m_nBkWidth = image ? static_cast<int>(image->GetWidth()) : 0;
     m_nBkHeight = image ? static_cast<int>(image->GetHeight()) : 0;
 }
-
-void CKeyboardTips::SetBackMode(enumBackMode mode, int corner)
-{
-    m_BackMode = mode;
-    m_nCorner = corner;
-}
-
-void CKeyboardTips::SetupRegion(int corner) { SetRoundWindowRegion(m_hWnd, corner); }
 
 void CKeyboardTips::LoadTempFont()
 {

@@ -3,8 +3,6 @@
 #include "platform/gdi/Gdi.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
-#include "ui/core/SkinnedWindowStyle.h"
-#include "ui/core/TipWindowDispatch.h"
 
 namespace DUI {
 
@@ -40,15 +38,6 @@ LoadingWnd::~LoadingWnd()
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::KillTimer(m_hWnd, AnimationTimer);
 }
-
-LRESULT LoadingWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (auto answered = DispatchTipWindowMessage(*this, message, wParam, lParam))
-        return *answered;
-    return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
-}
-
-int LoadingWnd::PreTranslateMessage(MSG*) { return 0; }
 
 HWND LoadingWnd::CreateDlg(HWND parent, CRect rect)
 {
@@ -108,30 +97,9 @@ int LoadingWnd::LoadAnimateImage(CString file, int slot)
     return Replace(m_animateImages[static_cast<size_t>(slot)], LoadSkinImage(file));
 }
 
-void LoadingWnd::SetBackMode(enumBackMode mode, int corner)
-{
-    m_BackMode = mode;
-    m_nCorner = corner;
-}
-
 LRESULT LoadingWnd::OnUserCloseWindow(WPARAM, LPARAM) { return 1; }
 
 void LoadingWnd::CloseWindow() { }
-
-int LoadingWnd::OnCreate(CREATESTRUCTW*)
-{
-    ApplySkinnedWindowStyle(m_hWnd, true);
-    return 1;
-}
-
-int LoadingWnd::OnSize(UINT, int, int)
-{
-    if (!::IsIconic(m_hWnd)) {
-        SetupRegion(::IsZoomed(m_hWnd) ? 0 : 3);
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    }
-    return 1;
-}
 
 int LoadingWnd::OnMouseMove(UINT, CPoint point)
 {
@@ -151,9 +119,6 @@ int LoadingWnd::OnMouseLeave(WPARAM, LPARAM)
     return 0;
 }
 
-int LoadingWnd::OnMouseHover(WPARAM, LPARAM) { return 0; }
-int LoadingWnd::OnMouseWheel(UINT, short, CPoint) { return 0; }
-
 int LoadingWnd::OnLButtonDown(UINT, CPoint point)
 {
     m_nCloseState = m_rcClose.PtInRect(point) ? 2 : 0;
@@ -171,20 +136,6 @@ int LoadingWnd::OnLButtonUp(UINT, CPoint point)
         ::PostMessageW(m_hParent, CloseClicked, 0, 0);
     return 0;
 }
-
-int LoadingWnd::OnLButtonDblClk(UINT, CPoint) { return 0; }
-int LoadingWnd::OnRButtonDown(UINT, CPoint) { return 0; }
-int LoadingWnd::OnRButtonUp(UINT, CPoint) { return 0; }
-int LoadingWnd::OnRButtonDblClk(UINT, CPoint) { return 0; }
-int LoadingWnd::OnKeyDown(UINT, UINT, UINT) { return 0; }
-int LoadingWnd::OnNcHitTest(CPoint) { return 0; }
-int LoadingWnd::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
-int LoadingWnd::OnNcCalcSize(int, NCCALCSIZE_PARAMS*) { return 0; }
-int LoadingWnd::OnNcActivate(int) { return 1; }
-int LoadingWnd::OnSetFocus(MWindow*) { return 1; }
-int LoadingWnd::OnKillFocus(MWindow*) { return 1; }
-int LoadingWnd::OnWindowPosChanging(WINDOWPOS*) { return 0; }
-int LoadingWnd::OnWindowPosChanged(WINDOWPOS*) { return 1; }
 
 int LoadingWnd::OnPaint()
 {
@@ -204,8 +155,6 @@ void LoadingWnd::OnTimer(UINT id)
         m_nCurrentFrame = 0;
     DrawWindow();
 }
-
-int LoadingWnd::OnNcPaint() { return 0; }
 
 int LoadingWnd::OnClose()
 {
@@ -233,56 +182,31 @@ int LoadingWnd::Replace(SizedImage& slot, Gdiplus::Image* image)
     return image ? 1 : 0;
 }
 
-void LoadingWnd::SetupRegion(int corner) { SetRoundWindowRegion(m_hWnd, corner); }
-
 void LoadingWnd::DrawWindow()
 {
-    PAINTSTRUCT paint {};
-    ::BeginPaint(m_hWnd, &paint);
-    RECT client {};
-    ::GetClientRect(m_hWnd, &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    HDC windowDC = ::GetDC(m_hWnd);
-    HDC memory = ::CreateCompatibleDC(windowDC);
-    BYTE* pixels = nullptr;
-    HBITMAP bitmap = width > 0 && height > 0 ? MRender::CreateARGB32Bitmap(memory, width, height, &pixels) : nullptr;
-    if (bitmap) {
-        HGDIOBJ previous = ::SelectObject(memory, bitmap);
-        {
-            Gdiplus::Graphics graphics(memory);
-            if (!m_background.image || m_background.image->GetLastStatus() != Gdiplus::Ok) {
-                Gdiplus::SolidBrush plate { Gdiplus::Color(PlateColour) };
-                graphics.FillRectangle(&plate, 0, 0, width, height);
-            } else {
-                MRender::DrawImageFrame(graphics, m_background.image, CRect(client), 0, 0, m_background.width,
-                    m_background.height, BackgroundCorner);
-            }
-            if (m_logo.image)
-                graphics.DrawImage(m_logo.image, (width - m_logo.width) / 2,
-                    (height - AnimationHeight) / 2 - m_logo.height - LogoGap, m_logo.width, m_logo.height);
-            if (m_pAnimation && m_nFrameCount > 1) {
-                if (m_nCurrentFrame < m_nFrameCount)
-                    m_pAnimation->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_nCurrentFrame));
-                graphics.DrawImage(m_pAnimation, (width - AnimationWidth) / 2, (height - AnimationHeight) / 2,
-                    AnimationWidth, AnimationHeight);
-            }
-            if (m_pCloseImage)
-                graphics.DrawImage(m_pCloseImage,
-                    Gdiplus::Rect(m_rcClose.left, m_rcClose.top, m_nCloseWidth, m_nCloseHeight),
-                    m_nCloseWidth * m_nCloseState, 0, m_nCloseWidth, m_nCloseHeight, Gdiplus::UnitPixel);
+    PaintLayered([this](HDC memory, int width, int height) {
+        Gdiplus::Graphics graphics(memory);
+        if (!m_background.image || m_background.image->GetLastStatus() != Gdiplus::Ok) {
+            Gdiplus::SolidBrush plate { Gdiplus::Color(PlateColour) };
+            graphics.FillRectangle(&plate, 0, 0, width, height);
+        } else {
+            MRender::DrawImageFrame(graphics, m_background.image, CRect(0, 0, width, height), 0, 0, m_background.width,
+                m_background.height, BackgroundCorner);
         }
-        ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-        SIZE size { width, height };
-        POINT source { 0, 0 };
-        BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
-        ::UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
-        ::SelectObject(memory, previous);
-        ::DeleteObject(bitmap);
-    }
-    ::DeleteDC(memory);
-    ::ReleaseDC(m_hWnd, windowDC);
-    ::EndPaint(m_hWnd, &paint);
+        if (m_logo.image)
+            graphics.DrawImage(m_logo.image, (width - m_logo.width) / 2,
+                (height - AnimationHeight) / 2 - m_logo.height - LogoGap, m_logo.width, m_logo.height);
+        if (m_pAnimation && m_nFrameCount > 1) {
+            if (m_nCurrentFrame < m_nFrameCount)
+                m_pAnimation->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_nCurrentFrame));
+            graphics.DrawImage(m_pAnimation, (width - AnimationWidth) / 2, (height - AnimationHeight) / 2,
+                AnimationWidth, AnimationHeight);
+        }
+        if (m_pCloseImage)
+            graphics.DrawImage(m_pCloseImage,
+                Gdiplus::Rect(m_rcClose.left, m_rcClose.top, m_nCloseWidth, m_nCloseHeight),
+                m_nCloseWidth * m_nCloseState, 0, m_nCloseWidth, m_nCloseHeight, Gdiplus::UnitPixel);
+    });
 }
 
 }

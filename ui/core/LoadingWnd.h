@@ -5,15 +5,14 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "ui/core/EnumBackMode.h"
-#include "ui/core/MWindow.h"
+#include "ui/core/MTipWindow.h"
 #include "ui/core/VeloraApi.h"
 
 #include <array>
 
 namespace DUI {
 
-class VELORA_API LoadingWnd : public MWindow {
+class VELORA_API LoadingWnd : public MTipWindow {
 public:
     // Posted to the parent window when the close button is clicked.
     static constexpr UINT CloseClicked = WM_USER + 500;
@@ -24,39 +23,18 @@ public:
     LoadingWnd(const LoadingWnd&) = delete;
     LoadingWnd& operator=(const LoadingWnd&) = delete;
 
-    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    int PreTranslateMessage(MSG* message) override;
     int OnInitDialog() override;
-
-    virtual LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam);
-    virtual void CloseWindow();
-    virtual int OnCreate(CREATESTRUCTW* create);
-    virtual int OnSize(UINT type, int width, int height);
-    virtual int OnMouseMove(UINT flags, CPoint point);
-    virtual int OnMouseLeave(WPARAM wParam, LPARAM lParam);
-    virtual int OnMouseHover(WPARAM wParam, LPARAM lParam);
-    virtual int OnMouseWheel(UINT flags, short delta, CPoint point);
-    virtual int OnLButtonDown(UINT flags, CPoint point);
-    virtual int OnLButtonUp(UINT flags, CPoint point);
-    virtual int OnLButtonDblClk(UINT flags, CPoint point);
-    virtual int OnRButtonDown(UINT flags, CPoint point);
-    virtual int OnRButtonUp(UINT flags, CPoint point);
-    virtual int OnRButtonDblClk(UINT flags, CPoint point);
-    virtual int OnKeyDown(UINT key, UINT repeat, UINT flags);
-    virtual int OnNcHitTest(CPoint point);
-    virtual int OnGetMinMaxInfo(MINMAXINFO* info);
-    virtual int OnNcCalcSize(int calcValidRects, NCCALCSIZE_PARAMS* params);
-    virtual int OnNcActivate(int active);
-    virtual int OnSetFocus(MWindow* previous);
-    virtual int OnKillFocus(MWindow* next);
-    virtual int OnWindowPosChanging(WINDOWPOS* position);
-    virtual int OnWindowPosChanged(WINDOWPOS* position);
-    virtual int OnPaint();
-    virtual void OnTimer(UINT id);
-    virtual int OnNcPaint();
-    virtual int OnClose();
-    virtual int PostNcDestroy();
-    virtual int OnDestroy();
+    LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam) override;
+    void CloseWindow() override;
+    int OnMouseMove(UINT flags, CPoint point) override;
+    int OnMouseLeave(WPARAM wParam, LPARAM lParam) override;
+    int OnLButtonDown(UINT flags, CPoint point) override;
+    int OnLButtonUp(UINT flags, CPoint point) override;
+    int OnPaint() override;
+    void OnTimer(UINT id) override;
+    int OnClose() override;
+    int PostNcDestroy() override;
+    int OnDestroy() override;
 
     HWND CreateDlg(HWND parent, CRect rect);
     int LoadBKImage(CString file);
@@ -65,11 +43,9 @@ public:
     int LoadGifImage(CString file);
     // Slots 0 to 18; any other slot loads nothing and gives 0.
     int LoadAnimateImage(CString file, int slot);
-    void SetBackMode(enumBackMode mode, int corner);
 
 protected:
     void DrawWindow();
-    void SetupRegion(int corner);
 
 private:
     struct SizedImage {
@@ -82,8 +58,6 @@ private:
 
     SizedImage m_background;
     SizedImage m_logo;
-    enumBackMode m_BackMode = BackModeFrame;
-    int m_nCorner = 18;
     Gdiplus::Image* m_pAnimation = nullptr;
     int m_nFrameCount = 0;
     GUID m_frameDimension = Gdiplus::FrameDimensionTime;

@@ -7,8 +7,6 @@
 #include "ui/core/LibraryFontFamily.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
-#include "ui/core/SkinnedWindowStyle.h"
-#include "ui/core/TipWindowDispatch.h"
 
 #include <algorithm>
 
@@ -16,7 +14,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr UINT HIDE_TIMER = 10;
     constexpr UINT HIDE_DELAY = 5000;
     constexpr int STAYS_UNTIL_HIDDEN = 4;
     constexpr int KEEPS_FOCUS_LOSS = 5;
@@ -61,90 +58,19 @@ MAirBladder::~MAirBladder()
     delete m_pFontFamily;
 }
 
-LRESULT MAirBladder::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (auto answered = DispatchTipWindowMessage(*this, message, wParam, lParam))
-        return *answered;
-    return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
-}
-
-int MAirBladder::PreTranslateMessage(MSG*) { return 0; }
-
 int MAirBladder::OnInitDialog()
 {
     LoadTempFont();
     return 1;
 }
 
-LRESULT MAirBladder::OnUserCloseWindow(WPARAM wParam, LPARAM lParam)
-{
-    if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_CLOSE, wParam, lParam);
-    return 1;
-}
-
-void MAirBladder::CloseWindow()
-{
-    if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-}
-
-int MAirBladder::OnCreate(CREATESTRUCTW*)
-{
-    ApplySkinnedWindowStyle(m_hWnd, true);
-    return 1;
-}
-
-int MAirBladder::OnSize(UINT, int, int)
-{
-    if (!::IsIconic(m_hWnd)) {
-        SetupRegion(::IsZoomed(m_hWnd) ? 0 : 3);
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    }
-    return 1;
-}
-
-int MAirBladder::OnMouseMove(UINT, CPoint) { return 0; }
-int MAirBladder::OnMouseLeave(WPARAM, LPARAM) { return 0; }
-int MAirBladder::OnMouseHover(WPARAM, LPARAM) { return 0; }
-int MAirBladder::OnMouseWheel(UINT, short, CPoint) { return 0; }
-int MAirBladder::OnLButtonDown(UINT, CPoint) { return 0; }
-int MAirBladder::OnLButtonUp(UINT, CPoint) { return 0; }
-int MAirBladder::OnLButtonDblClk(UINT, CPoint) { return 0; }
-int MAirBladder::OnRButtonDown(UINT, CPoint) { return 0; }
-int MAirBladder::OnRButtonUp(UINT, CPoint) { return 0; }
-int MAirBladder::OnRButtonDblClk(UINT, CPoint) { return 0; }
-int MAirBladder::OnKeyDown(UINT, UINT, UINT) { return 0; }
-int MAirBladder::OnNcHitTest(CPoint) { return 0; }
-int MAirBladder::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
-int MAirBladder::OnNcCalcSize(int, NCCALCSIZE_PARAMS*) { return 0; }
-int MAirBladder::OnNcActivate(int) { return 1; }
-int MAirBladder::OnSetFocus(MWindow*) { return 1; }
-
 int MAirBladder::OnKillFocus(MWindow*)
 {
-    if (m_nMode != KEEPS_FOCUS_LOSS)
-        ShowWindow(SW_HIDE);
-    ::KillTimer(m_hWnd, HIDE_TIMER);
+    HideForFocusLoss(m_nMode == KEEPS_FOCUS_LOSS);
     return 1;
 }
 
-int MAirBladder::OnWindowPosChanging(WINDOWPOS*) { return 0; }
-int MAirBladder::OnWindowPosChanged(WINDOWPOS*) { return 1; }
-
-void MAirBladder::OnTimer(UINT id)
-{
-    if (id != HIDE_TIMER)
-        return;
-    ::KillTimer(m_hWnd, HIDE_TIMER);
-    if (::IsWindowVisible(m_hWnd))
-        ShowWindow(SW_HIDE);
-}
-
-int MAirBladder::OnNcPaint() { return 0; }
-int MAirBladder::OnClose() { return 1; }
-int MAirBladder::PostNcDestroy() { return 0; }
-int MAirBladder::OnDestroy() { return 0; }
+void MAirBladder::OnTimer(UINT id) { HideWhenTimerEnds(id); }
 
 int MAirBladder::SetAirBladderMsg(const wchar_t* text, POINT anchor, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode)
 {
@@ -161,7 +87,7 @@ int MAirBladder::SetAirBladderMsg(const wchar_t* text, POINT anchor, AIRBLADDER_
     m_nMode = mode;
     AutoFit();
     if (m_nType != STAYS_UNTIL_HIDDEN && m_hWnd && ::IsWindow(m_hWnd))
-        ::SetTimer(m_hWnd, HIDE_TIMER, HIDE_DELAY, nullptr);
+        ::SetTimer(m_hWnd, HideTimer, HIDE_DELAY, nullptr);
     return 1;
 }
 
@@ -213,48 +139,24 @@ int MAirBladder::OnPaint()
 {
     if (!m_hWnd || !::IsWindow(m_hWnd) || ::IsIconic(m_hWnd))
         return 1;
-    PAINTSTRUCT paint {};
-    ::BeginPaint(m_hWnd, &paint);
-    RECT client {};
-    ::GetClientRect(m_hWnd, &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    HDC windowDC = ::GetDC(m_hWnd);
-    HDC memory = ::CreateCompatibleDC(windowDC);
-    BYTE* pixels = nullptr;
-    HBITMAP bitmap = width > 0 && height > 0 ? MRender::CreateARGB32Bitmap(memory, width, height, &pixels) : nullptr;
-    if (bitmap) {
-        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    PaintLayered([this](HDC memory, int width, int height) {
         ::SetBkMode(memory, TRANSPARENT);
-        {
-            Gdiplus::Graphics graphics(memory);
-            if (m_pBkImage && m_pBkImage->GetLastStatus() == Gdiplus::Ok)
-                MRender::DrawImageFrame(
-                    graphics, m_pBkImage, CRect(0, 0, width - 1, height - 1), 0, 0, m_nBkWidth, m_nBkHeight, 6);
-            if (!m_strText.IsEmpty() && m_pFontFamily) {
-                Gdiplus::Font font(m_pFontFamily, FONT_SIZE, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-                graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
-                const auto h
-                    = static_cast<Gdiplus::REAL>(MRender::GetTextBounds(font, m_StringFormat, m_strText).Height);
-                // Mode 5 draws two lines fewer than it has; at least one line stays drawn.
-                const auto lines = static_cast<Gdiplus::REAL>(std::max(m_nLineCount, 1));
-                Gdiplus::RectF layout(8.0f, (static_cast<Gdiplus::REAL>(height) - lines * h) * 0.5f + lines - 1.0f,
-                    static_cast<Gdiplus::REAL>(width - 16), lines * h + 2.0f);
-                Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
-                graphics.DrawString(m_strText.GetString(), -1, &font, layout, &m_StringFormat, &white);
-            }
-        }
-        ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-        SIZE size { width, height };
-        POINT source { 0, 0 };
-        BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
-        ::UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
-        ::SelectObject(memory, previous);
-        ::DeleteObject(bitmap);
-    }
-    ::DeleteDC(memory);
-    ::ReleaseDC(m_hWnd, windowDC);
-    ::EndPaint(m_hWnd, &paint);
+        Gdiplus::Graphics graphics(memory);
+        if (m_pBkImage && m_pBkImage->GetLastStatus() == Gdiplus::Ok)
+            MRender::DrawImageFrame(
+                graphics, m_pBkImage, CRect(0, 0, width - 1, height - 1), 0, 0, m_nBkWidth, m_nBkHeight, 6);
+        if (m_strText.IsEmpty() || !m_pFontFamily)
+            return;
+        Gdiplus::Font font(m_pFontFamily, FONT_SIZE, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+        const auto h = static_cast<Gdiplus::REAL>(MRender::GetTextBounds(font, m_StringFormat, m_strText).Height);
+        // Mode 5 draws two lines fewer than it has; at least one line stays drawn.
+        const auto lines = static_cast<Gdiplus::REAL>(std::max(m_nLineCount, 1));
+        Gdiplus::RectF layout(8.0f, (static_cast<Gdiplus::REAL>(height) - lines * h) * 0.5f + lines - 1.0f,
+            static_cast<Gdiplus::REAL>(width - 16), lines * h + 2.0f);
+        Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+        graphics.DrawString(m_strText.GetString(), -1, &font, layout, &m_StringFormat, &white);
+    });
     return 1;
 }
 
@@ -294,14 +196,6 @@ int MAirBladder::LoadArrowRImage(UINT resourceId, CString resourceType)
 {
     return LoadResourceImage(m_pArrowRImage, m_nArrowRWidth, m_nArrowRHeight, resourceId, resourceType);
 }
-
-void MAirBladder::SetBackMode(enumBackMode mode, int corner)
-{
-    m_BackMode = mode;
-    m_nCorner = corner;
-}
-
-void MAirBladder::SetupRegion(int corner) { SetRoundWindowRegion(m_hWnd, corner); }
 
 void MAirBladder::LoadTempFont()
 {

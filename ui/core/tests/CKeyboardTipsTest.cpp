@@ -2,8 +2,8 @@
 
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Messages.h"
+#include "ui/core/MHandlerWindow.h"
 #include "ui/core/Manager.h"
-#include "ui/core/TipWindowDispatch.h"
 #include "ui/core/tests/LayeredTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +203,7 @@ TEST_F(CKeyboardTipsTest, FocusLossAndTheOwnersTimerHideTheTip)
 
 TEST_F(CKeyboardTipsTest, CloseRequestsEndInAPostedClose)
 {
-    EXPECT_EQ(SendMessageW(m_window, DUI::TipWindowCloseRequest, 1, 0), 1);
+    EXPECT_EQ(SendMessageW(m_window, DUI::WM_USERCLOSEWINDOW, 1, 0), 1);
     EXPECT_TRUE(IsWindow(m_window)) << "the close is posted, not sent";
     Pump();
     EXPECT_EQ(m_tips.closes, (std::vector<WPARAM> { 1 }));

@@ -3,8 +3,8 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/tests/TestImages.h"
 #include "platform/window/Messages.h"
+#include "ui/core/MHandlerWindow.h"
 #include "ui/core/Manager.h"
-#include "ui/core/TipWindowDispatch.h"
 #include "ui/core/tests/LayeredTestSupport.h"
 #include "ui/core/tests/TipWindowTestSupport.h"
 
@@ -212,7 +212,7 @@ TEST_F(LoadingWndTest, CloseButtonShowsHoverAndPressAndNotifiesTheParentOnce)
 
 TEST_F(LoadingWndTest, CloseRequestIsAnsweredButLeavesTheWindowOpen)
 {
-    EXPECT_EQ(SendMessageW(m_window, DUI::TipWindowCloseRequest, 1, 0), 1);
+    EXPECT_EQ(SendMessageW(m_window, DUI::WM_USERCLOSEWINDOW, 1, 0), 1);
     m_loading.CloseWindow();
     Pump();
     EXPECT_TRUE(IsWindow(m_window));
