@@ -15,7 +15,7 @@ namespace {
     // 25 % to 1000 %; anything else is a typing error in someone's .Xresources.
     constexpr double kLowestDpi = 24;
     constexpr double kHighestDpi = 960;
-    // Desktops write a few kilobytes; a property beyond this is not read.
+    // Desktops write a few kilobytes; of a larger property only the first megabyte is read.
     constexpr long kResourceLimitWords = 1 << 18;
 
     class ResourceDatabase {
