@@ -16,8 +16,7 @@ namespace {
 }
 
 CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1)
-    , m_state(enabled)
+    : MPushButton(parent, id, rect, title, visible, enabled)
 {
     SetAlignment(1);
     SetTextColor(Gdiplus::Color(0xFFFFFFFF));
@@ -54,55 +53,12 @@ int CIconButton::SetIconImage(const wchar_t* fileName, int frameCount)
     return 1;
 }
 
-void CIconButton::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state.Enable(enabled);
-    UpdateControl(RepaintState, 0);
-}
-
-int CIconButton::OnControlMouseMove(UINT, CPoint point)
+int CIconButton::OnControlMouseMove(UINT flags, CPoint point)
 {
     if (!m_enabled || m_state.Get() == PushButtonState::Pressed)
         return 0;
-    bool inside = PtInRect(point);
-    SetCursorEx(inside ? L"hand" : L"arrow");
-    if (!m_state.Move(inside))
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int CIconButton::OnControlLButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled || !PtInRect(point))
-        return 0;
-    bool changed = m_state.Press();
-    m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
-    if (!changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int CIconButton::OnControlLButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    PushButtonState::Release release = m_state.Up(PtInRect(point));
-    if (!release.changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    if (release.click)
-        m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
-    return 1;
-}
-
-int CIconButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
-{
-    return m_accelKey && key == m_accelKey && modifiers == m_accelModifiers;
+    SetCursorEx(PtInRect(point) ? L"hand" : L"arrow");
+    return MPushButton::OnControlMouseMove(flags, point);
 }
 
 void CIconButton::DrawControl(HDC& dc, CRect)
