@@ -1,11 +1,8 @@
 #include "ui/controls/CIconButton.h"
 
 #include "ui/controls/ButtonTitle.h"
-#include "ui/core/ControlCodes.h"
+#include "ui/controls/OwnedImageStrip.h"
 #include "ui/core/MRender.h"
-#include "ui/core/Manager.h"
-
-#include <algorithm>
 
 namespace DUI {
 
@@ -35,22 +32,8 @@ void CIconButton::SetTextButtonColor(
 
 int CIconButton::SetIconImage(const wchar_t* fileName, int frameCount)
 {
-    delete m_icon;
-    m_icon = nullptr;
-    m_iconFrameWidth = 0;
-    m_iconHeight = 0;
-    if (!fileName)
-        return 0;
-    // A strip cannot hold fewer than one frame.
-    frameCount = std::max(frameCount, 1);
-    Gdiplus::Image* icon = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
-    if (!icon)
-        return 0;
-    m_icon = icon;
-    m_iconHeight = static_cast<int>(icon->GetHeight());
-    m_iconFrameWidth = static_cast<int>(icon->GetWidth() / static_cast<UINT>(frameCount));
-    m_iconFrameCount = frameCount;
-    return 1;
+    return OwnedImageStrip::Replace(
+        m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
 int CIconButton::OnControlMouseMove(UINT flags, CPoint point)
