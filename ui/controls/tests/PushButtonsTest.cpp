@@ -191,6 +191,24 @@ TEST_F(PushButtonsTest, IconButtonShowsItsIconFrameByStateAndNothingWithoutATitl
     }
 }
 
+// Only the icon button changes the pointer: a hand over it, an arrow off it, and neither while pressed.
+TEST_F(PushButtonsTest, IconButtonShowsAHandOverItButNotWhilePressed)
+{
+    auto* button = Add(new CIconButton(&dialog, 5, ButtonRect, L"Go", 1, 1));
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_EQ(button->OnControlMouseMove(0, Inside), 1);
+    EXPECT_EQ(button->GetCursor(), hand);
+    EXPECT_EQ(button->OnControlMouseMove(0, Inside), 0) << "the same frame again repaints nothing";
+    EXPECT_EQ(button->OnControlMouseMove(0, Outside), 1);
+    EXPECT_EQ(button->GetCursor(), arrow);
+    ApplyEvents(*button, "MDm");
+    EXPECT_EQ(button->GetCursor(), hand) << "a pressed button keeps the pointer it had";
+    EXPECT_EQ(button->GetState(), DUI::PushButtonState::Pressed);
+    ApplyEvents(*button, "uxm");
+    EXPECT_EQ(button->GetCursor(), hand) << "a disabled button leaves the pointer alone";
+}
+
 TEST_F(PushButtonsTest, IconImageRejectsMissingFilesAndTakesCountsBelowOneAsOne)
 {
     auto* button = Add(new CIconButton(&dialog, 5, ButtonRect, L"Go", 1, 1));
