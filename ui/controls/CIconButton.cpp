@@ -1,11 +1,8 @@
 #include "ui/controls/CIconButton.h"
 
 #include "ui/controls/ButtonTitle.h"
-#include "ui/core/ControlCodes.h"
+#include "ui/controls/OwnedImageStrip.h"
 #include "ui/core/MRender.h"
-#include "ui/core/Manager.h"
-
-#include <algorithm>
 
 namespace DUI {
 
@@ -16,8 +13,7 @@ namespace {
 }
 
 CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1)
-    , m_state(enabled)
+    : MPushButton(parent, id, rect, title, visible, enabled)
 {
     SetAlignment(1);
     SetTextColor(Gdiplus::Color(0xFFFFFFFF));
@@ -36,73 +32,16 @@ void CIconButton::SetTextButtonColor(
 
 int CIconButton::SetIconImage(const wchar_t* fileName, int frameCount)
 {
-    delete m_icon;
-    m_icon = nullptr;
-    m_iconFrameWidth = 0;
-    m_iconHeight = 0;
-    if (!fileName)
-        return 0;
-    // A strip cannot hold fewer than one frame.
-    frameCount = std::max(frameCount, 1);
-    Gdiplus::Image* icon = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
-    if (!icon)
-        return 0;
-    m_icon = icon;
-    m_iconHeight = static_cast<int>(icon->GetHeight());
-    m_iconFrameWidth = static_cast<int>(icon->GetWidth() / static_cast<UINT>(frameCount));
-    m_iconFrameCount = frameCount;
-    return 1;
+    return OwnedImageStrip::Replace(
+        m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
-void CIconButton::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state.Enable(enabled);
-    UpdateControl(RepaintState, 0);
-}
-
-int CIconButton::OnControlMouseMove(UINT, CPoint point)
+int CIconButton::OnControlMouseMove(UINT flags, CPoint point)
 {
     if (!m_enabled || m_state.Get() == PushButtonState::Pressed)
         return 0;
-    bool inside = PtInRect(point);
-    SetCursorEx(inside ? L"hand" : L"arrow");
-    if (!m_state.Move(inside))
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int CIconButton::OnControlLButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled || !PtInRect(point))
-        return 0;
-    bool changed = m_state.Press();
-    m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
-    if (!changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int CIconButton::OnControlLButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    PushButtonState::Release release = m_state.Up(PtInRect(point));
-    if (!release.changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    if (release.click)
-        m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
-    return 1;
-}
-
-int CIconButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
-{
-    return m_accelKey && key == m_accelKey && modifiers == m_accelModifiers;
+    SetCursorEx(PtInRect(point) ? L"hand" : L"arrow");
+    return MPushButton::OnControlMouseMove(flags, point);
 }
 
 void CIconButton::DrawControl(HDC& dc, CRect)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ui/controls/PushButtonState.h"
-#include "ui/core/MControlFont.h"
+#include "ui/controls/MPushButton.h"
 
 namespace DUI {
 
 // A skinned push button with an icon and a title, each in a rectangle of its own, the title in one
 // of four colours by state.
-class VELORA_API CIconButton : public MControlFont {
+class VELORA_API CIconButton : public MPushButton {
 public:
     CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
     ~CIconButton() override;
@@ -22,20 +21,14 @@ public:
         m_iconRect = icon;
     }
     void SetFrameSize(int size) { m_frameSize = size; }
-    int GetState() const { return m_state.Get(); }
     CSize GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
 
     void DrawControl(HDC& dc, CRect update) override;
-    void SetControlEnabled(int enabled) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
-    int OnControlLButtonDown(UINT flags, CPoint point) override;
-    int OnControlLButtonUp(UINT flags, CPoint point) override;
-    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
 private:
     void RenderCells(HDC& dc, int width, int height);
 
-    PushButtonState m_state;
     int m_frameSize = 8;
     Gdiplus::Image* m_icon = nullptr;
     int m_iconFrameWidth = 0;

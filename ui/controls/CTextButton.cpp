@@ -13,8 +13,7 @@ namespace {
 }
 
 CTextButton::CTextButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1)
-    , m_state(enabled)
+    : MPushButton(parent, id, rect, title, visible, enabled)
 {
     SetTextColor(Gdiplus::Color(0xFECCCCCC));
 }
@@ -28,35 +27,6 @@ void CTextButton::SetTextButtonColor(
     m_disabledColor = disabled;
 }
 
-void CTextButton::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state.Enable(enabled);
-    UpdateControl(RepaintState, 0);
-}
-
-int CTextButton::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || !m_state.Move(PtInRect(point)))
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int CTextButton::OnControlLButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled || !PtInRect(point))
-        return 0;
-    bool changed = m_state.Press();
-    m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
-    if (!changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
 int CTextButton::OnControlLButtonUp(UINT, CPoint point)
 {
     if (!m_enabled)
@@ -64,7 +34,7 @@ int CTextButton::OnControlLButtonUp(UINT, CPoint point)
     bool inside = PtInRect(point);
     // The click is reported before the hover frame is stored.
     if (inside && m_state.Get() == PushButtonState::Pressed)
-        m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
+        NotifyParent(NotifyActionDone);
     if (!m_state.Up(inside).changed)
         return 0;
     UpdateControl(RepaintState, 0);

@@ -16,8 +16,7 @@ namespace {
 }
 
 CTimerButton::CTimerButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1)
-    , m_state(enabled)
+    : MPushButton(parent, id, rect, title, visible, enabled)
 {
     SetAlignment(1);
     m_runTimer = 1;
@@ -57,13 +56,10 @@ int CTimerButton::SetControlFocus(int focus)
     return 1;
 }
 
-void CTimerButton::SetControlEnabled(int enabled)
+void CTimerButton::OnClick()
 {
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state.Enable(enabled);
-    UpdateControl(RepaintState, 0);
+    MPushButton::OnClick();
+    m_run = 0;
 }
 
 int CTimerButton::OnControlTimer()
@@ -82,46 +78,6 @@ int CTimerButton::OnControlTimer()
         m_run = 0;
     }
     return 1;
-}
-
-int CTimerButton::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || !m_state.Move(PtInRect(point)))
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int CTimerButton::OnControlLButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled || !PtInRect(point))
-        return 0;
-    bool changed = m_state.Press();
-    m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
-    if (!changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int CTimerButton::OnControlLButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    PushButtonState::Release release = m_state.Up(PtInRect(point));
-    if (!release.changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    if (release.click) {
-        m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
-        m_run = 0;
-    }
-    return 1;
-}
-
-int CTimerButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
-{
-    return m_accelKey && key == m_accelKey && modifiers == m_accelModifiers;
 }
 
 void CTimerButton::DrawControl(HDC& dc, CRect)

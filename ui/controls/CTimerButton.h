@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/controls/PushButtonState.h"
-#include "ui/core/MControlFont.h"
+#include "ui/controls/MPushButton.h"
 
 #include <atomic>
 
@@ -9,7 +8,7 @@ namespace DUI {
 
 // A skinned push button that counts ten seconds down after SetRun, showing the seconds left after
 // its title, and then reports a click by itself. The countdown is stepped by the control timer.
-class VELORA_API CTimerButton : public MControlFont {
+class VELORA_API CTimerButton : public MPushButton {
 public:
     static constexpr DWORD CountdownMs = 10000;
     static constexpr DWORD CaptionRefreshMs = 800;
@@ -19,25 +18,20 @@ public:
     int SetRun(int run);
     int IsRunning() const { return m_run; }
     void SetFrameSize(int size) { m_frameSize = size; }
-    int GetState() const { return m_state.Get(); }
     // The title as the next rebuilt image shows it.
     CString GetCaption();
 
     void DrawControl(HDC& dc, CRect update) override;
     int SetControlFocus(int focus) override;
-    void SetControlEnabled(int enabled) override;
     int OnControlTimer() override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
-    int OnControlLButtonDown(UINT flags, CPoint point) override;
-    int OnControlLButtonUp(UINT flags, CPoint point) override;
-    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
 protected:
     // Milliseconds of the system's tick count.
     virtual DWORD CurrentTime() const;
+    // A click ends the countdown.
+    void OnClick() override;
 
 private:
-    PushButtonState m_state;
     int m_frameSize = 4;
     // Written on the UI thread and by the timer step on the multimedia-timer thread.
     std::atomic<int> m_run { 0 };

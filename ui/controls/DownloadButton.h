@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ui/controls/PushButtonState.h"
-#include "ui/core/MControlFont.h"
+#include "ui/controls/MPushButton.h"
 
 namespace DUI {
 
 // A skinned push button that becomes a progress bar with a percentage while a download runs.
-class VELORA_API DownloadButton : public MControlFont {
+class VELORA_API DownloadButton : public MPushButton {
 public:
     DownloadButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
     ~DownloadButton() override;
@@ -18,21 +17,14 @@ public:
     // Percent of the download; 0 or less shows the button.
     void SetDownloadProcess(int percent);
     int GetDownloadProcess() const { return m_progress; }
-    int GetState() const { return m_state.Get(); }
     CSize GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
 
     void DrawControl(HDC& dc, CRect update) override;
-    void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
-    int OnControlLButtonDown(UINT flags, CPoint point) override;
-    int OnControlLButtonUp(UINT flags, CPoint point) override;
-    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
 private:
     void RenderButtonCells(HDC& dc, int width, int height);
     void RenderProgressCell(HDC& dc, int width, int height);
 
-    PushButtonState m_state;
     int m_frameSize = 8;
     Gdiplus::Image* m_icon = nullptr;
     int m_iconFrameWidth = 0;

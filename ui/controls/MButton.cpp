@@ -1,11 +1,9 @@
 #include "ui/controls/MButton.h"
 
 #include "platform/window/WinUser.h"
+#include "ui/controls/OwnedImageStrip.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/core/MRender.h"
-#include "ui/core/Manager.h"
-
-#include <algorithm>
 
 namespace DUI {
 
@@ -29,22 +27,8 @@ MButton::~MButton() { delete m_icon; }
 
 int MButton::SetIconImage(const wchar_t* fileName, int frameCount)
 {
-    delete m_icon;
-    m_icon = nullptr;
-    m_iconFrameWidth = 0;
-    m_iconHeight = 0;
-    if (!fileName)
-        return 0;
-    // A strip cannot hold fewer than one frame; dividing by a smaller count has no meaning.
-    frameCount = std::max(frameCount, 1);
-    Gdiplus::Image* icon = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
-    if (!icon)
-        return 0;
-    m_icon = icon;
-    m_iconHeight = static_cast<int>(icon->GetHeight());
-    m_iconFrameWidth = static_cast<int>(icon->GetWidth() / static_cast<UINT>(frameCount));
-    m_iconFrameCount = frameCount;
-    return 1;
+    return OwnedImageStrip::Replace(
+        m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
 int MButton::ChangeState(int state)

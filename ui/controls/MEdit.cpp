@@ -30,6 +30,7 @@ namespace {
 MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* tip, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1)
     , m_tipText(tip ? tip : L"")
+    , m_edit(*this)
 {
     SetTextColor(Gdiplus::Color(0xFE050505));
     m_alignment = 0;
@@ -39,27 +40,7 @@ MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* tip, int visib
 MEdit::~MEdit()
 {
     delete m_iconImage;
-    DestroyEditWindow();
-}
-
-void MEdit::DestroyEditWindow()
-{
-    CEditWnd* window = m_editWindow;
-    if (!window)
-        return;
-    if (::IsWindow(window->GetSafeHwnd())) {
-        // OnDestroyMessage clears the pointer and deletes the object.
-        window->DestroyWindow();
-    }
-    if (m_editWindow == window) {
-        delete window;
-        m_editWindow = nullptr;
-    }
-}
-
-bool MEdit::IsEditLive() const
-{
-    return m_editWindow && ::IsWindow(m_editWindow->GetSafeHwnd()) && ::IsWindowVisible(m_editWindow->GetSafeHwnd());
+    m_edit.Destroy();
 }
 
 void MEdit::Repaint(int flag)
@@ -82,16 +63,9 @@ void MEdit::SetEditText(const wchar_t* text)
         m_title = text;
 }
 
-CString MEdit::GetEditText()
-{
-    if (!IsEditLive())
-        return m_title;
-    CString text;
-    m_editWindow->GetWindowTextW(text);
-    return text;
-}
+CString MEdit::GetEditText() { return m_edit.Text(m_title); }
 
-int MEdit::IsEditFocused() { return IsEditLive() && ::GetFocus() == m_editWindow->GetSafeHwnd() ? 1 : 0; }
+int MEdit::IsEditFocused() { return m_edit.IsShown() && ::GetFocus() == m_edit.Get()->GetSafeHwnd() ? 1 : 0; }
 
 COLORREF MEdit::GetEditTextColor() const { return ToColorRef(m_textColor); }
 
@@ -152,7 +126,7 @@ void MEdit::SetControlRect(CRect rect)
     if (m_iconImage)
         PlaceIcon();
     HideEdit();
-    DestroyEditWindow();
+    m_edit.Destroy();
     CalcTextRect(1);
 }
 
@@ -267,8 +241,7 @@ void MEdit::SetControlTitle(const wchar_t* title)
     if (!title || m_title == title)
         return;
     m_title = title;
-    if (m_editWindow && ::IsWindow(m_editWindow->GetSafeHwnd()))
-        m_editWindow->SetWindowTextW(title);
+    m_edit.SetText(title);
     Repaint(RepaintContent);
 }
 
@@ -286,8 +259,8 @@ CRect MEdit::TargetRect()
 
 void MEdit::CreateEditWindow(CRect target)
 {
-    m_editWindow = new CEditWnd;
-    m_editWindow->SetOwner(this);
+    auto* window = new CEditWnd;
+    window->SetOwner(this);
     CRect rect = target;
     if (rect.IsRectEmpty()) {
         rect = CRect(m_rect.left + 6, m_rect.top, m_rect.right - 6, m_rect.bottom);
@@ -315,23 +288,17 @@ void MEdit::CreateEditWindow(CRect target)
         style |= ES_RIGHT;
     if (m_passwordMode)
         style |= ES_PASSWORD;
-    if (!m_editWindow->Create(paintWindow, L"", style, 0, rect))
+    if (!m_edit.Create(window, paintWindow, style, rect, GetGDIFont(), m_textLimit))
         return;
-    m_editWindow->SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(GetGDIFont()), 1);
-    m_editWindow->SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(m_textLimit), 0);
     if (m_passwordMode)
-        m_editWindow->SendMessageW(EM_SETPASSWORDCHAR, m_passwordChar, 0);
-    m_editWindow->SetWindowTextW(m_title.GetString());
-    m_editWindow->SendMessageW(EM_SETMODIFY, 0, 0);
-    m_editWindow->SendMessageW(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    m_editWindow->EnableWindow(m_enabled == 1);
-    m_editWindow->SendMessageW(EM_SETREADONLY, m_readOnly == 1, 0);
+        window->SendMessageW(EM_SETPASSWORDCHAR, m_passwordChar, 0);
+    m_edit.Fill(m_title);
+    window->EnableWindow(m_enabled == 1);
+    window->SendMessageW(EM_SETREADONLY, m_readOnly == 1, 0);
     if (m_numberOnly)
-        m_editWindow->ModifyStyle(0, ES_NUMBER);
-    m_editWindow->ShowWindow(SW_SHOWNOACTIVATE);
-    m_editWindow->SetFocus();
-    m_editWindow->SendMessageW(EM_SETSEL, 0, -1);
-    m_editWindow->SetReady(1);
+        window->ModifyStyle(0, ES_NUMBER);
+    m_edit.Open();
+    window->SetReady(1);
 }
 
 void MEdit::ShowEdit()
@@ -339,23 +306,19 @@ void MEdit::ShowEdit()
     if (m_readOnly || !m_enabled)
         return;
     CRect target = TargetRect();
-    if (!m_editWindow) {
+    if (!m_edit.Get()) {
         CreateEditWindow(target);
-    } else if (::IsWindow(m_editWindow->GetSafeHwnd())) {
+    } else if (m_edit.Exists()) {
         if (m_manager && m_manager->IsLayered()) {
             RECT screen {};
             ::GetWindowRect(m_manager->GetPaintWnd(), &screen);
             target.OffsetRect(screen.left, screen.top);
         }
-        m_editWindow->MoveWindow(&target, 1);
+        m_edit.Get()->MoveWindow(&target, 1);
     }
-    if (m_editWindow && ::IsWindow(m_editWindow->GetSafeHwnd())) {
-        m_editWindow->SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(m_textLimit), 0);
-        m_editWindow->SetWindowTextW(m_title.GetString());
-        m_editWindow->ShowWindow(SW_SHOW);
-        m_editWindow->SendMessageW(EM_SETSEL, static_cast<WPARAM>(m_title.GetLength()), -1);
-        m_editWindow->SetFocus();
-    }
+    if (m_edit.Exists())
+        m_edit.Get()->SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(m_textLimit), 0);
+    m_edit.Reveal(m_title);
     m_focused = 1;
     Notify(Activated);
 }
@@ -363,16 +326,8 @@ void MEdit::ShowEdit()
 void MEdit::HideEdit()
 {
     m_focused = 0;
-    if (!IsEditLive())
-        return;
-    CString text;
-    m_editWindow->GetWindowTextW(text);
-    if (text != m_title) {
-        m_title = text;
-        Repaint(RepaintContent);
-    }
-    m_editWindow->ShowWindow(SW_HIDE);
-    Notify(Deactivated);
+    if (m_edit.Hide(m_title))
+        Notify(Deactivated);
 }
 
 CString MEdit::FaceText() const

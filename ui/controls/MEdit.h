@@ -2,6 +2,7 @@
 
 // Skinned text field: draws its own face, text or placeholder and an optional icon, and shows a
 // native edit over its text while it is active.
+#include "ui/controls/NativeEdit.h"
 #include "ui/core/MControlFont.h"
 
 namespace DUI {
@@ -53,8 +54,8 @@ public:
     void SetTextRect(CRect rect);
     CRect GetTextRect();
     int SetIconImage(const wchar_t* file, int frameCount);
-    void SetEditWindow(CEditWnd* window) { m_editWindow = window; }
-    CEditWnd* GetEditWindow() const { return m_editWindow; }
+    void SetEditWindow(CEditWnd* window) { m_edit.Set(window); }
+    CEditWnd* GetEditWindow() const { return m_edit.Get(); }
     int GetState() const { return m_state; }
     int GetIconState() const { return m_iconState; }
     CRect GetIconRect() const { return m_iconRect; }
@@ -65,11 +66,9 @@ protected:
     CRect CalcTextRect(int force);
 
 private:
-    bool IsEditLive() const;
     void Repaint(int flag);
     void Notify(UINT code);
     void PlaceIcon();
-    void DestroyEditWindow();
     CRect TargetRect();
     void CreateEditWindow(CRect target);
     CString FaceText() const;
@@ -93,7 +92,7 @@ private:
     CRect m_textRect;
     int m_textRectFixed = 0;
     int m_iconState = 0;
-    CEditWnd* m_editWindow = nullptr;
+    NativeEdit<CEditWnd> m_edit;
 };
 
 }

@@ -34,32 +34,14 @@ namespace {
 NumberEditBase::NumberEditBase(MObject* parent, UINT id, CRect rect, int visible, COLORREF editBackground)
     : MPanel(parent, id, rect, visible)
     , m_editBackground(editBackground)
+    , m_edit(*this)
 {
     SetTextColor(Gdiplus::Color(TextColor));
     m_alignment = 0;
     m_tabStop = 1;
 }
 
-NumberEditBase::~NumberEditBase() { DestroyEditWindow(); }
-
-void NumberEditBase::DestroyEditWindow()
-{
-    CNumberEditWnd* window = m_editWindow;
-    if (!window)
-        return;
-    // Destroying the window deletes the object and clears m_editWindow.
-    if (::IsWindow(window->GetSafeHwnd()))
-        window->DestroyWindow();
-    if (m_editWindow == window) {
-        delete window;
-        m_editWindow = nullptr;
-    }
-}
-
-bool NumberEditBase::IsEditLive() const
-{
-    return m_editWindow && ::IsWindow(m_editWindow->GetSafeHwnd()) && ::IsWindowVisible(m_editWindow->GetSafeHwnd());
-}
+NumberEditBase::~NumberEditBase() { m_edit.Destroy(); }
 
 void NumberEditBase::Repaint(int flag)
 {
@@ -168,14 +150,7 @@ HFONT NumberEditBase::GetDefaultFont()
     return m_gdiFont;
 }
 
-CString NumberEditBase::GetEditText()
-{
-    if (!IsEditLive())
-        return m_title;
-    CString text;
-    m_editWindow->GetWindowTextW(text);
-    return text;
-}
+CString NumberEditBase::GetEditText() { return m_edit.Text(m_title); }
 
 void NumberEditBase::SetEditText(const wchar_t* text)
 {
@@ -188,8 +163,7 @@ void NumberEditBase::SetControlTitle(const wchar_t* title)
     if (!title || m_title == title)
         return;
     m_title = title;
-    if (m_editWindow && ::IsWindow(m_editWindow->GetSafeHwnd()))
-        m_editWindow->SetWindowTextW(title);
+    m_edit.SetText(title);
     Repaint(RepaintContent);
 }
 
@@ -224,22 +198,16 @@ LRESULT NumberEditBase::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lPar
 
 void NumberEditBase::CreateEditWindow(CRect rect)
 {
-    m_editWindow = NewEditWindow();
+    CNumberEditWnd* window = NewEditWindow();
     HWND paintWindow = m_manager ? m_manager->GetPaintWnd() : nullptr;
-    if (!m_editWindow->Create(paintWindow, L"", EditStyle, 0, rect))
+    if (!m_edit.Create(window, paintWindow, EditStyle, rect, GetDefaultFont(), EditCharacterLimit))
         return;
-    m_editWindow->SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFont()), 1);
-    m_editWindow->SendMessageW(EM_LIMITTEXT, EditCharacterLimit, 0);
-    m_editWindow->SetWindowTextW(m_title.GetString());
-    m_editWindow->SendMessageW(EM_SETMODIFY, 0, 0);
-    m_editWindow->SendMessageW(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    m_edit.Fill(m_title);
     if (m_enabled)
-        m_editWindow->EnableWindow(TRUE);
-    m_editWindow->ModifyStyle(0, ES_NUMBER);
-    m_editWindow->ShowWindow(SW_SHOWNOACTIVATE);
-    m_editWindow->SetFocus();
-    m_editWindow->SendMessageW(EM_SETSEL, 0, -1);
-    m_editWindow->SetShown(1);
+        window->EnableWindow(TRUE);
+    window->ModifyStyle(0, ES_NUMBER);
+    m_edit.Open();
+    window->SetShown(1);
 }
 
 void NumberEditBase::ShowEdit()
@@ -247,16 +215,11 @@ void NumberEditBase::ShowEdit()
     if (!m_enabled)
         return;
     CRect rect = GetTextRect();
-    if (m_editWindow && ::IsWindow(m_editWindow->GetSafeHwnd()))
-        m_editWindow->MoveWindow(&rect, TRUE);
-    else if (!m_editWindow)
+    if (m_edit.Exists())
+        m_edit.Get()->MoveWindow(&rect, TRUE);
+    else if (!m_edit.Get())
         CreateEditWindow(rect);
-    if (m_editWindow && ::IsWindow(m_editWindow->GetSafeHwnd())) {
-        m_editWindow->SetWindowTextW(m_title.GetString());
-        m_editWindow->ShowWindow(SW_SHOW);
-        m_editWindow->SendMessageW(EM_SETSEL, static_cast<WPARAM>(m_title.GetLength()), -1);
-        m_editWindow->SetFocus();
-    }
+    m_edit.Reveal(m_title);
     m_focused = 1;
     Notify(EditOpened);
 }
@@ -264,16 +227,8 @@ void NumberEditBase::ShowEdit()
 void NumberEditBase::HideEdit()
 {
     m_focused = 0;
-    if (!IsEditLive())
-        return;
-    CString text;
-    m_editWindow->GetWindowTextW(text);
-    if (text != m_title) {
-        m_title = text;
-        Repaint(RepaintContent);
-    }
-    m_editWindow->ShowWindow(SW_HIDE);
-    Notify(EditClosed);
+    if (m_edit.Hide(m_title))
+        Notify(EditClosed);
 }
 
 int NumberEditBase::SetControlFocus(int focus)

@@ -4,6 +4,7 @@
 // step it by one, and a native two-digit edit over the text while the field has the focus. The
 // value is the title as decimal text. NumberEdit and NumberEdit2 differ only in their buttons, the
 // lower bound of the step down and the edit's background.
+#include "ui/controls/NativeEdit.h"
 #include "ui/core/MPanel.h"
 
 namespace DUI {
@@ -44,8 +45,8 @@ public:
     COLORREF GetEditBKColor() const { return m_editBackground; }
     void SetTextRect(CRect rect);
     CRect GetTextRect();
-    void SetEditWindow(CNumberEditWnd* window) { m_editWindow = window; }
-    CNumberEditWnd* GetEditWindow() const { return m_editWindow; }
+    void SetEditWindow(CNumberEditWnd* window) { m_edit.Set(window); }
+    CNumberEditWnd* GetEditWindow() const { return m_edit.Get(); }
     CImageButton* GetStepUpButton() const { return m_stepUp; }
     CImageButton* GetStepDownButton() const { return m_stepDown; }
     int GetState() const { return m_state; }
@@ -64,12 +65,10 @@ protected:
     virtual CNumberEditWnd* NewEditWindow() = 0;
 
 private:
-    bool IsEditLive() const;
     void PlaceButtons();
     void PlaceButton(CImageButton* button, CRect placed);
     CImageButton* CreateButton(UINT id, const wchar_t* image);
     void CreateEditWindow(CRect rect);
-    void DestroyEditWindow();
     CRect ComputedTextRect() const;
     void Step(int delta);
 
@@ -80,7 +79,7 @@ private:
     int m_state = 0;
     CImageButton* m_stepUp = nullptr;
     CImageButton* m_stepDown = nullptr;
-    CNumberEditWnd* m_editWindow = nullptr;
+    NativeEdit<CNumberEditWnd> m_edit;
 };
 
 }

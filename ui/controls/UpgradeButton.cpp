@@ -15,8 +15,7 @@ namespace {
 }
 
 UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1)
-    , m_state(enabled)
+    : MPushButton(parent, id, rect, title, visible, enabled)
 {
     SetAlignment(1);
 }
@@ -27,53 +26,6 @@ void UpgradeButton::SetUpgradeStatus(int status)
         return;
     m_status = status;
     UpdateControl(RepaintContent, 0);
-}
-
-void UpgradeButton::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state.Enable(enabled);
-    UpdateControl(RepaintState, 0);
-}
-
-int UpgradeButton::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || !m_state.Move(PtInRect(point)))
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int UpgradeButton::OnControlLButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled || !PtInRect(point))
-        return 0;
-    bool changed = m_state.Press();
-    m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
-    if (!changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-int UpgradeButton::OnControlLButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    PushButtonState::Release release = m_state.Up(PtInRect(point));
-    if (!release.changed)
-        return 0;
-    UpdateControl(RepaintState, 0);
-    if (release.click)
-        m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
-    return 1;
-}
-
-int UpgradeButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
-{
-    return m_accelKey && key == m_accelKey && modifiers == m_accelModifiers;
 }
 
 void UpgradeButton::DrawControl(HDC& dc, CRect)

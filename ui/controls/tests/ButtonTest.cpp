@@ -2,14 +2,19 @@
 #include "ui/controls/LongPressButton.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/EventScript.h"
+#include "ui/controls/tests/PushStateCases.h"
 #include "ui/core/MAirBladder.h"
 
 #include <thread>
 
 namespace {
 
+using controltest::ApplyEvents;
 using controltest::ControlWindowTest;
 using controltest::FrameColors;
+using controltest::PushStateCase;
+using controltest::PushStateCases;
 using DUI::CImageButton;
 using DUI::LongPressButton;
 using DUI::MButton;
@@ -26,80 +31,24 @@ protected:
         EXPECT_EQ(button->SetImage(StripName, 4), 1);
         return button;
     }
-    // M/m move inside/outside, D/d press inside/outside, U/u release inside/outside, x disable, e enable.
-    void Apply(MButton* button, const std::string& events)
-    {
-        for (char event : events) {
-            switch (event) {
-            case 'M':
-                button->OnControlMouseMove(0, Inside);
-                break;
-            case 'm':
-                button->OnControlMouseMove(0, Outside);
-                break;
-            case 'D':
-                button->OnControlLButtonDown(0, Inside);
-                break;
-            case 'd':
-                button->OnControlLButtonDown(0, Outside);
-                break;
-            case 'U':
-                button->OnControlLButtonUp(0, Inside);
-                break;
-            case 'u':
-                button->OnControlLButtonUp(0, Outside);
-                break;
-            case 'x':
-                button->SetEnabled(0);
-                break;
-            case 'e':
-                button->SetEnabled(1);
-                break;
-            }
-        }
-    }
 };
 
-struct StateCase {
-    const char* name;
-    std::string events;
-    std::string codes;
-    int state;
-};
-
-class ButtonStateTest : public ButtonTest, public ::testing::WithParamInterface<StateCase> { };
+class ButtonStateTest : public ButtonTest, public ::testing::WithParamInterface<PushStateCase> { };
 
 // The input state machine: notifications sent, the state reached and the frame then drawn.
 TEST_P(ButtonStateTest, SendsTheNotificationsAndDrawsTheFrameOfTheState)
 {
     MButton* button = AddButton<MButton>();
     Paint();
-    Apply(button, GetParam().events);
+    ApplyEvents(*button, GetParam().events);
     EXPECT_EQ(Codes(), GetParam().codes);
     EXPECT_EQ(button->GetState(), GetParam().state);
     Paint();
     EXPECT_EQ(Pixel(40, 35), FrameColors[GetParam().state]);
 }
 
-const StateCase StateCases[] = {
-    { "Normal", "", "", 0 },
-    { "Hover", "M", "", 1 },
-    { "HoverThenLeave", "Mm", "", 0 },
-    { "PressedShowsAtOnce", "MD", "1", 2 },
-    { "ClickInside", "MDU", "1,2", 1 },
-    { "DragOutKeepsPressedFrame", "MDm", "1", 2 },
-    { "ReleaseOutsideIsNoClick", "MDmu", "1", 0 },
-    { "PressOutsideIgnored", "d", "", 0 },
-    { "ReleaseWithoutPressSendsNothing", "MU", "", 1 },
-    { "SecondPressStillNotifies", "MDD", "1,1", 2 },
-    { "DisabledWhileHovered", "Mx", "", 3 },
-    { "DisabledWhilePressed", "MDx", "1", 3 },
-    { "DisabledIgnoresInput", "xMDU", "", 3 },
-    { "ReEnabledShowsNormal", "Mxe", "", 0 },
-};
-
-INSTANTIATE_TEST_SUITE_P(Sequences, ButtonStateTest, ::testing::ValuesIn(StateCases),
-    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, ButtonStateTest, ::testing::ValuesIn(PushStateCases),
+    [](const ::testing::TestParamInfo<PushStateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonTest, MouseThroughTheWindowPressesAndClicks)
 {

@@ -1,14 +1,12 @@
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/EventScript.h"
 
 namespace {
 
 using controltest::CheckFrameColors;
 using controltest::ControlWindowTest;
 using DUI::CCheckButton;
-
-using controltest::Inside;
-using controltest::Outside;
 
 class CheckButtonTest : public ControlWindowTest {
 protected:
@@ -17,60 +15,6 @@ protected:
         ControlWindowTest::SetUp();
         box = Add(new CCheckButton(&dialog, 9, CRect(20, 20, 120, 40), L"", 1, 1));
         ASSERT_EQ(box->SetImage(CheckStripName, 8), 1);
-    }
-    // M/m move inside/outside, D press inside, U/u release inside/outside, x disable, e enable,
-    // C/c SetCheck 1/0, F focus, S Space, s Shift+Space.
-    void Apply(const std::string& events)
-    {
-        for (char event : events) {
-            switch (event) {
-            case 'M':
-                box->OnControlMouseMove(0, Inside);
-                break;
-            case 'm':
-                box->OnControlMouseMove(0, Outside);
-                break;
-            case 'D':
-                box->OnControlLButtonDown(0, Inside);
-                break;
-            case 'U':
-                box->OnControlLButtonUp(0, Inside);
-                break;
-            case 'u':
-                box->OnControlLButtonUp(0, Outside);
-                break;
-            case 'x':
-                box->SetEnabled(0);
-                break;
-            case 'e':
-                box->SetEnabled(1);
-                break;
-            case 'C':
-                box->SetCheck(1);
-                break;
-            case 'c':
-                box->SetCheck(0);
-                break;
-            case 'F':
-                box->SetControlFocus(1);
-                break;
-            case 'S':
-                box->OnControlKeyDown(0x20, 0, 0);
-                break;
-            case 's':
-                box->OnControlKeyDown(0x20, 0, 1);
-                break;
-            }
-        }
-    }
-    std::string CodesWithCheck()
-    {
-        std::string codes;
-        for (const coretest::Notification& notification : dialog.notifications)
-            codes += (codes.empty() ? "" : ",") + std::to_string(notification.code) + "/"
-                + std::to_string(notification.lParam);
-        dialog.notifications.clear();
-        return codes;
     }
     CCheckButton* box = nullptr;
 };
@@ -88,7 +32,7 @@ class CheckStateTest : public CheckButtonTest, public ::testing::WithParamInterf
 TEST_P(CheckStateTest, SendsTheNotificationsAndDrawsTheFrame)
 {
     Paint();
-    Apply(GetParam().events);
+    controltest::ApplyCheckEvents(*box, GetParam().events);
     EXPECT_EQ(CodesWithCheck(), GetParam().codes);
     EXPECT_EQ(box->GetCheck(), GetParam().check);
     EXPECT_EQ(box->GetFrame(), GetParam().frame);

@@ -5,6 +5,7 @@
 #include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/TextCheckButton.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/EventScript.h"
 #include "ui/core/MPanel.h"
 
 #include <functional>
@@ -12,61 +13,13 @@
 
 namespace {
 
+using controltest::ApplyCheckEvents;
 using controltest::CheckFrameColors;
 using controltest::ControlWindowTest;
 using controltest::FrameColors;
 using DUI::MChoiceButton;
 
 class ChoiceButtonTest : public ControlWindowTest { };
-
-using controltest::Inside;
-using controltest::Outside;
-
-// M/m move inside/outside, D press inside, U/u release inside/outside, x disable, e enable,
-// C/c SetCheck 1/0, F focus, S Space, s Shift+Space.
-void Apply(MChoiceButton& button, const std::string& events)
-{
-    for (char event : events) {
-        switch (event) {
-        case 'M':
-            button.OnControlMouseMove(0, Inside);
-            break;
-        case 'm':
-            button.OnControlMouseMove(0, Outside);
-            break;
-        case 'D':
-            button.OnControlLButtonDown(0, Inside);
-            break;
-        case 'U':
-            button.OnControlLButtonUp(0, Inside);
-            break;
-        case 'u':
-            button.OnControlLButtonUp(0, Outside);
-            break;
-        case 'x':
-            button.SetEnabled(0);
-            break;
-        case 'e':
-            button.SetEnabled(1);
-            break;
-        case 'C':
-            button.SetCheck(1);
-            break;
-        case 'c':
-            button.SetCheck(0);
-            break;
-        case 'F':
-            button.SetControlFocus(1);
-            break;
-        case 'S':
-            button.OnControlKeyDown(0x20, 0, 0);
-            break;
-        case 's':
-            button.OnControlKeyDown(0x20, 0, 0x10);
-            break;
-        }
-    }
-}
 
 enum class Kind { Radio, Select, TextCheck, Numbered };
 
@@ -105,15 +58,6 @@ protected:
         }
         return nullptr;
     }
-    std::string CodesWithCheck()
-    {
-        std::string codes;
-        for (const coretest::Notification& notification : dialog.notifications)
-            codes += (codes.empty() ? "" : ",") + std::to_string(notification.code) + "/"
-                + std::to_string(notification.lParam);
-        dialog.notifications.clear();
-        return codes;
-    }
 };
 
 TEST_P(ChoiceStateTest, SendsTheNotificationsAndDrawsTheFrame)
@@ -122,7 +66,7 @@ TEST_P(ChoiceStateTest, SendsTheNotificationsAndDrawsTheFrame)
     MChoiceButton* button = Make(c.kind);
     Paint();
     dialog.notifications.clear();
-    Apply(*button, c.events);
+    ApplyCheckEvents(*button, c.events);
     EXPECT_EQ(CodesWithCheck(), c.codes);
     EXPECT_EQ(button->GetCheck(), c.check);
     EXPECT_EQ(button->GetFrame(), c.frame);

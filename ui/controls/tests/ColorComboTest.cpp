@@ -1,13 +1,12 @@
 #include "ui/controls/CColorCombo.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/EventScript.h"
 
 #include <cstdlib>
 
 namespace {
 
 using controltest::ControlWindowTest;
-using controltest::Inside;
-using controltest::Outside;
 using DUI::CColorCombo;
 
 constexpr DWORD Area = 0xFF285AA0;
@@ -34,39 +33,6 @@ bool Outlined(DWORD pixel, bool disabled)
     return disabled ? Brightness(pixel) > 300 && Brightness(pixel) < 420 : Brightness(pixel) < 200;
 }
 
-// M/m move inside/outside, D/d press inside/outside, U/u release inside/outside, x disable, e enable.
-void Apply(CColorCombo& combo, const std::string& events)
-{
-    for (char event : events) {
-        switch (event) {
-        case 'M':
-            combo.OnControlMouseMove(0, Inside);
-            break;
-        case 'm':
-            combo.OnControlMouseMove(0, Outside);
-            break;
-        case 'D':
-            combo.OnControlLButtonDown(0, Inside);
-            break;
-        case 'd':
-            combo.OnControlLButtonDown(0, Outside);
-            break;
-        case 'U':
-            combo.OnControlLButtonUp(0, Inside);
-            break;
-        case 'u':
-            combo.OnControlLButtonUp(0, Outside);
-            break;
-        case 'x':
-            combo.SetEnabled(0);
-            break;
-        case 'e':
-            combo.SetEnabled(1);
-            break;
-        }
-    }
-}
-
 struct ColorComboCase {
     const char* name;
     std::string events;
@@ -81,7 +47,7 @@ TEST_P(ColorComboStateTest, SendsTheButtonNotificationsAndShowsTheStateFrame)
     auto* combo = Add(new CColorCombo(&dialog, 9, SwatchRect, 1, 1));
     combo->SetAreaColor(Gdiplus::Color(Area));
     Paint();
-    Apply(*combo, GetParam().events);
+    controltest::ApplyEvents(*combo, GetParam().events);
     EXPECT_EQ(Codes(), GetParam().codes);
     EXPECT_EQ(combo->GetState(), GetParam().state);
     Paint();

@@ -1,70 +1,23 @@
 #include "ui/controls/CColorButton.h"
 #include "ui/controls/CSwitchButton.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/EventScript.h"
 
 namespace {
 
+using controltest::ApplyCheckEvents;
 using controltest::CheckFrameColors;
 using controltest::ControlWindowTest;
 using controltest::FrameColors;
 using DUI::CColorButton;
 using DUI::CSwitchButton;
 
-using controltest::Inside;
-using controltest::Outside;
 constexpr COLORREF Swatch = RGB(40, 90, 160);
 constexpr DWORD SwatchPixel = 0xFF285AA0;
 constexpr DWORD OutlinePixel = 0xFFFFFFFF;
 constexpr DWORD DisabledOutlinePixel = 0xFF808080;
 
-// M/m move inside/outside, D press inside, U/u release inside/outside, x disable, e enable, C/c SetCheck 1/0.
-template <typename Button> void Apply(Button& button, const std::string& events)
-{
-    for (char event : events) {
-        switch (event) {
-        case 'M':
-            button.OnControlMouseMove(0, Inside);
-            break;
-        case 'm':
-            button.OnControlMouseMove(0, Outside);
-            break;
-        case 'D':
-            button.OnControlLButtonDown(0, Inside);
-            break;
-        case 'U':
-            button.OnControlLButtonUp(0, Inside);
-            break;
-        case 'u':
-            button.OnControlLButtonUp(0, Outside);
-            break;
-        case 'x':
-            button.SetEnabled(0);
-            break;
-        case 'e':
-            button.SetEnabled(1);
-            break;
-        case 'C':
-            button.SetCheck(1);
-            break;
-        case 'c':
-            button.SetCheck(0);
-            break;
-        }
-    }
-}
-
-class TwoStateTest : public ControlWindowTest {
-protected:
-    std::string CodesWithCheck()
-    {
-        std::string codes;
-        for (const coretest::Notification& notification : dialog.notifications)
-            codes += (codes.empty() ? "" : ",") + std::to_string(notification.code) + "/"
-                + std::to_string(notification.lParam);
-        dialog.notifications.clear();
-        return codes;
-    }
-};
+class TwoStateTest : public ControlWindowTest { };
 
 struct SwatchCase {
     const char* name;
@@ -82,7 +35,7 @@ TEST_P(SwatchStateTest, SendsTheNotificationsAndDrawsTheOutline)
     auto* swatch = Add(new CColorButton(&dialog, 9, CRect(20, 20, 60, 50), 1, 1));
     swatch->SetColor(Swatch);
     Paint();
-    Apply(*swatch, GetParam().events);
+    ApplyCheckEvents(*swatch, GetParam().events);
     EXPECT_EQ(CodesWithCheck(), GetParam().codes);
     EXPECT_EQ(swatch->GetCheck(), GetParam().check);
     EXPECT_EQ(swatch->GetState(), GetParam().state);
@@ -153,7 +106,7 @@ protected:
 TEST_P(SwitchStateTest, SendsTheNotificationsAndDrawsTheStrip)
 {
     Paint();
-    Apply(*button, GetParam().events);
+    ApplyCheckEvents(*button, GetParam().events);
     EXPECT_EQ(CodesWithCheck(), GetParam().codes);
     EXPECT_EQ(button->GetCheck(), GetParam().check);
     EXPECT_EQ(button->GetState(), GetParam().state);

@@ -109,6 +109,16 @@ protected:
         dialog.notifications.clear();
         return codes;
     }
+    // Each notification's code with its lParam, the check the two-state buttons report.
+    std::string CodesWithCheck()
+    {
+        std::string codes;
+        for (const coretest::Notification& notification : dialog.notifications)
+            codes += (codes.empty() ? "" : ",") + std::to_string(notification.code) + "/"
+                + std::to_string(notification.lParam);
+        dialog.notifications.clear();
+        return codes;
+    }
     void SaveWindowPng(const char* name)
     {
         platform::Framebuffer frame = display_->FramebufferOf(window);

@@ -5,6 +5,8 @@
 #include "ui/controls/DownloadButton.h"
 #include "ui/controls/UpgradeButton.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/controls/tests/EventScript.h"
+#include "ui/controls/tests/PushStateCases.h"
 #include "ui/core/MAirBladder.h"
 #include "ui/core/MPanel.h"
 
@@ -13,8 +15,11 @@
 
 namespace {
 
+using controltest::ApplyEvents;
 using controltest::ControlWindowTest;
 using controltest::FrameColors;
+using controltest::PushStateCase;
+using controltest::PushStateCases;
 using DUI::CHelpButton;
 using DUI::CIconButton;
 using DUI::CTextButton;
@@ -25,8 +30,8 @@ using DUI::MObject;
 using DUI::UpgradeButton;
 
 const CRect ButtonRect(20, 20, 100, 50);
-const CPoint Inside(30, 30);
-const CPoint Outside(200, 200);
+using controltest::Inside;
+using controltest::Outside;
 
 // The countdown's clock is the headless display's, so that the test moves it.
 class ClockedTimerButton : public CTimerButton {
@@ -46,38 +51,6 @@ private:
 
 class PushButtonsTest : public ControlWindowTest {
 protected:
-    // M/m move inside/outside, D/d press inside/outside, U/u release inside/outside, x disable, e enable.
-    static void Apply(MControl* button, const std::string& events)
-    {
-        for (char event : events) {
-            switch (event) {
-            case 'M':
-                button->OnControlMouseMove(0, Inside);
-                break;
-            case 'm':
-                button->OnControlMouseMove(0, Outside);
-                break;
-            case 'D':
-                button->OnControlLButtonDown(0, Inside);
-                break;
-            case 'd':
-                button->OnControlLButtonDown(0, Outside);
-                break;
-            case 'U':
-                button->OnControlLButtonUp(0, Inside);
-                break;
-            case 'u':
-                button->OnControlLButtonUp(0, Outside);
-                break;
-            case 'x':
-                button->SetEnabled(0);
-                break;
-            case 'e':
-                button->SetEnabled(1);
-                break;
-            }
-        }
-    }
     // Steps the virtual clock in 10 ms ticks, letting the window's timers run.
     void Advance(DWORD milliseconds)
     {
@@ -100,29 +73,6 @@ struct Kind {
     const char* name;
     std::function<MControl*(PushButtonsTest&, MObject*)> create;
     std::function<int(MControl*)> state;
-};
-
-struct PushStateCase {
-    const char* name;
-    std::string events;
-    std::string codes;
-    int state;
-};
-
-const PushStateCase PushStateCases[] = {
-    { "Normal", "", "", 0 },
-    { "Hover", "M", "", 1 },
-    { "HoverThenLeave", "Mm", "", 0 },
-    { "Pressed", "MD", "1", 2 },
-    { "ClickInside", "MDU", "1,2", 1 },
-    { "DragOutKeepsPressedFrame", "MDm", "1", 2 },
-    { "ReleaseOutsideIsNoClick", "MDmu", "1", 0 },
-    { "PressOutsideIgnored", "d", "", 0 },
-    { "ReleaseWithoutPressSendsNothing", "MU", "", 1 },
-    { "SecondPressStillNotifies", "MDD", "1,1", 2 },
-    { "DisabledWhilePressed", "MDx", "1", 3 },
-    { "DisabledIgnoresInput", "xMDU", "", 3 },
-    { "ReEnabledShowsNormal", "Mxe", "", 0 },
 };
 
 template <typename Button> int StateOf(MControl* control) { return static_cast<Button*>(control)->GetState(); }
@@ -153,7 +103,7 @@ TEST_P(PushButtonStateTest, SendsTheNotificationsAndReachesTheState)
     for (const PushStateCase& sequence : PushStateCases) {
         SCOPED_TRACE(sequence.name);
         MControl* button = Add(kind.create(*this, &dialog));
-        Apply(button, sequence.events);
+        ApplyEvents(*button, sequence.events);
         EXPECT_EQ(Codes(), sequence.codes);
         EXPECT_EQ(kind.state(button), sequence.state);
         dialog.manager.RemoveControl(button);
@@ -171,7 +121,7 @@ TEST_F(PushButtonsTest, SkinnedButtonsShowTheFrameOfTheirState)
         ASSERT_EQ(static_cast<DUI::MControlFont*>(button)->SetImage(StripName, 4), 1);
     const char* steps[] = { "", "M", "D", "x" };
     for (int state = 0; state < 4; ++state) {
-        Apply(icon, steps[state]);
+        ApplyEvents(*icon, steps[state]);
         timer->OnControlMouseMove(0, CPoint(30, 70));
         if (state == 0)
             timer->OnControlMouseMove(0, Outside);
@@ -196,7 +146,7 @@ TEST_F(PushButtonsTest, TextButtonDrawsOnlyItsTitleInTheColourOfItsState)
         Gdiplus::Color(colors[0]), Gdiplus::Color(colors[1]), Gdiplus::Color(colors[2]), Gdiplus::Color(colors[3]));
     const char* steps[] = { "", "M", "D", "x" };
     for (int state = 0; state < 4; ++state) {
-        Apply(button, steps[state]);
+        ApplyEvents(*button, steps[state]);
         Paint();
         EXPECT_EQ(Pixel(22, 22), background) << "no image under the title";
         for (int other = 0; other < 4; ++other) {
@@ -231,7 +181,7 @@ TEST_F(PushButtonsTest, IconButtonShowsItsIconFrameByStateAndNothingWithoutATitl
         ASSERT_EQ(button->SetIconImage(iconStrip.c_str(), entry.frames), 1);
         button->SetTextRect(CRect(30, 0, 80, 30), CRect(4, 0, 0, 0));
         for (int state = 0; state < 4; ++state) {
-            Apply(button, steps[state]);
+            ApplyEvents(*button, steps[state]);
             Paint();
             // The icon sits 4 pixels in, centred vertically: (30 - 10) / 2 = 10 below the top.
             EXPECT_EQ(Pixel(20 + 4 + 2, 20 + 10 + 2), entry.expected[state])
@@ -239,6 +189,24 @@ TEST_F(PushButtonsTest, IconButtonShowsItsIconFrameByStateAndNothingWithoutATitl
         }
         dialog.manager.RemoveControl(button);
     }
+}
+
+// Only the icon button changes the pointer: a hand over it, an arrow off it, and neither while pressed.
+TEST_F(PushButtonsTest, IconButtonShowsAHandOverItButNotWhilePressed)
+{
+    auto* button = Add(new CIconButton(&dialog, 5, ButtonRect, L"Go", 1, 1));
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_EQ(button->OnControlMouseMove(0, Inside), 1);
+    EXPECT_EQ(button->GetCursor(), hand);
+    EXPECT_EQ(button->OnControlMouseMove(0, Inside), 0) << "the same frame again repaints nothing";
+    EXPECT_EQ(button->OnControlMouseMove(0, Outside), 1);
+    EXPECT_EQ(button->GetCursor(), arrow);
+    ApplyEvents(*button, "MDm");
+    EXPECT_EQ(button->GetCursor(), hand) << "a pressed button keeps the pointer it had";
+    EXPECT_EQ(button->GetState(), DUI::PushButtonState::Pressed);
+    ApplyEvents(*button, "uxm");
+    EXPECT_EQ(button->GetCursor(), hand) << "a disabled button leaves the pointer alone";
 }
 
 TEST_F(PushButtonsTest, IconImageRejectsMissingFilesAndTakesCountsBelowOneAsOne)
@@ -292,7 +260,7 @@ TEST_F(PushButtonsTest, ClickingACountingTimerButtonEndsTheCountdown)
     dialog.manager.SetTimer(button, 1, 10);
     button->SetRun(1);
     Advance(1000);
-    Apply(button, "MDU");
+    ApplyEvents(*button, "MDU");
     EXPECT_EQ(Codes(), "1,2");
     EXPECT_FALSE(button->IsRunning());
     Advance(11000);
@@ -405,7 +373,7 @@ TEST_F(PushButtonsTest, UpgradeButtonShowsTheFrameOfItsStateAtAnySizeAndKeepsIts
         auto* button = Add(new UpgradeButton(&dialog, 5, rect, L"", 1, 1));
         ASSERT_EQ(button->SetImage(StripName, 4), 1);
         for (int state = 0; state < 4; ++state) {
-            Apply(button, steps[state]);
+            ApplyEvents(*button, steps[state]);
             Paint();
             EXPECT_EQ(CountPixels(rect, FrameColors[state]), rect.Width() * rect.Height())
                 << rect.Width() << " wide, state " << state;
@@ -452,7 +420,7 @@ TEST_F(PushButtonsTest, DownloadButtonTurnsIntoABarWithItsPercentageWhileDownloa
         auto* button = Add(new DownloadButton(&dialog, 5, ButtonRect, L"", 1, 1));
         ASSERT_EQ(button->SetImage(StripName, 4), 1);
         button->SetDownloadProcess(entry.progress);
-        Apply(button, entry.steps);
+        ApplyEvents(*button, entry.steps);
         Paint();
         if (entry.filledWidth < 0) {
             EXPECT_EQ(CountPixels(ButtonRect, FrameColors[entry.state]), ButtonRect.Width() * ButtonRect.Height());

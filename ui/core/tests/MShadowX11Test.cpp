@@ -9,42 +9,22 @@
 #include <gtest/gtest.h>
 
 // After the X headers' macros
-#include "platform/display/x11/X11Display.h"
-#include "platform/display/x11/tests/XvfbServer.h"
+#include "platform/display/x11/tests/X11TestSupport.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 namespace {
 
-using testing_support::XvfbServer;
-
 using shadowtest::TestShadow;
+using testing_support::Pump;
 
-class MShadowX11Test : public ::testing::Test {
+class MShadowX11Test : public testing_support::X11DisplayTest {
 protected:
-    static void SetUpTestSuite() { s_server = new XvfbServer(800, 600); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        if (!XvfbServer::Installed())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(s_server->Running());
-        auto display = platform::x11::X11Display::Open(s_server->Name().c_str());
-        ASSERT_TRUE(display);
-        m_display = display.get();
-        ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
-        m_probe = XOpenDisplay(s_server->Name().c_str());
-        ASSERT_NE(m_probe, nullptr);
+        X11DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         TestShadow::Initialize(nullptr, true);
         WNDCLASSEXW windowClass {};
         windowClass.cbSize = sizeof(windowClass);
@@ -57,50 +37,18 @@ protected:
         if (m_window && IsWindow(m_window))
             DestroyWindow(m_window);
         Pump();
-        if (m_display)
-            platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
-        if (m_probe)
-            XCloseDisplay(m_probe);
+        X11DisplayTest::TearDown();
     }
-    static void Pump()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        for (;;) {
-            Pump();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    Window XWindowOf(HWND window) { return m_display->XWindowOf(m_display->NativeOf(window)); }
     POINT ScreenOrigin(HWND window)
     {
         int x = 0, y = 0;
         Window child;
-        XTranslateCoordinates(m_probe, XWindowOf(window), DefaultRootWindow(m_probe), 0, 0, &x, &y, &child);
+        XTranslateCoordinates(probe_, XWindowOf(window), DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
         return { x, y };
     }
-    bool Viewable(HWND window)
-    {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(m_probe, XWindowOf(window), &attributes) && attributes.map_state == IsViewable;
-    }
 
-    static XvfbServer* s_server;
-    platform::x11::X11Display* m_display = nullptr;
-    ::Display* m_probe = nullptr;
     HWND m_window = nullptr;
 };
-
-XvfbServer* MShadowX11Test::s_server = nullptr;
 
 TEST_F(MShadowX11Test, ShadowFollowsItsWindowAndLetsThePointerThrough)
 {
@@ -125,13 +73,13 @@ TEST_F(MShadowX11Test, ShadowFollowsItsWindowAndLetsThePointerThrough)
     // No input region: clicks reach what lies under the shadow.
     int count = -1;
     int ordering = 0;
-    XRectangle* input = XShapeGetRectangles(m_probe, XWindowOf(shadowWindow), ShapeInput, &count, &ordering);
+    XRectangle* input = XShapeGetRectangles(probe_, XWindowOf(shadowWindow), ShapeInput, &count, &ordering);
     EXPECT_EQ(count, 0);
     if (input)
         XFree(input);
 
     // The shadow's right edge shows red, not blue.
-    XImage* image = XGetImage(m_probe, XWindowOf(shadowWindow), 212, 60, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(probe_, XWindowOf(shadowWindow), 212, 60, 1, 1, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);

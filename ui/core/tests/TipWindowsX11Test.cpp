@@ -15,85 +15,41 @@
 #include <cairo.h>
 
 // After the X headers' macros
-#include "platform/display/x11/X11Display.h"
-#include "platform/display/x11/tests/XvfbServer.h"
+#include "platform/display/x11/tests/X11TestSupport.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 namespace {
 
-using testing_support::XvfbServer;
+using testing_support::Pump;
 
-class TipWindowsX11Test : public ::testing::Test {
+class TipWindowsX11Test : public testing_support::X11DisplayTest {
 protected:
-    static void SetUpTestSuite() { s_server = new XvfbServer(800, 600); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        if (!XvfbServer::Installed())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(s_server->Running());
-        auto display = platform::x11::X11Display::Open(s_server->Name().c_str());
-        ASSERT_TRUE(display);
-        m_display = display.get();
-        ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
-        m_probe = XOpenDisplay(s_server->Name().c_str());
-        ASSERT_NE(m_probe, nullptr);
+        X11DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         DUI::Manager::InitGdiplus();
     }
     void TearDown() override
     {
-        if (!m_display)
-            return;
-        m_loading.DestroyWindow();
-        m_tips.DestroyWindow();
-        Pump();
-        DUI::Manager::UnInitGdiplus();
-        platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
-        if (m_probe)
-            XCloseDisplay(m_probe);
-    }
-    static void Pump()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        for (;;) {
+        if (display_) {
+            m_loading.DestroyWindow();
+            m_tips.DestroyWindow();
             Pump();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            DUI::Manager::UnInitGdiplus();
         }
-    }
-    Window XWindowOf(HWND window) { return m_display->XWindowOf(m_display->NativeOf(window)); }
-    bool Viewable(HWND window)
-    {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(m_probe, XWindowOf(window), &attributes) && attributes.map_state == IsViewable;
+        X11DisplayTest::TearDown();
     }
     // Whether a point of a window lies inside its bounding shape.
     bool InShape(HWND window, int x, int y)
     {
         int count = 0;
         int ordering = 0;
-        XRectangle* rectangles = XShapeGetRectangles(m_probe, XWindowOf(window), ShapeBounding, &count, &ordering);
+        XRectangle* rectangles = XShapeGetRectangles(probe_, XWindowOf(window), ShapeBounding, &count, &ordering);
         bool inside = false;
         for (int i = 0; i < count; ++i) {
             const XRectangle& r = rectangles[i];
@@ -105,7 +61,7 @@ protected:
     }
     DWORD ScreenPixel(int x, int y)
     {
-        XImage* image = XGetImage(m_probe, DefaultRootWindow(m_probe), x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return 0xFFFFFFFF;
         const auto pixel = static_cast<DWORD>(XGetPixel(image, 0, 0) & 0xFFFFFF);
@@ -114,7 +70,7 @@ protected:
     }
     void SaveScreen(const char* name, int width, int height)
     {
-        XImage* image = XGetImage(m_probe, DefaultRootWindow(m_probe), 0, 0, width, height, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), 0, 0, width, height, AllPlanes, ZPixmap);
         ASSERT_NE(image, nullptr);
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         cairo_surface_flush(surface);
@@ -130,14 +86,9 @@ protected:
         XDestroyImage(image);
     }
 
-    static XvfbServer* s_server;
-    platform::x11::X11Display* m_display = nullptr;
-    ::Display* m_probe = nullptr;
     DUI::LoadingWnd m_loading;
     DUI::CKeyboardTips m_tips;
 };
-
-XvfbServer* TipWindowsX11Test::s_server = nullptr;
 
 // A background whose top-left corner is transparent: it becomes a notch in the window's shape.
 testimages::Pixels NotchedBackground()
