@@ -277,6 +277,7 @@ TEST_F(GalleryTest, EveryControlInEachState)
     // The panel shows its first rows and its own bar at the right edge.
     EXPECT_EQ(Pixel(572, 756), controltest::FrameColors[0]);
     EXPECT_EQ(Pixel(778, 750), thumb);
+    EXPECT_NE(Pixel(826, 637), Pixel(826 + 3 * 72, 637)) << "a full gauge's first segment; none below level 0";
 }
 
 using GalleryXvfbTest = GalleryWindow<controltest::XvfbControlTest>;
