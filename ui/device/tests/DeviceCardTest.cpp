@@ -1,6 +1,8 @@
 #include "ui/device/CDeviceCtrl.h"
 #include "ui/device/tests/DeviceTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 using DUI::CDeviceCtrl;
