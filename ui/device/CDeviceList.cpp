@@ -16,6 +16,8 @@ namespace {
     constexpr int CardHeight = 470;
     constexpr int CardGap = 20;
     constexpr Gdiplus::ARGB CardFill = 0x82050505;
+    constexpr Gdiplus::ARGB CarouselHoverFill = 0xC8050505;
+    constexpr Gdiplus::ARGB LowBattery = 0xFFFF0000;
     const wchar_t* const CardFontFace = L"\u9ED1\u4F53";
 
     Gdiplus::REAL Real(int value) { return static_cast<Gdiplus::REAL>(value); }
@@ -240,6 +242,21 @@ CRect CDeviceList::GetCardRect(int onlineIndex)
     return CRect(m_online[static_cast<size_t>(onlineIndex)]->card);
 }
 
+CRect CDeviceList::GetItemCardRect(int index)
+{
+    CriticalSectionLock guard(&m_listLock);
+    if (index < 0 || index >= static_cast<int>(m_devices.size()))
+        return CRect();
+    return CRect(m_devices[static_cast<size_t>(index)]->card);
+}
+
+CRect CDeviceList::GetLayoutRect(int region) const
+{
+    if (region < 0 || region >= 3)
+        return CRect();
+    return m_layout[region];
+}
+
 CRect CDeviceList::GetImageRect(int width, int height, CRect box)
 {
     if (width <= 0 || height <= 0 || box.Width() <= 0 || box.Height() <= 0)
@@ -275,16 +292,21 @@ void CDeviceList::DrawRoundRectange(
     graphics.FillPath(&brush, &path);
 }
 
+void CDeviceList::FindCardFonts(CardFonts& fonts)
+{
+    fonts.family = GetFontFamily(CardFontFace);
+    if (fonts.family)
+        return;
+    fonts.installed = std::make_unique<Gdiplus::FontFamily>(CardFontFace);
+    if (fonts.installed->IsAvailable())
+        fonts.family = fonts.installed.get();
+}
+
 void CDeviceList::DrawDevice1(Gdiplus::Graphics& graphics)
 {
     m_scale = 1.0f;
-    std::unique_ptr<Gdiplus::FontFamily> installed;
-    Gdiplus::FontFamily* family = GetFontFamily(CardFontFace);
-    if (!family) {
-        installed = std::make_unique<Gdiplus::FontFamily>(CardFontFace);
-        if (installed->IsAvailable())
-            family = installed.get();
-    }
+    CardFonts fonts;
+    FindCardFonts(fonts);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     int width = m_rect.Width();
@@ -301,7 +323,7 @@ void CDeviceList::DrawDevice1(Gdiplus::Graphics& graphics)
     }
     int y = (height - CardHeight) / 2;
     for (int i = 0; i < count; ++i, x += cardWidth + CardGap)
-        DrawCard(graphics, *m_online[static_cast<size_t>(i)], i, x, y, cardWidth, family);
+        DrawCard(graphics, *m_online[static_cast<size_t>(i)], i, x, y, cardWidth, fonts.family);
 }
 
 void CDeviceList::DrawCard(
@@ -311,16 +333,96 @@ void CDeviceList::DrawCard(
     Gdiplus::Color outline = index == m_hover ? Manager::m_select_color : Gdiplus::Color(CardFill);
     MRender::DrawRoundRectange(
         graphics, Real(x), Real(y), Real(width), Real(CardHeight), 6.0f, outline, 2.0f, Gdiplus::Color(CardFill));
+    DrawPicture(graphics, item, CRect(x + 50, y + 50, x + width - 50, y + CardHeight - 20));
+    DrawBattery(graphics, item, y, BatteryStyle::Cards);
+    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+    DrawModeIcon(graphics, item, family, white, LabelOrder::UsbFirst);
+    DrawName(graphics, item, family, 25, 20, white);
+}
 
-    CRect box(x + 50, y + 50, x + width - 50, y + CardHeight - 20);
+void CDeviceList::DrawDevice2(Gdiplus::Graphics& graphics)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    int unit = (width - 80) / 7;
+    m_layout[0] = CRect(40, 70, 40 + 2 * unit, height - 70);
+    m_layout[1] = CRect(70 + 2 * unit, 10, 70 + 5 * unit, height - 10);
+    m_layout[2] = CRect(100 + 5 * unit, 70, 100 + 7 * unit, height - 70);
+    CardFonts fonts;
+    FindCardFonts(fonts);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    CriticalSectionLock guard(&m_listLock);
+    for (const std::unique_ptr<DeviceItem>& item : m_devices)
+        item->card = RECT {};
+    int count = static_cast<int>(m_devices.size());
+    int centre = m_selection == -1 ? 1 : m_selection;
+    if (centre < 0 || centre >= count)
+        return;
+    int before = centre == 0 ? count - 1 : centre - 1;
+    int after = centre == count - 1 ? 0 : centre + 1;
+    DrawCarouselCard(graphics, *m_devices[static_cast<size_t>(before)], before, m_layout[0], false, unit, fonts.family);
+    DrawCarouselCard(graphics, *m_devices[static_cast<size_t>(after)], after, m_layout[2], false, unit, fonts.family);
+    DrawCarouselCard(graphics, *m_devices[static_cast<size_t>(centre)], centre, m_layout[1], true, unit, fonts.family);
+}
+
+void CDeviceList::DrawCarouselCard(Gdiplus::Graphics& graphics, DeviceItem& item, int index, CRect region, bool centre,
+    int unit, Gdiplus::FontFamily* family)
+{
+    item.card = region;
+    bool hovered = index == m_hover;
+    Gdiplus::Color fill(hovered ? CarouselHoverFill : CardFill);
+    Gdiplus::Color outline = centre ? Manager::m_select_color : fill;
+    int cardWidth = centre ? 3 * unit : 2 * unit;
+    int cardHeight = centre ? m_rect.Height() - 40 : m_rect.Height() - 140;
+    auto drawCard = [&] {
+        MRender::DrawRoundRectange(graphics, Real(region.left), Real(region.top), Real(cardWidth), Real(cardHeight),
+            6.0f, outline, 2.0f, fill);
+    };
+    bool online = item.IsOnline();
+    // An offline model's card lies over its picture and dims it.
+    if (online)
+        drawCard();
+    DrawPicture(graphics, item, CRect(region.left + 30, region.top + 100, region.right - 30, region.bottom - 50));
+    if (!online)
+        drawCard();
+    Gdiplus::SolidBrush text(m_textColor);
+    DrawName(graphics, item, family, 20, 30, text);
+    if (!centre || !online)
+        return;
+    DrawBattery(graphics, item, region.top, BatteryStyle::Carousel);
+    DrawModeIcon(graphics, item, family, text, LabelOrder::WirelessFirst);
+}
+
+void CDeviceList::DrawPicture(Gdiplus::Graphics& graphics, const DeviceItem& item, CRect box)
+{
     CRect picture = GetImageRect(item.pictureWidth, item.pictureHeight, box);
     if (item.picture && !picture.IsRectEmpty())
         graphics.DrawImage(item.picture.get(),
             Gdiplus::Rect(picture.left, picture.top, picture.Width(), picture.Height()), 0, 0, item.pictureWidth,
             item.pictureHeight, Gdiplus::UnitPixel);
+}
 
-    DrawBattery(graphics, item, y);
+void CDeviceList::DrawName(Gdiplus::Graphics& graphics, const DeviceItem& item, Gdiplus::FontFamily* family, int size,
+    int top, const Gdiplus::Brush& brush)
+{
+    if (!family || item.name.IsEmpty())
+        return;
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    Gdiplus::Font font(family, Real(GetScaleValue(size)), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    const wchar_t* name = item.name;
+    const RECT& card = item.card;
+    graphics.DrawString(name, static_cast<INT>(std::wcslen(name)), &font,
+        Gdiplus::RectF(Real(card.left + GetScaleValue(20)), Real(card.top + GetScaleValue(top)),
+            Real(GetScaleValue(300)), Real(GetScaleValue(30))),
+        &format, &brush);
+}
 
+void CDeviceList::DrawModeIcon(Gdiplus::Graphics& graphics, const DeviceItem& item, Gdiplus::FontFamily* family,
+    const Gdiplus::Brush& brush, LabelOrder order)
+{
     int modeX = item.card.right - GetScaleValue(100);
     int modeY = item.card.top + GetScaleValue(20);
     if (m_modeStrip.image)
@@ -328,25 +430,17 @@ void CDeviceList::DrawCard(
             m_modeFrameWidth, m_modeStrip.height, Gdiplus::UnitPixel);
     if (!family)
         return;
-    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+    bool wired = order == LabelOrder::UsbFirst ? item.usbState > 0 : item.wirelessState <= 0;
+    const wchar_t* label = wired ? L"USB" : L"2.4G";
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    Gdiplus::Font labelFont(family, Real(GetScaleValue(16)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    const wchar_t* label = item.usbState > 0 ? L"USB" : L"2.4G";
-    graphics.DrawString(label, static_cast<INT>(std::wcslen(label)), &labelFont,
-        Gdiplus::RectF(Real(modeX + 35), Real(modeY), 60, 30), &format, &white);
-    if (item.name.IsEmpty())
-        return;
-    Gdiplus::Font nameFont(family, Real(GetScaleValue(25)), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
-    const wchar_t* name = item.name;
-    graphics.DrawString(name, static_cast<INT>(std::wcslen(name)), &nameFont,
-        Gdiplus::RectF(Real(x + GetScaleValue(20)), Real(y + GetScaleValue(20)), Real(GetScaleValue(300)),
-            Real(GetScaleValue(30))),
-        &format, &white);
+    Gdiplus::Font font(family, Real(GetScaleValue(16)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    graphics.DrawString(label, static_cast<INT>(std::wcslen(label)), &font,
+        Gdiplus::RectF(Real(modeX + 35), Real(modeY), 60, 30), &format, &brush);
 }
 
-void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y)
+void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y, BatteryStyle style)
 {
     if (!m_batterySegment.image || !m_charging.image || item.batteryLevel <= 0)
         return;
@@ -354,13 +448,28 @@ void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& ite
     if (m_batteryOutline.image)
         graphics.DrawImage(m_batteryOutline.image.get(), batteryX + GetScaleValue(30), y + GetScaleValue(20),
             GetScaleValue(m_batteryOutline.width), GetScaleValue(m_batteryOutline.height));
-    int segmentWidth = (m_batterySegment.width - 3) / 3;
-    int segments = item.batteryLevel >= 80 ? 3 : item.batteryLevel >= 50 ? 2 : 1;
-    for (int k = 0; k < segments; ++k)
-        graphics.DrawImage(m_batterySegment.image.get(),
-            Gdiplus::Rect(batteryX + GetScaleValue(34) + k * GetScaleValue(segmentWidth + 2), y + GetScaleValue(24),
-                GetScaleValue(segmentWidth), GetScaleValue(m_batterySegment.height)),
-            0, 0, GetScaleValue(segmentWidth), m_batterySegment.height, Gdiplus::UnitPixel);
+    int level = item.batteryLevel;
+    int segmentWidth;
+    int segments;
+    if (style == BatteryStyle::Cards) {
+        segmentWidth = (m_batterySegment.width - 3) / 3;
+        segments = level >= 80 ? 3 : level >= 50 ? 2 : 1;
+    } else {
+        segmentWidth = (m_batterySegment.width - 6) / 4;
+        segments = level >= 75 ? 3 : level >= 50 ? 2 : level >= 25 ? 1 : 0;
+    }
+    Gdiplus::Rect first(batteryX + GetScaleValue(34), y + GetScaleValue(24), GetScaleValue(segmentWidth),
+        GetScaleValue(m_batterySegment.height));
+    if (segments == 0) {
+        Gdiplus::SolidBrush red { Gdiplus::Color(LowBattery) };
+        graphics.FillRectangle(&red, first);
+    }
+    for (int k = 0; k < segments; ++k) {
+        Gdiplus::Rect segment = first;
+        segment.X += k * GetScaleValue(segmentWidth + 2);
+        graphics.DrawImage(m_batterySegment.image.get(), segment, 0, 0, GetScaleValue(segmentWidth),
+            m_batterySegment.height, Gdiplus::UnitPixel);
+    }
     if (item.chargeState == 1 && item.usbState > 0)
         graphics.DrawImage(m_charging.image.get(), batteryX + 35 + GetScaleValue(m_batteryOutline.width),
             y + GetScaleValue(20), GetScaleValue(m_charging.width), GetScaleValue(m_charging.height));

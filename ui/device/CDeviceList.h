@@ -41,12 +41,18 @@ public:
     int GetSelectItem() const { return m_selection; }
     int GetHoverItem() const { return m_hover; }
     CRect GetCardRect(int onlineIndex);
+    // The card rectangle of an item of the all-devices list; empty outside it.
+    CRect GetItemCardRect(int index);
+    // The carousel's regions of the last DrawDevice2: 0 left, 1 centre, 2 right.
+    CRect GetLayoutRect(int region) const;
 
     int GetScaleValue(int value) const { return static_cast<int>(static_cast<float>(value) * m_scale); }
     static CRect GetImageRect(int width, int height, CRect box);
     static void DrawRoundRectange(
         Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill);
     void DrawDevice1(Gdiplus::Graphics& graphics);
+    // The three-card carousel over the all-devices list; DrawControl does not use it.
+    void DrawDevice2(Gdiplus::Graphics& graphics);
 
     void DrawControl(HDC& dc, CRect update) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
@@ -57,6 +63,12 @@ public:
     int OnControlScroll(int type, UINT direction, CPoint point) override;
 
 private:
+    enum class BatteryStyle { Cards, Carousel };
+    enum class LabelOrder { UsbFirst, WirelessFirst };
+    struct CardFonts {
+        Gdiplus::FontFamily* family = nullptr;
+        std::unique_ptr<Gdiplus::FontFamily> installed;
+    };
     struct SkinImage {
         std::unique_ptr<Gdiplus::Image> image;
         int width = 0;
@@ -68,7 +80,15 @@ private:
     void RepaintIfVisible();
     void DrawCard(
         Gdiplus::Graphics& graphics, DeviceItem& item, int index, int x, int y, int width, Gdiplus::FontFamily* family);
-    void DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y);
+    void DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y, BatteryStyle style);
+    void DrawModeIcon(Gdiplus::Graphics& graphics, const DeviceItem& item, Gdiplus::FontFamily* family,
+        const Gdiplus::Brush& brush, LabelOrder order);
+    void DrawPicture(Gdiplus::Graphics& graphics, const DeviceItem& item, CRect box);
+    void DrawName(Gdiplus::Graphics& graphics, const DeviceItem& item, Gdiplus::FontFamily* family, int size, int top,
+        const Gdiplus::Brush& brush);
+    void DrawCarouselCard(Gdiplus::Graphics& graphics, DeviceItem& item, int index, CRect region, bool centre, int unit,
+        Gdiplus::FontFamily* family);
+    void FindCardFonts(CardFonts& fonts);
     void SetHover(int hover);
 
     // Declared before the lists so that it outlives them.
@@ -85,6 +105,7 @@ private:
     int m_modeFrameWidth = 0;
     CString m_versionDesc = L"Version";
     float m_scale = 0.8f;
+    CRect m_layout[3];
 };
 
 }

@@ -20,6 +20,7 @@
 #include "ui/controls/tests/MediaGalleryBand.h"
 #include "ui/controls/tests/RichEditGallery.h"
 #include "ui/core/MPanel.h"
+#include "ui/device/tests/DeviceGalleryBand.h"
 
 // After the window core's names: the X headers' macros clash with them.
 #include "ui/controls/tests/XvfbControlSupport.h"
@@ -240,6 +241,7 @@ void FillGallery(GalleryCanvas& canvas)
     gallery::AddChoosers(canvas.dialog, canvas.writeSkin, L"gallery_combo_" + std::to_wstring(getpid()) + L".png");
     controltest::AddMediaBand(canvas.dialog, canvas.writeSkin, canvas.strip, canvas.icon);
     richedittest::AddRichEditGallery(canvas.dialog, canvas.skins);
+    devicegallery::AddDeviceBand(canvas.dialog, canvas.skins);
 }
 
 // The gallery's window, on the headless display or on an X server.
@@ -275,6 +277,7 @@ TEST_F(GalleryTest, EveryControlInEachState)
     // The panel shows its first rows and its own bar at the right edge.
     EXPECT_EQ(Pixel(572, 756), controltest::FrameColors[0]);
     EXPECT_EQ(Pixel(778, 750), thumb);
+    EXPECT_NE(Pixel(826, 637), Pixel(826 + 3 * 72, 637)) << "a full gauge's first segment; none below level 0";
 }
 
 using GalleryXvfbTest = GalleryWindow<controltest::XvfbControlTest>;

@@ -1,3 +1,4 @@
+#include "ui/core/MPanel.h"
 #include "ui/core/PaintManager.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/tests/DeviceTestSupport.h"
@@ -228,6 +229,153 @@ TEST_F(DeviceListTest, PaintManagerFactoryCreatesTheList)
         = dialog.manager.CreateControl(&dialog, L"CDeviceList", 41, CRect(0, 0, 100, 100), L"", 1, 0);
     ASSERT_NE(dynamic_cast<CDeviceList*>(created), nullptr);
     EXPECT_EQ(static_cast<CDeviceList*>(created)->GetVersionDesc(), CString(L"Version"));
+}
+
+}
+
+namespace {
+
+class CarouselTest : public DeviceListTest {
+protected:
+    void SetUp() override
+    {
+        DeviceListTest::SetUp();
+        // The card layout's drawing leaves the scale at 1.
+        Paint();
+    }
+    // The carousel of a 1000 x 500 list, drawn into a picture of its own.
+    std::unique_ptr<Gdiplus::Bitmap> DrawCarousel()
+    {
+        auto bitmap = std::make_unique<Gdiplus::Bitmap>(1000, 500, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(bitmap.get());
+        list->DrawDevice2(graphics);
+        return bitmap;
+    }
+    static void SavePng(Gdiplus::Bitmap& bitmap, const char* name)
+    {
+        testimages::Pixels pixels { 1000, 500, std::vector<std::uint32_t>(1000 * 500) };
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 1000; ++x)
+                pixels.argb[static_cast<size_t>(y * 1000 + x)] = At(bitmap, x, y);
+        testimages::Bytes bytes = testimages::Png(pixels);
+        std::ofstream(controltest::BesideTheProgram(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static DWORD At(Gdiplus::Bitmap& bitmap, int x, int y)
+    {
+        Gdiplus::Color color;
+        bitmap.GetPixel(x, y, &color);
+        return color.GetValue();
+    }
+    // a = (1000 - 80) / 7 = 131.
+    const CRect left { 40, 70, 302, 430 };
+    const CRect centre { 332, 10, 725, 490 };
+    const CRect right { 755, 70, 1017, 430 };
+};
+
+TEST_F(CarouselTest, SelectedModelTakesTheCentreBetweenItsNeighbours)
+{
+    struct Case {
+        int models;
+        int selection;
+        int leftItem;
+        int centreItem;
+        int rightItem;
+    };
+    const Case cases[] = {
+        { 3, 0, 2, 0, 1 },
+        { 3, 1, 0, 1, 2 },
+        { 3, 2, 1, 2, 0 },
+        { 3, -1, 0, 1, 2 },
+        { 3, 3, -1, -1, -1 },
+        { 1, -1, -1, -1, -1 },
+    };
+    for (const Case& c : cases) {
+        list->ClearList();
+        AddModels(c.models);
+        list->SetDeviceState(Wired, 0, 1);
+        list->GetOnlineDevCount();
+        list->SetSelectItem(c.selection);
+        DrawCarousel();
+        EXPECT_EQ(list->GetLayoutRect(0), left);
+        EXPECT_EQ(list->GetLayoutRect(1), centre);
+        EXPECT_EQ(list->GetLayoutRect(2), right);
+        for (int item = 0; item < c.models; ++item) {
+            CRect expected = item == c.centreItem ? centre
+                : item == c.leftItem              ? left
+                : item == c.rightItem             ? right
+                                                  : CRect();
+            EXPECT_EQ(list->GetItemCardRect(item), expected)
+                << c.models << " models, selection " << c.selection << ", item " << item;
+        }
+    }
+    list->ClearList();
+    AddModels(1);
+    list->SetDeviceState(Wired, 0, 1);
+    list->GetOnlineDevCount();
+    list->SetSelectItem(0);
+    DrawCarousel();
+    EXPECT_EQ(list->GetItemCardRect(0), centre) << "a single model is its own neighbour; the centre is drawn last";
+}
+
+TEST_F(CarouselTest, CentreCardShowsTheBatteryOfAnOnlineModel)
+{
+    // Segments of (33 - 6) / 4 = 6 pixels from (725 - 231 + 34, 10 + 24), 8 pixels apart.
+    struct Case {
+        int level;
+        DWORD first;
+        bool second;
+        bool third;
+    };
+    const Case cases[] = {
+        { 10, 0xFFFF0000, false, false },
+        { 24, 0xFFFF0000, false, false },
+        { 25, SegmentColor, false, false },
+        { 60, SegmentColor, true, false },
+        { 75, SegmentColor, true, true },
+    };
+    AddModels(3);
+    list->SetDeviceState(Receiver, 1, 1);
+    list->GetOnlineDevCount();
+    list->SetSelectItem(1);
+    for (const Case& c : cases) {
+        list->SetDeviceBattery(Receiver, 0, c.level);
+        auto bitmap = DrawCarousel();
+        EXPECT_EQ(At(*bitmap, 530, 40), c.first) << c.level;
+        EXPECT_EQ(At(*bitmap, 538, 40) == SegmentColor, c.second) << c.level;
+        EXPECT_EQ(At(*bitmap, 546, 40) == SegmentColor, c.third) << c.level;
+        EXPECT_EQ(At(*bitmap, 525, 31), OutlineColor) << c.level;
+    }
+    list->SetDeviceState(Receiver, 1, 0);
+    auto offline = DrawCarousel();
+    EXPECT_NE(At(*offline, 525, 31), OutlineColor) << "no battery for an offline model";
+}
+
+TEST_F(CarouselTest, OfflineCardsDimTheirPictures)
+{
+    AddModels(3);
+    list->SetDeviceState(Wired, 0, 1);
+    list->SetDeviceBattery(Wired, 1, 60);
+    list->GetOnlineDevCount();
+    list->SetSelectItem(0);
+    auto bitmap = DrawCarousel();
+    SavePng(*bitmap, "device-carousel.png");
+    // Pictures fit inset 30 / 100 / 30 / 50: the 2:1 picture is as wide as the box, centred in it.
+    EXPECT_EQ(At(*bitmap, centre.CenterPoint().x, 270), PictureColor) << "online: the picture lies over the card";
+    DWORD dimmed = At(*bitmap, left.CenterPoint().x, 225);
+    EXPECT_NE(dimmed, PictureColor) << "offline: the card lies over the picture";
+    EXPECT_NE(dimmed & 0xFF000000, 0u);
+    EXPECT_EQ(At(*bitmap, centre.left, 200), DUI::Manager::m_select_color.GetValue()) << "the centre's outline";
+}
+
+TEST_F(DeviceListTest, PanelFactoryCreatesTheList)
+{
+    auto* panel = Add(new DUI::MPanel(&dialog, 60, CRect(0, 0, 500, 300), 1));
+    DUI::MControl* created = panel->CreateControl(L"CDeviceList", 61, CRect(0, 0, 400, 200), L"", 1, 0);
+    auto* made = dynamic_cast<CDeviceList*>(created);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetParantObject(), static_cast<DUI::MObject*>(panel));
+    EXPECT_TRUE(made->IsVisible());
 }
 
 }

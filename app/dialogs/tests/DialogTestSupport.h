@@ -1,0 +1,92 @@
+#pragma once
+
+// The program's dialogs on the headless display, drawn with the program's skins, texts and fonts
+// laid beside the test program, and driven from inside their modal loops.
+#include "app/storage/settings/LanguageStrings.h"
+#include "ui/core/MWindow.h"
+#include "ui/core/Manager.h"
+#include "ui/core/tests/PaintManagerTestSupport.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+namespace dialogtest {
+
+constexpr int kEnglish = 1033;
+
+// A hidden window whose only job is to run a step once the modal loop takes its message.
+class StepWindow : public DUI::MWindow {
+public:
+    static constexpr UINT WM_RUNSTEP = WM_APP + 1;
+
+    StepWindow() { Create(nullptr, L"step", WS_POPUP, 0, CRect(0, 0, 1, 1)); }
+    ~StepWindow() override { DestroyWindow(); }
+    // Runs step inside the next modal loop.
+    void Queue(std::function<void()> step)
+    {
+        m_step = std::move(step);
+        PostMessageW(WM_RUNSTEP, 0, 0);
+    }
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_RUNSTEP && m_step) {
+            auto step = std::move(m_step);
+            step();
+            return 0;
+        }
+        return MWindow::OnWindowMessage(message, wParam, lParam);
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+class DialogTest : public coretest::CoreWindowTest {
+protected:
+    // The program's face, as its start sets it; each window loads it from the font folder beside the program.
+    static void SetUpTestSuite() { DUI::Manager::SetFontName(L"Open Sans Semibold"); }
+    void SetUp() override
+    {
+        CoreWindowTest::SetUp();
+        CurrentLcid = kEnglish;
+    }
+    void ClickAt(HWND window, CPoint client)
+    {
+        POINT point = Screen(window, client.x, client.y);
+        display_->MoveMouse(point);
+        display_->Click(platform::MouseButton::Left, point);
+    }
+    void SavePng(HWND window, const char* name)
+    {
+        platform::Framebuffer frame = display_->FramebufferOf(window);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            frame.pixels, CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+        cairo_surface_write_to_png(
+            surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).c_str());
+        cairo_surface_destroy(surface);
+    }
+    // Rows of the area that hold text pixels (lighter than the dark backgrounds): first and last, or (-1, -1) when none.
+    std::pair<int, int> TextRows(HWND window, CRect area)
+    {
+        int first = -1;
+        int last = -1;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (IsLight(display_->PixelAt(window, x, y))) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        return { first, last };
+    }
+    static bool IsLight(DWORD argb)
+    {
+        return ((argb >> 16) & 0xFF) > 0x70 && ((argb >> 8) & 0xFF) > 0x70 && (argb & 0xFF) > 0x70;
+    }
+};
+
+}

@@ -1,0 +1,182 @@
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/dialogs/tests/DialogTestSupport.h"
+#include "ui/controls/MText.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using dialogtest::DialogTest;
+using dialogtest::StepWindow;
+
+// Client rectangles of the box's buttons (430 x 230).
+const CRect kOnlyButton(60, 180, 370, 216);
+const CRect kLeftButton(95, 180, 195, 216);
+const CRect kRightButton(235, 180, 335, 216);
+const CRect kTextArea(20, 50, 410, 180);
+
+enum class Close { LeftButton, RightButton, FromOutside, ByTheWindowManager };
+
+class MessageBoxTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        owner = ownerDialog.Open(CRect(300, 200, 1300, 800));
+        step = std::make_unique<StepWindow>();
+        Pump(&ownerDialog);
+    }
+    void TearDown() override
+    {
+        step.reset();
+        ownerDialog.DestroyWindow();
+        DialogTest::TearDown();
+    }
+    HWND FindBox() { return FindWindowW(nullptr, CUIMessageBox::kWindowName); }
+    // Shows a box and, once its modal loop runs, lets inspect look at it before it is closed.
+    UINT Run(const wchar_t* text, int type, Close close, const std::function<void(HWND)>& inspect = {})
+    {
+        step->Queue([this, type, close, inspect] {
+            HWND box = FindBox();
+            ASSERT_NE(box, nullptr);
+            UpdateWindow(box);
+            ownerEnabled = IsWindowEnabled(owner);
+            if (inspect)
+                inspect(box);
+            switch (close) {
+            case Close::LeftButton:
+                ClickAt(box, (type == CUIMessageBox::kTwoButtons ? kLeftButton : kOnlyButton).CenterPoint());
+                break;
+            case Close::RightButton:
+                ClickAt(box, kRightButton.CenterPoint());
+                break;
+            case Close::FromOutside:
+                PostMessageW(box, WM_CLOSE, 9, 0);
+                break;
+            case Close::ByTheWindowManager:
+                display_->RequestClose(box);
+                break;
+            }
+        });
+        return ShowMessageBox(owner, text, L"Caption", type);
+    }
+
+    coretest::TestDialog ownerDialog;
+    HWND owner = nullptr;
+    std::unique_ptr<StepWindow> step;
+    BOOL ownerEnabled = TRUE;
+};
+
+TEST_F(MessageBoxTest, ResultNamesTheButtonOrTheCloseThatEndedIt)
+{
+    struct Case {
+        const char* name;
+        int type;
+        Close close;
+        UINT result;
+    };
+    const Case cases[] = {
+        { "one button", CUIMessageBox::kOneButton, Close::LeftButton, 1 },
+        { "two buttons, left", CUIMessageBox::kTwoButtons, Close::LeftButton, 1 },
+        { "two buttons, right", CUIMessageBox::kTwoButtons, Close::RightButton, 2 },
+        { "no button, closed from outside", 7, Close::FromOutside, 9 },
+        { "one button, closed from outside", CUIMessageBox::kOneButton, Close::FromOutside, 9 },
+        { "window manager close", CUIMessageBox::kTwoButtons, Close::ByTheWindowManager, 0 },
+    };
+    for (const Case& c : cases) {
+        ownerEnabled = TRUE;
+        EXPECT_EQ(Run(L"Message", c.type, c.close), c.result) << c.name;
+        EXPECT_FALSE(ownerEnabled) << c.name << ": the owner is disabled while the box runs";
+        EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
+        EXPECT_EQ(FindBox(), nullptr) << c.name << ": the box is gone";
+    }
+}
+
+TEST_F(MessageBoxTest, ButtonsCaptionAndTextFollowTheType)
+{
+    struct Case {
+        int type;
+        std::vector<std::pair<UINT, std::wstring>> buttons;
+    };
+    const Case cases[] = {
+        { CUIMessageBox::kOneButton, { { CUIMessageBox::kOkId, L"OK" } } },
+        { CUIMessageBox::kTwoButtons, { { CUIMessageBox::kOkId, L"OK" }, { CUIMessageBox::kCancelId, L"Cancel" } } },
+        { 1, {} },
+    };
+    for (const Case& c : cases) {
+        CUIMessageBox box(nullptr, L"Title");
+        HWND window = box.CreateMessageBox(owner, c.type);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & 0x96000000u, 0x96000000u);
+        EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        EXPECT_EQ(box.GetControl(CUIMessageBox::kCaptionId)->GetRect(), CRect(20, 15, 410, 45));
+        EXPECT_EQ(static_cast<DUI::MText*>(box.GetControl(CUIMessageBox::kCaptionId))->GetTitle(), CString(L"Title"));
+        EXPECT_EQ(static_cast<DUI::MText*>(box.GetControl(CUIMessageBox::kTextId))->GetTitle(), CString(L""))
+            << "a null text is empty";
+        EXPECT_EQ(box.GetControl(CUIMessageBox::kTextId)->GetRect(), kTextArea);
+        size_t buttons = 0;
+        for (UINT id : { CUIMessageBox::kOkId, CUIMessageBox::kCancelId })
+            buttons += box.GetControl(id) != nullptr;
+        EXPECT_EQ(buttons, c.buttons.size()) << "type " << c.type;
+        for (const auto& [id, title] : c.buttons) {
+            auto* button = static_cast<DUI::MControlFont*>(box.GetControl(id));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->GetTitle(), CString(title.c_str()));
+            const CRect expected = c.type == CUIMessageBox::kOneButton ? kOnlyButton
+                : id == CUIMessageBox::kOkId                           ? kLeftButton
+                                                                       : kRightButton;
+            EXPECT_EQ(button->GetRect(), expected) << "type " << c.type << " button " << id;
+        }
+        EXPECT_EQ(box.OnMessage(CUIMessageBox::kOkId, 1, 0, 0), 0) << "a press alone does nothing";
+        EXPECT_EQ(box.OnMessage(CUIMessageBox::kTextId, 2, 0, 0), 0);
+        box.DestroyWindow();
+    }
+}
+
+TEST_F(MessageBoxTest, BoxIsCentredOverItsOwnerAndDrawsItsButtons)
+{
+    RECT bounds {};
+    DWORD background = 0;
+    DWORD left = 0;
+    DWORD right = 0;
+    DWORD between = 0;
+    Run(L"Delete the macro?", CUIMessageBox::kTwoButtons, Close::RightButton, [&](HWND box) {
+        GetWindowRect(box, &bounds);
+        SavePng(box, "message-box.png");
+        background = display_->PixelAt(box, 215, 60);
+        left = display_->PixelAt(box, kLeftButton.left + 4, kLeftButton.top + 3);
+        right = display_->PixelAt(box, kRightButton.right - 4, kRightButton.bottom - 4);
+        between = display_->PixelAt(box, 215, 198);
+    });
+    EXPECT_EQ(CRect(bounds), CRect(585, 385, 1015, 615)) << "centred over the owner";
+    EXPECT_NE(left, background) << "the left button is drawn";
+    EXPECT_NE(right, background) << "the right button is drawn";
+    EXPECT_EQ(between, background) << "nothing between the buttons";
+}
+
+TEST_F(MessageBoxTest, LongMessageWrapsAndStaysCentredBetweenCaptionAndButtons)
+{
+    std::pair<int, int> shortRows;
+    std::pair<int, int> longRows;
+    Run(L"Short", CUIMessageBox::kOneButton, Close::LeftButton,
+        [&](HWND box) { shortRows = TextRows(box, kTextArea); });
+    Run(L"This message is far too long for one line of the box, so it wraps over several lines that stay "
+        L"centred between the caption and the button.",
+        CUIMessageBox::kOneButton, Close::LeftButton, [&](HWND box) {
+            longRows = TextRows(box, kTextArea);
+            SavePng(box, "message-box-long.png");
+        });
+    ASSERT_GE(shortRows.first, 0);
+    ASSERT_GE(longRows.first, 0);
+    const int shortHeight = shortRows.second - shortRows.first;
+    const int longHeight = longRows.second - longRows.first;
+    EXPECT_GT(longHeight, 2 * shortHeight) << "several lines";
+    const int middle = (kTextArea.top + kTextArea.bottom) / 2;
+    EXPECT_NEAR((shortRows.first + shortRows.second) / 2, middle, 6);
+    EXPECT_NEAR((longRows.first + longRows.second) / 2, middle, 6);
+}
+
+}
