@@ -500,7 +500,16 @@ LRESULT MRichEdit::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)
         SetControlFocus(1);
-    return Forward(message, wParam, lParam);
+    LRESULT result = Forward(message, wParam, lParam);
+    // A drag of the text ran its own loop, which took the release: the window still has to see it.
+    if (message == WM_MOUSEMOVE && m_manager && m_manager->IsButtonDown() && ::GetKeyState(VK_LBUTTON) >= 0) {
+        POINT cursor {};
+        ::GetCursorPos(&cursor);
+        ::ScreenToClient(m_manager->GetPaintWnd(), &cursor);
+        ::PostMessageW(m_manager->GetPaintWnd(), WM_LBUTTONUP, 0,
+            MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+    }
+    return result;
 }
 
 bool MRichEdit::DrawFrameColumns(HDC& dc, int width, int height, bool withPlaceholder, bool centreTip, int tipDown)
