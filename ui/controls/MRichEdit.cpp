@@ -308,7 +308,6 @@ void MRichEdit::SetFont(const wchar_t* face, int size, int bold, int underline, 
     if (!font)
         return;
     m_host->SetFont(font);
-    m_host->GetTextServices()->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
     DeleteObject(font);
 }
 
