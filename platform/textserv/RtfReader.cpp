@@ -32,7 +32,7 @@ namespace {
             while (m_at < m_rtf.size()) {
                 char c = m_rtf[m_at++];
                 if (c == '{') {
-                    m_stack.push_back(m_state);
+                    BeginGroup();
                 } else if (c == '}') {
                     EndGroup();
                 } else if (c == '\\') {
@@ -63,8 +63,20 @@ namespace {
             m_lastAlignment = alignment;
         }
 
+        void BeginGroup()
+        {
+            if (m_stack.size() < kDeepestGroup)
+                m_stack.push_back(m_state);
+            else
+                ++m_flattenedGroups;
+        }
+
         void EndGroup()
         {
+            if (m_flattenedGroups > 0) {
+                --m_flattenedGroups;
+                return;
+            }
             if (m_state.destination == Destination::FontTable && !m_fontName.empty())
                 FinishFont();
             if (m_stack.empty())
@@ -292,6 +304,10 @@ namespace {
         CharStyle m_default;
         GroupState m_state;
         std::vector<GroupState> m_stack;
+        // Groups nested deeper than this share their parent's state, so that a stream of braces
+        // cannot take all memory.
+        static constexpr std::size_t kDeepestGroup = 1000;
+        std::size_t m_flattenedGroups = 0;
         RtfDocument m_document;
         std::vector<WORD> m_characterAlignments;
         WORD m_lastAlignment = PFA_LEFT;

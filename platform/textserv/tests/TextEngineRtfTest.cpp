@@ -207,6 +207,20 @@ TEST(RtfReader, ReadsParagraphAlignmentsTolerantly)
     }
 }
 
+TEST(RtfReader, DeeplyNestedGroupsKeepTheirTextInBoundedMemory)
+{
+    const std::size_t depth = 200000;
+    std::string rtf = "{\\rtf1 " + std::string(depth, '{') + "deep" + std::string(depth, '}') + " plain}";
+    std::optional<RtfDocument> document = ReadRtf(rtf, CharStyle {});
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->text, L"deep plain");
+    std::string bold = "{\\rtf1 {{\\b x}y}z}";
+    document = ReadRtf(bold, CharStyle {});
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(document->styles[0].bold);
+    EXPECT_FALSE(document->styles[1].bold) << "shallow groups still keep their own state";
+}
+
 TEST_F(TextEngineRtfTest, ReaderKeepsTheTextOfForeignFiles)
 {
     const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1 Courier "
