@@ -42,8 +42,9 @@ private:
     void DropText(POINTL screen, const std::wstring& text, DWORD effect);
     // A press on the selection may start a drag of it; a password is never dragged.
     bool CanDragFrom(POINT layoutPoint);
-    // Runs the drag to its end, then removes the text when the target took it as a move.
-    void DragSelection();
+    // Runs the drag to its end, then removes the text when the target took it as a move; false
+    // when no drag could start.
+    bool DragSelection();
 
     LRESULT StreamIn(WPARAM format, EDITSTREAM& stream);
     LRESULT StreamOut(WPARAM format, EDITSTREAM& stream);

@@ -43,10 +43,17 @@ std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPAR
     case WM_MOUSEMOVE:
         if (m_dragFrom) {
             int reach = std::max(1, GetSystemMetrics(SM_CXDRAG) / 2);
-            if (std::abs(point.x - m_dragFrom->x) > reach || std::abs(point.y - m_dragFrom->y) > reach) {
+            POINT from = *m_dragFrom;
+            if (std::abs(point.x - from.x) > reach || std::abs(point.y - from.y) > reach) {
                 m_dragFrom.reset();
                 m_host->TxSetCapture(FALSE);
-                DragSelection();
+                if (!DragSelection()) {
+                    // No drag to be had: the press selects as on any text.
+                    Select(Layout().IndexAt({ from.x - origin.x, from.y - origin.y }),
+                        Layout().IndexAt({ point.x - origin.x, point.y - origin.y }));
+                    m_selecting = true;
+                    m_host->TxSetCapture(TRUE);
+                }
             }
             return 0;
         }
@@ -250,7 +257,7 @@ bool TextEngine::CanDragFrom(POINT layoutPoint)
     return false;
 }
 
-void TextEngine::DragSelection()
+bool TextEngine::DragSelection()
 {
     TextRange dragged = m_text.Core().Selection();
     auto* data = new TextDataObject(m_text.Core().SelectedText());
@@ -272,6 +279,7 @@ void TextEngine::DragSelection()
         Edit([](TextEditCore& core) { return core.DeleteSelection(); }, false);
     }
     Release();
+    return SUCCEEDED(result);
 }
 
 void TextEngine::KeyDown(WPARAM key)

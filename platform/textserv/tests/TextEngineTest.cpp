@@ -444,6 +444,46 @@ TEST_F(TextEngineTest, ParagraphFormatCoversTheSelectedParagraphs)
     EXPECT_EQ(Alignments(), (std::vector<WORD> { Centre, Centre }));
 }
 
+TEST_F(TextEngineTest, PressOnTheSelectionWaitsForADrag)
+{
+    SetText(L"hello world");
+    POINTL inside = PosFromChar(2);
+    LPARAM at = MAKELPARAM(inside.x + 1, inside.y + 3);
+    POINTL far = PosFromChar(9);
+    LPARAM beyond = MAKELPARAM(far.x + 1, far.y + 3);
+    auto selection = [this] {
+        CHARRANGE range = GetSel();
+        return std::make_pair(static_cast<long>(range.cpMin), static_cast<long>(range.cpMax));
+    };
+
+    SetSel(0, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(selection(), std::make_pair(0L, 5L)) << "the selection waits to be dragged";
+    EXPECT_TRUE(host.captured);
+    Send(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(selection(), std::make_pair(2L, 2L)) << "a click without a drag puts the caret there";
+    EXPECT_FALSE(host.captured);
+
+    // Without drag and drop in the process no drag starts: the press selects as on any text.
+    SetSel(0, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, beyond);
+    EXPECT_EQ(selection(), std::make_pair(2L, 9L));
+    EXPECT_TRUE(host.captured);
+    Send(WM_LBUTTONUP, 0, beyond);
+    EXPECT_EQ(Text(), L"hello world");
+    EXPECT_FALSE(host.captured);
+
+    host.bits |= TXTBIT_USEPASSWORD;
+    Reload();
+    inside = PosFromChar(2); // the bullets are wider than the letters
+    at = MAKELPARAM(inside.x + 1, inside.y + 3);
+    SetSel(0, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(selection(), std::make_pair(2L, 2L)) << "a password is never dragged";
+    Send(WM_LBUTTONUP, 0, at);
+}
+
 TEST_F(TextEngineTest, UndoAndRedoManyStepsWithinTheLimit)
 {
     Type(L"abc");
