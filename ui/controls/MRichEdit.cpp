@@ -500,8 +500,10 @@ LRESULT MRichEdit::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)
         SetControlFocus(1);
     LRESULT result = Forward(message, wParam, lParam);
-    // A drag of the text ran its own loop, which took the release: the window still has to see it.
-    if (message == WM_MOUSEMOVE && m_manager && m_manager->IsButtonDown() && ::GetKeyState(VK_LBUTTON) >= 0) {
+    // A drag of the text ran its own loop, which took the capture and the release: the window
+    // still has to see the release.
+    if (message == WM_MOUSEMOVE && m_manager && m_manager->IsButtonDown() && ::GetKeyState(VK_LBUTTON) >= 0
+        && ::GetCapture() != m_manager->GetPaintWnd()) {
         POINT cursor {};
         ::GetCursorPos(&cursor);
         ::ScreenToClient(m_manager->GetPaintWnd(), &cursor);

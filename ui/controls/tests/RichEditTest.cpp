@@ -444,6 +444,8 @@ TEST_F(RichEditDragTest, SelectionMovesOrCopiesToAnotherField)
     EXPECT_EQ(Title(other), L"intodrag ");
     EXPECT_EQ(Title(edit), L"me") << "a move takes the text out of the source";
     EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(dialog.manager.IsButtonDown(), 0) << "the window saw the release the drag took";
+    EXPECT_EQ(dialog.manager.IsCaptured(), 0);
 
     edit->SetSel(0, 2);
     Drag(edit, 0, EndOf(other), true);
