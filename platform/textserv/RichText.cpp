@@ -125,6 +125,7 @@ bool RichText::Format(TextRange range, const CHARFORMAT2W& format)
 bool RichText::Align(TextRange range, WORD alignment)
 {
     std::vector<std::size_t> starts = ParagraphStarts(m_core.Text());
+    m_alignments.resize(starts.size(), m_defaultAlignment);
     auto [first, last] = ParagraphsOf(starts, range);
     Snapshot before = Take();
     bool changed = false;
