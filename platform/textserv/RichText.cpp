@@ -1,8 +1,32 @@
 #include "platform/textserv/RichText.h"
 
+#include "platform/textserv/Paragraphs.h"
+
 #include <algorithm>
 
 namespace platform::textserv {
+
+namespace {
+
+    // The one stretch between the common start and the common end of two texts.
+    Replacement Difference(const std::wstring& before, const std::wstring& after)
+    {
+        std::size_t prefix = 0;
+        std::size_t shorter = std::min(after.size(), before.size());
+        while (prefix < shorter && after[prefix] == before[prefix])
+            ++prefix;
+        std::size_t suffix = 0;
+        while (suffix < shorter - prefix && after[after.size() - 1 - suffix] == before[before.size() - 1 - suffix])
+            ++suffix;
+        return { prefix, before.size() - prefix - suffix, after.size() - prefix - suffix };
+    }
+
+    template <typename T> auto At(std::vector<T>& items, std::size_t index)
+    {
+        return items.begin() + static_cast<std::ptrdiff_t>(index);
+    }
+
+}
 
 void RichText::SetDefaultStyle(const CharStyle& style)
 {
@@ -22,18 +46,24 @@ CharStyle RichText::StyleAtCaret() const
 
 void RichText::SetInsertionStyle(const CharStyle& style) { m_insertion.emplace(m_core.Caret(), style); }
 
-void RichText::SetText(std::wstring_view text)
+void RichText::SetDefaultAlignment(WORD alignment)
 {
-    m_core.SetText(text);
-    m_styles.assign(m_core.Text().size(), m_default);
-    EmptyUndo();
+    for (WORD& each : m_alignments)
+        if (each == m_defaultAlignment)
+            each = alignment;
+    m_defaultAlignment = alignment;
 }
 
-void RichText::SetFormattedText(std::wstring_view text, const std::vector<CharStyle>& styles)
+void RichText::SetText(std::wstring_view text) { SetFormattedText(text, {}, {}); }
+
+void RichText::SetFormattedText(
+    std::wstring_view text, const std::vector<CharStyle>& styles, const std::vector<WORD>& alignments)
 {
     m_core.SetText(text);
     m_styles = styles;
     m_styles.resize(m_core.Text().size(), m_default);
+    m_alignments = alignments;
+    m_alignments.resize(ParagraphStarts(m_core.Text()).size(), m_defaultAlignment);
     EmptyUndo();
 }
 
@@ -42,27 +72,36 @@ EditResult RichText::Edit(const std::function<EditResult(TextEditCore&)>& edit, 
     Snapshot before = Take();
     CharStyle inserted = StyleAtCaret();
     m_insertion.reset();
+    m_core.ForgetReplacement();
     EditResult result = edit(m_core);
     const std::wstring& after = m_core.Text();
     if (after == before.text)
         return result;
-    // The edit replaced one stretch: what lies between the common start and the common end.
-    std::size_t prefix = 0;
-    std::size_t shorter = std::min(after.size(), before.text.size());
-    while (prefix < shorter && after[prefix] == before.text[prefix])
-        ++prefix;
-    std::size_t suffix = 0;
-    while (
-        suffix < shorter - prefix && after[after.size() - 1 - suffix] == before.text[before.text.size() - 1 - suffix])
-        ++suffix;
-    m_styles.erase(
-        m_styles.begin() + static_cast<std::ptrdiff_t>(prefix), m_styles.end() - static_cast<std::ptrdiff_t>(suffix));
-    m_styles.insert(m_styles.begin() + static_cast<std::ptrdiff_t>(prefix), after.size() - prefix - suffix, inserted);
+    Replacement replaced = m_core.LastReplacement().value_or(Difference(before.text, after));
+    m_styles.erase(At(m_styles, replaced.start), At(m_styles, replaced.start + replaced.removed));
+    m_styles.insert(At(m_styles, replaced.start), replaced.inserted, inserted);
+    Realign(before.text, after, replaced);
     if (canUndo)
         Remember(std::move(before), typing);
     else
         EmptyUndo();
     return result;
+}
+
+void RichText::Realign(const std::wstring& before, const std::wstring& after, const Replacement& replaced)
+{
+    std::vector<std::size_t> oldStarts = ParagraphStarts(before);
+    std::vector<std::size_t> newStarts = ParagraphStarts(after);
+    m_alignments.resize(oldStarts.size(), m_defaultAlignment);
+    std::size_t first = ParagraphOf(oldStarts, replaced.start);
+    std::size_t last = ParagraphOf(oldStarts, replaced.start + replaced.removed);
+    std::size_t made = std::max(ParagraphOf(newStarts, replaced.start + replaced.inserted), first) - first + 1;
+    WORD kept = replaced.start > oldStarts[first] ? m_alignments[first] : m_alignments[last];
+    std::vector<WORD> alignments(m_alignments.begin(), At(m_alignments, first));
+    alignments.insert(alignments.end(), made, kept);
+    alignments.insert(alignments.end(), At(m_alignments, last + 1), m_alignments.end());
+    alignments.resize(newStarts.size(), m_defaultAlignment);
+    m_alignments = std::move(alignments);
 }
 
 bool RichText::Format(TextRange range, const CHARFORMAT2W& format)
@@ -81,6 +120,52 @@ bool RichText::Format(TextRange range, const CHARFORMAT2W& format)
         Remember(std::move(before), false);
     }
     return changed;
+}
+
+bool RichText::Align(TextRange range, WORD alignment)
+{
+    std::vector<std::size_t> starts = ParagraphStarts(m_core.Text());
+    m_alignments.resize(starts.size(), m_defaultAlignment);
+    auto [first, last] = ParagraphsOf(starts, range);
+    Snapshot before = Take();
+    bool changed = false;
+    for (std::size_t i = first; i <= last; ++i) {
+        changed |= m_alignments[i] != alignment;
+        m_alignments[i] = alignment;
+    }
+    if (changed) {
+        m_core.SetModified(true);
+        Remember(std::move(before), false);
+    }
+    return changed;
+}
+
+bool RichText::Move(TextRange range, std::size_t to)
+{
+    std::wstring text = m_core.Text();
+    range.end = std::min(range.end, text.size());
+    range.start = std::min(range.start, range.end);
+    to = std::min(to, text.size());
+    if (range.Empty() || (to >= range.start && to <= range.end))
+        return false;
+    Snapshot before = Take();
+    std::wstring moved = text.substr(range.start, range.Length());
+    std::vector<CharStyle> movedStyles(At(m_styles, range.start), At(m_styles, range.end));
+    text.erase(range.start, range.Length());
+    m_styles.erase(At(m_styles, range.start), At(m_styles, range.end));
+    Realign(before.text, text, { range.start, range.Length(), 0 });
+    if (to >= range.end)
+        to -= range.Length();
+    std::wstring removed = text;
+    text.insert(to, moved);
+    m_styles.insert(At(m_styles, to), movedStyles.begin(), movedStyles.end());
+    Realign(removed, text, { to, 0, moved.size() });
+    m_core.SetText(text);
+    m_core.Select(to, to + moved.size());
+    m_core.SetModified(true);
+    m_insertion.reset();
+    Remember(std::move(before), false);
+    return true;
 }
 
 bool RichText::Undo()
@@ -122,7 +207,10 @@ std::size_t RichText::SetUndoLimit(std::size_t limit)
     return m_undoLimit;
 }
 
-RichText::Snapshot RichText::Take() const { return { m_core.Text(), m_styles, m_core.Anchor(), m_core.Caret() }; }
+RichText::Snapshot RichText::Take() const
+{
+    return { m_core.Text(), m_styles, m_alignments, m_core.Anchor(), m_core.Caret() };
+}
 
 void RichText::Restore(const Snapshot& snapshot)
 {
@@ -130,6 +218,7 @@ void RichText::Restore(const Snapshot& snapshot)
     m_core.Select(snapshot.anchor, snapshot.caret);
     m_core.SetModified(true);
     m_styles = snapshot.styles;
+    m_alignments = snapshot.alignments;
 }
 
 void RichText::Remember(Snapshot before, bool typing)

@@ -14,7 +14,7 @@ namespace platform::textserv {
 struct RtfDocument {
     std::wstring text; // line breaks as "\r\n"
     std::vector<CharStyle> styles; // one per character of text
-    WORD alignment = PFA_LEFT;
+    std::vector<WORD> alignments; // one per paragraph
 };
 
 std::string WriteRtf(const RtfDocument& document);

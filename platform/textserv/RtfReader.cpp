@@ -1,3 +1,4 @@
+#include "platform/textserv/Paragraphs.h"
 #include "platform/textserv/RtfDocument.h"
 
 #include <cctype>
@@ -12,6 +13,7 @@ namespace {
 
     struct GroupState {
         CharStyle style;
+        WORD alignment = PFA_LEFT;
         Destination destination = Destination::Text;
         int unicodeSkip = 1;
     };
@@ -30,7 +32,7 @@ namespace {
             while (m_at < m_rtf.size()) {
                 char c = m_rtf[m_at++];
                 if (c == '{') {
-                    m_stack.push_back(m_state);
+                    BeginGroup();
                 } else if (c == '}') {
                     EndGroup();
                 } else if (c == '\\') {
@@ -39,12 +41,42 @@ namespace {
                     Character(static_cast<unsigned char>(c));
                 }
             }
+            AlignParagraphs();
             return std::move(m_document);
         }
 
     private:
+        // A paragraph takes the alignment in effect at its last character (its break); an empty
+        // last paragraph the one last set.
+        void AlignParagraphs()
+        {
+            std::vector<std::size_t> starts = ParagraphStarts(m_document.text);
+            starts.push_back(m_document.text.size());
+            for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+                m_document.alignments.push_back(
+                    starts[i + 1] > starts[i] ? m_characterAlignments[starts[i + 1] - 1] : m_lastAlignment);
+        }
+
+        void SetAlignment(WORD alignment)
+        {
+            m_state.alignment = alignment;
+            m_lastAlignment = alignment;
+        }
+
+        void BeginGroup()
+        {
+            if (m_stack.size() < kDeepestGroup)
+                m_stack.push_back(m_state);
+            else
+                ++m_flattenedGroups;
+        }
+
         void EndGroup()
         {
+            if (m_flattenedGroups > 0) {
+                --m_flattenedGroups;
+                return;
+            }
             if (m_state.destination == Destination::FontTable && !m_fontName.empty())
                 FinishFont();
             if (m_stack.empty())
@@ -163,11 +195,11 @@ namespace {
             else if (word == "u")
                 Unicode(value);
             else if (word == "qc")
-                m_document.alignment = PFA_CENTER;
+                SetAlignment(PFA_CENTER);
             else if (word == "qr")
-                m_document.alignment = PFA_RIGHT;
-            else if (word == "ql")
-                m_document.alignment = PFA_LEFT;
+                SetAlignment(PFA_RIGHT);
+            else if (word == "ql" || word == "qj" || word == "pard")
+                SetAlignment(PFA_LEFT); // justified text is laid out from the left
         }
 
         void Font(int number)
@@ -263,6 +295,8 @@ namespace {
                 return;
             m_document.text += text;
             m_document.styles.insert(m_document.styles.end(), text.size(), m_state.style);
+            m_characterAlignments.insert(m_characterAlignments.end(), text.size(), m_state.alignment);
+            m_lastAlignment = m_state.alignment;
         }
 
         std::string_view m_rtf;
@@ -270,7 +304,13 @@ namespace {
         CharStyle m_default;
         GroupState m_state;
         std::vector<GroupState> m_stack;
+        // Groups nested deeper than this share their parent's state, so that a stream of braces
+        // cannot take all memory.
+        static constexpr std::size_t kDeepestGroup = 1000;
+        std::size_t m_flattenedGroups = 0;
         RtfDocument m_document;
+        std::vector<WORD> m_characterAlignments;
+        WORD m_lastAlignment = PFA_LEFT;
         std::vector<std::pair<int, std::wstring>> m_fonts;
         int m_fontNumber = 0;
         std::wstring m_fontName;

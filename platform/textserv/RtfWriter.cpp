@@ -1,3 +1,4 @@
+#include "platform/textserv/Paragraphs.h"
 #include "platform/textserv/RtfDocument.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 namespace platform::textserv {
 
 namespace {
+
+    constexpr wchar_t kParagraphSeparator = 0x2029;
 
     template <typename T> std::size_t IndexOf(std::vector<T>& table, const T& value)
     {
@@ -43,6 +46,33 @@ namespace {
         return out;
     }
 
+    void AppendRun(std::string& out, const RtfDocument& document, std::size_t start, std::size_t end,
+        std::vector<std::wstring>& faces, std::vector<COLORREF>& colors)
+    {
+        const std::wstring& text = document.text;
+        const CharStyle& style = document.styles[start];
+        out += "{\\f" + std::to_string(IndexOf(faces, style.face)) + "\\fs" + std::to_string(style.heightTwips / 10);
+        out += style.bold ? "\\b" : "";
+        out += style.italic ? "\\i" : "";
+        out += style.underline ? "\\ul" : "";
+        if (!style.autoColor)
+            out += "\\cf" + std::to_string(IndexOf(colors, style.color) + 1);
+        if (style.offsetTwips > 0)
+            out += "\\up" + std::to_string(style.offsetTwips / 10);
+        else if (style.offsetTwips < 0)
+            out += "\\dn" + std::to_string(-style.offsetTwips / 10);
+        out += ' ';
+        for (std::size_t i = start; i < end; ++i) {
+            if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r')
+                continue; // the second half of a line break
+            if (text[i] == L'\r' || text[i] == L'\n' || text[i] == kParagraphSeparator)
+                out += "\\par\n";
+            else
+                AppendEscaped(out, std::wstring_view(text).substr(i, 1));
+        }
+        out += '}';
+    }
+
 }
 
 std::string WriteRtf(const RtfDocument& document)
@@ -61,35 +91,21 @@ std::string WriteRtf(const RtfDocument& document)
     for (COLORREF color : colors)
         out += "\\red" + std::to_string(GetRValue(color)) + "\\green" + std::to_string(GetGValue(color)) + "\\blue"
             + std::to_string(GetBValue(color)) + ";";
-    out += "}\\uc1\\pard";
-    out += document.alignment == PFA_CENTER ? "\\qc" : document.alignment == PFA_RIGHT ? "\\qr" : "\\ql";
+    out += "}\\uc1";
     const std::wstring& text = document.text;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = start + 1;
-        while (end < text.size() && document.styles[end] == document.styles[start])
-            ++end;
-        const CharStyle& style = document.styles[start];
-        out += "{\\f" + std::to_string(IndexOf(faces, style.face)) + "\\fs" + std::to_string(style.heightTwips / 10);
-        out += style.bold ? "\\b" : "";
-        out += style.italic ? "\\i" : "";
-        out += style.underline ? "\\ul" : "";
-        if (!style.autoColor)
-            out += "\\cf" + std::to_string(IndexOf(colors, style.color) + 1);
-        if (style.offsetTwips > 0)
-            out += "\\up" + std::to_string(style.offsetTwips / 10);
-        else if (style.offsetTwips < 0)
-            out += "\\dn" + std::to_string(-style.offsetTwips / 10);
-        out += ' ';
-        for (std::size_t i = start; i < end; ++i) {
-            if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r')
-                continue; // the second half of a line break
-            if (text[i] == L'\r' || text[i] == L'\n')
-                out += "\\par\n";
-            else
-                AppendEscaped(out, std::wstring_view(text).substr(i, 1));
+    std::vector<std::size_t> starts = ParagraphStarts(text);
+    starts.push_back(text.size());
+    for (std::size_t paragraph = 0; paragraph + 1 < starts.size(); ++paragraph) {
+        WORD alignment = paragraph < document.alignments.size() ? document.alignments[paragraph] : PFA_LEFT;
+        out += alignment == PFA_CENTER ? "\\pard\\qc" : alignment == PFA_RIGHT ? "\\pard\\qr" : "\\pard\\ql";
+        // Runs stop at the end of each paragraph so that its format stays with it.
+        for (std::size_t start = starts[paragraph]; start < starts[paragraph + 1];) {
+            std::size_t end = start + 1;
+            while (end < starts[paragraph + 1] && document.styles[end] == document.styles[start])
+                ++end;
+            AppendRun(out, document, start, end, faces, colors);
+            start = end;
         }
-        out += '}';
-        start = end;
     }
     out += "}";
     return out;

@@ -2,6 +2,7 @@
 
 #include "platform/com/GlobalMemory.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Messages.h"
 
 #include <cwchar>
 #include <optional>
@@ -65,24 +66,28 @@ ULONG TextDropTarget::Release()
 
 void TextDropTarget::Detach() { m_sink = Sink {}; }
 
-DWORD TextDropTarget::Effect() const
+DWORD TextDropTarget::Effect(DWORD keyState, DWORD allowed) const
 {
-    return m_hasText && m_sink.accepts && m_sink.accepts() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    if (!m_hasText || !m_sink.accepts || !m_sink.accepts())
+        return DROPEFFECT_NONE;
+    if ((allowed & DROPEFFECT_MOVE) && !(keyState & MK_CONTROL))
+        return DROPEFFECT_MOVE;
+    return allowed & DROPEFFECT_COPY;
 }
 
-HRESULT TextDropTarget::DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect)
+HRESULT TextDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL, DWORD* effect)
 {
     FORMATETC format = TextFormat();
     m_hasText = data && data->QueryGetData(&format) == S_OK;
     if (effect)
-        *effect = Effect();
+        *effect = Effect(keyState, *effect);
     return S_OK;
 }
 
-HRESULT TextDropTarget::DragOver(DWORD, POINTL, DWORD* effect)
+HRESULT TextDropTarget::DragOver(DWORD keyState, POINTL, DWORD* effect)
 {
     if (effect)
-        *effect = Effect();
+        *effect = Effect(keyState, *effect);
     return S_OK;
 }
 
@@ -92,14 +97,16 @@ HRESULT TextDropTarget::DragLeave()
     return S_OK;
 }
 
-HRESULT TextDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect)
+HRESULT TextDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect)
 {
-    DWORD chosen = DROPEFFECT_NONE;
-    if (m_sink.accepts && m_sink.accepts()) {
-        if (std::optional<std::wstring> text = TextOf(data)) {
-            m_sink.drop(point, *text);
-            chosen = DROPEFFECT_COPY;
-        }
+    FORMATETC format = TextFormat();
+    m_hasText = data && data->QueryGetData(&format) == S_OK;
+    DWORD chosen = Effect(keyState, effect ? *effect : DROPEFFECT_COPY);
+    if (chosen != DROPEFFECT_NONE) {
+        if (std::optional<std::wstring> text = TextOf(data))
+            m_sink.drop(point, *text, chosen);
+        else
+            chosen = DROPEFFECT_NONE;
     }
     m_hasText = false;
     if (effect)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The engine's drop target: text dropped on the engine goes in at the character under the pointer.
+// The engine's drop target: text dropped on the engine goes in at the character under the pointer,
+// moved when the source allows it, copied when it does not or Ctrl is held.
 #include "platform/com/DragDrop.h"
 
 #include <functional>
@@ -13,8 +14,8 @@ public:
     struct Sink {
         // Whether the text may take a drop now (not read-only).
         std::function<bool()> accepts;
-        // Inserts text at the screen point.
-        std::function<void(POINTL, const std::wstring&)> drop;
+        // Inserts text at the screen point; the effect is the one chosen (move or copy).
+        std::function<void(POINTL, const std::wstring&, DWORD)> drop;
     };
 
     explicit TextDropTarget(Sink sink);
@@ -35,7 +36,7 @@ public:
 
 private:
     ~TextDropTarget() = default;
-    DWORD Effect() const;
+    DWORD Effect(DWORD keyState, DWORD allowed) const;
 
     ULONG m_references = 1;
     Sink m_sink;

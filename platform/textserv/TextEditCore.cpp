@@ -15,6 +15,7 @@ void TextEditCore::SetText(std::wstring_view text)
     m_text.assign(text);
     m_anchor = m_caret = 0;
     m_undo.reset();
+    m_lastReplacement.reset();
     m_lastKind = EditKind::None;
     m_modified = false;
 }
@@ -89,6 +90,7 @@ EditResult TextEditCore::Replace(TextRange range, std::wstring_view text, EditKi
     bool continues = kind != EditKind::None && kind == m_lastKind && m_undo;
     if (!continues)
         m_undo = Snapshot { m_text, m_anchor, m_caret };
+    m_lastReplacement = Replacement { range.start, range.Length(), text.size() };
     m_text.replace(range.start, range.Length(), text);
     m_anchor = m_caret = range.start + text.size();
     m_lastKind = kind;
@@ -177,6 +179,7 @@ bool TextEditCore::Undo()
     m_anchor = std::min(m_undo->anchor, m_text.size());
     m_caret = std::min(m_undo->caret, m_text.size());
     m_undo = std::move(current);
+    m_lastReplacement.reset();
     m_lastKind = EditKind::None;
     m_modified = true;
     return true;

@@ -19,6 +19,13 @@ struct EditRules {
 
 enum class EditResult { Unchanged, Changed, AtLimit };
 
+// One stretch of the text replaced by an edit: what it removed and what it put in at start.
+struct Replacement {
+    std::size_t start = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+};
+
 class TextEditCore {
 public:
     static constexpr std::size_t kDefaultLimit = 32767;
@@ -54,6 +61,10 @@ public:
     // Removes the selection (cut, clear).
     EditResult DeleteSelection();
 
+    // The stretch the last edit replaced, until it is forgotten or the text is set.
+    const std::optional<Replacement>& LastReplacement() const { return m_lastReplacement; }
+    void ForgetReplacement() { m_lastReplacement.reset(); }
+
     bool CanUndo() const { return m_undo.has_value(); }
     // Puts back the text before the last edit; undoing again restores the edit.
     bool Undo();
@@ -83,6 +94,7 @@ private:
     std::size_t m_limit = kDefaultLimit;
     bool m_modified = false;
     std::optional<Snapshot> m_undo;
+    std::optional<Replacement> m_lastReplacement;
     EditKind m_lastKind = EditKind::None;
 };
 

@@ -29,7 +29,7 @@ TextEngine::TextEngine(ITextHost* host)
         m_logPixels = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
         m_host->TxReleaseDC(dc);
     }
-    ReadHostProperties();
+    ReadHostProperties(~DWORD { 0 });
 }
 
 TextEngine::~TextEngine()
@@ -48,7 +48,7 @@ HRESULT TextEngine::TxGetDropTarget(IDropTarget** target)
     if (!m_dropTarget) {
         TextDropTarget::Sink sink;
         sink.accepts = [this] { return !Has(TXTBIT_READONLY); };
-        sink.drop = [this](POINTL point, const std::wstring& text) { DropText(point, text); };
+        sink.drop = [this](POINTL point, const std::wstring& text, DWORD effect) { DropText(point, text, effect); };
         m_dropTarget = new TextDropTarget(std::move(sink));
     }
     m_dropTarget->AddRef();
@@ -79,7 +79,7 @@ ULONG TextEngine::Release()
     return left;
 }
 
-void TextEngine::ReadHostProperties()
+void TextEngine::ReadHostProperties(DWORD changed)
 {
     m_host->TxGetPropertyBits(~DWORD { 0 }, &m_bits);
     DWORD maxLength = 0;
@@ -92,8 +92,9 @@ void TextEngine::ReadHostProperties()
     if (m_host->TxGetCharFormat(&format) == S_OK && format)
         m_text.SetDefaultStyle(Applied(m_text.DefaultStyle(), *format));
     const PARAFORMAT2* paragraph = nullptr;
-    if (m_host->TxGetParaFormat(&paragraph) == S_OK && paragraph && (paragraph->dwMask & PFM_ALIGNMENT))
-        m_alignment = paragraph->wAlignment;
+    if ((changed & TXTBIT_PARAFORMATCHANGE) && m_host->TxGetParaFormat(&paragraph) == S_OK && paragraph
+        && (paragraph->dwMask & PFM_ALIGNMENT) && IsSupportedAlignment(paragraph->wAlignment))
+        m_text.SetDefaultAlignment(paragraph->wAlignment);
     ApplyRules();
     m_layout.reset();
 }
@@ -253,6 +254,7 @@ HRESULT TextEngine::OnTxInPlaceActivate(const RECT*)
 
 HRESULT TextEngine::OnTxInPlaceDeactivate()
 {
+    ++m_deactivations;
     m_active = false;
     m_focused = false;
     return S_OK;
@@ -267,9 +269,9 @@ HRESULT TextEngine::TxSetText(LPCWSTR text)
     return S_OK;
 }
 
-HRESULT TextEngine::OnTxPropertyBitsChange(DWORD, DWORD)
+HRESULT TextEngine::OnTxPropertyBitsChange(DWORD mask, DWORD)
 {
-    ReadHostProperties();
+    ReadHostProperties(mask);
     m_host->TxViewChange(TRUE);
     m_host->TxInvalidateRect(nullptr, FALSE);
     return S_OK;

@@ -39,12 +39,19 @@ private:
     std::optional<LRESULT> HandleFormats(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> HandleLines(UINT message, WPARAM wParam, LPARAM lParam);
 
-    void DropText(POINTL screen, const std::wstring& text);
+    void DropText(POINTL screen, const std::wstring& text, DWORD effect);
+    // A press on the selection may start a drag of it; a password is never dragged.
+    bool CanDragFrom(POINT layoutPoint);
+    // Runs the drag to its end, then removes the text when the target took it as a move; false
+    // when no drag could start.
+    bool DragSelection();
 
     LRESULT StreamIn(WPARAM format, EDITSTREAM& stream);
     LRESULT StreamOut(WPARAM format, EDITSTREAM& stream);
 
-    void ReadHostProperties();
+    // What changed names the property bits the host changed; the default paragraph format is
+    // taken over only when it is among them.
+    void ReadHostProperties(DWORD changed);
     bool Has(DWORD bit) const { return (m_bits & bit) != 0; }
     void ApplyRules();
 
@@ -79,7 +86,6 @@ private:
     RichText m_text;
     DWORD m_bits = 0;
     WCHAR m_passwordCharacter = 0;
-    WORD m_alignment = PFA_LEFT;
     DWORD m_eventMask = 0;
     int m_zoomNumerator = 0;
     int m_zoomDenominator = 0;
@@ -94,6 +100,15 @@ private:
     bool m_verticalBarShown = false;
     bool m_reportingBars = false;
     TextDropTarget* m_dropTarget = nullptr;
+    // A press on the selection that has not yet moved far enough to drag.
+    std::optional<POINT> m_dragFrom;
+    struct Drag {
+        TextRange range;
+        // Dropped as a move on this engine, which has moved the text itself.
+        bool movedHere = false;
+    };
+    std::optional<Drag> m_drag;
+    unsigned m_deactivations = 0;
     int m_logPixels = 96;
     std::unique_ptr<TextLayout> m_layout;
     int m_layoutWidth = -1;

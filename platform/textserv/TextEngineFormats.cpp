@@ -1,5 +1,9 @@
 #include "platform/textserv/TextEngine.h"
 
+#include "platform/textserv/Paragraphs.h"
+
+#include <algorithm>
+
 namespace platform::textserv {
 
 std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LPARAM lParam)
@@ -49,8 +53,11 @@ std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LP
         const auto* format = reinterpret_cast<const PARAFORMAT2*>(lParam);
         if (!format)
             return 0;
-        if ((format->dwMask & PFM_ALIGNMENT) && format->wAlignment >= PFA_LEFT && format->wAlignment <= PFA_CENTER)
-            m_alignment = format->wAlignment;
+        if ((format->dwMask & PFM_ALIGNMENT) && IsSupportedAlignment(format->wAlignment)) {
+            // Plain text has one paragraph format for the whole text.
+            TextRange range = Has(TXTBIT_RICHTEXT) ? m_text.Core().Selection() : TextRange { 0, m_text.Text().size() };
+            m_text.Align(range, format->wAlignment);
+        }
         m_layout.reset();
         m_host->TxViewChange(TRUE);
         m_host->TxInvalidateRect(nullptr, FALSE);
@@ -63,8 +70,15 @@ std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LP
         UINT size = format->cbSize;
         *format = PARAFORMAT2 {};
         format->cbSize = size;
-        format->dwMask = PFM_ALIGNMENT;
-        format->wAlignment = m_alignment;
+        // The first paragraph of the selection; the mask says whether the others agree.
+        std::vector<std::size_t> starts = ParagraphStarts(m_text.Text());
+        auto [first, last] = ParagraphsOf(starts, m_text.Core().Selection());
+        const std::vector<WORD>& alignments = m_text.Alignments();
+        format->wAlignment = alignments[first];
+        bool same = std::all_of(alignments.begin() + static_cast<std::ptrdiff_t>(first),
+            alignments.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+            [&](WORD each) { return each == alignments[first]; });
+        format->dwMask = same ? PFM_ALIGNMENT : 0;
         return format->dwMask;
     }
     default:

@@ -1,9 +1,12 @@
 #include "platform/textserv/TextEngine.h"
 
 #include "platform/textserv/TextClipboard.h"
+#include "platform/textserv/TextDataObject.h"
+#include "platform/textserv/TextDropSource.h"
 #include "platform/window/WinUser.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::textserv {
 
@@ -25,18 +28,47 @@ std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPAR
         KeyDown(wParam);
         return 0;
     case WM_LBUTTONDOWN: {
-        std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
         bool extend = (wParam & MK_SHIFT) != 0;
+        if (!extend && CanDragFrom({ point.x - origin.x, point.y - origin.y })) {
+            m_dragFrom = point;
+            m_host->TxSetCapture(TRUE);
+            return 0;
+        }
+        std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
         Select(extend ? m_text.Core().Anchor() : at, at);
         m_selecting = true;
         m_host->TxSetCapture(TRUE);
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (m_dragFrom) {
+            int reach = std::max(1, GetSystemMetrics(SM_CXDRAG) / 2);
+            POINT from = *m_dragFrom;
+            if (std::abs(point.x - from.x) > reach || std::abs(point.y - from.y) > reach) {
+                m_dragFrom.reset();
+                m_host->TxSetCapture(FALSE);
+                if (!DragSelection()) {
+                    // No drag to be had: the press selects as on any text.
+                    Select(Layout().IndexAt({ from.x - origin.x, from.y - origin.y }),
+                        Layout().IndexAt({ point.x - origin.x, point.y - origin.y }));
+                    m_selecting = true;
+                    m_host->TxSetCapture(TRUE);
+                }
+            }
+            return 0;
+        }
         if (m_selecting)
             Select(m_text.Core().Anchor(), Layout().IndexAt({ point.x - origin.x, point.y - origin.y }));
         return 0;
     case WM_LBUTTONUP:
+        if (m_dragFrom) {
+            // A click on the selection without a drag puts the caret there.
+            m_dragFrom.reset();
+            m_host->TxSetCapture(FALSE);
+            std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
+            Select(at, at);
+            return 0;
+        }
         if (m_selecting) {
             m_selecting = false;
             m_host->TxSetCapture(FALSE);
@@ -58,6 +90,10 @@ std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPAR
     case WM_KILLFOCUS:
         m_focused = false;
         m_selecting = false;
+        if (m_dragFrom) {
+            m_dragFrom.reset();
+            m_host->TxSetCapture(FALSE);
+        }
         m_host->TxShowCaret(FALSE);
         m_host->TxInvalidateRect(nullptr, FALSE);
         return 0;
@@ -193,14 +229,57 @@ void TextEngine::Select(std::size_t anchor, std::size_t caret)
     SelectionMoved();
 }
 
-void TextEngine::DropText(POINTL screen, const std::wstring& text)
+void TextEngine::DropText(POINTL screen, const std::wstring& text, DWORD effect)
 {
     POINT point { screen.x, screen.y };
     m_host->TxScreenToClient(&point);
     POINT origin = Origin();
     std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
+    if (m_drag && effect == DROPEFFECT_MOVE) {
+        // Dropped back on itself: one move that keeps the formats; onto the dragged text, nothing.
+        m_drag->movedHere = true;
+        if (m_text.Move(m_drag->range, at))
+            Changed();
+        return;
+    }
     Select(at, at);
     Edit([&text](TextEditCore& core) { return core.Paste(text); }, false);
+}
+
+bool TextEngine::CanDragFrom(POINT layoutPoint)
+{
+    TextRange selection = m_text.Core().Selection();
+    if (Has(TXTBIT_USEPASSWORD) || selection.Empty())
+        return false;
+    for (const RECT& rect : Layout().SelectionRects(selection))
+        if (PtInRect(&rect, layoutPoint))
+            return true;
+    return false;
+}
+
+bool TextEngine::DragSelection()
+{
+    TextRange dragged = m_text.Core().Selection();
+    auto* data = new TextDataObject(m_text.Core().SelectedText());
+    auto* source = new TextDropSource;
+    DWORD allowed = DROPEFFECT_COPY | (Has(TXTBIT_READONLY) ? 0 : DROPEFFECT_MOVE);
+    // The drag runs a message loop: the host may let go of the engine before it ends.
+    AddRef();
+    unsigned deactivations = m_deactivations;
+    m_drag = Drag { dragged };
+    DWORD effect = DROPEFFECT_NONE;
+    HRESULT result = DoDragDrop(data, source, allowed, &effect);
+    bool movedHere = m_drag->movedHere;
+    m_drag.reset();
+    data->Release();
+    source->Release();
+    bool hostGone = m_deactivations != deactivations;
+    if (!hostGone && result == DRAGDROP_S_DROP && effect == DROPEFFECT_MOVE && !movedHere) {
+        m_text.Settings().Select(dragged.start, dragged.end);
+        Edit([](TextEditCore& core) { return core.DeleteSelection(); }, false);
+    }
+    Release();
+    return SUCCEEDED(result);
 }
 
 void TextEngine::KeyDown(WPARAM key)

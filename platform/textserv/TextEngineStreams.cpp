@@ -90,8 +90,7 @@ LRESULT TextEngine::StreamIn(WPARAM format, EDITSTREAM& stream)
         std::optional<RtfDocument> document = ReadRtf(bytes, m_text.DefaultStyle());
         if (!document)
             return 0;
-        m_text.SetFormattedText(document->text, document->styles);
-        m_alignment = document->alignment;
+        m_text.SetFormattedText(document->text, document->styles, document->alignments);
     }
     m_scrollY = 0;
     m_scrollX = 0;
@@ -105,7 +104,7 @@ LRESULT TextEngine::StreamOut(WPARAM format, EDITSTREAM& stream)
     if (format != SF_RTF && !text)
         return 0;
     std::string rtf = text ? EncodedText(m_text.Text(), (format & SF_UNICODE) != 0)
-                           : WriteRtf({ m_text.Text(), m_text.Styles(), m_alignment });
+                           : WriteRtf({ m_text.Text(), m_text.Styles(), m_text.Alignments() });
     std::size_t written = 0;
     while (written < rtf.size()) {
         LONG count = static_cast<LONG>(std::min<std::size_t>(kChunk, rtf.size() - written));

@@ -1,6 +1,7 @@
 #include "platform/textserv/TextEngine.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/textserv/Paragraphs.h"
 #include "platform/window/WinUser.h"
 
 #include <algorithm>
@@ -37,20 +38,17 @@ int TextEngine::PixelsOfTwips(LONG twips) const
 const TextLayout& TextEngine::Layout()
 {
     RECT client = Client();
-    int width = Has(TXTBIT_MULTILINE) && Has(TXTBIT_WORDWRAP) ? static_cast<int>(client.right - client.left) : 0;
-    if (m_layout && width == m_layoutWidth)
+    int clientWidth = static_cast<int>(client.right - client.left);
+    if (m_layout && clientWidth == m_layoutWidth)
         return *m_layout;
     const std::wstring& text = m_text.Text();
     WCHAR mask = m_passwordCharacter ? m_passwordCharacter : kPasswordShown;
     std::wstring shown = Has(TXTBIT_USEPASSWORD) ? std::wstring(text.size(), mask) : text;
     LayoutStyle style;
     style.singleLine = !Has(TXTBIT_MULTILINE);
-    style.wrapWidth = width;
-    style.align = m_alignment == PFA_CENTER ? TextAlign::Center
-        : m_alignment == PFA_RIGHT          ? TextAlign::Right
-                                            : TextAlign::Left;
+    style.wrapWidth = Has(TXTBIT_MULTILINE) && Has(TXTBIT_WORDWRAP) ? clientWidth : 0;
     m_layout = std::make_unique<TextLayout>(nullptr, shown, style);
-    m_layoutWidth = width;
+    m_layoutWidth = clientWidth;
 
     std::vector<RangeAttribute> attributes;
     const auto& styles = m_text.Styles();
@@ -82,6 +80,16 @@ const TextLayout& TextEngine::Layout()
         start = end;
     }
     m_layout->SetAttributes(attributes);
+
+    std::vector<ParagraphAlign> paragraphs;
+    std::vector<std::size_t> starts = ParagraphStarts(text);
+    const std::vector<WORD>& alignments = m_text.Alignments();
+    for (std::size_t i = 0; i < starts.size() && i < alignments.size(); ++i)
+        paragraphs.push_back({ starts[i],
+            alignments[i] == PFA_CENTER      ? TextAlign::Center
+                : alignments[i] == PFA_RIGHT ? TextAlign::Right
+                                             : TextAlign::Left });
+    m_layout->AlignLines(clientWidth, paragraphs);
 
     if (!m_reportingBars) {
         // The host may lay the text area out again for a bar, which drops this layout: the new one

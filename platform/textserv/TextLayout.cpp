@@ -125,12 +125,17 @@ RECT TextLayout::CaretRect(std::size_t index) const
     std::lock_guard guard(TextLock());
     PangoRectangle strong {};
     pango_layout_get_cursor_pos(m_layout, ByteOf(index), &strong, nullptr);
-    int x = Pixels(strong.x);
+    int line = 0;
+    int lineX = 0;
+    pango_layout_index_to_line_x(m_layout, ByteOf(index), FALSE, &line, &lineX);
+    int x = Pixels(strong.x) + LineShift(line);
     return { x, Pixels(strong.y), x, Pixels(strong.y + strong.height) };
 }
 
 std::size_t TextLayout::IndexAt(POINT point) const
 {
+    if (!m_lineShifts.empty())
+        point.x -= LineShift(LineAtHeight(point.y));
     std::lock_guard guard(TextLock());
     int byte = 0;
     int trailing = 0;
@@ -157,7 +162,9 @@ std::vector<RECT> TextLayout::SelectionRects(TextRange selection) const
     int start = ByteOf(selection.start);
     int end = ByteOf(selection.end);
     PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+    int lineNumber = -1;
     do {
+        ++lineNumber;
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
         int lineStart = line->start_index;
         int lineEnd = lineStart + line->length;
@@ -180,8 +187,9 @@ std::vector<RECT> TextLayout::SelectionRects(TextRange selection) const
         int top = 0;
         int bottom = 0;
         pango_layout_iter_get_line_yrange(iter, &top, &bottom);
-        rects.push_back({ Pixels(logical.x + std::min(x1, x2)), Pixels(top), Pixels(logical.x + std::max(x1, x2)),
-            Pixels(bottom) });
+        int shift = LineShift(lineNumber);
+        rects.push_back({ Pixels(logical.x + std::min(x1, x2)) + shift, Pixels(top),
+            Pixels(logical.x + std::max(x1, x2)) + shift, Pixels(bottom) });
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return rects;
@@ -198,6 +206,76 @@ void TextLayout::SetAttributes(const std::vector<RangeAttribute>& attributes)
     std::lock_guard guard(TextLock());
     pango_layout_set_attributes(m_layout, list);
     pango_attr_list_unref(list);
+    m_lineShifts.clear();
+}
+
+void TextLayout::AlignLines(int width, const std::vector<ParagraphAlign>& paragraphs)
+{
+    m_lineShifts.clear();
+    std::lock_guard guard(TextLock());
+    std::vector<int> shifts;
+    bool anyMoves = false;
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        std::size_t first = IndexOfByte(line->start_index);
+        auto after = std::upper_bound(paragraphs.begin(), paragraphs.end(), first,
+            [](std::size_t index, const ParagraphAlign& paragraph) { return index < paragraph.start; });
+        TextAlign align = after == paragraphs.begin() ? TextAlign::Left : std::prev(after)->align;
+        PangoRectangle logical {};
+        pango_layout_line_get_pixel_extents(line, nullptr, &logical);
+        int room = std::max(0, width - logical.width);
+        int shift = align == TextAlign::Right ? room : align == TextAlign::Center ? room / 2 : 0;
+        anyMoves |= shift != 0;
+        shifts.push_back(shift);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    if (anyMoves)
+        m_lineShifts = std::move(shifts);
+}
+
+int TextLayout::LineShift(int line) const
+{
+    return line >= 0 && static_cast<std::size_t>(line) < m_lineShifts.size()
+        ? m_lineShifts[static_cast<std::size_t>(line)]
+        : 0;
+}
+
+int TextLayout::LineAtHeight(int y) const
+{
+    std::lock_guard guard(TextLock());
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+    int line = 0;
+    do {
+        int top = 0;
+        int bottom = 0;
+        pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+        if (y * PANGO_SCALE < bottom)
+            break;
+        ++line;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return std::min(line, pango_layout_get_line_count(m_layout) - 1);
+}
+
+void TextLayout::ShowLines(cairo_t* cr, POINT origin) const
+{
+    if (m_lineShifts.empty()) {
+        cairo_move_to(cr, origin.x, origin.y);
+        pango_cairo_show_layout(cr, m_layout);
+        return;
+    }
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+    int line = 0;
+    do {
+        PangoRectangle logical {};
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        double x = origin.x + LineShift(line++) + static_cast<double>(logical.x) / PANGO_SCALE;
+        double y = origin.y + static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
 }
 
 void TextLayout::Draw(HDC dc, POINT origin, const RECT& clip, const TextColors& colors, TextRange selection) const
@@ -216,16 +294,14 @@ void TextLayout::Draw(HDC dc, POINT origin, const RECT& clip, const TextColors& 
         cairo_rectangle(cr, origin.x + rect.left, origin.y + rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_fill(cr);
     SetSourceColor(cr, colors.text);
-    cairo_move_to(cr, origin.x, origin.y);
-    pango_cairo_show_layout(cr, m_layout);
+    ShowLines(cr, origin);
     if (!selected.empty()) {
         for (const RECT& rect : selected)
             cairo_rectangle(
                 cr, origin.x + rect.left, origin.y + rect.top, rect.right - rect.left, rect.bottom - rect.top);
         cairo_clip(cr);
         SetSourceColor(cr, colors.selectedText);
-        cairo_move_to(cr, origin.x, origin.y);
-        pango_cairo_show_layout(cr, m_layout);
+        ShowLines(cr, origin);
     }
     cairo_restore(cr);
 }

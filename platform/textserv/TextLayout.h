@@ -12,6 +12,7 @@
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoAttribute PangoAttribute;
+typedef struct _cairo cairo_t;
 
 namespace platform {
 class FontObject;
@@ -33,6 +34,12 @@ struct TextColors {
     COLORREF text = 0;
     COLORREF selectedText = 0;
     COLORREF selectedBackground = 0;
+};
+
+// A paragraph's alignment, from its first character on.
+struct ParagraphAlign {
+    std::size_t start = 0;
+    TextAlign align = TextAlign::Left;
 };
 
 struct RangeAttribute {
@@ -64,16 +71,23 @@ public:
     // Draws at origin (DC coordinates), clipped to clip; the selection in its own colours.
     // Replaces the attributes (which the layout takes over) laid over ranges of characters.
     void SetAttributes(const std::vector<RangeAttribute>& attributes);
+    // Places each line by the alignment of its paragraph (in order of their starts) within width
+    // pixels; a line as wide or wider stays at the left. Lines move again after SetAttributes.
+    void AlignLines(int width, const std::vector<ParagraphAlign>& paragraphs);
     void Draw(HDC dc, POINT origin, const RECT& clip, const TextColors& colors, TextRange selection) const;
 
 private:
     std::pair<int, int> LineSpan(int line) const;
+    int LineShift(int line) const;
+    int LineAtHeight(int y) const;
+    void ShowLines(cairo_t* cr, POINT origin) const;
     int ByteOf(std::size_t index) const;
     std::size_t IndexOfByte(int byte) const;
 
     std::shared_ptr<FontObject> m_font;
     PangoLayout* m_layout = nullptr;
     std::vector<int> m_byteOffsets; // one per character, then the end
+    std::vector<int> m_lineShifts; // pixels each line moves right; empty when none moves
 };
 
 }

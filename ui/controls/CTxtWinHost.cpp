@@ -249,7 +249,7 @@ BOOL CTxtWinHost::TxSetScrollPos(INT bar, INT position, BOOL)
     return TRUE;
 }
 
-void CTxtWinHost::TxInvalidateRect(const RECT* rect, BOOL)
+void CTxtWinHost::Invalidate(const RECT* rect)
 {
     HWND window = Window();
     if (!window)
@@ -260,17 +260,12 @@ void CTxtWinHost::TxInvalidateRect(const RECT* rect, BOOL)
         ::InvalidateRect(window, rect ? rect : &m_client, FALSE);
 }
 
+void CTxtWinHost::TxInvalidateRect(const RECT* rect, BOOL) { Invalidate(rect); }
+
 void CTxtWinHost::TxViewChange(BOOL update)
 {
-    if (!m_owner->OnTxViewChanged(update))
-        return;
-    HWND window = Window();
-    if (!window)
-        return;
-    if (Layered())
-        ::InvalidateRect(window, nullptr, TRUE);
-    else
-        ::InvalidateRect(window, &m_client, FALSE);
+    if (m_owner->OnTxViewChanged(update))
+        Invalidate(nullptr);
 }
 
 BOOL CTxtWinHost::TxCreateCaret(HBITMAP bitmap, INT width, INT height)
@@ -471,8 +466,13 @@ void CTxtWinHost::SetClientRect(const RECT& rect)
     m_client = rect;
     m_extent.cx = Scaled(rect.right - rect.left, HimetricPerInch, DeviceCaps(LOGPIXELSX));
     m_extent.cy = Scaled(rect.bottom - rect.top, HimetricPerInch, DeviceCaps(LOGPIXELSY));
+    NotifyPropertyChange(TXTBIT_VIEWINSETCHANGE, true);
+}
+
+void CTxtWinHost::NotifyPropertyChange(DWORD bit, bool on)
+{
     if (m_services)
-        m_services->OnTxPropertyBitsChange(TXTBIT_VIEWINSETCHANGE, TXTBIT_VIEWINSETCHANGE);
+        m_services->OnTxPropertyBitsChange(bit, on ? bit : 0);
 }
 
 void CTxtWinHost::SetStyleBit(LONG bit, bool on) { m_style = on ? (m_style | bit) : (m_style & ~bit); }
@@ -482,43 +482,43 @@ void CTxtWinHost::SetStateBit(int bit, bool on) { m_state = on ? (m_state | bit)
 void CTxtWinHost::SetRich(bool rich)
 {
     SetStateBit(StateRich, rich);
-    m_services->OnTxPropertyBitsChange(TXTBIT_RICHTEXT, rich ? TXTBIT_RICHTEXT : 0);
+    NotifyPropertyChange(TXTBIT_RICHTEXT, rich);
 }
 
 void CTxtWinHost::SetReadOnly(bool readOnly)
 {
     SetStyleBit(ES_READONLY, readOnly);
-    m_services->OnTxPropertyBitsChange(TXTBIT_READONLY, readOnly ? TXTBIT_READONLY : 0);
+    NotifyPropertyChange(TXTBIT_READONLY, readOnly);
 }
 
 void CTxtWinHost::SetPassword(bool password)
 {
     SetStyleBit(ES_PASSWORD, password);
-    m_services->OnTxPropertyBitsChange(TXTBIT_USEPASSWORD, password ? TXTBIT_USEPASSWORD : 0);
+    NotifyPropertyChange(TXTBIT_USEPASSWORD, password);
 }
 
 void CTxtWinHost::SetWordWrap(bool wrap)
 {
     SetStateBit(StateWordWrap, wrap);
-    m_services->OnTxPropertyBitsChange(TXTBIT_WORDWRAP, wrap ? TXTBIT_WORDWRAP : 0);
+    NotifyPropertyChange(TXTBIT_WORDWRAP, wrap);
 }
 
 void CTxtWinHost::SetMaxLength(int length)
 {
     m_maxLength = length;
-    m_services->OnTxPropertyBitsChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
+    NotifyPropertyChange(TXTBIT_MAXLENGTHCHANGE, true);
 }
 
 void CTxtWinHost::SetTransparent(bool transparent)
 {
     SetStateBit(StateTransparent, transparent);
-    m_services->OnTxPropertyBitsChange(TXTBIT_BACKSTYLECHANGE, 0);
+    NotifyPropertyChange(TXTBIT_BACKSTYLECHANGE, false);
 }
 
 void CTxtWinHost::SetTextColor(COLORREF color)
 {
     m_charFormat.crTextColor = (color & 0x00FFFFFF) == 0 ? NearBlack : color;
-    m_services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+    NotifyPropertyChange(TXTBIT_CHARFORMATCHANGE, true);
 }
 
 void CTxtWinHost::SetFont(HFONT font)
@@ -533,6 +533,7 @@ void CTxtWinHost::SetFont(HFONT font)
     m_charFormat.bPitchAndFamily = logFont.lfPitchAndFamily;
     std::wcsncpy(m_charFormat.szFaceName, logFont.lfFaceName, kFaceSize - 1);
     m_charFormat.szFaceName[kFaceSize - 1] = L'\0';
+    NotifyPropertyChange(TXTBIT_CHARFORMATCHANGE, true);
 }
 
 void CTxtWinHost::SetCharFormat(const CHARFORMAT2W& format) { m_charFormat = format; }

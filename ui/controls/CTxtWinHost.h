@@ -95,7 +95,7 @@ public:
     void SetTransparent(bool transparent);
     // The default character format's colour; pure black is given as 0x010000 so that it is not "automatic".
     void SetTextColor(COLORREF color);
-    // The default character format's face, size and effects from a GDI font.
+    // The default character format's face, size and effects from a GDI font; the engine is told.
     void SetFont(HFONT font);
     void SetCharFormat(const CHARFORMAT2W& format);
     void SetParaFormat(const PARAFORMAT2& format);
@@ -115,6 +115,10 @@ private:
     bool Layered() const;
     int DeviceCaps(int index) const;
     void ShowBar(class MScroll* bar, bool show);
+    // Tells the engine that a property changed: bit with value bit when on, else 0.
+    void NotifyPropertyChange(DWORD bit, bool on);
+    // The whole window when layered, otherwise the rectangle (the client rectangle when none).
+    void Invalidate(const RECT* rect);
     void SetStyleBit(LONG bit, bool on);
     void SetStateBit(int bit, bool on);
 

@@ -308,7 +308,6 @@ void MRichEdit::SetFont(const wchar_t* face, int size, int bold, int underline, 
     if (!font)
         return;
     m_host->SetFont(font);
-    m_host->GetTextServices()->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
     DeleteObject(font);
 }
 
@@ -500,7 +499,18 @@ LRESULT MRichEdit::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)
         SetControlFocus(1);
-    return Forward(message, wParam, lParam);
+    LRESULT result = Forward(message, wParam, lParam);
+    // A drag of the text ran its own loop, which took the capture and the release: the window
+    // still has to see the release.
+    if (message == WM_MOUSEMOVE && m_manager && m_manager->IsButtonDown() && ::GetKeyState(VK_LBUTTON) >= 0
+        && ::GetCapture() != m_manager->GetPaintWnd()) {
+        POINT cursor {};
+        ::GetCursorPos(&cursor);
+        ::ScreenToClient(m_manager->GetPaintWnd(), &cursor);
+        ::PostMessageW(m_manager->GetPaintWnd(), WM_LBUTTONUP, 0,
+            MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+    }
+    return result;
 }
 
 bool MRichEdit::DrawFrameColumns(HDC& dc, int width, int height, bool withPlaceholder, bool centreTip, int tipDown)

@@ -1,6 +1,7 @@
 #pragma once
 
 // A host for the text services that answers from plain fields and records what it is told.
+#include "platform/textserv/Paragraphs.h"
 #include "platform/textserv/TextServices.h"
 
 #include <vector>
@@ -173,5 +174,43 @@ public:
         return S_OK;
     }
 };
+
+// Paragraph alignment through the engine's messages: set for the paragraphs of a selection, read
+// for one (0 when the selection's paragraphs differ).
+inline void SelectRange(ITextServices* services, LONG start, LONG end)
+{
+    CHARRANGE range { start, end };
+    services->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range), nullptr);
+}
+
+inline LRESULT AlignRange(ITextServices* services, LONG start, LONG end, WORD alignment)
+{
+    SelectRange(services, start, end);
+    PARAFORMAT2 format {};
+    format.cbSize = sizeof(format);
+    format.dwMask = PFM_ALIGNMENT;
+    format.wAlignment = alignment;
+    LRESULT result = 0;
+    services->TxSendMessage(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format), &result);
+    return result;
+}
+
+inline WORD AlignmentOfRange(ITextServices* services, LONG start, LONG end)
+{
+    SelectRange(services, start, end);
+    PARAFORMAT2 format {};
+    format.cbSize = sizeof(format);
+    services->TxSendMessage(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format), nullptr);
+    return (format.dwMask & PFM_ALIGNMENT) ? format.wAlignment : 0;
+}
+
+// The alignment of each paragraph of text (the engine's), read with the caret in it.
+inline std::vector<WORD> AlignmentsOf(ITextServices* services, const std::wstring& text)
+{
+    std::vector<WORD> found;
+    for (std::size_t start : ParagraphStarts(text))
+        found.push_back(AlignmentOfRange(services, static_cast<LONG>(start), static_cast<LONG>(start)));
+    return found;
+}
 
 }

@@ -3,10 +3,13 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/window/WinUser.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstdint>
+#include <cstdlib>
 #include <cwchar>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 using namespace textserv_testing;
@@ -141,6 +144,57 @@ TEST_F(TextEngineDrawTest, BoldInkIsDenserAndSelectionIsHighlighted)
     EXPECT_EQ(Count(Draw(), 0, kWidth, isHighlight), 0);
     Send(WM_SETFOCUS);
     EXPECT_GT(Count(Draw(), PosFromChar(5).x, PosFromChar(9).x, isHighlight), 100);
+}
+
+TEST_F(TextEngineDrawTest, EachParagraphIsDrawnWithItsAlignment)
+{
+    services->TxSetText(L"mmm\r\nmmm\r\nmmm");
+    AlignRange(services, 5, 5, PFA_CENTER);
+    AlignRange(services, 10, 10, PFA_RIGHT);
+    SelectRange(services, 0, 0);
+    std::vector<std::uint32_t> pixels = Draw();
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+    EXPECT_EQ(cairo_surface_write_to_png(image, "aligned_paragraphs.png"), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(image);
+
+    const LONG left = host.client.left;
+    const LONG right = host.client.right;
+    struct Line {
+        const char* name;
+        LONG start;
+    };
+    std::vector<std::pair<int, int>> inkSpans;
+    for (Line line : { Line { "left", 0 }, Line { "centre", 5 }, Line { "right", 10 } }) {
+        SCOPED_TRACE(line.name);
+        int top = PosFromChar(line.start).y;
+        int bottom = top + 12;
+        int first = kWidth;
+        int last = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (IsDark(pixels[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFF)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, 0) << "the line has ink";
+        inkSpans.emplace_back(first, last);
+        // The caret positions and hit tests follow the line to where it is drawn.
+        POINTL start = PosFromChar(line.start);
+        EXPECT_LE(std::abs(start.x - first), 3);
+        POINTL inside { start.x + 2, start.y + 3 };
+        EXPECT_EQ(Send(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&inside)), line.start);
+    }
+    EXPECT_LE(inkSpans[0].first, left + 3);
+    int middle = (inkSpans[1].first + inkSpans[1].second) / 2;
+    EXPECT_LE(std::abs(middle - (left + right) / 2), 3);
+    EXPECT_GE(inkSpans[2].second, right - 4);
+
+    auto isHighlight = [](std::uint32_t rgb) { return rgb == RGB(215, 120, 0); };
+    SelectRange(services, 5, 8);
+    std::vector<std::uint32_t> selected = Draw();
+    EXPECT_GT(Count(selected, inkSpans[1].first, inkSpans[1].second + 1, isHighlight), 50);
+    EXPECT_EQ(Count(selected, 0, inkSpans[1].first - 2, isHighlight), 0) << "the highlight moved with the line";
 }
 
 }

@@ -1,5 +1,7 @@
 #include "TestTextHost.h"
 
+#include "platform/textserv/RtfDocument.h"
+
 #include <cwchar>
 #include <gtest/gtest.h>
 #include <random>
@@ -152,6 +154,71 @@ TEST_F(TextEngineRtfTest, RoundTripKeepsTextAndFormats)
     Send(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
     EXPECT_EQ(para.wAlignment, PFA_RIGHT);
     EXPECT_EQ(Save(), rtf);
+}
+
+TEST_F(TextEngineRtfTest, ParagraphAlignmentsRoundTrip)
+{
+    const std::wstring text = L"left\r\ncentre\r\nright\r\n";
+    const std::vector<WORD> alignments { PFA_LEFT, PFA_CENTER, PFA_RIGHT, PFA_CENTER };
+    services->TxSetText(text.c_str());
+    for (std::size_t i = 0; i < alignments.size(); ++i) {
+        auto start = static_cast<LONG>(ParagraphStarts(text)[i]);
+        AlignRange(services, start, start, alignments[i]);
+    }
+    std::string rtf = Save();
+    std::size_t left = rtf.find("\\pard\\ql");
+    std::size_t centre = rtf.find("\\pard\\qc");
+    std::size_t right = rtf.find("\\pard\\qr");
+    ASSERT_NE(right, std::string::npos) << rtf;
+    EXPECT_LT(left, centre);
+    EXPECT_LT(centre, right);
+    EXPECT_NE(rtf.find("\\pard\\qc", right), std::string::npos) << "the empty last paragraph keeps its own";
+
+    services->TxSetText(L"");
+    EXPECT_GT(Load(rtf), 0);
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(AlignmentsOf(services, Text()), alignments);
+}
+
+TEST(RtfReader, ReadsParagraphAlignmentsTolerantly)
+{
+    struct Case {
+        const char* name;
+        const char* rtf;
+        const wchar_t* text;
+        std::vector<WORD> alignments;
+    };
+    const Case cases[] = {
+        { "each paragraph its own", "{\\rtf1\\pard\\qc a\\par\\pard b\\par\\qr c}", L"a\r\nb\r\nc",
+            { PFA_CENTER, PFA_LEFT, PFA_RIGHT } },
+        { "an alignment lasts until reset", "{\\rtf1\\qr a\\par b}", L"a\r\nb", { PFA_RIGHT, PFA_RIGHT } },
+        { "an alignment ends with its group", "{\\rtf1{\\qr a\\par}b}", L"a\r\nb", { PFA_RIGHT, PFA_LEFT } },
+        { "justified is laid out from the left", "{\\rtf1\\qj a}", L"a", { PFA_LEFT } },
+        { "an empty last paragraph", "{\\rtf1\\qc a\\par\\pard\\qr}", L"a\r\n", { PFA_CENTER, PFA_RIGHT } },
+        { "a truncated stream", "{\\rtf1\\qc a\\par\\qr b", L"a\r\nb", { PFA_CENTER, PFA_RIGHT } },
+        { "an alignment with a parameter or unknown neighbours", "{\\rtf1\\qc5\\qzz a}", L"a", { PFA_CENTER } },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::optional<RtfDocument> document = ReadRtf(each.rtf, CharStyle {});
+        ASSERT_TRUE(document.has_value());
+        EXPECT_EQ(document->text, each.text);
+        EXPECT_EQ(document->alignments, each.alignments);
+    }
+}
+
+TEST(RtfReader, DeeplyNestedGroupsKeepTheirTextInBoundedMemory)
+{
+    const std::size_t depth = 200000;
+    std::string rtf = "{\\rtf1 " + std::string(depth, '{') + "deep" + std::string(depth, '}') + " plain}";
+    std::optional<RtfDocument> document = ReadRtf(rtf, CharStyle {});
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->text, L"deep plain");
+    std::string bold = "{\\rtf1 {{\\b x}y}z}";
+    document = ReadRtf(bold, CharStyle {});
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(document->styles[0].bold);
+    EXPECT_FALSE(document->styles[1].bold) << "shallow groups still keep their own state";
 }
 
 TEST_F(TextEngineRtfTest, ReaderKeepsTheTextOfForeignFiles)

@@ -89,6 +89,15 @@ protected:
         Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), index);
         return point;
     }
+    LRESULT Align(LONG start, LONG end, WORD alignment) { return AlignRange(services, start, end, alignment); }
+    WORD AlignmentOf(LONG start, LONG end) { return AlignmentOfRange(services, start, end); }
+    std::vector<WORD> Alignments() { return AlignmentsOf(services, Text()); }
+    void AlignEach(const std::vector<WORD>& alignments)
+    {
+        std::vector<std::size_t> starts = ParagraphStarts(Text());
+        for (std::size_t i = 0; i < starts.size() && i < alignments.size(); ++i)
+            Align(static_cast<LONG>(starts[i]), static_cast<LONG>(starts[i]), alignments[i]);
+    }
 
     TestTextHost host;
     ITextServices* services = nullptr;
@@ -341,6 +350,138 @@ TEST_F(TextEngineTest, DefaultFormatAndParagraphAlignment)
     EXPECT_EQ(read.wAlignment, PFA_CENTER);
     // Centred text starts further right than left-aligned text.
     EXPECT_GT(PosFromChar(0).x, 100);
+}
+
+constexpr WORD Left = PFA_LEFT;
+constexpr WORD Centre = PFA_CENTER;
+constexpr WORD Right = PFA_RIGHT;
+
+TEST_F(TextEngineTest, ParagraphsKeepTheirAlignmentAcrossEditsAndUndo)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        std::vector<WORD> before;
+        LONG start;
+        LONG end;
+        // Characters typed, then a key pressed, or a replacement of the selection.
+        const wchar_t* typed;
+        UINT key;
+        const wchar_t* replacement;
+        const wchar_t* after;
+        std::vector<WORD> expected;
+    };
+    const Case cases[] = {
+        { "Return splits, both halves keep", L"ab\r\ncd", { Centre, Right }, 1, 1, L"\r", 0, nullptr, L"a\r\nb\r\ncd",
+            { Centre, Centre, Right } },
+        { "Return at a paragraph's start", L"ab\r\ncd", { Centre, Right }, 4, 4, L"\r", 0, nullptr, L"ab\r\n\r\ncd",
+            { Centre, Right, Right } },
+        { "Delete at the end joins into the first", L"ab\r\ncd", { Centre, Right }, 2, 2, L"", VK_DELETE, nullptr,
+            L"abcd", { Centre } },
+        { "Backspace at the start joins into the first", L"ab\r\ncd", { Centre, Right }, 4, 4, L"\b", 0, nullptr,
+            L"abcd", { Centre } },
+        { "an empty paragraph deleted leaves the next", L"ab\r\n\r\ncd", { Centre, Left, Right }, 4, 4, L"", VK_DELETE,
+            nullptr, L"ab\r\ncd", { Centre, Right } },
+        { "a whole paragraph removed leaves the next", L"ab\r\ncd\r\nef", { Centre, Right, Left }, 0, 4, nullptr, 0,
+            L"", L"cd\r\nef", { Right, Left } },
+        { "paragraphs pasted into one take its alignment", L"ab\r\ncd", { Centre, Right }, 1, 1, nullptr, 0, L"x\r\ny",
+            L"ax\r\nyb\r\ncd", { Centre, Centre, Right } },
+        { "a selection across paragraphs replaced", L"ab\r\ncd\r\nef", { Centre, Right, Left }, 1, 9, nullptr, 0, L"-",
+            L"a-f", { Centre } },
+        { "typing inside leaves every paragraph", L"ab\r\ncd", { Right, Centre }, 5, 5, L"xy", 0, nullptr,
+            L"ab\r\ncxyd", { Right, Centre } },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SetText(each.text);
+        AlignEach(each.before);
+        ASSERT_EQ(Alignments(), each.before);
+        Send(EM_EMPTYUNDOBUFFER);
+        SetSel(each.start, each.end);
+        if (each.typed)
+            Type(each.typed);
+        if (each.key)
+            Send(WM_KEYDOWN, each.key);
+        if (each.replacement)
+            ReplaceSel(each.replacement);
+        EXPECT_EQ(Text(), each.after);
+        EXPECT_EQ(Alignments(), each.expected);
+        while (Send(EM_UNDO) == 1) { }
+        EXPECT_EQ(Text(), each.text);
+        EXPECT_EQ(Alignments(), each.before) << "undo puts the alignments back";
+    }
+}
+
+TEST_F(TextEngineTest, ParagraphFormatCoversTheSelectedParagraphs)
+{
+    SetText(L"one\r\ntwo\r\nthree");
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Left, Left, Left }));
+    EXPECT_EQ(Align(1, 6, Centre), 1) << "from inside the first into the second";
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Centre, Centre, Left }));
+    EXPECT_EQ(AlignmentOf(0, 12), 0) << "the paragraphs differ";
+    EXPECT_EQ(AlignmentOf(0, 5), Centre) << "a selection ending where a paragraph starts does not cover it";
+    Align(0, 5, Right);
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Right, Centre, Left }));
+    EXPECT_EQ(Align(6, 6, 4), 1) << "justified is not laid out and changes nothing";
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Right, Centre, Left }));
+    EXPECT_EQ(Send(EM_UNDO), 1);
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Centre, Centre, Left })) << "an alignment is one undo step";
+    EXPECT_EQ(Send(EM_REDO), 1);
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Right, Centre, Left }));
+    EXPECT_EQ(Send(EM_GETMODIFY), 1);
+
+    // A new text starts with the host's default; plain text has one alignment for all of it.
+    SetText(L"a\r\nb");
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Left, Left }));
+    host.bits &= ~TXTBIT_RICHTEXT;
+    Reload();
+    Align(0, 0, Right);
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Right, Right }));
+
+    host.paraFormat.wAlignment = PFA_CENTER;
+    services->OnTxPropertyBitsChange(TXTBIT_PARAFORMATCHANGE, TXTBIT_PARAFORMATCHANGE);
+    SetText(L"x\r\ny");
+    EXPECT_EQ(Alignments(), (std::vector<WORD> { Centre, Centre }));
+}
+
+TEST_F(TextEngineTest, PressOnTheSelectionWaitsForADrag)
+{
+    SetText(L"hello world");
+    POINTL inside = PosFromChar(2);
+    LPARAM at = MAKELPARAM(inside.x + 1, inside.y + 3);
+    POINTL far = PosFromChar(9);
+    LPARAM beyond = MAKELPARAM(far.x + 1, far.y + 3);
+    auto selection = [this] {
+        CHARRANGE range = GetSel();
+        return std::make_pair(static_cast<long>(range.cpMin), static_cast<long>(range.cpMax));
+    };
+
+    SetSel(0, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(selection(), std::make_pair(0L, 5L)) << "the selection waits to be dragged";
+    EXPECT_TRUE(host.captured);
+    Send(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(selection(), std::make_pair(2L, 2L)) << "a click without a drag puts the caret there";
+    EXPECT_FALSE(host.captured);
+
+    // Without drag and drop in the process no drag starts: the press selects as on any text.
+    SetSel(0, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, beyond);
+    EXPECT_EQ(selection(), std::make_pair(2L, 9L));
+    EXPECT_TRUE(host.captured);
+    Send(WM_LBUTTONUP, 0, beyond);
+    EXPECT_EQ(Text(), L"hello world");
+    EXPECT_FALSE(host.captured);
+
+    host.bits |= TXTBIT_USEPASSWORD;
+    Reload();
+    inside = PosFromChar(2); // the bullets are wider than the letters
+    at = MAKELPARAM(inside.x + 1, inside.y + 3);
+    SetSel(0, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(selection(), std::make_pair(2L, 2L)) << "a password is never dragged";
+    Send(WM_LBUTTONUP, 0, at);
 }
 
 TEST_F(TextEngineTest, UndoAndRedoManyStepsWithinTheLimit)

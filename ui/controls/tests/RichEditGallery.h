@@ -56,6 +56,15 @@ inline void AddRichEditGallery(coretest::TestDialog& dialog, const std::filesyst
         rich->SetSel(run.start, run.end);
         rich->SetSelectionCharFormat(run.chosen);
     }
+    // The second paragraph centred, the third right-aligned.
+    PARAFORMAT2 aligned {};
+    aligned.dwMask = PFM_ALIGNMENT;
+    aligned.wAlignment = PFA_CENTER;
+    rich->SetSel(30, 30);
+    rich->SetParaFormat(aligned);
+    aligned.wAlignment = PFA_RIGHT;
+    rich->SetSel(50, 50);
+    rich->SetParaFormat(aligned);
     rich->SetSelNone();
 
     auto* empty = place(new DUI::MEditEx(&dialog, 601, CRect(10, 710, 190, 740), L"Search devices", 1, 1));

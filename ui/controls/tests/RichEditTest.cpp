@@ -1,3 +1,5 @@
+#include "platform/com/ComInit.h"
+#include "platform/com/DragDrop.h"
 #include "platform/com/GlobalMemory.h"
 #include "ui/controls/CScrollVertical.h"
 #include "ui/controls/tests/RichEditTestSupport.h"
@@ -367,17 +369,142 @@ TEST_F(RichEditTest, TextDroppedOnTheControlGoesInAtThePointer)
     POINT screen = Screen(window, end.x + 20, end.y + 2);
     DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     target->DragEnter(data, 0, { screen.x, screen.y }, &effect);
-    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE) << "a move when the source allows it";
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->DragOver(MK_CONTROL, { screen.x, screen.y }, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_COPY) << "Ctrl copies";
     edit->SetReadOnly(1);
     effect = DROPEFFECT_COPY;
     target->DragOver(0, { screen.x, screen.y }, &effect);
     EXPECT_EQ(effect, DROPEFFECT_NONE) << "a read-only control takes no drop";
     edit->SetReadOnly(0);
+    effect = DROPEFFECT_COPY;
     target->Drop(data, 0, { screen.x, screen.y }, &effect);
     EXPECT_EQ(effect, DROPEFFECT_COPY);
     EXPECT_EQ(Title(edit), L"abXY");
     data->Release();
     target->Release();
+}
+
+// Drags of the selection with the left button, on the window's own drop target.
+class RichEditDragTest : public RichEditTest {
+protected:
+    void SetUp() override
+    {
+        RichEditTest::SetUp();
+        OleInitialize(nullptr);
+        other = Place(new MRichEdit(&dialog, 8, CRect(20, 80, 220, 120), L"", 1, 1));
+        edit->SetControlTitle(L"drag me");
+        other->SetControlTitle(L"into");
+        Paint();
+    }
+    void TearDown() override
+    {
+        RevokeDragDrop(window);
+        OleUninitialize();
+        RichEditTest::TearDown();
+    }
+    // The engine of field takes what is dropped on the window.
+    void DropsGoTo(MRichEdit* field)
+    {
+        RevokeDragDrop(window);
+        IDropTarget* target = field->GetTxDropTarget();
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(RegisterDragDrop(window, target), S_OK);
+        target->Release();
+    }
+    // Presses inside the given character of field, moves past the drag distance and releases at to.
+    void Drag(MRichEdit* field, long character, CPoint to, bool copy = false)
+    {
+        CPoint from = field->PosFromChar(character) + CPoint(2, 6);
+        if (copy)
+            display_->KeyDown(VK_CONTROL);
+        display_->PressButton(platform::MouseButton::Left, Screen(window, from.x, from.y));
+        display_->MoveMouse(Screen(window, from.x + 10, from.y + 10));
+        display_->MoveMouse(Screen(window, to.x, to.y));
+        display_->ReleaseButton(platform::MouseButton::Left, Screen(window, to.x, to.y));
+        if (copy)
+            display_->KeyUp(VK_CONTROL);
+        Pump(&dialog);
+    }
+    CPoint EndOf(MRichEdit* field)
+    {
+        long length = static_cast<long>(field->GetTextLength(0));
+        return field->PosFromChar(static_cast<unsigned>(length - 1)) + CPoint(12, 6);
+    }
+
+    MRichEdit* other = nullptr;
+};
+
+TEST_F(RichEditDragTest, SelectionMovesOrCopiesToAnotherField)
+{
+    DropsGoTo(other);
+    edit->SetSel(0, 5);
+    Drag(edit, 1, EndOf(other));
+    EXPECT_EQ(Title(other), L"intodrag ");
+    EXPECT_EQ(Title(edit), L"me") << "a move takes the text out of the source";
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(dialog.manager.IsButtonDown(), 0) << "the window saw the release the drag took";
+    EXPECT_EQ(dialog.manager.IsCaptured(), 0);
+
+    edit->SetSel(0, 2);
+    Drag(edit, 0, EndOf(other), true);
+    EXPECT_EQ(Title(other), L"intodrag me") << "with Ctrl the text is copied";
+    EXPECT_EQ(Title(edit), L"me");
+
+    edit->SetReadOnly(1);
+    edit->SetSel(0, 2);
+    Drag(edit, 1, EndOf(other)); // not where the last press was, which would make a double click
+    EXPECT_EQ(Title(other), L"intodrag meme") << "a read-only field gives a copy";
+    EXPECT_EQ(Title(edit), L"me");
+}
+
+TEST_F(RichEditDragTest, SelectionMovesInsideItsFieldWithItsFormat)
+{
+    DropsGoTo(edit);
+    edit->SetSel(0, 5);
+    CHARFORMAT2W bold {};
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    edit->SetSelectionCharFormat(bold);
+    edit->EmptyUndoBuffer();
+    Drag(edit, 1, EndOf(edit));
+    EXPECT_EQ(Title(edit), L"medrag ");
+    long start = 0;
+    long end = 0;
+    edit->GetSel(start, end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 7) << "the moved text stays selected";
+    CHARFORMAT2W moved {};
+    edit->GetSelectionCharFormat(moved);
+    EXPECT_TRUE((moved.dwMask & CFM_BOLD) && (moved.dwEffects & CFE_BOLD)) << "the format goes with the text";
+    EXPECT_EQ(edit->Undo(), 1);
+    EXPECT_EQ(Title(edit), L"drag me") << "the move is one step";
+
+    edit->SetSel(0, 4);
+    Drag(edit, 1, edit->PosFromChar(2) + CPoint(2, 6));
+    EXPECT_EQ(Title(edit), L"drag me") << "dropped on itself nothing moves";
+
+    edit->SetSel(0, 4);
+    display_->Click(
+        platform::MouseButton::Left, Screen(window, edit->PosFromChar(2).x + 2, edit->PosFromChar(2).y + 6));
+    Pump(&dialog);
+    edit->GetSel(start, end);
+    EXPECT_EQ(start, end) << "a click on the selection without a drag puts the caret there";
+}
+
+TEST_F(RichEditDragTest, PasswordTextIsNeverDragged)
+{
+    DropsGoTo(other);
+    edit->SetPassword(1);
+    edit->SetSelAll();
+    Drag(edit, 1, EndOf(other));
+    EXPECT_EQ(Title(other), L"into");
+    EXPECT_EQ(Title(edit), L"drag me");
+    long start = 0;
+    long end = 0;
+    edit->GetSel(start, end);
+    EXPECT_EQ(start, 1) << "the press selects from where it was, as on any text";
 }
 
 TEST_F(RichEditTest, ScrollBarMovesTheText)
