@@ -208,6 +208,11 @@ LRESULT MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (const int item = tracking->ItemAt(point); item >= 0)
             tracking->Finish(item);
         return 0;
+    case WM_ACTIVATE:
+        // Another window or program took the activation: the user went elsewhere.
+        if (LOWORD(wParam) == WA_INACTIVE)
+            tracking->Finish(-1);
+        return 0;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
         tracking->Finish(-1);
@@ -334,7 +339,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (!window)
         return FALSE;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&tracking));
-    ShowWindow(window, SW_SHOWNA);
+    ShowWindow(window, SW_SHOW);
     SetCapture(window);
     MSG message;
     while (!tracking.done) {

@@ -15,7 +15,8 @@ HMENU CreatePopupMenu();
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 BOOL DestroyMenu(HMENU menu);
 // Shows the menu with its top-left corner at the screen point, kept on the point's monitor, and runs
-// until an item is clicked or chosen with the keys, or the menu is left (a press outside it, Escape, the
-// owner gone). The chosen id goes to the owner as a posted WM_COMMAND; with TPM_RETURNCMD it is returned
-// instead (0 when none was chosen). With TPM_RIGHTBUTTON the right button chooses as well.
+// until an item is clicked or chosen with the keys, or the menu is left (a press outside it, Escape,
+// the activation going elsewhere, the owner gone). The chosen id goes to the owner as a posted
+// WM_COMMAND; with TPM_RETURNCMD it is returned instead (0 when none was chosen). With TPM_RIGHTBUTTON
+// the right button chooses as well.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);

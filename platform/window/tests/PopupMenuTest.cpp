@@ -106,6 +106,7 @@ TEST_F(PopupMenuTest, LeavingTheMenuChoosesNothing)
                 display_->Click(platform::MouseButton::Left, POINT { 50, 50 });
             } },
         { "Escape", [&](RECT) { display_->PressKey(VK_ESCAPE); } },
+        { "another program taking the activation", [&](RECT) { display_->ActivateOtherApplication(); } },
         { "a click on the separator, then Escape",
             [&](RECT bounds) {
                 display_->Click(platform::MouseButton::Left, POINT { bounds.left + 20, bounds.top + 29 });
