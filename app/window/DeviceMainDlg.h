@@ -14,6 +14,7 @@
 #include "app/device/worker/TaskQueue.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/window/DeviceMainDef.h"
+#include "platform/shell/Dbt.h"
 #include "platform/shell/ShellApi.h"
 #include "ui/core/MDialog.h"
 
@@ -146,4 +147,36 @@ private:
 
 protected:
     void OnStopRequested() override;
+
+    // Control notifications, window messages, the notification-area icon and device events.
+public:
+    static constexpr UINT WM_APPEXIT = 1691;
+    static constexpr UINT WM_PROFILEACTION = 1705;
+    // The notification-area menu's exit item.
+    static constexpr WPARAM ID_TRAY_EXIT = 100;
+    static constexpr LPARAM kAppExitCode = 610;
+
+    LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnDeviceSelected();
+    void OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadcast, WPARAM event);
+    int OnTrayNotify(LPARAM mouseMessage);
+    int OnProfileAction(WPARAM action, LPARAM profile);
+    void CloseTransientWindows();
+    // Ends the program from inside its loop, with the worker stopped first and the icon removed.
+    void ExitProgram();
+    // The last step of ExitProgram; tests replace it.
+    virtual void EndProcess(UINT exitCode);
+
+private:
+    int OnTabSelected(WPARAM index);
+    int OnCloseButton();
+    int OnMaximizeButton();
+    int OnSettingsButton();
+    int ClampEditNumber(UINT id, int low, int high);
+    int OpenWebPage(const CString& url);
+    void ShowTrayMenu();
+    void ShowDeviceView(int connection);
+    DUI::MControl* FindControl(UINT id);
+    void ShowControl(UINT id, int visible);
 };

@@ -9,8 +9,11 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FileProblemReport.h"
+#include "app/window/FrameControlIds.h"
 #include "platform/shell/Dbt.h"
+#include "ui/controls/MTabCtrl.h"
 #include "ui/core/MControlFont.h"
+#include "ui/device/CDeviceList.h"
 
 namespace {
 
@@ -54,37 +57,82 @@ void DeviceMainDlg::RefreshDevices()
     m_hid.SetOpenFlag(1);
     m_hid.SetCurrentDeviceType(storedType);
     const std::vector<DeviceRecord> records = m_hid.GetRecords();
-    const int selected = ChooseDeviceType(storedType, records);
+    int selected = 0;
+    OnUiThread([this, &records, &selected, storedType] {
+        auto* list = dynamic_cast<DUI::CDeviceList*>(FindControl(FrameControlId::DeviceList));
+        if (!list) {
+            selected = ChooseDeviceType(storedType, records);
+            return;
+        }
+        list->SetAllDeviceState(0);
+        bool listed = false;
+        for (const DeviceRecord& record : records) {
+            if (record.deviceType <= 0)
+                continue;
+            list->SetDeviceState(record.deviceType, record.connection, record.state);
+            list->SetDeviceBattery(record.deviceType, record.charging, record.battery);
+            list->SetDeviceVersion(record.deviceType, static_cast<int>(record.release));
+            listed = true;
+        }
+        if (listed) {
+            list->GetOnlineDevCount();
+            list->SetSelectDevice(storedType);
+            selected = list->GetSelectDevice();
+        }
+    });
     if (selected) {
         m_current_device_type = selected;
         m_hid.SetCurrentDeviceType(selected);
         WriteDeviceType(selected);
         OnUiThread([this] { LoadSelectedDevice(); });
     }
-    if (records.empty()) {
-        m_devices_present = false;
-        m_device_online = false;
-        OnUiThread([this] { ShowNoDevice(); });
-        return;
-    }
-    m_devices_present = true;
-    const int connection = m_hid.GetConnectionType();
+    int connection = -1;
+    if (!records.empty())
+        connection = m_hid.GetConnectionType();
+    m_devices_present = !records.empty();
     m_device_online = connection != -1;
-    if (connection == -1) {
-        OnUiThread([this] { ShowNoDevice(); });
-        return;
-    }
     OnUiThread([this, connection] {
+        ShowDeviceView(connection);
+        CloseTransientWindows();
+    });
+}
+
+// The home page after a refresh: the device list while the selected model is linked, else the
+// no-device message; the tab strip comes back when the user chooses a model.
+void DeviceMainDlg::ShowDeviceView(int connection)
+{
+    using namespace FrameControlId;
+    if (connection == -1) {
+        ShowNoDevice();
+    } else {
         if (m_device_state_text)
             m_device_state_text->SetTitle(
                 GetLanguageString(L"LAN", connection == kConnectionWired ? kWiredTextId : kReceiverTextId));
-    });
+        for (UINT hidden : { TabBackground, TabStrip, MousePicture, DeviceState, ProfileButton, ResetButton,
+                 NoDevicePanel, NoDeviceText })
+            ShowControl(hidden, 0);
+        ShowControl(HomePage, 1);
+        ShowControl(DeviceList, 1);
+    }
+    DUI::MControl* settings = FindControl(SoftwareSettings);
+    if (settings && settings->IsVisible()) {
+        settings->SetVisible(0);
+        ShowControl(SettingsButton, 1);
+        ShowControl(MaximizeButton, 1);
+    }
 }
 
 void DeviceMainDlg::ShowNoDevice()
 {
+    using namespace FrameControlId;
     if (m_device_state_text)
         m_device_state_text->SetTitle(GetLanguageString(L"LAN", kNoDeviceTextId));
+    if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))
+        tabs->SetSelectItem(0);
+    for (UINT hidden : { TabBackground, TabStrip, MousePicture, DeviceList })
+        ShowControl(hidden, 0);
+    for (UINT shown : { HomePage, NoDevicePanel, NoDeviceText })
+        ShowControl(shown, 1);
 }
 
 CString DeviceMainDlg::ModelAttribute(int deviceType) const

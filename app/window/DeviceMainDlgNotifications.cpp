@@ -35,6 +35,7 @@ void DeviceMainDlg::ShowNotification(const NotificationEvent& event)
 {
     const DeviceNotification& notification = event.notification;
     if (notification.kind == DeviceNotification::Kind::LinkState) {
+        CloseTransientWindows();
         int textId = kOfflineTextId;
         if (notification.linked)
             textId = event.connection == kConnectionReceiver ? kReceiverTextId : kWiredTextId;

@@ -7,6 +7,7 @@
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/FileProblemReport.h"
 #include "app/window/ProgramFonts.h"
+#include "app/window/SessionEnd.h"
 #include "app/window/SingleInstance.h"
 #include "platform/com/ComInit.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -49,7 +50,10 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     dialog->Create(
         nullptr, deviceName, kMainWindowStyle, 0, CRect(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight));
     dialog->CenterWindow(nullptr);
-    dialog->ShowModal(hidden ? SW_HIDE : SW_SHOWNORMAL);
+    {
+        SessionEnd sessionEnd(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);
+        dialog->ShowModal(hidden ? SW_HIDE : SW_SHOWNORMAL);
+    }
 
     // A worker that does not end in time must not run on the destroyed window: the process ends first.
     if (!dialog->StopWorker(DeviceMainDlg::kWorkerStopMs))

@@ -307,6 +307,23 @@ void HidDeviceManager::RefreshReceiverState()
     }
 }
 
+bool HidDeviceManager::IsCommandInterfacePath(const std::string& path)
+{
+    std::lock_guard guard(m_lock);
+    bool listed = false;
+    hid_device_info* list = m_backend->Enumerate(0, 0);
+    for (const hid_device_info* info = list; info && !listed; info = info->next)
+        listed = info->path && path == info->path && IsCommandInterface(info->usage_page, info->usage);
+    m_backend->FreeEnumeration(list);
+    if (!listed)
+        return false;
+    hid_device* handle = m_backend->OpenPath(path.c_str());
+    if (!handle)
+        return false;
+    m_backend->Close(handle);
+    return true;
+}
+
 hid_device* HidDeviceManager::OpenBootloaderInterface(int vid, int pid)
 {
     std::lock_guard guard(m_lock);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 // Finds the supported mice and receivers among the HID interfaces, keeps them open, chooses the interface
@@ -70,6 +71,10 @@ public:
     void SetRecordState(int deviceType, int connection, int state);
     bool GetReleaseNumber(std::uint32_t& release, int connection) const;
     void RefreshReceiverState();
+
+    // Whether the interface at the path is listed, opens, and carries one of the collections the
+    // enumeration keeps for the vendor commands.
+    bool IsCommandInterfacePath(const std::string& path);
 
     hid_device* OpenBootloaderInterface(int vid, int pid);
     void SetBootloaderHandle(hid_device* handle);

@@ -163,14 +163,12 @@ namespace {
         Open();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         hidsim::Bus::Instance().Unplug(*mouse);
-        m_dialog->QueueTask(TaskCode::DeviceRemoved);
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_FALSE(m_dialog->m_devices_present);
         EXPECT_FALSE(m_dialog->m_device_online);
         EXPECT_EQ(m_dialog->stateText->GetTitle(), GetLanguageString(L"LAN", 50));
 
         auto receiver = PlugReceiver();
-        m_dialog->QueueTask(TaskCode::DeviceArrived);
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_TRUE(m_dialog->m_devices_present);
         EXPECT_EQ(m_dialog->m_current_device_type, kWirelessModel) << "the only model present is selected";

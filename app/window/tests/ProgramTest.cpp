@@ -266,6 +266,10 @@ TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long used = CpuTicks(first) - before;
     EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "more than an eighth of a core while idle";
+
+    // The session ends: the program ends as its own exit does, the worker stopped first.
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, std::chrono::seconds(30)), 0);
 }
 
 }

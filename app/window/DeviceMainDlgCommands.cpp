@@ -1,0 +1,187 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/RegistryOptions.h"
+#include "app/window/FrameControlIds.h"
+#include "platform/text/WideNumber.h"
+#include "platform/window/WinUser.h"
+#include "ui/controls/MTabCtrl.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MControlFont.h"
+#include "ui/device/CDeviceList.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace FrameControlId;
+
+// The fire-key panel's count and interval edits.
+constexpr UINT kFireCountEdit = 99;
+constexpr UINT kFireIntervalEdit = 102;
+constexpr UINT kMouseControlPanelButton = 146;
+constexpr UINT kCheckUpdatesButton = 273;
+constexpr UINT kWebsiteLink = 286;
+constexpr UINT kFeedbackLink = 287;
+constexpr UINT kQaLink = 288;
+
+constexpr int kHomeTab = 1;
+constexpr int kKeyTabIndex = 1;
+constexpr int kWiredTextId = 51;
+constexpr int kReceiverTextId = 52;
+
+}
+
+// Stage 1 takes its ids whatever the code; stage 2 only finished clicks and choices.
+LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
+{
+    switch (id) {
+    case TabStrip:
+        return OnTabSelected(wParam);
+    case kFireCountEdit:
+        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 0, 255) : 1;
+    case kFireIntervalEdit:
+        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 5, 255) : 1;
+    default:
+        break;
+    }
+    if (code != DUI::NotifyActionDone)
+        return 0;
+    switch (id) {
+    case CloseButton:
+        return OnCloseButton();
+    case MinimizeButton:
+        OnMinimize();
+        return 1;
+    case MaximizeButton:
+        return OnMaximizeButton();
+    case SettingsButton:
+        return OnSettingsButton();
+    case DeviceList:
+        return OnDeviceSelected();
+    case kMouseControlPanelButton:
+        ShellExecuteW(nullptr, L"open", L"control.exe", L"/name Microsoft.Mouse", nullptr, SW_SHOWNORMAL);
+        return 1;
+    case kCheckUpdatesButton:
+        QueueTask(TaskCode::CheckSoftwareVersion);
+        return 1;
+    case kWebsiteLink:
+        return OpenWebPage(m_website_url);
+    case kFeedbackLink:
+        return OpenWebPage(m_feedback_url);
+    case kQaLink:
+        return OpenWebPage(m_qa_url);
+    default:
+        return 0;
+    }
+}
+
+DUI::MControl* DeviceMainDlg::FindControl(UINT id) { return GetControl(id); }
+
+void DeviceMainDlg::ShowControl(UINT id, int visible)
+{
+    if (DUI::MControl* control = FindControl(id))
+        control->SetVisible(visible);
+}
+
+int DeviceMainDlg::OnTabSelected(WPARAM index)
+{
+    DUI::MControl* settings = FindControl(SoftwareSettings);
+    if (settings && settings->IsVisible()) {
+        settings->SetVisible(0);
+        for (UINT button : { CloseButton, MinimizeButton, SettingsButton, MaximizeButton })
+            ShowControl(button, 1);
+    }
+    auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip));
+    const int tab = tabs ? tabs->GetItemID(static_cast<int>(index)) : 0;
+    if (m_current_tab == kHomeTab)
+        ShowControl(MousePicture, 1);
+    ShowControl(BatteryGauge, 1);
+    if (tab == kHomeTab) {
+        // The home page shows without the strip; the device list leads back to the other tabs.
+        for (UINT hidden :
+            { MousePicture, TabBackground, TabStrip, DeviceState, ProfileButton, ResetButton, BatteryGauge })
+            ShowControl(hidden, 0);
+    }
+    m_current_tab = tab;
+    return 1;
+}
+
+int DeviceMainDlg::OnCloseButton()
+{
+    if (ReadSettingInt(L"exit_mode") == 1) {
+        ShowWindow(SW_HIDE);
+        return 1;
+    }
+    ExitProgram();
+    return 1;
+}
+
+int DeviceMainDlg::OnMaximizeButton()
+{
+    OnMaximize();
+    if (auto* button = dynamic_cast<DUI::MControlFont*>(FindControl(MaximizeButton)))
+        button->SetImage(IsZoomed(GetSafeHwnd()) ? L"sysbtn_restore.png" : L"sysbtn_maximize.png", 4);
+    return 1;
+}
+
+int DeviceMainDlg::OnSettingsButton()
+{
+    ShowControl(TabBackground, 0);
+    ShowControl(TabStrip, 0);
+    if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))
+        tabs->SetTabCtrlVisible(0);
+    for (UINT hidden : { MousePicture, BatteryGauge, SettingsButton, MaximizeButton })
+        ShowControl(hidden, 0);
+    ShowControl(SoftwareSettings, 1);
+    return 1;
+}
+
+int DeviceMainDlg::OnDeviceSelected()
+{
+    auto* list = dynamic_cast<DUI::CDeviceList*>(FindControl(DeviceList));
+    const int type = list ? list->GetSelectDevice() : 0;
+    if (type != m_current_device_type) {
+        m_current_device_type = type;
+        m_hid.SetCurrentDeviceType(type);
+        WriteDeviceType(type);
+        LoadSelectedDevice();
+    }
+    const int connection = m_hid.GetConnectionType();
+    if (m_device_state_text)
+        m_device_state_text->SetTitle(
+            GetLanguageString(L"LAN", connection == kConnectionReceiver ? kReceiverTextId : kWiredTextId));
+    if (connection == kConnectionReceiver)
+        QueueTask(TaskCode::ReadAgain);
+    ShowControl(TabBackground, 1);
+    ShowControl(TabStrip, 1);
+    if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))
+        tabs->SetSelectItem(kKeyTabIndex);
+    for (UINT shown : { MousePicture, TabBackground, DeviceState, ProfileButton, ResetButton })
+        ShowControl(shown, 1);
+    return 0;
+}
+
+// Leaving a number edit puts what it holds into its range; a text that is no number becomes the lower bound.
+int DeviceMainDlg::ClampEditNumber(UINT id, int low, int high)
+{
+    auto* edit = dynamic_cast<DUI::MControlFont*>(FindControl(id));
+    if (!edit)
+        return 1;
+    const CString text = edit->GetTitle();
+    const int typed = _wtoi(text.GetString());
+    const int value = std::clamp(typed, low, high);
+    if (value != typed) {
+        CString number;
+        number.Format(L"%d", value);
+        edit->SetTitle(number);
+    }
+    return 1;
+}
+
+int DeviceMainDlg::OpenWebPage(const CString& url)
+{
+    ShellExecuteW(nullptr, L"open", url.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+    return 1;
+}

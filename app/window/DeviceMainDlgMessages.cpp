@@ -1,0 +1,123 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/log/WriteLog.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/window/DesktopHidCollection.h"
+#include "platform/base/Process.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/Messages.h"
+
+#include <cwctype>
+
+namespace {
+
+constexpr int kLogLevel = 2;
+
+enum ProfileAction : WPARAM {
+    SelectProfile = 0,
+    ImportProfileFile = 1,
+    ExportProfileFile = 2,
+};
+
+// What names a mode's interfaces: its vendor and product id, and for a removal the command interface.
+CString MatchText(const DeviceListEntry& mode, bool removal)
+{
+    CString text;
+    text.Format(L"VID_%04X&PID_%04X", static_cast<unsigned>(mode.vid), static_cast<unsigned>(mode.pid));
+    if (removal)
+        text += L"&MI_02";
+    return text;
+}
+
+}
+
+LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DEVICECHANGE: {
+        const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && header
+            && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE)
+            OnDeviceChange(reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam), wParam);
+        return 0;
+    }
+    case WM_PROFILEACTION:
+        return OnProfileAction(wParam, lParam);
+    case WM_TRAYNOTIFY:
+        return OnTrayNotify(lParam);
+    case WM_APPEXIT:
+        if (lParam == kAppExitCode)
+            ExitProgram();
+        return 0;
+    case WM_COMMAND:
+        if (wParam == ID_TRAY_EXIT) {
+            ExitProgram();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return MDialog::OnWindowMessage(message, wParam, lParam);
+}
+
+void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadcast, WPARAM event)
+{
+    if (!broadcast)
+        return;
+    CString name(broadcast->dbcc_name);
+    for (int i = 0; i < name.GetLength(); ++i)
+        name.SetAt(i, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(name[i]))));
+    WriteLog(kLogLevel, "UpdateUSBDevice path: %s", platform::ToUtf8(name.GetString()).c_str());
+    if (event == DBT_DEVICEARRIVAL) {
+        for (const DeviceListEntry& mode : m_modes) {
+            if (name.Find(MatchText(mode, false)) < 0)
+                continue;
+            if (IsDesktopHidCollection(m_hid, broadcast->dbcc_name))
+                QueueTask(TaskCode::DeviceArrived);
+            return;
+        }
+        return;
+    }
+    if (event != DBT_DEVICEREMOVECOMPLETE || !m_devices_present)
+        return;
+    for (const DeviceListEntry& mode : m_modes) {
+        if (name.Find(MatchText(mode, true)) >= 0) {
+            QueueTask(TaskCode::DeviceRemoved);
+            return;
+        }
+    }
+}
+
+int DeviceMainDlg::OnProfileAction(WPARAM action, LPARAM profile)
+{
+    const int id = static_cast<int>(profile);
+    switch (action) {
+    case SelectProfile:
+        m_profile = id;
+        m_database.SetActiveProfile(id);
+        ShowProfileName();
+        QueueTask(TaskCode::WriteProfile);
+        break;
+    case ImportProfileFile:
+        ImportProfile(id);
+        break;
+    case ExportProfileFile:
+        ExportProfile(id);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void DeviceMainDlg::ExitProgram()
+{
+    // The process-wide objects close at exit: nothing may still be running on them.
+    StopWorker(INFINITE);
+    m_paintManager.KillMTimer();
+    RemoveTrayIcon();
+    EndProcess(0);
+}
+
+void DeviceMainDlg::EndProcess(UINT exitCode) { ExitProcess(exitCode); }

@@ -1,0 +1,69 @@
+#include "app/window/SessionEnd.h"
+
+#include "platform/window/WinUser.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+sigset_t EndSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, SIGINT);
+    return signals;
+}
+
+}
+
+void SessionEnd::HoldSignals()
+{
+    const sigset_t signals = EndSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+SessionEnd::SessionEnd(HWND window, UINT message, LPARAM code)
+{
+    const sigset_t signals = EndSignals();
+    m_signals = signalfd(-1, &signals, SFD_CLOEXEC);
+    m_stop = eventfd(0, EFD_CLOEXEC);
+    if (m_signals < 0 || m_stop < 0)
+        return;
+    m_thread = std::thread([this, window, message, code] { Watch(window, message, code); });
+}
+
+SessionEnd::~SessionEnd()
+{
+    if (m_thread.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_stop, &one, sizeof one);
+        m_thread.join();
+    }
+    for (int descriptor : { m_signals, m_stop }) {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+}
+
+void SessionEnd::Watch(HWND window, UINT message, LPARAM code)
+{
+    pollfd waits[] = { { m_signals, POLLIN, 0 }, { m_stop, POLLIN, 0 } };
+    while (poll(waits, 2, -1) >= 0 || errno == EINTR) {
+        if (waits[1].revents)
+            return;
+        if (!waits[0].revents)
+            continue;
+        signalfd_siginfo received {};
+        if (read(m_signals, &received, sizeof received) == sizeof received)
+            PostMessageW(window, message, 0, code);
+    }
+}

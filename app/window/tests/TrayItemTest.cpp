@@ -1,0 +1,119 @@
+// The program's notification-area icon as the desktop's StatusNotifierWatcher sees it, on the test's bus.
+#include "app/window/tests/FrameWindowFixture.h"
+
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/window/Display.h"
+#include "platform/window/Messages.h"
+
+#include "platform/shell/tests/FakeStatusNotifierWatcher.h"
+
+#include <gio/gio.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace windowtest {
+namespace {
+
+    using testing_support::FakeStatusNotifierWatcher;
+
+    std::string TitleOf(GVariant* value)
+    {
+        std::string text
+            = value && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ? g_variant_get_string(value, nullptr) : "";
+        if (value)
+            g_variant_unref(value);
+        return text;
+    }
+
+    // The item host is the only tray the test offers: no X display for an XEmbed tray.
+    class WithoutDisplay {
+    public:
+        WithoutDisplay()
+        {
+            if (const char* display = std::getenv("DISPLAY"))
+                m_saved = display;
+            unsetenv("DISPLAY");
+        }
+        ~WithoutDisplay()
+        {
+            if (m_saved)
+                setenv("DISPLAY", m_saved->c_str(), 1);
+        }
+
+    private:
+        std::optional<std::string> m_saved;
+    };
+
+    // A window that, asked with WM_APP, clicks the first item of the popup menu on the screen, as the user
+    // would; it runs inside the menu's own loop.
+    LRESULT MenuClickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_APP)
+            return DefWindowProcW(window, message, wParam, lParam);
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        if (!menu) {
+            if (wParam < 1000)
+                PostMessageW(window, WM_APP, wParam + 1, 0);
+            return 0;
+        }
+        RECT bounds {};
+        GetWindowRect(menu, &bounds);
+        auto& display = dynamic_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
+        display.Click(platform::MouseButton::Left, POINT { bounds.left + 20, bounds.top + 13 });
+        return 0;
+    }
+
+    HWND MakeMenuClicker()
+    {
+        static const bool registered = [] {
+            WNDCLASSW helperClass {};
+            helperClass.lpfnWndProc = MenuClickerProc;
+            helperClass.lpszClassName = L"MenuClicker";
+            return RegisterClassW(&helperClass) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        return CreateWindowExW(0, L"MenuClicker", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    class TrayItemTest : public FrameWindowTest { };
+
+    TEST_F(TrayItemTest, TheWatcherSeesTheItemWhoseActivationRestoresTheWindowUntilTheProgramEnds)
+    {
+        WithoutDisplay noDisplay;
+        FakeStatusNotifierWatcher watcher(true);
+        ASSERT_TRUE(watcher.Exported());
+        OpenFrame();
+        const std::vector<std::string> items = watcher.Items();
+        ASSERT_EQ(items.size(), 1u) << "the icon is added when the window starts";
+        const std::string& item = items[0];
+        EXPECT_EQ(TitleOf(watcher.ItemProperty(item, "Title")), "Vextor Mouse");
+
+        ShowWindow(Window(), SW_HIDE);
+        ASSERT_TRUE(watcher.CallItem(item, "Activate", g_variant_new("(ii)", 5, 5)));
+        ASSERT_TRUE(PumpUntil([this] { return IsWindowVisible(Window()) != 0; })) << "a click brings the window back";
+
+        // The context menu's one item ends the program.
+        HWND clicker = MakeMenuClicker();
+        ASSERT_TRUE(watcher.CallItem(item, "ContextMenu", g_variant_new("(ii)", 5, 5)));
+        PostMessageW(clicker, WM_APP, 0, 0);
+        ASSERT_TRUE(PumpUntil([this] { return !Frame().exitCodes.empty(); }));
+        DestroyWindow(clicker);
+        EXPECT_EQ(Frame().exitCodes, std::vector<UINT> { 0 });
+        EXPECT_EQ(watcher.ItemProperty(item, "Title"), nullptr) << "the item left the bus";
+    }
+
+    TEST_F(TrayItemTest, WithoutAnyTrayTheProgramRunsOn)
+    {
+        WithoutDisplay noDisplay;
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        EXPECT_TRUE(m_dialog->IsRunning());
+        EXPECT_EQ(SendMessageW(Window(), WM_COMMAND, DeviceMainDlg::ID_TRAY_EXIT, 0), 0);
+        EXPECT_EQ(Frame().exitCodes, std::vector<UINT> { 0 });
+    }
+
+}
+}
