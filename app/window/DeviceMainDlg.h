@@ -154,6 +154,7 @@ public:
     static constexpr UINT WM_PROFILEACTION = 1705;
     // The notification-area menu's exit item.
     static constexpr WPARAM ID_TRAY_EXIT = 100;
+    static constexpr WPARAM ID_ABOUT = 102;
     static constexpr LPARAM kAppExitCode = 610;
 
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;

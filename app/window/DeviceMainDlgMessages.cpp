@@ -1,6 +1,7 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/log/WriteLog.h"
+#include "app/dialogs/AboutDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/window/DesktopHidCollection.h"
 #include "platform/base/Process.h"
@@ -29,6 +30,16 @@ CString MatchText(const DeviceListEntry& mode, bool removal)
     return text;
 }
 
+// Modal over the main window; nothing of the program sends the command, another process may.
+void ShowAbout(HWND owner, HidDeviceManager& devices)
+{
+    AboutDlg about(devices);
+    if (!about.Create(owner, AboutDlg::kWindowName, 0x96000000, 0, CRect(0, 0, AboutDlg::kWidth, AboutDlg::kHeight)))
+        return;
+    about.CenterWindow(nullptr);
+    about.ShowModal(SW_SHOW);
+}
+
 }
 
 LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -54,6 +65,8 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
             ExitProgram();
             return 0;
         }
+        if (wParam == ID_ABOUT)
+            ShowAbout(GetSafeHwnd(), m_hid);
         break;
     default:
         break;

@@ -178,6 +178,41 @@ namespace {
         EXPECT_FALSE(Frame().workerRunningAtExit);
     }
 
+    // Closes the About window from inside its modal loop, noting whether the main window was disabled.
+    struct AboutCloser {
+        static inline HWND about = nullptr;
+        static inline bool ownerDisabled = false;
+        static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+        {
+            if (message != WM_APP)
+                return DefWindowProcW(window, message, wParam, lParam);
+            about = FindWindowW(nullptr, L"About Window");
+            ownerDisabled = about && !IsWindowEnabled(GetParent(about));
+            if (about)
+                PostMessageW(about, WM_CLOSE, 0, 0);
+            return 0;
+        }
+    };
+
+    TEST_F(WindowMessageTest, TheAboutCommandShowsTheAboutWindowModally)
+    {
+        OpenFrame();
+        WNDCLASSW closerClass {};
+        closerClass.lpfnWndProc = AboutCloser::Procedure;
+        closerClass.lpszClassName = L"AboutCloser";
+        RegisterClassW(&closerClass);
+        HWND closer = CreateWindowExW(0, L"AboutCloser", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(closer, nullptr);
+        // Queued before the command: only the About window's own loop can dispatch it.
+        PostMessageW(closer, WM_APP, 0, 0);
+        EXPECT_EQ(SendMessageW(Window(), WM_COMMAND, DeviceMainDlg::ID_ABOUT, 0), 0);
+        ASSERT_NE(AboutCloser::about, nullptr);
+        EXPECT_TRUE(AboutCloser::ownerDisabled);
+        EXPECT_FALSE(IsWindow(AboutCloser::about)) << "destroyed when its loop ends";
+        EXPECT_TRUE(IsWindowEnabled(Window()));
+        DestroyWindow(closer);
+    }
+
     TEST_F(WindowMessageTest, AChosenProfileBecomesActiveAndIsWrittenToTheMouse)
     {
         PlugWired();
