@@ -61,6 +61,8 @@ void DeviceMainDlg::RefreshDevices()
         WriteDeviceType(selected);
         OnUiThread([this] { LoadSelectedDevice(); });
     }
+    const int shownConnection = records.empty() ? -1 : m_hid.GetConnectionType();
+    OnUiThread([this, &records, shownConnection] { ShowDevicesOnHomePage(records, shownConnection); });
     if (records.empty()) {
         m_devices_present = false;
         m_device_online = false;

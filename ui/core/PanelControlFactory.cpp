@@ -41,6 +41,7 @@
 #include "ui/controls/NumberEdit.h"
 #include "ui/controls/NumberEdit2.h"
 #include "ui/controls/UpgradeButton.h"
+#include "ui/device/CDeviceList.h"
 
 #include <cwchar>
 
@@ -101,6 +102,7 @@ namespace {
             } },
         { L"MRichEdit", &ConstructWithTitle<MRichEdit> },
         { L"MEditEx", &ConstructWithTitle<MEditEx> },
+        { L"CDeviceList", &ConstructVisibleEnabled<CDeviceList> },
     };
 }
 
