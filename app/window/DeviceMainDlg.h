@@ -123,6 +123,7 @@ public:
     void UISize(CRect client) override;
     void BuildSettingsPage();
     void LayoutSettingsPage(CRect client);
+    void LayoutSoftwareSettings(CRect client);
     // Fills the device list with the models of the configuration file.
     void FillDeviceList();
     // What the home page shows for the open interfaces and the selected model's connection (-1 none).

@@ -38,6 +38,7 @@ void DeviceMainDlg::UISize(CRect client)
     m_ui_scale = static_cast<float>(client.Height()) / kDesignHeight;
     LayoutFrame(client);
     LayoutSettingsPage(client);
+    LayoutSoftwareSettings(client);
 }
 
 void DeviceMainDlg::LayoutFrame(CRect client)
@@ -114,4 +115,38 @@ void DeviceMainDlg::LayoutSettingsPage(CRect)
             SetFontSize(text, Scaled(14));
         top += Scaled(70);
     }
+}
+
+void DeviceMainDlg::LayoutSoftwareSettings(CRect client)
+{
+    if (!m_software_settings_page)
+        return;
+    const int right = client.right;
+    const int bottom = client.bottom;
+    const int centre = client.Width() / 2;
+    const std::pair<UINT, CRect> places[] = {
+        { 269, CRect(240, 80, right - 240, bottom - 50) },
+        { 270, CRect(100, 150, 180, 200) },
+        { 271, CRect(450, 160, 450 + Scaled(200), 190) },
+        { 272, CRect(450 + Scaled(200), 160, 450 + Scaled(500), 160 + Scaled(30)) },
+        { 273, CRect(450 + Scaled(500), 160, 450 + Scaled(620), 160 + Scaled(30)) },
+        { 274, CRect(450, 200, 550, 236) },
+        { 275, CRect(450, 236, 600, 266) },
+        { 276, CRect(450, 296, 670, 332) },
+        { 277, CRect(450, 356, 550, 392) },
+        { 278, CRect(450, 392, 650, 422) },
+        { 280, CRect(455, 414, 456, 442) },
+        { 281, CRect(456, 442, 506, 443) },
+        { 279, CRect(510, 428, 850, 458) },
+        { 282, CRect(450, 488, 570, 524) },
+        { 283, CRect(450, 524, 750, 554) },
+        { 284, CRect(450, 560, 750, 590) },
+        { 285, CRect(centre - 400, 660, centre + 400, 690) },
+        { 286, CRect(450, 710, 600, 740) },
+        { 287, CRect(610, 710, 760, 740) },
+        { 288, CRect(770, 710, 920, 740) },
+    };
+    // The layout's ids are its own within its container.
+    for (const auto& [id, rect] : places)
+        Place(m_software_settings_page->GetControl(id), rect);
 }

@@ -3,6 +3,7 @@
 #include "app/window/ProgramFonts.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/core/MPanel.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
 
@@ -356,6 +357,40 @@ namespace {
         const float restoredScale = w.m_ui_scale;
         ShowWindow(window, SW_MINIMIZE);
         EXPECT_FLOAT_EQ(w.m_ui_scale, restoredScale) << "a minimised window is not laid out";
+    }
+
+    // The software settings layout keeps its pixels; only the version row follows the scale.
+    TEST_F(MainFrameTest, TheSoftwareSettingsLayoutKeepsItsPixelsButTheVersionRow)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        auto* layout = static_cast<DUI::MPanel*>(w.m_software_settings_page);
+        for (UINT id = 269; id <= 288; ++id)
+            ASSERT_NE(layout->CreateArea(L"MText", id, CRect(), L"", 1, 1), nullptr);
+        struct Case {
+            int width;
+            int height;
+            std::vector<std::pair<UINT, CRect>> places;
+        };
+        const Case cases[] = {
+            { 1400, 788,
+                { { 269, { 240, 80, 1160, 738 } }, { 270, { 100, 150, 180, 200 } }, { 271, { 450, 160, 650, 190 } },
+                    { 272, { 650, 160, 950, 190 } }, { 273, { 950, 160, 1070, 190 } }, { 279, { 510, 428, 850, 458 } },
+                    { 281, { 456, 442, 506, 443 } }, { 284, { 450, 560, 750, 590 } }, { 285, { 300, 660, 1100, 690 } },
+                    { 288, { 770, 710, 920, 740 } } } },
+            { 1920, 1040,
+                { { 269, { 240, 80, 1680, 990 } }, { 270, { 100, 150, 180, 200 } }, { 271, { 450, 160, 713, 190 } },
+                    { 272, { 713, 160, 1109, 199 } }, { 273, { 1109, 160, 1268, 199 } },
+                    { 279, { 510, 428, 850, 458 } }, { 285, { 560, 660, 1360, 690 } },
+                    { 288, { 770, 710, 920, 740 } } } },
+        };
+        for (const Case& test : cases) {
+            SetWindowPos(w.GetSafeHwnd(), nullptr, 0, 0, test.width, test.height, SWP_NOZORDER | SWP_NOMOVE);
+            // The layout's controls came after the window's last size change.
+            w.UISize(CRect(0, 0, test.width, test.height));
+            for (const auto& [id, rect] : test.places)
+                EXPECT_EQ(layout->GetControl(id)->GetRect(), rect) << test.width << " " << id;
+        }
     }
 
 }
