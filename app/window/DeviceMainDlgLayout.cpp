@@ -110,7 +110,7 @@ void DeviceMainDlg::LayoutSettingsPage(CRect)
         const int labelLeft = rowLeft + Scaled(15);
         Place(row.label, CRect(labelLeft, top, labelLeft + Scaled(260), top + height));
         Place(row.state, CRect(labelLeft + Scaled(260), top, labelLeft + Scaled(520), top + height));
-        Place(row.button, CRect(rowRight - Scaled(135), top + Scaled(15), rowRight - Scaled(15), top + Scaled(45)));
+        Place(row.button, CRect(rowRight - Scaled(215), top + Scaled(15), rowRight - Scaled(15), top + Scaled(45)));
         for (DUI::MControlFont* text : { row.label, row.state, row.button })
             SetFontSize(text, Scaled(14));
         top += Scaled(70);

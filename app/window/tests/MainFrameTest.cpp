@@ -291,7 +291,7 @@ namespace {
                 { 58, { 450, 200, 950, 280 } } },
             { { "panel 189", { 230, 80, 1260, 738 } }, { "title 191", { 245, 80, 430, 120 } },
                 { "firmware row 234", { 245, 130, 1240, 190 } }, { "reset row 236", { 245, 200, 1240, 260 } },
-                { "firmware button 245", { 1105, 145, 1225, 175 } }, { "firmware text 240", { 260, 130, 520, 190 } } },
+                { "firmware button 245", { 1025, 145, 1225, 175 } }, { "firmware text 240", { 260, 130, 520, 190 } } },
             18, 14 },
         { "small", 1200, 600, 600.0f / 788.0f,
             { { 30, { 0, 0, 1200, 600 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 550, 1199, 599 } },
@@ -300,7 +300,7 @@ namespace {
                 { 55, { 1, 50, 1199, 560 } }, { 56, { 60, 160, 1140, 500 } }, { 57, { 410, 152, 790, 212 } } },
             { { "panel 189", { 230, 80, 1014, 581 } }, { "title 191", { 241, 80, 382, 110 } },
                 { "firmware row 234", { 241, 118, 999, 163 } }, { "reset row 236", { 241, 171, 999, 216 } },
-                { "firmware button 245", { 897, 129, 988, 152 } }, { "firmware text 240", { 252, 118, 449, 163 } } },
+                { "firmware button 245", { 836, 129, 988, 152 } }, { "firmware text 240", { 252, 118, 449, 163 } } },
             13, 10 },
         { "maximised", 1920, 1040, 1040.0f / 788.0f,
             { { 30, { 0, 0, 1920, 1040 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 990, 1919, 1039 } },
@@ -309,7 +309,7 @@ namespace {
                 { 55, { 1, 50, 1919, 1000 } }, { 56, { 60, 160, 1860, 940 } }, { 57, { 630, 263, 1289, 368 } } },
             { { "panel 189", { 230, 80, 1589, 948 } }, { "title 191", { 249, 80, 493, 132 } },
                 { "firmware row 234", { 249, 145, 1562, 224 } }, { "reset row 236", { 249, 237, 1562, 316 } },
-                { "firmware button 245", { 1384, 164, 1543, 204 } }, { "firmware text 240", { 268, 145, 611, 224 } } },
+                { "firmware button 245", { 1279, 164, 1543, 204 } }, { "firmware text 240", { 268, 145, 611, 224 } } },
             23, 18 },
     };
 
@@ -357,6 +357,16 @@ namespace {
         const float restoredScale = w.m_ui_scale;
         ShowWindow(window, SW_MINIMIZE);
         EXPECT_FLOAT_EQ(w.m_ui_scale, restoredScale) << "a minimised window is not laid out";
+
+        ShowWindow(window, SW_RESTORE);
+        w.m_tab_strip->SetVisible(1);
+        w.m_tab_strip->SetSelectItem(5);
+        EXPECT_TRUE(w.m_device_settings_page->IsVisible());
+        EXPECT_FALSE(w.m_home_page->IsVisible());
+        Paint();
+        SavePng("device_settings_page");
+        const CPoint panel = w.m_fw_row_panel->GetRect().CenterPoint();
+        EXPECT_NE(Pixel(panel.x, panel.y), Pixel(5, 400)) << "the firmware row is drawn";
     }
 
     // The software settings layout keeps its pixels; only the version row follows the scale.
