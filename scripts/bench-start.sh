@@ -12,32 +12,76 @@ idle_seconds=20
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 export DISPLAY="$display"
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
+# The first frame: a small X client that waits until a top-level window of the main window's size is
+# viewable and its title bar holds drawn pixels (an unpainted window on Xvfb stays black).
+probe_dir="$(mktemp -d)"
+# One user for every run: the first start makes the data folder, the later ones start as a user's would.
+home="$probe_dir/home"
+mkdir "$home"
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$probe_dir"' EXIT
+cc -O2 -o "$probe_dir/first-frame" -x c - -lX11 <<'PROBE'
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <time.h>
+/* Windows come and go while the probe looks: their errors are not the probe's. */
+static int ignore_error(Display* d, XErrorEvent* e)
+{
+    (void)d;
+    (void)e;
+    return 0;
+}
+static int painted(Display* d, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width != 1400 || a.height != 788)
+        return 0;
+    XImage* image = XGetImage(d, w, 300, 25, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel != 0;
+}
+int main(void)
+{
+    Display* d = XOpenDisplay(NULL);
+    if (!d)
+        return 1;
+    XSetErrorHandler(ignore_error);
+    for (int i = 0; i < 60000; ++i) {
+        Window root, parent, *children = NULL;
+        unsigned int count = 0;
+        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+            for (unsigned int c = 0; c < count; ++c) {
+                if (painted(d, children[c])) {
+                    XFree(children);
+                    return 0;
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+        struct timespec pause = { 0, 1000000 };
+        nanosleep(&pause, NULL);
+    }
+    return 1;
+}
+PROBE
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 clock_ticks=$(getconf CLK_TCK)
-mapped_windows() {
-    local count=0 id
-    for id in $(xwininfo -root -children -int 2>/dev/null | awk '/^ +[0-9]+ / { print $1 }'); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && count=$((count + 1))
-    done
-    echo "$count"
-}
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 first_frame=() rss=() idle_cpu=()
 for run in $(seq "$runs"); do
-    baseline=$(mapped_windows)
     start=$(date +%s%N)
-    "$program" --simulated-mouse >/dev/null 2>&1 &
+    HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= "$program" --simulated-mouse >/dev/null 2>&1 &
     pid=$!
-    # The main window counts as shown once a new top-level window is mapped on the otherwise empty screen.
-    until [ "$(mapped_windows)" -gt "$baseline" ]; do
-        kill -0 "$pid" 2>/dev/null || { echo "run $run: the program exited before showing a window" >&2; exit 1; }
-        sleep 0.002
-    done
+    "$probe_dir/first-frame" || { echo "run $run: no painted main window" >&2; kill "$pid" 2>/dev/null; exit 1; }
     shown=$(date +%s%N)
     first_frame+=($(((shown - start) / 1000000)))
     sleep 1
@@ -49,10 +93,10 @@ for run in $(seq "$runs"); do
         'BEGIN { printf "%.2f", 100 * t / hz / s }'))
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "run $run: first window ${first_frame[-1]} ms, RSS ${rss[-1]} kB, idle CPU ${idle_cpu[-1]} %"
+    echo "run $run: first painted frame ${first_frame[-1]} ms, RSS ${rss[-1]} kB, idle CPU ${idle_cpu[-1]} %"
 done
 
 echo "median of $runs runs (goals: under 150 ms, under 60 MB, under 0.5 %):"
-echo "  first window: $(printf '%s\n' "${first_frame[@]}" | median) ms"
+echo "  first painted frame: $(printf '%s\n' "${first_frame[@]}" | median) ms"
 echo "  RSS after start: $(printf '%s\n' "${rss[@]}" | median) kB"
 echo "  idle CPU: $(printf '%s\n' "${idle_cpu[@]}" | median) % of one core"

@@ -3,8 +3,12 @@
 // The main window's pointers to its controls. Each builder stores the controls it creates here and
 // nothing else writes them; a pointer whose control is not built stays null and its users skip it.
 namespace DUI {
+class BatteryCtrl;
+class CDeviceList;
 class DPISlider;
+class MControl;
 class MControlFont;
+class MTabCtrl;
 }
 
 struct DeviceMainDef {
@@ -15,4 +19,46 @@ struct DeviceMainDef {
     DUI::MControlFont* m_fw_version_text = nullptr; // 240
     DUI::MControlFont* m_fw_update_text = nullptr; // 243
     DUI::MControlFont* m_settings_version_text = nullptr; // 271
+
+    // The frame, the home page and the device settings page.
+    DUI::MControlFont* m_background = nullptr; // 30
+    DUI::MControlFont* m_mouse_picture = nullptr; // 31
+    DUI::MControlFont* m_title_bar = nullptr; // 32
+    DUI::MControlFont* m_status_bar = nullptr; // 33
+    DUI::MControlFont* m_logo = nullptr; // 34
+    DUI::MControlFont* m_caption_text = nullptr; // 35
+    DUI::MControlFont* m_status_text = nullptr; // 37
+    DUI::MControlFont* m_close_button = nullptr; // 38
+    DUI::MControlFont* m_minimize_button = nullptr; // 39
+    DUI::MControlFont* m_settings_button = nullptr; // 40
+    DUI::MControlFont* m_maximize_button = nullptr; // 41
+    DUI::BatteryCtrl* m_battery = nullptr; // 43
+    DUI::MControlFont* m_reset_button = nullptr; // 46
+    DUI::MControlFont* m_tab_background = nullptr; // 47
+    DUI::MTabCtrl* m_tab_strip = nullptr; // 48
+    DUI::MControl* m_home_page = nullptr; // 49
+    DUI::MControl* m_key_page = nullptr; // 50
+    DUI::MControl* m_dpi_page = nullptr; // 51
+    DUI::MControl* m_macro_page = nullptr; // 52
+    DUI::MControl* m_light_page = nullptr; // 53
+    DUI::MControl* m_device_settings_page = nullptr; // 54
+    DUI::MControl* m_software_settings_page = nullptr; // 55
+    DUI::MControlFont* m_no_device_panel = nullptr; // 57
+    DUI::MControlFont* m_no_device_text = nullptr; // 58
+    DUI::CDeviceList* m_device_list = nullptr; // 56
+    DUI::MControlFont* m_settings_panel = nullptr; // 189
+    DUI::MControlFont* m_settings_caption = nullptr; // 190
+    DUI::MControlFont* m_settings_title = nullptr; // 191
+    DUI::MControlFont* m_fw_row_panel = nullptr; // 234
+    DUI::MControlFont* m_app_row_panel = nullptr; // 235
+    DUI::MControlFont* m_reset_row_panel = nullptr; // 236
+    DUI::MControl* m_fw_row_mark = nullptr; // 234
+    DUI::MControl* m_app_row_mark = nullptr; // 235
+    DUI::MControl* m_reset_row_mark = nullptr; // 239
+    DUI::MControlFont* m_app_version_text = nullptr; // 241
+    DUI::MControlFont* m_reset_label = nullptr; // 242
+    DUI::MControlFont* m_app_update_text = nullptr; // 244
+    DUI::MControlFont* m_fw_update_button = nullptr; // 245
+    DUI::MControlFont* m_app_update_button = nullptr; // 246
+    DUI::MControlFont* m_settings_reset_button = nullptr; // 247
 };

@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+struct DeviceRecord;
 class HidDeviceManager;
 class ProfileDatabase;
 
@@ -115,6 +116,29 @@ public:
     CString m_font_name;
     CString m_font_name2;
 
+    // The frame, the home page and the device settings page (DeviceMainDlgFrame, DeviceMainDlgHomePage,
+    // DeviceMainDlgSettingsPage) and their placing for the window's size (DeviceMainDlgLayout).
+    Gdiplus::Color m_text_color { 0xFFFFFFFF };
+    Gdiplus::Color m_text_color2 { 0xFFFFFFFF };
+    void InitUI(CRect client) override;
+    void UISize(CRect client) override;
+    void BuildSettingsPage();
+    void LayoutSettingsPage(CRect client);
+    void LayoutSoftwareSettings(CRect client);
+    // Fills the device list with the models of the configuration file.
+    void FillDeviceList();
+    // What the home page shows for the open interfaces and the selected model's connection (-1 none).
+    // The page offset or size v at the window's scale, truncated toward zero.
+    int Scaled(int v) const;
+
+private:
+    void BuildFrame();
+    void BuildPageContainers();
+    void BuildTabStrip();
+    void BuildHomePage();
+    void LayoutFrame(CRect client);
+
+public:
 private:
     using TaskHandler = void (DeviceMainDlg::*)();
     struct TaskEntry {

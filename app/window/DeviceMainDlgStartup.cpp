@@ -139,6 +139,7 @@ void DeviceMainDlg::LoadDeviceConfig()
         m_devices = config.devices;
         m_modes = config.modes;
         m_modes_copy = config.modes;
+        FillDeviceList();
         config.RegisterSupportedDevices(m_hid);
         m_sw_version = config.swVersion;
         CString versionLine;

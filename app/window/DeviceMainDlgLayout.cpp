@@ -1,0 +1,152 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "ui/controls/MTabCtrl.h"
+#include "ui/core/MControlFont.h"
+#include "ui/device/BatteryCtrl.h"
+#include "ui/device/CDeviceList.h"
+
+namespace {
+
+constexpr float kDesignHeight = 788.0f;
+constexpr int kPageLeft = 230;
+constexpr int kPageTop = 80;
+
+void Place(DUI::MControl* control, CRect rect)
+{
+    if (control)
+        control->SetRect(rect);
+}
+
+void SetFontSize(DUI::MControlFont* control, int size)
+{
+    if (control)
+        control->SetFontWidth(size);
+}
+
+}
+
+int DeviceMainDlg::Scaled(int v) const { return static_cast<int>(static_cast<float>(v) * m_ui_scale); }
+
+void DeviceMainDlg::UISize(CRect client)
+{
+    if (!GetControl(34))
+        return;
+    if (m_maximize_button) {
+        const bool zoomed = GetSafeHwnd() && IsZoomed(GetSafeHwnd());
+        m_maximize_button->SetImage(zoomed ? L"sysbtn_restore.png" : L"sysbtn_maximize.png", 4);
+    }
+    m_ui_scale = static_cast<float>(client.Height()) / kDesignHeight;
+    LayoutFrame(client);
+    LayoutSettingsPage(client);
+    LayoutSoftwareSettings(client);
+}
+
+void DeviceMainDlg::LayoutFrame(CRect client)
+{
+    const int right = client.right;
+    const int bottom = client.bottom;
+    const int width = client.Width();
+    Place(m_background, client);
+    for (auto [picture, left, top] : { std::tuple { m_mouse_picture, -1, 135 }, std::tuple { m_logo, 30, 60 } }) {
+        if (!picture)
+            continue;
+        const CSize size = picture->GetImageSize();
+        if (size.cx <= 1)
+            continue;
+        const int x = left < 0 ? right - size.cx - 230 : left;
+        picture->SetRect(CRect(x, top, x + size.cx, top + size.cy));
+    }
+    Place(m_title_bar, CRect(1, 1, right - 1, 50));
+    Place(m_status_bar, CRect(1, bottom - 50, right - 1, bottom - 1));
+    Place(m_close_button, CRect(right - 50, 10, right - 20, 40));
+    Place(m_minimize_button, CRect(right - 82, 10, right - 52, 40));
+    Place(m_settings_button, CRect(right - 114, 10, right - 84, 40));
+    const int captionLeft = (width - 260) / 2;
+    Place(m_caption_text, CRect(captionLeft, 10, captionLeft + 260, 40));
+    Place(m_version_text, CRect(25, bottom - 38, 225, bottom - 12));
+    const int centre = width / 2;
+    Place(m_status_text, CRect(centre - 400, bottom - 38, centre + 400, bottom - 12));
+    Place(m_battery, CRect(right - 110, 55, right - 15, 85));
+    Place(m_device_state_text, CRect(25, 11, 125, 38));
+    Place(m_profile_button, CRect(right - 170, bottom - 38, right - 20, bottom - 12));
+    Place(m_tab_background, CRect(1, 50, 201, bottom - 50));
+    Place(m_tab_strip, CRect(1, 120, 191, 480));
+    for (DUI::MControl* page : { m_key_page, m_dpi_page, m_macro_page, m_light_page, m_device_settings_page })
+        Place(page, CRect(200, 80, right - 20, bottom - 50));
+    Place(m_home_page, CRect(20, 80, right - 20, bottom - 50));
+    Place(m_software_settings_page, CRect(1, 50, right - 1, bottom - 40));
+    Place(m_device_list, CRect(60, 160, right - 60, bottom - 100));
+    const int messageWidth = Scaled(500);
+    const int messageLeft = (right - messageWidth - client.left) / 2;
+    const int messageTop = Scaled(200);
+    for (DUI::MControl* control : { m_no_device_panel, m_no_device_text })
+        Place(control, CRect(messageLeft, messageTop, messageLeft + messageWidth, messageTop + Scaled(80)));
+}
+
+void DeviceMainDlg::LayoutSettingsPage(CRect)
+{
+    Place(m_settings_panel, CRect(kPageLeft, kPageTop, kPageLeft + Scaled(1030), kPageTop + Scaled(658)));
+    Place(m_settings_title, CRect(kPageLeft + Scaled(15), kPageTop, kPageLeft + Scaled(200), kPageTop + Scaled(40)));
+    SetFontSize(m_settings_title, Scaled(18));
+
+    struct Row {
+        DUI::MControl* panel;
+        DUI::MControl* mark;
+        DUI::MControlFont* label;
+        DUI::MControlFont* state;
+        DUI::MControlFont* button;
+    };
+    const Row rows[] = {
+        { m_fw_row_panel, m_fw_row_mark, m_fw_version_text, m_fw_update_text, m_fw_update_button },
+        { m_reset_row_panel, m_reset_row_mark, m_reset_label, nullptr, m_settings_reset_button },
+    };
+    const int rowLeft = kPageLeft + Scaled(15);
+    const int rowRight = kPageLeft + Scaled(1010);
+    int top = kPageTop + Scaled(50);
+    for (const Row& row : rows) {
+        const int height = Scaled(60);
+        Place(row.panel, CRect(rowLeft, top, rowRight, top + height));
+        Place(row.mark, CRect(rowLeft, top + Scaled(15), rowLeft + 4, top + Scaled(45)));
+        const int labelLeft = rowLeft + Scaled(15);
+        Place(row.label, CRect(labelLeft, top, labelLeft + Scaled(260), top + height));
+        Place(row.state, CRect(labelLeft + Scaled(260), top, labelLeft + Scaled(520), top + height));
+        Place(row.button, CRect(rowRight - Scaled(215), top + Scaled(15), rowRight - Scaled(15), top + Scaled(45)));
+        for (DUI::MControlFont* text : { row.label, row.state, row.button })
+            SetFontSize(text, Scaled(14));
+        top += Scaled(70);
+    }
+}
+
+void DeviceMainDlg::LayoutSoftwareSettings(CRect client)
+{
+    if (!m_software_settings_page)
+        return;
+    const int right = client.right;
+    const int bottom = client.bottom;
+    const int centre = client.Width() / 2;
+    const std::pair<UINT, CRect> places[] = {
+        { 269, CRect(240, 80, right - 240, bottom - 50) },
+        { 270, CRect(100, 150, 180, 200) },
+        { 271, CRect(450, 160, 450 + Scaled(200), 190) },
+        { 272, CRect(450 + Scaled(200), 160, 450 + Scaled(500), 160 + Scaled(30)) },
+        { 273, CRect(450 + Scaled(500), 160, 450 + Scaled(620), 160 + Scaled(30)) },
+        { 274, CRect(450, 200, 550, 236) },
+        { 275, CRect(450, 236, 600, 266) },
+        { 276, CRect(450, 296, 670, 332) },
+        { 277, CRect(450, 356, 550, 392) },
+        { 278, CRect(450, 392, 650, 422) },
+        { 280, CRect(455, 414, 456, 442) },
+        { 281, CRect(456, 442, 506, 443) },
+        { 279, CRect(510, 428, 850, 458) },
+        { 282, CRect(450, 488, 570, 524) },
+        { 283, CRect(450, 524, 750, 554) },
+        { 284, CRect(450, 560, 750, 590) },
+        { 285, CRect(centre - 400, 660, centre + 400, 690) },
+        { 286, CRect(450, 710, 600, 740) },
+        { 287, CRect(610, 710, 760, 740) },
+        { 288, CRect(770, 710, 920, 740) },
+    };
+    // The layout's ids are its own within its container.
+    for (const auto& [id, rect] : places)
+        Place(m_software_settings_page->GetControl(id), rect);
+}

@@ -1,0 +1,408 @@
+#include "app/window/tests/MainWindowFixture.h"
+
+#include "app/window/ProgramFonts.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "ui/controls/MTabCtrl.h"
+#include "ui/core/MPanel.h"
+#include "ui/device/BatteryCtrl.h"
+#include "ui/device/CDeviceList.h"
+
+#include <cairo.h>
+
+#include <string>
+
+namespace windowtest {
+namespace {
+
+    // The main window as the program builds it, recording the notifications that reach it.
+    class RecordingMainDlg : public DeviceMainDlg {
+    public:
+        using DeviceMainDlg::DeviceMainDlg;
+        LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override
+        {
+            notifications.push_back({ id, code });
+            return DeviceMainDlg::OnMessage(id, code, wParam, lParam);
+        }
+        std::vector<std::pair<UINT, UINT>> notifications;
+    };
+
+    class MainFrameTest : public MainWindowTest {
+    protected:
+        void SetUp() override
+        {
+            MainWindowTest::SetUp();
+            LoadProgramFonts();
+            Gdiplus::GdiplusStartupInput input;
+            Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
+        }
+
+        void TearDown() override
+        {
+            if (m_frame) {
+                m_frame->DestroyWindow();
+                m_frame.reset();
+            }
+            MainWindowTest::TearDown();
+            Gdiplus::GdiplusShutdown(m_gdiplus);
+        }
+
+        void OpenFrame()
+        {
+            m_frame = std::make_unique<RecordingMainDlg>(m_hid, m_database);
+            m_frame->SetTaskPause([this](DWORD milliseconds) {
+                hidsim::Bus::Instance().Advance(milliseconds);
+                return !m_frame->m_task_queue.StopRequested();
+            });
+            ASSERT_NE(m_frame->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
+            m_frame->ShowWindow(SW_SHOWNORMAL);
+        }
+
+        // Lets the window paint what changed.
+        void Paint()
+        {
+            UpdateWindow(m_frame->GetSafeHwnd());
+            PumpUntil([] { return true; });
+        }
+
+        platform::HeadlessDisplay& Screen()
+        {
+            return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
+        }
+
+        DWORD Pixel(int x, int y) { return Screen().PixelAt(m_frame->GetSafeHwnd(), x, y) & 0xFFFFFF; }
+
+        void SavePng(const std::string& name)
+        {
+            platform::Framebuffer framebuffer = Screen().FramebufferOf(m_frame->GetSafeHwnd());
+            ASSERT_NE(framebuffer.pixels, nullptr);
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                framebuffer.pixels, CAIRO_FORMAT_ARGB32, framebuffer.width, framebuffer.height, framebuffer.stride);
+            cairo_surface_write_to_png(surface, (name + ".png").c_str());
+            cairo_surface_destroy(surface);
+        }
+
+        static CString Text(int id) { return GetLanguageString(L"LAN", id); }
+
+        std::unique_ptr<RecordingMainDlg> m_frame;
+        ULONG_PTR m_gdiplus = 0;
+    };
+
+    TEST_F(MainFrameTest, TheFrameHasItsControlsTextsTooltipsAndImages)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        struct Case {
+            DUI::MControl* control;
+            UINT id;
+            int titleId; // 0: no title checked
+            int tipId; // 0: no tooltip
+            int frames; // 0: no image
+        };
+        const Case cases[] = {
+            { w.m_background, 30, 0, 0, 1 },
+            { w.m_mouse_picture, 31, 0, 0, 0 },
+            { w.m_title_bar, 32, 0, 0, 1 },
+            { w.m_status_bar, 33, 0, 0, 1 },
+            { w.m_logo, 34, 0, 0, 1 },
+            { w.m_caption_text, 35, 1, 0, 0 },
+            { w.m_version_text, 36, 0, 0, 0 },
+            { w.m_status_text, 37, 2, 0, 0 },
+            { w.m_close_button, 38, 0, 5, 4 },
+            { w.m_minimize_button, 39, 0, 6, 4 },
+            { w.m_settings_button, 40, 0, 11, 4 },
+            { w.m_maximize_button, 41, 0, 7, 4 },
+            { w.m_battery, 43, 0, 0, 0 },
+            { w.m_device_state_text, 44, 50, 0, 4 },
+            { w.m_profile_button, 45, 0, 0, 4 },
+            { w.m_reset_button, 46, 558, 0, 4 },
+            { w.m_tab_background, 47, 0, 0, 1 },
+            { w.m_tab_strip, 48, 0, 0, 4 },
+            { w.m_no_device_panel, 57, 0, 0, 1 },
+            { w.m_no_device_text, 58, 56, 0, 0 },
+            { w.m_device_list, 56, 0, 0, 0 },
+            { w.m_settings_panel, 189, 0, 0, 1 },
+            { w.m_settings_title, 191, 76, 0, 0 },
+            { w.m_fw_row_panel, 234, 0, 0, 1 },
+            { w.m_reset_row_mark, 239, 0, 0, 0 },
+            { w.m_app_version_text, 241, 552, 0, 0 },
+            { w.m_reset_label, 242, 558, 0, 0 },
+            { w.m_fw_update_button, 245, 578, 0, 4 },
+            { w.m_settings_reset_button, 247, 558, 0, 4 },
+        };
+        for (const Case& test : cases) {
+            ASSERT_NE(test.control, nullptr) << test.id;
+            EXPECT_EQ(test.control->GetControlID(), test.id);
+            auto* font = dynamic_cast<DUI::MControlFont*>(test.control);
+            if (test.titleId) {
+                ASSERT_NE(font, nullptr);
+                EXPECT_EQ(font->GetTitle(), Text(test.titleId)) << test.id;
+            }
+            if (test.tipId) {
+                EXPECT_EQ(test.control->GetTooltip(), Text(test.tipId)) << test.id;
+            }
+            if (test.frames) {
+                ASSERT_NE(font, nullptr);
+                EXPECT_NE(font->GetImage(), nullptr) << test.id << ": its skin image is loaded";
+                EXPECT_EQ(font->GetFrameCount(), test.frames) << test.id;
+            }
+        }
+        EXPECT_FALSE(Text(1).IsEmpty());
+        EXPECT_EQ(w.m_font_name, CString(L"Open Sans Semibold"));
+        EXPECT_EQ(w.m_font_name2, CString(L"Open Sans Semibold"));
+        EXPECT_EQ(w.m_version_text->GetTitle().Find(L"1.0.0"), w.m_version_text->GetTitle().GetLength() - 5)
+            << "the configuration file's version";
+    }
+
+    TEST_F(MainFrameTest, RightAfterStartOnlyTheHomePageShowsWithTheTabsInTheirOrder)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        EXPECT_TRUE(w.m_home_page->IsVisible());
+        for (DUI::MControl* page : { w.m_key_page, w.m_dpi_page, w.m_macro_page, w.m_light_page,
+                 w.m_device_settings_page, w.m_software_settings_page })
+            EXPECT_FALSE(page->IsVisible()) << page->GetControlID();
+        EXPECT_FALSE(w.m_mouse_picture->IsVisible());
+        ASSERT_EQ(w.m_tab_strip->GetItemCount(), 6);
+        const int tabIds[] = { 1, 2, 3, 4, 5, 7 };
+        const UINT pageIds[] = { 49, 50, 51, 52, 53, 54 };
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(w.m_tab_strip->GetItemID(i), tabIds[i]);
+            EXPECT_EQ(w.m_tab_strip->GetItemInfo(i)->page->GetControlID(), pageIds[i]);
+            EXPECT_EQ(w.m_tab_strip->GetItemInfo(i)->text, Text(71 + i));
+            EXPECT_NE(w.m_tab_strip->GetItemInfo(i)->image, nullptr);
+        }
+        EXPECT_EQ(w.m_tab_strip->GetSelectItem(), 0);
+        EXPECT_EQ(w.m_current_tab, 1);
+    }
+
+    // What the home page shows for each way the mice can be connected.
+    TEST_F(MainFrameTest, TheHomePageFollowsTheConnectedMice)
+    {
+        enum class Plugged { Nothing, Wired, Receiver, UnlinkedReceiver, Both };
+        struct Case {
+            const char* name;
+            Plugged plugged;
+            int stateText;
+            bool listShown;
+            int wiredModelState; // CDeviceList::GetDeviceState
+            int wirelessModelState;
+        };
+        const Case cases[] = {
+            { "unplugged", Plugged::Nothing, 50, false, 0, 0 },
+            { "wired", Plugged::Wired, 51, true, 1, 0 },
+            { "receiver", Plugged::Receiver, 52, true, 0, 1 },
+            { "unlinked", Plugged::UnlinkedReceiver, 52, true, 0, 1 },
+            // The receiver's details are not read while a cable is in: its model stays unknown.
+            { "both", Plugged::Both, 51, true, 1, 0 },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.name);
+            hidsim::Bus::Instance().Reset();
+            if (test.plugged == Plugged::Wired || test.plugged == Plugged::Both)
+                PlugWired();
+            if (test.plugged == Plugged::Receiver || test.plugged == Plugged::Both) {
+                hidsim::MouseInfo info;
+                info.battery = 80;
+                PlugReceiver(true, info);
+            }
+            if (test.plugged == Plugged::UnlinkedReceiver)
+                PlugReceiver(false);
+            OpenFrame();
+            DeviceMainDlg& w = *m_frame;
+            EXPECT_EQ(w.m_device_state_text->GetTitle(), Text(test.stateText));
+            EXPECT_EQ(w.m_device_list->IsVisible() != 0, test.listShown);
+            EXPECT_EQ(w.m_no_device_panel->IsVisible() != 0, !test.listShown);
+            EXPECT_EQ(w.m_no_device_text->IsVisible() != 0, !test.listShown);
+            // The home tab hid them; they come back with the tab strip once a model is chosen.
+            EXPECT_FALSE(w.m_device_state_text->IsVisible());
+            EXPECT_FALSE(w.m_profile_button->IsVisible());
+            EXPECT_FALSE(w.m_tab_strip->IsVisible()) << "the strip comes back when a model is chosen";
+            EXPECT_TRUE(w.m_home_page->IsVisible());
+            EXPECT_EQ(w.m_device_list->GetItemCount(), 2) << "every model of the configuration file";
+            EXPECT_EQ(w.m_device_list->GetDeviceState(kWiredModel), test.wiredModelState);
+            EXPECT_EQ(w.m_device_list->GetDeviceState(kWirelessModel), test.wirelessModelState);
+            Paint();
+            SavePng(std::string("home_page_") + test.name);
+            // The page's own dark background at the list's centre, or a card drawn over it.
+            const CRect list = w.m_device_list->GetRect();
+            const DWORD centre = Pixel(list.CenterPoint().x, list.CenterPoint().y);
+            const DWORD message
+                = Pixel(w.m_no_device_panel->GetRect().CenterPoint().x, w.m_no_device_panel->GetRect().top + 2);
+            if (test.listShown)
+                EXPECT_NE(centre, Pixel(5, 400)) << "a card is drawn";
+            else
+                EXPECT_NE(message, Pixel(5, 400)) << "the no-device panel is drawn";
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+        }
+    }
+
+    TEST_F(MainFrameTest, AClickOnACardSelectsItsModelAndTellsTheWindow)
+    {
+        PlugReceiver(true);
+        OpenFrame();
+        DUI::CDeviceList& list = *m_frame->m_device_list;
+        ASSERT_EQ(list.GetOnlineDevCount(), 1);
+        EXPECT_EQ(list.GetSelectDevice(), kWirelessModel);
+        // The wired model comes in as the worker reports it.
+        list.SetDeviceState(kWiredModel, 0, 1);
+        ASSERT_EQ(list.GetOnlineDevCount(), 2);
+        list.SetSelectDevice(kWiredModel);
+        EXPECT_EQ(list.GetSelectDevice(), kWiredModel);
+        Paint();
+        const CRect second = list.GetCardRect(1);
+        ASSERT_FALSE(second.IsRectEmpty());
+        const CRect listRect = list.GetRect();
+        const CPoint click(listRect.left + second.CenterPoint().x, listRect.top + second.CenterPoint().y);
+        m_frame->notifications.clear();
+        HWND window = m_frame->GetSafeHwnd();
+        const LPARAM at = MAKELPARAM(click.x, click.y);
+        SendMessageW(window, WM_MOUSEMOVE, 0, at);
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(window, WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(list.GetSelectDevice(), kWirelessModel);
+        const std::pair<UINT, UINT> cardClicked { 56, DUI::CDeviceList::CardClicked };
+        EXPECT_NE(std::find(m_frame->notifications.begin(), m_frame->notifications.end(), cardClicked),
+            m_frame->notifications.end());
+    }
+
+    struct ScaleCase {
+        const char* name;
+        int width;
+        int height;
+        float scale;
+        std::vector<std::pair<UINT, CRect>> frame;
+        std::vector<std::pair<const char*, CRect>> page;
+        int titleFont;
+        int textFont;
+    };
+
+    // Design size, a small window and the window maximised on the 1920 x 1040 work area.
+    const ScaleCase kScaleCases[] = {
+        { "design", 1400, 788, 1.0f,
+            { { 30, { 0, 0, 1400, 788 } }, { 34, { 30, 60, 180, 96 } }, { 32, { 1, 1, 1399, 50 } },
+                { 33, { 1, 738, 1399, 787 } }, { 38, { 1350, 10, 1380, 40 } }, { 39, { 1318, 10, 1348, 40 } },
+                { 40, { 1286, 10, 1316, 40 } }, { 35, { 570, 10, 830, 40 } }, { 36, { 25, 750, 225, 776 } },
+                { 37, { 300, 750, 1100, 776 } }, { 43, { 1290, 55, 1385, 85 } }, { 44, { 25, 11, 125, 38 } },
+                { 45, { 1230, 750, 1380, 776 } }, { 47, { 1, 50, 201, 738 } }, { 48, { 1, 120, 191, 480 } },
+                { 50, { 200, 80, 1380, 738 } }, { 54, { 200, 80, 1380, 738 } }, { 49, { 20, 80, 1380, 738 } },
+                { 55, { 1, 50, 1399, 748 } }, { 56, { 60, 160, 1340, 688 } }, { 57, { 450, 200, 950, 280 } },
+                { 58, { 450, 200, 950, 280 } } },
+            { { "panel 189", { 230, 80, 1260, 738 } }, { "title 191", { 245, 80, 430, 120 } },
+                { "firmware row 234", { 245, 130, 1240, 190 } }, { "reset row 236", { 245, 200, 1240, 260 } },
+                { "firmware button 245", { 1025, 145, 1225, 175 } }, { "firmware text 240", { 260, 130, 520, 190 } } },
+            18, 14 },
+        { "small", 1200, 600, 600.0f / 788.0f,
+            { { 30, { 0, 0, 1200, 600 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 550, 1199, 599 } },
+                { 38, { 1150, 10, 1180, 40 } }, { 35, { 470, 10, 730, 40 } }, { 37, { 200, 562, 1000, 588 } },
+                { 45, { 1030, 562, 1180, 588 } }, { 47, { 1, 50, 201, 550 } }, { 49, { 20, 80, 1180, 550 } },
+                { 55, { 1, 50, 1199, 560 } }, { 56, { 60, 160, 1140, 500 } }, { 57, { 410, 152, 790, 212 } } },
+            { { "panel 189", { 230, 80, 1014, 581 } }, { "title 191", { 241, 80, 382, 110 } },
+                { "firmware row 234", { 241, 118, 999, 163 } }, { "reset row 236", { 241, 171, 999, 216 } },
+                { "firmware button 245", { 836, 129, 988, 152 } }, { "firmware text 240", { 252, 118, 449, 163 } } },
+            13, 10 },
+        { "maximised", 1920, 1040, 1040.0f / 788.0f,
+            { { 30, { 0, 0, 1920, 1040 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 990, 1919, 1039 } },
+                { 38, { 1870, 10, 1900, 40 } }, { 35, { 830, 10, 1090, 40 } }, { 37, { 560, 1002, 1360, 1028 } },
+                { 45, { 1750, 1002, 1900, 1028 } }, { 47, { 1, 50, 201, 990 } }, { 49, { 20, 80, 1900, 990 } },
+                { 55, { 1, 50, 1919, 1000 } }, { 56, { 60, 160, 1860, 940 } }, { 57, { 630, 263, 1289, 368 } } },
+            { { "panel 189", { 230, 80, 1589, 948 } }, { "title 191", { 249, 80, 493, 132 } },
+                { "firmware row 234", { 249, 145, 1562, 224 } }, { "reset row 236", { 249, 237, 1562, 316 } },
+                { "firmware button 245", { 1279, 164, 1543, 204 } }, { "firmware text 240", { 268, 145, 611, 224 } } },
+            23, 18 },
+    };
+
+    TEST_F(MainFrameTest, TheLayoutFollowsTheWindowHeightAndMaximising)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        HWND window = w.GetSafeHwnd();
+        for (const ScaleCase& test : kScaleCases) {
+            SCOPED_TRACE(test.name);
+            if (std::string(test.name) == "maximised")
+                ShowWindow(window, SW_MAXIMIZE);
+            else
+                SetWindowPos(window, nullptr, 0, 0, test.width, test.height, SWP_NOZORDER | SWP_NOMOVE);
+            CRect client;
+            GetClientRect(window, &client);
+            ASSERT_EQ(client, CRect(0, 0, test.width, test.height));
+            EXPECT_FLOAT_EQ(w.m_ui_scale, test.scale);
+            for (const auto& [id, rect] : test.frame) {
+                const DUI::MControl* control = id == 58 ? w.m_no_device_text : w.GetControl(id);
+                ASSERT_NE(control, nullptr) << id;
+                EXPECT_EQ(control->GetRect(), rect) << id;
+            }
+            const std::pair<const char*, DUI::MControl*> pageControls[]
+                = { { "panel 189", w.m_settings_panel }, { "title 191", w.m_settings_title },
+                      { "firmware row 234", w.m_fw_row_panel }, { "reset row 236", w.m_reset_row_panel },
+                      { "firmware button 245", w.m_fw_update_button }, { "firmware text 240", w.m_fw_version_text } };
+            for (const auto& [name, rect] : test.page) {
+                for (const auto& [controlName, control] : pageControls) {
+                    if (std::string(controlName) == name) {
+                        EXPECT_EQ(control->GetRect(), rect) << name;
+                    }
+                }
+            }
+            EXPECT_EQ(w.m_settings_title->GetFontWidth(), test.titleFont);
+            EXPECT_EQ(w.m_fw_update_button->GetFontWidth(), test.textFont);
+            EXPECT_TRUE(w.m_app_row_panel->GetRect().IsRectEmpty()) << "the application row is not placed";
+        }
+        const Gdiplus::Image* restoreImage = w.m_maximize_button->GetImage();
+        ShowWindow(window, SW_RESTORE);
+        EXPECT_NE(w.m_maximize_button->GetImage(), restoreImage) << "the maximise image again";
+        CRect client;
+        GetClientRect(window, &client);
+        EXPECT_EQ(w.m_close_button->GetRect(), CRect(client.right - 50, 10, client.right - 20, 40));
+        const float restoredScale = w.m_ui_scale;
+        ShowWindow(window, SW_MINIMIZE);
+        EXPECT_FLOAT_EQ(w.m_ui_scale, restoredScale) << "a minimised window is not laid out";
+
+        ShowWindow(window, SW_RESTORE);
+        w.m_tab_strip->SetVisible(1);
+        w.m_tab_strip->SetSelectItem(5);
+        EXPECT_TRUE(w.m_device_settings_page->IsVisible());
+        EXPECT_FALSE(w.m_home_page->IsVisible());
+        Paint();
+        SavePng("device_settings_page");
+        const CPoint panel = w.m_fw_row_panel->GetRect().CenterPoint();
+        EXPECT_NE(Pixel(panel.x, panel.y), Pixel(5, 400)) << "the firmware row is drawn";
+    }
+
+    // The software settings layout keeps its pixels; only the version row follows the scale.
+    TEST_F(MainFrameTest, TheSoftwareSettingsLayoutKeepsItsPixelsButTheVersionRow)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        auto* layout = static_cast<DUI::MPanel*>(w.m_software_settings_page);
+        for (UINT id = 269; id <= 288; ++id)
+            ASSERT_NE(layout->CreateArea(L"MText", id, CRect(), L"", 1, 1), nullptr);
+        struct Case {
+            int width;
+            int height;
+            std::vector<std::pair<UINT, CRect>> places;
+        };
+        const Case cases[] = {
+            { 1400, 788,
+                { { 269, { 240, 80, 1160, 738 } }, { 270, { 100, 150, 180, 200 } }, { 271, { 450, 160, 650, 190 } },
+                    { 272, { 650, 160, 950, 190 } }, { 273, { 950, 160, 1070, 190 } }, { 279, { 510, 428, 850, 458 } },
+                    { 281, { 456, 442, 506, 443 } }, { 284, { 450, 560, 750, 590 } }, { 285, { 300, 660, 1100, 690 } },
+                    { 288, { 770, 710, 920, 740 } } } },
+            { 1920, 1040,
+                { { 269, { 240, 80, 1680, 990 } }, { 270, { 100, 150, 180, 200 } }, { 271, { 450, 160, 713, 190 } },
+                    { 272, { 713, 160, 1109, 199 } }, { 273, { 1109, 160, 1268, 199 } },
+                    { 279, { 510, 428, 850, 458 } }, { 285, { 560, 660, 1360, 690 } },
+                    { 288, { 770, 710, 920, 740 } } } },
+        };
+        for (const Case& test : cases) {
+            SetWindowPos(w.GetSafeHwnd(), nullptr, 0, 0, test.width, test.height, SWP_NOZORDER | SWP_NOMOVE);
+            // The layout's controls came after the window's last size change.
+            w.UISize(CRect(0, 0, test.width, test.height));
+            for (const auto& [id, rect] : test.places)
+                EXPECT_EQ(layout->GetControl(id)->GetRect(), rect) << test.width << " " << id;
+        }
+    }
+
+}
+}
