@@ -141,6 +141,46 @@ std::vector<std::string> AddProcessFontData(const void* data, std::size_t size)
     return families;
 }
 
+namespace {
+
+    bool HasSystemFamily(FcConfig* config, FcFontSet* system, const FcChar8* family)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, family);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* sets[] = { system };
+        FcFontSet* found = FcFontSetList(config, sets, 1, pattern, objects);
+        const bool present = found && found->nfont > 0;
+        if (found)
+            FcFontSetDestroy(found);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        return present;
+    }
+
+    // An alias of the font configuration puts the families it gives the name before the name itself;
+    // the fallback every unknown name gets comes after it and does not count.
+    bool IsAliasOfSystemFamily(FcConfig* config, FcFontSet* system, const FcChar8* family)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, family);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        bool aliased = false;
+        FcChar8* substitute = nullptr;
+        for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &substitute) == FcResultMatch; ++i) {
+            if (FcStrCmpIgnoreCase(substitute, family) == 0)
+                break;
+            if (HasSystemFamily(config, system, substitute)) {
+                aliased = true;
+                break;
+            }
+        }
+        FcPatternDestroy(pattern);
+        return aliased;
+    }
+
+}
+
 bool IsInstalledFamily(const std::string& family)
 {
     if (family.empty())
@@ -154,16 +194,8 @@ bool IsInstalledFamily(const std::string& family)
     FcFontSet* system = FcConfigGetFonts(config, FcSetSystem);
     if (!system)
         return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* sets[] = { system };
-    FcFontSet* found = FcFontSetList(config, sets, 1, pattern, objects);
-    const bool present = found && found->nfont > 0;
-    if (found)
-        FcFontSetDestroy(found);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
+    const auto* name = reinterpret_cast<const FcChar8*>(family.c_str());
+    const bool present = HasSystemFamily(config, system, name) || IsAliasOfSystemFamily(config, system, name);
     known.emplace(family, present);
     return present;
 }

@@ -28,7 +28,8 @@ PangoContext* TextContext(bool antialias);
 // it is not a font.
 std::vector<std::string> AddProcessFontFile(const std::string& path);
 std::vector<std::string> AddProcessFontData(const void* data, std::size_t size);
-// Whether an installed (system) font has exactly this family name.
+// Whether an installed (system) font has this family name, or the font configuration gives the name
+// to one by an alias (not the fallback of unknown names).
 bool IsInstalledFamily(const std::string& family);
 
 struct FontMetrics {

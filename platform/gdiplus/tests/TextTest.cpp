@@ -1,5 +1,7 @@
 #include "GdiplusTestSupport.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -28,13 +30,45 @@ TEST_F(FontTest, FamilyMustMatchTheRequestedName)
     EXPECT_EQ(std::wstring(name), L"Open Sans");
     EXPECT_GT(openSans.GetLineSpacing(FontStyleRegular), openSans.GetEmHeight(FontStyleRegular));
 
-    for (const wchar_t* missing : { L"Arial", L"No Such Face", L"" }) {
+    for (const wchar_t* missing : { L"No Such Face", L"" }) {
         FontFamily family(missing);
         EXPECT_FALSE(family.IsAvailable()) << missing;
         EXPECT_NE(family.GetLastStatus(), Ok);
         Font font(&family, 12, FontStyleRegular, UnitPixel);
         EXPECT_FALSE(font.IsAvailable());
         EXPECT_EQ(font.GetLastStatus(), FontFamilyNotFound);
+    }
+}
+
+// A name the font configuration gives to an installed family by an alias stands for that family, as
+// the program's own configuration does for the faces its skins name; the fallback of unknown names does not.
+TEST_F(FontTest, AnAliasOfTheConfigurationStandsForItsFamily)
+{
+    static const char aliases[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <alias binding="same"><family>Vextor Alias Face</family><prefer><family>Open Sans</family></prefer></alias>
+  <alias binding="same"><family>Vextor Alias Of Nothing</family><prefer><family>No Such Face</family></prefer></alias>
+</fontconfig>)";
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(aliases), FcTrue));
+    ASSERT_TRUE(FcConfigSetCurrent(config));
+    FcConfigDestroy(config);
+
+    const struct {
+        const wchar_t* name;
+        bool available;
+    } cases[] = {
+        { L"Vextor Alias Face", true },
+        { L"vextor alias face", true },
+        { L"Vextor Alias Of Nothing", false },
+        { L"Vextor Face Without Alias", false },
+    };
+    for (const auto& test : cases) {
+        FontFamily family(test.name);
+        EXPECT_EQ(family.IsAvailable() != 0, test.available) << std::wstring(test.name);
+        Font font(&family, 12, FontStyleRegular, UnitPixel);
+        EXPECT_EQ(font.IsAvailable() != 0, test.available) << std::wstring(test.name);
     }
 }
 
