@@ -418,28 +418,30 @@ void Bus::Record(Event::Kind kind, const std::string& path, int result)
 int Bus::ReadInRealTime(hid_device* handle, unsigned char* data, size_t length, int milliseconds,
     std::unique_lock<std::recursive_mutex>& guard)
 {
-    const std::uint64_t start = CurrentTime();
+    // The time-out runs on the clock itself: counted in whole milliseconds of the bus it could end early.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline
+        = milliseconds < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         if (handle->closed || !FindNode(handle->path))
             return -1;
-        const std::uint64_t now = CurrentTime();
         auto& input = handle->input;
-        if (!input.empty() && input.front().due <= now) {
+        if (!input.empty() && input.front().due <= CurrentTime()) {
             PendingInput pending = std::move(input.front());
             input.pop_front();
             const size_t count = std::min(length, pending.bytes.size());
             std::copy_n(pending.bytes.begin(), count, data);
             return static_cast<int>(count);
         }
-        std::uint64_t wakeAt = milliseconds < 0 ? UINT64_MAX : start + static_cast<std::uint64_t>(milliseconds);
-        if (now >= wakeAt)
+        if (Clock::now() >= deadline)
             return 0;
+        Clock::time_point wakeAt = deadline;
         if (!input.empty())
-            wakeAt = std::min(wakeAt, input.front().due);
-        if (wakeAt == UINT64_MAX)
+            wakeAt = std::min(wakeAt, m_epoch + std::chrono::milliseconds(input.front().due));
+        if (wakeAt == Clock::time_point::max())
             m_inputArrived.wait(guard);
         else
-            m_inputArrived.wait_until(guard, m_epoch + std::chrono::milliseconds(wakeAt));
+            m_inputArrived.wait_until(guard, wakeAt);
     }
 }
 
