@@ -3,6 +3,7 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
+#include "platform/window/tests/ThreadWindows.h"
 #include "ui/core/MShadow.h"
 #include "ui/core/tests/ShadowTestSupport.h"
 
@@ -56,9 +57,10 @@ protected:
     {
         if (m_window && IsWindow(m_window))
             DestroyWindow(m_window);
+        testing_support::DestroyThreadWindows();
         Pump();
         if (m_display)
-            platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
         if (m_probe)
             XCloseDisplay(m_probe);
     }

@@ -3,6 +3,7 @@
 // The window core's and GoogleTest's names come first: the X headers' macros clash with them.
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Messages.h"
+#include "platform/window/tests/ThreadWindows.h"
 #include "ui/core/CKeyboardTips.h"
 #include "ui/core/LoadingWnd.h"
 #include "ui/core/Manager.h"
@@ -58,9 +59,10 @@ protected:
             return;
         m_loading.DestroyWindow();
         m_tips.DestroyWindow();
+        testing_support::DestroyThreadWindows();
         Pump();
         DUI::Manager::UnInitGdiplus();
-        platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+        EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
         if (m_probe)
             XCloseDisplay(m_probe);
     }
