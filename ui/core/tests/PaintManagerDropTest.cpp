@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -375,7 +376,8 @@ TEST_F(PaintManagerDropTest, DroppedImageFileBecomesTheWindowsImage)
     std::vector<BYTE> dib = EncodeDib({ "", 40, 24, BI_RGB, false, 0 });
     BITMAPFILEHEADER file { 0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + dib.size()), 0, 0,
         DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) };
-    const auto bmp = std::filesystem::temp_directory_path() / "paintmanager-drop.bmp";
+    const auto bmp
+        = std::filesystem::temp_directory_path() / ("paintmanager-drop-" + std::to_string(getpid()) + ".bmp");
     {
         std::ofstream out(bmp, std::ios::binary);
         out.write(reinterpret_cast<const char*>(&file), sizeof(file));
