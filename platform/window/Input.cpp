@@ -278,8 +278,24 @@ namespace {
         }
     }
 
+    HWND CaptureOfThread(DWORD thread)
+    {
+        auto& manager = WindowManager::Get();
+        auto lock = LockManager();
+        Window* window = manager.Find(manager.capture);
+        return window && window->thread == thread ? manager.capture : nullptr;
+    }
+
     bool CookMouse(ThreadQueue& queue, RawInput& input)
     {
+        // The capture as it stands when the input is taken decides: the handler of a press that
+        // takes the capture also gets the release queued while it ran.
+        if (!input.captured) {
+            if (HWND capture = CaptureOfThread(queue.thread)) {
+                input.target = capture;
+                input.captured = true;
+            }
+        }
         HWND target = input.target;
         if (!IsWindow(target))
             return false;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,7 +86,7 @@ TEST(DeviceIndependentBitmapTest, RefusesHeadersItCannotConvert)
 
 TEST(DeviceIndependentBitmapTest, LoadsBitmapsFromImageFiles)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "gdi-loadimage-test";
+    const auto folder = std::filesystem::temp_directory_path() / ("gdi-loadimage-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     auto write = [&](const char* name, const testimages::Bytes& bytes) {
         std::ofstream(folder / name, std::ios::binary)

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 using platform::DecodedImage;
 using platform::DecodeImage;
@@ -119,7 +121,7 @@ TEST(ImageDecoderTest, BadFilesFailWithoutLargeAllocations)
 
 TEST(ImageDecoderTest, IconFileGivesItsOwnIconOnly)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "gdi-icon-test";
+    const auto folder = std::filesystem::temp_directory_path() / ("gdi-icon-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     auto write = [&](const char* name, const testimages::Bytes& bytes) {
         std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

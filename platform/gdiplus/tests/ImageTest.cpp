@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Gdiplus;
@@ -16,7 +18,8 @@ class ImageTest : public GdiplusTest {
 protected:
     std::wstring Write(const char* name, const testimages::Bytes& bytes)
     {
-        const auto path = std::filesystem::temp_directory_path() / (std::string("gdiplus-image-test-") + name);
+        const auto path
+            = std::filesystem::temp_directory_path() / ("gdiplus-image-test-" + std::to_string(getpid()) + "-" + name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         m_files.push_back(path);
         return path.wstring();

@@ -146,6 +146,32 @@ TEST_F(InputTest, CaptureTakesTheMouseUntilReleased)
     EXPECT_EQ(firstLog.Count(WM_MOUSEMOVE), 2);
 }
 
+// A release that arrives while the press is handled, over a child the handler has just shown,
+// still goes to the window that took the capture for that press.
+TEST_F(InputTest, CaptureTakenForAPressAlsoTakesTheReleaseQueuedMeanwhile)
+{
+    Recorder& parentLog = NewRecorder();
+    Recorder& childLog = NewRecorder();
+    HWND parent = MakeWindow(&parentLog, WS_POPUP | WS_VISIBLE, { 100, 100, 300, 300 });
+    HWND child = MakeWindow(&childLog, WS_CHILD, { 50, 50, 150, 150 }, parent);
+    Pump();
+    display_->MoveMouse({ 200, 200 });
+    Pump();
+    parentLog.handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_LBUTTONDOWN)
+            return std::nullopt;
+        ShowWindow(child, SW_SHOWNA);
+        display_->ReleaseButton(MouseButton::Left, { 200, 200 });
+        SetCapture(parent);
+        return 0;
+    };
+    display_->PressButton(MouseButton::Left, { 200, 200 });
+    Pump();
+    EXPECT_EQ(parentLog.Count(WM_LBUTTONUP), 1);
+    EXPECT_EQ(childLog.Count(WM_LBUTTONUP), 0);
+    ReleaseCapture();
+}
+
 TEST_F(InputTest, TrackMouseEventReportsHoverAndLeave)
 {
     Recorder& log = NewRecorder();

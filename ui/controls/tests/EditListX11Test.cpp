@@ -1,6 +1,7 @@
 // The gallery's band of edits and list boxes on a private X server: a user clicks into each edit
 // and types, and the window is saved beside the test program as edits-xvfb.png.
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/window/tests/ThreadWindows.h"
 #include "ui/controls/CEditWnd.h"
 #include "ui/controls/CNumberEditWnd.h"
 #include "ui/controls/tests/ControlTestSupport.h"
@@ -40,12 +41,16 @@ protected:
         hand = XOpenDisplay(server->Name().c_str());
         ASSERT_NE(hand, nullptr);
     }
+    // Also after a failed assertion: the windows go before the dialog object, the display and
+    // the server they live on.
     void TearDown() override
     {
+        dialog.DestroyWindow();
+        testing_support::DestroyThreadWindows();
         if (hand)
             XCloseDisplay(hand);
         if (x11)
-            platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
         if (token)
             Gdiplus::GdiplusShutdown(token);
     }

@@ -47,7 +47,7 @@ protected:
         if (!x11)
             return;
         ControlWindowTest::TearDown();
-        platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+        EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
         if (probe)
             XCloseDisplay(probe);
     }

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 using DUI::MRender;
 
@@ -15,7 +17,8 @@ class ImageLoadingTest : public rendertest::GdiplusFixture {
 protected:
     CString Write(const char* name, const testimages::Bytes& bytes)
     {
-        const auto path = std::filesystem::temp_directory_path() / (std::string("mrender-load-") + name);
+        const auto path
+            = std::filesystem::temp_directory_path() / ("mrender-load-" + std::to_string(getpid()) + "-" + name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         m_files.push_back(path);
         return CString(path.wstring().c_str());

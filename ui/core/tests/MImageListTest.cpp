@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 using DUI::MImageList;
 
@@ -17,7 +19,8 @@ protected:
         GdiplusFixture::SetUp();
         // Tests run in parallel processes: each gets its own folder.
         m_folder = std::filesystem::temp_directory_path()
-            / (std::string("mimagelist-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            / ("mimagelist-" + std::to_string(getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_folder);
         // 120 × 10, four frames of 30: red, green, blue, white.
         testimages::Pixels strip { 120, 10, std::vector<std::uint32_t>(1200) };

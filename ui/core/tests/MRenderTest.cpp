@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using DUI::MRender;
@@ -286,7 +288,8 @@ TEST_F(MRenderTest, SaveBitmapToFileWritesA24BitBmp)
     Canvas canvas(3, 2);
     canvas.At(0, 0) = 0xFF112233; // top-left
     canvas.At(2, 1) = 0xFF445566; // bottom-right
-    const auto path = std::filesystem::temp_directory_path() / "mrender-save-test.bmp";
+    const auto path
+        = std::filesystem::temp_directory_path() / ("mrender-save-test-" + std::to_string(getpid()) + ".bmp");
     ASSERT_EQ(MRender::SaveBitmapToFile(canvas.bitmap(), CString(path.wstring().c_str())), 1);
     std::ifstream file(path, std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -36,7 +36,6 @@ protected:
     {
         if (m_window && IsWindow(m_window))
             DestroyWindow(m_window);
-        Pump();
         X11DisplayTest::TearDown();
     }
     POINT ScreenOrigin(HWND window)

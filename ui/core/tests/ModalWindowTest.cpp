@@ -2,6 +2,7 @@
 // display and on a private X server. Both save what the window showed beside the test program.
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/CommCtrl.h"
+#include "platform/window/tests/ThreadWindows.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <cairo.h>
@@ -14,6 +15,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -131,8 +133,9 @@ protected:
     }
     void TearDown() override
     {
+        testing_support::DestroyThreadWindows();
         if (x11)
-            platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
         if (token)
             Gdiplus::GdiplusShutdown(token);
     }
@@ -140,41 +143,59 @@ protected:
     std::unique_ptr<testing_support::XvfbServer> server;
     platform::x11::X11Display* x11 = nullptr;
     ULONG_PTR token = 0;
+    // A member, so that its window goes in TearDown also when a test stops early.
+    ModalDialog dialog;
 };
 
 TEST_F(ModalWindowX11Test, RunsModallyUnderXvfbDrivenByInput)
 {
-    ModalDialog dialog;
     HWND window = dialog.Open(CRect(200, 200, 520, 340));
     dialog.Build();
     ::Display* probe = XOpenDisplay(server->Name().c_str());
     ASSERT_NE(probe, nullptr);
     unsigned long colourSeen = 0;
     Window xWindow = x11->XWindowOf(x11->NativeOf(window));
+    std::atomic<bool> closing { false };
     dialog.beforeClose = [&] {
-        XSync(probe, False);
-        XImage* image = XGetImage(probe, xWindow, 0, 0, 320, 140, AllPlanes, ZPixmap);
-        if (!image)
-            return;
-        colourSeen = XGetPixel(image, 60, 80) & 0xFFFFFF;
+        closing = true;
+        // The picture travels on the display's own connection: read until the new colour is there.
+        XImage* image = nullptr;
+        for (int tries = 0; tries < 300 && colourSeen != 0x1EC81Eu; ++tries) {
+            if (image)
+                XDestroyImage(image);
+            if (tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            XSync(probe, False);
+            image = XGetImage(probe, xWindow, 0, 0, 320, 140, AllPlanes, ZPixmap);
+            if (!image)
+                return;
+            colourSeen = XGetPixel(image, 60, 80) & 0xFFFFFF;
+        }
         SavePng(reinterpret_cast<BYTE*>(image->data), 320, 140, image->bytes_per_line, "modal-window-xvfb.png");
         XDestroyImage(image);
     };
-    std::thread hand([name = server->Name()] {
+    // The user clicks once the dialog is on the screen; a dialog that never closes is closed for
+    // them, so that the test fails instead of waiting forever.
+    std::thread hand([name = server->Name(), xWindow, window, &closing] {
         ::Display* input = XOpenDisplay(name.c_str());
         if (!input)
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        XWindowAttributes attributes {};
+        while ((!XGetWindowAttributes(input, xWindow, &attributes) || attributes.map_state != IsViewable)
+            && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (int x : { 280, 420 }) {
             XTestFakeMotionEvent(input, 0, x, 280, CurrentTime);
-            XSync(input, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             XTestFakeButtonEvent(input, Button1, True, CurrentTime);
             XTestFakeButtonEvent(input, Button1, False, CurrentTime);
             XSync(input, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         XCloseDisplay(input);
+        while (!closing && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!closing)
+            PostMessageW(window, WM_CLOSE, 0, 0);
     });
     UINT result = dialog.ShowModal(SW_SHOW);
     hand.join();
@@ -190,7 +211,6 @@ namespace {
 
 TEST_F(ModalWindowX11Test, TooltipIsATopLevelXWindowShownAfterTheDelay)
 {
-    coretest::TestDialog dialog;
     HWND window = dialog.Open(CRect(100, 100, 400, 300));
     dialog.manager.SetTooltip(L"Resolution", CRect());
     HWND tip = dialog.manager.GetTooltipWindow();

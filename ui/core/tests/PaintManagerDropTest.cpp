@@ -6,11 +6,13 @@
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -138,9 +140,13 @@ TEST_F(PaintManagerDropTest, DraggingAControlDropsItsImageWithinItsWindow)
     Pump(&source);
     display_->PressButton(platform::MouseButton::Left, POINT { 130, 130 });
     Pump(&source);
-    // The drag's own loop takes the rest of the gesture, given by another thread as a user would.
+    // The drag's own loop takes the rest of the gesture, given by another thread as a user would
+    // once the drag has begun, which holds the pointer inside the window.
     std::thread hand([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        RECT clip {};
+        while (GetClipCursor(&clip) && clip.right - clip.left > 1000 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         display_->MoveMouse(POINT { 200, 150 });
         display_->MoveMouse(POINT { 460, 160 });
         display_->ReleaseButton(platform::MouseButton::Left, POINT { 460, 160 });
@@ -370,7 +376,8 @@ TEST_F(PaintManagerDropTest, DroppedImageFileBecomesTheWindowsImage)
     std::vector<BYTE> dib = EncodeDib({ "", 40, 24, BI_RGB, false, 0 });
     BITMAPFILEHEADER file { 0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + dib.size()), 0, 0,
         DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) };
-    const auto bmp = std::filesystem::temp_directory_path() / "paintmanager-drop.bmp";
+    const auto bmp
+        = std::filesystem::temp_directory_path() / ("paintmanager-drop-" + std::to_string(getpid()) + ".bmp");
     {
         std::ofstream out(bmp, std::ios::binary);
         out.write(reinterpret_cast<const char*>(&file), sizeof(file));

@@ -5,6 +5,7 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/window/WinUser.h"
+#include "platform/window/tests/ThreadWindows.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/MWindow.h"
 #include "ui/core/PaintManager.h"
@@ -152,6 +153,8 @@ protected:
     }
     void TearDown() override
     {
+        // What a failed assertion left open goes before anything is dispatched to it.
+        testing_support::DestroyThreadWindows();
         Pump();
         Gdiplus::GdiplusShutdown(token_);
     }

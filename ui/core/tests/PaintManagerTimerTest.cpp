@@ -136,7 +136,8 @@ TEST_F(PaintManagerTimerTest, DestroyingTheWindowWaitsForARunningTickAndKeepsThe
         inTick = false;
     };
     dialog.manager.SetMTimer(1);
-    while (probe->ticks == 0)
+    // Inside the tick: the count goes up before the tick's own work starts.
+    while (!inTick)
         std::this_thread::yield();
     dialog.DestroyWindow();
     EXPECT_FALSE(inTick);

@@ -2,6 +2,7 @@
 // The window core's and GoogleTest's names come first: the X headers' macros clash with them.
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Messages.h"
+#include "platform/window/tests/ThreadWindows.h"
 #include "ui/controls/CComboBoxList.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/controls/tests/ChooserGallery.h"
@@ -69,13 +70,14 @@ protected:
     {
         if (m_window && IsWindow(m_window))
             m_dialog.DestroyWindow();
+        testing_support::DestroyThreadWindows();
         Pump();
         for (const std::filesystem::path& name : m_written)
             std::filesystem::remove(m_skins / name);
         if (m_token)
             Gdiplus::GdiplusShutdown(m_token);
         if (m_display)
-            platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
         if (m_probe)
             XCloseDisplay(m_probe);
     }

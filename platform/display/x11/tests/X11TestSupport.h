@@ -4,6 +4,7 @@
 // that looks at the screen and injects input through XTest, as a user would.
 // The window-core support comes first: the X headers' macros (None, Bool, CursorShape) clash
 // with names in it and in GoogleTest.
+#include "platform/window/tests/ThreadWindows.h"
 #include "platform/window/tests/WindowTestSupport.h"
 
 #include "XvfbServer.h"
@@ -75,16 +76,10 @@ protected:
 
     void TearDown() override
     {
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM) {
-                DestroyWindow(window);
-                return TRUE;
-            },
-            0);
+        testing_support::DestroyThreadWindows();
         Pump();
         if (display_)
-            platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
         display_ = nullptr;
         if (probe_)
             XCloseDisplay(probe_);
