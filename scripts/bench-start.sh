@@ -21,6 +21,10 @@ probe_dir="$(mktemp -d)"
 # One user for every run: the first start makes the data folder, the later ones start as a user's would.
 home="$probe_dir/home"
 mkdir "$home"
+# A private runtime folder: a copy of the program already running elsewhere holds the single-instance
+# lock under the shared one, and a run started beside it would quit at once.
+runtime="$probe_dir/runtime"
+mkdir -m 700 "$runtime"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$probe_dir"' EXIT
 cc -O2 -o "$probe_dir/first-frame" -x c - -lX11 <<'PROBE'
 #include <X11/Xlib.h>
@@ -79,7 +83,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 first_frame=() rss=() idle_cpu=()
 for run in $(seq "$runs"); do
     start=$(date +%s%N)
-    HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= "$program" --simulated-mouse >/dev/null 2>&1 &
+    HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME= XDG_CONFIG_HOME= "$program" --simulated-mouse >/dev/null 2>&1 &
     pid=$!
     "$probe_dir/first-frame" || { echo "run $run: no painted main window" >&2; kill "$pid" 2>/dev/null; exit 1; }
     shown=$(date +%s%N)
