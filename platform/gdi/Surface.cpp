@@ -2,9 +2,45 @@
 
 #include "platform/base/Geometry.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+    constexpr std::size_t kHugePage = std::size_t { 2 } << 20;
+
+    // Blocks of at least this size get their own mapping on huge-page boundaries: a window-sized
+    // block then costs a few page faults instead of a thousand, and those dominate the first paint.
+    // Zeroed like calloc; where the kernel offers no huge pages the advice changes nothing.
+    BYTE* MapPixels(std::size_t length)
+    {
+        const std::size_t reserved = length + kHugePage;
+        void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        const std::uintptr_t end = aligned + length;
+        if (start + reserved > end)
+            munmap(reinterpret_cast<void*>(end), start + reserved - end);
+        auto* pixels = reinterpret_cast<BYTE*>(aligned);
+        madvise(pixels, length, MADV_HUGEPAGE);
+        return pixels;
+    }
+
+    std::size_t PageRounded(std::size_t bytes)
+    {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return (bytes + page - 1) / page * page;
+    }
+
+}
 
 Surface::Surface(BYTE* pixels, int width, int height, int stride, bool owned)
     : m_pixels(pixels)
@@ -21,7 +57,9 @@ Surface::~Surface()
     if (m_opaque)
         cairo_surface_destroy(m_opaque);
     cairo_surface_destroy(m_cairo);
-    if (m_owned)
+    if (m_owned && m_mappedLength)
+        munmap(m_pixels, m_mappedLength);
+    else if (m_owned)
         std::free(m_pixels);
 }
 
@@ -32,10 +70,13 @@ std::unique_ptr<Surface> Surface::Create(int width, int height)
     const long long bytes = static_cast<long long>(width) * height * 4;
     if (bytes > kMaxBytes)
         return nullptr;
-    auto* pixels = static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(bytes), 1));
+    const auto size = static_cast<std::size_t>(bytes);
+    const std::size_t mappedLength = size >= kHugePage ? PageRounded(size) : 0;
+    auto* pixels = mappedLength ? MapPixels(mappedLength) : static_cast<BYTE*>(std::calloc(size, 1));
     if (!pixels)
         return nullptr;
     std::unique_ptr<Surface> surface(new Surface(pixels, width, height, width * 4, true));
+    surface->m_mappedLength = mappedLength;
     if (cairo_surface_status(surface->m_cairo) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     return surface;

@@ -4,6 +4,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cairo.h>
+#include <cstddef>
 #include <memory>
 
 namespace platform {
@@ -43,6 +44,8 @@ private:
     int m_height;
     int m_stride;
     bool m_owned;
+    // Non-zero when the owned pixels are a mapping of their own, of this many bytes.
+    std::size_t m_mappedLength = 0;
     cairo_surface_t* m_cairo;
     cairo_surface_t* m_opaque = nullptr;
     bool m_view = false;

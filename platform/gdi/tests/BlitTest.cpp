@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <utility>
 
 using gditest::Channel;
 using gditest::PixelDC;
@@ -41,6 +42,24 @@ TEST(BlitTest, BitBltWithinOneSurfaceReadsTheOldPixels)
     EXPECT_EQ(pixels.At(1, 0), 0xFF000000u);
     EXPECT_EQ(pixels.At(2, 0), 0xFF000001u);
     EXPECT_EQ(pixels.At(3, 0), 0xFF000002u);
+}
+
+TEST(BlitTest, WindowSizedBitmapsStartZeroedAndKeepEveryPixel)
+{
+    // Sizes on both sides of the block size that gets a mapping of its own, the largest not a
+    // whole number of pages.
+    for (const auto& [width, height] : { std::pair { 700, 700 }, std::pair { 1400, 788 }, std::pair { 1399, 789 } }) {
+        PixelDC source(width, height);
+        PixelDC target(width, height);
+        EXPECT_EQ(source.At(0, 0), 0u);
+        EXPECT_EQ(source.At(width - 1, height - 1), 0u);
+        source.Fill(0xFF123456, height);
+        source.At(width - 1, height - 1) = 0xFF654321;
+        EXPECT_TRUE(BitBlt(target.dc(), 0, 0, width, height, source.dc(), 0, 0, SRCCOPY));
+        EXPECT_EQ(target.At(0, 0), 0xFF123456u);
+        EXPECT_EQ(target.At(width / 2, height / 2), 0xFF123456u);
+        EXPECT_EQ(target.At(width - 1, height - 1), 0xFF654321u);
+    }
 }
 
 TEST(BlitTest, AlphaBlendWithConstantAndPerPixelAlpha)
