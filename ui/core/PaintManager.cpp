@@ -70,6 +70,9 @@ PaintManager::~PaintManager()
     if (m_dragBitmap)
         ::DeleteObject(m_dragBitmap);
     m_dragBitmap = nullptr;
+    if (m_frameBitmap)
+        ::DeleteObject(m_frameBitmap);
+    m_frameBitmap = nullptr;
     DestroyData();
     // Timers are dead: no tick can reach a control from here on.
     ClearAllControls();

@@ -216,6 +216,8 @@ private:
     void DrawBanner(HDC dc, Gdiplus::Graphics& graphics);
     void StartDrag();
     void HandBitmapToWindow(HBITMAP bitmap);
+    // The frame buffer for a paint, zeroed: the one kept from the last paint when it has this size.
+    HBITMAP FrameBitmap(HDC reference, int width, int height, BYTE** pixels);
 
     MWindow* m_owner = nullptr;
     int m_initialised = 0;
@@ -232,6 +234,11 @@ private:
     int m_dragY = 0;
     int m_dragArmed = 0;
     HBITMAP m_dragBitmap = nullptr;
+    // Kept between paints: a fresh window-sized block costs a page fault per page on each paint.
+    HBITMAP m_frameBitmap = nullptr;
+    BYTE* m_framePixels = nullptr;
+    CSize m_frameSize;
+    bool m_painting = false;
     int m_layered = 0;
     Gdiplus::Image* m_backImage = nullptr;
     int m_backWidth = 0;

@@ -4,6 +4,8 @@
 #include "ui/core/MControl.h"
 #include "ui/core/MRender.h"
 
+#include <cstring>
+
 namespace DUI {
 
 namespace {
@@ -164,7 +166,11 @@ int PaintManager::OnPaint()
     ::BeginPaint(m_window, &paint);
     HDC windowDC = ::GetDC(m_window);
     BYTE* pixels = nullptr;
-    HBITMAP bitmap = MRender::CreateARGB32Bitmap(windowDC, width, height, &pixels);
+    // A paint started from inside this one draws into a buffer of its own.
+    const bool nested = m_painting;
+    m_painting = true;
+    HBITMAP bitmap = nested ? MRender::CreateARGB32Bitmap(windowDC, width, height, &pixels)
+                            : FrameBitmap(windowDC, width, height, &pixels);
     {
         SelectedBitmap memory(windowDC, bitmap);
         HDC& dc = memory.dc();
@@ -219,11 +225,29 @@ int PaintManager::OnPaint()
                 SRCCOPY);
         }
     }
-    ::DeleteObject(bitmap);
+    if (nested)
+        ::DeleteObject(bitmap);
+    m_painting = nested;
     ::ReleaseDC(m_window, windowDC);
     ::EndPaint(m_window, &paint);
     ::Sleep(PaintPause);
     return 1;
+}
+
+HBITMAP PaintManager::FrameBitmap(HDC reference, int width, int height, BYTE** pixels)
+{
+    if (m_frameBitmap && m_framePixels && m_frameSize == CSize(width, height)) {
+        std::memset(m_framePixels, 0, static_cast<size_t>(width) * height * 4);
+        *pixels = m_framePixels;
+        return m_frameBitmap;
+    }
+    if (m_frameBitmap)
+        ::DeleteObject(m_frameBitmap);
+    m_framePixels = nullptr;
+    m_frameBitmap = MRender::CreateARGB32Bitmap(reference, width, height, &m_framePixels);
+    m_frameSize = CSize(width, height);
+    *pixels = m_framePixels;
+    return m_frameBitmap;
 }
 
 HBITMAP PaintManager::GenerateBitmap(MControl* control, const CRect& rect, COLORREF color)

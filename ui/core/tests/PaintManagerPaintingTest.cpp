@@ -173,6 +173,26 @@ TEST_F(PaintManagerPaintingTest, LayeredWindowKeepsUntouchedPixelsTransparentAnd
     EXPECT_EQ(display_->PixelAt(window, 0, 150) >> 24, 0xFEu) << "the frame keeps alpha 254";
 }
 
+class EmptyFrameTest : public PaintManagerPaintingTest, public ::testing::WithParamInterface<bool> { };
+
+// The fills carry alpha 254: drawn over the last frame's pixels they would come out opaque.
+TEST_P(EmptyFrameTest, EveryPaintStartsFromEmptyPixels)
+{
+    Build(GetParam());
+    for (const CSize size : { CSize(300, 200), CSize(300, 200), CSize(320, 210) }) {
+        SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        InvalidateRect(window, nullptr, FALSE);
+        Paint();
+        EXPECT_EQ(display_->PixelAt(window, 0, 0), 0xFEFE4A00u);
+        EXPECT_EQ(display_->PixelAt(window, size.cx - 1, size.cy - 1), 0xFEFE4A00u);
+        EXPECT_EQ(display_->PixelAt(window, 1, 1), 0xFF070B11u);
+        EXPECT_EQ(display_->PixelAt(window, 15, 15), 0xFFFF0000u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EmptyFrameTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Layered" : "Plain"; });
+
 TEST_F(PaintManagerPaintingTest, MinimisedWindowPaintsNothing)
 {
     Build();
