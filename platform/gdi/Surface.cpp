@@ -13,9 +13,9 @@ namespace {
 
     constexpr std::size_t kHugePage = std::size_t { 2 } << 20;
 
-    // Blocks of at least this size get their own mapping on huge-page boundaries: a window-sized
-    // block then costs a few page faults instead of a thousand, and those dominate the first paint.
-    // Zeroed like calloc; where the kernel offers no huge pages the advice changes nothing.
+    // Blocks of a huge page or more get a mapping of their own on huge-page boundaries: a
+    // window-sized block then costs a few page faults instead of a thousand, and those dominated the
+    // first paint. Zeroed like calloc; where the kernel offers no huge pages the advice changes nothing.
     BYTE* MapPixels(std::size_t length)
     {
         const std::size_t reserved = length + kHugePage;
