@@ -49,8 +49,9 @@ protected:
         testing_support::DestroyThreadWindows();
         if (hand)
             XCloseDisplay(hand);
-        if (x11)
+        if (x11) {
             EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
+        }
         if (token)
             Gdiplus::GdiplusShutdown(token);
     }

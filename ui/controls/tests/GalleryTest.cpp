@@ -188,8 +188,7 @@ void SliderTabSpinBand(GalleryCanvas& canvas)
     vertical->SetTabCtrlHeight(34);
     vertical->SetImage(canvas.strip, 4);
     vertical->SetFontWidth(13);
-    auto* keys
-        = static_cast<DUI::MTabLayout*>(vertical->CreatePanel(L"MTabLayout", 311, CRect(140, 435, 222, 595)));
+    auto* keys = static_cast<DUI::MTabLayout*>(vertical->CreatePanel(L"MTabLayout", 311, CRect(140, 435, 222, 595)));
     auto* spare = vertical->CreatePanel(L"MTabLayout", 312, CRect(140, 435, 222, 595));
     for (auto [text, page] :
         { std::pair { L"Keys", static_cast<DUI::MControl*>(keys) }, { L"Light", spare }, { L"DPI", nullptr } })
@@ -198,8 +197,8 @@ void SliderTabSpinBand(GalleryCanvas& canvas)
     vertical->SetSelectItem(0);
     vertical->OnControlMouseMove(0, CPoint(50, 430 + 35 * 2 + 10));
     for (int row = 0; row < 3; ++row) {
-        auto* spin = static_cast<DUI::MSpinButton*>(keys->CreateControl(
-            L"MSpinButton", 320 + row, CRect(142, 440 + row * 34, 220, 468 + row * 34), L"", 1, 1));
+        auto* spin = static_cast<DUI::MSpinButton*>(
+            keys->CreateControl(L"MSpinButton", 320 + row, CRect(142, 440 + row * 34, 220, 468 + row * 34), L"", 1, 1));
         spin->SetImage(field.c_str(), 4);
         spin->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
         spin->SetRange(0, 255);
@@ -252,7 +251,7 @@ protected:
     {
         return { this->dialog, this->StripName, this->CheckStripName, this->IconName,
             [this](const std::wstring& name, const testimages::Bytes& bytes) { this->WriteSkin(name, bytes); },
-            [this] { this->WriteSpinArrows(); }, this->skins, [this] { this->Paint(); } };
+            [this] { this->WriteSpinArrows(); }, this->skins, [this] { this->Paint(); }, {} };
     }
 };
 

@@ -51,12 +51,15 @@ TEST_F(TextTest, AlignsTheTitleInItsRectangle)
         int right = 220 - ink.right;
         int top = ink.top - 20;
         int bottom = 80 - ink.bottom;
-        if (entry.horizontal == 0)
+        if (entry.horizontal == 0) {
             EXPECT_LT(left, 5) << entry.where;
-        if (entry.horizontal == 1)
+        }
+        if (entry.horizontal == 1) {
             EXPECT_NEAR(left, right, 4) << entry.where;
-        if (entry.horizontal == 2)
+        }
+        if (entry.horizontal == 2) {
             EXPECT_LT(right, 5) << entry.where;
+        }
         if (entry.vertical == 4)
             EXPECT_NEAR(top, bottom, 5) << entry.where;
         else if (entry.vertical == 8)

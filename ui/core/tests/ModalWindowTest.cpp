@@ -134,8 +134,9 @@ protected:
     void TearDown() override
     {
         testing_support::DestroyThreadWindows();
-        if (x11)
+        if (x11) {
             EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
+        }
         if (token)
             Gdiplus::GdiplusShutdown(token);
     }

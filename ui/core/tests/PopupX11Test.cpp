@@ -76,8 +76,9 @@ protected:
             std::filesystem::remove(m_skins / name);
         if (m_token)
             Gdiplus::GdiplusShutdown(m_token);
-        if (m_display)
+        if (m_display) {
             EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
+        }
         if (m_probe)
             XCloseDisplay(m_probe);
     }

@@ -78,8 +78,9 @@ protected:
     {
         testing_support::DestroyThreadWindows();
         Pump();
-        if (display_)
+        if (display_) {
             EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
+        }
         display_ = nullptr;
         if (probe_)
             XCloseDisplay(probe_);
