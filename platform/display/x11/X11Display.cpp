@@ -201,7 +201,9 @@ void X11Display::ResizeLocked(Native& native, const RECT& bounds)
     native.width = std::max<int>(0, bounds.right - bounds.left);
     native.height = std::max<int>(0, bounds.bottom - bounds.top);
     using Sharing = WindowPixels::Sharing;
-    Sharing sharing = !m_sharedMemory ? Sharing::Unshared : m_sharedMemoryAttached ? Sharing::Trusted : Sharing::Checked;
+    Sharing sharing = !m_sharedMemory ? Sharing::Unshared
+        : m_sharedMemoryAttached      ? Sharing::Trusted
+                                      : Sharing::Checked;
     native.pixels = std::make_shared<WindowPixels>(m_x, native.width, native.height, sharing);
     // A server that cannot attach our memory (another machine or namespace) never will.
     if (native.width > 0 && native.height > 0 && sharing == Sharing::Checked) {
@@ -232,7 +234,7 @@ bool X11Display::CreateXWindowLocked(Native& native)
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
-        | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+        | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
     attributes.background_pixmap = None;
     attributes.override_redirect = native.unmanaged;
     attributes.bit_gravity = NorthWestGravity;
@@ -320,6 +322,7 @@ NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
     native.layering.perPixelAlpha = native.layering.layered;
     native.argb = WantsAlphaVisualLocked(native);
     ResizeLocked(native, params.bounds);
+    native.placed = params.bounds;
     if (!CreateXWindowLocked(native))
         return 0;
     NativeWindowId id = m_nextId++;
@@ -487,6 +490,12 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
         ReplacePixmapLocked(*native, old);
         XFreePixmap(m_x, old);
     }
+    if (WantsShapeLocked(*native))
+        UpdateShapeLocked(*native);
+    // The window manager put it there itself: asking again could undo a newer change of its own.
+    if (EqualRect(&screen, &native->placed))
+        return;
+    native->placed = screen;
     native->configureSerial = NextRequest(m_x);
     XMoveResizeWindow(m_x, native->xwindow, screen.left, screen.top, static_cast<unsigned>(std::max(1, width)),
         static_cast<unsigned>(std::max(1, height)));
@@ -497,8 +506,6 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
     size.width = std::max(1, width);
     size.height = std::max(1, height);
     XSetWMNormalHints(m_x, native->xwindow, &size);
-    if (WantsShapeLocked(*native))
-        UpdateShapeLocked(*native);
 }
 
 void X11Display::RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst)
@@ -584,6 +591,7 @@ void X11Display::SetNativeWindowMaximized(NativeWindowId id, bool maximized)
     Native* native = FindLocked(id);
     if (!native || native->unmanaged)
         return;
+    native->maximized = maximized;
     XWindowAttributes attributes;
     bool mapped = XGetWindowAttributes(m_x, native->xwindow, &attributes) && attributes.map_state != IsUnmapped;
     ChangeNetWmState(m_x, m_atoms, native->xwindow, mapped, maximized, m_atoms.netWmStateMaximizedVert,
@@ -596,7 +604,8 @@ bool X11Display::BeginMoveDrag(NativeWindowId id, POINT screen)
     Native* native = FindLocked(id);
     if (!native || native->unmanaged)
         return false;
-    return x11::BeginMoveDrag(m_x, m_atoms, native->xwindow, screen.x, screen.y, Button1);
+    native->moveHandedOver = x11::BeginMoveDrag(m_x, m_atoms, native->xwindow, screen.x, screen.y, Button1);
+    return native->moveHandedOver;
 }
 
 Framebuffer X11Display::GetFramebuffer(NativeWindowId id)
