@@ -201,9 +201,7 @@ void X11Display::ResizeLocked(Native& native, const RECT& bounds)
     native.width = std::max<int>(0, bounds.right - bounds.left);
     native.height = std::max<int>(0, bounds.bottom - bounds.top);
     using Sharing = WindowPixels::Sharing;
-    Sharing sharing = !m_sharedMemory ? Sharing::Unshared
-        : m_sharedMemoryAttached      ? Sharing::Trusted
-                                      : Sharing::Checked;
+    Sharing sharing = !m_sharedMemory ? Sharing::Unshared : m_sharedMemoryAttached ? Sharing::Trusted : Sharing::Checked;
     native.pixels = std::make_shared<WindowPixels>(m_x, native.width, native.height, sharing);
     // A server that cannot attach our memory (another machine or namespace) never will.
     if (native.width > 0 && native.height > 0 && sharing == Sharing::Checked) {
