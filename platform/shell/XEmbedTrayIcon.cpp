@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -145,8 +146,12 @@ struct XEmbedTrayIcon::Native {
         cairo_surface_t* target
             = cairo_xlib_surface_create(display, window, attributes.visual, attributes.width, attributes.height);
         cairo_t* cairo = cairo_create(target);
-        cairo_scale(cairo, static_cast<double>(attributes.width) / current.iconWidth,
+        // The whole slot the tray gives, centred, without stretching the picture.
+        double scale = std::min(static_cast<double>(attributes.width) / current.iconWidth,
             static_cast<double>(attributes.height) / current.iconHeight);
+        cairo_translate(cairo, (attributes.width - current.iconWidth * scale) / 2,
+            (attributes.height - current.iconHeight * scale) / 2);
+        cairo_scale(cairo, scale, scale);
         cairo_set_source_surface(cairo, icon, 0, 0);
         cairo_paint(cairo);
         cairo_destroy(cairo);
@@ -227,6 +232,12 @@ std::unique_ptr<TrayIcon> XEmbedTrayIcon::Create(const TrayIconState& state)
     }
     native->window = XCreateWindow(display, RootWindow(display, screen), 0, 0, kDefaultSize, kDefaultSize, 0, depth,
         InputOutput, native->visual, mask, &attributes);
+    // Trays size an icon from its normal hints, and to a single pixel without them.
+    XSizeHints size {};
+    size.flags = PMinSize | PBaseSize;
+    size.min_width = size.base_width = kDefaultSize;
+    size.min_height = size.base_height = kDefaultSize;
+    XSetWMNormalHints(display, native->window, &size);
     Atom xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
     long info[2] = { kXEmbedVersion, kXEmbedMapped };
     XChangeProperty(display, native->window, xembedInfo, xembedInfo, 32, PropModeReplace,

@@ -1,5 +1,7 @@
 #include "platform/window/WindowManager.h"
 
+#include <algorithm>
+
 namespace platform::window {
 
 namespace {
@@ -62,8 +64,15 @@ BOOL GetCursorPos(LPPOINT point)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    auto& manager = WindowManager::Get();
     auto lock = LockManager();
-    *point = WindowManager::Get().cursorPos;
+    // The display knows where the pointer is, also away from our windows, where no input reports it.
+    POINT where = manager.GetDisplay().GetPointerPosition();
+    if (manager.cursorClipped) {
+        where.x = std::clamp<LONG>(where.x, manager.cursorClip.left, manager.cursorClip.right - 1);
+        where.y = std::clamp<LONG>(where.y, manager.cursorClip.top, manager.cursorClip.bottom - 1);
+    }
+    *point = where;
     return TRUE;
 }
 

@@ -214,8 +214,7 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case SC_MOVE: {
             POINT start { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
-            if ((wParam & 0x000F) != HTCAPTION || !BeginDisplayMoveDrag(handle, start))
-                RunMoveLoop(handle, start);
+            RunMoveLoop(handle, start, (wParam & 0x000F) == HTCAPTION);
             break;
         }
         default:

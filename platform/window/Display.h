@@ -12,7 +12,7 @@
 // calls it from whatever thread reads its events (a reader thread for X11, the test thread for the
 // headless display); the sink is thread-safe and mostly queues input and wakes the owning threads.
 // A display calls the sink without holding its own locks and never from inside a Display call,
-// because the core calls back into the display (and OnWindowMoved sends window messages).
+// because the core calls back into the display (and OnWindowPlaced sends window messages).
 #include "platform/base/WinTypes.h"
 
 #include <functional>
@@ -60,6 +60,9 @@ struct NativeLayering {
 
 enum class MouseButton { Left, Right, Middle };
 
+// How the window manager shows a top-level window.
+enum class NativeWindowState { Normal, Maximized, Minimized };
+
 // What a display reports to the core. Screen coordinates throughout.
 class DisplaySink {
 public:
@@ -73,8 +76,9 @@ public:
     virtual void OnClockAdvanced() = 0;
     // The user asked to close a native window (window manager close button).
     virtual void OnCloseRequest(HWND window) = 0;
-    // The window manager moved a native window; the window follows without moving it back.
-    virtual void OnWindowMoved(HWND window, POINT screenTopLeft) = 0;
+    // The window manager moved, sized, maximised, minimised or restored a native window; the
+    // window follows without asking the display to do it again. A minimised window has no bounds.
+    virtual void OnWindowPlaced(HWND window, const RECT& screen, NativeWindowState state) = 0;
     // The window manager gave a native window the focus.
     virtual void OnActivateRequest(HWND window) = 0;
     // Another application took the focus: the active window becomes inactive.

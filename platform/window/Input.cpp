@@ -252,10 +252,9 @@ namespace {
 
         void OnCloseRequest(HWND window) override { Post(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-        void OnWindowMoved(HWND window, POINT screenTopLeft) override
+        void OnWindowPlaced(HWND window, const RECT& screen, NativeWindowState state) override
         {
-            SetWindowPos(
-                window, nullptr, screenTopLeft.x, screenTopLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            FollowNativePlacement(window, screen, state);
         }
 
         void OnActivateRequest(HWND window) override { SetForegroundWindow(window); }
@@ -367,6 +366,23 @@ namespace {
         return true;
     }
 
+    // Hands a caption drag to the display's window manager; false when the core moves the window.
+    bool BeginDisplayMoveDrag(HWND handle, POINT start)
+    {
+        auto& manager = WindowManager::Get();
+        auto queue = manager.CurrentQueue();
+        if (!(queue->keys[VK_LBUTTON] & 0x80))
+            return false;
+        auto lock = LockManager();
+        Window* window = manager.Find(handle);
+        if (!window || !window->native || !manager.GetDisplay().BeginMoveDrag(window->native, start))
+            return false;
+        // The window manager takes the press and its release, as the core's own move loop would.
+        SetKey(manager.asyncKeys, VK_LBUTTON, false);
+        SetKey(queue->keys, VK_LBUTTON, false);
+        return true;
+    }
+
 }
 
 std::unique_ptr<DisplaySink> CreateInputSink() { return std::make_unique<InputSink>(); }
@@ -460,23 +476,7 @@ void ForgetInputState(HWND handle)
     }
 }
 
-bool BeginDisplayMoveDrag(HWND handle, POINT start)
-{
-    auto& manager = WindowManager::Get();
-    auto queue = manager.CurrentQueue();
-    if (!(queue->keys[VK_LBUTTON] & 0x80))
-        return false;
-    auto lock = LockManager();
-    Window* window = manager.Find(handle);
-    if (!window || !window->native || !manager.GetDisplay().BeginMoveDrag(window->native, start))
-        return false;
-    // The window manager takes the press and its release, as the core's own move loop would.
-    SetKey(manager.asyncKeys, VK_LBUTTON, false);
-    SetKey(queue->keys, VK_LBUTTON, false);
-    return true;
-}
-
-void RunMoveLoop(HWND handle, POINT start)
+void RunMoveLoop(HWND handle, POINT start, bool offerToDisplay)
 {
     RECT origin;
     // The key state of the message being handled: the press that started the move.
@@ -484,6 +484,8 @@ void RunMoveLoop(HWND handle, POINT start)
         return;
     Send(handle, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(handle);
+    // A press that the pointer leaves only within the drag threshold is a click, not a move.
+    bool moving = false;
     MSG message;
     for (;;) {
         if (GetCapture() != handle || !IsWindow(handle))
@@ -495,8 +497,15 @@ void RunMoveLoop(HWND handle, POINT start)
             break;
         }
         if (message.hwnd == handle && message.message == WM_MOUSEMOVE) {
-            SetWindowPos(handle, nullptr, origin.left + message.pt.x - start.x, origin.top + message.pt.y - start.y, 0,
-                0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (!moving) {
+                moving = std::abs(message.pt.x - start.x) > GetSystemMetrics(SM_CXDRAG)
+                    || std::abs(message.pt.y - start.y) > GetSystemMetrics(SM_CYDRAG);
+                if (moving && offerToDisplay && BeginDisplayMoveDrag(handle, start))
+                    break;
+            }
+            if (moving)
+                SetWindowPos(handle, nullptr, origin.left + message.pt.x - start.x, origin.top + message.pt.y - start.y,
+                    0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             continue;
         }
         if (message.message == WM_LBUTTONUP || (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE))

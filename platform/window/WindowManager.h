@@ -200,13 +200,17 @@ bool ValidTimerProc(ThreadQueue& queue, HWND window, UINT_PTR id, TIMERPROC proc
 void BlinkCaret(ThreadQueue& queue);
 ULONGLONG NextCaretBlink(ThreadQueue& queue);
 
-// The default handling of a caption press: follow the pointer until the button is released.
-void RunMoveLoop(HWND window, POINT start);
-// Hands a caption press to the display's window manager; false when the core moves the window.
-bool BeginDisplayMoveDrag(HWND window, POINT start);
+// The default handling of a caption press: once the pointer leaves the drag threshold with the
+// button held, the window follows it until the button is released, or, when offered and the
+// display's window manager takes it, the window manager moves it from there.
+void RunMoveLoop(HWND window, POINT start, bool offerToDisplay);
 // Queues a pointer move as the display would report it (SetCursorPos).
 void InjectMouseMove(POINT screen);
 void SetTextOf(Window* window, LPCWSTR text);
+
+// Takes the place and state that the display's window manager gave a top-level window, with the
+// messages a move, size or state change sends, without asking the display for it again.
+void FollowNativePlacement(HWND window, RECT screen, NativeWindowState state);
 
 // Tells the display how a top-level window is layered after its style or attributes changed.
 void UpdateLayering(Window* window);

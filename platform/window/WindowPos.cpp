@@ -141,6 +141,40 @@ void InvalidateParentArea(Window* window, const RECT& parentRect)
     InvalidateArea(WindowManager::Get().Find(window->parent), &parentRect, true, true);
 }
 
+void FollowNativePlacement(HWND handle, RECT screen, NativeWindowState state)
+{
+    if (CallOnOwnerThread(handle, [=] {
+            FollowNativePlacement(handle, screen, state);
+            return LRESULT { 0 };
+        }))
+        return;
+    auto& manager = WindowManager::Get();
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    bool minimised = state == NativeWindowState::Minimized;
+    {
+        auto lock = LockManager();
+        Window* window = manager.Find(handle);
+        if (!window || window->parent || window->desktop)
+            return;
+        DWORD wanted = minimised ? WS_MINIMIZE : state == NativeWindowState::Maximized ? WS_MAXIMIZE : 0;
+        DWORD current = window->style & (WS_MINIMIZE | WS_MAXIMIZE);
+        if (wanted == current && minimised)
+            return;
+        if (wanted != current) {
+            if (!current)
+                window->normal = window->window;
+            window->style = (window->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | wanted;
+            flags |= SWP_FRAMECHANGED;
+        }
+        if (minimised)
+            screen = MinimisedRect;
+    }
+    SetWindowPos(
+        handle, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top, flags);
+    if (minimised && GetActiveWindow() == handle)
+        ActivateOtherWindow(handle);
+}
+
 }
 
 using namespace platform::window;

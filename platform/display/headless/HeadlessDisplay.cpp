@@ -282,8 +282,35 @@ void HeadlessDisplay::RequestClose(HWND window)
 
 void HeadlessDisplay::MoveByUser(HWND window, POINT screenTopLeft)
 {
+    RECT bounds;
+    NativeWindowState state;
+    {
+        std::lock_guard guard(m_mutex);
+        Native* native = FindLocked(window);
+        if (!native)
+            return;
+        bounds = native->bounds;
+        state = native->minimized ? NativeWindowState::Minimized
+            : native->maximized   ? NativeWindowState::Maximized
+                                  : NativeWindowState::Normal;
+    }
+    OffsetRect(&bounds, screenTopLeft.x - bounds.left, screenTopLeft.y - bounds.top);
     if (auto* sink = Sink())
-        sink->OnWindowMoved(window, screenTopLeft);
+        sink->OnWindowPlaced(window, bounds, state);
+}
+
+void HeadlessDisplay::PlaceByUser(HWND window, const RECT& bounds, NativeWindowState state)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        Native* native = FindLocked(window);
+        if (!native)
+            return;
+        native->minimized = state == NativeWindowState::Minimized;
+        native->maximized = state == NativeWindowState::Maximized;
+    }
+    if (auto* sink = Sink())
+        sink->OnWindowPlaced(window, bounds, state);
 }
 
 void HeadlessDisplay::ActivateByUser(HWND window)

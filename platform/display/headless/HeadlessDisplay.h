@@ -64,6 +64,8 @@ public:
     // What a window manager would do to a top-level window.
     void RequestClose(HWND window);
     void MoveByUser(HWND window, POINT screenTopLeft);
+    // Sizes, maximises, minimises or restores; a minimised window's bounds are not used.
+    void PlaceByUser(HWND window, const RECT& bounds, NativeWindowState state);
     void ActivateByUser(HWND window);
     // Another application takes the focus.
     void ActivateOtherApplication();

@@ -1,7 +1,9 @@
 #include "platform/display/x11/Ewmh.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,7 +16,26 @@ namespace {
     constexpr long NetWmStateAdd = 1;
     constexpr long SourceApplication = 1;
     constexpr long MoveResizeMove = 8;
+    constexpr long MoveResizeCancel = 11;
     constexpr unsigned long MotifHintsDecorations = 1 << 1;
+
+    std::vector<Atom> ReadNetWmState(::Display* display, const AtomTable& atoms, Window window)
+    {
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        std::vector<Atom> states;
+        if (XGetWindowProperty(
+                display, window, atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &remaining, &data)
+                == Success
+            && data) {
+            if (type == XA_ATOM && format == 32)
+                states.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+            XFree(data);
+        }
+        return states;
+    }
 
     void SendToRoot(
         ::Display* display, Window window, Atom type, long data0, long data1, long data2, long data3, long data4)
@@ -63,6 +84,7 @@ AtomTable InternAtoms(::Display* display)
         { "WM_PROTOCOLS", &AtomTable::wmProtocols },
         { "WM_DELETE_WINDOW", &AtomTable::wmDeleteWindow },
         { "WM_CHANGE_STATE", &AtomTable::wmChangeState },
+        { "WM_STATE", &AtomTable::wmState },
         { "_NET_SUPPORTING_WM_CHECK", &AtomTable::netSupportingWmCheck },
         { "_NET_ACTIVE_WINDOW", &AtomTable::netActiveWindow },
         { "_NET_WM_STATE", &AtomTable::netWmState },
@@ -121,19 +143,7 @@ void ChangeNetWmState(
             static_cast<long>(second), SourceApplication, 0);
         return;
     }
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    std::vector<Atom> states;
-    if (XGetWindowProperty(
-            display, window, atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &remaining, &data)
-            == Success
-        && data) {
-        if (type == XA_ATOM && format == 32)
-            states.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
-        XFree(data);
-    }
+    std::vector<Atom> states = ReadNetWmState(display, atoms, window);
     for (Atom state : { first, second }) {
         if (state == None)
             continue;
@@ -165,6 +175,35 @@ bool BeginMoveDrag(::Display* display, const AtomTable& atoms, Window window, in
     XUngrabPointer(display, CurrentTime);
     SendToRoot(display, window, atoms.netWmMoveResize, rootX, rootY, MoveResizeMove, button, SourceApplication);
     return true;
+}
+
+void CancelMoveDrag(::Display* display, const AtomTable& atoms, Window window)
+{
+    SendToRoot(display, window, atoms.netWmMoveResize, 0, 0, MoveResizeCancel, 0, SourceApplication);
+}
+
+bool ReadIconic(::Display* display, const AtomTable& atoms, Window window)
+{
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(
+            display, window, atoms.wmState, 0, 2, False, atoms.wmState, &type, &format, &count, &remaining, &data)
+            != Success
+        || !data)
+        return false;
+    bool iconic = type == atoms.wmState && format == 32 && count >= 1
+        && reinterpret_cast<unsigned long*>(data)[0] == IconicState;
+    XFree(data);
+    return iconic;
+}
+
+bool ReadMaximized(::Display* display, const AtomTable& atoms, Window window)
+{
+    std::vector<Atom> states = ReadNetWmState(display, atoms, window);
+    auto has = [&states](Atom state) { return std::find(states.begin(), states.end(), state) != states.end(); };
+    return has(atoms.netWmStateMaximizedVert) && has(atoms.netWmStateMaximizedHorz);
 }
 
 void RemoveDecorations(::Display* display, const AtomTable& atoms, Window window)

@@ -11,6 +11,7 @@ struct AtomTable {
     Atom wmProtocols;
     Atom wmDeleteWindow;
     Atom wmChangeState;
+    Atom wmState;
     Atom netSupportingWmCheck;
     Atom netActiveWindow;
     Atom netWmState;
@@ -52,6 +53,15 @@ void ActivateWindow(::Display* display, const AtomTable& atoms, Window window);
 // Hands a pointer drag that started at the given root point over to the window manager, which
 // moves the window until the button is released. False when no window manager takes it.
 bool BeginMoveDrag(::Display* display, const AtomTable& atoms, Window window, int rootX, int rootY, int button);
+
+// Ends a move handed over with BeginMoveDrag that the window manager has not taken yet: the
+// button came up before it grabbed the pointer.
+void CancelMoveDrag(::Display* display, const AtomTable& atoms, Window window);
+
+// Whether the window manager shows a window minimised (ICCCM WM_STATE) and maximised both ways
+// (_NET_WM_STATE).
+bool ReadIconic(::Display* display, const AtomTable& atoms, Window window);
+bool ReadMaximized(::Display* display, const AtomTable& atoms, Window window);
 
 // No title bar or borders from the window manager (Motif hints, which every common one reads).
 void RemoveDecorations(::Display* display, const AtomTable& atoms, Window window);

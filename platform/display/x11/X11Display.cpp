@@ -232,7 +232,7 @@ bool X11Display::CreateXWindowLocked(Native& native)
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
-        | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+        | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
     attributes.background_pixmap = None;
     attributes.override_redirect = native.unmanaged;
     attributes.bit_gravity = NorthWestGravity;
@@ -320,6 +320,7 @@ NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
     native.layering.perPixelAlpha = native.layering.layered;
     native.argb = WantsAlphaVisualLocked(native);
     ResizeLocked(native, params.bounds);
+    native.placed = params.bounds;
     if (!CreateXWindowLocked(native))
         return 0;
     NativeWindowId id = m_nextId++;
@@ -487,6 +488,12 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
         ReplacePixmapLocked(*native, old);
         XFreePixmap(m_x, old);
     }
+    if (WantsShapeLocked(*native))
+        UpdateShapeLocked(*native);
+    // The window manager put it there itself: asking again could undo a newer change of its own.
+    if (EqualRect(&screen, &native->placed))
+        return;
+    native->placed = screen;
     native->configureSerial = NextRequest(m_x);
     XMoveResizeWindow(m_x, native->xwindow, screen.left, screen.top, static_cast<unsigned>(std::max(1, width)),
         static_cast<unsigned>(std::max(1, height)));
@@ -497,8 +504,6 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
     size.width = std::max(1, width);
     size.height = std::max(1, height);
     XSetWMNormalHints(m_x, native->xwindow, &size);
-    if (WantsShapeLocked(*native))
-        UpdateShapeLocked(*native);
 }
 
 void X11Display::RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst)
@@ -584,6 +589,7 @@ void X11Display::SetNativeWindowMaximized(NativeWindowId id, bool maximized)
     Native* native = FindLocked(id);
     if (!native || native->unmanaged)
         return;
+    native->maximized = maximized;
     XWindowAttributes attributes;
     bool mapped = XGetWindowAttributes(m_x, native->xwindow, &attributes) && attributes.map_state != IsUnmapped;
     ChangeNetWmState(m_x, m_atoms, native->xwindow, mapped, maximized, m_atoms.netWmStateMaximizedVert,
@@ -596,7 +602,8 @@ bool X11Display::BeginMoveDrag(NativeWindowId id, POINT screen)
     Native* native = FindLocked(id);
     if (!native || native->unmanaged)
         return false;
-    return x11::BeginMoveDrag(m_x, m_atoms, native->xwindow, screen.x, screen.y, Button1);
+    native->moveHandedOver = x11::BeginMoveDrag(m_x, m_atoms, native->xwindow, screen.x, screen.y, Button1);
+    return native->moveHandedOver;
 }
 
 Framebuffer X11Display::GetFramebuffer(NativeWindowId id)

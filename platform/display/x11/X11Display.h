@@ -106,8 +106,14 @@ private:
         std::vector<RECT> region; // the window region (SetWindowRgn); empty for the whole window
         bool visible = false;
         bool minimized = false;
+        bool maximized = false;
+        // The core has yet to hear of a place or state that the window manager gave the window.
+        bool placementPending = false;
+        // A caption drag went to the window manager; a release that still reaches us ends it.
+        bool moveHandedOver = false;
         bool activateOnMap = false; // a request of another process waits for the window to show
-        RECT bounds {};
+        RECT bounds {}; // where the core has the window, and the framebuffer's size
+        RECT placed {}; // where the server has it, or was last asked to put it
         unsigned long configureSerial = 0; // the request that last moved or sized the window
         std::wstring title;
         int width = 0;
@@ -161,6 +167,10 @@ private:
     void HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries);
     void HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries);
     void HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries);
+    void HandlePropertyLocked(const XPropertyEvent& event, std::vector<Delivery>& deliveries);
+    // Tells the core, once for all the changes read in one go, where and how the window shows.
+    void NotePlacementLocked(Native& native, std::vector<Delivery>& deliveries);
+    void DeliverPlacement(HWND window);
     void HandleSelectionRequestLocked(const XSelectionRequestEvent& request);
     void HandleSelectionNotifyLocked(const XSelectionEvent& event);
 

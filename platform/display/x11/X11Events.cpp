@@ -9,6 +9,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace platform::x11 {
 
 namespace {
@@ -105,6 +107,9 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
     case ConfigureNotify:
         HandleConfigureLocked(event.xconfigure, deliveries);
         break;
+    case PropertyNotify:
+        HandlePropertyLocked(event.xproperty, deliveries);
+        break;
     case MapNotify:
         if (Native* native = FindByXWindowLocked(event.xmap.window); native && !native->unmanaged) {
             bool activate = native->activateOnMap;
@@ -145,9 +150,18 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
 void X11Display::HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries)
 {
     DisplaySink* sink = m_sink;
-    if (!sink || !FindByXWindowLocked(event.window))
+    Native* native = FindByXWindowLocked(event.window);
+    if (!sink || !native)
         return;
     bool down = event.type == ButtonPress;
+    if (native->moveHandedOver) {
+        native->moveHandedOver = false;
+        // The press and its release belong to the window manager's move, which has not begun.
+        if (!down && event.button == Button1) {
+            CancelMoveDrag(m_x, m_atoms, native->xwindow);
+            return;
+        }
+    }
     POINT point { event.x_root, event.y_root };
     if (point.x != m_pointer.x || point.y != m_pointer.y) {
         m_pointer = point;
@@ -204,12 +218,65 @@ void X11Display::HandleConfigureLocked(const XConfigureEvent& event, std::vector
             return;
         place = { x, y };
     }
-    if (place.x == native->bounds.left && place.y == native->bounds.top)
+    RECT placed { place.x, place.y, place.x + event.width, place.y + event.height };
+    // A window the core made empty is one pixel on the server.
+    if (native->width == 0 && event.width == 1)
+        placed.right = place.x;
+    if (native->height == 0 && event.height == 1)
+        placed.bottom = place.y;
+    if (EqualRect(&placed, &native->placed))
         return;
-    OffsetRect(&native->bounds, place.x - native->bounds.left, place.y - native->bounds.top);
-    HWND window = native->window;
-    if (DisplaySink* sink = m_sink)
-        deliveries.push_back([sink, window, place] { sink->OnWindowMoved(window, place); });
+    native->placed = placed;
+    NotePlacementLocked(*native, deliveries);
+}
+
+void X11Display::HandlePropertyLocked(const XPropertyEvent& event, std::vector<Delivery>& deliveries)
+{
+    if (event.atom != m_atoms.wmState && event.atom != m_atoms.netWmState)
+        return;
+    Native* native = FindByXWindowLocked(event.window);
+    // A hidden window is withdrawn: its state is the core's own until it shows again.
+    if (!native || native->unmanaged || !native->visible)
+        return;
+    bool minimized = ReadIconic(m_x, m_atoms, native->xwindow);
+    bool maximized = ReadMaximized(m_x, m_atoms, native->xwindow);
+    if (minimized == native->minimized && maximized == native->maximized)
+        return;
+    native->minimized = minimized;
+    native->maximized = maximized;
+    NotePlacementLocked(*native, deliveries);
+}
+
+void X11Display::NotePlacementLocked(Native& native, std::vector<Delivery>& deliveries)
+{
+    if (native.placementPending || !m_sink)
+        return;
+    native.placementPending = true;
+    HWND window = native.window;
+    deliveries.push_back([this, window] { DeliverPlacement(window); });
+}
+
+void X11Display::DeliverPlacement(HWND window)
+{
+    DisplaySink* sink = nullptr;
+    RECT bounds {};
+    NativeWindowState state = NativeWindowState::Normal;
+    {
+        std::lock_guard guard(m_mutex);
+        auto found = std::find_if(m_natives.begin(), m_natives.end(),
+            [window](const auto& entry) { return entry.second.window == window && entry.second.placementPending; });
+        if (found == m_natives.end())
+            return;
+        Native& native = found->second;
+        native.placementPending = false;
+        bounds = native.placed;
+        state = native.minimized ? NativeWindowState::Minimized
+            : native.maximized   ? NativeWindowState::Maximized
+                                 : NativeWindowState::Normal;
+        sink = m_sink;
+    }
+    if (sink)
+        sink->OnWindowPlaced(window, bounds, state);
 }
 
 void X11Display::HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries)

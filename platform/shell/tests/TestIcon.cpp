@@ -79,17 +79,17 @@ HICON LoadTestIcon()
 
 namespace testing_support {
 
-void WritePng(const char* name, const std::vector<std::uint32_t>& pixels, int size)
+void WritePng(const char* name, const std::vector<std::uint32_t>& pixels, int width, int height)
 {
-    if (pixels.size() != static_cast<std::size_t>(size) * size)
+    if (pixels.size() != static_cast<std::size_t>(width) * height)
         return;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size, size);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x)
-            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = pixels[static_cast<std::size_t>(y) * size + x];
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = pixels[static_cast<std::size_t>(y) * width + x];
     }
     cairo_surface_mark_dirty(surface);
     cairo_surface_write_to_png(surface, (std::string(SHELL_TEST_OUTPUT) + "/" + name).c_str());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cwchar>
@@ -290,6 +291,61 @@ public:
         return pixels;
     }
 
+    // Embeds the icon as a panel's tray does: in a row as high as the panel, as wide as the icon's
+    // normal hints ask (its minimum, else its base size), a single pixel without them.
+    void Embed(Window icon, int panelHeight)
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+        int width = 1;
+        if (XGetWMNormalHints(m_display, icon, &hints, &supplied)) {
+            if (hints.flags & PMinSize)
+                width = std::max(1, hints.min_width);
+            else if (hints.flags & PBaseSize)
+                width = std::max(1, hints.base_width);
+        }
+        XMapWindow(m_display, m_window);
+        XReparentWindow(m_display, icon, m_window, 0, 0);
+        XResizeWindow(m_display, icon, static_cast<unsigned>(width), static_cast<unsigned>(panelHeight));
+        XMapWindow(m_display, icon);
+        XSync(m_display, False);
+    }
+
+    // Within what smoothing the scaled picture leaves of a colour.
+    static bool Near(std::uint32_t painted, std::uint32_t colour)
+    {
+        for (int shift : { 0, 8, 16 }) {
+            int difference = static_cast<int>((painted >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+            if (std::abs(difference) > 0x18)
+                return false;
+        }
+        return true;
+    }
+
+    // The icon's pixels as 0xRRGGBB once it has the given size and shows about the colour at a
+    // point; nothing when it never does.
+    std::vector<std::uint32_t> PaintedAt(Window icon, int width, int height, int x, int y, std::uint32_t colour)
+    {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, icon, &attributes) && attributes.width == width
+                && attributes.height == height && attributes.map_state == IsViewable) {
+                if (XImage* image = XGetImage(m_display, icon, 0, 0, width, height, AllPlanes, ZPixmap)) {
+                    std::vector<std::uint32_t> pixels;
+                    for (int row = 0; row < height; ++row) {
+                        for (int column = 0; column < width; ++column)
+                            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF);
+                    }
+                    XDestroyImage(image);
+                    if (Near(pixels[static_cast<std::size_t>(y * width + x)], colour))
+                        return pixels;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+
     void Click(Window icon, unsigned button)
     {
         for (int type : { ButtonPress, ButtonRelease }) {
@@ -343,12 +399,40 @@ TEST(TrayIconTest, WithoutItemHostTheIconDocksInTheXEmbedTray)
             EXPECT_EQ(painted[i], expected & 0xFFFFFF) << "pixel " << i;
         }
     }
-    testing_support::WritePng("tray-icon-xembed.png", tray.Show(docked, 22), 22);
+    testing_support::WritePng("tray-icon-xembed.png", tray.Show(docked, 22), 22, 22);
 
     tray.Click(docked, Button1);
     tray.Click(docked, Button3);
     EXPECT_EQ(MouseMessages(window.WaitFor(4)),
         (std::vector<LPARAM> { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP }));
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    DestroyIcon(icon);
+}
+
+TEST(TrayIconTest, TheXEmbedIconTakesTheSizeItsTrayGivesIt)
+{
+    testing_support::XvfbServer server(640, 480);
+    if (!server.Running())
+        GTEST_SKIP() << "Xvfb is not available";
+    WindowThread window;
+    FakeXEmbedTray tray(server.Name());
+    ASSERT_NE(tray.Connection(), nullptr);
+    DisplayVariable display(server.Name());
+    HICON icon = testing_support::LoadTestIcon();
+    NOTIFYICONDATAW data = ProgramIcon(window.Window(), icon, L"Vextor");
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+    Window docked = tray.WaitForDockRequest();
+    ASSERT_NE(docked, 0u);
+
+    // A 24-pixel panel: the icon asks for a square of its own, and is drawn centred in what it gets.
+    constexpr int PanelHeight = 24;
+    tray.Embed(docked, PanelHeight);
+    const std::uint32_t leftOfThirdRow = testing_support::TestIconPixels()[8] & 0xFFFFFF;
+    auto painted = tray.PaintedAt(docked, 22, PanelHeight, 2, 14, leftOfThirdRow);
+    ASSERT_FALSE(painted.empty()) << "the icon is not 22 pixels wide, or not drawn across its width";
+    const std::uint32_t rightOfThirdRow = testing_support::TestIconPixels()[11] & 0xFFFFFF;
+    EXPECT_TRUE(FakeXEmbedTray::Near(painted[14 * 22 + 19], rightOfThirdRow)) << std::hex << painted[14 * 22 + 19];
+    testing_support::WritePng("tray-icon-xembed-panel.png", painted, 22, PanelHeight);
     EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
     DestroyIcon(icon);
 }

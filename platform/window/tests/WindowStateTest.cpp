@@ -184,6 +184,64 @@ TEST_F(WindowStateTest, MonitorsAndWorkAreas)
     EXPECT_TRUE(display_->IsMinimized(window));
 }
 
+TEST_F(WindowStateTest, PlacesAndStatesGivenByTheWindowManagerReachTheWindow)
+{
+    Recorder& log = NewRecorder();
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 100, 100, 400, 300 });
+    UpdateWindow(window);
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), window);
+    using State = platform::NativeWindowState;
+    struct Step {
+        const char* what;
+        RECT bounds;
+        State state;
+        WPARAM sizeType;
+        SIZE client;
+        bool zoomed;
+        bool iconic;
+        bool repaintsAll;
+    };
+    const Step steps[] = {
+        { "resize", { 120, 90, 520, 390 }, State::Normal, SIZE_RESTORED, { 400, 300 }, false, false, false },
+        { "maximise", { 0, 0, 1920, 1040 }, State::Maximized, SIZE_MAXIMIZED, { 1920, 1040 }, true, false, true },
+        { "restore", { 120, 90, 520, 390 }, State::Normal, SIZE_RESTORED, { 400, 300 }, false, false, true },
+        { "minimise", { 120, 90, 520, 390 }, State::Minimized, SIZE_MINIMIZED, { 0, 0 }, false, true, false },
+        { "restore from the task bar", { 120, 90, 520, 390 }, State::Normal, SIZE_RESTORED, { 400, 300 }, false, false,
+            true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        log.Clear();
+        display_->PlaceByUser(window, step.bounds, step.state);
+        ASSERT_EQ(log.Count(WM_WINDOWPOSCHANGED), 1);
+        auto sizes = log.Of(WM_SIZE);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].wParam, step.sizeType);
+        EXPECT_EQ(sizes[0].lParam, MAKELPARAM(step.client.cx, step.client.cy));
+        EXPECT_EQ(static_cast<bool>(IsZoomed(window)), step.zoomed);
+        EXPECT_EQ(static_cast<bool>(IsIconic(window)), step.iconic);
+        RECT update {};
+        bool pending = GetUpdateRect(window, &update, FALSE);
+        if (step.iconic) {
+            EXPECT_FALSE(pending) << "a minimised window has nothing to paint";
+            EXPECT_NE(GetActiveWindow(), window);
+            continue;
+        }
+        RECT rect;
+        GetWindowRect(window, &rect);
+        EXPECT_TRUE(EqualRect(&rect, &step.bounds));
+        RECT native = display_->BoundsOf(window);
+        EXPECT_TRUE(EqualRect(&native, &step.bounds)) << "the framebuffer has the new size";
+        RECT whole { 0, 0, step.client.cx, step.client.cy };
+        EXPECT_TRUE(pending);
+        if (step.repaintsAll) {
+            EXPECT_TRUE(EqualRect(&update, &whole)) << "a new state repaints the whole window";
+        }
+        Pump();
+    }
+}
+
 TEST_F(WindowStateTest, ShowWindowReportsThePreviousVisibility)
 {
     Recorder& log = NewRecorder();

@@ -236,6 +236,27 @@ TEST_F(X11DisplayTest, PointerInputArrivesWithClientCoordinatesAndStates)
     EXPECT_EQ(GetForegroundWindow(), window);
 }
 
+TEST_F(X11DisplayTest, CursorPositionIsWhereThePointerIsAlsoAwayFromOurWindows)
+{
+    ShowPainted(recorder_, { 100, 100, 300, 200 }, PatternAt);
+    MovePointer(150, 150);
+    ASSERT_TRUE(PumpUntil([] {
+        POINT cursor {};
+        return GetCursorPos(&cursor) && cursor.x == 150 && cursor.y == 150;
+    }));
+    // No event of ours tells of these moves: the position is asked of the server.
+    MovePointer(700, 600);
+    POINT cursor {};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, 700);
+    EXPECT_EQ(cursor.y, 600);
+    XWarpPointer(probe_, 0, DefaultRootWindow(probe_), 0, 0, 0, 0, 10, 700);
+    XSync(probe_, False);
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, 10);
+    EXPECT_EQ(cursor.y, 700);
+}
+
 TEST_F(X11DisplayTest, KeyPressesArriveAsKeyAndCharacterMessages)
 {
     Recorder& recorder = recorder_;
@@ -536,7 +557,8 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
         return rect.left == 520 && rect.top == 410 && rect.right == 720;
     }));
 
-    // A press on the caption hands the move to the window manager instead of following the pointer.
+    // A caption drag goes to the window manager once the pointer leaves the drag threshold,
+    // instead of the core following the pointer.
     recorder.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_NCHITTEST)
             return HTCAPTION;
@@ -545,21 +567,27 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
     recorder.Clear();
     MovePointer(530, 420);
     Button(Button1, true);
-    // Should the core follow the pointer itself, its loop ends at this release.
-    std::atomic<bool> checked = false;
+    // The move loop runs inside the dispatch of the press; the user goes on from another connection.
+    std::atomic<bool> handedOver = false;
     std::thread user([&] {
         ::Display* hand = XOpenDisplay(server_->Name().c_str());
-        for (int i = 0; i < 750 && !checked; ++i)
+        for (int i = 0; i < 1500 && recorder.Count(WM_ENTERSIZEMOVE) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        XTestFakeMotionEvent(hand, 0, 532, 421, CurrentTime);
+        XTestFakeMotionEvent(hand, 0, 545, 430, CurrentTime);
+        XSync(hand, False);
+        for (int i = 0; i < 1500 && !handedOver; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // This window manager never grabs the pointer: the release still reaches the window.
         XTestFakeButtonEvent(hand, Button1, False, CurrentTime);
         XSync(hand, False);
         XCloseDisplay(hand);
     });
-    EXPECT_TRUE(PumpUntil([&] { return recorder.Count(WM_NCLBUTTONDOWN) == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return recorder.Count(WM_EXITSIZEMOVE) == 1; }));
     // The window manager has the button now, and its release.
     EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
     EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
-    checked = true;
+    handedOver = true;
     user.join();
     auto drag = manager.Next("_NET_WM_MOVERESIZE");
     ASSERT_TRUE(drag);
@@ -568,7 +596,13 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
     EXPECT_EQ(drag->data.l[1], 420);
     EXPECT_EQ(drag->data.l[2], 8); // move
     EXPECT_EQ(drag->data.l[3], 1); // left button
-    EXPECT_EQ(recorder.Count(WM_ENTERSIZEMOVE), 0);
+    // A release that came before the window manager grabbed the pointer ends the move it never began.
+    auto cancel = manager.Next("_NET_WM_MOVERESIZE");
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->data.l[2], 11);
+    Pump();
+    EXPECT_EQ(recorder.Count(WM_LBUTTONUP), 0);
+    EXPECT_EQ(recorder.Count(WM_MOVE), 0) << "the core left the move to the window manager";
 
     ShowWindow(first, SW_MAXIMIZE);
     Pump();
