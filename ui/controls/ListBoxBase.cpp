@@ -1,7 +1,6 @@
 #include "ui/controls/ListBoxBase.h"
 
 #include "ui/controls/CScrollVertical.h"
-#include "ui/core/CEditWindow.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
@@ -39,26 +38,13 @@ ListBoxBase::ListBoxBase(MObject* parent, UINT id, CRect rect, int visible, int 
 
 ListBoxBase::~ListBoxBase()
 {
-    DestroyEditor();
+    // The editor's window repaints its owner as it goes: while the list is still whole.
+    m_rowEditor.Destroy();
     {
         CriticalSectionLock guard(&m_itemLock);
         m_items.clear();
     }
     DeleteCriticalSection(&m_itemLock);
-}
-
-void ListBoxBase::DestroyEditor()
-{
-    CEditWindow* editor = m_editor;
-    if (!editor)
-        return;
-    // Destroying the window deletes the editor and clears m_editor.
-    if (::IsWindow(editor->GetSafeHwnd()))
-        editor->DestroyWindow();
-    if (m_editor == editor) {
-        delete editor;
-        m_editor = nullptr;
-    }
 }
 
 bool ListBoxBase::IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
@@ -107,12 +93,43 @@ CRect ListBoxBase::RowOnScreen(int index) const
     return row;
 }
 
+ListBoxBase::ShownRows ListBoxBase::RowsShownFrom(int count) const
+{
+    const int rowHeight = m_itemHeight;
+    const int range = m_vertical->GetScrollMaxRange();
+    long long offset = 0;
+    if (range >= 1)
+        offset
+            = (static_cast<long long>(rowHeight) * count - m_rect.Height()) * m_vertical->GetScrollCurrentPos() / range;
+    const int scroll = static_cast<int>(offset);
+    // Rows without height show nothing.
+    const int first = rowHeight > 0 ? std::max(scroll / rowHeight, 0) : 0;
+    return { scroll, first, std::max(scroll - rowHeight * first, 0) };
+}
+
+int ListBoxBase::RowsWidth() const { return m_rect.Width() - (m_vertical->IsVisible() ? m_barThickness : 0); }
+
+CRect ListBoxBase::RowBand(int index) const
+{
+    ShownRows shown = RowsShownFrom(static_cast<int>(m_items.size()));
+    int top = m_rect.top + m_itemHeight * (index - shown.first) - shown.hiddenAbove;
+    return CRect(m_rect.left, top, m_rect.left + RowsWidth(), top + m_itemHeight);
+}
+
 CRect ListBoxBase::EditedRowOnScreen() const
 {
     CriticalSectionLock guard(&m_itemLock);
-    if (!IsValidIndex(m_editedRow))
+    if (!IsValidIndex(m_rowEditor.Row()))
         return CRect();
-    return RowOnScreen(m_editedRow);
+    return RowBand(m_rowEditor.Row());
+}
+
+void ListBoxBase::FollowEditedRow(InPlaceRowEditor::RowChange change)
+{
+    if (change == InPlaceRowEditor::RowChange::Closed)
+        m_focused = 0;
+    else if (change == InPlaceRowEditor::RowChange::Moved)
+        m_rowEditor.Place(GetTextRect());
 }
 
 std::unique_ptr<Gdiplus::Font> ListBoxBase::MakeFont(int size)
@@ -135,6 +152,7 @@ int ListBoxBase::AddString(LPCWSTR text, long data, int image) { return InsertSt
 int ListBoxBase::InsertString(int index, LPCWSTR text, int image, long data)
 {
     int count;
+    bool appended;
     {
         CriticalSectionLock guard(&m_itemLock);
         if (index < -1 || index > static_cast<int>(m_items.size()) - 1)
@@ -143,13 +161,16 @@ int ListBoxBase::InsertString(int index, LPCWSTR text, int image, long data)
         item->text = text ? text : L"";
         item->image = image;
         item->data = data;
-        if (index == -1 || m_items.empty())
+        appended = index == -1 || m_items.empty();
+        if (appended)
             m_items.push_back(std::move(item));
         else
             m_items.insert(m_items.begin() + index, std::move(item));
         count = static_cast<int>(m_items.size());
     }
     UpdateScrollBar();
+    if (!appended)
+        FollowEditedRow(m_rowEditor.RowInserted(index));
     Repaint(RepaintContent);
     return count - 1;
 }
@@ -240,6 +261,7 @@ int ListBoxBase::DeleteItem(int index)
     UpdateScrollBar();
     m_firstVisible = -1;
     m_lastVisible = -1;
+    FollowEditedRow(m_rowEditor.RowRemoved(index));
     Repaint(RepaintContent);
     return 1;
 }
@@ -261,6 +283,7 @@ int ListBoxBase::DeleteAllItems()
     // An empty list starts again at the top.
     m_vertical->SetScrollCurrentPos(0);
     m_vertical->SetScrollMaxRange(0);
+    FollowEditedRow(m_rowEditor.AllRowsRemoved());
     Repaint(RepaintContent);
     return 1;
 }
@@ -281,10 +304,13 @@ int ListBoxBase::SetImageList(MImageList* list)
 
 void ListBoxBase::SwapItem(int first, int second)
 {
-    CriticalSectionLock guard(&m_itemLock);
-    if (first == second || !IsValidIndex(first) || !IsValidIndex(second))
-        return;
-    std::swap(m_items[static_cast<std::size_t>(first)], m_items[static_cast<std::size_t>(second)]);
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        if (first == second || !IsValidIndex(first) || !IsValidIndex(second))
+            return;
+        std::swap(m_items[static_cast<std::size_t>(first)], m_items[static_cast<std::size_t>(second)]);
+    }
+    FollowEditedRow(m_rowEditor.RowsSwapped(first, second));
 }
 
 int ListBoxBase::PtInRect(CPoint point)
@@ -395,45 +421,23 @@ void ListBoxBase::ShowEdit()
 {
     if (!m_editEnabled || !m_enabled || m_selection < 0)
         return;
-    m_editedRow = m_selection;
-    CRect rect = GetTextRect();
-    if (!m_editor) {
-        m_editor = new CEditWindow;
-        m_editor->SetColors(EditorBackground(), EditorText());
-        m_editor->SetOwnerPointer(&m_editor);
-        m_editor->ShowEdit(this, rect);
-    } else if (::IsWindow(m_editor->GetSafeHwnd())) {
-        if (m_manager && m_manager->IsLayered()) {
-            RECT screen {};
-            ::GetWindowRect(m_manager->GetPaintWnd(), &screen);
-            rect.OffsetRect(screen.left, screen.top);
-        }
-        m_editor->MoveWindow(&rect, TRUE);
-    }
-    if (m_editor && ::IsWindow(m_editor->GetSafeHwnd())) {
-        CString text = GetItemText(m_editedRow);
-        m_editor->SetWindowTextW(text.GetString());
-        m_editor->ShowWindow(SW_SHOW);
-        m_editor->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
-        m_editor->SetFocus();
-    }
+    m_rowEditor.Edit(m_selection);
+    m_rowEditor.Show(this, GetTextRect(), GetItemText(m_selection), EditorBackground(), EditorText());
     m_focused = 1;
 }
 
 void ListBoxBase::HideEdit(int force)
 {
-    if (!m_editEnabled || (m_editedRow == m_selection && !force))
+    const int row = m_rowEditor.Row();
+    if (!m_editEnabled || (row == m_selection && !force))
         return;
     m_focused = 0;
-    if (m_editor && ::IsWindow(m_editor->GetSafeHwnd())) {
+    if (std::optional<CString> typed = m_rowEditor.TypedText()) {
         bool changed = false;
-        int row = m_editedRow;
-        if (row != -1) {
-            CString text;
-            m_editor->GetWindowTextW(text);
+        {
             CriticalSectionLock guard(&m_itemLock);
-            if (IsValidIndex(row) && text != m_items[static_cast<std::size_t>(row)]->text) {
-                m_items[static_cast<std::size_t>(row)]->text = text;
+            if (IsValidIndex(row) && *typed != m_items[static_cast<std::size_t>(row)]->text) {
+                m_items[static_cast<std::size_t>(row)]->text = *typed;
                 changed = true;
             }
         }
@@ -441,9 +445,8 @@ void ListBoxBase::HideEdit(int force)
             Notify(TextEditedCode, 0, row);
             Repaint(RepaintContent);
         }
-        m_editor->ShowWindow(SW_HIDE);
     }
-    m_editedRow = -1;
+    m_rowEditor.Close();
 }
 
 HBITMAP ListBoxBase::GetControlDropBitmap()
@@ -472,26 +475,16 @@ HBITMAP ListBoxBase::GetControlDropBitmap()
 void ListBoxBase::DrawControl(HDC& dc, CRect)
 {
     const int height = m_rect.Height();
-    const int width = m_rect.Width() - (m_vertical->IsVisible() ? m_barThickness : 0);
+    const int width = RowsWidth();
     if (width <= 0 || height <= 0)
         return;
     const int rowHeight = m_itemHeight;
     const int count = GetItemCount();
-    const int range = m_vertical->GetScrollMaxRange();
-    long long offset = 0;
-    if (range >= 1)
-        offset = (static_cast<long long>(rowHeight) * count - height) * m_vertical->GetScrollCurrentPos() / range;
-    const int scroll = static_cast<int>(offset);
-    if (rowHeight > 0) {
-        m_firstVisible = std::max(scroll / rowHeight, 0);
-        m_lastVisible = std::max(std::min((height + scroll) / rowHeight, count - 1), 0);
-    } else {
-        // Rows without height show nothing.
-        m_firstVisible = 0;
-        m_lastVisible = 0;
-    }
+    const ShownRows shown = RowsShownFrom(count);
+    m_firstVisible = shown.first;
+    m_lastVisible = rowHeight > 0 ? std::max(std::min((height + shown.scroll) / rowHeight, count - 1), 0) : 0;
     const int bufferHeight = std::max(height, rowHeight * (m_lastVisible - m_firstVisible + 1));
-    m_firstRowOffset = std::max(scroll - rowHeight * m_firstVisible, 0);
+    m_firstRowOffset = shown.hiddenAbove;
 
     if (!m_update) {
         UpdateMemDC(dc, width, bufferHeight);

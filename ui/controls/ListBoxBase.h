@@ -3,6 +3,7 @@
 // What the two list boxes share: owned text rows, hover and selection, the row band that the
 // vertical scroll bar moves, hover tracking, the in-place editor and the drag image. The list
 // boxes draw their visible rows and place their editor themselves.
+#include "ui/controls/InPlaceRowEditor.h"
 #include "ui/controls/ListBoxItem.h"
 #include "ui/core/MPanel.h"
 
@@ -11,7 +12,6 @@
 
 namespace DUI {
 
-class CEditWindow;
 class MImageList;
 
 class VELORA_API ListBoxBase : public MPanel {
@@ -57,8 +57,8 @@ public:
     int GetHoverItem() const { return m_hoverRow; }
     int GetFirstVisibleItem() const { return m_firstVisible; }
     int GetLastVisibleItem() const { return m_lastVisible; }
-    int GetEditedItem() const { return m_editedRow; }
-    CEditWindow* GetEditWindow() const { return m_editor; }
+    int GetEditedItem() const { return m_rowEditor.Row(); }
+    CEditWindow* GetEditWindow() const { return m_rowEditor.Window(); }
 
 protected:
     // Step 4 of the drawing: the rows first ... last into the buffer of width W.
@@ -95,14 +95,24 @@ protected:
     int m_dragMargin;
     MImageList* m_imageList = nullptr;
     int m_editEnabled = 0;
-    int m_editedRow = -1;
     int m_firstRowOffset = 0;
-    CEditWindow* m_editor = nullptr;
+    InPlaceRowEditor m_rowEditor;
 
 private:
+    // The first row shown and how far it reaches above the top edge, for the scroll position.
+    struct ShownRows {
+        int scroll;
+        int first;
+        int hiddenAbove;
+    };
+    ShownRows RowsShownFrom(int count) const;
+    int RowsWidth() const;
+    // Where the drawing places a row in the window at the current scroll position, drawn yet or not.
+    CRect RowBand(int index) const;
     void UpdateScrollBar();
     void RepaintChild(MControl* child, CRect rect);
-    void DestroyEditor();
+    // After rows moved: the editor stays over the row it edits, or has closed with that row.
+    void FollowEditedRow(InPlaceRowEditor::RowChange change);
 };
 
 }

@@ -100,13 +100,13 @@ void MButton::DrawStateFrames(HDC& dc, bool imageOnly)
         UpdateMemDC(dc, FrameCount * width, height);
         CSize frame(m_frameWidth, m_frameHeight);
         StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
-            if (!m_image)
-                return;
             if (!imageOnly) {
-                MRender::DrawImageFrame(
-                    graphics, m_image, cell, m_frameWidth * i, 0, m_frameWidth, m_frameHeight, m_frameSize);
+                if (m_image)
+                    MRender::DrawImageFrame(
+                        graphics, m_image, cell, m_frameWidth * i, 0, m_frameWidth, m_frameHeight, m_frameSize);
                 return;
             }
+            // Without a strip only the frames are missing: the icon still shows.
             StateStrip::DrawFrame(graphics, m_image, frame, i, cell.TopLeft());
             if (m_icon) {
                 StateStrip::DrawFrame(graphics, m_icon, CSize(m_iconFrameWidth, m_iconHeight), 0,

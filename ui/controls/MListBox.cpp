@@ -132,7 +132,7 @@ void MListBox::DrawRows(Gdiplus::Graphics& graphics, int width)
             continue;
         int top = rowHeight * (i - m_firstVisible);
         item->rect = { 0, top, width, top + rowHeight };
-        if (m_editEnabled && i == m_editedRow) {
+        if (m_editEnabled && i == m_rowEditor.Row()) {
             if (m_image) {
                 MRender::DrawImageFrame(graphics, m_image, CRect(item->rect), m_frameWidth, 0, m_frameWidth,
                     m_frameHeight, EditFrameCorner);

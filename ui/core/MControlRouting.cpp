@@ -149,19 +149,30 @@ int MControl::OnRButtonDblClk(UINT flags, CPoint point)
         &MControl::OnControlRButtonDown, &MControl::OnControlRButtonDblClk);
 }
 
+// A child under the pointer that does not take the wheel leaves it to the control that holds it.
 int MControl::OnScroll(int type, UINT direction, CPoint point)
 {
     if (!m_visible || !m_response || !m_enabled)
         return 0;
-    if (m_hotChild && m_hotChild->PtInRect(point) && m_hotChild->OnCheckMouseResponse(direction, point))
-        return m_hotChild->OnScroll(type, direction, point) ? 1 : 0;
-    if (!m_rect.PtInRect(point))
+    CPoint original = point;
+    OnMousePointChange(point);
+    MControl* tried = nullptr;
+    if (m_hotChild) {
+        CPoint childPoint = PointForChild(m_hotChild, original, point);
+        if (m_hotChild->PtInRect(childPoint) && m_hotChild->OnCheckMouseResponse(direction, childPoint)) {
+            if (m_hotChild->OnScroll(type, direction, childPoint))
+                return 1;
+            tried = m_hotChild;
+        }
+    }
+    if (!m_rect.PtInRect(original))
         return 0;
     if (OnControlScroll(type, direction, point))
         return 1;
     CriticalSectionLock guard(&m_controlLock);
     for (MControl* child : m_controls) {
-        if (child->PtInRect(point) && child->OnScroll(type, direction, point))
+        CPoint childPoint = PointForChild(child, original, point);
+        if (child != tried && child->PtInRect(childPoint) && child->OnScroll(type, direction, childPoint))
             return 1;
     }
     return 0;

@@ -215,6 +215,8 @@ private:
     MControl* PressedControl(UINT flags, CPoint point);
     void DrawBanner(HDC dc, Gdiplus::Graphics& graphics);
     void StartDrag();
+    // Ends an armed drag that never started: only the press that armed it may start it.
+    void DisarmDrag();
     void HandBitmapToWindow(HBITMAP bitmap);
     // The frame buffer for a paint, zeroed: the one kept from the last paint when it has this size.
     HBITMAP FrameBitmap(HDC reference, int width, int height, BYTE** pixels);

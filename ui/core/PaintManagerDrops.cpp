@@ -203,9 +203,17 @@ void PaintManager::StartDrag()
     }
     data->Release();
     source->Release();
-    m_dragArmed = 0;
+    DisarmDrag();
     m_buttonDown = 0;
     ::ClipCursor(nullptr);
+}
+
+void PaintManager::DisarmDrag()
+{
+    m_dragArmed = 0;
+    if (m_dragBitmap)
+        ::DeleteObject(m_dragBitmap);
+    m_dragBitmap = nullptr;
 }
 
 }

@@ -165,8 +165,9 @@ int PaintManager::OnMouseMove(UINT flags, CPoint point)
         TRACKMOUSEEVENT track { sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_window, HoverTime };
         m_mouseTracking = ::TrackMouseEvent(&track) ? 1 : 0;
     }
-    // A press on a drag-enabled control arms a drag; the next move that stays near starts it.
-    if (m_dragArmed && (flags & MK_LBUTTON)) {
+    // A press on a drag-enabled control arms a drag; the next move that stays near starts it. A
+    // move report without a move (one comes with a button going up) is no move.
+    if (m_dragArmed && (flags & MK_LBUTTON) && (point.x != m_dragX || point.y != m_dragY)) {
         if (std::abs(point.x - m_dragX) <= 2 || std::abs(point.y - m_dragY) <= 2) {
             StartDrag();
             return 1;
@@ -204,6 +205,7 @@ int PaintManager::OnMouseLeave(UINT, LPARAM)
 {
     ClearTooltip();
     m_mouseTracking = 0;
+    DisarmDrag();
     if (m_buttonDown)
         return 1;
     if (MControl* hover = m_hoverControl) {
@@ -233,11 +235,10 @@ int PaintManager::OnLButtonDown(UINT flags, CPoint point)
     MControl* hover = PressedControl(flags, point);
     if (hover) {
         if (hover->IsDragDrop() && hover->IsEnabled()) {
+            DisarmDrag();
             m_dragArmed = 1;
             m_dragX = point.x;
             m_dragY = point.y;
-            if (m_dragBitmap)
-                ::DeleteObject(m_dragBitmap);
             m_dragBitmap = hover->GetControlDropBitmap();
         }
         m_buttonDown = 1;
@@ -284,6 +285,8 @@ void PaintManager::EndMouseButton(UINT flags, CPoint point, bool left)
         m_captured = 0;
     }
     m_buttonDown = 0;
+    if (left)
+        DisarmDrag();
     MControl* hover = m_hoverControl;
     if (!hover)
         return;
@@ -369,6 +372,7 @@ int PaintManager::OnNcActivate(int active)
     if (!active) {
         m_mouseTracking = 0;
         m_captured = 0;
+        DisarmDrag();
         MControl* hover = m_hoverControl;
         if (m_buttonDown) {
             m_buttonDown = 0;

@@ -104,6 +104,26 @@ TEST_F(ButtonTest, ImageButtonDrawsItsFrameUnscaledAndItsIconOffCentre)
     EXPECT_EQ(Pixel(25, 25), FrameColors[2]);
 }
 
+// Without a strip only the frames are missing: the window shows through around the icon.
+TEST_F(ButtonTest, ImageOnlyButtonsWithoutAStripStillDrawTheirIcon)
+{
+    MButton* buttons[] = { Add(new CImageButton(&dialog, 5, ButtonRect, L"", 1, 1)),
+        Add(new LongPressButton(&dialog, 6, ButtonRect + CPoint(100, 0), L"", 1, 1)) };
+    Paint();
+    const DWORD background = Pixel(25, 25);
+    for (MButton* button : buttons) {
+        ASSERT_EQ(button->SetIconImage(IconName, 2), 1);
+        button->UpdateControl(DUI::RepaintContent, 0);
+    }
+    Paint();
+    for (int left : { 20, 120 }) {
+        EXPECT_EQ(Pixel(left + 18, 20 + 7), 0xFFFFFFFFu) << left;
+        EXPECT_EQ(Pixel(left + 25, 20 + 14), 0xFFFFFFFFu) << left;
+        EXPECT_EQ(Pixel(left + 17, 20 + 7), background) << left;
+        EXPECT_EQ(Pixel(left + 5, 20 + 5), background) << left;
+    }
+}
+
 TEST_F(ButtonTest, IconLoadingRejectsMissingFilesAndTakesCountsBelowOneAsOne)
 {
     MButton* button = AddButton<MButton>();

@@ -19,6 +19,7 @@
 #include "ui/controls/tests/EditListGallery.h"
 #include "ui/controls/tests/MediaGalleryBand.h"
 #include "ui/controls/tests/RichEditGallery.h"
+#include "ui/core/CEditWindow.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/tests/DeviceGalleryBand.h"
 
@@ -89,12 +90,17 @@ void AreaBand(GalleryCanvas& canvas)
     label->SetAlignment(1, 4);
 }
 
-// Band x 0, y 0 (below the areas): push buttons, image buttons and long-press buttons.
+// Band x 0, y 0 (below the areas): push buttons, image buttons and long-press buttons; at the
+// right of the image-only rows, one of each without a strip, showing its icon alone.
 void ButtonBand(GalleryCanvas& canvas)
 {
     ButtonRow<MButton>(canvas, 100, L"Apply", false);
     ButtonRow<DUI::CImageButton>(canvas, 150, L"", true);
     ButtonRow<DUI::LongPressButton>(canvas, 200, L"", true);
+    canvas.Add(new DUI::CImageButton(&canvas.dialog, 190, CRect(366, 150, 394, 178), L"", 1, 1))
+        ->SetIconImage(canvas.icon, 2);
+    canvas.Add(new DUI::LongPressButton(&canvas.dialog, 191, CRect(366, 200, 394, 228), L"", 1, 1))
+        ->SetIconImage(canvas.icon, 2);
 }
 
 // Band x 0, y 0 (bottom): check buttons, unchecked and checked, in each state.
@@ -146,6 +152,11 @@ void ScrollBand(GalleryCanvas& canvas)
         static_cast<MButton*>(button)->SetImage(canvas.strip, 4);
     }
     panel->SetControlRect(panel->GetRect());
+    // Scrolled by the wheel over its second row, which stays hovered.
+    const CPoint overSecondRow(600, 800);
+    panel->OnMouseMove(0, overSecondRow);
+    for (int notch = 0; notch < 5; ++notch)
+        panel->OnScroll(1, 1, overSecondRow);
 }
 
 // Band (0, 300): the three sliders, a vertical and a horizontal tab strip each showing a page, and
@@ -226,6 +237,21 @@ void SliderTabSpinBand(GalleryCanvas& canvas)
     paged->SetProgress(7);
 }
 
+// The profile list renaming "Profile 4" in place while "Profile 1" is deleted: the editor moves
+// up with its row. "Profile 2" is selected and "Profile 5" hovered again afterwards.
+void RenameDuringDeletion(GalleryCanvas& canvas)
+{
+    DUI::DListBox* profiles = canvas.editsAndLists.profiles;
+    profiles->EnableShowEdit(1);
+    profiles->SetCurSel(3);
+    profiles->ShowEdit();
+    profiles->DeleteItem(0);
+    profiles->SetCurSel(0);
+    canvas.paint();
+    CRect list = profiles->GetRect();
+    profiles->OnControlMouseMove(0, CPoint(list.left + 20, list.top + 36 * 3 + 10));
+}
+
 // Every control of the library in each of its states, in one 1200 x 900 window. Each family of
 // controls has its own band of the window (x 0/400/800, y 0/300/600, 400 x 300 each).
 void FillGallery(GalleryCanvas& canvas)
@@ -237,6 +263,7 @@ void FillGallery(GalleryCanvas& canvas)
     SliderTabSpinBand(canvas);
     controltest::ShowChoiceButtons(canvas.dialog, canvas.strip, canvas.checkStrip);
     canvas.editsAndLists = controltest::AddEditAndListBand(canvas.dialog, canvas.paint);
+    RenameDuringDeletion(canvas);
     gallery::AddChoosers(canvas.dialog, canvas.writeSkin, L"gallery_combo_" + std::to_wstring(getpid()) + L".png");
     controltest::AddMediaBand(canvas.dialog, canvas.writeSkin, canvas.strip, canvas.icon);
     richedittest::AddRichEditGallery(canvas.dialog, canvas.skins);
@@ -261,7 +288,9 @@ TEST_F(GalleryTest, EveryControlInEachState)
 {
     GalleryCanvas canvas = Canvas();
     FillGallery(canvas);
-    Paint();
+    // Child windows too: the list's open editor is drawn over the window's own paint.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    Pump(&dialog);
     SaveWindowPng("gallery.png");
 
     EXPECT_NE(Pixel(50, 45), Pixel(50, 90)) << "the veil lightens the background";
@@ -273,9 +302,23 @@ TEST_F(GalleryTest, EveryControlInEachState)
     EXPECT_EQ(Pixel(464, 760), thumb);
     EXPECT_EQ(Pixel(494, 875), thumb);
     EXPECT_NE(Pixel(524, 760), thumb);
-    // The panel shows its first rows and its own bar at the right edge.
+    // The panel, scrolled by the wheel over its hovered second row, shows that row 18 px higher
+    // and its own bar's thumb moved down from the top.
     EXPECT_EQ(Pixel(572, 756), controltest::FrameColors[0]);
-    EXPECT_EQ(Pixel(778, 750), thumb);
+    EXPECT_EQ(Pixel(572, 772), controltest::FrameColors[1]);
+    EXPECT_EQ(Pixel(778, 800), thumb);
+    EXPECT_NE(Pixel(778, 750), thumb);
+    // The image buttons without a strip: the icon alone on the window's background.
+    EXPECT_EQ(Pixel(366 + 12, 150 + 6), 0xFFFFFFFFu);
+    EXPECT_NE(Pixel(366 + 2, 150 + 2), controltest::FrameColors[0]);
+    EXPECT_EQ(Pixel(366 + 12, 200 + 6), 0xFFFFFFFFu);
+    // The editor renaming "Profile 4" sits over that row, moved up to the third place.
+    HWND editor = canvas.editsAndLists.profiles->GetEditWindow()->GetSafeHwnd();
+    RECT placed {};
+    GetWindowRect(editor, &placed);
+    EXPECT_TRUE(IsWindowVisible(editor));
+    EXPECT_GE(placed.top, 400 + 2 * 36);
+    EXPECT_LE(placed.bottom, 400 + 3 * 36);
     EXPECT_NE(Pixel(826, 637), Pixel(826 + 3 * 72, 637)) << "a full gauge's first segment; none below level 0";
 }
 

@@ -7,6 +7,7 @@
 #include "ui/core/MPanel.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -306,6 +307,85 @@ TEST_F(ListBoxTest, RightPressRenamesARowInPlace)
     DestroyWindow(native);
     EXPECT_EQ(list->GetEditWindow(), nullptr);
 }
+
+struct RowChangeCase {
+    const char* name;
+    std::function<void(ListBoxBase&)> change;
+    // The row the editor of "Row 2" edits afterwards; -1 when the change closed it.
+    int editedRow;
+    std::vector<std::wstring> rowsAfterCommit;
+};
+
+const RowChangeCase RowChangeCases[] = {
+    { "DeleteAbove", [](ListBoxBase& list) { list.DeleteItem(1); }, 1, { L"Row 0", L"Row 2x", L"Row 3", L"Row 4" } },
+    { "DeleteBelow", [](ListBoxBase& list) { list.DeleteItem(3); }, 2, { L"Row 0", L"Row 1", L"Row 2x", L"Row 4" } },
+    { "DeleteTheEditedRow", [](ListBoxBase& list) { list.DeleteItem(2); }, -1,
+        { L"Row 0", L"Row 1", L"Row 3", L"Row 4" } },
+    { "DeleteAll", [](ListBoxBase& list) { list.DeleteAllItems(); }, -1, {} },
+    { "InsertAbove", [](ListBoxBase& list) { list.InsertString(0, L"New", -1, 0); }, 3,
+        { L"New", L"Row 0", L"Row 1", L"Row 2x", L"Row 3", L"Row 4" } },
+    { "Swap", [](ListBoxBase& list) { list.SwapItem(4, 2); }, 4,
+        { L"Row 0", L"Row 1", L"Row 4", L"Row 3", L"Row 2x" } },
+};
+
+void PrintTo(const RowChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class ListBoxRowChangeTest : public ListBoxTest, public ::testing::WithParamInterface<RowChangeCase> { };
+
+// Rows that come and go while "Row 2" is renamed: the text typed lands on "Row 2" wherever it
+// went, and the editor stays over it; when "Row 2" itself goes, nothing is renamed.
+TEST_P(ListBoxRowChangeTest, TheEditedRowMovesWithTheRowsAndNoOtherRowIsRenamed)
+{
+    for (const wchar_t* name : { L"DListBox", L"MListBox" }) {
+        SCOPED_TRACE(name[0] == L'D' ? "DListBox" : "MListBox");
+        auto* list = Create<ListBoxBase>(name);
+        ASSERT_NE(list, nullptr);
+        list->EnableShowEdit(1);
+        Fill(list, 5);
+        Paint();
+        list->SetCurSel(2);
+        list->ShowEdit();
+        DUI::CEditWindow* editor = list->GetEditWindow();
+        ASSERT_NE(editor, nullptr);
+        Type('X');
+        ASSERT_EQ(EditorText(editor), L"Row 2x");
+        RECT before {};
+        GetWindowRect(editor->GetSafeHwnd(), &before);
+        ListNotes();
+
+        GetParam().change(*list);
+        EXPECT_EQ(list->GetEditedItem(), GetParam().editedRow);
+        const bool open = GetParam().editedRow != -1;
+        EXPECT_EQ(IsWindowVisible(editor->GetSafeHwnd()) != FALSE, open);
+        if (open) {
+            RECT after {};
+            GetWindowRect(editor->GetSafeHwnd(), &after);
+            EXPECT_EQ(after.top - before.top, (GetParam().editedRow - 2) * list->GetItemHeight())
+                << "the editor stays over its row";
+        }
+        Paint();
+        list->SetControlFocus(0);
+
+        std::vector<std::wstring> rows;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            rows.push_back(list->GetItemText(row).GetString());
+        EXPECT_EQ(rows, GetParam().rowsAfterCommit);
+        std::vector<std::string> renames;
+        for (const std::string& note : ListNotes()) {
+            if (note.rfind("29:", 0) == 0)
+                renames.push_back(note);
+        }
+        std::vector<std::string> expected;
+        if (open)
+            expected.push_back("29:0:" + std::to_string(GetParam().editedRow));
+        EXPECT_EQ(renames, expected);
+        EXPECT_EQ(list->GetEditedItem(), -1);
+        dialog.manager.RemoveControl(list);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ListBoxRowChangeTest, ::testing::ValuesIn(RowChangeCases),
+    [](const ::testing::TestParamInfo<RowChangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListBoxTest, RightButtonOutsideTheRowsReportsNoRow)
 {

@@ -2,12 +2,14 @@
 // wheel, repaint requests, notification bubbling, enabling and the factory by name.
 #include "ui/core/MPanel.h"
 #include "ui/controls/CScrollVertical.h"
+#include "ui/controls/MButton.h"
 #include "ui/core/MDialog.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <cairo.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -242,6 +244,66 @@ TEST_F(PanelWindowTest, TheWheelOverAPanelOfTwoHundredControlsMovesItsBar)
     cairo_surface_write_to_png(
         surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mpanel.png").c_str());
     cairo_surface_destroy(surface);
+    dialog.DestroyWindow();
+}
+
+// A panel at (20, 20, 220, 220) filled by the test before the window opens.
+class FilledPanelDialog : public DUI::MDialog {
+public:
+    explicit FilledPanelDialog(std::function<void(MPanel&)> fill)
+        : fill(std::move(fill))
+    {
+    }
+    void InitUI(CRect) override
+    {
+        panel = new MPanel(this, 50, CRect(20, 20, 220, 220), 1);
+        m_paintManager.AddControl(1, panel);
+        fill(*panel);
+        panel->SetControlRect(panel->GetRect());
+    }
+    std::function<void(MPanel&)> fill;
+    MPanel* panel = nullptr;
+};
+
+// A child that follows the hover but leaves the wheel alone passes it to the panel holding it,
+// and a child that takes the wheel gets it where the scrolled panel shows it.
+TEST_F(PanelWindowTest, TheWheelOverAChildScrollsThePanelUnlessTheChildTakesIt)
+{
+    Probe* wheelTaker = nullptr;
+    FilledPanelDialog dialog([&](MPanel& panel) {
+        for (UINT row = 0; row < 10; ++row) {
+            int top = 20 + static_cast<int>(row) * 40;
+            panel.CreateControl(L"MButton", 100 + row, CRect(30, top, 200, top + 30), L"Row", 1, 1);
+        }
+        wheelTaker = new Probe(&panel, 120, CRect(30, 420, 200, 450), RGB(0, 90, 200));
+        panel.AddControl(wheelTaker);
+    });
+    HWND window = dialog.Create(nullptr, L"panel", WS_POPUP | WS_VISIBLE, 0, CRect(100, 100, 340, 340));
+    ASSERT_NE(window, nullptr);
+    PumpDialog(dialog);
+    MScroll* bar = Vertical(*dialog.panel);
+    ASSERT_EQ(bar->GetScrollMaxRange(), 430);
+    auto* button = static_cast<DUI::MButton*>(dialog.panel->GetControl(101));
+
+    POINT overButton = Screen(window, 100, 75);
+    display_->MoveMouse(overButton);
+    PumpDialog(dialog);
+    ASSERT_EQ(button->GetState(), DUI::MButton::StateHover) << "the button reacts to the hover";
+    display_->Wheel(overButton, -120);
+    display_->Wheel(overButton, -120);
+    PumpDialog(dialog);
+    EXPECT_EQ(bar->GetScrollCurrentPos(), 20);
+
+    // At the end the offset is 230: the last child shows at 420 - 230 = 190 and up.
+    bar->SetScrollCurrentPos(430);
+    POINT overTaker = Screen(window, 100, 200);
+    display_->MoveMouse(overTaker);
+    PumpDialog(dialog);
+    wheelTaker->ClearEvents();
+    display_->Wheel(overTaker, 120);
+    PumpDialog(dialog);
+    EXPECT_EQ(wheelTaker->events, std::vector<std::string> { "scroll-start@100,430" });
+    EXPECT_EQ(bar->GetScrollCurrentPos(), 430);
     dialog.DestroyWindow();
 }
 

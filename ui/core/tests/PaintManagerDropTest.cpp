@@ -6,10 +6,12 @@
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -164,6 +166,130 @@ TEST_F(PaintManagerDropTest, DraggingAControlDropsItsImageWithinItsWindow)
     source.DestroyWindow();
     other.DestroyWindow();
 }
+
+// Tells whether a drag began (it holds the pointer inside its window) and cancels it with Escape,
+// so that a drag started by mistake fails the test instead of waiting for a drop.
+class DragWatch {
+public:
+    explicit DragWatch(platform::HeadlessDisplay* display)
+        : watcher_([this, display] {
+            while (!stop_) {
+                RECT clip {};
+                if (GetClipCursor(&clip) && clip.right - clip.left < 1000) {
+                    started_ = true;
+                    display->KeyDown(VK_ESCAPE);
+                    display->KeyUp(VK_ESCAPE);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~DragWatch()
+    {
+        stop_ = true;
+        watcher_.join();
+    }
+    bool Started() const { return started_; }
+
+private:
+    std::atomic<bool> stop_ { false };
+    std::atomic<bool> started_ { false };
+    std::thread watcher_;
+};
+
+// What a case needs to end the press: the display, the two windows and a way to dispatch input.
+struct PressEnd {
+    platform::HeadlessDisplay& display;
+    HWND window;
+    HWND other;
+    std::function<void()> dispatch;
+    POINT At(int x, int y) const
+    {
+        POINT point { x, y };
+        ClientToScreen(window, &point);
+        return point;
+    }
+};
+
+struct DragArmCase {
+    const char* name;
+    // Ends the press on the draggable control at client (30, 30) without a move that stays near it.
+    std::function<void(const PressEnd&)> endPress;
+};
+
+void PrintTo(const DragArmCase& c, std::ostream* out) { *out << c.name; }
+
+class DragArmTest : public PaintManagerDropTest, public ::testing::WithParamInterface<DragArmCase> { };
+
+// Only the press that armed a drag may start it: once that press has ended, another control's
+// press and a one-pixel move are that control's own.
+TEST_P(DragArmTest, ThePressThatArmedADragIsTheOnlyOneThatStartsIt)
+{
+    PictureDialog source;
+    TestDialog other;
+    HWND window = source.Open(CRect(100, 100, 300, 250));
+    HWND otherWindow = other.Open(CRect(400, 100, 600, 250));
+    auto* draggable = new Draggable(&source, 3, CRect(20, 20, 60, 50), RGB(0, 0, 250));
+    draggable->SetDragDrop(1);
+    source.manager.AddControl(1, draggable);
+    auto* plain = new Probe(&source, 4, CRect(100, 20, 160, 50), RGB(0, 250, 0));
+    source.manager.AddControl(1, plain);
+    UpdateWindow(window);
+    Pump(&source);
+    DragWatch watch(display_);
+
+    display_->MoveMouse(Screen(window, 30, 30));
+    Pump(&source);
+    display_->PressButton(platform::MouseButton::Left, Screen(window, 30, 30));
+    Pump(&source);
+    GetParam().endPress(PressEnd { *display_, window, otherWindow, [&] { Pump(&source); } });
+    Pump(&source);
+    EXPECT_FALSE(watch.Started()) << "no drag while the press ended";
+
+    display_->MoveMouse(Screen(window, 120, 30));
+    Pump(&source);
+    plain->ClearEvents();
+    display_->PressButton(platform::MouseButton::Left, Screen(window, 120, 30));
+    display_->MoveMouse(Screen(window, 121, 30));
+    Pump(&source);
+    EXPECT_FALSE(watch.Started()) << "the first control's old image is not dragged";
+    EXPECT_EQ(plain->events, (std::vector<std::string> { "ldown@120,30", "move@121,30" }));
+    EXPECT_TRUE(source.manager.IsButtonDown()) << "the pressed control keeps its press";
+    display_->ReleaseButton(platform::MouseButton::Left, Screen(window, 121, 30));
+    Pump(&source);
+    EXPECT_TRUE(source.received.empty()) << "nothing was dropped";
+    source.DestroyWindow();
+    other.DestroyWindow();
+}
+
+const DragArmCase DragArmCases[] = {
+    { "Release", [](const PressEnd& end) { end.display.ReleaseButton(platform::MouseButton::Left, end.At(30, 30)); } },
+    // Out of the window far enough to move the drag point, and back within two pixels of it.
+    { "Leave",
+        [](const PressEnd& end) {
+            end.display.MoveMouse(end.At(250, 100));
+            end.dispatch();
+            end.display.MoveMouse(end.At(150, 101));
+            end.dispatch();
+            end.display.ReleaseButton(platform::MouseButton::Left, end.At(150, 101));
+        } },
+    // Another window takes the activation and the mouse, as a pop-up opened by the press would.
+    { "Deactivation",
+        [](const PressEnd& end) {
+            SetActiveWindow(end.other);
+            SetCapture(end.other);
+            RECT rect {};
+            GetWindowRect(end.other, &rect);
+            end.display.ReleaseButton(platform::MouseButton::Left, POINT { rect.left + 20, rect.top + 20 });
+            end.dispatch();
+            ReleaseCapture();
+        } },
+};
+
+INSTANTIATE_TEST_SUITE_P(PressEnds, DragArmTest, ::testing::ValuesIn(DragArmCases),
+    [](const ::testing::TestParamInfo<DragArmCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintManagerDropTest, BalloonIsMadeOnFirstUseAndShownByMode)
 {
