@@ -87,7 +87,7 @@ void CRecordList::SetItemHeight(int height)
 void CRecordList::SetScaleValue(float scale)
 {
     m_scale = scale;
-    // The icon place and the scroll range follow the new pitch at once.
+    // The scroll range follows the new pitch at once.
     SetControlRect(m_rect);
 }
 
@@ -340,7 +340,6 @@ void CRecordList::SetTimeStampSelect(int stamp)
 void CRecordList::SetControlRect(CRect rect)
 {
     MPanel::SetControlRect(rect);
-    m_iconPlace = CPoint(static_cast<int>(static_cast<float>(IconLeft) * m_scale), (Pitch() - m_icons.frameHeight) / 2);
     UpdateScrollBar();
 }
 
@@ -546,6 +545,8 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
         font = std::make_unique<Gdiplus::Font>(
             family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
     Gdiplus::SolidBrush brush(m_textColor);
+    // From the strip drawn now, whenever it was loaded.
+    const CPoint iconPlace(static_cast<int>(static_cast<float>(IconLeft) * m_scale), (pitch - m_icons.frameHeight) / 2);
     CriticalSectionLock guard(&m_recordLock);
     const int last = std::min(m_lastDrawn, static_cast<int>(m_records.size()) - 1);
     for (int k = m_firstDrawn; k <= last; ++k) {
@@ -568,7 +569,7 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
         if (m_icons.image) {
             const int frame = IconFrame(record.type, k == m_selection || inGroup);
             graphics.DrawImage(m_icons.image.get(),
-                Gdiplus::Rect(m_iconPlace.x, y + m_iconPlace.y, m_icons.frameWidth, m_icons.frameHeight),
+                Gdiplus::Rect(iconPlace.x, y + iconPlace.y, m_icons.frameWidth, m_icons.frameHeight),
                 frame * m_icons.frameWidth, 0, m_icons.frameWidth, m_icons.frameHeight, Gdiplus::UnitPixel);
         }
         if (font && !record.text.IsEmpty())

@@ -112,8 +112,6 @@ private:
     Strip m_icons;
     Strip m_rowStrip;
     Strip m_moreStrip;
-    // Where a row's icon goes, from the row's top-left corner.
-    CPoint m_iconPlace;
     Gdiplus::StringFormat m_format;
     MImageList* m_imageList = nullptr;
 };
