@@ -26,12 +26,11 @@ int ButtonGroup::WalkSiblings(MControl& button, Members members, const Visitor& 
     if (!list)
         return 1;
     CriticalSectionLock guard(lock);
-    const wchar_t* className = button.GetClassNameW();
     std::size_t count = list->size();
     // A reset that leaves the lock may see the list shrink; the walk ends at its current end.
     for (std::size_t i = 0; i < count && i < list->size(); ++i) {
         MControl* entry = (*list)[i];
-        if (entry == &button || !entry->IsClass(className))
+        if (entry == &button)
             continue;
         if (members == Members::VisibleAndEnabled && (!entry->IsVisible() || !entry->IsEnabled()))
             continue;

@@ -15,6 +15,7 @@ class ButtonGroup {
 public:
     enum class Members { All, VisibleAndEnabled };
     enum class Lock { Held, LeftDuringReset };
+    using Visitor = std::function<void(MControl& entry, CRITICAL_SECTION* listLock)>;
 
     // Runs `reset` for every other member of the button's group while the list's lock is held (left
     // around `reset` itself with LeftDuringReset, for resets that notify the application).
@@ -23,7 +24,10 @@ public:
     static int ResetOthers(Button& button, Members members, Lock lock, const std::function<void(Button&)>& reset)
     {
         CString group = button.GetGroupName();
+        const wchar_t* className = button.GetClassNameW();
         return WalkSiblings(button, members, [&](MControl& entry, CRITICAL_SECTION* listLock) {
+            if (!entry.IsClass(className))
+                return;
             auto* member = dynamic_cast<Button*>(&entry);
             if (!member || member->GetGroupName() != group)
                 return;
@@ -37,8 +41,8 @@ public:
         });
     }
 
-private:
-    using Visitor = std::function<void(MControl& entry, CRITICAL_SECTION* listLock)>;
+    // Runs `visit` for every control beside the button, the button itself excepted, while the list's
+    // lock is held; groups that span classes choose their members themselves. 0 without a parent.
     static int WalkSiblings(MControl& button, Members members, const Visitor& visit);
 };
 

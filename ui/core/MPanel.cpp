@@ -14,7 +14,8 @@ namespace {
     int Offset(int content, int visible, const MScroll* bar)
     {
         int range = bar->GetScrollMaxRange();
-        if (range <= 0)
+        // Content that fits is never shifted, wherever a bar that moves rows of its own stands.
+        if (range <= 0 || content <= visible)
             return 0;
         return static_cast<int>(static_cast<long long>(content - visible) * bar->GetScrollCurrentPos() / range);
     }

@@ -42,6 +42,13 @@
 #include "ui/controls/NumberEdit2.h"
 #include "ui/controls/UpgradeButton.h"
 #include "ui/device/CDeviceList.h"
+#include "ui/device/CRecordList.h"
+#include "ui/device/MButton2.h"
+#include "ui/device/MButton3.h"
+#include "ui/device/MComboBox2.h"
+#include "ui/device/MacroList.h"
+#include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
 
 #include <cwchar>
 
@@ -103,6 +110,13 @@ namespace {
         { L"MRichEdit", &ConstructWithTitle<MRichEdit> },
         { L"MEditEx", &ConstructWithTitle<MEditEx> },
         { L"CDeviceList", &ConstructVisibleEnabled<CDeviceList> },
+        { L"MacroList", &ConstructVisible<MacroList> },
+        { L"CRecordList", &ConstructVisible<CRecordList> },
+        { L"MouseKeyCtrl", &ConstructVisible<MouseKeyCtrl> },
+        { L"MouseCtrl", &ConstructVisible<MouseCtrl> },
+        { L"MComboBox2", &ConstructVisibleEnabled<MComboBox2> },
+        { L"MButton2", &ConstructVisibleEnabled<MButton2> },
+        { L"MButton3", &ConstructVisibleEnabled<MButton3> },
     };
 }
 

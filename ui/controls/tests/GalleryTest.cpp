@@ -22,6 +22,7 @@
 #include "ui/core/CEditWindow.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/tests/DeviceGalleryBand.h"
+#include "ui/device/tests/KeyMacroGalleryBand.h"
 
 // After the window core's names: the X headers' macros clash with them.
 #include "ui/controls/tests/XvfbControlSupport.h"
@@ -252,8 +253,9 @@ void RenameDuringDeletion(GalleryCanvas& canvas)
     profiles->OnControlMouseMove(0, CPoint(list.left + 20, list.top + 36 * 3 + 10));
 }
 
-// Every control of the library in each of its states, in one 1200 x 900 window. Each family of
-// controls has its own band of the window (x 0/400/800, y 0/300/600, 400 x 300 each).
+// Every control of the library in each of its states, in one 1200 x 1300 window. Each family of
+// controls has its own band of the window (x 0/400/800, y 0/300/600, 400 x 300 each), the key
+// and macro page widgets the full width below them.
 void FillGallery(GalleryCanvas& canvas)
 {
     AreaBand(canvas);
@@ -268,12 +270,13 @@ void FillGallery(GalleryCanvas& canvas)
     controltest::AddMediaBand(canvas.dialog, canvas.writeSkin, canvas.strip, canvas.icon);
     richedittest::AddRichEditGallery(canvas.dialog, canvas.skins);
     devicegallery::AddDeviceBand(canvas.dialog, canvas.skins);
+    devicegallery::AddKeyMacroBand(canvas.dialog, canvas.paint);
 }
 
 // The gallery's window, on the headless display or on an X server.
 template <class Display> class GalleryWindow : public Display {
 protected:
-    CRect WindowRect() const override { return CRect(0, 0, 1200, 900); }
+    CRect WindowRect() const override { return CRect(0, 0, 1200, 1300); }
     GalleryCanvas Canvas()
     {
         return { this->dialog, this->StripName, this->CheckStripName, this->IconName,

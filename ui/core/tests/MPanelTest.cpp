@@ -82,6 +82,18 @@ TEST(MPanel, MousePointsShiftByTheScrollOffset)
     EXPECT_EQ(fits.OnMousePointChange(same), 0);
 }
 
+TEST(MPanel, ABarThatScrollsRowsOfItsOwnShiftsNoChild)
+{
+    // The lists draw their own rows and move the bar over them; their children fit the panel.
+    Parent parent;
+    MPanel list(&parent, 9, CRect(0, 0, 200, 200), 1);
+    list.SetControlRect(CRect(0, 0, 200, 200));
+    Vertical(list)->SetScrollMaxRange(360);
+    Vertical(list)->SetScrollCurrentPos(360);
+    EXPECT_EQ(list.VerticalOffset(), 0);
+    EXPECT_EQ(list.HorizontalOffset(), 0);
+}
+
 TEST(MPanel, TheWheelStepsTheVerticalBarWithinItsRange)
 {
     const struct {

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ui/core/MPanel.h"
+#include "ui/device/RecordItem.h"
+
+#include <memory>
+#include <vector>
+
+namespace DUI {
+
+class MImageList;
+
+// The macro page's list of the edited macro's events: per record its position, an icon for its
+// kind and its text. Pressing a record lights every record of its time stamp. The rows are drawn,
+// hit and scrolled at one pitch, the row height times the scale. The records are filled from the
+// page and from the device thread alike; they never leave the list except as copies.
+class VELORA_API CRecordList : public MPanel {
+public:
+    static constexpr UINT NotifyPressed = 1;
+    static constexpr UINT NotifyReleased = 2;
+    static constexpr UINT NotifyRightReleased = 5;
+
+    CRecordList(MObject* parent, UINT id, CRect rect, int visible);
+    ~CRecordList() override;
+    CRecordList(const CRecordList&) = delete;
+    CRecordList& operator=(const CRecordList&) = delete;
+
+    // The row icons: frames in pairs of plain and lit, per kind of record.
+    using MControlFont::SetImage;
+    int SetImage(const wchar_t* file, int count) override;
+    int SetItemImage(const wchar_t* file, int count);
+    // Kept for the page; the list neither draws it nor reacts to it.
+    int SetMoreImage(const wchar_t* file, int count);
+    int SetImageList(MImageList* list);
+    void SetItemHeight(int height);
+    void SetScaleValue(float scale);
+
+    int AddString(CString text, int type, int value, int stamp);
+    // Before the record at index; -1, the count or an empty list append. Returns the last index.
+    int InsertString(int index, CString text, int type, int value, int stamp);
+    int DeleteItem(int index);
+    int DeleteAllItems();
+    void DeleteTimeStamp(int stamp);
+    void MoveTop(int index);
+    void MoveBottom(int index);
+    void SwapItem(int first, int second);
+    // Every record of the stamp and the type takes the text and the value.
+    void SetRecordInfo(int stamp, int type, CString text, int value);
+    void SetRecordInfo(int index, CString text, int type, int value, int stamp);
+    // Stamps records of the type and value from the last one back; an up event stamps its down
+    // event and stops there.
+    void UpdateTimeStamp(int type, int value, int stamp);
+    // Gives the last record the stamp; false for an empty list.
+    bool UpdateDelayTime(int stamp);
+
+    int GetItemCount();
+    // The records that are not delays.
+    int GetEventCount();
+    void GetRecordInfo(int index, CString& text, int& type, int& value, int& stamp);
+    int GetRecrodTimeStamp(int index);
+    // Copies of the records in their order.
+    std::vector<RecordItem> GetRecordItems();
+
+    int SetCurSel(int index);
+    int GetCurSel();
+    void SetTimeStampSelect(int stamp);
+
+    void DrawControl(HDC& dc, CRect update) override;
+    int SetControlFocus(int focus) override;
+    LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    void SetControlRect(CRect rect) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+    int OnControlLButtonDblClk(UINT flags, CPoint point) override;
+    int OnControlScroll(int type, UINT direction, CPoint point) override;
+    int OnControlRButtonUp(UINT flags, CPoint point) override;
+
+private:
+    struct Strip {
+        std::unique_ptr<Gdiplus::Image> image;
+        int frameWidth = 0;
+        int frameHeight = 0;
+        int frameCount = 0;
+        int Load(const wchar_t* file, int count);
+    };
+
+    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_records.size()); }
+    int Pitch() const;
+    void Repaint();
+    void Notify(UINT code, WPARAM wParam);
+    void UpdateScrollBar();
+    // After records went: nothing is hovered or drawn until the next drawing.
+    void ForgetDrawing();
+    // The hovered record when the point lies in its row on screen, else -1; under the lock.
+    int HoveredRecordAt(CPoint point) const;
+    CRect RowOnScreen(int index) const;
+    void DrawRecords(Gdiplus::Graphics& graphics, int width);
+    static int IconFrame(int type, bool lit);
+
+    // Declared before the records so that it outlives them.
+    mutable CRITICAL_SECTION m_recordLock;
+    std::vector<std::unique_ptr<RecordItem>> m_records;
+    int m_rowHeight = 36;
+    float m_scale = 1.0f;
+    int m_hover = -1;
+    int m_selection = -1;
+    int m_selectedStamp = 0;
+    int m_firstDrawn = -1;
+    int m_lastDrawn = -1;
+    int m_inRowOffset = 0;
+    Strip m_icons;
+    Strip m_rowStrip;
+    Strip m_moreStrip;
+    Gdiplus::StringFormat m_format;
+    MImageList* m_imageList = nullptr;
+};
+
+}

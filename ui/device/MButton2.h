@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/device/CheckableButton.h"
+#include "ui/device/FunctionGroupMember.h"
+
+namespace DUI {
+
+// A category button of the key page's function group: a release inside checks it, unchecks the
+// rest of its group and reports a click.
+class VELORA_API MButton2 : public CheckableButton, public FunctionGroupMember {
+public:
+    MButton2(MObject* parent, UINT id, CRect rect, int visible, int enabled);
+
+    const wchar_t* GetClassNameW() override { return L"MButton2"; }
+    int SetControlFocus(int focus) override { return TakeFocus(focus); }
+
+protected:
+    int ShownCheck() const override { return GetCheck(); }
+    void OnReleasedInside() override;
+    int FrameCorner() const override { return 10; }
+    MControl& GroupControl() override { return *this; }
+    void ShowNormal() override { m_state = StateNormal; }
+};
+
+}

@@ -1,0 +1,19 @@
+#include "ui/device/MButton3.h"
+
+namespace DUI {
+
+MButton3::MButton3(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : CheckableButton(parent, id, rect, visible, enabled)
+{
+}
+
+int MButton3::SetCheck(int check)
+{
+    if (!m_enabled)
+        return m_check;
+    if (m_check.exchange(check) != check)
+        UpdateControl(RepaintState, 0);
+    return check;
+}
+
+}

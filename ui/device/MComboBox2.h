@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/controls/MComboBox.h"
+#include "ui/device/FunctionGroupMember.h"
+
+namespace DUI {
+
+// A function combo of the key page's function group: a release inside checks it, unchecks the rest
+// of its group and opens its drop-down. Checked, it shows its pressed frame.
+class VELORA_API MComboBox2 : public MComboBox, public FunctionGroupMember {
+public:
+    MComboBox2(MObject* parent, UINT id, CRect rect, int visible, int enabled);
+
+    const wchar_t* GetClassNameW() override { return L"MComboBox2"; }
+    void DrawControl(HDC& dc, CRect update) override;
+    int SetControlFocus(int focus) override { return TakeFocus(focus); }
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+
+protected:
+    MControl& GroupControl() override { return *this; }
+    void ShowNormal() override { m_state = StateNormal; }
+
+private:
+    void DrawFaceText(Gdiplus::Graphics& graphics, const CString& title, int frame, int height);
+};
+
+}

@@ -1,0 +1,263 @@
+#include "ui/device/MouseCtrl.h"
+
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+
+namespace DUI {
+
+namespace {
+
+    constexpr float LineWidth = 2.0f;
+    constexpr float DotSize = 6.0f;
+    // Labels run from a small gap beside the line's end to 67 scaled pixels from it.
+    constexpr float LabelGap = 1.0f;
+    constexpr float LitLeftLabelGap = 3.0f;
+    constexpr float LabelReach = 67.0f;
+    constexpr float LabelHalfHeight = 13.0f;
+    constexpr int LabelCorner = 6;
+    constexpr Gdiplus::ARGB LineColor = 0xFFFFFFFF;
+    constexpr Gdiplus::ARGB LitTextColor = 0xFF050505;
+    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
+
+    int Truncated(float value) { return static_cast<int>(value); }
+
+}
+
+MouseCtrl::MouseCtrl(MObject* parent, UINT id, CRect rect, int visible)
+    : MPanel(parent, id, rect, visible)
+    , m_labelFormat(NoWrapMeasureTrailingSpaces)
+{
+    InitializeCriticalSection(&m_calloutLock);
+    m_labelFormat.SetAlignment(Gdiplus::StringAlignmentCenter);
+    m_labelFormat.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+}
+
+MouseCtrl::~MouseCtrl()
+{
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        m_callouts.clear();
+    }
+    DeleteCriticalSection(&m_calloutLock);
+}
+
+void MouseCtrl::Repaint() { UpdateControl(RepaintContent, 0); }
+
+int MouseCtrl::AddItem(CString text, int key, int side, CPoint first, CPoint second)
+{
+    auto callout = std::make_unique<MouseLabelItem>();
+    callout->text = text;
+    callout->key = key;
+    callout->side = side;
+    callout->first = first;
+    callout->second = second;
+    int index;
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        m_callouts.push_back(std::move(callout));
+        index = static_cast<int>(m_callouts.size()) - 1;
+    }
+    Repaint();
+    return index;
+}
+
+int MouseCtrl::DeleteAllItems()
+{
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        m_callouts.clear();
+        m_hover = -1;
+        m_selection = -1;
+    }
+    Repaint();
+    return 1;
+}
+
+void MouseCtrl::SetSelectItem(int index)
+{
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        if (index == m_selection)
+            return;
+        m_selection = index;
+    }
+    Repaint();
+}
+
+int MouseCtrl::GetSelectItem()
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    return m_selection;
+}
+
+void MouseCtrl::SetItemText(int index, CString text)
+{
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        if (!IsValidIndex(index) || m_callouts[static_cast<size_t>(index)]->text == text)
+            return;
+        m_callouts[static_cast<size_t>(index)]->text = text;
+    }
+    Repaint();
+}
+
+int MouseCtrl::GetItemKeyValue(int index)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    return IsValidIndex(index) ? m_callouts[static_cast<size_t>(index)]->key : 0;
+}
+
+void MouseCtrl::SetKeyText(int key, CString text)
+{
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        for (const std::unique_ptr<MouseLabelItem>& callout : m_callouts) {
+            if (callout->key == key) {
+                callout->text = text;
+                break;
+            }
+        }
+    }
+    Repaint();
+}
+
+int MouseCtrl::GetItemCount()
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    return static_cast<int>(m_callouts.size());
+}
+
+void MouseCtrl::SetScaleValue(float scale)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    m_scale = scale;
+}
+
+void MouseCtrl::SetOrigin(CPoint origin)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    m_origin = origin;
+}
+
+CPoint MouseCtrl::MapPoint(CPoint picturePoint)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    return CPoint(m_rect.left + m_origin.x + Truncated(static_cast<float>(picturePoint.x) * m_scale),
+        m_rect.top + m_origin.y + Truncated(static_cast<float>(picturePoint.y) * m_scale));
+}
+
+void MouseCtrl::SetControlRect(CRect rect) { m_rect = rect; }
+
+void MouseCtrl::DrawControl(HDC& dc, CRect)
+{
+    const int width = m_rect.Width();
+    const int height = m_rect.Height();
+    if (width <= 0 || height <= 0)
+        return;
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        Gdiplus::Graphics graphics(m_memDC);
+        DrawCallouts(graphics);
+    }
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+void MouseCtrl::DrawCallouts(Gdiplus::Graphics& graphics)
+{
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+    std::unique_ptr<Gdiplus::Font> font;
+    if (Gdiplus::FontFamily* family = GetFontFamily(m_fontFace))
+        font = std::make_unique<Gdiplus::Font>(
+            family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    CriticalSectionLock guard(&m_calloutLock);
+    for (size_t i = 0; i < m_callouts.size(); ++i) {
+        const bool lit = static_cast<int>(i) == m_selection || static_cast<int>(i) == m_hover;
+        DrawCallout(graphics, *m_callouts[i], lit, font.get());
+    }
+}
+
+void MouseCtrl::DrawCallout(Gdiplus::Graphics& graphics, MouseLabelItem& callout, bool lit, const Gdiplus::Font* font)
+{
+    const float s = m_scale;
+    const int x1 = m_origin.x + Truncated(static_cast<float>(callout.first.x) * s);
+    const int y1 = m_origin.y + Truncated(static_cast<float>(callout.first.y) * s);
+    const int x2 = m_origin.x + Truncated(static_cast<float>(callout.second.x) * s);
+    const int y2 = m_origin.y + Truncated(static_cast<float>(callout.second.y) * s);
+    Gdiplus::Pen pen(lit ? Manager::m_select_color : Gdiplus::Color(LineColor), LineWidth);
+    graphics.DrawLine(&pen, x1, y1, x2, y2);
+
+    const bool right = callout.side == MouseLabelItem::RightSide;
+    const auto fx1 = static_cast<float>(x1);
+    const auto fy1 = static_cast<float>(y1);
+    const auto fx2 = static_cast<float>(x2);
+    const auto fy2 = static_cast<float>(y2);
+    if (right)
+        graphics.DrawEllipse(&pen, fx1 - 5 * s, fy1 - 3 * s, DotSize * s, DotSize * s);
+    else
+        graphics.DrawEllipse(&pen, fx2 - s, fy2 - 3 * s, DotSize * s, DotSize * s);
+
+    const float leftGap = lit ? LitLeftLabelGap : LabelGap;
+    CRect label = right ? CRect(Truncated(fx2 + LabelGap * s), Truncated(fy2 - LabelHalfHeight * s),
+                      Truncated(fx2 + LabelReach * s), Truncated(fy2 + LabelHalfHeight * s))
+                        : CRect(Truncated(fx1 - LabelReach * s), Truncated(fy1 - LabelHalfHeight * s),
+                            Truncated(fx1 - leftGap * s), Truncated(fy1 + LabelHalfHeight * s));
+    callout.labelRect = label;
+    if (m_image)
+        MRender::DrawImageFrame(
+            graphics, m_image, label, lit ? m_frameWidth : 0, 0, m_frameWidth, m_frameHeight, LabelCorner);
+    if (!font || callout.text.IsEmpty())
+        return;
+    Gdiplus::SolidBrush brush(lit ? Gdiplus::Color(LitTextColor) : m_textColor);
+    graphics.DrawString(callout.text, callout.text.GetLength(), font,
+        Gdiplus::RectF(static_cast<float>(label.left), static_cast<float>(label.top), static_cast<float>(label.Width()),
+            static_cast<float>(label.Height())),
+        &m_labelFormat, &brush);
+}
+
+int MouseCtrl::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    const bool inside = m_rect.PtInRect(point) != 0;
+    const CPoint local(point.x - m_rect.left, point.y - m_rect.top);
+    int previous;
+    int hover = -1;
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        previous = m_hover;
+        if (inside && IsValidIndex(m_hover)
+            && CRect(m_callouts[static_cast<size_t>(m_hover)]->labelRect).PtInRect(local))
+            return 1;
+        for (size_t i = 0; inside && i < m_callouts.size() && hover == -1; ++i)
+            if (CRect(m_callouts[i]->labelRect).PtInRect(local))
+                hover = static_cast<int>(i);
+        m_hover = hover;
+    }
+    if (hover != previous)
+        Repaint();
+    return 0;
+}
+
+int MouseCtrl::Click(CPoint point, UINT code)
+{
+    int chosen = -1;
+    {
+        CriticalSectionLock guard(&m_calloutLock);
+        if (m_rect.PtInRect(point) && m_hover != -1) {
+            m_selection = m_hover;
+            chosen = m_selection;
+        }
+    }
+    if (chosen != -1 && m_parent)
+        m_parent->OnBaseMessage(m_id, code, static_cast<WPARAM>(chosen), 0);
+    Repaint();
+    return 1;
+}
+
+int MouseCtrl::OnControlLButtonDown(UINT, CPoint point) { return m_enabled ? Click(point, NotifyPressed) : 1; }
+
+int MouseCtrl::OnControlLButtonUp(UINT, CPoint point) { return m_enabled ? Click(point, NotifyReleased) : 0; }
+
+}

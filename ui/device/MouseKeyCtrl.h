@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/core/MPanel.h"
+#include "ui/device/MouseKeyItem.h"
+
+#include <memory>
+#include <vector>
+
+namespace DUI {
+
+// The key page's list of the mouse's keys: one row per key with the description of its function,
+// 30 pixels high before scaling with a gap of 10 below; a click selects a key, hovering shows the
+// description as a tooltip. Rows are looked up by index or by the page's key value.
+class VELORA_API MouseKeyCtrl : public MPanel {
+public:
+    static constexpr UINT NotifyPressed = 1;
+    static constexpr UINT NotifyReleased = 2;
+
+    MouseKeyCtrl(MObject* parent, UINT id, CRect rect, int visible);
+    ~MouseKeyCtrl() override;
+    MouseKeyCtrl(const MouseKeyCtrl&) = delete;
+    MouseKeyCtrl& operator=(const MouseKeyCtrl&) = delete;
+
+    int AddItem(CString name, CString description, int key);
+    int DeleteAllItems();
+    void SetSelectItem(int index);
+    int GetSelectItem();
+    int GetItemKeyValue(int index);
+    CString GetItemKeyName(int index);
+    // The first row with the key value takes the description.
+    int SetItemKeyDesc(int key, CString description);
+    void SetItemText(int index, CString name);
+    // Takes effect at the next drawing.
+    void SetScaleValue(float scale);
+
+    void DrawControl(HDC& dc, CRect update) override;
+    void SetControlRect(CRect rect) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+
+private:
+    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_rows.size()); }
+    void Repaint();
+    void Notify(UINT code, int row);
+    void ClearOwnTooltip();
+    void DrawRows(HDC dc);
+
+    // Declared before the rows so that it outlives them.
+    mutable CRITICAL_SECTION m_rowLock;
+    std::vector<std::unique_ptr<MouseKeyItem>> m_rows;
+    int m_hover = -1;
+    int m_selection = -1;
+    float m_scale = 1.0f;
+};
+
+}

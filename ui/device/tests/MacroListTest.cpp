@@ -1,0 +1,220 @@
+#include "ui/device/MacroList.h"
+#include "ui/controls/MScroll.h"
+#include "ui/core/CEditWindow.h"
+#include "ui/core/MPanel.h"
+#include "ui/device/tests/WidgetTestSupport.h"
+
+#include <string>
+
+namespace {
+
+using DUI::MacroList;
+using namespace devicetest;
+
+constexpr UINT MacroListId = 153;
+// Ten rows overflow this list at every scale; its scroll bar takes 5 pixels at the right.
+const CRect MacroListRect(20, 20, 280, 308);
+
+const Notes ReleaseOnARow { { 2, 0, 0 } };
+const Notes ReleaseOnTheRowButton { { 9, 0, 0 } };
+const Notes RightReleaseBelowTheRows { { 5, -1, 0 } };
+const Notes RenameOfTheMovedRowThenRelease { { 29, 0, 2 }, { 2, 0, 0 } };
+
+class MacroListTest : public WidgetWindowTest {
+protected:
+    CRect WindowRect() const override { return CRect(0, 0, 420, 420); }
+    MacroList* AddList(float scale, int rows)
+    {
+        DUI::MControl* made = page->CreateControl(L"MacroList", MacroListId, MacroListRect, nullptr, 1, 1);
+        auto* list = dynamic_cast<MacroList*>(made);
+        if (!list)
+            return nullptr;
+        list->SetImage(twoFrames.c_str(), 2);
+        // Button frames of 20 x 20.
+        list->SetEditImage(StripName, 4);
+        list->SetFont(DUI::Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
+        list->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+        list->SetScaleValue(scale);
+        for (int row = 0; row < rows; ++row)
+            list->AddString((L"Macro " + std::to_wstring(row)).c_str(), static_cast<long>(100 + row), -1);
+        return list;
+    }
+    void SetUp() override
+    {
+        WidgetWindowTest::SetUp();
+        page = Add(new DUI::MPanel(&dialog, 150, CRect(0, 0, 420, 420), 1));
+    }
+    static DUI::MScroll* Bar(MacroList* list) { return static_cast<DUI::MScroll*>(list->GetScrollVertical()); }
+    void Click(MacroList* list, CPoint point)
+    {
+        list->OnControlMouseMove(0, point);
+        list->OnControlLButtonDown(0, point);
+        list->OnControlLButtonUp(0, point);
+    }
+    void DoubleClick(MacroList* list, CPoint point)
+    {
+        Click(list, point);
+        list->OnControlLButtonDblClk(0, point);
+    }
+    void Type(UINT key)
+    {
+        display_->PressKey(key);
+        Pump(&dialog);
+    }
+    RECT EditorBounds(MacroList* list)
+    {
+        RECT bounds {};
+        GetWindowRect(list->GetEditWindow()->GetSafeHwnd(), &bounds);
+        POINT origin = Screen(window, 0, 0);
+        OffsetRect(&bounds, -origin.x, -origin.y);
+        return bounds;
+    }
+    std::wstring EditorText(MacroList* list)
+    {
+        wchar_t text[64] {};
+        GetWindowTextW(list->GetEditWindow()->GetSafeHwnd(), text, 64);
+        return text;
+    }
+
+    DUI::MPanel* page = nullptr;
+};
+
+struct ScaleCase {
+    float scale;
+    int pitch;
+    int buttonTop;
+};
+const ScaleCase MacroScales[] = { { 1.0f, 36, 8 }, { 1.5f, 54, 17 } };
+
+TEST_F(MacroListTest, RowsAreDrawnHitAndScrolledAtTheScaledPitch)
+{
+    for (const ScaleCase& scale : MacroScales) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.scale);
+        MacroList* list = AddList(scale.scale, 10);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(Bar(list)->IsVisible());
+        EXPECT_EQ(Bar(list)->GetScrollMaxRange(), 10 * scale.pitch);
+        Paint();
+        const int x = MacroListRect.left + 2;
+        for (int row = 0; row < 4; ++row) {
+            const int top = MacroListRect.top + row * scale.pitch;
+            EXPECT_EQ(Pixel(x, top), PlainColor) << row;
+            EXPECT_EQ(Pixel(x, top + scale.pitch - 2), PlainColor) << row;
+            EXPECT_NE(Pixel(x, top + scale.pitch - 1), PlainColor) << "the row's last line stays clear";
+            Click(list, CPoint(x + 40, top + scale.pitch - 2));
+            ExpectNotes(MacroListId, "a release on the row's text", ReleaseOnARow);
+            EXPECT_EQ(list->GetCurSel(), row);
+        }
+        const int firstInk = LeftmostInk(CRect(MacroListRect.left, MacroListRect.top, 200, 20 + scale.pitch));
+        EXPECT_GE(firstInk, MacroListRect.left + 15);
+        EXPECT_LE(firstInk, MacroListRect.left + 18);
+
+        // The button area: 15 pixels in from the right edge, centred in the row.
+        const int buttonLeft = MacroListRect.right - 20 - 15;
+        const int rowTop = MacroListRect.top + 2 * scale.pitch;
+        Click(list, CPoint(buttonLeft, rowTop + scale.buttonTop));
+        ExpectNotes(MacroListId, "a release on the row's button", ReleaseOnTheRowButton);
+        Click(list, CPoint(buttonLeft + 19, rowTop + scale.buttonTop + 19));
+        ExpectNotes(MacroListId, "the button's last pixel", ReleaseOnTheRowButton);
+        Click(list, CPoint(buttonLeft - 1, rowTop + scale.buttonTop));
+        ExpectNotes(MacroListId, "left of the button", ReleaseOnARow);
+
+        // At the end of the range the last row is shown whole at the bottom and hit there.
+        for (int notch = 0; notch < 20; ++notch)
+            list->OnControlScroll(1, 1, CPoint(60, 100));
+        EXPECT_EQ(Bar(list)->GetScrollCurrentPos(), Bar(list)->GetScrollMaxRange());
+        Paint();
+        EXPECT_EQ(Pixel(x, MacroListRect.bottom - scale.pitch), PlainColor);
+        Click(list, CPoint(x + 40, MacroListRect.bottom - 2));
+        EXPECT_EQ(list->GetCurSel(), 9);
+        ExpectNotes(MacroListId, "a release on the last row", ReleaseOnARow);
+        page->RemoveControl(list);
+    }
+}
+
+TEST_F(MacroListTest, ARowDeletedDuringARenameNeverRenamesAnother)
+{
+    for (const ScaleCase& scale : MacroScales) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.scale);
+        MacroList* list = AddList(scale.scale, 5);
+        ASSERT_NE(list, nullptr);
+        list->EnableShowEdit(1);
+        Paint();
+        DoubleClick(list, CPoint(60, MacroListRect.top + 3 * scale.pitch + 5));
+        ASSERT_NE(list->GetEditWindow(), nullptr);
+        EXPECT_EQ(list->GetEditedItem(), 3);
+        EXPECT_EQ(EditorBounds(list).top, MacroListRect.top + 3 * scale.pitch) << "over the row it renames";
+        Type('X');
+        EXPECT_EQ(EditorText(list), L"Macro 3x");
+        TakeNotes(MacroListId);
+
+        list->DeleteItem(1);
+        EXPECT_EQ(list->GetEditedItem(), 2);
+        EXPECT_EQ(EditorBounds(list).top, MacroListRect.top + 2 * scale.pitch) << "the editor moved with its row";
+        Paint();
+        Click(list, CPoint(60, MacroListRect.top + 5));
+        ExpectNotes(MacroListId, "the rename lands on the moved row", RenameOfTheMovedRowThenRelease);
+        EXPECT_EQ(list->GetItemText(2), CString(L"Macro 3x"));
+        EXPECT_EQ(list->GetItemData(2), 103);
+
+        DoubleClick(list, CPoint(60, MacroListRect.top + 2 * scale.pitch + 5));
+        Type('Y');
+        TakeNotes(MacroListId);
+        list->DeleteItem(2);
+        EXPECT_EQ(list->GetEditedItem(), -1);
+        EXPECT_FALSE(IsWindowVisible(list->GetEditWindow()->GetSafeHwnd()));
+        Paint();
+        Click(list, CPoint(60, MacroListRect.top + 5));
+        ExpectNotes(MacroListId, "the edited row went: nothing renamed", ReleaseOnARow);
+        EXPECT_EQ(list->GetItemText(0), CString(L"Macro 0"));
+        EXPECT_EQ(list->GetItemText(1), CString(L"Macro 2"));
+        EXPECT_EQ(list->GetItemText(2), CString(L"Macro 4"));
+        page->RemoveControl(list);
+    }
+}
+
+TEST_F(MacroListTest, RenamesAreOpenedByADoubleClickAndLimitedToThirtyCharacters)
+{
+    MacroList* list = AddList(1.0f, 3);
+    ASSERT_NE(list, nullptr);
+    Paint();
+    DoubleClick(list, CPoint(60, 20 + 36 + 5));
+    EXPECT_EQ(list->GetEditWindow(), nullptr) << "renaming is off";
+    EXPECT_EQ(list->GetCurSel(), 1);
+
+    list->EnableShowEdit(1);
+    DoubleClick(list, CPoint(60, 20 + 5));
+    ASSERT_NE(list->GetEditWindow(), nullptr);
+    for (int typed = 0; typed < 30; ++typed)
+        Type('A');
+    EXPECT_EQ(EditorText(list).size(), 30u) << "\"Macro 0\" and 23 of the letters";
+    Click(list, CPoint(60, 20 + 5));
+    EXPECT_TRUE(IsWindowVisible(list->GetEditWindow()->GetSafeHwnd())) << "a press on the edited row keeps it";
+    TakeNotes(MacroListId);
+    list->SetControlFocus(0);
+    ExpectNotes(MacroListId, "losing the focus commits", { { 29, 0, 0 } });
+    EXPECT_EQ(list->GetItemText(0).GetLength(), 30);
+}
+
+TEST_F(MacroListTest, RightReleaseSelectsTheRowUnderThePointerOrNone)
+{
+    MacroList* list = AddList(1.0f, 3);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(Bar(list)->IsVisible()) << "three rows fit";
+    Paint();
+    list->OnControlMouseMove(0, CPoint(60, 20 + 2 * 36 + 5));
+    list->OnControlRButtonUp(0, CPoint(60, 20 + 2 * 36 + 5));
+    ExpectNotes(MacroListId, "a right release on row 2", { { 5, 2, 0 } });
+    EXPECT_EQ(list->GetCurData(), 102);
+    list->OnControlMouseMove(0, CPoint(60, 250));
+    list->OnControlRButtonUp(0, CPoint(60, 250));
+    ExpectNotes(MacroListId, "a right release below the rows", RightReleaseBelowTheRows);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_EQ(list->GetCurData(), 0);
+
+    EXPECT_EQ(list->SetCurData(101), 1);
+    EXPECT_EQ(list->SetCurSel(7), 0);
+    ExpectNotes(MacroListId, "selection setters", NothingReported);
+}
+
+}

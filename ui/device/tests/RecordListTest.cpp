@@ -1,0 +1,321 @@
+#include "ui/controls/MScroll.h"
+#include "ui/core/MPanel.h"
+#include "ui/device/CRecordList.h"
+#include "ui/device/tests/WidgetTestSupport.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+using controltest::CheckFrameColors;
+using DUI::CRecordList;
+using DUI::RecordItem;
+using namespace devicetest;
+
+constexpr UINT RecordListId = 163;
+// 360 pixels high: ten rows of 36 fit.
+const CRect RecordListRect(20, 20, 380, 380);
+// The icons are 16 x 16, 90 scaled pixels in and centred in the row.
+constexpr int IconLeft = 90;
+
+const Notes PressOnRecordThree { { 1, 3, 0 } };
+const Notes PressBelowTheRecords { { 1, -1, 0 } };
+const Notes ClickOnRecordOne { { 1, 1, 0 }, { 2, 0, 0 } };
+const Notes RightReleaseOnRecordTwo { { 5, 2, 0 } };
+
+class RecordListTest : public WidgetWindowTest {
+protected:
+    CRect WindowRect() const override { return CRect(0, 0, 420, 420); }
+    void SetUp() override
+    {
+        WidgetWindowTest::SetUp();
+        page = Add(new DUI::MPanel(&dialog, 150, CRect(0, 0, 420, 420), 1));
+    }
+    CRecordList* AddList(float scale)
+    {
+        auto* list = dynamic_cast<CRecordList*>(
+            page->CreateControl(L"CRecordList", RecordListId, RecordListRect, nullptr, 1, 1));
+        if (!list)
+            return nullptr;
+        EXPECT_EQ(list->SetImage(CheckStripName, 8), 1);
+        EXPECT_EQ(list->SetItemImage(twoFrames.c_str(), 2), 1);
+        EXPECT_EQ(list->SetMoreImage(StripName, 4), 1);
+        list->SetFont(DUI::Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
+        list->SetScaleValue(scale);
+        return list;
+    }
+    // Key-down records with the stamps 1, 2, ..., so that none is lit by the selected stamp 0.
+    static void Fill(CRecordList* list, int count)
+    {
+        for (int k = 0; k < count; ++k)
+            list->AddString((L"A " + std::to_wstring(k)).c_str(), RecordItem::KeyDown, 65, k + 1);
+    }
+    static DUI::MScroll* Bar(CRecordList* list) { return static_cast<DUI::MScroll*>(list->GetScrollVertical()); }
+    static std::wstring Texts(CRecordList* list)
+    {
+        std::wstring texts;
+        for (const RecordItem& record : list->GetRecordItems())
+            texts += (texts.empty() ? L"" : L" ") + std::wstring(record.text.GetString());
+        return texts;
+    }
+    static std::string Stamps(CRecordList* list)
+    {
+        std::string stamps;
+        for (const RecordItem& record : list->GetRecordItems())
+            stamps += (stamps.empty() ? "" : " ") + std::to_string(record.timeStamp);
+        return stamps;
+    }
+    // The record a press at the point selects, as the press reports it.
+    long long PressedRecordAt(CRecordList* list, CPoint point)
+    {
+        list->OnControlMouseMove(0, point);
+        list->OnControlLButtonDown(0, point);
+        Notes notes = TakeNotes(RecordListId);
+        return notes.size() == 1 ? notes[0].wParam : -2;
+    }
+    DWORD IconPixel(int rowTop, int pitch, float scale)
+    {
+        return Pixel(RecordListRect.left + static_cast<int>(IconLeft * scale) + 8, rowTop + (pitch - 16) / 2 + 8);
+    }
+
+    DUI::MPanel* page = nullptr;
+};
+
+TEST_F(RecordListTest, RecordsAreDrawnHitAndScrolledAtTheScaledPitchDownToTheLast)
+{
+    struct Case {
+        float scale;
+        int position;
+        int range;
+        // The record at the list's top edge and the line where the next one starts.
+        int topRecord;
+        int nextRecordLine;
+    };
+    const Case cases[] = {
+        { 1.0f, 360, 720, 5, 36 },
+        { 1.5f, 540, 1080, 6, 18 },
+        { 1.5f, 1080, 1080, 13, 36 },
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << entry.scale << ", position " << entry.position);
+        CRecordList* list = AddList(entry.scale);
+        ASSERT_NE(list, nullptr);
+        Fill(list, 20);
+        EXPECT_TRUE(Bar(list)->IsVisible());
+        EXPECT_EQ(Bar(list)->GetScrollMaxRange(), entry.range);
+        Bar(list)->SetScrollCurrentPos(entry.position);
+        Paint();
+        const int top = RecordListRect.top;
+        EXPECT_EQ(PressedRecordAt(list, CPoint(60, top)), entry.topRecord);
+        EXPECT_EQ(PressedRecordAt(list, CPoint(60, top + entry.nextRecordLine - 1)), entry.topRecord);
+        EXPECT_EQ(PressedRecordAt(list, CPoint(60, top + entry.nextRecordLine)), entry.topRecord + 1);
+        Paint();
+        EXPECT_EQ(Pixel(RecordListRect.left + 2, top + entry.nextRecordLine), LitColor) << "the selected record";
+        EXPECT_NE(Pixel(RecordListRect.left + 2, top + entry.nextRecordLine - 1), PlainColor)
+            << "a row's last line stays clear";
+        page->RemoveControl(list);
+    }
+}
+
+TEST_F(RecordListTest, TheWheelReachesTheLastRecordAtEveryScale)
+{
+    for (float scale : { 1.0f, 1.5f }) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        CRecordList* list = AddList(scale);
+        ASSERT_NE(list, nullptr);
+        Fill(list, 20);
+        Bar(list)->SetScrollCurrentPos(360);
+        EXPECT_EQ(list->OnControlScroll(1, 1, CPoint(60, 60)), 1);
+        EXPECT_EQ(Bar(list)->GetScrollCurrentPos(), 460) << "one notch towards the user";
+        for (int notch = 0; notch < 10; ++notch)
+            list->OnControlScroll(1, 1, CPoint(60, 60));
+        EXPECT_EQ(Bar(list)->GetScrollCurrentPos(), Bar(list)->GetScrollMaxRange());
+        Paint();
+        const int pitch = static_cast<int>(36 * scale);
+        EXPECT_EQ(PressedRecordAt(list, CPoint(60, RecordListRect.bottom - pitch - 1)), 18);
+        EXPECT_EQ(PressedRecordAt(list, CPoint(60, RecordListRect.bottom - 1)), 19);
+        EXPECT_EQ(PressedRecordAt(list, CPoint(60, RecordListRect.bottom - pitch)), 19);
+        Paint();
+        EXPECT_EQ(Pixel(RecordListRect.left + 2, RecordListRect.bottom - pitch), LitColor);
+        page->RemoveControl(list);
+    }
+    CRecordList* fits = AddList(1.0f);
+    Fill(fits, 10);
+    EXPECT_FALSE(Bar(fits)->IsVisible()) << "ten rows fill 360 pixels exactly";
+    EXPECT_EQ(fits->OnControlScroll(1, 1, CPoint(60, 60)), 0);
+}
+
+TEST_F(RecordListTest, APressLightsEveryRecordOfItsTimeStamp)
+{
+    for (float scale : { 1.0f, 1.5f }) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const int pitch = static_cast<int>(36 * scale);
+        CRecordList* list = AddList(scale);
+        ASSERT_NE(list, nullptr);
+        const int stamps[] = { 1, 2, 7, 7, 3, 7 };
+        for (int stamp : stamps)
+            list->AddString(L"B", RecordItem::KeyDown, 66, stamp);
+        Paint();
+        auto rowTop = [&](int record) { return RecordListRect.top + record * pitch; };
+        EXPECT_EQ(PressedRecordAt(list, CPoint(60, rowTop(3) + 4)), 3);
+        list->OnControlMouseMove(0, CPoint(60, rowTop(1) + 4));
+        Paint();
+        for (int record = 0; record < 6; ++record) {
+            const bool inGroup = stamps[record] == 7;
+            EXPECT_EQ(Pixel(RecordListRect.left + 2, rowTop(record)), inGroup || record == 1 ? LitColor : PlainColor)
+                << "background of " << record;
+            EXPECT_EQ(IconPixel(rowTop(record), pitch, scale), CheckFrameColors[inGroup ? 3 : 2])
+                << "icon of " << record << ": hover does not light it";
+        }
+
+        list->OnControlMouseMove(0, CPoint(60, rowTop(6) + 4));
+        list->OnControlLButtonDown(0, CPoint(60, rowTop(6) + 4));
+        list->OnControlLButtonUp(0, CPoint(60, rowTop(6) + 4));
+        ExpectNotes(RecordListId, "a press below the records, then its release", PressBelowTheRecords);
+        EXPECT_EQ(list->GetCurSel(), -1);
+        Paint();
+        EXPECT_EQ(Pixel(RecordListRect.left + 2, rowTop(5)), LitColor) << "the lit stamp stays";
+        page->RemoveControl(list);
+    }
+}
+
+TEST_F(RecordListTest, ClicksReportTheirRecord)
+{
+    CRecordList* list = AddList(1.0f);
+    ASSERT_NE(list, nullptr);
+    Fill(list, 4);
+    Paint();
+    const CPoint onOne(60, RecordListRect.top + 36 + 4);
+    list->OnControlMouseMove(0, onOne);
+    list->OnControlLButtonDown(0, onOne);
+    list->OnControlLButtonUp(0, onOne);
+    ExpectNotes(RecordListId, "a click on record 1", ClickOnRecordOne);
+    const CPoint onTwo(60, RecordListRect.top + 2 * 36 + 4);
+    list->OnControlMouseMove(0, onTwo);
+    EXPECT_EQ(list->OnControlRButtonUp(0, onTwo), 1);
+    ExpectNotes(RecordListId, "a right release on record 2", RightReleaseOnRecordTwo);
+    EXPECT_EQ(list->GetCurSel(), 2);
+    list->OnControlMouseMove(0, onOne);
+    EXPECT_EQ(list->OnControlLButtonDblClk(0, onOne), 1);
+    EXPECT_EQ(list->GetCurSel(), 1);
+
+    list->DeleteItem(3);
+    list->OnControlMouseMove(0, onOne);
+    EXPECT_EQ(PressedRecordAt(list, onOne), -1) << "nothing is hovered until the next drawing";
+
+    list->SetEnabled(0);
+    EXPECT_EQ(list->OnControlLButtonDown(0, onOne), 1);
+    EXPECT_EQ(list->OnControlLButtonUp(0, onOne), 0);
+    EXPECT_EQ(list->OnControlRButtonUp(0, onOne), 0);
+    ExpectNotes(RecordListId, "disabled", NothingReported);
+}
+
+TEST_F(RecordListTest, EditsChangeTheRecordsWithoutNotifying)
+{
+    CRecordList* list = AddList(1.0f);
+    ASSERT_NE(list, nullptr);
+    for (const wchar_t* text : { L"A", L"B", L"C", L"D", L"E" })
+        list->AddString(text, RecordItem::Delay, 10, 0);
+    EXPECT_EQ(list->InsertString(2, L"N", RecordItem::KeyDown, 1, 0), 5);
+    EXPECT_EQ(Texts(list), L"A B N C D E");
+    EXPECT_EQ(list->InsertString(-1, L"Z", RecordItem::KeyDown, 1, 0), 6);
+    EXPECT_EQ(list->InsertString(7, L"Y", RecordItem::KeyDown, 1, 0), 7) << "the count appends";
+    EXPECT_EQ(Texts(list), L"A B N C D E Z Y");
+    EXPECT_EQ(list->GetEventCount(), 3);
+
+    list->DeleteAllItems();
+    for (const wchar_t* text : { L"A", L"B", L"C", L"D", L"E" })
+        list->AddString(text, RecordItem::Delay, 10, 0);
+    dialog.updates.clear();
+    list->MoveTop(3);
+    EXPECT_EQ(Texts(list), L"D A B C E");
+    EXPECT_EQ(list->GetCurSel(), 0);
+    list->MoveBottom(1);
+    EXPECT_EQ(Texts(list), L"D B C E A");
+    EXPECT_EQ(list->GetCurSel(), 4);
+    list->SwapItem(0, 2);
+    list->SwapItem(0, 9);
+    list->MoveTop(5);
+    EXPECT_EQ(Texts(list), L"C B D E A");
+    EXPECT_TRUE(dialog.updates.empty()) << "moves leave the repaint to the page";
+
+    // A key pair and a delay: (type, value, stamp) as the recorder stamps them.
+    list->DeleteAllItems();
+    list->AddString(L"down", RecordItem::KeyDown, 65, 1);
+    list->AddString(L"up", RecordItem::KeyUp, 65, 2);
+    list->AddString(L"down", RecordItem::KeyDown, 65, 3);
+    list->AddString(L"up", RecordItem::KeyUp, 65, 4);
+    list->UpdateTimeStamp(RecordItem::KeyUp, 65, 9);
+    EXPECT_EQ(Stamps(list), "1 2 9 9");
+    list->SetRecordInfo(9, RecordItem::KeyDown, CString(L"B down"), 66);
+    EXPECT_EQ(Texts(list), L"down up B down up");
+    list->SetRecordInfo(1, CString(L"wait"), RecordItem::Delay, 120, 5);
+    list->SetRecordInfo(8, CString(L"nowhere"), RecordItem::Delay, 1, 1);
+    EXPECT_EQ(Texts(list), L"down wait B down up");
+    EXPECT_EQ(list->GetRecrodTimeStamp(1), 5);
+    EXPECT_EQ(list->GetRecrodTimeStamp(4), 0);
+    EXPECT_EQ(list->GetEventCount(), 3);
+    EXPECT_TRUE(list->UpdateDelayTime(12));
+    EXPECT_EQ(Stamps(list), "1 5 9 12");
+
+    CString text = L"untouched";
+    int type = -1;
+    int value = -1;
+    int stamp = -1;
+    list->GetRecordInfo(4, text, type, value, stamp);
+    EXPECT_EQ(text, CString(L"untouched"));
+    list->GetRecordInfo(2, text, type, value, stamp);
+    EXPECT_EQ(text, CString(L"B down"));
+    EXPECT_EQ(type, RecordItem::KeyDown);
+    EXPECT_EQ(value, 66);
+    EXPECT_EQ(stamp, 9);
+
+    list->DeleteTimeStamp(9);
+    EXPECT_EQ(Texts(list), L"down wait up");
+    EXPECT_EQ(list->DeleteItem(3), 0);
+    EXPECT_EQ(list->DeleteItem(0), 1);
+    EXPECT_EQ(list->SetCurSel(2), 0);
+    EXPECT_EQ(list->SetCurSel(1), 1);
+    list->DeleteAllItems();
+    EXPECT_FALSE(list->UpdateDelayTime(1));
+    EXPECT_TRUE(list->GetRecordItems().empty());
+    ExpectNotes(RecordListId, "edits", NothingReported);
+}
+
+TEST_F(RecordListTest, RecordsLeaveTheListOnlyAsCopiesWhileAnotherThreadChangesThem)
+{
+    CRecordList* list = AddList(1.0f);
+    ASSERT_NE(list, nullptr);
+    std::vector<RecordItem> taken = [&] {
+        Fill(list, 3);
+        return list->GetRecordItems();
+    }();
+    taken[0].text = L"changed";
+    EXPECT_EQ(Texts(list), L"A 0 A 1 A 2") << "a copy changes nothing in the list";
+
+    list->DeleteAllItems();
+    std::atomic<bool> done { false };
+    std::thread recorder([&] {
+        for (int round = 0; round < 200; ++round) {
+            list->DeleteAllItems();
+            for (int k = 0; k < 8; ++k)
+                list->AddString(L"Event", RecordItem::KeyDown, 65, k);
+        }
+        done = true;
+    });
+    while (!done) {
+        for (const RecordItem& record : list->GetRecordItems())
+            ASSERT_STREQ(record.text.GetString(), L"Event");
+        CString text;
+        int type = 0;
+        int value = 0;
+        int stamp = 0;
+        list->GetRecordInfo(list->GetItemCount() - 1, text, type, value, stamp);
+    }
+    recorder.join();
+    EXPECT_EQ(list->GetItemCount(), 8);
+}
+
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// What the tests of the key page's and the macro page's widgets share: two-frame row strips in
+// flat colours, the notifications of one control as a named expected sequence, and pixel probes.
+#include "ui/device/tests/DeviceTestSupport.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace devicetest {
+
+// Frame 0 of the strips: a plain row or label; frame 1: a lit one.
+constexpr DWORD PlainColor = 0xFF203040;
+constexpr DWORD LitColor = 0xFF40A0F0;
+constexpr DWORD WindowColor = 0xFF000000;
+
+// One notification of a control: code, wParam, lParam.
+struct Note {
+    UINT code;
+    long long wParam;
+    long long lParam;
+};
+using Notes = std::vector<Note>;
+
+inline const Notes NothingReported {};
+
+inline std::string Format(const Notes& notes)
+{
+    std::ostringstream text;
+    for (const Note& note : notes)
+        text << (text.tellp() > 0 ? " " : "") << note.code << ":" << note.wParam << ":" << note.lParam;
+    return text.str();
+}
+
+class WidgetWindowTest : public DeviceWindowTest {
+protected:
+    void SetUp() override
+    {
+        DeviceWindowTest::SetUp();
+        const DWORD frames[2] = { PlainColor, LitColor };
+        WriteSkin(twoFrames, testimages::Png(controltest::Strip(frames, 2, 20)));
+    }
+    // The notifications of the control since the last call, in order; the others are dropped.
+    Notes TakeNotes(UINT id)
+    {
+        Notes notes;
+        for (const coretest::Notification& note : dialog.notifications)
+            if (note.id == id)
+                notes.push_back({ note.code, static_cast<long long>(static_cast<INT_PTR>(note.wParam)),
+                    static_cast<long long>(note.lParam) });
+        dialog.notifications.clear();
+        return notes;
+    }
+    // Compares the control's notifications with a named expected sequence and prints both.
+    void ExpectNotes(UINT id, const char* name, const Notes& expected)
+    {
+        EXPECT_EQ(Format(TakeNotes(id)), Format(expected)) << "expected sequence: " << name;
+    }
+    // Whether any pixel of the rectangle is near white: drawn text.
+    bool HasInk(CRect area)
+    {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if ((Pixel(x, y) & 0xC0C0C0) == 0xC0C0C0)
+                    return true;
+        return false;
+    }
+    int LeftmostInk(CRect area)
+    {
+        for (int x = area.left; x < area.right; ++x)
+            for (int y = area.top; y < area.bottom; ++y)
+                if ((Pixel(x, y) & 0xC0C0C0) == 0xC0C0C0)
+                    return x;
+        return -1;
+    }
+
+    const std::wstring twoFrames = PerProcess(L"two_frames");
+};
+
+}
