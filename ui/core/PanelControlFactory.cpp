@@ -54,6 +54,7 @@
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 #include "ui/device/PaletteBar.h"
+#include "ui/device/ReporteCtrl.h"
 
 #include <cwchar>
 
@@ -127,6 +128,7 @@ namespace {
         { L"MComboBox2", &ConstructVisibleEnabled<MComboBox2> },
         { L"MButton2", &ConstructVisibleEnabled<MButton2> },
         { L"MButton3", &ConstructVisibleEnabled<MButton3> },
+        { L"ReporteCtrl", &ConstructVisible<ReporteCtrl> },
     };
 }
 
