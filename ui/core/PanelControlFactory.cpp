@@ -46,6 +46,7 @@
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/CirclePalette.h"
+#include "ui/device/DPIControl.h"
 #include "ui/device/MButton2.h"
 #include "ui/device/MButton3.h"
 #include "ui/device/MComboBox2.h"
@@ -128,6 +129,7 @@ namespace {
         { L"MComboBox2", &ConstructVisibleEnabled<MComboBox2> },
         { L"MButton2", &ConstructVisibleEnabled<MButton2> },
         { L"MButton3", &ConstructVisibleEnabled<MButton3> },
+        { L"DPIControl", &ConstructVisibleEnabled<DPIControl> },
         { L"ReporteCtrl", &ConstructVisible<ReporteCtrl> },
     };
 }
