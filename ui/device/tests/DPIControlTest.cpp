@@ -40,7 +40,7 @@ private:
     coretest::TestDialog& m_dialog;
 };
 
-// Six stages at (10, 20), 780 x 110, as the performance page first shows them.
+// Six stages at (10, 20), 780 x 80, as the performance page first shows them.
 class DPIControlTest : public DeviceWindowTest {
 protected:
     CRect WindowRect() const override { return CRect(0, 0, 820, 200); }
@@ -48,7 +48,7 @@ protected:
     {
         DeviceWindowTest::SetUp();
         dialog.manager.AddTempFont(L"Arial", L"/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf");
-        stages = Add(new DPIControl(&owner, 113, CRect(10, 20, 790, 130), 1, 0));
+        stages = Add(new DPIControl(&owner, 113, CRect(10, 20, 790, 100), 1, 0));
         const std::pair<int, int> placeholders[] = { { 800, 0x0009F1 }, { 1600, 0xEF6B00 }, { 2400, 0x4CF500 },
             { 3200, 0x20A3FF }, { 6400, 0xFFFF00 }, { 26000, 0xC9018F } };
         for (auto [value, color] : placeholders)
@@ -57,7 +57,7 @@ protected:
         dialog.notifications.clear();
     }
     CPoint Band(int index) const { return CPoint(10 + 130 * index + 55, 20 + 20); }
-    CPoint Body(int index) const { return CPoint(10 + 130 * index + 55, 20 + 95); }
+    CPoint Body(int index) const { return CPoint(10 + 130 * index + 55, 20 + 75); }
     CPoint Entry(int index) const { return CPoint(10 + 130 * index + 55, 20 + 60); }
     void ClickAt(CPoint point)
     {
@@ -83,7 +83,7 @@ protected:
 TEST_F(DPIControlTest, CardsStandEvery130PixelsAndOutOfRangeIndexesAnswerTheirDefaults)
 {
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(stages->GetCardRect(i), CRect(130 * i, 0, 130 * i + 110, 110)) << i;
+        EXPECT_EQ(stages->GetCardRect(i), CRect(130 * i, 0, 130 * i + 110, 80)) << i;
     EXPECT_EQ(stages->GetEntryRect(0), CRect(24, 51, 89, 71));
     EXPECT_EQ(stages->GetItemCount(), 6);
     EXPECT_EQ(stages->GetSelectItem(), 0);
@@ -281,8 +281,8 @@ TEST_F(DPIControlTest, TheSelectedCardIsOutlinedAndTheHoveredPartToo)
     stages->SetSelectItem(1);
     Paint();
     // The outline's column 1 pixel inside each card's left edge, half way down.
-    EXPECT_EQ(Pixel(10 + 130 + 1, 20 + 80), accent);
-    EXPECT_EQ(Pixel(10 + 1, 20 + 80), plain);
+    EXPECT_EQ(Pixel(10 + 130 + 1, 20 + 60), accent);
+    EXPECT_EQ(Pixel(10 + 1, 20 + 60), plain);
     EXPECT_EQ(Pixel(10 + 260 + 60, 20 + 14), 0xFF00F54Cu) << "the band in the stage's colour, COLORREF 0x4CF500";
 
     display_->MoveMouse(Screen(window, Body(2).x, Body(2).y));
@@ -293,12 +293,12 @@ TEST_F(DPIControlTest, TheSelectedCardIsOutlinedAndTheHoveredPartToo)
     EXPECT_EQ(stages->GetHoverPart(), 1);
     Paint();
     // A hovered card has no card outline: its parts are outlined, 1 pixel inside its edge.
-    EXPECT_EQ(Pixel(10 + 260 + 1, 20 + 80), accent) << "the value part of the hovered card";
+    EXPECT_EQ(Pixel(10 + 260 + 1, 20 + 60), accent) << "the value part of the hovered card";
     display_->MoveMouse(Screen(window, Band(2).x, Band(2).y));
     Pump(&dialog);
     EXPECT_EQ(stages->GetHoverPart(), 0);
     Paint();
-    EXPECT_NE(Pixel(10 + 260 + 1, 20 + 80), accent);
+    EXPECT_NE(Pixel(10 + 260 + 1, 20 + 60), accent);
     EXPECT_EQ(Pixel(10 + 260 + 1, 20 + 25), accent) << "the colour band of the hovered card";
 }
 
