@@ -13,6 +13,8 @@ namespace DUI {
 
 namespace {
 
+    // Children are drawn only while their picker is: they show whenever it does.
+    constexpr int Shown = 1;
     constexpr COLORREF PresetColors[CColorPalette::PresetCount]
         = { 0x001B55, 0x23A2F9, 0x31FEFE, 0x29FF4C, 0xFEFF50, 0xFC1517, 0x7F007C, 0xFC00F7 };
     constexpr COLORREF ChosenStartColor = 0x00E1FF;
@@ -65,37 +67,37 @@ void CColorPalette::InitControl(PaintManager* manager)
     const int top = m_rect.top;
     for (int k = 0; k < PresetCount; ++k) {
         auto* preset = static_cast<CColorButton*>(CreateControl(L"CColorButton", FirstPresetId + static_cast<UINT>(k),
-            Sized(left + PresetStep * k, top + 5, SwatchSide, SwatchSide), nullptr, m_visible, m_enabled));
+            Sized(left + PresetStep * k, top + 5, SwatchSide, SwatchSide), nullptr, Shown, m_enabled));
         preset->SetGroupName(PresetGroup);
         preset->SetColor(PresetColors[k]);
         m_presets[static_cast<size_t>(k)] = preset;
     }
     const CRect field(left, top + 27, left + 233, m_rect.bottom - 4);
-    m_palette = static_cast<MPalette*>(CreateControl(L"MPalette", PaletteId, field, nullptr, m_visible, 1));
+    m_palette = static_cast<MPalette*>(CreateControl(L"MPalette", PaletteId, field, nullptr, Shown, 1));
     m_palette->SetPalletHeight(field.Height() - 2);
     m_palette->SetControlRect(field);
     m_palette->SetThumbImage(ThumbImage);
     m_chosen = static_cast<CColorButton*>(CreateControl(
-        L"CColorButton", ChosenId, CRect(left + 235, top + 27, left + 285, top + 102), nullptr, m_visible, m_enabled));
+        L"CColorButton", ChosenId, CRect(left + 235, top + 27, left + 285, top + 102), nullptr, Shown, m_enabled));
     m_chosen->SetGroupName(ChosenGroup);
     m_chosen->SetColor(ChosenStartColor);
     m_chosen->SetCheck(1);
     for (int k = 0; k < 4; ++k) {
         auto* label = static_cast<MText*>(CreateArea(L"MText", FirstLabelId + static_cast<UINT>(k),
-            Sized(left + 235, top + 52 + RowStep * k, LabelWidth, RowHeight), LabelTexts[k], m_visible, 1));
+            Sized(left + 235, top + 52 + RowStep * k, LabelWidth, RowHeight), LabelTexts[k], Shown, 1));
         label->SetTextColor(Gdiplus::Color(LabelColor));
         label->SetAlignment(RightAligned);
         m_labels[static_cast<size_t>(k)] = label;
     }
     for (int k = 0; k < 3; ++k) {
         auto* spin = static_cast<MSpinButton*>(CreateControl(L"MSpinButton", FirstSpinId + static_cast<UINT>(k),
-            Sized(left + 260, top + 52 + RowStep * k, FieldWidth, RowHeight), nullptr, m_visible, 1));
+            Sized(left + 260, top + 52 + RowStep * k, FieldWidth, RowHeight), nullptr, Shown, 1));
         spin->SetRange(0, ChannelMaximum);
         spin->SetCurValue(ChannelMaximum);
         m_spins[static_cast<size_t>(k)] = spin;
     }
-    m_hexEdit = static_cast<MEdit*>(CreateControl(
-        L"MEdit", HexEditId, Sized(left + 260, top + 136, FieldWidth, RowHeight), L"", m_visible, m_enabled));
+    m_hexEdit = static_cast<MEdit*>(
+        CreateControl(L"MEdit", HexEditId, Sized(left + 260, top + 136, FieldWidth, RowHeight), L"", Shown, m_enabled));
     m_hexEdit->SetFontWidth(HexFontSize);
     m_hexEdit->SetEditBKColor(HexBackground);
     m_hexEdit->SetLimitText(HexDigits);

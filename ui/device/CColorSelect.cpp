@@ -7,6 +7,8 @@ namespace DUI {
 
 namespace {
 
+    // Children are drawn only while their picker is: they show whenever it does.
+    constexpr int Shown = 1;
     constexpr COLORREF SwatchColors[CColorSelect::SwatchCount]
         = { 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF };
     const wchar_t* const SwatchGroup = L"clr_palette_group";
@@ -33,7 +35,7 @@ void CColorSelect::InitControl(PaintManager* manager)
         return;
     for (int k = 0; k < SwatchCount; ++k) {
         auto* swatch = static_cast<CColorButton*>(CreateControl(
-            L"CColorButton", FirstSwatchId + static_cast<UINT>(k), SwatchRect(k), nullptr, m_visible, m_enabled));
+            L"CColorButton", FirstSwatchId + static_cast<UINT>(k), SwatchRect(k), nullptr, Shown, m_enabled));
         swatch->SetGroupName(SwatchGroup);
         swatch->SetColor(SwatchColors[k]);
         m_swatches[static_cast<size_t>(k)] = swatch;

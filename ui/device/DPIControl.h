@@ -17,8 +17,9 @@ class ValueEditWnd2;
 // "DPI n". A click on the band marks the stage for colour editing (notification 9), elsewhere it
 // selects the stage (2); a press on the value opens an in-place edit (30), whose every change is
 // reported (26) and whose close (29, sent before the typed value is taken) commits the value.
-// The owner asks GetSelectItem and GetColorItem: notifications carry no index. Whatever thread
-// calls them, the edit is opened and closed on the window's thread.
+// The owner asks GetSelectItem and GetColorItem: notifications carry no index. The worker may set
+// stages from its thread; SetSelectItem and ClearList then close an open edit on the window's
+// thread and wait for it.
 class VELORA_API DPIControl : public MPanel {
 public:
     static constexpr int CardStep = 130;
