@@ -163,11 +163,27 @@ int SliderControl::OnControlTimer()
     if (m_state != 2 || now - m_lastStep <= DragStepMs)
         return 1;
     m_lastStep = now;
-    POINT cursor {};
-    if (!m_manager || !GetCursorPos(&cursor) || !ScreenToClient(m_manager->GetPaintWnd(), &cursor))
+    if (!m_manager)
         return 1;
-    MoveThumbPos(CPoint(cursor.x, cursor.y));
+    // The multimedia timer ticks on a thread of its own; the step and its notification belong to the window's.
+    if (m_manager->IsWindowThread())
+        StepToCursor();
+    else if (!m_stepPosted.exchange(1))
+        m_manager->PostToWindowThread(this, [this] {
+            m_stepPosted = 0;
+            StepToCursor();
+        });
     return 1;
+}
+
+void SliderControl::StepToCursor()
+{
+    if (!m_tracking || m_state != 2)
+        return;
+    POINT cursor {};
+    if (!GetCursorPos(&cursor) || !ScreenToClient(m_manager->GetPaintWnd(), &cursor))
+        return;
+    MoveThumbPos(CPoint(cursor.x, cursor.y));
 }
 
 }

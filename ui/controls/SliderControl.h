@@ -63,7 +63,13 @@ protected:
     int m_trackRight = 0;
     CRect m_thumbRect;
     std::atomic<int> m_tracking { 0 };
-    DWORD m_lastStep = 0;
+    std::atomic<DWORD> m_lastStep { 0 };
+
+private:
+    // Moves the held thumb to the pointer, on the window's thread.
+    void StepToCursor();
+
+    std::atomic<int> m_stepPosted { 0 };
 };
 
 }

@@ -37,8 +37,12 @@
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/TextCheckButton.h"
 #include "ui/device/BatteryCtrl.h"
+#include "ui/device/CColorPalette.h"
+#include "ui/device/CColorSelect.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CDeviceState.h"
+#include "ui/device/CirclePalette.h"
+#include "ui/device/MPalette.h"
 
 #include <cwchar>
 
@@ -88,6 +92,10 @@ namespace {
             } },
         { L"MListBox", &ConstructVisible<MListBox> },
         { L"DListBox", &ConstructVisible<DListBox> },
+        { L"MPalette", &ConstructVisible<MPalette> },
+        { L"CColorPalette", &ConstructVisible<CColorPalette> },
+        { L"CColorSelect", &ConstructVisible<CColorSelect> },
+        { L"CirclePalette", &ConstructVisibleEnabled<CirclePalette> },
         { L"MComboBox", &ConstructVisibleEnabled<MComboBox> },
         { L"CComboBoxList", &ConstructVisibleEnabled<CComboBoxList> },
         { L"MenuItem", &ConstructWithTitle<MenuItem> },

@@ -116,6 +116,10 @@ void PaintManager::DestroyData()
     // The multimedia tick is waited for here, before anything it reaches can go.
     KillMTimer();
     ClearTimers();
+    {
+        std::lock_guard guard(m_postedLock);
+        m_postedWork.clear();
+    }
     if (m_dropRegistered)
         RevokeDragDrop(m_window);
     m_dropRegistered = false;

@@ -15,7 +15,10 @@
 #include "ui/core/MShadow.h"
 #include "ui/core/VeloraApi.h"
 
+#include <deque>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace DUI {
@@ -187,6 +190,14 @@ public:
     int GetCaretPhase() const { return m_caretPhase; }
     void DrawCaret(HDC dc, const CRect& area);
 
+    // Work for the window's thread, from the worker or the multimedia timer. Handed over: run at once
+    // on that thread (or without a live window), else run there while the caller waits; false when
+    // the window went first. Posted: run later on that thread, in order, unless the control is
+    // forgotten first.
+    bool IsWindowThread() const;
+    bool HandToWindowThread(const std::function<void()>& call);
+    void PostToWindowThread(MControl* control, std::function<void()> call);
+
     // Tooltips.
     void SetTooltip(const wchar_t* text, CRect rect);
     void ClearTooltip();
@@ -218,6 +229,9 @@ private:
     // Ends an armed drag that never started: only the press that armed it may start it.
     void DisarmDrag();
     void HandBitmapToWindow(HBITMAP bitmap);
+    // Runs the posted work when the message is the one that announces it.
+    bool RunPostedWork(UINT message);
+    void ForgetPostedWork(const std::vector<MControl*>& gone);
     // The frame buffer for a paint, zeroed: the one kept from the last paint when it has this size.
     HBITMAP FrameBitmap(HDC reference, int width, int height, BYTE** pixels);
 
@@ -292,6 +306,12 @@ private:
     CRITICAL_SECTION m_fontLock;
     HFONT m_bannerFont = nullptr;
     int m_bannerFontSize = 16;
+    struct PostedWork {
+        MControl* control;
+        std::function<void()> call;
+    };
+    std::deque<PostedWork> m_postedWork;
+    std::mutex m_postedLock;
 };
 
 }

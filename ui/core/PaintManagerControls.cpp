@@ -84,6 +84,8 @@ void PaintManager::ForgetControl(MControl* control)
             return true;
         });
     }
+    // After the multimedia list: a tick in progress may still post for the control until then.
+    ForgetPostedWork(gone);
     for (MControl* c : gone)
         KillTimer(c);
 

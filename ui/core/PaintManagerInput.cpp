@@ -66,6 +66,8 @@ UINT PaintManager::ModifierCode()
 
 LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (RunPostedWork(message))
+        return 1;
     {
         CriticalSectionLock guard(&m_controlLock);
         for (MControl* control : m_controls) {

@@ -41,14 +41,21 @@
 #include "ui/controls/NumberEdit.h"
 #include "ui/controls/NumberEdit2.h"
 #include "ui/controls/UpgradeButton.h"
+#include "ui/device/CColorPalette.h"
+#include "ui/device/CColorSelect.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
+#include "ui/device/CirclePalette.h"
+#include "ui/device/DPIControl.h"
 #include "ui/device/MButton2.h"
 #include "ui/device/MButton3.h"
 #include "ui/device/MComboBox2.h"
+#include "ui/device/MPalette.h"
 #include "ui/device/MacroList.h"
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
+#include "ui/device/PaletteBar.h"
+#include "ui/device/ReporteCtrl.h"
 
 #include <cwchar>
 
@@ -87,6 +94,11 @@ namespace {
             } },
         { L"MListBox", &ConstructVisible<MListBox> },
         { L"DListBox", &ConstructVisible<DListBox> },
+        { L"MPalette", &ConstructVisible<MPalette> },
+        { L"CColorPalette", &ConstructVisible<CColorPalette> },
+        { L"CColorSelect", &ConstructVisible<CColorSelect> },
+        { L"CirclePalette", &ConstructVisibleEnabled<CirclePalette> },
+        { L"PaletteBar", &ConstructVisible<PaletteBar> },
         { L"NumberEdit", &ConstructVisible<NumberEdit> },
         { L"NumberEdit2", &ConstructVisible<NumberEdit2> },
         { L"MComboBox", &ConstructVisibleEnabled<MComboBox> },
@@ -117,6 +129,8 @@ namespace {
         { L"MComboBox2", &ConstructVisibleEnabled<MComboBox2> },
         { L"MButton2", &ConstructVisibleEnabled<MButton2> },
         { L"MButton3", &ConstructVisibleEnabled<MButton3> },
+        { L"DPIControl", &ConstructVisibleEnabled<DPIControl> },
+        { L"ReporteCtrl", &ConstructVisible<ReporteCtrl> },
     };
 }
 

@@ -22,6 +22,7 @@
 #include "ui/core/CEditWindow.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/tests/DeviceGalleryBand.h"
+#include "ui/device/tests/DpiLightGalleryBand.h"
 #include "ui/device/tests/KeyMacroGalleryBand.h"
 
 // After the window core's names: the X headers' macros clash with them.
@@ -253,9 +254,9 @@ void RenameDuringDeletion(GalleryCanvas& canvas)
     profiles->OnControlMouseMove(0, CPoint(list.left + 20, list.top + 36 * 3 + 10));
 }
 
-// Every control of the library in each of its states, in one 1200 x 1300 window. Each family of
+// Every control of the library in each of its states, in one 1200 x 1680 window. Each family of
 // controls has its own band of the window (x 0/400/800, y 0/300/600, 400 x 300 each), the key
-// and macro page widgets the full width below them.
+// and macro page widgets the full width below them, and the DPI and light page widgets below those.
 void FillGallery(GalleryCanvas& canvas)
 {
     AreaBand(canvas);
@@ -271,12 +272,13 @@ void FillGallery(GalleryCanvas& canvas)
     richedittest::AddRichEditGallery(canvas.dialog, canvas.skins);
     devicegallery::AddDeviceBand(canvas.dialog, canvas.skins);
     devicegallery::AddKeyMacroBand(canvas.dialog, canvas.paint);
+    dpilightgallery::AddDpiLightBand(canvas.dialog, canvas.writeSkin);
 }
 
 // The gallery's window, on the headless display or on an X server.
 template <class Display> class GalleryWindow : public Display {
 protected:
-    CRect WindowRect() const override { return CRect(0, 0, 1200, 1300); }
+    CRect WindowRect() const override { return CRect(0, 0, 1200, 1680); }
     GalleryCanvas Canvas()
     {
         return { this->dialog, this->StripName, this->CheckStripName, this->IconName,
@@ -291,6 +293,8 @@ TEST_F(GalleryTest, EveryControlInEachState)
 {
     GalleryCanvas canvas = Canvas();
     FillGallery(canvas);
+    Paint();
+    dpilightgallery::MoveWheelThumb(dialog);
     // Child windows too: the list's open editor is drawn over the window's own paint.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     Pump(&dialog);
@@ -323,6 +327,12 @@ TEST_F(GalleryTest, EveryControlInEachState)
     EXPECT_GE(placed.top, 400 + 2 * 36);
     EXPECT_LE(placed.bottom, 400 + 3 * 36);
     EXPECT_NE(Pixel(826, 637), Pixel(826 + 3 * 72, 637)) << "a full gauge's first segment; none below level 0";
+    // The selected second stage and the selected 500 Hz button wear the selection colour.
+    const int dpiTop = dpilightgallery::Top;
+    EXPECT_EQ(Pixel(10 + 130 + 1, dpiTop + 90), thumb);
+    EXPECT_EQ(Pixel(10 + 250, dpiTop + 140), thumb);
+    EXPECT_EQ(Pixel(10 + 11 + 120 + 40, dpiTop + 126), Pixel(10 + 11 + 360 + 40, dpiTop + 126))
+        << "unselected buttons alike";
 }
 
 using GalleryXvfbTest = GalleryWindow<controltest::XvfbControlTest>;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -266,6 +267,40 @@ TEST_F(SliderTest, DragStepsOnTheTimer)
     slider->AgeLastStep(100);
     EXPECT_EQ(slider->OnControlTimer(), 0) << "tracking ends with the release";
     EXPECT_EQ(slider->GetProgress(), 520);
+}
+
+// The multimedia timer ticks on a thread of its own: the step it triggers moves the thumb and reaches
+// the owner on the window's thread.
+TEST_F(SliderTest, DragStepsFromTheTimerThreadReachTheOwnerOnTheWindowThread)
+{
+    OpenDialog();
+    auto* slider = Add(new Open<DPISlider>(&dialog, 9, CRect(10, 10, 930, 80), 1, 1));
+    slider->SetProgress(1);
+    slider->AddMTimer();
+    dialog.manager.SetMTimer(1000000);
+    const UINT timer = dialog.manager.GetMTimerId();
+    ASSERT_NE(timer, 0u);
+    EXPECT_EQ(slider->OnControlLButtonDown(0, slider->Thumb().CenterPoint()), 1);
+    display_->MoveMouse(Screen(window, 1010, 30));
+    dialog.notifications.clear();
+    for (int tick = 0; tick < 2; ++tick) {
+        slider->AgeLastStep(61);
+        std::thread ticking([&] { dialog.manager.OnMTimer(timer); });
+        ticking.join();
+    }
+    EXPECT_TRUE(dialog.notifications.empty()) << "nothing reached the owner on the timer's thread";
+    EXPECT_EQ(slider->GetProgress(), 1);
+    Pump(&dialog);
+    ASSERT_EQ(Codes(ValueChanged).size(), 1u) << "one step for the steps posted before the window took them";
+    EXPECT_EQ(Codes(ValueChanged)[0].wParam, 520u);
+    EXPECT_EQ(slider->GetProgress(), 520);
+
+    slider->OnControlLButtonUp(0, CPoint(1010, 30));
+    slider->AgeLastStep(100);
+    std::thread late([&] { dialog.manager.OnMTimer(timer); });
+    late.join();
+    Pump(&dialog);
+    EXPECT_EQ(Codes(ValueChanged).size(), 1u) << "no step after the release";
 }
 
 TEST_F(SliderTest, WheelOverTheDpiSliderIsTakenAndIgnored)

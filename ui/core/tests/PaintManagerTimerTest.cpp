@@ -1,3 +1,6 @@
+#include "platform/base/Event.h"
+#include "platform/base/Thread.h"
+#include "platform/window/HandOver.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <set>
@@ -235,6 +238,41 @@ TEST_F(PaintManagerTimerTest, ChildRemovedByItsParentLeavesNoFocusBehind)
     probe->RemoveControl(child);
     EXPECT_EQ(dialog.manager.GetFocusControl(), nullptr);
     EXPECT_EQ(probe->GetHotChild(), nullptr);
+}
+
+// Work from the timer or the worker for the window's thread: posted work runs there in order when
+// the window takes its messages, and none of it for a control that went meanwhile.
+TEST_F(PaintManagerTimerTest, PostedWorkRunsOnTheWindowThreadUnlessItsControlWent)
+{
+    auto* gone = new Probe(&dialog, 8, CRect(70, 10, 90, 30), RGB(1, 2, 3));
+    dialog.manager.AddControl(1, gone);
+    const DWORD windowThread = GetCurrentThreadId();
+    std::vector<std::pair<int, DWORD>> ran;
+    std::thread timer([&] {
+        EXPECT_FALSE(dialog.manager.IsWindowThread());
+        for (int step = 0; step < 3; ++step)
+            dialog.manager.PostToWindowThread(probe, [&ran, step] { ran.push_back({ step, GetCurrentThreadId() }); });
+        dialog.manager.PostToWindowThread(gone, [&ran] { ran.push_back({ 99, GetCurrentThreadId() }); });
+    });
+    timer.join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs until the window takes its messages";
+    dialog.manager.RemoveControl(gone);
+    Pump(&dialog);
+    EXPECT_EQ(
+        ran, (std::vector<std::pair<int, DWORD>> { { 0, windowThread }, { 1, windowThread }, { 2, windowThread } }));
+
+    bool handed = false;
+    DWORD handedOn = 0;
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread worker([&] {
+        handed = dialog.manager.HandToWindowThread([&] { handedOn = GetCurrentThreadId(); });
+        SetEvent(done);
+    });
+    EXPECT_EQ(WaitServingHandOvers(done, 10000), WAIT_OBJECT_0);
+    worker.join();
+    CloseHandle(done);
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(handedOn, windowThread);
 }
 
 }

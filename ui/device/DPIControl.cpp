@@ -1,0 +1,525 @@
+#include "ui/device/DPIControl.h"
+
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MRender.h"
+#include "ui/core/Manager.h"
+#include "ui/core/PaintManager.h"
+#include "ui/device/ValueEditWnd2.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+#include <utility>
+
+namespace DUI {
+
+namespace {
+
+    constexpr int EntryLeft = 24;
+    constexpr int EntryRightInset = 21;
+    constexpr int EntryTop = 51;
+    constexpr int EntryBottom = 71;
+    constexpr float CornerRadius = 10.0f;
+    constexpr float OutlineWidth = 2.0f;
+    constexpr Gdiplus::ARGB CardFill = 0xFF231C14;
+    constexpr Gdiplus::ARGB SelectedValueColor = 0xFFFF1C14;
+    constexpr Gdiplus::ARGB ValueColor = 0xFFFFFFFF;
+    constexpr Gdiplus::ARGB CaptionColor = 0xFF050505;
+    const wchar_t* const CardFace = L"Arial";
+
+    Gdiplus::REAL Real(int value) { return static_cast<Gdiplus::REAL>(value); }
+
+    Gdiplus::Color Opaque(COLORREF color)
+    {
+        return Gdiplus::Color(0xFF, GetRValue(color), GetGValue(color), GetBValue(color));
+    }
+
+    CString Decimal(int value)
+    {
+        CString text;
+        text.Format(L"%d", value);
+        return text;
+    }
+
+    // The leading digits of a typed value; 0 without any, held to the range of an int.
+    int TypedValue(const CString& text)
+    {
+        long long value = std::wcstoll(text.GetString(), nullptr, 10);
+        return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    }
+
+    void DrawShape(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& path, Gdiplus::Color fill, int outline)
+    {
+        if (outline) {
+            Gdiplus::Pen pen(Manager::m_select_color, OutlineWidth);
+            graphics.DrawPath(&pen, &path);
+        }
+        Gdiplus::SolidBrush brush(fill);
+        graphics.FillPath(&brush, &path);
+    }
+
+}
+
+DPIControl::DPIControl(MObject* parent, UINT id, CRect rect, int visible, int)
+    : MPanel(parent, id, rect, visible)
+{
+    InitializeCriticalSection(&m_stageLock);
+}
+
+DPIControl::~DPIControl()
+{
+    DestroyEditor();
+    m_stages.clear();
+    DeleteCriticalSection(&m_stageLock);
+}
+
+void DPIControl::DestroyEditor()
+{
+    ValueEditWnd2* editor = std::exchange(m_editor, nullptr);
+    if (!editor)
+        return;
+    // The editor outlives no owner: it forgets this control before its window goes.
+    editor->DetachOwner();
+    if (::IsWindow(editor->GetSafeHwnd()))
+        editor->DestroyWindow();
+    else
+        delete editor;
+}
+
+void DPIControl::OnWindowThread(const std::function<void()>& call)
+{
+    if (!m_manager || !m_manager->HandToWindowThread(call))
+        call();
+}
+
+void DPIControl::PlaceStage(DPIItem& item, int index) const
+{
+    const int x = CardStep * index;
+    item.card = CRect(x, 0, x + m_cardWidth, m_rect.Height());
+    item.entry = CRect(x + EntryLeft, EntryTop, x + m_cardWidth - EntryRightInset, EntryBottom);
+}
+
+int DPIControl::AddItem(int value, int color)
+{
+    auto item = std::make_unique<DPIItem>();
+    item->value = value;
+    item->color = static_cast<COLORREF>(color);
+    int index;
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        index = static_cast<int>(m_stages.size());
+        PlaceStage(*item, index);
+        m_stages.push_back(std::move(item));
+    }
+    UpdateControl(RepaintContent, 0);
+    return index;
+}
+
+void DPIControl::ClearList()
+{
+    // A value being typed belongs to its stage: it is committed before the stages go.
+    OnWindowThread([this] { HideEdit(); });
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        m_stages.clear();
+        m_hover = -1;
+        m_selection = 0;
+    }
+    UpdateControl(RepaintContent, 0);
+}
+
+void DPIControl::SetDPIValue(int index, int value)
+{
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        if (index < 0 || index >= static_cast<int>(m_stages.size()))
+            return;
+        m_stages[static_cast<size_t>(index)]->value = value;
+    }
+    UpdateControl(RepaintContent, 0);
+}
+
+void DPIControl::SetDPIColorValue(int index, int color)
+{
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        if (index < 0 || index >= static_cast<int>(m_stages.size()))
+            return;
+        m_stages[static_cast<size_t>(index)]->color = static_cast<COLORREF>(color);
+    }
+    UpdateControl(RepaintContent, 0);
+}
+
+int DPIControl::GetDPIValue(int index)
+{
+    if (index < 0)
+        return ValueBelowRange;
+    CriticalSectionLock guard(&m_stageLock);
+    if (index >= static_cast<int>(m_stages.size()))
+        return ValueAboveRange;
+    return m_stages[static_cast<size_t>(index)]->value;
+}
+
+int DPIControl::GetDPIColorValue(int index)
+{
+    CriticalSectionLock guard(&m_stageLock);
+    if (index < 0 || index >= static_cast<int>(m_stages.size()))
+        return 0;
+    return static_cast<int>(m_stages[static_cast<size_t>(index)]->color);
+}
+
+int DPIControl::GetItemCount()
+{
+    CriticalSectionLock guard(&m_stageLock);
+    return static_cast<int>(m_stages.size());
+}
+
+CRect DPIControl::GetCardRect(int index)
+{
+    CriticalSectionLock guard(&m_stageLock);
+    if (index < 0 || index >= static_cast<int>(m_stages.size()))
+        return CRect();
+    return CRect(m_stages[static_cast<size_t>(index)]->card);
+}
+
+CRect DPIControl::GetEntryRect(int index)
+{
+    CriticalSectionLock guard(&m_stageLock);
+    if (index < 0 || index >= static_cast<int>(m_stages.size()))
+        return CRect();
+    return CRect(m_stages[static_cast<size_t>(index)]->entry);
+}
+
+void DPIControl::SetSelectItem(int index)
+{
+    OnWindowThread([this, index] {
+        HideEdit();
+        m_selection = index;
+    });
+    UpdateControl(RepaintContent, 0);
+}
+
+void DPIControl::Select(int index)
+{
+    if (m_selection.exchange(index) != index)
+        UpdateControl(RepaintContent, 0);
+}
+
+void DPIControl::Notify(UINT code)
+{
+    if (m_parent)
+        m_parent->OnBaseMessage(m_id, code, 0, 0);
+}
+
+bool DPIControl::IsEditShown() const
+{
+    return m_editor && ::IsWindow(m_editor->GetSafeHwnd()) && ::IsWindowVisible(m_editor->GetSafeHwnd());
+}
+
+void DPIControl::ShowEdit()
+{
+    if (!m_enabled)
+        return;
+    const int selection = m_selection;
+    CRect target;
+    int value;
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        if (selection < 0 || selection >= static_cast<int>(m_stages.size()))
+            return;
+        target = m_stages[static_cast<size_t>(selection)]->entry;
+        value = m_stages[static_cast<size_t>(selection)]->value;
+    }
+    target.OffsetRect(m_rect.left, m_rect.top);
+    if (m_editor && ::IsWindow(m_editor->GetSafeHwnd())) {
+        m_editor->MoveWindow(&target, 1);
+    } else {
+        DestroyEditor();
+        m_editor = new ValueEditWnd2;
+        if (!m_editor->Setup(this, target)) {
+            DestroyEditor();
+            return;
+        }
+    }
+    m_title = Decimal(value);
+    m_editor->SetWindowTextW(m_title.GetString());
+    m_editor->ShowWindow(SW_SHOW);
+    m_editor->SendMessageW(EM_SETSEL, static_cast<WPARAM>(m_title.GetLength()), m_title.GetLength());
+    m_editor->SetFocus();
+    m_focused = 1;
+    Notify(NotifyEditShown);
+}
+
+void DPIControl::HideEdit()
+{
+    m_focused = 0;
+    if (!IsEditShown())
+        return;
+    const int selection = m_selection;
+    if (selection < 0 || selection >= GetItemCount())
+        return;
+    Notify(NotifyEditEnded);
+    CloseEdit();
+}
+
+void DPIControl::CloseEdit()
+{
+    // The owner's handler may have closed the edit or changed the stages meanwhile.
+    if (!IsEditShown())
+        return;
+    CString typed;
+    m_editor->GetWindowTextW(typed);
+    bool changed = false;
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        const int selection = m_selection;
+        if (selection >= 0 && selection < static_cast<int>(m_stages.size())) {
+            DPIItem& stage = *m_stages[static_cast<size_t>(selection)];
+            m_title = Decimal(stage.value);
+            if (typed != m_title) {
+                stage.value = TypedValue(typed);
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        UpdateControl(RepaintContent, 0);
+    m_editor->ShowWindow(SW_HIDE);
+}
+
+CString DPIControl::GetEditText()
+{
+    if (!IsEditShown())
+        return m_title;
+    CString text;
+    m_editor->GetWindowTextW(text);
+    return text;
+}
+
+void DPIControl::SetEditText(const wchar_t* text)
+{
+    if (text && m_title != text)
+        m_title = text;
+}
+
+void DPIControl::SetControlTitle(const wchar_t* title)
+{
+    if (!title || m_title == title)
+        return;
+    m_title = title;
+    if (m_editor && ::IsWindow(m_editor->GetSafeHwnd()))
+        m_editor->SetWindowTextW(title);
+    UpdateControl(RepaintContent, 0);
+}
+
+HFONT DPIControl::GetDefaultFont()
+{
+    if (m_gdiFont)
+        return m_gdiFont;
+    LOGFONTW font {};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    std::wcsncpy(font.lfFaceName, CardFace, LF_FACESIZE - 1);
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfHeight = -m_fontSize;
+    if (m_fontStyle & Gdiplus::FontStyleBold)
+        font.lfWeight += 700;
+    font.lfItalic = (m_fontStyle & Gdiplus::FontStyleItalic) ? 1 : 0;
+    font.lfUnderline = (m_fontStyle & Gdiplus::FontStyleUnderline) ? 1 : 0;
+    m_gdiFont = ::CreateFontIndirectW(&font);
+    return m_gdiFont;
+}
+
+int DPIControl::SetControlFocus(int focus)
+{
+    MControl::SetControlFocus(focus);
+    if (!m_visible || !m_enabled)
+        return 0;
+    if (!focus)
+        HideEdit();
+    m_focused = focus;
+    UpdateControl(RepaintContent, 0);
+    return 1;
+}
+
+void DPIControl::SetControlRect(CRect rect)
+{
+    m_rect = rect;
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        for (size_t i = 0; i < m_stages.size(); ++i)
+            PlaceStage(*m_stages[i], static_cast<int>(i));
+    }
+    UpdateControl(RepaintContent, 0);
+}
+
+void DPIControl::DrawRectange(
+    Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill, int outline)
+{
+    Gdiplus::GraphicsPath path;
+    path.AddLine(x + r, y, x + w - r, y);
+    path.AddArc(x + w - 2 * r, y, 2 * r, 2 * r, 270.0f, 90.0f);
+    path.AddLine(x + w, y + r, x + w, y + h - r);
+    path.AddLine(x + w, y + h - r, x, y + h - r);
+    path.AddLine(x, y + h - r, x, y + r);
+    path.AddArc(x, y, 2 * r, 2 * r, 180.0f, 90.0f);
+    path.CloseFigure();
+    DrawShape(graphics, path, fill, outline);
+}
+
+void DPIControl::DrawRectange2(
+    Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill, int outline)
+{
+    Gdiplus::GraphicsPath path;
+    path.AddLine(x, y, x + w, y);
+    path.AddLine(x + w, y, x + w, y + h - r);
+    path.AddArc(x + w - 2 * r, y + h - 2 * r, 2 * r, 2 * r, 0.0f, 90.0f);
+    path.AddLine(x + w - r, y + h, x + r, y + h);
+    path.AddArc(x, y + h - 2 * r, 2 * r, 2 * r, 90.0f, 90.0f);
+    path.AddLine(x, y + h - r, x, y);
+    path.CloseFigure();
+    DrawShape(graphics, path, fill, outline);
+}
+
+void DPIControl::DrawControl(HDC& dc, CRect)
+{
+    int width = m_rect.Width();
+    int height = m_rect.Height();
+    if (!m_update) {
+        UpdateMemDC(dc, width, height);
+        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        ::SetBkMode(m_memDC, TRANSPARENT);
+        Gdiplus::Graphics graphics(m_memDC);
+        Render(graphics);
+    }
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+}
+
+void DPIControl::Render(Gdiplus::Graphics& graphics)
+{
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    Gdiplus::FontFamily* family = GetFontFamily(CardFace);
+    CriticalSectionLock guard(&m_stageLock);
+    for (size_t i = 0; i < m_stages.size(); ++i) {
+        DPIItem& item = *m_stages[i];
+        PlaceStage(item, static_cast<int>(i));
+        RenderCard(graphics, item, static_cast<int>(i), family);
+    }
+}
+
+void DPIControl::RenderCard(Gdiplus::Graphics& graphics, const DPIItem& item, int index, Gdiplus::FontFamily* family)
+{
+    const int x = item.card.left;
+    const int w = m_cardWidth;
+    const int h = m_rect.Height();
+    const bool hovered = index == m_hover;
+    const bool selected = index == m_selection;
+    const int part = m_hoverPart;
+    if (!hovered)
+        MRender::DrawRoundRectange(graphics, Real(x + 1), 1.0f, Real(w - 2), Real(h - 2), CornerRadius,
+            selected ? Manager::m_select_color : Gdiplus::Color(CardFill), OutlineWidth, Gdiplus::Color(CardFill));
+    DrawRectange(
+        graphics, Real(x + 2), 2.0f, Real(w - 4), 45.0f, CornerRadius, Opaque(item.color), hovered && part == 0);
+    DrawRectange2(graphics, Real(x + 2), 38.0f, Real(w - 4), Real(h - 40), CornerRadius, Gdiplus::Color(CardFill),
+        hovered && part == 1);
+    if (!family)
+        return;
+    Gdiplus::Font font(family, Real(m_fontSize), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    CString value = Decimal(item.value);
+    Gdiplus::SolidBrush valueBrush { Gdiplus::Color(selected ? SelectedValueColor : ValueColor) };
+    graphics.DrawString(value.GetString(), value.GetLength(), &font,
+        Gdiplus::RectF(Real(x), 35.0f, Real(w), Real(h - 30)), &format, &valueBrush);
+    CString caption;
+    caption.Format(L"DPI %d", index + 1);
+    Gdiplus::SolidBrush captionBrush { Gdiplus::Color(CaptionColor) };
+    graphics.DrawString(caption.GetString(), caption.GetLength(), &font, Gdiplus::RectF(Real(x), 5.0f, Real(w), 30.0f),
+        &format, &captionBrush);
+}
+
+int DPIControl::OnControlMouseMove(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    if (!m_rect.PtInRect(point)) {
+        SetCursorEx(L"arrow");
+        m_hoverPart = -1;
+        if (m_hover.exchange(-1) != -1)
+            UpdateControl(RepaintContent, 0);
+        return 1;
+    }
+    const CPoint local(point.x - m_rect.left, point.y - m_rect.top);
+    int hover = -1;
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        const int count = static_cast<int>(m_stages.size());
+        const int current = m_hover;
+        if (current >= 0 && current < count) {
+            CRect card(m_stages[static_cast<size_t>(current)]->card);
+            if (card.PtInRect(local)) {
+                SetCursorEx(L"hand");
+                int part = InBand(card, local) ? 0 : 1;
+                if (m_hoverPart.exchange(part) != part)
+                    UpdateControl(RepaintContent, 0);
+                return 1;
+            }
+        }
+        for (int i = 0; i < count && hover < 0; ++i)
+            if (CRect(m_stages[static_cast<size_t>(i)]->card).PtInRect(local))
+                hover = i;
+    }
+    SetCursorEx(L"arrow");
+    m_hoverPart = -1;
+    if (m_hover.exchange(hover) != hover)
+        UpdateControl(RepaintContent, 0);
+    return 1;
+}
+
+int DPIControl::OnControlLButtonDown(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    const int hover = m_hover;
+    if (hover < 0)
+        return 1;
+    if (hover != m_selection)
+        HideEdit();
+    const CPoint local(point.x - m_rect.left, point.y - m_rect.top);
+    CRect card = GetCardRect(hover);
+    if (card.PtInRect(local)) {
+        if (InBand(card, local))
+            m_colorItem = hover;
+        else
+            Select(hover);
+    }
+    if (GetEntryRect(hover).PtInRect(local)) {
+        Select(hover);
+        ShowEdit();
+    }
+    SetCursorEx(L"hand");
+    return 1;
+}
+
+int DPIControl::OnControlLButtonUp(UINT, CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    const int hover = m_hover;
+    const CPoint local(point.x - m_rect.left, point.y - m_rect.top);
+    CRect card = GetCardRect(hover);
+    if (hover >= 0 && card.PtInRect(local)) {
+        if (InBand(card, local)) {
+            m_colorItem = hover;
+            Notify(NotifySecondaryArea);
+        } else {
+            Select(hover);
+            Notify(NotifyActionDone);
+        }
+    }
+    SetCursorEx(L"arrow");
+    return 1;
+}
+
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/base/CriticalSection.h"
+#include "ui/core/MPanel.h"
+#include "ui/device/DPIItem.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace DUI {
+
+class ValueEditWnd2;
+
+// The row of DPI stage cards: each card shows its stage's colour as a band on top, its value and
+// "DPI n". A click on the band marks the stage for colour editing (notification 9), elsewhere it
+// selects the stage (2); a press on the value opens an in-place edit (30), whose every change is
+// reported (26) and whose close (29, sent before the typed value is taken) commits the value.
+// The owner asks GetSelectItem and GetColorItem: notifications carry no index. The worker may set
+// stages from its thread; SetSelectItem and ClearList then close an open edit on the window's
+// thread and wait for it.
+class VELORA_API DPIControl : public MPanel {
+public:
+    static constexpr int CardStep = 130;
+    static constexpr int BandHeight = 40;
+    static constexpr int ValueBelowRange = 50;
+    static constexpr int ValueAboveRange = 26000;
+
+    DPIControl(MObject* parent, UINT id, CRect rect, int visible, int unused);
+    ~DPIControl() override;
+
+    int AddItem(int value, int color);
+    void ClearList();
+    void SetDPIValue(int index, int value);
+    void SetDPIColorValue(int index, int color);
+    int GetDPIValue(int index);
+    int GetDPIColorValue(int index);
+    void SetSelectItem(int index);
+    int GetSelectItem() const { return m_selection; }
+    int GetColorItem() const { return m_colorItem; }
+    int GetItemCount();
+    int GetHoverItem() const { return m_hover; }
+    int GetHoverPart() const { return m_hoverPart; }
+    // Control-local rectangles of a stage; empty outside the stages.
+    CRect GetCardRect(int index);
+    CRect GetEntryRect(int index);
+
+    void ShowEdit();
+    void HideEdit();
+    CString GetEditText();
+    void SetEditText(const wchar_t* text);
+    CString GetTitleEx() const { return m_title; }
+    void SetEditWindow(ValueEditWnd2* editor) { m_editor = editor; }
+    ValueEditWnd2* GetEditWindow() const { return m_editor; }
+    HFONT GetDefaultFont();
+    COLORREF GetEditBKColor() const { return 0xFFFFFF; }
+    COLORREF GetEditTextColor() const { return 0xFFFFFF; }
+
+    // A shape with rounded top corners, and one with rounded bottom corners; a non-zero outline
+    // draws the selection colour around it first.
+    static void DrawRectange(
+        Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill, int outline);
+    static void DrawRectange2(
+        Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill, int outline);
+
+    void DrawControl(HDC& dc, CRect update) override;
+    int SetControlFocus(int focus) override;
+    void SetControlRect(CRect rect) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+    void SetControlTitle(const wchar_t* title) override;
+
+private:
+    void PlaceStage(DPIItem& item, int index) const;
+    void Render(Gdiplus::Graphics& graphics);
+    void RenderCard(Gdiplus::Graphics& graphics, const DPIItem& item, int index, Gdiplus::FontFamily* family);
+    // Runs the call on the window's thread, waiting for it.
+    void OnWindowThread(const std::function<void()>& call);
+    void Select(int index);
+    void CloseEdit();
+    bool IsEditShown() const;
+    void DestroyEditor();
+    bool InBand(const CRect& card, CPoint local) const { return local.y < card.top + BandHeight; }
+    void Notify(UINT code);
+
+    // Declared before the stages so that it outlives them.
+    CRITICAL_SECTION m_stageLock;
+    std::vector<std::unique_ptr<DPIItem>> m_stages;
+    std::atomic<int> m_hover { -1 };
+    std::atomic<int> m_hoverPart { -1 };
+    std::atomic<int> m_selection { 0 };
+    std::atomic<int> m_colorItem { -1 };
+    int m_cardWidth = 110;
+    ValueEditWnd2* m_editor = nullptr;
+};
+
+}

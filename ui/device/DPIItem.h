@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+namespace DUI {
+
+// One DPI stage of the stage editor.
+struct DPIItem {
+    int value = 0;
+    // Drawn as the opaque colour of the same red, green and blue.
+    COLORREF color = 0;
+    // Control-local: the whole card and, inside it, where the value is typed.
+    RECT card {};
+    RECT entry {};
+};
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+namespace DUI {
+
+// One button of the report-rate selector.
+struct ReportItem {
+    CString text;
+    // The application's value for the button (its rate code).
+    int keyValue = 0;
+    // Kept for the application; the selector does not use it.
+    int extraValue = 0;
+    // Control-local, written by the drawing and used for hit tests; empty until drawn.
+    RECT button {};
+};
+
+}

@@ -1,0 +1,305 @@
+#include "ui/device/DPIControl.h"
+#include "platform/base/Event.h"
+#include "platform/base/Thread.h"
+#include "platform/window/HandOver.h"
+#include "ui/core/MPanel.h"
+#include "ui/device/ValueEditWnd2.h"
+#include "ui/device/tests/DeviceTestSupport.h"
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+using DUI::DPIControl;
+using namespace devicetest;
+
+// The stage editor's owner: what it hears, on which thread, and what it does on hearing it.
+class StageOwner : public DUI::MObject {
+public:
+    explicit StageOwner(coretest::TestDialog& dialog)
+        : m_dialog(dialog)
+    {
+    }
+    LRESULT OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override
+    {
+        threads.push_back(GetCurrentThreadId());
+        if (onNotify)
+            onNotify(code);
+        return m_dialog.OnBaseMessage(id, code, wParam, lParam);
+    }
+    LRESULT OnControlUpdate(CRect rect, int flag, DUI::MControl* control) override
+    {
+        return m_dialog.OnControlUpdate(rect, flag, control);
+    }
+
+    std::vector<DWORD> threads;
+    std::function<void(UINT code)> onNotify;
+
+private:
+    coretest::TestDialog& m_dialog;
+};
+
+// Six stages at (10, 20), 780 x 80, as the performance page first shows them.
+class DPIControlTest : public DeviceWindowTest {
+protected:
+    CRect WindowRect() const override { return CRect(0, 0, 820, 200); }
+    void SetUp() override
+    {
+        DeviceWindowTest::SetUp();
+        dialog.manager.AddTempFont(L"Arial", L"/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf");
+        stages = Add(new DPIControl(&owner, 113, CRect(10, 20, 790, 100), 1, 0));
+        const std::pair<int, int> placeholders[] = { { 800, 0x0009F1 }, { 1600, 0xEF6B00 }, { 2400, 0x4CF500 },
+            { 3200, 0x20A3FF }, { 6400, 0xFFFF00 }, { 26000, 0xC9018F } };
+        for (auto [value, color] : placeholders)
+            stages->AddItem(value, color);
+        Paint();
+        dialog.notifications.clear();
+    }
+    CPoint Band(int index) const { return CPoint(10 + 130 * index + 55, 20 + 20); }
+    CPoint Body(int index) const { return CPoint(10 + 130 * index + 55, 20 + 75); }
+    CPoint Entry(int index) const { return CPoint(10 + 130 * index + 55, 20 + 60); }
+    void ClickAt(CPoint point)
+    {
+        display_->MoveMouse(Screen(window, point.x, point.y));
+        Pump(&dialog);
+        display_->Click(platform::MouseButton::Left, Screen(window, point.x, point.y));
+        Pump(&dialog);
+    }
+    void Type(const char* keys)
+    {
+        for (const char* key = keys; *key; ++key) {
+            display_->PressKey(*key == '\b' ? VK_BACK : static_cast<UINT>(*key));
+            Pump(&dialog);
+        }
+    }
+    HWND Editor() const { return stages->GetEditWindow() ? stages->GetEditWindow()->GetSafeHwnd() : nullptr; }
+    bool EditorShown() const { return Editor() && IsWindowVisible(Editor()); }
+
+    StageOwner owner { dialog };
+    DPIControl* stages = nullptr;
+};
+
+TEST_F(DPIControlTest, CardsStandEvery130PixelsAndOutOfRangeIndexesAnswerTheirDefaults)
+{
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(stages->GetCardRect(i), CRect(130 * i, 0, 130 * i + 110, 80)) << i;
+    EXPECT_EQ(stages->GetEntryRect(0), CRect(24, 51, 89, 71));
+    EXPECT_EQ(stages->GetItemCount(), 6);
+    EXPECT_EQ(stages->GetSelectItem(), 0);
+    EXPECT_EQ(stages->GetColorItem(), -1);
+    EXPECT_EQ(stages->GetDPIValue(-1), 50);
+    EXPECT_EQ(stages->GetDPIValue(6), 26000);
+    EXPECT_EQ(stages->GetDPIValue(5), 26000);
+    EXPECT_EQ(stages->GetDPIColorValue(-1), 0);
+    EXPECT_EQ(stages->GetDPIColorValue(6), 0);
+    EXPECT_EQ(stages->GetDPIColorValue(1), 0xEF6B00);
+    stages->SetDPIValue(6, 100);
+    stages->SetDPIValue(-1, 100);
+    stages->SetDPIColorValue(6, 0x123456);
+    stages->SetDPIValue(2, 2500);
+    stages->SetDPIColorValue(2, 0x123456);
+    EXPECT_EQ(stages->GetDPIValue(2), 2500);
+    EXPECT_EQ(stages->GetDPIColorValue(2), 0x123456);
+    EXPECT_EQ(stages->GetEditBKColor(), 0xFFFFFFu);
+    EXPECT_EQ(stages->GetEditTextColor(), 0xFFFFFFu);
+    EXPECT_EQ(Codes(), "") << "the program's changes are not reported";
+
+    auto* page = Add(new DUI::MPanel(&dialog, 51, CRect(0, 0, 820, 200), 0));
+    EXPECT_NE(dynamic_cast<DPIControl*>(page->CreateControl(L"DPIControl", 114, CRect(), L"", 1, 1)), nullptr);
+    EXPECT_EQ(dialog.manager.CreateControl(&dialog, L"DPIControl", 115, CRect(), L"", 1, 1), nullptr);
+}
+
+TEST_F(DPIControlTest, TheBandMarksAColourAndTheBodySelects)
+{
+    ClickAt(Band(3));
+    EXPECT_EQ(Codes(), "9");
+    EXPECT_EQ(stages->GetColorItem(), 3);
+    EXPECT_EQ(stages->GetSelectItem(), 0) << "marking a colour selects nothing";
+    ClickAt(Body(2));
+    EXPECT_EQ(Codes(), "2");
+    EXPECT_EQ(stages->GetSelectItem(), 2);
+    EXPECT_EQ(stages->GetColorItem(), 3) << "the colour item stays until the next band";
+    ClickAt(CPoint(10 + 120, 60));
+    EXPECT_EQ(Codes(), "") << "between two cards";
+    stages->SetEnabled(0);
+    EXPECT_EQ(stages->OnControlLButtonDown(0, Body(1)), 0);
+    EXPECT_EQ(stages->OnControlLButtonUp(0, Body(1)), 0);
+    EXPECT_EQ(stages->OnControlMouseMove(0, Body(1)), 0);
+    EXPECT_EQ(stages->GetSelectItem(), 2);
+}
+
+TEST_F(DPIControlTest, TypedValueIsCommittedWhenAnotherCardIsPressed)
+{
+    ClickAt(Entry(1));
+    EXPECT_EQ(Codes(), "30,2");
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(GetFocus(), Editor());
+    RECT placed {};
+    GetWindowRect(Editor(), &placed);
+    POINT corner { placed.left, placed.top };
+    ScreenToClient(window, &corner);
+    EXPECT_EQ(CPoint(corner), CPoint(10 + 130 + 24, 20 + 51)) << "over the card's value";
+    EXPECT_EQ(stages->GetEditText(), L"1600");
+    EXPECT_EQ(stages->GetSelectItem(), 1);
+
+    Type("\b\b\b\b3200");
+    EXPECT_EQ(Codes(), "26,26,26,26,26,26,26,26") << "every change of the text";
+    EXPECT_EQ(stages->GetEditText(), L"3200");
+    EXPECT_EQ(stages->GetTitleEx(), L"3200");
+    EXPECT_EQ(stages->GetDPIValue(1), 1600) << "not committed while typing";
+
+    std::wstring typedAtClose;
+    int selectedAtClose = -1;
+    owner.onNotify = [&](UINT code) {
+        if (code == DUI::NotifyEditEnded) {
+            typedAtClose = stages->GetEditText().GetString();
+            selectedAtClose = stages->GetSelectItem();
+        }
+    };
+    ClickAt(Body(4));
+    EXPECT_EQ(Codes(), "29,2");
+    EXPECT_EQ(typedAtClose, L"3200") << "the owner reads the typed text while the edit still shows";
+    EXPECT_EQ(selectedAtClose, 1);
+    EXPECT_EQ(stages->GetDPIValue(1), 3200);
+    EXPECT_EQ(stages->GetSelectItem(), 4);
+    EXPECT_FALSE(EditorShown());
+    EXPECT_NE(Editor(), nullptr) << "hidden, kept for the next edit";
+}
+
+TEST_F(DPIControlTest, TheEditTakesFiveDigitsAtMost)
+{
+    ClickAt(Entry(0));
+    Type("\b\b\b");
+    Type("1A2-3.456");
+    EXPECT_EQ(stages->GetEditText(), L"12345");
+    ClickAt(Entry(5));
+    EXPECT_EQ(stages->GetDPIValue(0), 12345);
+    EXPECT_TRUE(EditorShown()) << "the edit moved to the pressed card";
+    EXPECT_EQ(stages->GetEditText(), L"26000");
+    Type("\b\b\b\b\b");
+    ClickAt(Body(3));
+    EXPECT_EQ(stages->GetDPIValue(5), 0) << "an emptied value commits 0 for the owner to correct";
+}
+
+TEST_F(DPIControlTest, TheOwnersCorrectionAtCloseIsWhatStays)
+{
+    owner.onNotify = [&](UINT code) {
+        if (code != DUI::NotifyEditEnded)
+            return;
+        stages->SetControlTitle(L"12300");
+        stages->SetDPIValue(stages->GetSelectItem(), 12300);
+    };
+    ClickAt(Entry(2));
+    Type("\b\b\b\b12345");
+    ClickAt(Body(0));
+    EXPECT_EQ(stages->GetDPIValue(2), 12300);
+    EXPECT_EQ(stages->GetTitleEx(), L"12300");
+}
+
+TEST_F(DPIControlTest, SelectingFromTheWorkerClosesTheEditOnTheWindowThread)
+{
+    const DWORD windowThread = GetCurrentThreadId();
+    ClickAt(Entry(2));
+    Type("\b\b\b\b\b4000");
+    dialog.notifications.clear();
+    owner.threads.clear();
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread worker([&] {
+        stages->SetSelectItem(5);
+        SetEvent(done);
+    });
+    EXPECT_EQ(WaitServingHandOvers(done, 10000), WAIT_OBJECT_0);
+    worker.join();
+    CloseHandle(done);
+    Pump(&dialog);
+    EXPECT_EQ(Codes(), "29");
+    EXPECT_EQ(owner.threads, (std::vector<DWORD> { windowThread }));
+    EXPECT_EQ(stages->GetDPIValue(2), 4000);
+    EXPECT_EQ(stages->GetSelectItem(), 5);
+    EXPECT_FALSE(EditorShown());
+}
+
+TEST_F(DPIControlTest, RefillingTheStagesCommitsTheEditToTheStageItWasTypedFor)
+{
+    ClickAt(Entry(4));
+    Type("\b\b\b\b\b7000");
+    dialog.notifications.clear();
+    int selectedAtClose = -1;
+    owner.onNotify = [&](UINT code) {
+        if (code == DUI::NotifyEditEnded)
+            selectedAtClose = stages->GetSelectItem();
+    };
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread worker([&] {
+        stages->ClearList();
+        for (int value : { 400, 800, 1600 })
+            stages->AddItem(value, 0xFFFFFF);
+        stages->SetSelectItem(2);
+        SetEvent(done);
+    });
+    EXPECT_EQ(WaitServingHandOvers(done, 10000), WAIT_OBJECT_0);
+    worker.join();
+    CloseHandle(done);
+    EXPECT_EQ(Codes(), "29") << "closed once, before the stages went";
+    EXPECT_EQ(selectedAtClose, 4);
+    EXPECT_EQ(stages->GetDPIValue(0), 400) << "the new first stage keeps its value";
+    EXPECT_EQ(stages->GetItemCount(), 3);
+    EXPECT_EQ(stages->GetSelectItem(), 2);
+}
+
+TEST_F(DPIControlTest, LosingTheFocusClosesTheEdit)
+{
+    auto* other = Add(new coretest::Probe(&dialog, 9, CRect(10, 150, 100, 190), RGB(20, 20, 20)));
+    ClickAt(Entry(3));
+    Type("\b1");
+    dialog.notifications.clear();
+    ClickAt(other->GetRect().CenterPoint());
+    EXPECT_EQ(Codes(), "29");
+    EXPECT_EQ(stages->GetDPIValue(3), 3201);
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(stages->IsFocused(), 0);
+}
+
+TEST_F(DPIControlTest, DeletingTheEditorWhileEditingLeavesNoEditBehind)
+{
+    ClickAt(Entry(0));
+    HWND editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    dialog.manager.RemoveControl(stages);
+    stages = nullptr;
+    Pump(&dialog);
+    EXPECT_FALSE(IsWindow(editor));
+    Type("1");
+    Paint();
+}
+
+TEST_F(DPIControlTest, TheSelectedCardIsOutlinedAndTheHoveredPartToo)
+{
+    const DWORD accent = DUI::Manager::m_select_color.GetValue();
+    const DWORD plain = 0xFF231C14;
+    stages->SetSelectItem(1);
+    Paint();
+    // The outline's column 1 pixel inside each card's left edge, half way down.
+    EXPECT_EQ(Pixel(10 + 130 + 1, 20 + 60), accent);
+    EXPECT_EQ(Pixel(10 + 1, 20 + 60), plain);
+    EXPECT_EQ(Pixel(10 + 260 + 60, 20 + 14), 0xFF00F54Cu) << "the band in the stage's colour, COLORREF 0x4CF500";
+
+    display_->MoveMouse(Screen(window, Body(2).x, Body(2).y));
+    Pump(&dialog);
+    display_->MoveMouse(Screen(window, Body(2).x + 1, Body(2).y));
+    Pump(&dialog);
+    EXPECT_EQ(stages->GetHoverItem(), 2);
+    EXPECT_EQ(stages->GetHoverPart(), 1);
+    Paint();
+    // A hovered card has no card outline: its parts are outlined, 1 pixel inside its edge.
+    EXPECT_EQ(Pixel(10 + 260 + 1, 20 + 60), accent) << "the value part of the hovered card";
+    display_->MoveMouse(Screen(window, Band(2).x, Band(2).y));
+    Pump(&dialog);
+    EXPECT_EQ(stages->GetHoverPart(), 0);
+    Paint();
+    EXPECT_NE(Pixel(10 + 260 + 1, 20 + 60), accent);
+    EXPECT_EQ(Pixel(10 + 260 + 1, 20 + 25), accent) << "the colour band of the hovered card";
+}
+
+}
