@@ -278,9 +278,15 @@ Image Desktop::Capture(XWindow window) const
     image.width = attributes.width;
     image.height = attributes.height;
     image.pixels.reserve(static_cast<size_t>(image.width) * image.height);
+    // Xvfb's 24-bit screens keep a pixel in 32 bits, 0x00RRGGBB in the host's order: rows copy as they are.
+    const bool direct = shown->bits_per_pixel == 32 && shown->byte_order == LSBFirst && shown->red_mask == 0xFF0000
+        && shown->green_mask == 0xFF00 && shown->blue_mask == 0xFF;
     for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x)
-            image.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(shown, x, y) & 0xFFFFFF));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(shown->data + static_cast<ptrdiff_t>(y) * shown->bytes_per_line);
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = direct ? row[x] : XGetPixel(shown, x, y);
+            image.pixels.push_back(static_cast<std::uint32_t>(pixel & 0xFFFFFF));
+        }
     }
     XDestroyImage(shown);
     return image;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ const std::vector<std::string> kPages { "49", "50", "51", "52", "53", "54" };
 constexpr const char* kTabStrip = "48";
 constexpr const char* kDeviceList = "56";
 constexpr const char* kCloseButton = "38";
+constexpr std::uint32_t kSelectColour = 0xFF4B00;
 
 class FrameEndToEndTest : public ::testing::Test {
 protected:
@@ -56,6 +58,17 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
     EXPECT_FALSE(program.Control(kTabStrip)->visible) << "the home page shows without the tab strip";
     EXPECT_FALSE(program.Screenshot("e2e_home_page").empty());
 
+    // The card under the pointer has the accent outline, until the pointer leaves the window.
+    const e2e::Rect card = program.Item(kDeviceList, 0)->rect;
+    auto outlined = [&] {
+        const e2e::Image picture = program.Capture();
+        return !picture.Empty() && picture.At(card.left, card.Centre().y) == kSelectColour;
+    };
+    ASSERT_TRUE(program.MoveToItem(kDeviceList, 0));
+    EXPECT_TRUE(WaitUntil(outlined));
+    m_desktop->MoveTo({ 0, 0 });
+    EXPECT_TRUE(WaitUntil([&] { return !outlined(); }));
+
     ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
     ASSERT_TRUE(program.WaitUntilVisible(kTabStrip)) << "a click on the card opens the pages";
     EXPECT_EQ(ShownPages(program), std::vector<std::string> { "50" }) << "the key page first";
@@ -69,6 +82,15 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
         }
     }
     EXPECT_TRUE(program.WaitUntilVisible(kTabStrip, false));
+    EXPECT_FALSE(WaitUntil(outlined, std::chrono::milliseconds(500))) << "the card was left when the pages opened";
+
+    // The window's outline is one colour right into its corners.
+    const e2e::Image picture = program.StillPicture();
+    ASSERT_FALSE(picture.Empty());
+    const std::uint32_t edge = picture.At(picture.width / 2, 0);
+    for (e2e::Point corner : { e2e::Point { 0, 0 }, e2e::Point { picture.width - 1, 0 },
+             e2e::Point { 0, picture.height - 1 }, e2e::Point { picture.width - 1, picture.height - 1 } })
+        EXPECT_EQ(picture.At(corner.x, corner.y), edge) << corner.x << "," << corner.y;
     EXPECT_EQ(program.Stop(), 0);
 }
 
