@@ -124,8 +124,8 @@ bool Desktop::WindowManagerRuns() const
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(m_connection, DefaultRootWindow(m_connection), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data)
+    const bool found = XGetWindowProperty(m_connection, DefaultRootWindow(m_connection), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data)
             == Success
         && type == XA_WINDOW && count == 1;
     if (data)
@@ -282,7 +282,8 @@ Image Desktop::Capture(XWindow window) const
     const bool direct = shown->bits_per_pixel == 32 && shown->byte_order == LSBFirst && shown->red_mask == 0xFF0000
         && shown->green_mask == 0xFF00 && shown->blue_mask == 0xFF;
     for (int y = 0; y < image.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(shown->data + static_cast<ptrdiff_t>(y) * shown->bytes_per_line);
+        const auto* row
+            = reinterpret_cast<const std::uint32_t*>(shown->data + static_cast<ptrdiff_t>(y) * shown->bytes_per_line);
         for (int x = 0; x < image.width; ++x) {
             const unsigned long pixel = direct ? row[x] : XGetPixel(shown, x, y);
             image.pixels.push_back(static_cast<std::uint32_t>(pixel & 0xFFFFFF));

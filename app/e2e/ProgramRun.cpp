@@ -162,8 +162,7 @@ std::optional<WindowState> ProgramRun::Window()
     std::string ok;
     int shown = 0, maximized = 0, minimized = 0;
     WindowState state;
-    if (!(words >> ok >> shown >> maximized >> minimized >> state.width >> state.height >> state.xwindow)
-        || ok != "ok")
+    if (!(words >> ok >> shown >> maximized >> minimized >> state.width >> state.height >> state.xwindow) || ok != "ok")
         return std::nullopt;
     state.shown = shown != 0;
     state.maximized = maximized != 0;
@@ -365,7 +364,8 @@ CommandResult ProgramRun::RunProgram(const std::vector<std::string>& arguments, 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd readable { pipe[0], POLLIN, 0 };
         if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
             break;

@@ -100,8 +100,7 @@ std::string WindowState(DUI::MDialog& window)
     GetClientRect(handle, &client);
     std::ostringstream answer;
     answer << "ok " << (IsWindowVisible(handle) ? 1 : 0) << ' ' << (IsZoomed(handle) ? 1 : 0) << ' '
-           << (IsIconic(handle) ? 1 : 0) << ' ' << client.Width() << ' ' << client.Height() << ' '
-           << XWindowOf(handle);
+           << (IsIconic(handle) ? 1 : 0) << ' ' << client.Width() << ' ' << client.Height() << ' ' << XWindowOf(handle);
     return answer.str();
 }
 

@@ -53,8 +53,9 @@ std::optional<double> VividHue(DWORD argb)
     const double low = std::min({ red, green, blue });
     if (high < 0.35 || (high - low) / high < 0.5)
         return std::nullopt;
-    double hue = high == red ? (green - blue) / (high - low) : high == green ? 2 + (blue - red) / (high - low)
-                                                                             : 4 + (red - green) / (high - low);
+    double hue = high == red ? (green - blue) / (high - low)
+        : high == green      ? 2 + (blue - red) / (high - low)
+                             : 4 + (red - green) / (high - low);
     hue *= 60;
     return hue < 0 ? hue + 360 : hue;
 }

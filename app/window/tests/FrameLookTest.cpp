@@ -64,7 +64,8 @@ namespace {
                     w.m_device_state_text->GetRect() });
             }
             // The profile button's title rectangle, which the frame gives it.
-            places.push_back({ "profile 45", w.m_profile_button, w.m_profile_button->GetTitle(), CRect(0, 0, 130, 26) });
+            places.push_back(
+                { "profile 45", w.m_profile_button, w.m_profile_button->GetTitle(), CRect(0, 0, 130, 26) });
             places.push_back({ "no device 58", w.m_no_device_text, w.m_no_device_text->GetTitle(),
                 w.m_no_device_text->GetRect(), true });
             title("device page title 191", w.m_settings_title);
@@ -155,8 +156,8 @@ namespace {
         const DWORD bar = Pixel(pill.left - 3, pill.top);
         for (CPoint corner : { pill.TopLeft(), CPoint(pill.left, pill.bottom - 1), CPoint(pill.right - 1, pill.top),
                  CPoint(pill.right - 1, pill.bottom - 1) })
-            EXPECT_EQ(Pixel(corner.x, corner.y), bar) << "the title bar shows at the pill's corner " << corner.x << ","
-                                                      << corner.y;
+            EXPECT_EQ(Pixel(corner.x, corner.y), bar)
+                << "the title bar shows at the pill's corner " << corner.x << "," << corner.y;
 
         // The selected last tab is drawn to its bottom; below it the strip's background goes on.
         const CRect lastTab(m_frame->m_tab_strip->GetItemInfo(5)->itemRect);

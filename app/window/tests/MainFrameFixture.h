@@ -63,10 +63,7 @@ protected:
         PumpUntil([] { return true; });
     }
 
-    platform::HeadlessDisplay& Screen()
-    {
-        return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
-    }
+    platform::HeadlessDisplay& Screen() { return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay()); }
 
     DWORD Pixel(int x, int y) { return Screen().PixelAt(m_frame->GetSafeHwnd(), x, y) & 0xFFFFFF; }
 
