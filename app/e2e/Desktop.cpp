@@ -1,28 +1,19 @@
 #include "app/e2e/Desktop.h"
 
-#include "app/e2e/Waiting.h"
+#include "platform/display/x11/tests/OpenboxSession.h"
 #include "platform/display/x11/tests/XvfbServer.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
 namespace e2e {
 
 namespace {
 
-    constexpr std::chrono::milliseconds kWindowManagerStart { 10000 };
     // Steps of a drag, so that the program sees the pointer travel and not jump.
     constexpr int kDragSteps = 8;
     constexpr int kWheelUp = 4;
@@ -34,16 +25,6 @@ namespace {
 
     // Windows come and go while a test looks at them: their errors are not the test's.
     int IgnoreError(::Display*, XErrorEvent*) { return 0; }
-
-    std::string FindOpenbox()
-    {
-        for (const char* folder : { "/usr/bin", "/usr/local/bin", "/bin" }) {
-            const std::string candidate = std::string(folder) + "/openbox";
-            if (access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-        }
-        return {};
-    }
 
 }
 
@@ -64,74 +45,19 @@ Desktop::Desktop(int width, int height)
         m_connection = nullptr;
         return;
     }
-    StartWindowManager();
+    m_windowManager = std::make_unique<testing_support::OpenboxSession>(m_server->Name());
 }
 
 Desktop::~Desktop()
 {
-    if (m_windowManager > 0) {
-        kill(m_windowManager, SIGTERM);
-        waitpid(m_windowManager, nullptr, 0);
-    }
+    m_windowManager.reset();
     if (m_connection)
         XCloseDisplay(m_connection);
-    m_server.reset();
-    if (!m_windowManagerHome.empty())
-        std::filesystem::remove_all(m_windowManagerHome);
 }
+
+bool Desktop::Ready() const { return m_connection && m_windowManager && m_windowManager->Running(); }
 
 const std::string& Desktop::DisplayName() const { return m_server->Name(); }
-
-bool Desktop::StartWindowManager()
-{
-    const std::string openbox = FindOpenbox();
-    if (openbox.empty())
-        return false;
-    char pattern[] = "/tmp/vextor-e2e-wm-XXXXXX";
-    if (!mkdtemp(pattern))
-        return false;
-    m_windowManagerHome = pattern;
-    const std::string display = DisplayName();
-    m_windowManager = fork();
-    if (m_windowManager == 0) {
-        // The window manager goes with the test, also when the test dies without cleaning up.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 1);
-        dup2(null, 2);
-        // Its own home: no settings of the person running the tests.
-        setenv("HOME", m_windowManagerHome.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        setenv("DISPLAY", display.c_str(), 1);
-        execl(openbox.c_str(), openbox.c_str(), "--sm-disable", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (m_windowManager < 0)
-        return false;
-    if (WaitUntil([this] { return WindowManagerRuns(); }, kWindowManagerStart))
-        return true;
-    kill(m_windowManager, SIGTERM);
-    waitpid(m_windowManager, nullptr, 0);
-    m_windowManager = -1;
-    return false;
-}
-
-// An EWMH window manager names its check window on the root window once it manages the screen.
-bool Desktop::WindowManagerRuns() const
-{
-    const Atom check = XInternAtom(m_connection, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(m_connection, DefaultRootWindow(m_connection), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data)
-            == Success
-        && type == XA_WINDOW && count == 1;
-    if (data)
-        XFree(data);
-    return found;
-}
 
 void Desktop::Sync() const { XSync(m_connection, False); }
 

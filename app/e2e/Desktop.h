@@ -6,8 +6,6 @@
 #include "app/e2e/Geometry.h"
 #include "app/e2e/Screenshot.h"
 
-#include <sys/types.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 struct _XDisplay;
 
 namespace testing_support {
+class OpenboxSession;
 class XvfbServer;
 }
 
@@ -31,7 +30,7 @@ public:
     Desktop& operator=(const Desktop&) = delete;
 
     // The server, the window manager and the test's connection are up.
-    bool Ready() const { return m_connection != nullptr && m_windowManager > 0; }
+    bool Ready() const;
     // ":N", for the DISPLAY of the programs started on it.
     const std::string& DisplayName() const;
     int Width() const { return m_width; }
@@ -62,8 +61,6 @@ public:
     Image CaptureScreen() const;
 
 private:
-    bool StartWindowManager();
-    bool WindowManagerRuns() const;
     void Sync() const;
     unsigned int KeyCodeOf(const std::string& name) const;
 
@@ -71,8 +68,7 @@ private:
     int m_height;
     std::unique_ptr<testing_support::XvfbServer> m_server;
     _XDisplay* m_connection = nullptr;
-    std::string m_windowManagerHome;
-    pid_t m_windowManager = -1;
+    std::unique_ptr<testing_support::OpenboxSession> m_windowManager;
 };
 
 }
