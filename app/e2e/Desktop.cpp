@@ -25,7 +25,6 @@ namespace {
 
     // Windows come and go while a test looks at them: their errors are not the test's.
     int IgnoreError(::Display*, XErrorEvent*) { return 0; }
-
 }
 
 Desktop::Desktop(int width, int height)
