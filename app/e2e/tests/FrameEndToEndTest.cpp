@@ -57,6 +57,12 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
     })) << "the home page lists the simulated mouse";
     EXPECT_FALSE(program.Control(kTabStrip)->visible) << "the home page shows without the tab strip";
     EXPECT_FALSE(program.Screenshot("e2e_home_page").empty());
+    // A new user's first start: the desktop's language is stored, and the mouse's four profiles.
+    EXPECT_EQ(program.Setting(L"LCID"), L"1033");
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto profiles = program.Query("VX1", "SELECT COUNT(*) FROM t_profile_data");
+        return profiles && profiles->size() == 1 && profiles->front() == e2e::DatabaseRow { "4" };
+    }));
 
     // The card under the pointer has the accent outline, until the pointer leaves the window.
     const e2e::Rect card = program.Item(kDeviceList, 0)->rect;
@@ -96,9 +102,12 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
 
 TEST_F(FrameEndToEndTest, TheWindowManagerMaximisesAndRestoresTheWindow)
 {
-    ProgramRun program(*m_desktop);
+    e2e::ProgramOptions chinese;
+    chinese.language = 2052;
+    ProgramRun program(*m_desktop, chinese);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    EXPECT_EQ(program.Setting(L"LCID"), L"2052") << "the desktop's language at the first start";
     const auto designSize = program.Window();
     ASSERT_TRUE(designSize);
     ASSERT_TRUE(program.SetMaximized(true)) << "the window takes the screen";
