@@ -27,11 +27,11 @@ constexpr UINT kFeedbackLink = 287;
 constexpr UINT kQaLink = 288;
 
 constexpr int kHomeTab = 1;
-// Where the paint manager says the pointer is once it left a control.
-const CPoint kPointerGone(-1, -1);
 constexpr int kKeyTabIndex = 1;
 constexpr int kWiredTextId = 51;
 constexpr int kReceiverTextId = 52;
+// Where the paint manager says the pointer is once it left a control.
+const CPoint kPointerGone(-1, -1);
 
 }
 
