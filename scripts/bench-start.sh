@@ -9,15 +9,18 @@ runs=5
 idle_seconds=20
 [ -x "$program" ] || { echo "No program at $program; build it with scripts/run.sh first." >&2; exit 1; }
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
-xvfb=$!
-export DISPLAY="$display"
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
-
-# The first frame: a small X client that waits until a top-level window of the main window's size is
-# viewable and its title bar holds drawn pixels (an unpainted window on Xvfb stays black).
 probe_dir="$(mktemp -d)"
+xvfb=
+trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi; rm -rf "$probe_dir"' EXIT
+
+# The server picks a free display number itself and writes it once it accepts clients.
+display_file="$probe_dir/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.05; done
+[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$display_file")"
+
 # One user for every run: the first start makes the data folder, the later ones start as a user's would.
 home="$probe_dir/home"
 mkdir "$home"
@@ -25,7 +28,9 @@ mkdir "$home"
 # lock under the shared one, and a run started beside it would quit at once.
 runtime="$probe_dir/runtime"
 mkdir -m 700 "$runtime"
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$probe_dir"' EXIT
+
+# The first frame: a small X client that waits until a top-level window of the main window's size is
+# viewable and its title bar holds drawn pixels (an unpainted window on Xvfb stays black).
 cc -O2 -o "$probe_dir/first-frame" -x c - -lX11 <<'PROBE'
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -30,6 +30,8 @@ constexpr int kHomeTab = 1;
 constexpr int kKeyTabIndex = 1;
 constexpr int kWiredTextId = 51;
 constexpr int kReceiverTextId = 52;
+// Where the paint manager says the pointer is once it left a control.
+const CPoint kPointerGone(-1, -1);
 
 }
 
@@ -95,6 +97,11 @@ int DeviceMainDlg::OnTabSelected(WPARAM index)
     }
     auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip));
     const int tab = tabs ? tabs->GetItemID(static_cast<int>(index)) : 0;
+    // The page that goes keeps no hover look for when it comes back: the pointer is on the strip.
+    for (int i = 0; tabs && i < tabs->GetItemCount(); ++i) {
+        if (DUI::MControl* page = tabs->GetItemInfo(i)->page)
+            page->OnMouseMove(0, kPointerGone);
+    }
     if (m_current_tab == kHomeTab)
         ShowControl(MousePicture, 1);
     ShowControl(BatteryGauge, 1);

@@ -10,6 +10,9 @@ namespace {
 constexpr float kDesignHeight = 788.0f;
 constexpr int kPageLeft = 230;
 constexpr int kPageTop = 80;
+constexpr int kTabStripTop = 120;
+// A vertical tab strip leaves one pixel between its tabs.
+constexpr int kTabGap = 1;
 
 void Place(DUI::MControl* control, CRect rect)
 {
@@ -70,7 +73,11 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     Place(m_device_state_text, CRect(25, 11, 125, 38));
     Place(m_profile_button, CRect(right - 170, bottom - 38, right - 20, bottom - 12));
     Place(m_tab_background, CRect(1, 50, 201, bottom - 50));
-    Place(m_tab_strip, CRect(1, 120, 191, 480));
+    if (m_tab_strip) {
+        // Every tab whole: the last one must not hang below the strip, which draws only its own rectangle.
+        const int tabsHeight = m_tab_strip->GetItemCount() * (m_tab_strip->GetCtrlHeight() + kTabGap) - kTabGap;
+        m_tab_strip->SetRect(CRect(1, kTabStripTop, 191, kTabStripTop + tabsHeight));
+    }
     for (DUI::MControl* page : { m_key_page, m_dpi_page, m_macro_page, m_light_page, m_device_settings_page })
         Place(page, CRect(200, 80, right - 20, bottom - 50));
     Place(m_home_page, CRect(20, 80, right - 20, bottom - 50));

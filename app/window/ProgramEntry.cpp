@@ -6,6 +6,7 @@
 #include "app/window/DeviceMainDlg.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/FileProblemReport.h"
+#include "app/window/LayoutAnswers.h"
 #include "app/window/ProgramFonts.h"
 #include "app/window/SessionEnd.h"
 #include "app/window/SingleInstance.h"
@@ -52,6 +53,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     dialog->CenterWindow(nullptr);
     {
         SessionEnd sessionEnd(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);
+        const std::unique_ptr<LayoutAnswers> layoutAnswers = AnswerLayoutQueries(*dialog);
         dialog->ShowModal(hidden ? SW_HIDE : SW_SHOWNORMAL);
     }
 

@@ -16,6 +16,21 @@ std::optional<int> ParseInt(const std::string& text)
     return value;
 }
 
+// "<width>x<height>", both at least 1.
+bool ParseFrameSize(const std::string& text, int& width, int& height)
+{
+    const size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    const auto parsedWidth = ParseInt(text.substr(0, cross));
+    const auto parsedHeight = ParseInt(text.substr(cross + 1));
+    if (!parsedWidth || !parsedHeight || *parsedWidth < 1 || *parsedHeight < 1)
+        return false;
+    width = *parsedWidth;
+    height = *parsedHeight;
+    return true;
+}
+
 std::optional<double> ParseDouble(const std::string& text)
 {
     try {
@@ -116,16 +131,11 @@ bool SkinDescription::ParseLine(const std::vector<std::string>& words, int line,
         image.kind = words[2];
         image.line = line;
         auto frames = ParseInt(words[3]);
-        auto cross = words[4].find('x');
-        auto width = ParseInt(words[4].substr(0, cross));
-        auto height = cross == std::string::npos ? std::nullopt : ParseInt(words[4].substr(cross + 1));
-        if (!frames || !width || !height || *frames < 1 || *width < 1 || *height < 1) {
+        if (!frames || *frames < 1 || !ParseFrameSize(words[4], image.frameWidth, image.height)) {
             error = "expected: image <path> <kind> <frames> <width>x<height>";
             return false;
         }
         image.frames = *frames;
-        image.frameWidth = *width;
-        image.height = *height;
         for (size_t i = 5; i < words.size(); ++i) {
             auto equals = words[i].find('=');
             if (equals == std::string::npos) {

@@ -419,9 +419,10 @@ bool PaintImage(const SkinDescription& skin, const ImageSpec& image, cairo_t* cr
         Frame frame { skin, image, cr, index, static_cast<double>(index * image.frameWidth),
             static_cast<double>(image.frameWidth), static_cast<double>(image.height) };
         cairo_save(cr);
-        cairo_rectangle(cr, frame.x, 0, frame.width, frame.height);
-        if (image.kind != "pill")
+        if (image.kind != "pill") {
+            cairo_rectangle(cr, frame.x, 0, frame.width, frame.height);
             cairo_clip(cr);
+        }
         bool painted = painter->second(frame, error);
         cairo_restore(cr);
         if (!painted)

@@ -153,11 +153,12 @@ void MenuWnd::SetMenuPoint()
     if (controls->empty())
         return;
     for (MControl* control : *controls) {
+        const bool visible = control->IsVisible();
         auto* item = dynamic_cast<MenuItem*>(control);
         CRect rect;
         if (item)
             item->SetFrameWidth(m_itemFrameWidth);
-        if (!control->IsVisible()) {
+        if (!visible) {
             rect = CRect(0, 0, 0, 0);
         } else if (item && item->IsSeparator()) {
             rect = CRect(m_textIndent + 1, y + 1, m_width - 1, y + 2);
@@ -172,7 +173,7 @@ void MenuWnd::SetMenuPoint()
         }
         CRect old = control->GetRect();
         control->SetControlRect(rect);
-        if (control->IsVisible()) {
+        if (visible) {
             CRect both;
             both.UnionRect(&old, &rect);
             OnControlUpdate(both, RepaintContent, control);

@@ -1,10 +1,15 @@
 #include "app/res/tests/ResourceFiles.h"
 #include "app/res/tests/SkinTable.h"
 #include "platform/gdi/ImageDecoder.h"
+#include "ui/core/Manager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <regex>
 #include <set>
 
 namespace {
@@ -32,6 +37,66 @@ bool SameFrame(const platform::Surface& strip, int frameWidth, int a, int b)
             return false;
     }
     return true;
+}
+
+// The hue in degrees of a colour that stands out (bright, saturated, mostly opaque); nothing for greys,
+// dark and faint pixels. The colour is premultiplied ARGB.
+std::optional<double> VividHue(DWORD argb)
+{
+    const double alpha = (argb >> 24) / 255.0;
+    if (alpha < 0.5)
+        return std::nullopt;
+    const double red = ((argb >> 16) & 0xFF) / 255.0 / alpha;
+    const double green = ((argb >> 8) & 0xFF) / 255.0 / alpha;
+    const double blue = (argb & 0xFF) / 255.0 / alpha;
+    const double high = std::max({ red, green, blue });
+    const double low = std::min({ red, green, blue });
+    if (high < 0.35 || (high - low) / high < 0.5)
+        return std::nullopt;
+    double hue = high == red ? (green - blue) / (high - low)
+        : high == green      ? 2 + (blue - red) / (high - low)
+                             : 4 + (red - green) / (high - low);
+    hue *= 60;
+    return hue < 0 ? hue + 360 : hue;
+}
+
+double HueDistance(double a, double b)
+{
+    const double apart = std::fabs(a - b);
+    return std::min(apart, 360 - apart);
+}
+
+TEST(SkinImages, TheAccentIsTheLibrarysSelectColour)
+{
+    const auto description = ReadFileBytes(std::filesystem::path(VEXTOR_SOURCE_DIR) / "app/res/skins/theme1.skin");
+    ASSERT_TRUE(description);
+    std::smatch accent;
+    const std::regex line(R"(\ncolor accent +#([0-9a-fA-F]{6})\b)");
+    ASSERT_TRUE(std::regex_search(*description, accent, line));
+    EXPECT_EQ(0xFF000000 | std::stoul(accent[1], nullptr, 16), DUI::Manager::m_select_color.GetValue());
+}
+
+TEST(SkinImages, EveryVividColourHasTheHueOfTheSelectColour)
+{
+    const auto selectHue = VividHue(DUI::Manager::m_select_color.GetValue());
+    ASSERT_TRUE(selectHue);
+    // Antialiased edges mix the accent with the dark grounds: a few degrees of hue either way.
+    constexpr double kSameHue = 12;
+    for (const SkinImageNeed& need : SkinImageTable()) {
+        SCOPED_TRACE(need.name);
+        DecodedImage image;
+        ASSERT_TRUE(Decode(SkinFile(need.name), image));
+        int otherHues = 0;
+        for (const auto& frame : image.frames) {
+            for (int y = 0; y < frame->Height(); ++y) {
+                for (int x = 0; x < frame->Width(); ++x) {
+                    const auto hue = VividHue(frame->Row(y)[x]);
+                    otherHues += hue && HueDistance(*hue, *selectHue) > kSameHue ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(otherHues, 0) << "pixels of another accent";
+    }
 }
 
 TEST(SkinImages, EachImageDecodesWithItsFramesAndSizes)

@@ -1,91 +1,14 @@
-#include "app/window/tests/MainWindowFixture.h"
+#include "app/window/tests/MainFrameFixture.h"
 
-#include "app/window/ProgramFonts.h"
-#include "platform/gdiplus/Gdiplus.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
 
-#include <cairo.h>
-
 #include <string>
 
 namespace windowtest {
 namespace {
-
-    // The main window as the program builds it, recording the notifications that reach it.
-    class RecordingMainDlg : public DeviceMainDlg {
-    public:
-        using DeviceMainDlg::DeviceMainDlg;
-        LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override
-        {
-            notifications.push_back({ id, code });
-            return DeviceMainDlg::OnMessage(id, code, wParam, lParam);
-        }
-        std::vector<std::pair<UINT, UINT>> notifications;
-    };
-
-    class MainFrameTest : public MainWindowTest {
-    protected:
-        void SetUp() override
-        {
-            MainWindowTest::SetUp();
-            LoadProgramFonts();
-            Gdiplus::GdiplusStartupInput input;
-            Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
-        }
-
-        void TearDown() override
-        {
-            if (m_frame) {
-                m_frame->DestroyWindow();
-                m_frame.reset();
-            }
-            MainWindowTest::TearDown();
-            Gdiplus::GdiplusShutdown(m_gdiplus);
-        }
-
-        void OpenFrame()
-        {
-            m_frame = std::make_unique<RecordingMainDlg>(m_hid, m_database);
-            m_frame->SetTaskPause([this](DWORD milliseconds) {
-                hidsim::Bus::Instance().Advance(milliseconds);
-                return !m_frame->m_task_queue.StopRequested();
-            });
-            ASSERT_NE(m_frame->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
-            m_frame->ShowWindow(SW_SHOWNORMAL);
-        }
-
-        // Lets the window paint what changed.
-        void Paint()
-        {
-            UpdateWindow(m_frame->GetSafeHwnd());
-            PumpUntil([] { return true; });
-        }
-
-        platform::HeadlessDisplay& Screen()
-        {
-            return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
-        }
-
-        DWORD Pixel(int x, int y) { return Screen().PixelAt(m_frame->GetSafeHwnd(), x, y) & 0xFFFFFF; }
-
-        void SavePng(const std::string& name)
-        {
-            platform::Framebuffer framebuffer = Screen().FramebufferOf(m_frame->GetSafeHwnd());
-            ASSERT_NE(framebuffer.pixels, nullptr);
-            cairo_surface_t* surface = cairo_image_surface_create_for_data(
-                framebuffer.pixels, CAIRO_FORMAT_ARGB32, framebuffer.width, framebuffer.height, framebuffer.stride);
-            cairo_surface_write_to_png(surface, (name + ".png").c_str());
-            cairo_surface_destroy(surface);
-        }
-
-        static CString Text(int id) { return GetLanguageString(L"LAN", id); }
-
-        std::unique_ptr<RecordingMainDlg> m_frame;
-        ULONG_PTR m_gdiplus = 0;
-    };
 
     TEST_F(MainFrameTest, TheFrameHasItsControlsTextsTooltipsAndImages)
     {
@@ -286,7 +209,7 @@ namespace {
                 { 33, { 1, 738, 1399, 787 } }, { 38, { 1350, 10, 1380, 40 } }, { 39, { 1318, 10, 1348, 40 } },
                 { 40, { 1286, 10, 1316, 40 } }, { 35, { 570, 10, 830, 40 } }, { 36, { 25, 750, 225, 776 } },
                 { 37, { 300, 750, 1100, 776 } }, { 43, { 1290, 55, 1385, 85 } }, { 44, { 25, 11, 125, 38 } },
-                { 45, { 1230, 750, 1380, 776 } }, { 47, { 1, 50, 201, 738 } }, { 48, { 1, 120, 191, 480 } },
+                { 45, { 1230, 750, 1380, 776 } }, { 47, { 1, 50, 201, 738 } }, { 48, { 1, 120, 191, 485 } },
                 { 50, { 200, 80, 1380, 738 } }, { 54, { 200, 80, 1380, 738 } }, { 49, { 20, 80, 1380, 738 } },
                 { 55, { 1, 50, 1399, 748 } }, { 56, { 60, 160, 1340, 688 } }, { 57, { 450, 200, 950, 280 } },
                 { 58, { 450, 200, 950, 280 } } },

@@ -231,8 +231,8 @@ bool X11Display::CreateXWindowLocked(Native& native)
 {
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
-        | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask
+        | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
     attributes.background_pixmap = None;
     attributes.override_redirect = native.unmanaged;
     attributes.bit_gravity = NorthWestGravity;

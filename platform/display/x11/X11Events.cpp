@@ -63,6 +63,18 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
             deliveries.push_back([sink, point] { sink->OnMouseMove(point); });
         break;
     }
+    case LeaveNotify: {
+        // No motion of ours follows the pointer out of the window: the core hears where it went, so that
+        // a window tracking the mouse gets its leave. A grab's crossing is no move.
+        const XCrossingEvent& crossing = event.xcrossing;
+        if (crossing.mode != NotifyNormal || crossing.detail == NotifyInferior)
+            break;
+        POINT point { crossing.x_root, crossing.y_root };
+        m_pointer = point;
+        if (sink && FindByXWindowLocked(crossing.window))
+            deliveries.push_back([sink, point] { sink->OnMouseMove(point); });
+        break;
+    }
     case ButtonPress:
     case ButtonRelease:
         HandleButtonLocked(event.xbutton, deliveries);

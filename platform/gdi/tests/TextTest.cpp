@@ -55,8 +55,6 @@ protected:
     HFONT m_font = nullptr;
 };
 
-}
-
 TEST_F(TextTest, CalcRectMeasuresWithoutDrawing)
 {
     const RECT one = Calc(L"Hello", DT_SINGLELINE);
@@ -158,4 +156,6 @@ TEST(FontResourceTest, GetObjectGivesTheLogicalFont)
     ASSERT_GT(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui), 0);
     EXPECT_LT(gui.lfHeight, 0);
     DeleteObject(font);
+}
+
 }

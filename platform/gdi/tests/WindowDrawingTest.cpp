@@ -69,8 +69,6 @@ void PaintScene(HWND window)
     EndPaint(window, &paint);
 }
 
-}
-
 TEST_F(WindowDrawingTest, PaintingReachesTheFramebufferOnlyInsideTheUpdateArea)
 {
     Recorder& recorder = NewRecorder();
@@ -395,4 +393,6 @@ TEST_F(WindowDrawingTest, AWindowRegionShapesInputAndBelongsToTheWindow)
     EXPECT_EQ(SetWindowRgn(high, static_cast<HRGN>(GetStockObject(BLACK_BRUSH)), FALSE), 0);
     EXPECT_TRUE(DeleteObject(kept)) << "a refused region stays the caller's";
     EXPECT_TRUE(DeleteObject(probe));
+}
+
 }

@@ -17,8 +17,6 @@ ARGB PixelOf(const Bitmap& bitmap, INT x, INT y)
 
 class GraphicsTest : public GdiplusTest { };
 
-}
-
 TEST_F(GraphicsTest, DrawImageCopiesTheSourceRectangleScaled)
 {
     Bitmap strip(8, 2);
@@ -133,4 +131,6 @@ TEST_F(GraphicsTest, DottedPenLeavesEveryOtherPixelOfAnOutline)
     Pen solid(Color(0xFF0000FF));
     EXPECT_EQ(graphics.DrawLine(&solid, 0, 5, 12, 5), Ok);
     EXPECT_EQ(PixelOf(target, 1, 5) >> 24, PixelOf(target, 2, 5) >> 24) << "a solid pen has no gaps";
+}
+
 }

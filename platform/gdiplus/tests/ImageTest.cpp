@@ -48,8 +48,6 @@ testimages::GifFrame Solid(int index, int delay)
     return { 0, 0, 2, 2, std::vector<GifPixelType>(4, static_cast<GifPixelType>(index)), delay };
 }
 
-}
-
 TEST_F(ImageTest, LoadsFromFileAndStream)
 {
     const auto png = testimages::Png(testimages::Checker(6, 3, 0xFFFF0000, 0xFF00FF00));
@@ -143,4 +141,6 @@ TEST_F(ImageTest, AnimatedGifFramesAndDelays)
     EXPECT_EQ(still.GetFrameCount(&FrameDimensionPage), 1u);
     EXPECT_EQ(still.GetPropertyItemSize(PropertyTagFrameDelay), 0u);
     EXPECT_EQ(still.GetLastStatus(), PropertyNotFound);
+}
+
 }

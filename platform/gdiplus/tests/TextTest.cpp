@@ -18,8 +18,6 @@ std::vector<char> ReadFile(const char* path)
     return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-}
-
 TEST_F(FontTest, FamilyMustMatchTheRequestedName)
 {
     FontFamily openSans(L"Open Sans");
@@ -190,4 +188,6 @@ TEST_F(FontTest, PathsOfLinesArcsAndText)
     EXPECT_GT(glyphs.Height, 10);
     FontFamily missing(L"No Such Face");
     EXPECT_EQ(text.AddString(L"Hi", -1, &missing, 0, 20, RectF(), nullptr), FontFamilyNotFound);
+}
+
 }

@@ -4,7 +4,7 @@ namespace testing_support {
 
 namespace {
 
-    constexpr char kIntrospection[] = R"(<node>
+    constexpr char kPortalIntrospection[] = R"(<node>
   <interface name="org.freedesktop.portal.FileChooser">
     <method name="OpenFile">
       <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
@@ -22,7 +22,7 @@ namespace {
 FakePortal::FakePortal()
 {
     RunOnThread([this] {
-        m_exported = Export("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", kIntrospection);
+        m_exported = Export("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", kPortalIntrospection);
     });
 }
 

@@ -571,13 +571,7 @@ TEST_F(InputTest, InputOutsideAWindowShapeReachesWhatLiesBeneath)
         << "the click raised the lower window; raised again, the whole window counts";
 }
 
-}
-
-namespace {
-
 WPARAM NcActivateValue(Recorder& log, size_t index) { return log.Of(WM_NCACTIVATE).at(index).wParam; }
-
-}
 
 TEST_F(InputTest, OwnersKeepTheirActiveLookBehindTheirToolWindows)
 {
@@ -637,4 +631,6 @@ TEST_F(InputTest, APressOutsideEveryWindowTakesTheActivationAway)
     ASSERT_EQ(log.Count(WM_NCACTIVATE), 1);
     EXPECT_EQ(log.Of(WM_NCACTIVATE).at(0).wParam, static_cast<WPARAM>(FALSE));
     EXPECT_EQ(log.Count(WM_RBUTTONDOWN), 0);
+}
+
 }

@@ -32,8 +32,6 @@ protected:
     std::vector<std::filesystem::path> m_files;
 };
 
-}
-
 TEST_F(ImageLoadingTest, LoadsFilesAndThumbnails)
 {
     const CString png = Write("strip.png", testimages::Png(testimages::Checker(40, 10, 0xFFFF0000, 0xFF0000FF)));
@@ -82,4 +80,6 @@ TEST_F(ImageLoadingTest, IconFilesGiveTheirIcon)
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_EQ(MRender::LoadIconFromFile(CString(L"/nonexistent/tray.ico")), nullptr);
+}
+
 }

@@ -48,8 +48,6 @@ protected:
     std::wstring m_other;
 };
 
-}
-
 TEST_F(MImageListTest, AppendsAndInsertsByIndex)
 {
     MImageList list;
@@ -123,4 +121,6 @@ TEST_F(MImageListTest, DrawsTheFirstFrameStretchedOrAGivenFrameCentred)
     list.DrawItemIcon(graphics, CRect(0, 0, 60, 20), -1, 0);
     EXPECT_EQ(canvas.At(10, 10), 0u);
     EXPECT_EQ(graphics.GetLastStatus(), Gdiplus::Ok);
+}
+
 }

@@ -40,8 +40,6 @@ std::unique_ptr<Gdiplus::Bitmap> NinePartStrip()
 
 std::uint32_t PartColour(int column, int row) { return 0xFF000000 | ((column * 3 + row + 1) * 0x1C0000) | 0x40; }
 
-}
-
 TEST_F(MRenderTest, NineSliceSlicesLandWhereTheTableSays)
 {
     auto strip = NinePartStrip();
@@ -354,4 +352,6 @@ TEST_F(MRenderTest, GradientBindsTheBlendFunctionsOfThisProcess)
     ASSERT_NE(msimg32, nullptr);
     EXPECT_NE(GetProcAddress(msimg32, "AlphaBlend"), nullptr);
     EXPECT_NE(GetProcAddress(msimg32, "GradientFill"), nullptr);
+}
+
 }

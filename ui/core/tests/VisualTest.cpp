@@ -86,8 +86,6 @@ std::unique_ptr<Gdiplus::Bitmap> SkinStrip()
     return strip;
 }
 
-}
-
 TEST_F(VisualTest, SkinFrames)
 {
     Canvas canvas(260, 150);
@@ -175,4 +173,6 @@ TEST_F(VisualTest, Text)
         DT_WORDBREAK | DT_CENTER);
     DeleteObject(font);
     ExpectMatchesReference("text", canvas);
+}
+
 }

@@ -1,0 +1,223 @@
+#include "app/e2e/Desktop.h"
+
+#include "platform/display/x11/tests/OpenboxSession.h"
+#include "platform/display/x11/tests/XvfbServer.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+
+namespace e2e {
+
+namespace {
+
+    // Steps of a drag, so that the program sees the pointer travel and not jump.
+    constexpr int kDragSteps = 8;
+    constexpr int kWheelUp = 4;
+    constexpr int kWheelDown = 5;
+    constexpr long kNetWmStateAdd = 1;
+    constexpr long kNetWmStateRemove = 0;
+    // Messages from pagers and taskbars, which stand for the user.
+    constexpr long kSourceIndication = 2;
+
+    // Windows come and go while a test looks at them: their errors are not the test's.
+    int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+}
+
+Desktop::Desktop(int width, int height)
+    : m_width(width)
+    , m_height(height)
+    , m_server(std::make_unique<testing_support::XvfbServer>(width, height))
+{
+    if (!m_server->Running())
+        return;
+    XSetErrorHandler(IgnoreError);
+    m_connection = XOpenDisplay(m_server->Name().c_str());
+    if (!m_connection)
+        return;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_connection, &event, &error, &major, &minor)) {
+        XCloseDisplay(m_connection);
+        m_connection = nullptr;
+        return;
+    }
+    m_windowManager = std::make_unique<testing_support::OpenboxSession>(m_server->Name());
+}
+
+Desktop::~Desktop()
+{
+    m_windowManager.reset();
+    if (m_connection)
+        XCloseDisplay(m_connection);
+}
+
+bool Desktop::Ready() const { return m_connection && m_windowManager && m_windowManager->Running(); }
+
+const std::string& Desktop::DisplayName() const { return m_server->Name(); }
+
+void Desktop::Sync() const { XSync(m_connection, False); }
+
+void Desktop::MoveTo(Point screen)
+{
+    XTestFakeMotionEvent(m_connection, DefaultScreen(m_connection), screen.x, screen.y, CurrentTime);
+    Sync();
+}
+
+void Desktop::Press(int button)
+{
+    XTestFakeButtonEvent(m_connection, static_cast<unsigned int>(button), True, CurrentTime);
+    Sync();
+}
+
+void Desktop::Release(int button)
+{
+    XTestFakeButtonEvent(m_connection, static_cast<unsigned int>(button), False, CurrentTime);
+    Sync();
+}
+
+void Desktop::Click(Point screen, int button)
+{
+    MoveTo(screen);
+    Press(button);
+    Release(button);
+}
+
+void Desktop::DoubleClick(Point screen)
+{
+    Click(screen);
+    Press();
+    Release();
+}
+
+void Desktop::Drag(Point from, Point to)
+{
+    MoveTo(from);
+    Press();
+    for (int step = 1; step <= kDragSteps; ++step)
+        MoveTo({ from.x + (to.x - from.x) * step / kDragSteps, from.y + (to.y - from.y) * step / kDragSteps });
+    Release();
+}
+
+void Desktop::Wheel(Point screen, int clicks)
+{
+    MoveTo(screen);
+    const int button = clicks < 0 ? kWheelDown : kWheelUp;
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        Press(button);
+        Release(button);
+    }
+}
+
+unsigned int Desktop::KeyCodeOf(const std::string& name) const
+{
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    return symbol == NoSymbol ? 0 : XKeysymToKeycode(m_connection, symbol);
+}
+
+void Desktop::PressKey(const std::string& key, const std::vector<std::string>& modifiers)
+{
+    for (const std::string& modifier : modifiers)
+        XTestFakeKeyEvent(m_connection, KeyCodeOf(modifier), True, CurrentTime);
+    const unsigned int code = KeyCodeOf(key);
+    XTestFakeKeyEvent(m_connection, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_connection, code, False, CurrentTime);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+        XTestFakeKeyEvent(m_connection, KeyCodeOf(*modifier), False, CurrentTime);
+    Sync();
+}
+
+void Desktop::Type(const std::string& text)
+{
+    const unsigned int shift = KeyCodeOf("Shift_L");
+    for (char character : text) {
+        // Printable ASCII characters are their own key symbols.
+        const KeySym symbol = static_cast<unsigned char>(character);
+        const ::KeyCode code = XKeysymToKeycode(m_connection, symbol);
+        if (!code)
+            continue;
+        const bool shifted = XkbKeycodeToKeysym(m_connection, code, 0, 0) != symbol;
+        if (shifted)
+            XTestFakeKeyEvent(m_connection, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_connection, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_connection, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(m_connection, shift, False, CurrentTime);
+    }
+    Sync();
+}
+
+Point Desktop::PointerPosition() const
+{
+    Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_connection, DefaultRootWindow(m_connection), &root, &child, &x, &y, &windowX, &windowY, &mask);
+    return { x, y };
+}
+
+Point Desktop::ToScreen(XWindow window, Point client) const
+{
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(m_connection, window, DefaultRootWindow(m_connection), client.x, client.y, &x, &y, &child);
+    return { x, y };
+}
+
+bool Desktop::IsMapped(XWindow window) const
+{
+    XWindowAttributes attributes;
+    return window && XGetWindowAttributes(m_connection, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool Desktop::RequestMaximized(XWindow window, bool maximized)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_connection, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximized ? kNetWmStateAdd : kNetWmStateRemove;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = kSourceIndication;
+    const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Sync();
+    return sent != 0;
+}
+
+Image Desktop::Capture(XWindow window) const
+{
+    Image image;
+    XWindowAttributes attributes;
+    Sync();
+    if (!window || !XGetWindowAttributes(m_connection, window, &attributes) || attributes.map_state != IsViewable)
+        return image;
+    XImage* shown = XGetImage(m_connection, window, 0, 0, static_cast<unsigned int>(attributes.width),
+        static_cast<unsigned int>(attributes.height), AllPlanes, ZPixmap);
+    if (!shown)
+        return image;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.reserve(static_cast<size_t>(image.width) * image.height);
+    // Xvfb's 24-bit screens keep a pixel in 32 bits, 0x00RRGGBB in the host's order: rows copy as they are.
+    const bool direct = shown->bits_per_pixel == 32 && shown->byte_order == LSBFirst && shown->red_mask == 0xFF0000
+        && shown->green_mask == 0xFF00 && shown->blue_mask == 0xFF;
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row
+            = reinterpret_cast<const std::uint32_t*>(shown->data + static_cast<ptrdiff_t>(y) * shown->bytes_per_line);
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = direct ? row[x] : XGetPixel(shown, x, y);
+            image.pixels.push_back(static_cast<std::uint32_t>(pixel & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(shown);
+    return image;
+}
+
+Image Desktop::CaptureScreen() const { return Capture(DefaultRootWindow(m_connection)); }
+
+}

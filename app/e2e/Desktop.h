@@ -1,0 +1,74 @@
+#pragma once
+
+// A desktop of its own for each end-to-end test: a private Xvfb on a display number the server picks
+// (-displayfd), openbox as its window manager, and a connection of the test's own that drives the
+// pointer and the keyboard through XTest and reads what the server shows.
+#include "app/e2e/Geometry.h"
+#include "app/e2e/Screenshot.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace testing_support {
+class OpenboxSession;
+class XvfbServer;
+}
+
+namespace e2e {
+
+// An X window id.
+using XWindow = unsigned long;
+
+class Desktop {
+public:
+    explicit Desktop(int width = 1920, int height = 1080);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // The server, the window manager and the test's connection are up.
+    bool Ready() const;
+    // ":N", for the DISPLAY of the programs started on it.
+    const std::string& DisplayName() const;
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // Input as a person gives it, at screen coordinates; each call returns once the server has it.
+    void MoveTo(Point screen);
+    void Press(int button = 1);
+    void Release(int button = 1);
+    void Click(Point screen, int button = 1);
+    void DoubleClick(Point screen);
+    // Press at one point, move there in steps, release.
+    void Drag(Point from, Point to);
+    void Wheel(Point screen, int clicks);
+    // Printable ASCII, typed key by key with Shift where the keyboard needs it.
+    void Type(const std::string& text);
+    // A key by its X name ("Return", "Escape", "a", "F5") with modifiers held ("Control_L", "Shift_L").
+    void PressKey(const std::string& key, const std::vector<std::string>& modifiers = {});
+    Point PointerPosition() const;
+
+    // The window's client point on the screen.
+    Point ToScreen(XWindow window, Point client) const;
+    bool IsMapped(XWindow window) const;
+    // Asks the window manager to maximise or restore the window, as its title bar button does.
+    bool RequestMaximized(XWindow window, bool maximized);
+    // The window's pixels as the server shows them; empty when it cannot be read.
+    Image Capture(XWindow window) const;
+    Image CaptureScreen() const;
+
+private:
+    void Sync() const;
+    unsigned int KeyCodeOf(const std::string& name) const;
+
+    int m_width;
+    int m_height;
+    std::unique_ptr<testing_support::XvfbServer> m_server;
+    _XDisplay* m_connection = nullptr;
+    std::unique_ptr<testing_support::OpenboxSession> m_windowManager;
+};
+
+}

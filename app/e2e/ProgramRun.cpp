@@ -1,0 +1,391 @@
+#include "app/e2e/ProgramRun.h"
+
+#include "app/window/LayoutAnswers.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+    // Long enough between two captures that a paint under way shows as a change.
+    constexpr std::chrono::milliseconds kStillInterval { 150 };
+
+    const char* LocaleOf(int language) { return language == 2052 ? "zh_CN.UTF-8" : "en_US.UTF-8"; }
+
+    std::optional<Placement> ParsePlacement(const std::optional<std::string>& answer)
+    {
+        if (!answer)
+            return std::nullopt;
+        std::istringstream words(*answer);
+        std::string ok;
+        int visible = 0;
+        Placement place;
+        if (!(words >> ok >> visible >> place.rect.left >> place.rect.top >> place.rect.right >> place.rect.bottom)
+            || ok != "ok")
+            return std::nullopt;
+        place.visible = visible != 0;
+        return place;
+    }
+
+    // Starts the program with the environment; standard output and error go to the descriptor.
+    pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+        const std::vector<std::string>& environment, int output)
+    {
+        std::vector<char*> argv { const_cast<char*>(program.c_str()) };
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& entry : environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The program goes with the test, also when the test dies without cleaning up.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            dup2(output, 1);
+            dup2(output, 2);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}
+
+ProgramRun::ProgramRun(Desktop& desktop, ProgramOptions options)
+    : m_desktop(desktop)
+    , m_options(std::move(options))
+    , m_program(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vextor-mouse")
+{
+    char pattern[] = "/tmp/vextor-e2e-XXXXXX";
+    if (!mkdtemp(pattern))
+        return;
+    m_folder = pattern;
+    std::filesystem::create_directories(HomeFolder());
+    std::filesystem::create_directories(RuntimeFolder());
+    chmod(RuntimeFolder().c_str(), 0700);
+}
+
+ProgramRun::~ProgramRun()
+{
+    m_layout.reset();
+    if (m_pid > 0 && !m_exitCode) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (!m_folder.empty())
+        std::filesystem::remove_all(m_folder);
+}
+
+std::vector<std::string> ProgramRun::Environment() const
+{
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const char* gone : { "XDG_STATE_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "DBUS_SESSION_BUS_ADDRESS",
+             "LC_ALL", "LANGUAGE", "WAYLAND_DISPLAY" })
+        variables.erase(gone);
+    const std::filesystem::path home = HomeFolder();
+    variables["HOME"] = home;
+    variables["XDG_DATA_HOME"] = home / ".local/share";
+    variables["XDG_CONFIG_HOME"] = home / ".config";
+    variables["XDG_CACHE_HOME"] = home / ".cache";
+    variables["XDG_RUNTIME_DIR"] = RuntimeFolder();
+    variables["DISPLAY"] = m_desktop.DisplayName();
+    variables["LANG"] = "C.UTF-8";
+    variables["LC_MESSAGES"] = LocaleOf(m_options.language);
+    // The process ends from inside its loop with threads still waiting: no leak report for those.
+    variables["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::vector<std::string> environment;
+    for (const auto& [name, value] : variables)
+        environment.push_back(name + "=" + value);
+    return environment;
+}
+
+bool ProgramRun::Start()
+{
+    if (m_folder.empty() || m_pid > 0)
+        return false;
+    std::vector<std::string> arguments = m_options.arguments;
+    if (m_options.hidden)
+        arguments.push_back("-hide");
+    const int log = open((m_folder / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log < 0)
+        return false;
+    m_pid = Spawn(m_program, arguments, Environment(), log);
+    close(log);
+    if (m_pid <= 0)
+        return false;
+    m_layout.emplace(LayoutSocketPath(RuntimeFolder(), m_pid));
+    return true;
+}
+
+bool ProgramRun::Running() { return m_pid > 0 && !WaitForExit(std::chrono::milliseconds(0)); }
+
+std::string ProgramRun::Log() const
+{
+    std::ifstream file(m_folder / "program.log");
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::optional<WindowState> ProgramRun::Window()
+{
+    if (!m_layout)
+        return std::nullopt;
+    const auto answer = m_layout->Ask("window");
+    if (!answer)
+        return std::nullopt;
+    std::istringstream words(*answer);
+    std::string ok;
+    int shown = 0, maximized = 0, minimized = 0;
+    WindowState state;
+    if (!(words >> ok >> shown >> maximized >> minimized >> state.width >> state.height >> state.xwindow) || ok != "ok")
+        return std::nullopt;
+    state.shown = shown != 0;
+    state.maximized = maximized != 0;
+    state.minimized = minimized != 0;
+    return state;
+}
+
+bool ProgramRun::WaitForWindow(std::chrono::milliseconds limit)
+{
+    // An unpainted window shows black on Xvfb: the title bar's drawn pixels tell the frame is there.
+    return WaitUntil(
+        [this] {
+            const auto state = Window();
+            if (!state || !state->shown || !m_desktop.IsMapped(state->xwindow))
+                return false;
+            const Image picture = m_desktop.Capture(state->xwindow);
+            return !picture.Empty() && picture.At(picture.width / 2, 1) != 0;
+        },
+        limit);
+}
+
+std::optional<Placement> ProgramRun::Answered(const std::string& request)
+{
+    return m_layout ? ParsePlacement(m_layout->Ask(request)) : std::nullopt;
+}
+
+std::optional<Placement> ProgramRun::Control(const std::string& path) { return Answered("control " + path); }
+
+std::optional<Placement> ProgramRun::Item(const std::string& path, int index)
+{
+    return Answered("item " + path + " " + std::to_string(index));
+}
+
+bool ProgramRun::WaitUntilVisible(const std::string& path, bool visible, std::chrono::milliseconds limit)
+{
+    return WaitUntil(
+        [&] {
+            const auto place = Control(path);
+            return place && place->visible == visible;
+        },
+        limit);
+}
+
+std::optional<Point> ProgramRun::ToScreen(Point client)
+{
+    const auto state = Window();
+    if (!state || !state->xwindow)
+        return std::nullopt;
+    return m_desktop.ToScreen(state->xwindow, client);
+}
+
+bool ProgramRun::MoveToPlace(const std::optional<Placement>& place)
+{
+    if (!place || !place->visible)
+        return false;
+    const auto screen = ToScreen(place->rect.Centre());
+    if (!screen)
+        return false;
+    m_desktop.MoveTo(*screen);
+    return true;
+}
+
+bool ProgramRun::ClickAt(const std::optional<Placement>& place)
+{
+    if (!MoveToPlace(place))
+        return false;
+    m_desktop.Press();
+    m_desktop.Release();
+    return true;
+}
+
+bool ProgramRun::Click(const std::string& path) { return ClickAt(Control(path)); }
+
+bool ProgramRun::ClickItem(const std::string& path, int index) { return ClickAt(Item(path, index)); }
+
+bool ProgramRun::DoubleClick(const std::string& path)
+{
+    if (!ClickAt(Control(path)))
+        return false;
+    m_desktop.Press();
+    m_desktop.Release();
+    return true;
+}
+
+bool ProgramRun::MoveTo(const std::string& path) { return MoveToPlace(Control(path)); }
+
+bool ProgramRun::MoveToItem(const std::string& path, int index) { return MoveToPlace(Item(path, index)); }
+
+bool ProgramRun::Drag(const std::string& from, const std::string& to)
+{
+    const auto start = Control(from);
+    const auto end = Control(to);
+    if (!start || !start->visible || !end || !end->visible)
+        return false;
+    const auto startOnScreen = ToScreen(start->rect.Centre());
+    const auto endOnScreen = ToScreen(end->rect.Centre());
+    if (!startOnScreen || !endOnScreen)
+        return false;
+    m_desktop.Drag(*startOnScreen, *endOnScreen);
+    return true;
+}
+
+bool ProgramRun::SetMaximized(bool maximized)
+{
+    const auto before = Window();
+    if (!before || !m_desktop.RequestMaximized(before->xwindow, maximized))
+        return false;
+    // With no panel on the test's desktop, a maximised window covers the screen.
+    return WaitUntil([&] {
+        const auto state = Window();
+        const bool screenSized = state && state->width == m_desktop.Width() && state->height == m_desktop.Height();
+        return state && screenSized == maximized;
+    });
+}
+
+Image ProgramRun::Capture()
+{
+    const auto state = Window();
+    return state ? m_desktop.Capture(state->xwindow) : Image();
+}
+
+Image ProgramRun::StillPicture(std::chrono::milliseconds limit)
+{
+    Image previous;
+    Image current;
+    WaitUntil(
+        [&] {
+            previous = std::move(current);
+            current = Capture();
+            return !current.Empty() && current == previous;
+        },
+        limit, kStillInterval);
+    return current;
+}
+
+std::filesystem::path ProgramRun::Screenshot(const std::string& name) { return SavePng(StillPicture(), name); }
+
+std::filesystem::path ProgramRun::DataFolder() const
+{
+    return HomeFolder() / ".local/share" / (std::filesystem::path(kDeviceName).string() + " Files");
+}
+
+std::filesystem::path ProgramRun::DatabaseFile(const std::string& model) const
+{
+    return DataFolder() / "db" / (model + "_data1.db");
+}
+
+std::filesystem::path ProgramRun::SettingsFile() const { return HomeFolder() / ".config/vextor-mouse/registry"; }
+
+std::filesystem::path ProgramRun::AutostartFolder() const { return HomeFolder() / ".config/autostart"; }
+
+std::optional<std::wstring> ProgramRun::Setting(const std::wstring& name) const
+{
+    return ReadSetting(SettingsFile(), std::wstring(L"SOFTWARE\\") + kDeviceName, name);
+}
+
+std::optional<std::vector<DatabaseRow>> ProgramRun::Query(const std::string& model, const std::string& sql) const
+{
+    return QueryDatabase(DatabaseFile(model), sql);
+}
+
+std::optional<int> ProgramRun::WaitForExit(std::chrono::milliseconds limit)
+{
+    if (m_exitCode || m_pid <= 0)
+        return m_exitCode;
+    WaitUntil(
+        [this] {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+                return false;
+            m_exitCode = ExitCodeOf(status);
+            return true;
+        },
+        limit);
+    return m_exitCode;
+}
+
+std::optional<int> ProgramRun::Stop(std::chrono::milliseconds limit)
+{
+    if (m_pid <= 0)
+        return std::nullopt;
+    if (!m_exitCode)
+        kill(m_pid, SIGTERM);
+    return WaitForExit(limit);
+}
+
+CommandResult ProgramRun::RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds limit)
+{
+    CommandResult result;
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0)
+        return result;
+    const pid_t pid = Spawn(m_program, arguments, Environment(), pipe[1]);
+    close(pipe[1]);
+    if (pid <= 0) {
+        close(pipe[0]);
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    char buffer[4096];
+    for (;;) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable { pipe[0], POLLIN, 0 };
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t received = read(pipe[0], buffer, sizeof buffer);
+        if (received <= 0)
+            break;
+        result.output.append(buffer, static_cast<size_t>(received));
+    }
+    close(pipe[0]);
+    int status = 0;
+    const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+        std::max(std::chrono::milliseconds(0),
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return result;
+    }
+    result.exitCode = ExitCodeOf(status);
+    return result;
+}
+
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+// One run of the program under test, started from the build folder on a test's desktop as a new user
+// would start it: a fresh home, XDG and runtime folder of its own, against the simulated mouse unless
+// told otherwise. The test finds the controls through the program's layout answers, gives input where
+// they are, waits for states, takes screenshots, reads what the program stored and ends it.
+#include "app/e2e/Desktop.h"
+#include "app/e2e/LayoutClient.h"
+#include "app/e2e/StoredState.h"
+#include "app/e2e/Waiting.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ProgramOptions {
+    std::vector<std::string> arguments { "--simulated-mouse" };
+    // The desktop's language at the first start (1033 English, 2052 Chinese); the program takes it
+    // when it has no stored choice yet.
+    int language = 1033;
+    // Starts to the notification area ("-hide").
+    bool hidden = false;
+};
+
+// Where a control is laid out, in the window's client coordinates.
+struct Placement {
+    bool visible = false;
+    Rect rect;
+};
+
+struct WindowState {
+    bool shown = false;
+    bool maximized = false;
+    bool minimized = false;
+    int width = 0;
+    int height = 0;
+    XWindow xwindow = 0;
+};
+
+struct CommandResult {
+    // The exit code; -1 when the command did not end in time or was killed by a signal.
+    int exitCode = -1;
+    std::string output;
+};
+
+class ProgramRun {
+public:
+    // The device name of the configuration file: the name of the program's settings key and data folder.
+    static constexpr const wchar_t* kDeviceName = L"Vextor Mouse";
+    static constexpr std::chrono::milliseconds kStartTime { 60000 };
+
+    explicit ProgramRun(Desktop& desktop, ProgramOptions options = {});
+    // Kills a program still running and removes the run's folders.
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool Start();
+    pid_t Pid() const { return m_pid; }
+    bool Running();
+    // What the program wrote to its standard output and error so far.
+    std::string Log() const;
+
+    // Waits until the main window shows on the desktop with its frame painted.
+    bool WaitForWindow(std::chrono::milliseconds limit = kStartTime);
+    std::optional<WindowState> Window();
+    // A control by its path ("48", or "54/245" inside the control 54); nothing when it is not there.
+    std::optional<Placement> Control(const std::string& path);
+    // A tab of a tab strip or a card of the device list.
+    std::optional<Placement> Item(const std::string& path, int index);
+    bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
+
+    // Input at the centre of a visible control's laid-out rectangle; false when it is not shown.
+    bool Click(const std::string& path);
+    bool ClickItem(const std::string& path, int index);
+    bool DoubleClick(const std::string& path);
+    bool MoveTo(const std::string& path);
+    bool MoveToItem(const std::string& path, int index);
+    bool Drag(const std::string& from, const std::string& to);
+    // The window's client point on the screen.
+    std::optional<Point> ToScreen(Point client);
+    // Through the window manager; waits until the window has the size that goes with the state.
+    bool SetMaximized(bool maximized);
+
+    // The window as the server shows it.
+    Image Capture();
+    // Waits until the window's picture holds still (two captures a moment apart alike), and returns it.
+    Image StillPicture(std::chrono::milliseconds limit = kDefaultWait);
+    // Saves the still window as <screenshot folder>/<name>.png; the file, empty when it failed.
+    std::filesystem::path Screenshot(const std::string& name);
+
+    std::filesystem::path HomeFolder() const { return m_folder / "home"; }
+    std::filesystem::path RuntimeFolder() const { return m_folder / "runtime"; }
+    std::filesystem::path DataFolder() const;
+    std::filesystem::path DatabaseFile(const std::string& model) const;
+    std::filesystem::path SettingsFile() const;
+    std::filesystem::path AutostartFolder() const;
+    // A value of the program's settings key, as text.
+    std::optional<std::wstring> Setting(const std::wstring& name) const;
+    std::optional<std::vector<DatabaseRow>> Query(const std::string& model, const std::string& sql) const;
+
+    // Asks the program to end as the desktop does at the end of a session (SIGTERM); its exit code.
+    std::optional<int> Stop(std::chrono::milliseconds limit = kDefaultWait);
+    // The exit code once the program ended by itself; -1 for a program killed by a signal.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit = kDefaultWait);
+    // The program of the build started once more with these arguments in this run's environment (a
+    // second start, the simulated mouse's control command), waited for and its output collected.
+    CommandResult RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds limit = kDefaultWait);
+
+private:
+    std::vector<std::string> Environment() const;
+    std::optional<Placement> Answered(const std::string& request);
+    bool ClickAt(const std::optional<Placement>& place);
+    bool MoveToPlace(const std::optional<Placement>& place);
+
+    Desktop& m_desktop;
+    ProgramOptions m_options;
+    std::filesystem::path m_folder;
+    std::filesystem::path m_program;
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+    std::optional<LayoutClient> m_layout;
+};
+
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Where the main window's controls are laid out, told to end-to-end tests of a test build so that
+// they click a control where it is at any window size. The shipped program answers nothing.
+//
+// A test connects to LayoutSocketPath(pid) and sends one request per line; each gets one line back. One
+// client is served at a time, until it hangs up.
+//   window                      ok <shown> <maximised> <minimised> <client width> <client height> <x window>
+//   control <path>              ok <visible> <left> <top> <right> <bottom>
+//   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
+// A path is a control id, or ids from an outer control inward ("54/245") where an id repeats; an item
+// is a tab of a tab strip or a card of the device list. Rectangles are in client coordinates; visible
+// means the control and every control around it show in a shown window. "none" answers what is not
+// there, "error <reason>" a request it cannot read. The X window is 0 without an X server.
+#include <memory>
+#include <string>
+
+#include <sys/types.h>
+
+namespace DUI {
+class MDialog;
+}
+
+class LayoutAnswers {
+public:
+    virtual ~LayoutAnswers() = default;
+};
+
+inline std::string LayoutSocketPath(const std::string& runtimeFolder, pid_t pid)
+{
+    return runtimeFolder + "/vextor-mouse-layout-" + std::to_string(pid) + ".sock";
+}
+
+// Starts answering for the window until the result is destroyed; null in the shipped program, and
+// when there is no runtime folder to listen in.
+std::unique_ptr<LayoutAnswers> AnswerLayoutQueries(DUI::MDialog& window);
+
+// The answer to one request, read on the window's thread.
+std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request);

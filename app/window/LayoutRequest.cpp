@@ -1,0 +1,142 @@
+#include "app/window/LayoutAnswers.h"
+
+#include "platform/window/Display.h"
+#include "platform/window/WinUser.h"
+#include "ui/controls/MTabCtrl.h"
+#include "ui/core/MDialog.h"
+#include "ui/device/CDeviceList.h"
+// Last: Xlib's macros (Status, None) would clash with the names above.
+#include "platform/display/x11/X11Display.h"
+
+#include <charconv>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::optional<unsigned long> ParseNumber(const std::string& text)
+{
+    unsigned long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "54/245": the ids 54 and 245; nothing when a step is not a number.
+std::optional<std::vector<UINT>> ParsePath(const std::string& path)
+{
+    std::vector<UINT> ids;
+    std::stringstream steps(path);
+    for (std::string step; std::getline(steps, step, '/');) {
+        const auto id = ParseNumber(step);
+        if (!id)
+            return std::nullopt;
+        ids.push_back(static_cast<UINT>(*id));
+    }
+    if (ids.empty())
+        return std::nullopt;
+    return ids;
+}
+
+// The control of the last id, searched inside the one found for the id before it.
+DUI::MControl* Find(DUI::MDialog& window, const std::vector<UINT>& ids)
+{
+    DUI::MControl* found = nullptr;
+    for (UINT id : ids) {
+        found = found ? found->GetControl(id) : window.GetControl(id);
+        if (!found)
+            return nullptr;
+    }
+    return found;
+}
+
+bool ShowsOnScreen(DUI::MDialog& window, DUI::MControl& control)
+{
+    if (!IsWindowVisible(window.GetSafeHwnd()) || IsIconic(window.GetSafeHwnd()))
+        return false;
+    for (DUI::MControl* each = &control; each; each = dynamic_cast<DUI::MControl*>(each->GetParantObject())) {
+        if (!each->IsVisible())
+            return false;
+    }
+    return true;
+}
+
+// A tab of a tab strip or a card of the device list, in client coordinates; empty when there is none.
+CRect ItemRect(DUI::MControl& control, int index)
+{
+    if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(&control)) {
+        const DUI::TabItemInfo* tab = tabs->GetItemInfo(index);
+        return tab && tab->visible ? CRect(tab->itemRect) : CRect();
+    }
+    if (auto* list = dynamic_cast<DUI::CDeviceList*>(&control)) {
+        CRect card = list->GetCardRect(index);
+        if (!card.IsRectEmpty())
+            card.OffsetRect(list->GetRect().left, list->GetRect().top);
+        return card;
+    }
+    return CRect();
+}
+
+std::string Placement(bool visible, const CRect& rect)
+{
+    std::ostringstream answer;
+    answer << "ok " << (visible ? 1 : 0) << ' ' << rect.left << ' ' << rect.top << ' ' << rect.right << ' '
+           << rect.bottom;
+    return answer.str();
+}
+
+unsigned long XWindowOf(HWND window)
+{
+    auto* x11 = dynamic_cast<platform::x11::X11Display*>(&platform::CurrentDisplay());
+    return x11 ? x11->XWindowOf(x11->NativeOf(window)) : 0;
+}
+
+std::string WindowState(DUI::MDialog& window)
+{
+    HWND handle = window.GetSafeHwnd();
+    CRect client;
+    GetClientRect(handle, &client);
+    std::ostringstream answer;
+    answer << "ok " << (IsWindowVisible(handle) ? 1 : 0) << ' ' << (IsZoomed(handle) ? 1 : 0) << ' '
+           << (IsIconic(handle) ? 1 : 0) << ' ' << client.Width() << ' ' << client.Height() << ' ' << XWindowOf(handle);
+    return answer.str();
+}
+
+}
+
+std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request)
+{
+    std::istringstream words(request);
+    std::string verb;
+    std::string path;
+    std::string extra;
+    words >> verb >> path;
+    if (verb == "window" && path.empty())
+        return WindowState(window);
+    if (verb != "control" && verb != "item")
+        return "error unknown request";
+    const auto ids = ParsePath(path);
+    if (!ids)
+        return "error a path is control ids joined by /";
+    std::optional<unsigned long> index;
+    if (verb == "item") {
+        std::string indexText;
+        words >> indexText;
+        index = ParseNumber(indexText);
+        if (!index)
+            return "error an item needs its index";
+    }
+    if (words >> extra)
+        return "error too many words";
+    DUI::MControl* control = Find(window, *ids);
+    if (!control)
+        return "none";
+    if (!index)
+        return Placement(ShowsOnScreen(window, *control), control->GetRect());
+    const CRect item = ItemRect(*control, static_cast<int>(*index));
+    if (item.IsRectEmpty())
+        return "none";
+    return Placement(ShowsOnScreen(window, *control), item);
+}

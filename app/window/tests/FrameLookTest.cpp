@@ -1,0 +1,209 @@
+// What a person sees of the main window: texts that fit, corners and marks in the skin's colours.
+#include "app/window/tests/MainFrameFixture.h"
+
+#include "ui/controls/MTabCtrl.h"
+#include "ui/controls/MText.h"
+#include "ui/device/CDeviceList.h"
+
+#include <memory>
+#include <string>
+
+namespace windowtest {
+namespace {
+
+    constexpr INT kNoWrap = 0x1800;
+    // The offsets of a vertical tab's text inside its tab.
+    constexpr int kTabTextLeft = 70;
+
+    // The extent of the text in the control's font, laid out as the controls lay out their titles: on
+    // one line, or wrapped at the width given.
+    Gdiplus::SizeF Measure(DUI::MControlFont& control, const CString& text, float wrapWidth = 0)
+    {
+        std::unique_ptr<Gdiplus::FontFamily> installed;
+        Gdiplus::FontFamily* family = control.GetFontFamily(control.GetTextFont());
+        if (!family) {
+            installed = std::make_unique<Gdiplus::FontFamily>(control.GetTextFont());
+            family = installed.get();
+        }
+        Gdiplus::Font font(
+            family, static_cast<Gdiplus::REAL>(control.GetFontWidth()), control.GetFontStyle(), Gdiplus::UnitPixel);
+        Gdiplus::Bitmap canvas(1, 1);
+        Gdiplus::Graphics graphics(&canvas);
+        Gdiplus::StringFormat format;
+        format.SetFormatFlags(wrapWidth > 0 ? 0 : kNoWrap);
+        Gdiplus::RectF bounds;
+        graphics.MeasureString(text, text.GetLength(), &font,
+            Gdiplus::RectF(0, 0, wrapWidth > 0 ? wrapWidth : 10000.0f, 10000.0f), &format, &bounds);
+        return { bounds.Width, bounds.Height };
+    }
+
+    struct TextPlace {
+        std::string name;
+        DUI::MControlFont* control;
+        CString text;
+        CRect box;
+        bool wraps = false;
+    };
+
+    class FrameLookTest : public MainFrameTest {
+    protected:
+        // Every text of the frame, the home page and the device settings page with the box it is drawn in;
+        // the device state with each of its three texts, the tabs with the strip's font.
+        std::vector<TextPlace> TextPlaces()
+        {
+            DeviceMainDlg& w = *m_frame;
+            std::vector<TextPlace> places;
+            auto title = [&](const char* name, DUI::MControlFont* control) {
+                places.push_back({ name, control, control->GetTitle(), control->GetRect() });
+            };
+            title("caption 35", w.m_caption_text);
+            title("version 36", w.m_version_text);
+            title("status 37", w.m_status_text);
+            for (int id : { 50, 51, 52 }) {
+                places.push_back({ "device state 44, text " + std::to_string(id), w.m_device_state_text, Text(id),
+                    w.m_device_state_text->GetRect() });
+            }
+            // The profile button's title rectangle, which the frame gives it.
+            places.push_back(
+                { "profile 45", w.m_profile_button, w.m_profile_button->GetTitle(), CRect(0, 0, 130, 26) });
+            places.push_back({ "no device 58", w.m_no_device_text, w.m_no_device_text->GetTitle(),
+                w.m_no_device_text->GetRect(), true });
+            title("device page title 191", w.m_settings_title);
+            title("firmware row 240", w.m_fw_version_text);
+            title("firmware state 243", w.m_fw_update_text);
+            title("firmware button 245", w.m_fw_update_button);
+            title("reset row 242", w.m_reset_label);
+            title("reset button 247", w.m_settings_reset_button);
+            DUI::MTabCtrl& tabs = *w.m_tab_strip;
+            for (int i = 0; i < tabs.GetItemCount(); ++i) {
+                const DUI::TabItemInfo& tab = *tabs.GetItemInfo(i);
+                CRect box(tab.itemRect);
+                box.left += kTabTextLeft;
+                places.push_back({ "tab " + std::to_string(tab.id), &tabs, tab.text, box });
+            }
+            return places;
+        }
+    };
+
+    TEST_F(FrameLookTest, EveryTextFitsItsBoxInBothLanguagesAtTheDesignSize)
+    {
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            hidsim::Bus::Instance().Reset();
+            PlugWired();
+            OpenFrame();
+            // The first read of the mouse shows its profile's name.
+            ASSERT_TRUE(PumpUntil([this] { return !m_frame->m_profile_button->GetTitle().IsEmpty(); }));
+            for (const TextPlace& place : TextPlaces()) {
+                SCOPED_TRACE(place.name + ": \"" + platform::ToUtf8(place.text.GetString()) + "\"");
+                ASSERT_FALSE(place.text.IsEmpty());
+                ASSERT_FALSE(place.box.IsRectEmpty());
+                const Gdiplus::SizeF extent
+                    = Measure(*place.control, place.text, place.wraps ? static_cast<float>(place.box.Width()) : 0);
+                EXPECT_LE(extent.Width, place.box.Width());
+                EXPECT_LE(extent.Height, place.box.Height());
+            }
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+        }
+    }
+
+    constexpr DWORD kSelectColour = 0xFF4B00;
+
+    // Picks the wired mouse's card as a click does: the tab strip and the device state come up.
+    void PickWiredModel(DeviceMainDlg& window)
+    {
+        window.m_device_list->SetSelectDevice(kWiredModel);
+        window.OnDeviceSelected();
+    }
+
+    TEST_F(FrameLookTest, TheWindowsOutlineIsOneColourRoundItsSquareCorners)
+    {
+        OpenFrame();
+        Paint();
+        SavePng("frame_corners");
+        const int right = 1399;
+        const int bottom = 787;
+        const DWORD edge = Pixel(700, 0);
+        for (int x = 0; x <= right; ++x) {
+            ASSERT_EQ(Pixel(x, 0), edge) << x;
+            ASSERT_EQ(Pixel(x, bottom), edge) << x;
+        }
+        for (int y = 0; y <= bottom; ++y) {
+            ASSERT_EQ(Pixel(0, y), edge) << y;
+            ASSERT_EQ(Pixel(right, y), edge) << y;
+        }
+        // Inside the outline the title and status bars reach the corners.
+        EXPECT_EQ(Pixel(1, 1), Pixel(700, 1));
+        EXPECT_EQ(Pixel(right - 1, 1), Pixel(700, 1));
+        EXPECT_EQ(Pixel(1, bottom - 1), Pixel(700, bottom - 1));
+        EXPECT_EQ(Pixel(right - 1, bottom - 1), Pixel(700, bottom - 1));
+    }
+
+    TEST_F(FrameLookTest, TheConnectionPillAndTheLastTabLeaveNoDarkCorners)
+    {
+        PlugWired();
+        OpenFrame();
+        PickWiredModel(*m_frame);
+        m_frame->m_tab_strip->SetSelectItem(5);
+        Paint();
+        SavePng("frame_pill_and_last_tab");
+        const CRect pill = m_frame->m_device_state_text->GetRect();
+        ASSERT_TRUE(m_frame->m_device_state_text->IsVisible());
+        const DWORD bar = Pixel(pill.left - 3, pill.top);
+        for (CPoint corner : { pill.TopLeft(), CPoint(pill.left, pill.bottom - 1), CPoint(pill.right - 1, pill.top),
+                 CPoint(pill.right - 1, pill.bottom - 1) })
+            EXPECT_EQ(Pixel(corner.x, corner.y), bar)
+                << "the title bar shows at the pill's corner " << corner.x << "," << corner.y;
+
+        // The selected last tab is drawn to its bottom; below it the strip's background goes on.
+        const CRect lastTab(m_frame->m_tab_strip->GetItemInfo(5)->itemRect);
+        const int x = lastTab.left + 150;
+        for (int y = lastTab.top + 5; y < lastTab.bottom; ++y)
+            ASSERT_EQ(Pixel(x, y), Pixel(x, lastTab.top + 4)) << y;
+        EXPECT_EQ(Pixel(x, lastTab.bottom + 1), Pixel(x, lastTab.bottom + 40));
+    }
+
+    TEST_F(FrameLookTest, TheCardsOutlineGoesWhenThePointerLeavesOrThePageChanges)
+    {
+        PlugWired();
+        OpenFrame();
+        Paint();
+        DUI::CDeviceList& list = *m_frame->m_device_list;
+        CRect card = list.GetCardRect(0);
+        ASSERT_FALSE(card.IsRectEmpty());
+        card.OffsetRect(list.GetRect().TopLeft());
+        HWND window = m_frame->GetSafeHwnd();
+        const LPARAM onCard = MAKELPARAM(card.CenterPoint().x, card.CenterPoint().y);
+        auto outlined = [&] {
+            Paint();
+            return Pixel(card.left, card.CenterPoint().y) == kSelectColour;
+        };
+        ASSERT_FALSE(outlined());
+
+        SendMessageW(window, WM_MOUSEMOVE, 0, onCard);
+        ASSERT_TRUE(outlined()) << "the card under the pointer";
+        SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+        EXPECT_FALSE(outlined()) << "the pointer left the window";
+
+        SendMessageW(window, WM_MOUSEMOVE, 0, onCard);
+        ASSERT_TRUE(outlined());
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, onCard);
+        SendMessageW(window, WM_LBUTTONUP, 0, onCard);
+        ASSERT_TRUE(m_frame->m_tab_strip->IsVisible()) << "the click opened the pages";
+        // Back home through the home tab, with the pointer on the strip.
+        const CPoint homeTab = CRect(m_frame->m_tab_strip->GetItemInfo(0)->itemRect).CenterPoint();
+        const LPARAM onHomeTab = MAKELPARAM(homeTab.x, homeTab.y);
+        SendMessageW(window, WM_MOUSEMOVE, 0, onHomeTab);
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, onHomeTab);
+        SendMessageW(window, WM_LBUTTONUP, 0, onHomeTab);
+        ASSERT_TRUE(m_frame->m_home_page->IsVisible());
+        EXPECT_FALSE(outlined()) << "no card is under the pointer";
+        SavePng("frame_home_again");
+    }
+
+}
+}

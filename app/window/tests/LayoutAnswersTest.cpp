@@ -1,0 +1,145 @@
+// The test builds' answers to where the main window's controls are laid out.
+#include "app/window/LayoutAnswers.h"
+#include "app/window/tests/MainFrameFixture.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace windowtest {
+namespace {
+
+    class LayoutAnswersTest : public MainFrameTest {
+    protected:
+        std::string Ask(const std::string& request) { return AnswerLayoutRequest(*m_frame, request); }
+    };
+
+    TEST_F(LayoutAnswersTest, ControlsAndItemsAreFoundWhereTheyAreLaidOutAtEverySize)
+    {
+        PlugWired();
+        OpenFrame();
+        struct Case {
+            const char* request;
+            const char* designSize;
+            const char* smallWindow;
+        };
+        const Case cases[] = {
+            { "window", "ok 1 0 0 1400 788 0", "ok 1 0 0 1200 600 0" },
+            { "control 38", "ok 1 1350 10 1380 40", "ok 1 1150 10 1180 40" },
+            { "control 49", "ok 1 20 80 1380 738", "ok 1 20 80 1180 550" },
+            { "control 56", "ok 1 60 160 1340 688", "ok 1 60 160 1140 500" },
+            // The home page shows without the tab strip, whose tabs keep their places.
+            { "control 48", "ok 0 1 120 191 485", "ok 0 1 120 191 485" },
+            { "item 48 2", "ok 0 1 242 191 302", "ok 0 1 242 191 302" },
+            // A control inside a hidden page, named through its page.
+            { "control 54/245", "ok 0 1025 145 1225 175", "ok 0 836 129 988 152" },
+            { "item 56 0", "ok 1 315 189 1085 659", "ok 1 215 95 985 565" },
+            { "item 56 1", "none", "none" },
+            { "item 48 6", "none", "none" },
+            { "item 38 0", "none", "none" },
+            { "control 999", "none", "none" },
+            { "control 54/999", "none", "none" },
+            { "control", "error a path is control ids joined by /", "" },
+            { "control 4x", "error a path is control ids joined by /", "" },
+            { "control 54//245", "error a path is control ids joined by /", "" },
+            { "item 48", "error an item needs its index", "" },
+            { "control 38 38", "error too many words", "" },
+            { "move 38", "error unknown request", "" },
+        };
+        // The device list places its cards as it draws them.
+        Paint();
+        for (const Case& test : cases)
+            EXPECT_EQ(Ask(test.request), test.designSize) << test.request;
+
+        SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, 1200, 600, SWP_NOZORDER | SWP_NOMOVE);
+        Paint();
+        for (const Case& test : cases) {
+            if (*test.smallWindow) {
+                EXPECT_EQ(Ask(test.request), test.smallWindow) << test.request;
+            }
+        }
+
+        ShowWindow(m_frame->GetSafeHwnd(), SW_HIDE);
+        EXPECT_EQ(Ask("window"), "ok 0 0 0 1200 600 0");
+        EXPECT_EQ(Ask("control 38"), "ok 0 1150 10 1180 40") << "nothing shows in a hidden window";
+    }
+
+    // A client of the socket, on a thread of its own: the answers are made on the window's thread.
+    class SocketClient {
+    public:
+        explicit SocketClient(const std::string& path)
+        {
+            m_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            m_connected = connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        }
+        ~SocketClient() { close(m_socket); }
+
+        bool Connected() const { return m_connected; }
+
+        // Sends the text and reads until the answer has as many lines as asked, or the server hangs up.
+        std::string Exchange(const std::string& text, size_t lines)
+        {
+            [[maybe_unused]] const ssize_t sent = send(m_socket, text.data(), text.size(), MSG_NOSIGNAL);
+            std::string answer;
+            char buffer[256];
+            while (static_cast<size_t>(std::count(answer.begin(), answer.end(), '\n')) < lines) {
+                const ssize_t received = read(m_socket, buffer, sizeof buffer);
+                if (received <= 0)
+                    break;
+                answer.append(buffer, static_cast<size_t>(received));
+            }
+            return answer;
+        }
+
+    private:
+        int m_socket = -1;
+        bool m_connected = false;
+    };
+
+    TEST_F(LayoutAnswersTest, TheSocketInTheRuntimeFolderAnswersEachLineOnTheWindowsThread)
+    {
+        OpenFrame();
+        char pattern[] = "/tmp/vextor-layout-XXXXXX";
+        const std::string runtime = mkdtemp(pattern);
+        const std::string path = LayoutSocketPath(runtime, getpid());
+
+        unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(AnswerLayoutQueries(*m_frame), nullptr) << "no runtime folder, no socket";
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        auto answers = AnswerLayoutQueries(*m_frame);
+        unsetenv("XDG_RUNTIME_DIR");
+        ASSERT_NE(answers, nullptr);
+        EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+        std::string twoAnswers;
+        std::string tooLong;
+        std::atomic<bool> done { false };
+        // The server talks to one client at a time: the first hangs up before the second comes.
+        std::thread client([&] {
+            if (SocketClient first(path); first.Connected())
+                twoAnswers = first.Exchange("control 38\ncontrol 999\n", 2);
+            if (SocketClient second(path); second.Connected())
+                tooLong = second.Exchange(std::string(300, '4'), 1);
+            done = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+        client.join();
+        EXPECT_EQ(twoAnswers, "ok 1 1350 10 1380 40\nnone\n");
+        EXPECT_EQ(tooLong, "error request too long\n");
+
+        answers.reset();
+        EXPECT_FALSE(std::filesystem::exists(path)) << "the socket goes with the answers";
+        std::filesystem::remove_all(runtime);
+    }
+
+}
+}
