@@ -272,8 +272,10 @@ namespace {
         std::vector<TaskCode> TakeQueued()
         {
             std::vector<TaskCode> tasks;
-            while (std::optional<TaskCode> task = m_dialog->m_task_queue.TryPop())
-                tasks.push_back(*task);
+            while (std::optional<WorkItem> item = m_dialog->m_task_queue.TryPop()) {
+                if (item->task)
+                    tasks.push_back(*item->task);
+            }
             return tasks;
         }
     };
@@ -296,6 +298,7 @@ namespace {
             std::wstring interfaceName;
             bool devicesPresent;
             Tasks queued;
+            int arrivalsPending = 0;
         };
         const Case cases[] = {
             { "the receiver's command interface", DBT_DEVICEARRIVAL, NameOf(*receiver, kVid, kReceiverPid, 2), true,
@@ -314,11 +317,14 @@ namespace {
                 {} },
             { "a removal while no device is present", DBT_DEVICEREMOVECOMPLETE,
                 NameOf(*receiver, kVid, kReceiverPid, 2), false, {} },
+            { "a removal while an arrival is yet to find the device", DBT_DEVICEREMOVECOMPLETE,
+                NameOf(*receiver, kVid, kReceiverPid, 2), false, removed, 1 },
             { "another event", 0x8001, NameOf(*receiver, kVid, kReceiverPid, 2), true, {} },
         };
         for (const Case& test : cases) {
             SCOPED_TRACE(test.name);
             m_dialog->m_devices_present = test.devicesPresent;
+            m_dialog->m_arrivals_pending = test.arrivalsPending;
             std::vector<std::byte> block = Broadcast(test.interfaceName);
             EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, test.event, reinterpret_cast<LPARAM>(block.data())), 0);
             EXPECT_EQ(TakeQueued(), test.queued);
