@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/hidsim/Bytes.h"
+#include "tools/hidsim/control/StateText.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,13 @@ public:
 
     static std::uint8_t Checksum(const Bytes& report);
 
+    // What the mouse keeps (its setting groups, battery and charging) and tells about itself, as state
+    // lines under the prefix; LoadState takes back what it keeps and leaves the rest.
+    void SaveState(const std::string& prefix, StateMap& state) const;
+    void LoadState(const std::string& prefix, const StateMap& state);
+    // Told (under the bus's lock) each time the program changes what the mouse keeps.
+    void SetChangeListener(std::function<void()> listener);
+
 private:
     using Handler = std::function<Bytes(const Bytes& report, std::uint8_t linkState)>;
     static Bytes Reply(std::uint8_t command, ReplyStatus status);
@@ -72,6 +80,7 @@ private:
     std::map<std::uint8_t, Bytes> m_settings;
     std::vector<Bytes> m_accepted;
     int m_checksumErrors = 0;
+    std::function<void()> m_changed;
 };
 
 }

@@ -5,9 +5,13 @@
 #include "platform/shell/Dbt.h"
 #include "platform/shell/tests/FakePrograms.h"
 #include "platform/window/Messages.h"
+#include "tools/hidsim/ControlServer.h"
+#include "tools/hidsim/DeviceRegistry.h"
+#include "tools/hidsim/control/ControlClient.h"
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace windowtest {
@@ -332,6 +336,45 @@ namespace {
         EXPECT_TRUE(LogContains("UpdateUSBDevice path: \\\\?\\HID#VID_1209&PID_0002&MI_02#/DEV/HIDRAW"));
         EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0) << "no notice block";
         EXPECT_TRUE(TakeQueued().empty());
+    }
+
+    // The control socket plugs and unplugs as a person does: the window hears of it as the desktop tells of a
+    // real device, and refreshes.
+    TEST_F(DeviceEventTest, TheControlSocketsPlugAndUnplugReachTheWindowAsDeviceNotices)
+    {
+        hidsim::DeviceRegistry devices;
+        devices.Add(
+            "wired", std::make_shared<hidsim::WiredMouse>(kVid, kWiredPid, hidsim::MouseInfo { .deviceId = "M001" }));
+        devices.PlugAsLeft();
+        hidsim::ControlServer server(devices);
+        const std::string socket = m_home.Path() + "/control.sock";
+        std::string error;
+        ASSERT_TRUE(server.Start(socket, error)) << error;
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        const Ids home = { 49, 56, 57, 58 };
+        ASSERT_EQ(VisibleOf(home), (Ids { 49, 56 }));
+
+        // The window's thread serves the notices while the request waits for its answer.
+        auto send = [&socket](const char* request) {
+            return std::async(
+                std::launch::async, [&socket, request] { return hidsim::ControlClient(socket).Send(request); });
+        };
+        auto unplugged = send("unplug wired");
+        ASSERT_TRUE(
+            PumpUntil([&] { return unplugged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_TRUE(unplugged.get().ok);
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_FALSE(m_dialog->m_devices_present);
+        EXPECT_EQ(VisibleOf(home), (Ids { 49, 57, 58 }));
+
+        auto plugged = send("plug wired");
+        ASSERT_TRUE(PumpUntil([&] { return plugged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_TRUE(plugged.get().ok);
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_device_online.load(); }));
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_EQ(VisibleOf(home), (Ids { 49, 56 }));
+        EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
     }
 
     TEST_F(DeviceEventTest, UnplugAndReplugOfTheSimulatedMouseUpdateTheHomePage)
