@@ -77,6 +77,8 @@ void DeviceMainDlg::DeviceArrived()
         std::atomic<int>& pending;
         ~ArrivalEnd() { --pending; }
     } arrivalEnd { m_arrivals_pending };
+    // The refresh closes every interface: their readers end meanwhile.
+    m_hid.StopReading();
     if (!Pause(kArrivalSettleMs))
         return;
     m_link_state = 0;
@@ -93,6 +95,7 @@ void DeviceMainDlg::DeviceArrived()
 
 void DeviceMainDlg::DeviceRemoved()
 {
+    m_hid.StopReading();
     if (!Pause(kRemovalSettleMs))
         return;
     m_link_state = 0;

@@ -164,6 +164,13 @@ void HidDeviceManager::CloseAll()
     m_records.clear();
 }
 
+void HidDeviceManager::StopReading()
+{
+    std::lock_guard guard(m_lock);
+    for (auto& [handle, reader] : m_readers)
+        reader->RequestStop();
+}
+
 void HidDeviceManager::SetOpenFlag(int flag)
 {
     std::lock_guard guard(m_lock);

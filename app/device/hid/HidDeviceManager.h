@@ -60,6 +60,9 @@ public:
     // Opens the supported interfaces and appends their records; the caller runs CloseAll first.
     void EnumerateDevice();
     void CloseAll();
+    // Asks every reader to end ahead of a CloseAll, without waiting: a backend whose reads cannot be woken
+    // ends them within its read time-out, which the caller may spend on a pause of its own.
+    void StopReading();
     void SetOpenFlag(int flag);
     int GetOpenFlag() const;
 
