@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Idle bench (not a test): the program against the simulated mouse (a wired mouse and a receiver with its
 # linked mouse) under a private Xvfb, left alone. Over 30 s it counts the wake-ups of all the process's
-# threads (the change of voluntary plus involuntary context switches in /proc/PID/task/*/status) and the
-# CPU time; median of 5 runs. With --threads it also prints each thread's share of the last run.
+# threads (the change of voluntary plus involuntary context switches in /proc/PID/task/*/status) and their
+# time on the CPU (/proc/PID/task/*/schedstat, in nanoseconds); median of 5 runs. With --threads it also
+# prints each thread's wake-ups in the last run.
 # Usage: scripts/bench-idle.sh [--threads] [path to vextor-mouse]   (default: the tree of scripts/run.sh)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,8 +43,7 @@ mkdir "$home"
 mkdir -m 700 "$runtime"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-clock_ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
 # "tid name switches" for every thread of the process.
 thread_switches() {
     for status in /proc/"$1"/task/*/status; do
@@ -62,17 +62,16 @@ for run in $(seq "$runs"); do
     kill -0 "$pid" 2>/dev/null || { echo "run $run: the program ended" >&2; exit 1; }
     thread_switches "$pid" >"$work/before"
     switches_before=$(total_switches "$pid")
-    ticks_before=$(cpu_ticks "$pid")
+    ns_before=$(cpu_ns "$pid")
     sleep "$idle_seconds"
     switches_after=$(total_switches "$pid")
-    ticks_after=$(cpu_ticks "$pid")
+    ns_after=$(cpu_ns "$pid")
     thread_switches "$pid" >"$work/after"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     pid=""
     wakeups+=($(awk -v n="$((switches_after - switches_before))" -v s="$idle_seconds" 'BEGIN { printf "%.2f", n / s }'))
-    cpu+=($(awk -v t="$((ticks_after - ticks_before))" -v hz="$clock_ticks" -v s="$idle_seconds" \
-        'BEGIN { printf "%.3f", 100 * t / hz / s }'))
+    cpu+=($(awk -v n="$((ns_after - ns_before))" -v s="$idle_seconds" 'BEGIN { printf "%.4f", 100 * n / 1e9 / s }'))
     echo "run $run: ${wakeups[-1]} wake-ups/s, CPU ${cpu[-1]} %"
 done
 

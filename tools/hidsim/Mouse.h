@@ -33,7 +33,8 @@ enum class ReplyStatus : std::uint8_t {
 
 // The mouse's side of the vendor command protocol. A command arrives as a 64-byte report (the report id
 // is not transmitted): byte 0 command, bytes 4 to 30 payload, byte 31 checksum of bytes 4 to 30. An answer
-// is a 64-byte input report: byte 0 command, byte 1 status, data from byte 4 on.
+// is a 64-byte input report: byte 0 command, byte 1 status, data from byte 4 on; so no answer begins with
+// the kind byte of a notification (0xC0, 0xC2), which is how the program tells the two apart.
 // Commands are answered by a table, so that more commands only add entries to it.
 class Mouse {
 public:

@@ -39,6 +39,8 @@ void DeviceReader::Join()
         m_thread.join();
 }
 
+// A reply is taken never to begin with a notification's kind byte (the simulated mouse begins one with its
+// command).
 bool DeviceReader::IsNotification(const Input& input)
 {
     if (input.length == 0)
