@@ -346,6 +346,8 @@ int Bus::Write(hid_device* handle, const unsigned char* data, size_t length)
                 --faults.dropReplies;
                 continue;
             }
+            if (faults.unansweredCommand != 0 && !report.empty() && report[0] == faults.unansweredCommand)
+                continue;
             if (faults.failReplies > 0 && reply.size() > 1) {
                 --faults.failReplies;
                 reply[1] = 0xFF;

@@ -30,6 +30,7 @@ struct Faults {
     int replyDelayMs = 0; // every answer arrives this much later (on the bus's clock)
     std::uint8_t lateCommand = 0; // the answers to this command (byte 0 of the report) arrive lateReplyMs later
     int lateReplyMs = 0;
+    std::uint8_t unansweredCommand = 0; // the answers to this command are lost
     bool failOpen = false; // hid_open_path returns null
 };
 

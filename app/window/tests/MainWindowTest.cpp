@@ -299,6 +299,8 @@ namespace {
     TEST_F(NotificationTest, UnplugInTheMiddleOfAReadEndsTheReadCleanly)
     {
         auto mouse = PlugWired();
+        // It goes without answering.
+        mouse->SetFaults({ .unansweredCommand = 0x13 });
         int reads = 0;
         hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
             // The mouse goes while its DPI stages are being read.

@@ -150,6 +150,8 @@ namespace {
                 "0x03: no reply", false },
             FailureCase { "DeviceVanishesMidExchange",
                 [](hidsim::WiredMouse& mouse) {
+                    // Gone before it answers: a reply that came first would be a reply.
+                    mouse.SetFaults({ .dropReplies = 1 });
                     Bus::Instance().SetWriteHook(
                         [&mouse](const std::string&, const Bytes&) { Bus::Instance().Unplug(mouse); });
                 },
@@ -205,6 +207,7 @@ namespace {
 
     TEST_F(CommandExchangeTest, VanishedDeviceFailsAtOnce)
     {
+        m_mouse->SetFaults({ .dropReplies = 1 });
         Bus::Instance().SetWriteHook([this](const std::string&, const Bytes&) { Bus::Instance().Unplug(*m_mouse); });
         const int readsBefore = Reads(m_path);
         CommandReport report = DpiCommand();

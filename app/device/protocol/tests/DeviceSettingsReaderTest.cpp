@@ -222,6 +222,7 @@ TEST_F(DeviceSettingsReaderTest, DeviceUnpluggedInTheMiddleOfTheRead)
     Refresh();
     m_database.SetConfig(kProfile, L"sleep_light", L"9");
     m_database.SetConfig(kProfile, L"dpi_count", L"9");
+    mouse->SetFaults({ .unansweredCommand = 0x14 });
     hidsim::Bus::Instance().SetWriteHook([&mouse](const std::string&, const Bytes& data) {
         if (data.size() > 1 && data[1] == 0x14)
             hidsim::Bus::Instance().Unplug(*mouse);
