@@ -83,6 +83,8 @@ public:
     int m_current_tab = 1;
     int m_return_tab_index = 1;
     std::atomic<bool> m_devices_present { false };
+    // Arrival tasks queued and not yet ended: a removal meanwhile is not dropped.
+    std::atomic<int> m_arrivals_pending { 0 };
     std::atomic<bool> m_device_online { false };
     CString m_website_url;
     CString m_store_url;

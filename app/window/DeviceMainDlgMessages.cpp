@@ -86,13 +86,15 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
         for (const DeviceListEntry& mode : m_modes) {
             if (name.Find(MatchText(mode, false)) < 0)
                 continue;
-            if (IsDesktopHidCollection(m_hid, broadcast->dbcc_name))
+            if (IsDesktopHidCollection(m_hid, broadcast->dbcc_name)) {
+                ++m_arrivals_pending;
                 QueueTask(TaskCode::DeviceArrived);
+            }
             return;
         }
         return;
     }
-    if (event != DBT_DEVICEREMOVECOMPLETE || !m_devices_present)
+    if (event != DBT_DEVICEREMOVECOMPLETE || (!m_devices_present && !m_arrivals_pending))
         return;
     for (const DeviceListEntry& mode : m_modes) {
         if (name.Find(MatchText(mode, true)) >= 0) {

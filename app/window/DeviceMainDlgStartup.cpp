@@ -43,7 +43,8 @@ DeviceMainDlg::DeviceMainDlg(HidDeviceManager& devices, ProfileDatabase& databas
 
 DeviceMainDlg::~DeviceMainDlg()
 {
-    // Whatever way the program ends, no task runs on a destroyed window.
+    // Whatever way the program ends, no task runs on a destroyed window, and no reader tells it of more.
+    m_hid.SetNotificationListener(nullptr);
     StopWorker(INFINITE);
     RemoveTrayIcon();
 }
@@ -58,11 +59,12 @@ int DeviceMainDlg::OnInitDialog()
     m_show_dpi_tips = showTips;
     m_show_save_wait = showTips;
     WriteDeviceType(kDeviceTypeAnyMouse);
+    m_hid.SetNotificationListener([this] { m_task_queue.PushNotification(); });
     LoadDeviceConfig();
     QueueTask(TaskCode::FirstRead);
     if (!IsRunning())
         Start(kWorkerIntervalMs, CThreadBasic::kRepeat);
-    SetMTimer(kAnimationTimerMs);
+    m_paintManager.SetAnimationTimer(kAnimationTimerMs);
     return 1;
 }
 

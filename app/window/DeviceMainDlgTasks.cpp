@@ -27,17 +27,14 @@ const DeviceMainDlg::TaskEntry DeviceMainDlg::kTaskTable[] = {
 
 void DeviceMainDlg::Run()
 {
-    std::optional<TaskCode> task = m_task_queue.TryPop();
-    if (!task && m_devices_present) {
-        // The notification reads wait for the mouse; a task queued meanwhile is taken next.
-        HandleNotification();
+    // Idle, the worker sleeps here: tasks and the notifications of the devices' readers wake it.
+    const std::optional<WorkItem> item = m_task_queue.WaitPop();
+    if (!item)
         return;
-    }
-    // Idle without a device: nothing runs until a task is queued or the worker is stopped.
-    if (!task)
-        task = m_task_queue.WaitPop();
-    if (task)
-        RunTask(*task);
+    if (item->task)
+        RunTask(*item->task);
+    else if (m_devices_present)
+        HandleNotification();
 }
 
 void DeviceMainDlg::RunTask(TaskCode code)
@@ -75,6 +72,13 @@ void DeviceMainDlg::FirstRead()
 
 void DeviceMainDlg::DeviceArrived()
 {
+    // Until this task ends, a removal is acted on even before the refresh has found the device.
+    struct ArrivalEnd {
+        std::atomic<int>& pending;
+        ~ArrivalEnd() { --pending; }
+    } arrivalEnd { m_arrivals_pending };
+    // The refresh closes every interface: their readers end meanwhile.
+    m_hid.StopReading();
     if (!Pause(kArrivalSettleMs))
         return;
     m_link_state = 0;
@@ -91,6 +95,7 @@ void DeviceMainDlg::DeviceArrived()
 
 void DeviceMainDlg::DeviceRemoved()
 {
+    m_hid.StopReading();
     if (!Pause(kRemovalSettleMs))
         return;
     m_link_state = 0;

@@ -2,10 +2,15 @@
 
 #include "app/device/hid/HidDeviceManager.h"
 #include "tools/hidsim/Bus.h"
+#include "tools/hidsim/ControlServer.h"
+#include "tools/hidsim/DeviceRegistry.h"
 #include "tools/hidsim/SimulatedHidBackend.h"
 #include "tools/hidsim/VendorDevice.h"
+#include "tools/hidsim/control/ControlFolder.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -17,23 +22,49 @@ constexpr std::uint8_t kWiredSensor = 49;
 constexpr std::uint8_t kWirelessSensor = 53;
 constexpr std::uint8_t kRates8000Hz = 0x40;
 
+// The simulated devices with the state they keep between runs, and the control socket that drives them.
+class SimulatedMouseSession {
+public:
+    SimulatedMouseSession()
+    {
+        hidsim::MouseInfo wired;
+        wired.deviceId = "M001";
+        wired.sensorId = kWiredSensor;
+        wired.rateCapability = kRates8000Hz;
+        m_devices.Add("wired", std::make_shared<hidsim::WiredMouse>(kVendorId, kWiredProductId, wired));
+        hidsim::MouseInfo wireless;
+        wireless.deviceId = "M002";
+        wireless.sensorId = kWirelessSensor;
+        wireless.battery = 80;
+        m_devices.Add("receiver", std::make_shared<hidsim::Receiver>(kVendorId, kReceiverProductId, wireless, true));
+
+        std::string folder;
+        std::string error;
+        if (!hidsim::ControlFolder(folder, error)) {
+            std::fprintf(stderr, "The simulated mouse keeps no state and has no control socket: %s\n", error.c_str());
+        } else {
+            if (!m_devices.UseStateFile(folder + "/" + hidsim::kStateFileName, error))
+                std::fprintf(stderr, "%s\n", error.c_str());
+            if (!m_control.Start(folder + "/" + hidsim::kControlSocketName, error))
+                std::fprintf(stderr, "The simulated mouse has no control socket: %s\n", error.c_str());
+        }
+        m_devices.PlugAsLeft();
+    }
+
+private:
+    hidsim::DeviceRegistry m_devices;
+    hidsim::ControlServer m_control { m_devices };
+};
+
 }
 
 void UseSimulatedMouse()
 {
-    // Made before the manager, so that both are destroyed after it.
     hidsim::SimulatedHidBackend& backend = hidsim::SimulatedHidBackend::Instance();
     hidsim::Bus& bus = hidsim::Bus::Instance();
     bus.SetRealTime(true);
-    hidsim::MouseInfo wired;
-    wired.deviceId = "M001";
-    wired.sensorId = kWiredSensor;
-    wired.rateCapability = kRates8000Hz;
-    bus.Plug(std::make_shared<hidsim::WiredMouse>(kVendorId, kWiredProductId, wired));
-    hidsim::MouseInfo wireless;
-    wireless.deviceId = "M002";
-    wireless.sensorId = kWirelessSensor;
-    wireless.battery = 80;
-    bus.Plug(std::make_shared<hidsim::Receiver>(kVendorId, kReceiverProductId, wireless, true));
+    bus.SetHistoryKept(false);
+    // Made before the manager, so that all of them are destroyed after it.
+    static SimulatedMouseSession session;
     HidDeviceManager::Instance().SetBackend(backend);
 }

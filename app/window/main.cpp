@@ -1,16 +1,21 @@
 // The program's start: the command line as one text for the entry point, and the choice of the simulated
-// mouse, made here so that the same program runs with or without the hardware.
+// mouse, made here so that the same program runs with or without the hardware. With
+// --simulated-mouse-control it is the control command of a copy that runs against the simulated mouse.
 #include "app/window/ProgramEntry.h"
 #include "app/window/SessionEnd.h"
 #include "app/window/SimulatedMouse.h"
 #include "platform/module/Module.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
+#include "tools/hidsim/control/ControlCommand.h"
 
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--simulated-mouse-control")
+        return hidsim::RunControlCommand(std::vector<std::string>(argv + 2, argv + argc));
     SessionEnd::HoldSignals();
     std::wstring commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,7 @@ wchar_t* EmptyWideString() { return new wchar_t[1] { L'\0' }; }
 struct hid_device_ {
     std::string path;
     bool closed = false;
+    bool readCancelled = false;
     std::atomic<int> busy { 0 };
     std::deque<PendingInput> input;
 };
@@ -75,6 +77,7 @@ void Bus::Reset()
     m_initialised = false;
     m_initFails = false;
     m_realTime = false;
+    m_historyKept = true;
 }
 
 void Bus::Plug(std::shared_ptr<Device> device)
@@ -116,8 +119,10 @@ std::uint64_t Bus::Now() const
 void Bus::Advance(std::uint64_t milliseconds)
 {
     auto guard = Guard();
-    if (!m_realTime)
-        m_now += milliseconds;
+    if (m_realTime)
+        return;
+    m_now += milliseconds;
+    m_inputArrived.notify_all();
 }
 
 void Bus::SetRealTime(bool realTime)
@@ -125,6 +130,16 @@ void Bus::SetRealTime(bool realTime)
     auto guard = Guard();
     m_realTime = realTime;
     m_epoch = std::chrono::steady_clock::now() - std::chrono::milliseconds(m_now);
+    // A read that waits goes on by the other clock.
+    m_inputArrived.notify_all();
+}
+
+void Bus::SetHistoryKept(bool kept)
+{
+    auto guard = Guard();
+    m_historyKept = kept;
+    if (kept)
+        return;
     m_events.clear();
     m_written.clear();
 }
@@ -316,7 +331,7 @@ int Bus::Write(hid_device* handle, const unsigned char* data, size_t length)
             return -1;
         }
         written.assign(data, data + length);
-        if (!m_realTime)
+        if (m_historyKept)
             m_written[handle->path].push_back(written);
         Record(Event::Kind::Write, handle->path, static_cast<int>(length));
 
@@ -331,11 +346,16 @@ int Bus::Write(hid_device* handle, const unsigned char* data, size_t length)
                 --faults.dropReplies;
                 continue;
             }
+            if (faults.unansweredCommand != 0 && !report.empty() && report[0] == faults.unansweredCommand)
+                continue;
             if (faults.failReplies > 0 && reply.size() > 1) {
                 --faults.failReplies;
                 reply[1] = 0xFF;
             }
-            Deliver(path, std::move(reply), faults.replyDelayMs);
+            int delay = faults.replyDelayMs;
+            if (faults.lateCommand != 0 && !report.empty() && report[0] == faults.lateCommand)
+                delay += faults.lateReplyMs;
+            Deliver(path, std::move(reply), delay);
         }
         hook = m_writeHook;
     }
@@ -368,22 +388,28 @@ int Bus::Read(hid_device* handle, unsigned char* data, size_t length, int millis
     }
     if (m_realTime)
         return ReadInRealTime(handle, data, length, milliseconds, guard);
+    if (milliseconds < 0)
+        return ReadWhenDue(handle, data, length, guard);
     auto& input = handle->input;
-    const bool arrives
-        = !input.empty() && (milliseconds < 0 || input.front().due <= m_now + static_cast<std::uint64_t>(milliseconds));
+    const bool arrives = !input.empty() && input.front().due <= m_now + static_cast<std::uint64_t>(milliseconds);
     if (!arrives) {
-        if (milliseconds > 0)
-            m_now += static_cast<std::uint64_t>(milliseconds);
+        m_now += static_cast<std::uint64_t>(milliseconds);
         Record(Event::Kind::Read, handle->path, 0);
         return 0;
     }
-    PendingInput pending = std::move(input.front());
-    input.pop_front();
-    m_now = std::max(m_now, pending.due);
-    const size_t count = std::min(length, pending.bytes.size());
-    std::copy_n(pending.bytes.begin(), count, data);
-    Record(Event::Kind::Read, handle->path, static_cast<int>(count));
-    return static_cast<int>(count);
+    m_now = std::max(m_now, input.front().due);
+    const int count = Take(handle, data, length);
+    Record(Event::Kind::Read, handle->path, count);
+    return count;
+}
+
+void Bus::CancelRead(hid_device* handle)
+{
+    if (!handle)
+        return;
+    auto guard = Guard();
+    handle->readCancelled = true;
+    m_inputArrived.notify_all();
 }
 
 void Bus::Close(hid_device* handle)
@@ -398,6 +424,7 @@ void Bus::Close(hid_device* handle)
     if (handle->busy > 0)
         Violation("close of a handle of " + handle->path + " while another call uses it");
     handle->closed = true;
+    handle->readCancelled = false;
     handle->input.clear();
     m_inputArrived.notify_all();
     Record(Event::Kind::Close, handle->path, 0);
@@ -411,8 +438,40 @@ const Bus::Node* Bus::FindNode(const std::string& path) const
 
 void Bus::Record(Event::Kind kind, const std::string& path, int result)
 {
-    if (!m_realTime)
-        m_events.push_back(Event { kind, path, result, m_now });
+    if (m_historyKept)
+        m_events.push_back(Event { kind, path, result, CurrentTime() });
+}
+
+int Bus::Take(hid_device* handle, unsigned char* data, size_t length)
+{
+    PendingInput pending = std::move(handle->input.front());
+    handle->input.pop_front();
+    const size_t count = std::min(length, pending.bytes.size());
+    std::copy_n(pending.bytes.begin(), count, data);
+    return static_cast<int>(count);
+}
+
+int Bus::ReadWhenDue(
+    hid_device* handle, unsigned char* data, size_t length, std::unique_lock<std::recursive_mutex>& guard)
+{
+    for (;;) {
+        if (m_realTime)
+            return ReadInRealTime(handle, data, length, -1, guard);
+        if (handle->closed || !FindNode(handle->path)) {
+            Record(Event::Kind::Read, handle->path, -1);
+            return -1;
+        }
+        if (std::exchange(handle->readCancelled, false)) {
+            Record(Event::Kind::Read, handle->path, 0);
+            return 0;
+        }
+        if (!handle->input.empty() && handle->input.front().due <= m_now) {
+            const int count = Take(handle, data, length);
+            Record(Event::Kind::Read, handle->path, count);
+            return count;
+        }
+        m_inputArrived.wait(guard);
+    }
 }
 
 int Bus::ReadInRealTime(hid_device* handle, unsigned char* data, size_t length, int milliseconds,
@@ -423,18 +482,24 @@ int Bus::ReadInRealTime(hid_device* handle, unsigned char* data, size_t length, 
     const Clock::time_point deadline
         = milliseconds < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        if (handle->closed || !FindNode(handle->path))
+        if (handle->closed || !FindNode(handle->path)) {
+            Record(Event::Kind::Read, handle->path, -1);
             return -1;
+        }
+        if (std::exchange(handle->readCancelled, false)) {
+            Record(Event::Kind::Read, handle->path, 0);
+            return 0;
+        }
         auto& input = handle->input;
         if (!input.empty() && input.front().due <= CurrentTime()) {
-            PendingInput pending = std::move(input.front());
-            input.pop_front();
-            const size_t count = std::min(length, pending.bytes.size());
-            std::copy_n(pending.bytes.begin(), count, data);
-            return static_cast<int>(count);
+            const int count = Take(handle, data, length);
+            Record(Event::Kind::Read, handle->path, count);
+            return count;
         }
-        if (Clock::now() >= deadline)
+        if (Clock::now() >= deadline) {
+            Record(Event::Kind::Read, handle->path, 0);
             return 0;
+        }
         Clock::time_point wakeAt = deadline;
         if (!input.empty())
             wakeAt = std::min(wakeAt, m_epoch + std::chrono::milliseconds(input.front().due));

@@ -27,8 +27,9 @@ struct Event {
 };
 
 // The simulated USB bus behind the hidapi functions: plugged devices, their hidraw nodes, the open handles
-// with their input queues, and a virtual clock. Reads never wait in real time: a read that finds nothing
-// advances the clock by its time-out, and a reply due within the time-out is returned at its due time.
+// with their input queues, and a virtual clock. A read with a time-out never waits in real time: one that
+// finds nothing advances the clock by its time-out, and a reply due within the time-out is returned at its
+// due time. A read without time-out waits in real time until input is due on the clock (or CancelRead).
 class Bus {
 public:
     using ReadHook = std::function<void(const std::string& path)>;
@@ -48,9 +49,10 @@ public:
     void Advance(std::uint64_t milliseconds);
 
     void SetInitFails(bool fails);
-    // For the program run against the simulated mouse: reads wait in real time for their input, the clock
-    // follows the system's, and no history (events, written reports) is kept, so that a long run stays small.
+    // Reads wait in real time for their input and the clock follows the system's (the program's run).
     void SetRealTime(bool realTime);
+    // Whether events and written reports are kept; the program's run keeps none, so that it stays small.
+    void SetHistoryKept(bool kept);
 
     // Hooks run on the calling thread outside the bus lock: the read hook when a read starts (it may block
     // to hold the caller inside the read), the write hook after a write was handled.
@@ -75,6 +77,8 @@ public:
     hid_device* Open(const char* path);
     int Write(hid_device* handle, const unsigned char* data, size_t length);
     int Read(hid_device* handle, unsigned char* data, size_t length, int milliseconds);
+    // Ends the read that waits on the handle, or else the next one, at once with 0.
+    void CancelRead(hid_device* handle);
     void Close(hid_device* handle);
 
 private:
@@ -91,6 +95,9 @@ private:
     std::uint64_t CurrentTime() const;
     int ReadInRealTime(hid_device* handle, unsigned char* data, size_t length, int milliseconds,
         std::unique_lock<std::recursive_mutex>& guard);
+    int ReadWhenDue(
+        hid_device* handle, unsigned char* data, size_t length, std::unique_lock<std::recursive_mutex>& guard);
+    static int Take(hid_device* handle, unsigned char* data, size_t length);
     void Violation(const std::string& what);
 
     mutable std::recursive_mutex m_lock;
@@ -107,6 +114,7 @@ private:
     bool m_initialised = false;
     bool m_initFails = false;
     bool m_realTime = false;
+    bool m_historyKept = true;
     std::chrono::steady_clock::time_point m_epoch;
     std::condition_variable_any m_inputArrived;
 };

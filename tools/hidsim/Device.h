@@ -27,7 +27,10 @@ struct Faults {
     int failWrites = 0; // hid_write returns -1
     int dropReplies = 0; // the answer is lost
     int failReplies = 0; // the answer carries a failure status in byte 1
-    int replyDelayMs = 0; // every answer arrives this much later (virtual time)
+    int replyDelayMs = 0; // every answer arrives this much later (on the bus's clock)
+    std::uint8_t lateCommand = 0; // the answers to this command (byte 0 of the report) arrive lateReplyMs later
+    int lateReplyMs = 0;
+    std::uint8_t unansweredCommand = 0; // the answers to this command are lost
     bool failOpen = false; // hid_open_path returns null
 };
 

@@ -11,10 +11,23 @@ namespace {
     constexpr std::uint8_t kInfoCommand = 0x10;
     constexpr std::uint8_t kPrepareReadCommand = 0x11;
     constexpr std::uint8_t kFirmwareVersionCommand = 0x20;
-    // Setting groups: write command n is read back by command n + 0x10.
-    constexpr std::uint8_t kSettingWrites[] = { 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x09 };
+    // Setting groups: write command n is read back by command n + 0x10. The names are those of the state.
+    struct SettingGroup {
+        std::uint8_t writeCommand;
+        const char* name;
+    };
+    constexpr SettingGroup kSettingGroups[] = {
+        { 0x02, "report_rate" },
+        { 0x03, "dpi_stages" },
+        { 0x04, "dpi_colors" },
+        { 0x05, "lighting" },
+        { 0x06, "sensor" },
+        { 0x07, "sleep" },
+        { 0x09, "keys" },
+    };
     constexpr std::uint8_t kReadOffset = 0x10;
     constexpr size_t kPayloadLength = 27;
+    constexpr int kMaxBattery = 100;
 }
 
 Mouse::Mouse(MouseInfo info)
@@ -23,9 +36,12 @@ Mouse::Mouse(MouseInfo info)
     m_handlers[kInfoCommand] = [this](const Bytes&, std::uint8_t linkState) { return InfoAnswer(linkState); };
     m_handlers[kPrepareReadCommand]
         = [](const Bytes&, std::uint8_t) { return Reply(kPrepareReadCommand, ReplyStatus::Accepted); };
-    for (std::uint8_t command : kSettingWrites) {
+    for (const SettingGroup& group : kSettingGroups) {
+        const std::uint8_t command = group.writeCommand;
         m_handlers[command] = [this, command](const Bytes& report, std::uint8_t) {
             m_settings[command].assign(report.begin() + kPayloadFirst, report.begin() + kPayloadFirst + kPayloadLength);
+            if (m_changed)
+                m_changed();
             return Reply(command, ReplyStatus::Accepted);
         };
         const std::uint8_t read = command + kReadOffset;
@@ -148,6 +164,45 @@ int Mouse::ChecksumErrors() const
 {
     auto guard = Bus::Instance().Guard();
     return m_checksumErrors;
+}
+
+void Mouse::SaveState(const std::string& prefix, StateMap& state) const
+{
+    auto guard = Bus::Instance().Guard();
+    state[prefix + "device_id"] = m_info.deviceId;
+    state[prefix + "sensor_id"] = std::to_string(m_info.sensorId);
+    state[prefix + "rate_capability"] = std::to_string(m_info.rateCapability);
+    state[prefix + "firmware_version"] = ToHex({ m_info.firmwareMajor, m_info.firmwareMinor });
+    state[prefix + "battery"] = std::to_string(m_info.battery);
+    state[prefix + "charging"] = std::to_string(m_info.charging);
+    for (const SettingGroup& group : kSettingGroups) {
+        auto written = m_settings.find(group.writeCommand);
+        state[prefix + "setting." + group.name]
+            = ToHex(written == m_settings.end() ? FactorySetting(group.writeCommand) : written->second);
+    }
+}
+
+void Mouse::LoadState(const std::string& prefix, const StateMap& state)
+{
+    auto guard = Bus::Instance().Guard();
+    if (auto battery = StateNumber(state, prefix + "battery", 0, kMaxBattery))
+        m_info.battery = static_cast<std::uint8_t>(*battery);
+    if (auto charging = StateNumber(state, prefix + "charging", 0, 1))
+        m_info.charging = static_cast<std::uint8_t>(*charging);
+    for (const SettingGroup& group : kSettingGroups) {
+        auto found = state.find(prefix + "setting." + group.name);
+        if (found == state.end())
+            continue;
+        std::optional<Bytes> payload = FromHex(found->second);
+        if (payload && payload->size() <= kPayloadLength)
+            SetSetting(group.writeCommand, std::move(*payload));
+    }
+}
+
+void Mouse::SetChangeListener(std::function<void()> listener)
+{
+    auto guard = Bus::Instance().Guard();
+    m_changed = std::move(listener);
 }
 
 std::uint8_t Mouse::Checksum(const Bytes& report)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/hidsim/Bytes.h"
+#include "tools/hidsim/control/StateText.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,8 @@ enum class ReplyStatus : std::uint8_t {
 
 // The mouse's side of the vendor command protocol. A command arrives as a 64-byte report (the report id
 // is not transmitted): byte 0 command, bytes 4 to 30 payload, byte 31 checksum of bytes 4 to 30. An answer
-// is a 64-byte input report: byte 0 command, byte 1 status, data from byte 4 on.
+// is a 64-byte input report: byte 0 command, byte 1 status, data from byte 4 on; so no answer begins with
+// the kind byte of a notification (0xC0, 0xC2), which is how the program tells the two apart.
 // Commands are answered by a table, so that more commands only add entries to it.
 class Mouse {
 public:
@@ -63,6 +65,13 @@ public:
 
     static std::uint8_t Checksum(const Bytes& report);
 
+    // What the mouse keeps (its setting groups, battery and charging) and tells about itself, as state
+    // lines under the prefix; LoadState takes back what it keeps and leaves the rest.
+    void SaveState(const std::string& prefix, StateMap& state) const;
+    void LoadState(const std::string& prefix, const StateMap& state);
+    // Told (under the bus's lock) each time the program changes what the mouse keeps.
+    void SetChangeListener(std::function<void()> listener);
+
 private:
     using Handler = std::function<Bytes(const Bytes& report, std::uint8_t linkState)>;
     static Bytes Reply(std::uint8_t command, ReplyStatus status);
@@ -72,6 +81,7 @@ private:
     std::map<std::uint8_t, Bytes> m_settings;
     std::vector<Bytes> m_accepted;
     int m_checksumErrors = 0;
+    std::function<void()> m_changed;
 };
 
 }

@@ -35,4 +35,12 @@ int SimulatedHidBackend::ReadTimeout(hid_device* device, unsigned char* data, si
 
 void SimulatedHidBackend::Close(hid_device* device) { Bus::Instance().Close(device); }
 
+int SimulatedHidBackend::ReaderTimeoutMs() const { return -1; }
+
+bool SimulatedHidBackend::CancelRead(hid_device* device)
+{
+    Bus::Instance().CancelRead(device);
+    return true;
+}
+
 }

@@ -59,6 +59,25 @@ void WiredMouse::NotifyDpiStage(int index, int count)
 
 std::optional<Bytes> WiredMouse::AnswerCommand(const Bytes& report) { return m_mouse.Answer(report, 1); }
 
+void WiredMouse::SaveState(const std::string& prefix, StateMap& state) const
+{
+    state[prefix + "kind"] = "wired-mouse";
+    m_mouse.SaveState(prefix, state);
+}
+
+void WiredMouse::LoadState(const std::string& prefix, const StateMap& state) { m_mouse.LoadState(prefix, state); }
+
+void WiredMouse::SetChangeListener(std::function<void()> listener) { m_mouse.SetChangeListener(std::move(listener)); }
+
+void WiredMouse::SetBattery(std::uint8_t level, std::uint8_t charging)
+{
+    auto guard = Bus::Instance().Guard();
+    MouseInfo info = m_mouse.Info();
+    info.battery = level;
+    info.charging = charging;
+    m_mouse.SetInfo(info);
+}
+
 std::vector<InterfaceLayout> Receiver::DefaultLayout()
 {
     return {
@@ -103,6 +122,35 @@ void Receiver::NotifyDpiStage(int index, int count)
     auto guard = Bus::Instance().Guard();
     if (m_linked)
         SendInput(kVendorInterface, Notification(kDpiStageReport, StageByte(index, count)));
+}
+
+void Receiver::SaveState(const std::string& prefix, StateMap& state) const
+{
+    auto guard = Bus::Instance().Guard();
+    state[prefix + "kind"] = "receiver";
+    state[prefix + "linked"] = m_linked ? "1" : "0";
+    m_mouse.SaveState(prefix, state);
+}
+
+void Receiver::LoadState(const std::string& prefix, const StateMap& state)
+{
+    auto guard = Bus::Instance().Guard();
+    if (auto linked = StateNumber(state, prefix + "linked", 0, 1))
+        m_linked = *linked == 1;
+    m_mouse.LoadState(prefix, state);
+}
+
+void Receiver::SetChangeListener(std::function<void()> listener) { m_mouse.SetChangeListener(std::move(listener)); }
+
+void Receiver::SetBattery(std::uint8_t level, std::uint8_t charging)
+{
+    auto guard = Bus::Instance().Guard();
+    MouseInfo info = m_mouse.Info();
+    info.battery = level;
+    info.charging = charging;
+    m_mouse.SetInfo(info);
+    if (m_linked)
+        NotifyLink();
 }
 
 void Receiver::NotifyLink()

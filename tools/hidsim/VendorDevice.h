@@ -2,8 +2,11 @@
 
 #include "tools/hidsim/Device.h"
 #include "tools/hidsim/Mouse.h"
+#include "tools/hidsim/control/StateText.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace hidsim {
 
@@ -28,6 +31,18 @@ class VendorDevice : public Device {
 public:
     std::vector<Bytes> Receive(int interfaceNumber, std::uint8_t reportId, const Bytes& report) override;
 
+    // What the device keeps and tells, as state lines under the prefix ("wired."), and back: each kind of
+    // device writes all of its own here, so that the dump and the state file grow in one place per kind.
+    virtual void SaveState(const std::string& prefix, StateMap& state) const = 0;
+    virtual void LoadState(const std::string& prefix, const StateMap& state) = 0;
+    // Told (under the bus's lock) each time the program changes what the device keeps.
+    virtual void SetChangeListener(std::function<void()> listener) = 0;
+
+    // The mouse's battery; a device that reports it on its own (a receiver with its mouse linked) does.
+    virtual void SetBattery(std::uint8_t level, std::uint8_t charging) = 0;
+    // The user switched the DPI stage with the mouse's button.
+    virtual void NotifyDpiStage(int index, int count) = 0;
+
 protected:
     using Device::Device;
     virtual std::optional<Bytes> AnswerCommand(const Bytes& report) = 0;
@@ -45,8 +60,11 @@ public:
         std::vector<InterfaceLayout> interfaces = DefaultLayout());
 
     Mouse& GetMouse() { return m_mouse; }
-    // The user switched the DPI stage with the mouse's button.
-    void NotifyDpiStage(int index, int count);
+    void NotifyDpiStage(int index, int count) override;
+    void SaveState(const std::string& prefix, StateMap& state) const override;
+    void LoadState(const std::string& prefix, const StateMap& state) override;
+    void SetChangeListener(std::function<void()> listener) override;
+    void SetBattery(std::uint8_t level, std::uint8_t charging) override;
 
 protected:
     std::optional<Bytes> AnswerCommand(const Bytes& report) override;
@@ -72,7 +90,12 @@ public:
     void SetLinked(bool linked);
     // Another mouse links to the receiver.
     void LinkMouse(const MouseInfo& info);
-    void NotifyDpiStage(int index, int count);
+    void NotifyDpiStage(int index, int count) override;
+    void SaveState(const std::string& prefix, StateMap& state) const override;
+    void LoadState(const std::string& prefix, const StateMap& state) override;
+    void SetChangeListener(std::function<void()> listener) override;
+    // A linked mouse's new battery reaches the program with a link-state notification.
+    void SetBattery(std::uint8_t level, std::uint8_t charging) override;
 
 protected:
     std::optional<Bytes> AnswerCommand(const Bytes& report) override;

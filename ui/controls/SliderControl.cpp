@@ -130,6 +130,7 @@ int SliderControl::OnControlLButtonDown(UINT, CPoint point)
         MoveThumbPos(point);
         m_tracking = 1;
         m_lastStep = GetTickCount();
+        WakeAnimation();
     } else {
         MoveThumbPos(point);
         if (ThumbOnPoint(point))

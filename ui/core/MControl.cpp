@@ -159,6 +159,9 @@ void MControl::SetVisible(int visible, int repaint)
     SetControlVisible(visible);
     if (repaint)
         RequestRepaint(m_rect, RepaintContent);
+    // A control shown again (or one beneath it) may take up an animation it had to leave.
+    if (visible)
+        WakeAnimation();
 }
 
 void MControl::SetEnabled(int enabled)
@@ -408,6 +411,12 @@ void MControl::AddMTimer()
 {
     if (m_manager)
         m_manager->AddMTimer(this);
+}
+
+void MControl::WakeAnimation()
+{
+    if (m_manager)
+        m_manager->WakeAnimationTimer();
 }
 
 LRESULT MControl::SendMessageW(UINT code, WPARAM wParam, LPARAM lParam)

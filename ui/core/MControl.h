@@ -94,6 +94,8 @@ public:
     void UpdateMemDC(HDC& dc, int cx, int cy);
     void UpdateAnimateDC(HDC& dc, int cx, int cy);
     void AddMTimer();
+    // Asks the paint manager's animation timer to run again: the control has begun to animate.
+    void WakeAnimation();
 
     LRESULT SendMessageW(UINT code, WPARAM wParam, LPARAM lParam);
 

@@ -15,6 +15,7 @@
 #include "ui/core/MShadow.h"
 #include "ui/core/VeloraApi.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -166,6 +167,12 @@ public:
     void KillTimer(MControl* control);
     void ClearTimers();
     void SetMTimer(UINT period);
+    // The multimedia timer of a window that wants no ticks while nothing moves: it stops itself after a
+    // tick in which no registered control's step returned non-zero (which the sliders and the battery gauge
+    // do while they animate), and WakeAnimationTimer starts it again.
+    void SetAnimationTimer(UINT period);
+    // A registered control may have begun to animate; nothing without SetAnimationTimer. Any thread.
+    void WakeAnimationTimer();
     UINT GetMTimerId() const { return m_mtimerId; }
     void KillMTimer(UINT id);
     void KillMTimer();
@@ -214,6 +221,7 @@ public:
     bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) override;
 
 private:
+    void PauseAnimationTimer(UINT id);
     void InvalidateArea(const CRect& rect);
     void ClearList(std::vector<MControl*>& list, CRITICAL_SECTION& lock);
     bool NextTimerId(UINT& id);
@@ -265,7 +273,11 @@ private:
     int m_bannerProgress = 0;
     int m_bannerTarget = 0;
     CRect m_bannerRect;
-    UINT m_mtimerId = 0;
+    std::atomic<UINT> m_mtimerId { 0 };
+    // The animation timer's period (0: none) and a wake that came while a tick was deciding to stop.
+    std::mutex m_animationLock;
+    UINT m_animationPeriod = 0;
+    bool m_animationWoken = false;
     int m_timerCounter = 4096;
     int m_mouseTracking = 0;
     int m_buttonDown = 0;

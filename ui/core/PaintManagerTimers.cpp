@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace DUI {
 
@@ -112,17 +113,59 @@ std::vector<ControlTimerInfo> PaintManager::GetTimerRecords()
 
 void PaintManager::SetMTimer(UINT period) { m_mtimerId = CMTimer::SetTimer(period, CString(), 0); }
 
+void PaintManager::SetAnimationTimer(UINT period)
+{
+    std::lock_guard guard(m_animationLock);
+    m_animationPeriod = period;
+    m_animationWoken = false;
+    // The first tick finds out whether anything animates.
+    m_mtimerId = CMTimer::SetTimer(period, CString(), 0);
+}
+
+void PaintManager::WakeAnimationTimer()
+{
+    std::lock_guard guard(m_animationLock);
+    if (!m_animationPeriod)
+        return;
+    if (m_mtimerId) {
+        m_animationWoken = true;
+        return;
+    }
+    m_mtimerId = CMTimer::SetTimer(m_animationPeriod, CString(), 0);
+}
+
+void PaintManager::PauseAnimationTimer(UINT id)
+{
+    {
+        std::lock_guard guard(m_animationLock);
+        if (!m_animationPeriod || m_mtimerId != id || std::exchange(m_animationWoken, false))
+            return;
+        m_mtimerId = 0;
+    }
+    CMTimer::KillTimer(id);
+}
+
 void PaintManager::KillMTimer(UINT id) { CMTimer::KillTimer(id); }
 
-void PaintManager::KillMTimer() { CMTimer::KillTimer(); }
+void PaintManager::KillMTimer()
+{
+    {
+        std::lock_guard guard(m_animationLock);
+        m_animationPeriod = 0;
+    }
+    CMTimer::KillTimer();
+}
 
 int PaintManager::AddMTimer(MControl* control)
 {
     if (!control)
         return 1;
-    CriticalSectionLock guard(&m_mtimerLock);
-    m_mtimerControls.push_back(control);
-    ++control->m_mtimerEntries;
+    {
+        CriticalSectionLock guard(&m_mtimerLock);
+        m_mtimerControls.push_back(control);
+        ++control->m_mtimerEntries;
+    }
+    WakeAnimationTimer();
     return 1;
 }
 
@@ -141,21 +184,26 @@ void PaintManager::OnMTimer(UINT id)
 {
     if (id != m_mtimerId)
         return;
-    CriticalSectionLock guard(&m_mtimerLock);
-    for (MControl* control : m_mtimerControls) {
-        if (!control || !control->IsRunTimer() || !control->IsVisible())
-            continue;
-        MObject* parent = control->GetParantObject();
-        if (!parent)
-            continue;
-        if (parent->IsClass(L"MDialog")) {
-            control->OnTimer();
-            continue;
+    bool animating = false;
+    {
+        CriticalSectionLock guard(&m_mtimerLock);
+        for (MControl* control : m_mtimerControls) {
+            if (!control || !control->IsRunTimer() || !control->IsVisible())
+                continue;
+            MObject* parent = control->GetParantObject();
+            if (!parent)
+                continue;
+            if (parent->IsClass(L"MDialog")) {
+                animating = control->OnTimer() || animating;
+                continue;
+            }
+            auto* parentControl = dynamic_cast<MControl*>(parent);
+            if (parentControl && parentControl->IsParentVisible() && parentControl->IsVisible())
+                animating = control->OnTimer() || animating;
         }
-        auto* parentControl = dynamic_cast<MControl*>(parent);
-        if (parentControl && parentControl->IsParentVisible() && parentControl->IsVisible())
-            control->OnTimer();
     }
+    if (!animating)
+        PauseAnimationTimer(id);
 }
 
 void PaintManager::OnTimer(UINT id)

@@ -71,6 +71,8 @@ void BatteryCtrl::SetBatteryInfo(int level, int chargeState)
     m_level = level;
     m_chargeState = chargeState;
     UpdateControl(RepaintContent, 0);
+    if (chargeState == Charging)
+        WakeAnimation();
 }
 
 int BatteryCtrl::OnControlTimer()

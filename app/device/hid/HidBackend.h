@@ -18,4 +18,11 @@ public:
     virtual int Write(hid_device* device, const unsigned char* data, size_t length) = 0;
     virtual int ReadTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) = 0;
     virtual void Close(hid_device* device) = 0;
+
+    // How long a device's reader waits in one read before it looks whether it is asked to stop; -1 waits
+    // until input comes or CancelRead ends the wait.
+    virtual int ReaderTimeoutMs() const = 0;
+    // Ends at once (with 0) the read that waits on the device, or else its next read; false when the
+    // backend cannot, and the read ends with its time-out.
+    virtual bool CancelRead(hid_device* device) = 0;
 };

@@ -1,8 +1,8 @@
 #include "app/device/hid/HidDeviceManager.h"
 
 #include "app/device/hid/CommandReport.h"
-#include "app/device/hid/SystemHidBackend.h"
 #include "app/device/hid/NotificationReport.h"
+#include "app/device/hid/SystemHidBackend.h"
 #include "app/device/hid/VendorCommand.h"
 #include "app/device/log/WriteLog.h"
 #include "platform/base/Time.h"
@@ -93,7 +93,7 @@ void HidDeviceManager::EnumerateDevice()
         // hidraw lists a node once per top-level collection: a node is opened once.
         if (!info->path || IsPathOpen(info->path, collected))
             continue;
-        hid_device* handle = m_backend->OpenPath(info->path);
+        hid_device* handle = OpenInterface(info->path);
         if (!handle)
             continue;
         auto record = std::make_unique<DeviceRecord>();
@@ -149,11 +149,26 @@ void HidDeviceManager::CloseAll()
     m_openFlag = 0;
     m_currentHandle = nullptr;
     m_currentRecord = nullptr;
+    // Every reader is asked first and then waited for, so that readers that cannot be woken end in one wait.
+    for (auto& [handle, reader] : m_readers)
+        reader->RequestStop();
+    m_readers.clear();
+    {
+        std::lock_guard queue(m_notificationLock);
+        m_notifications.clear();
+    }
     for (auto& record : m_records) {
         if (record->handle)
             m_backend->Close(record->handle);
     }
     m_records.clear();
+}
+
+void HidDeviceManager::StopReading()
+{
+    std::lock_guard guard(m_lock);
+    for (auto& [handle, reader] : m_readers)
+        reader->RequestStop();
 }
 
 void HidDeviceManager::SetOpenFlag(int flag)
@@ -298,13 +313,24 @@ void HidDeviceManager::RefreshReceiverState()
         if (record->deviceType != m_currentDeviceType || record->connection != kConnectionReceiver || !record->handle)
             continue;
         NotificationBuffer report {};
-        const int count
-            = m_backend->ReadTimeout(record->handle, report.data(), NotificationReport::kReadLength, kPollTimeoutMs);
-        if (count > 0 && report[NotificationReport::kKindByte] == NotificationReport::kLinkState) {
+        if (TakeLinkReport(record->handle, report)) {
             const bool linked = report[NotificationReport::kLinkedByte] == NotificationReport::kLinked;
             SetRecordState(m_currentDeviceType, kConnectionReceiver, linked ? kRecordOnline : kRecordNoLink);
         }
     }
+}
+
+bool HidDeviceManager::TakeLinkReport(hid_device* handle, NotificationBuffer& report)
+{
+    std::lock_guard queue(m_notificationLock);
+    auto link = std::find_if(m_notifications.begin(), m_notifications.end(), [handle](const QueuedNotification& entry) {
+        return entry.handle == handle && entry.report[NotificationReport::kKindByte] == NotificationReport::kLinkState;
+    });
+    if (link == m_notifications.end())
+        return false;
+    report = link->report;
+    m_notifications.erase(link);
+    return true;
 }
 
 bool HidDeviceManager::IsCommandInterfacePath(const std::string& path)
@@ -388,12 +414,22 @@ bool HidDeviceManager::PollNotifications(NotificationBuffer& report, int& source
     if (!m_openFlag)
         return false;
     sourceType = kDeviceTypeUnknown;
-    for (auto& record : m_records) {
-        if (!record->handle || record->deviceType >= kDeviceTypeNotPolled)
+    for (;;) {
+        QueuedNotification queued;
+        {
+            std::lock_guard queue(m_notificationLock);
+            if (m_notifications.empty())
+                return false;
+            queued = m_notifications.front();
+            m_notifications.pop_front();
+        }
+        auto found = std::find_if(m_records.begin(), m_records.end(),
+            [&queued](const auto& record) { return record->handle == queued.handle; });
+        // Interfaces of the highest types say nothing the program listens to.
+        if (found == m_records.end() || (*found)->deviceType >= kDeviceTypeNotPolled)
             continue;
-        NotificationBuffer input {};
-        if (m_backend->ReadTimeout(record->handle, input.data(), NotificationReport::kReadLength, kPollTimeoutMs) <= 0)
-            continue;
+        DeviceRecord* record = found->get();
+        const NotificationBuffer& input = queued.report;
         sourceType = record->deviceType;
         if (input[NotificationReport::kKindByte] == NotificationReport::kLinkState) {
             if (input[NotificationReport::kLinkedByte] == NotificationReport::kLinked) {
@@ -408,7 +444,12 @@ bool HidDeviceManager::PollNotifications(NotificationBuffer& report, int& source
         report = input;
         return true;
     }
-    return false;
+}
+
+void HidDeviceManager::SetNotificationListener(NotificationListener listener)
+{
+    std::lock_guard guard(m_listenerLock);
+    m_listener = std::move(listener);
 }
 
 void HidDeviceManager::SetSleepFunction(SleepFunction sleep)
@@ -417,34 +458,77 @@ void HidDeviceManager::SetSleepFunction(SleepFunction sleep)
     m_sleep = std::move(sleep);
 }
 
+void HidDeviceManager::SetReplyWindow(std::chrono::milliseconds window)
+{
+    std::lock_guard guard(m_lock);
+    m_replyWindow = window;
+}
+
+hid_device* HidDeviceManager::OpenInterface(const char* path)
+{
+    hid_device* handle = m_backend->OpenPath(path);
+    if (!handle)
+        return nullptr;
+    m_readers[handle] = std::make_unique<DeviceReader>(
+        *m_backend, handle, [this, handle](const DeviceReader::Input& input) { QueueNotification(handle, input); });
+    return handle;
+}
+
+void HidDeviceManager::QueueNotification(hid_device* handle, const DeviceReader::Input& input)
+{
+    QueuedNotification queued { handle, {} };
+    std::copy_n(input.bytes.begin(), std::min(input.length, NotificationReport::kReadLength), queued.report.begin());
+    {
+        std::lock_guard queue(m_notificationLock);
+        m_notifications.push_back(queued);
+    }
+    std::lock_guard guard(m_listenerLock);
+    if (m_listener)
+        m_listener();
+}
+
 bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buffer, size_t readLength)
 {
     const unsigned command = buffer[CommandReport::kCommandByte];
+    auto reader = m_readers.find(handle);
+    if (reader == m_readers.end()) {
+        WriteLog(kLogLevel, "0x%02X: read failed", command);
+        return false;
+    }
+    DeviceReader::Exchange exchange(*reader->second, m_replyWindow);
     // hidraw sends a short report as it is: pad it to the interface's report length.
     std::array<std::uint8_t, kOutputReportLength> output {};
     std::copy_n(buffer.begin(), std::min(buffer.size(), output.size()), output.begin());
     if (m_backend->Write(handle, output.data(), output.size()) < 1) {
+        exchange.Answered();
         WriteLog(kLogLevel, "0x%02X: write failed", command);
         return false;
     }
-    for (int read = 0; read < kReplyReads; ++read) {
-        const int count = m_backend->ReadTimeout(handle, buffer.data(), readLength, kReplyTimeoutMs);
-        if (count < 0) {
+    const auto deadline = DeviceReader::Clock::now() + m_replyWindow;
+    for (;;) {
+        DeviceReader::Input input;
+        switch (exchange.NextReply(input, deadline)) {
+        case DeviceReader::Outcome::Failed:
             WriteLog(kLogLevel, "0x%02X: read failed", command);
             return false;
+        case DeviceReader::Outcome::TimedOut:
+            WriteLog(kLogLevel, "0x%02X: no reply", command);
+            return false;
+        case DeviceReader::Outcome::Reply:
+            break;
         }
-        if (count == 0)
-            continue;
+        const size_t count = std::min(input.length, readLength);
         // A reply covers at least the 33-byte reply area; a shorter report would leave stale bytes behind.
-        if (static_cast<size_t>(count) < DeviceInfoLayout::kReplyLength) {
-            WriteLog(kLogLevel, "0x%02X: short input report of %d bytes ignored", command, count);
+        if (count < DeviceInfoLayout::kReplyLength) {
+            WriteLog(kLogLevel, "0x%02X: short input report of %d bytes ignored", command, static_cast<int>(count));
             continue;
         }
-        if (buffer[CommandReport::kReplyStatusByte] == CommandReport::kReplyAccepted)
-            return true;
+        if (input.bytes[CommandReport::kReplyStatusByte] != CommandReport::kReplyAccepted)
+            continue;
+        std::copy_n(input.bytes.begin(), count, buffer.begin());
+        exchange.Answered();
+        return true;
     }
-    WriteLog(kLogLevel, "0x%02X: no reply", command);
-    return false;
 }
 
 bool HidDeviceManager::ReadRecordInfo(DeviceRecord& record)

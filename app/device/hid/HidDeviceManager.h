@@ -1,35 +1,42 @@
 #pragma once
 
 #include "app/device/hid/DeviceInfoBlock.h"
-#include "app/device/hid/HidBackend.h"
+#include "app/device/hid/DeviceReader.h"
 #include "app/device/hid/DeviceRecord.h"
+#include "app/device/hid/HidBackend.h"
 #include "app/device/hid/SupportedDeviceEntry.h"
 #include "platform/base/WinTypes.h"
 
 #include <hidapi.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Finds the supported mice and receivers among the HID interfaces, keeps them open, chooses the interface
-// that commands go to, and carries the command exchange and the notification poll. Every operation runs
-// under one recursive lock; an exchange holds it from its write to its last read, so that no handle is
-// closed while another thread uses it.
+// that commands go to, and carries the command exchange and the notifications. Each open interface has one
+// reader (DeviceReader) that owns its input: replies go to the waiting exchange, notifications to the queue
+// that PollNotifications takes from. Every operation runs under one recursive lock; an exchange holds it
+// from its write to its reply, so that no interface is closed while another thread uses it, and a reader
+// is stopped before its interface is closed.
 class HidDeviceManager {
 public:
     using NotificationBuffer = std::array<std::uint8_t, 65>;
     using SleepFunction = std::function<void(DWORD milliseconds)>;
+    // Runs on a reader's thread each time a notification is queued.
+    using NotificationListener = std::function<void()>;
 
     static constexpr size_t kOutputReportLength = 65;
-    static constexpr int kReplyReads = 50;
-    static constexpr int kReplyTimeoutMs = 30;
-    static constexpr int kPollTimeoutMs = 10;
+    // How long an exchange waits for its reply: fifty reads of 30 ms.
+    static constexpr std::chrono::milliseconds kReplyWindow { 50 * 30 };
     static constexpr DWORD kInfoRetryDelayMs = 500;
 
     // The process-wide manager, constructed on first use and destroyed at exit.
@@ -53,6 +60,9 @@ public:
     // Opens the supported interfaces and appends their records; the caller runs CloseAll first.
     void EnumerateDevice();
     void CloseAll();
+    // Asks every reader to end ahead of a CloseAll, without waiting: a backend whose reads cannot be woken
+    // ends them within its read time-out, which the caller may spend on a pause of its own.
+    void StopReading();
     void SetOpenFlag(int flag);
     int GetOpenFlag() const;
 
@@ -84,13 +94,26 @@ public:
     bool SendCommand(std::span<std::uint8_t> buffer);
     // The information block of an interface; with a null handle the block kept in the current record.
     bool ReadDeviceInfo(DeviceInfoBlock& block, hid_device* handle);
-    // At most one notification from the open interfaces; sourceType is the type of the record it came from.
+    // At most one queued notification of the open interfaces; sourceType is the type of the record it came
+    // from. Never waits.
     bool PollNotifications(NotificationBuffer& report, int& sourceType);
+    // Told of every notification queued from now on; null stops it, waiting for a call in progress.
+    void SetNotificationListener(NotificationListener listener);
 
     // The pause before a second information request; tests replace it.
     void SetSleepFunction(SleepFunction sleep);
+    // How long an exchange waits for its reply (and a late reply is still dropped); tests shorten it.
+    void SetReplyWindow(std::chrono::milliseconds window);
 
 private:
+    struct QueuedNotification {
+        hid_device* handle = nullptr;
+        NotificationBuffer report {};
+    };
+
+    hid_device* OpenInterface(const char* path);
+    void QueueNotification(hid_device* handle, const DeviceReader::Input& input);
+    bool TakeLinkReport(hid_device* handle, NotificationBuffer& report);
     bool Exchange(hid_device* handle, std::span<std::uint8_t> buffer, size_t readLength);
     bool ReadRecordInfo(DeviceRecord& record);
     const SupportedDeviceEntry* FindSupported(int vid, int pid) const;
@@ -106,4 +129,12 @@ private:
     DeviceRecord* m_currentRecord = nullptr;
     hid_device* m_bootloaderHandle = nullptr;
     SleepFunction m_sleep;
+    std::chrono::milliseconds m_replyWindow = kReplyWindow;
+    std::unordered_map<hid_device*, std::unique_ptr<DeviceReader>> m_readers;
+
+    // Taken by the readers, never while they wait for the manager's lock.
+    std::mutex m_notificationLock;
+    std::deque<QueuedNotification> m_notifications;
+    std::mutex m_listenerLock;
+    NotificationListener m_listener;
 };

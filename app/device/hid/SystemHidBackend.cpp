@@ -30,3 +30,7 @@ int SystemHidBackend::ReadTimeout(hid_device* device, unsigned char* data, size_
 }
 
 void SystemHidBackend::Close(hid_device* device) { hid_close(device); }
+
+int SystemHidBackend::ReaderTimeoutMs() const { return kReaderTimeoutMs; }
+
+bool SystemHidBackend::CancelRead(hid_device*) { return false; }

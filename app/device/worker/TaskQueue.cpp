@@ -1,45 +1,49 @@
 #include "app/device/worker/TaskQueue.h"
 
-void TaskQueue::Push(TaskCode code)
+void TaskQueue::Push(TaskCode code) { Append(WorkItem { code }); }
+
+void TaskQueue::PushNotification() { Append(WorkItem {}); }
+
+void TaskQueue::Append(WorkItem item)
 {
     {
         std::lock_guard guard(m_lock);
-        m_tasks.push_back(code);
+        m_items.push_back(item);
     }
     m_changed.notify_all();
 }
 
-std::optional<TaskCode> TaskQueue::TryPop()
+std::optional<WorkItem> TaskQueue::TryPop()
 {
     std::lock_guard guard(m_lock);
-    if (m_tasks.empty())
+    if (m_items.empty())
         return std::nullopt;
-    const TaskCode code = m_tasks.front();
-    m_tasks.pop_front();
-    return code;
+    const WorkItem item = m_items.front();
+    m_items.pop_front();
+    return item;
 }
 
-std::optional<TaskCode> TaskQueue::WaitPop()
+std::optional<WorkItem> TaskQueue::WaitPop()
 {
     std::unique_lock guard(m_lock);
-    m_changed.wait(guard, [this] { return m_stopRequested || !m_tasks.empty(); });
+    m_changed.wait(guard, [this] { return m_stopRequested || !m_items.empty(); });
     if (m_stopRequested)
         return std::nullopt;
-    const TaskCode code = m_tasks.front();
-    m_tasks.pop_front();
-    return code;
+    const WorkItem item = m_items.front();
+    m_items.pop_front();
+    return item;
 }
 
 bool TaskQueue::Empty() const
 {
     std::lock_guard guard(m_lock);
-    return m_tasks.empty();
+    return m_items.empty();
 }
 
 size_t TaskQueue::Size() const
 {
     std::lock_guard guard(m_lock);
-    return m_tasks.size();
+    return m_items.size();
 }
 
 void TaskQueue::RequestStop()

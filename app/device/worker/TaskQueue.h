@@ -1,7 +1,8 @@
 #pragma once
 
-// The hand-off from the UI thread to the worker: task codes in the order queued, never merged or dropped.
-// The worker may block until a task comes; a stop request wakes every wait at once and ends it.
+// The worker's queue: task codes from the UI thread and word of the device notifications that came, in the
+// order they were queued; tasks are never merged or dropped. The worker blocks on it until something comes;
+// a stop request wakes every wait at once and ends it.
 #include "app/device/worker/TaskCode.h"
 
 #include <chrono>
@@ -11,13 +12,22 @@
 #include <mutex>
 #include <optional>
 
+// One thing for the worker: a task, or (without a task) a notification waiting in the device manager.
+struct WorkItem {
+    std::optional<TaskCode> task;
+
+    bool IsNotification() const { return !task; }
+    bool operator==(const WorkItem&) const = default;
+};
+
 class TaskQueue {
 public:
     void Push(TaskCode code);
-    // The front task, taken off the queue; nothing when the queue is empty.
-    std::optional<TaskCode> TryPop();
-    // Blocks until a task is queued and takes it; nothing once a stop was requested.
-    std::optional<TaskCode> WaitPop();
+    void PushNotification();
+    // The front item, taken off the queue; nothing when the queue is empty.
+    std::optional<WorkItem> TryPop();
+    // Blocks until an item is queued and takes it; nothing once a stop was requested.
+    std::optional<WorkItem> WaitPop();
     bool Empty() const;
     size_t Size() const;
 
@@ -28,8 +38,10 @@ public:
     bool SleepUnlessStopped(std::chrono::milliseconds duration);
 
 private:
+    void Append(WorkItem item);
+
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<TaskCode> m_tasks;
+    std::deque<WorkItem> m_items;
     bool m_stopRequested = false;
 };

@@ -5,9 +5,13 @@
 #include "platform/shell/Dbt.h"
 #include "platform/shell/tests/FakePrograms.h"
 #include "platform/window/Messages.h"
+#include "tools/hidsim/ControlServer.h"
+#include "tools/hidsim/DeviceRegistry.h"
+#include "tools/hidsim/control/ControlClient.h"
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace windowtest {
@@ -272,8 +276,10 @@ namespace {
         std::vector<TaskCode> TakeQueued()
         {
             std::vector<TaskCode> tasks;
-            while (std::optional<TaskCode> task = m_dialog->m_task_queue.TryPop())
-                tasks.push_back(*task);
+            while (std::optional<WorkItem> item = m_dialog->m_task_queue.TryPop()) {
+                if (item->task)
+                    tasks.push_back(*item->task);
+            }
             return tasks;
         }
     };
@@ -296,6 +302,7 @@ namespace {
             std::wstring interfaceName;
             bool devicesPresent;
             Tasks queued;
+            int arrivalsPending = 0;
         };
         const Case cases[] = {
             { "the receiver's command interface", DBT_DEVICEARRIVAL, NameOf(*receiver, kVid, kReceiverPid, 2), true,
@@ -314,11 +321,14 @@ namespace {
                 {} },
             { "a removal while no device is present", DBT_DEVICEREMOVECOMPLETE,
                 NameOf(*receiver, kVid, kReceiverPid, 2), false, {} },
+            { "a removal while an arrival is yet to find the device", DBT_DEVICEREMOVECOMPLETE,
+                NameOf(*receiver, kVid, kReceiverPid, 2), false, removed, 1 },
             { "another event", 0x8001, NameOf(*receiver, kVid, kReceiverPid, 2), true, {} },
         };
         for (const Case& test : cases) {
             SCOPED_TRACE(test.name);
             m_dialog->m_devices_present = test.devicesPresent;
+            m_dialog->m_arrivals_pending = test.arrivalsPending;
             std::vector<std::byte> block = Broadcast(test.interfaceName);
             EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, test.event, reinterpret_cast<LPARAM>(block.data())), 0);
             EXPECT_EQ(TakeQueued(), test.queued);
@@ -326,6 +336,45 @@ namespace {
         EXPECT_TRUE(LogContains("UpdateUSBDevice path: \\\\?\\HID#VID_1209&PID_0002&MI_02#/DEV/HIDRAW"));
         EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0) << "no notice block";
         EXPECT_TRUE(TakeQueued().empty());
+    }
+
+    // The control socket plugs and unplugs as a person does: the window hears of it as the desktop tells of a
+    // real device, and refreshes.
+    TEST_F(DeviceEventTest, TheControlSocketsPlugAndUnplugReachTheWindowAsDeviceNotices)
+    {
+        hidsim::DeviceRegistry devices;
+        devices.Add(
+            "wired", std::make_shared<hidsim::WiredMouse>(kVid, kWiredPid, hidsim::MouseInfo { .deviceId = "M001" }));
+        devices.PlugAsLeft();
+        hidsim::ControlServer server(devices);
+        const std::string socket = m_home.Path() + "/control.sock";
+        std::string error;
+        ASSERT_TRUE(server.Start(socket, error)) << error;
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        const Ids home = { 49, 56, 57, 58 };
+        ASSERT_EQ(VisibleOf(home), (Ids { 49, 56 }));
+
+        // The window's thread serves the notices while the request waits for its answer.
+        auto send = [&socket](const char* request) {
+            return std::async(
+                std::launch::async, [&socket, request] { return hidsim::ControlClient(socket).Send(request); });
+        };
+        auto unplugged = send("unplug wired");
+        ASSERT_TRUE(
+            PumpUntil([&] { return unplugged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_TRUE(unplugged.get().ok);
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_FALSE(m_dialog->m_devices_present);
+        EXPECT_EQ(VisibleOf(home), (Ids { 49, 57, 58 }));
+
+        auto plugged = send("plug wired");
+        ASSERT_TRUE(PumpUntil([&] { return plugged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_TRUE(plugged.get().ok);
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_device_online.load(); }));
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_EQ(VisibleOf(home), (Ids { 49, 56 }));
+        EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
     }
 
     TEST_F(DeviceEventTest, UnplugAndReplugOfTheSimulatedMouseUpdateTheHomePage)

@@ -43,6 +43,8 @@ constexpr std::uint16_t kWiredPid = 0x0001;
 constexpr std::uint16_t kReceiverPid = 0x0002;
 constexpr int kWiredModel = 101;
 constexpr int kWirelessModel = 102;
+// The simulated mouse answers at once; a command that goes unanswered ends soon.
+constexpr std::chrono::milliseconds kReplyWindow { 300 };
 
 // A text that records the threads its title was set on.
 class RecordingText : public DUI::MText {
@@ -107,6 +109,7 @@ protected:
         CurrentLcid = 1033;
         CreateFolderTree(GetDataFolder() + L"db");
         m_hid.SetSleepFunction([](DWORD milliseconds) { hidsim::Bus::Instance().Advance(milliseconds); });
+        m_hid.SetReplyWindow(kReplyWindow);
     }
 
     void TearDown() override

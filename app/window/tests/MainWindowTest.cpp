@@ -181,6 +181,51 @@ namespace {
         EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
     }
 
+    // The mouse goes while the arrival task identifies it, before the refresh has told the window of any
+    // device: the removal is acted on, and nothing of the mouse is kept or read again.
+    TEST_F(DispatcherTest, AMousePulledDuringItsArrivalIsNotKeptAsPresent)
+    {
+        Open();
+        ASSERT_TRUE(RunQueuedTasks());
+        ASSERT_FALSE(m_dialog->m_devices_present);
+        auto mouse = std::make_shared<hidsim::WiredMouse>(kVid, kWiredPid, MouseInfo { .deviceId = "M001" });
+        std::atomic<bool> pulled = false;
+        hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
+            if (data.size() > 1 && data[1] == kInfoRequest && !pulled.exchange(true))
+                hidsim::Bus::Instance().Unplug(*mouse);
+        });
+        hidsim::Bus::Instance().Plug(mouse);
+        const std::string path = mouse->Path(hidsim::kVendorInterface);
+        ASSERT_TRUE(PumpUntil([&] { return pulled.load(); }));
+        ASSERT_TRUE(RunQueuedTasks());
+        // The removal was queued while the arrival ran: it runs after it.
+        ASSERT_TRUE(RunQueuedTasks());
+        hidsim::Bus::Instance().SetWriteHook(nullptr);
+        EXPECT_FALSE(m_dialog->m_devices_present);
+        EXPECT_FALSE(m_dialog->m_device_online);
+        EXPECT_TRUE(m_hid.GetRecords().empty());
+        EXPECT_EQ(hidsim::Bus::Instance().OpenHandles(path), 0);
+        EXPECT_EQ(m_dialog->m_arrivals_pending, 0);
+        EXPECT_EQ(m_dialog->stateText->GetTitle(), GetLanguageString(L"LAN", 50));
+        EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
+    }
+
+    // Idle with devices present, nothing reads them but their readers, which wait; a notification still
+    // reaches the window at once.
+    TEST_F(DispatcherTest, IdleWithDevicesNothingPollsThem)
+    {
+        PlugReceiver();
+        auto mouse = PlugWired();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunQueuedTasks());
+        const int reads = hidsim::Bus::Instance().Count(hidsim::Event::Kind::Read);
+        Sleep(50);
+        EXPECT_EQ(hidsim::Bus::Instance().Count(hidsim::Event::Kind::Read), reads);
+        mouse->NotifyDpiStage(3, 5);
+        EXPECT_TRUE(PumpUntil([this] { return Config(L"dpi_index") == L"3"; }));
+    }
+
     class ReadingTest : public MainWindowTest, public ::testing::WithParamInterface<int> { };
 
     TEST_P(ReadingTest, EverySettingIsReadWithTheSensorsScale)
@@ -254,6 +299,8 @@ namespace {
     TEST_F(NotificationTest, UnplugInTheMiddleOfAReadEndsTheReadCleanly)
     {
         auto mouse = PlugWired();
+        // It goes without answering.
+        mouse->SetFaults({ .unansweredCommand = 0x13 });
         int reads = 0;
         hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
             // The mouse goes while its DPI stages are being read.

@@ -10,6 +10,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/window/DpiAwareness.h"
 #include "platform/window/WinUser.h"
+#include "tools/hidsim/control/StateText.h"
 
 #include <gtest/gtest.h>
 
@@ -186,23 +187,95 @@ protected:
         std::filesystem::remove_all(m_home);
     }
 
-    pid_t Start()
+    static std::string Program()
     {
-        const std::string program
-            = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vextor-mouse").string();
+        return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vextor-mouse").string();
+    }
+
+    // In a child: the environment of the test's user.
+    void UseTheTestsUser() const
+    {
+        setenv("HOME", m_home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("DISPLAY");
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
+
+    pid_t Start(bool simulatedMouse = true)
+    {
+        const std::string program = Program();
         pid_t pid = fork();
         if (pid == 0) {
-            setenv("HOME", m_home.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
-            unsetenv("XDG_DATA_HOME");
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("DISPLAY");
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            execl(program.c_str(), program.c_str(), "--simulated-mouse", static_cast<char*>(nullptr));
+            UseTheTestsUser();
+            execl(program.c_str(), program.c_str(), simulatedMouse ? "--simulated-mouse" : "-autorun",
+                static_cast<char*>(nullptr));
             _exit(127);
         }
         m_started.push_back(pid);
         return pid;
+    }
+
+    struct Answer {
+        int exitCode = -1;
+        std::string output;
+    };
+
+    // The control command, as a person types it: the program with --simulated-mouse-control and the words.
+    Answer Control(const std::vector<std::string>& words) const
+    {
+        const std::string program = Program();
+        int output[2];
+        if (pipe(output) != 0)
+            return {};
+        pid_t pid = fork();
+        if (pid == 0) {
+            UseTheTestsUser();
+            dup2(output[1], STDOUT_FILENO);
+            dup2(output[1], STDERR_FILENO);
+            close(output[0]);
+            close(output[1]);
+            std::vector<const char*> arguments { program.c_str(), "--simulated-mouse-control" };
+            for (const std::string& word : words)
+                arguments.push_back(word.c_str());
+            arguments.push_back(nullptr);
+            execv(program.c_str(), const_cast<char* const*>(arguments.data()));
+            _exit(127);
+        }
+        close(output[1]);
+        Answer answer;
+        char buffer[4096];
+        for (ssize_t count; (count = read(output[0], buffer, sizeof buffer)) > 0;)
+            answer.output.append(buffer, static_cast<size_t>(count));
+        close(output[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        answer.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        return answer;
+    }
+
+    // The dump of the simulated devices once the program answers; empty when it does not within a minute.
+    hidsim::StateMap DumpWhenServed() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const Answer answer = Control({ "dump" });
+            hidsim::StateMap state;
+            std::string error;
+            if (answer.exitCode == 0 && hidsim::ParseState(answer.output, state, error))
+                return state;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+
+    static bool WaitForFile(const std::string& path)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return std::filesystem::exists(path);
     }
 
     // Waits for the process to end; its exit code, or -1 when it still runs after the time.
@@ -270,6 +343,46 @@ TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
     // The session ends: the program ends as its own exit does, the worker stopped first.
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, std::chrono::seconds(30)), 0);
+}
+
+TEST_F(ProgramRunTest, TheControlCommandDrivesTheSimulatedMouseWhichIsFoundAsLeftAfterARestart)
+{
+    const std::string folder = m_home + "/vextor-mouse-simulated";
+    const std::string options = m_home + "/.config/vextor-mouse";
+    const pid_t withoutSimulation = Start(false);
+    ASSERT_TRUE(WaitForFile(options));
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "no control socket without the simulated mouse";
+    const Answer refused = Control({ "dump" });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("--simulated-mouse"), std::string::npos) << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the command makes no folder";
+    kill(withoutSimulation, SIGTERM);
+    ASSERT_EQ(WaitForExit(withoutSimulation, std::chrono::seconds(30)), 0);
+
+    const pid_t first = Start();
+    hidsim::StateMap state = DumpWhenServed();
+    ASSERT_FALSE(state.empty()) << "the program answers its control socket";
+    EXPECT_EQ(state["wired.plugged"], "1");
+    EXPECT_EQ(state["receiver.linked"], "1");
+    EXPECT_EQ(Control({ "unplug", "wired" }).exitCode, 0);
+    EXPECT_EQ(Control({ "battery", "receiver", "30", "1" }).exitCode, 0);
+    EXPECT_EQ(Control({ "unplug", "wired" }).exitCode, 1) << "unplugged already";
+    // The program hears of the unplug as of a real one: the receiver's model is left, and its database opened.
+    EXPECT_TRUE(WaitForFile(m_home + "/.local/share/Vextor Mouse Files/db/VX2_data1.db"));
+    kill(first, SIGTERM);
+    ASSERT_EQ(WaitForExit(first, std::chrono::seconds(30)), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/control.sock")) << "the socket goes with the program";
+
+    const pid_t restarted = Start();
+    state = DumpWhenServed();
+    EXPECT_EQ(state["wired.plugged"], "0");
+    EXPECT_EQ(state["receiver.plugged"], "1");
+    EXPECT_EQ(state["receiver.battery"], "30");
+    EXPECT_EQ(state["receiver.charging"], "1");
+    EXPECT_EQ(Control({ "plug", "wired" }).exitCode, 0);
+    EXPECT_NE(Control({ "dump", "wired" }).output.find("wired.plugged=1\n"), std::string::npos);
+    kill(restarted, SIGTERM);
+    EXPECT_EQ(WaitForExit(restarted, std::chrono::seconds(30)), 0);
 }
 
 }

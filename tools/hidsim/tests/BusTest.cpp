@@ -103,6 +103,7 @@ namespace {
     TEST_F(BusTest, RealTimeReadsWaitForTheirInputAndKeepNoHistory)
     {
         Bus::Instance().SetRealTime(true);
+        Bus::Instance().SetHistoryKept(false);
         m_mouse->SetFaults({ .replyDelayMs = 40 });
         Bus::Instance().Plug(m_mouse);
         hid_device* handle = Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str());

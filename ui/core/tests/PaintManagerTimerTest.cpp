@@ -3,6 +3,9 @@
 #include "platform/window/HandOver.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -126,6 +129,58 @@ TEST_F(PaintManagerTimerTest, MultimediaStepsReachOnlyControlsShownUpToTheDialog
     EXPECT_EQ(probe->ticks, 2);
     EXPECT_EQ(dialog.manager.DeleteTimer(probe), 1);
     EXPECT_EQ(dialog.manager.DeleteTimer(probe), 0);
+}
+
+// A control whose step says whether it moved.
+class MovingProbe : public Probe {
+public:
+    using Probe::Probe;
+    int OnControlTimer() override
+    {
+        Probe::OnControlTimer();
+        return moving ? 1 : 0;
+    }
+    std::atomic<bool> moving { true };
+};
+
+// The main window's timer: it stops after a tick in which nothing moved and comes back when a control may
+// move again, so that an idle window gets no ticks.
+TEST_F(PaintManagerTimerTest, AnimationTimerRunsOnlyWhileAControlMoves)
+{
+    // The ticks come on the timer thread: the test waits for what they do.
+    auto WaitFor = [](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    auto* animation = new MovingProbe(&dialog, 9, CRect(100, 10, 150, 60), RGB(1, 2, 3));
+    dialog.manager.AddControl(1, animation);
+    animation->SetRunTimer(1);
+    animation->AddMTimer();
+    dialog.manager.SetAnimationTimer(1);
+    ASSERT_TRUE(WaitFor([&] { return animation->ticks >= 3; }));
+
+    animation->moving = false;
+    ASSERT_TRUE(WaitFor([&] { return dialog.manager.GetMTimerId() == 0; })) << "a tick that moved nothing";
+    const int stopped = animation->ticks;
+    EXPECT_FALSE(dialog.manager.GetMTimerId());
+
+    animation->moving = true;
+    animation->SetVisible(0);
+    animation->SetVisible(1);
+    ASSERT_TRUE(WaitFor([&] { return animation->ticks >= stopped + 3; })) << "shown again, it may move";
+
+    animation->moving = false;
+    ASSERT_TRUE(WaitFor([&] { return dialog.manager.GetMTimerId() == 0; }));
+    animation->moving = true;
+    const int woken = animation->ticks;
+    dialog.manager.WakeAnimationTimer();
+    ASSERT_TRUE(WaitFor([&] { return animation->ticks >= woken + 3; }));
+    EXPECT_EQ(dialog.manager.DeleteTimer(animation), 1);
 }
 
 TEST_F(PaintManagerTimerTest, DestroyingTheWindowWaitsForARunningTickAndKeepsTheControls)

@@ -61,28 +61,34 @@ namespace {
         EXPECT_EQ(read[CommandReport::kReplyDataFirst], 0x08);
     }
 
-    TEST_F(CommandExchangeTest, ReplyWindowIsFiftyReadsOfThirtyMilliseconds)
+    // The one test on the real clock with the program's own window: fifty reads of 30 ms.
+    TEST_F(CommandExchangeTest, ReplyIsAwaitedOneAndAHalfSecondsAndALateOneIsDropped)
     {
-        const auto start = std::chrono::steady_clock::now();
+        using namespace std::chrono_literals;
+        using Clock = std::chrono::steady_clock;
+        m_manager.SetReplyWindow(HidDeviceManager::kReplyWindow);
+        Bus::Instance().SetRealTime(true);
 
-        m_mouse->SetFaults({ .replyDelayMs = 40 * 30 + 1 });
+        m_mouse->SetFaults({ .replyDelayMs = 1200 });
         CommandReport late = DpiCommand();
-        int readsBefore = Reads(m_path);
-        std::uint64_t clockBefore = Bus::Instance().Now();
+        auto start = Clock::now();
         EXPECT_TRUE(m_manager.SendCommand(late.Bytes()));
-        EXPECT_EQ(Reads(m_path) - readsBefore, 41);
-        EXPECT_EQ(Bus::Instance().Now() - clockBefore, 1201u);
+        EXPECT_GE(Clock::now() - start, 1200ms);
 
-        m_mouse->SetFaults({ .replyDelayMs = 50 * 30 + 1 });
+        m_mouse->SetFaults({ .replyDelayMs = 1600 });
         CommandReport tooLate = DpiCommand();
-        readsBefore = Reads(m_path);
-        clockBefore = Bus::Instance().Now();
+        start = Clock::now();
         EXPECT_FALSE(m_manager.SendCommand(tooLate.Bytes()));
-        EXPECT_EQ(Reads(m_path) - readsBefore, 50);
-        EXPECT_EQ(Bus::Instance().Now() - clockBefore, 1500u);
+        EXPECT_GE(Clock::now() - start, 1500ms);
         EXPECT_TRUE(LogContains("0x03: no reply"));
 
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+        // The DPI reply still comes while the next command is due: it is dropped, not taken for that one.
+        m_mouse->SetFaults({});
+        m_mouse->GetMouse().SetSetting(0x02, Bytes { 0x08 });
+        CommandReport read(VendorCommand::ReadReportRate);
+        ASSERT_TRUE(m_manager.SendCommand(read.Bytes()));
+        EXPECT_EQ(read[0], 0x12) << "the reply of the read itself";
+        EXPECT_EQ(read[CommandReport::kReplyDataFirst], 0x08);
     }
 
     struct FailureCase {
@@ -144,6 +150,8 @@ namespace {
                 "0x03: no reply", false },
             FailureCase { "DeviceVanishesMidExchange",
                 [](hidsim::WiredMouse& mouse) {
+                    // Gone before it answers: a reply that came first would be a reply.
+                    mouse.SetFaults({ .dropReplies = 1 });
                     Bus::Instance().SetWriteHook(
                         [&mouse](const std::string&, const Bytes&) { Bus::Instance().Unplug(mouse); });
                 },
@@ -152,19 +160,54 @@ namespace {
                 "0x03: write failed", true }),
         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+    // A reply as the mouse sends it: command, status, data.
+    Bytes Reply(std::uint8_t command, std::uint8_t firstData = 0)
+    {
+        Bytes reply(64, 0);
+        reply[0] = command;
+        reply[CommandReport::kReplyDataFirst] = firstData;
+        return reply;
+    }
+
     TEST_F(CommandExchangeTest, ShortReportBeforeTheReplyIsSkipped)
     {
+        m_mouse->SetFaults({ .dropReplies = 1 });
         Bus::Instance().SetWriteHook([this](const std::string&, const Bytes&) {
             m_mouse->SendInput(kVendorInterface, Bytes { 0x03, 0x00 });
+            m_mouse->SendInput(kVendorInterface, Reply(0x03));
         });
-        m_mouse->SetFaults({ .replyDelayMs = 30 });
         CommandReport report = DpiCommand();
         EXPECT_TRUE(m_manager.SendCommand(report.Bytes()));
         EXPECT_EQ(report[0], 0x03);
+        EXPECT_TRUE(LogContains("0x03: short input report of 2 bytes ignored"));
+    }
+
+    // Replies left over from earlier exchanges: one that came while no exchange waited, and one that came
+    // after its exchange gave up. Neither answers the next command.
+    TEST_F(CommandExchangeTest, StaleAndLateRepliesNeverAnswerAnotherCommand)
+    {
+        m_mouse->GetMouse().SetSetting(0x02, Bytes { 0x08 });
+        m_mouse->SendInput(kVendorInterface, Reply(0x13, 0x55));
+        ASSERT_TRUE(WaitUntil([] { return LogContains("stale reply dropped"); }));
+        CommandReport rate(VendorCommand::ReadReportRate);
+        ASSERT_TRUE(m_manager.SendCommand(rate.Bytes()));
+        EXPECT_EQ(rate[0], 0x12);
+        EXPECT_EQ(rate[CommandReport::kReplyDataFirst], 0x08);
+
+        m_mouse->SetFaults({ .dropReplies = 1 });
+        CommandReport stages(VendorCommand::ReadDpiStages);
+        EXPECT_FALSE(m_manager.SendCommand(stages.Bytes()));
+        m_mouse->SendInput(kVendorInterface, Reply(0x13, 0x55));
+        CommandReport again(VendorCommand::ReadReportRate);
+        ASSERT_TRUE(m_manager.SendCommand(again.Bytes()));
+        EXPECT_EQ(again[0], 0x12);
+        EXPECT_EQ(again[CommandReport::kReplyDataFirst], 0x08);
+        EXPECT_TRUE(Bus::Instance().Violations().empty());
     }
 
     TEST_F(CommandExchangeTest, VanishedDeviceFailsAtOnce)
     {
+        m_mouse->SetFaults({ .dropReplies = 1 });
         Bus::Instance().SetWriteHook([this](const std::string&, const Bytes&) { Bus::Instance().Unplug(*m_mouse); });
         const int readsBefore = Reads(m_path);
         CommandReport report = DpiCommand();
@@ -196,7 +239,9 @@ namespace {
         EXPECT_EQ(m_mouse->Written(kVendorInterface).size(), 1u) << "only the information request of the refresh";
     }
 
-    TEST_F(CommandExchangeTest, LinkDownDuringAnExchangeIsTakenAsItsAcknowledgement)
+    // A notification read during an exchange is told by its kind byte: it goes to the notification handling
+    // and never acknowledges the command, whether the reply comes after it or not at all.
+    TEST_F(CommandExchangeTest, NotificationsDuringAnExchangeAreNeverItsAcknowledgement)
     {
         auto receiver = PlugReceiver();
         Bus::Instance().Unplug(*m_mouse);
@@ -204,12 +249,34 @@ namespace {
         receiver->SetFaults({ .dropReplies = 1 });
         Bus::Instance().SetWriteHook([&receiver](const std::string&, const Bytes&) { receiver->SetLinked(false); });
         CommandReport report = DpiCommand();
-        EXPECT_TRUE(m_manager.SendCommand(report.Bytes()));
-        EXPECT_EQ(report[0], 0xC0);
+        Bytes request(report.Bytes().begin(), report.Bytes().end());
+        request[CommandReport::kChecksumByte] = CommandReport::Checksum(request);
+        EXPECT_FALSE(m_manager.SendCommand(report.Bytes())) << "the link went down: no reply came";
+        EXPECT_EQ(Bytes(report.Bytes().begin(), report.Bytes().end()), request) << "nothing of the report is kept";
         Bus::Instance().SetWriteHook(nullptr);
         HidDeviceManager::NotificationBuffer notification {};
         int sourceType = -1;
-        EXPECT_FALSE(m_manager.PollNotifications(notification, sourceType)) << "consumed by the exchange";
+        ASSERT_TRUE(m_manager.PollNotifications(notification, sourceType)) << "the link-down stays a link-down";
+        EXPECT_EQ(notification[0], 0xC0);
+        EXPECT_EQ(notification[1], 0x00);
+        EXPECT_EQ(m_manager.GetRecords().at(0).state, kRecordOffline);
+
+        receiver->SetLinked(true);
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(2));
+        ASSERT_TRUE(m_manager.PollNotifications(notification, sourceType));
+        receiver->SetFaults({ .dropReplies = 1 });
+        Bus::Instance().SetWriteHook([&receiver](const std::string&, const Bytes&) {
+            receiver->NotifyDpiStage(2, 4);
+            receiver->SendInput(kVendorInterface, Reply(0x03));
+        });
+        m_manager.SetCurrentDeviceType(kModelType);
+        CommandReport answered = DpiCommand();
+        EXPECT_TRUE(m_manager.SendCommand(answered.Bytes()));
+        EXPECT_EQ(answered[0], 0x03);
+        Bus::Instance().SetWriteHook(nullptr);
+        ASSERT_TRUE(m_manager.PollNotifications(notification, sourceType));
+        EXPECT_EQ(notification[0], 0xC2);
+        EXPECT_EQ(notification[1], 0x24);
     }
 
     TEST_F(CommandExchangeTest, InformationRequestAndCachedBlock)

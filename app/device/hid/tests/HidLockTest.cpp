@@ -7,14 +7,15 @@
 #include <thread>
 
 using hidsim::Bus;
+using hidsim::Bytes;
 using hidsim::Event;
 using hidsim::kVendorInterface;
 
 namespace hidtest {
 namespace {
 
-    // Holds the worker inside the read of its exchange until the test lets it go.
-    class ReadGate {
+    // Holds the worker inside its exchange, after the write, until the test lets it go.
+    class ExchangeGate {
     public:
         void Wait()
         {
@@ -50,10 +51,10 @@ namespace {
         Refresh();
         const std::string path = mouse->Path(kVendorInterface);
 
-        ReadGate gate;
+        ExchangeGate gate;
         std::once_flag once;
-        Bus::Instance().SetReadHook([&](const std::string& readPath) {
-            if (readPath == path)
+        Bus::Instance().SetWriteHook([&](const std::string& writtenPath, const Bytes&) {
+            if (writtenPath == path)
                 std::call_once(once, [&] { gate.Wait(); });
         });
 
@@ -66,7 +67,7 @@ namespace {
         ASSERT_TRUE(gate.WaitUntilEntered());
 
         std::thread ui([&] { Refresh(); });
-        // Give the refresh every chance to close the handle while the worker is inside its read.
+        // Give the refresh every chance to close the handle while the worker waits for its reply.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(Bus::Instance().Count(Event::Kind::Close, path), 0);
         gate.Open();
@@ -75,7 +76,7 @@ namespace {
 
         EXPECT_TRUE(sent);
         EXPECT_TRUE(Bus::Instance().Violations().empty());
-        // The handle was closed after the exchange's last read, then the node opened again.
+        // The handle was closed after the reply was read and its reader had stopped, then opened again.
         const auto events = Bus::Instance().Events();
         int lastWorkerRead = -1;
         int close = -1;

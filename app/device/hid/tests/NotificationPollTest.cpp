@@ -28,6 +28,7 @@ namespace {
         auto wired = PlugWired();
         m_manager.EnumerateDevice();
         wired->NotifyDpiStage(1, 2);
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         EXPECT_FALSE(Poll()) << "open flag not set";
         EXPECT_EQ(m_sourceType, -1);
         m_manager.SetOpenFlag(1);
@@ -41,6 +42,7 @@ namespace {
         auto wired = PlugWired();
         Refresh();
         wired->NotifyDpiStage(2, 4);
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_sourceType, kModelType);
         EXPECT_EQ(m_report[NotificationReport::kKindByte], NotificationReport::kDpiStage);
@@ -49,18 +51,26 @@ namespace {
             EXPECT_EQ(m_report[i], 0) << "at most 33 bytes are read";
     }
 
-    TEST_F(NotificationPollTest, ShortAndOversizedReportsArePassedOnBounded)
+    TEST_F(NotificationPollTest, ShortAndOversizedReportsArePassedOnBoundedAndOtherKindsNotAtAll)
     {
         auto wired = PlugWired();
         Refresh();
         wired->SendInput(kVendorInterface, Bytes { 0xC2 });
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_report[0], 0xC2);
         EXPECT_EQ(m_report[1], 0);
-        wired->SendInput(kVendorInterface, Bytes(500, 0x5A));
+        Bytes oversized(500, 0x5A);
+        oversized[0] = 0xC0;
+        wired->SendInput(kVendorInterface, oversized);
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(2));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_report[32], 0x5A);
         EXPECT_EQ(m_report[33], 0);
+        wired->SendInput(kVendorInterface, Bytes(40, 0x5A));
+        ASSERT_TRUE(WaitUntil([] { return LogContains("stale reply dropped"); }));
+        EXPECT_FALSE(Poll()) << "a report of another kind is a reply that no exchange waited for";
+        EXPECT_EQ(m_notificationsQueued.Count(), 2);
     }
 
     TEST_F(NotificationPollTest, LinkDownMarksTheReceiverOffline)
@@ -68,6 +78,7 @@ namespace {
         auto receiver = PlugReceiver();
         Refresh();
         receiver->SetLinked(false);
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_report[0], NotificationReport::kLinkState);
         EXPECT_EQ(Record(0).state, kRecordOffline);
@@ -83,6 +94,7 @@ namespace {
         Refresh();
         ASSERT_EQ(Record(0).deviceType, kModelType);
         receiver->LinkMouse({ .deviceId = "M002", .charging = 1, .battery = 80 });
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_sourceType, kModelType) << "the type the record had before";
         EXPECT_EQ(m_report[NotificationReport::kLinkedByte], 1);
@@ -102,6 +114,7 @@ namespace {
         Refresh();
         ASSERT_EQ(Record(0).deviceType, kDeviceTypeUnknown);
         receiver->SetLinked(true);
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_sourceType, kDeviceTypeUnknown);
         EXPECT_EQ(Record(0).deviceType, kModelType);
@@ -113,13 +126,14 @@ namespace {
         Refresh();
         receiver->SetFaults({ .dropReplies = 2 });
         receiver->LinkMouse({ .deviceId = "XXXX" });
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_sleeps, std::vector<DWORD> { 500 });
         EXPECT_EQ(Record(0).deviceType, kModelType);
         EXPECT_EQ(Record(0).state, kRecordOnline);
     }
 
-    TEST_F(NotificationPollTest, TypesFromTwoHundredAreNeverPolled)
+    TEST_F(NotificationPollTest, NotificationsOfTypesFromTwoHundredAreNotPassedOn)
     {
         m_manager.ClearSupportedDevices();
         m_manager.AddSupportedDevice(Supported(kWiredPid, 200, kConnectionWired));
@@ -127,9 +141,8 @@ namespace {
         Refresh(200);
         ASSERT_EQ(Record(0).deviceType, 200);
         wired->NotifyDpiStage(1, 2);
-        const int readsBefore = Reads(wired->Path(kVendorInterface));
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         EXPECT_FALSE(Poll());
-        EXPECT_EQ(Reads(wired->Path(kVendorInterface)), readsBefore);
     }
 
     TEST_F(NotificationPollTest, VanishedInterfaceIsPassedOver)
@@ -139,6 +152,7 @@ namespace {
         Refresh();
         Bus::Instance().Unplug(*receiver);
         wired->NotifyDpiStage(0, 3);
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         ASSERT_TRUE(Poll());
         EXPECT_EQ(m_report[1], 0x03);
     }
@@ -148,14 +162,20 @@ namespace {
         auto receiver = PlugReceiver();
         Refresh();
         receiver->SendInput(kVendorInterface, Bytes { 0xC0, 0x00 });
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(1));
         m_manager.RefreshReceiverState();
         EXPECT_EQ(Record(0).state, kRecordNoLink);
         receiver->SendInput(kVendorInterface, Bytes { 0xC2, 0x01 });
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(2));
         m_manager.RefreshReceiverState();
         EXPECT_EQ(Record(0).state, kRecordNoLink) << "other reports change nothing";
         receiver->SendInput(kVendorInterface, Bytes { 0xC0, 0x01 });
+        ASSERT_TRUE(m_notificationsQueued.WaitFor(3));
         m_manager.RefreshReceiverState();
         EXPECT_EQ(Record(0).state, kRecordOnline);
+        ASSERT_TRUE(Poll()) << "the stage report stays for the notification handling";
+        EXPECT_EQ(m_report[0], 0xC2);
+        EXPECT_FALSE(Poll()) << "the link reports were taken by the state refresh";
     }
 
 }

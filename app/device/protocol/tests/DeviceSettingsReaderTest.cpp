@@ -181,12 +181,48 @@ TEST_F(DeviceSettingsReaderTest, FailedReadKeepsItsRowsAndTheOthersFollow)
     EXPECT_TRUE(LogContains("0x12: no reply"));
 }
 
+// A reply that comes after its read gave up is dropped: it lands in no other group and shifts none of the
+// groups after it, and the group whose reply did not come keeps its rows.
+TEST_F(DeviceSettingsReaderTest, ALateReplyDuringAFullReadLandsInNoOtherGroup)
+{
+    auto mouse = PlugWired({ .sensorId = 38 });
+    hidsim::Mouse& settings = mouse->GetMouse();
+    settings.SetSetting(0x02, { 0x08 });
+    settings.SetSetting(0x04, { 0xFF, 0x00, 0xFF });
+    settings.SetSetting(0x05, { 0x02, 0x4A });
+    settings.SetSetting(0x06, { 0x02, 0x01, 0x01 });
+    settings.SetSetting(0x07, { 0x03, 0x00, 0x01, 0x04 });
+    Refresh();
+    m_database.SetConfig(kProfile, L"dpi_count", L"9");
+    hidsim::Bus::Instance().SetRealTime(true);
+    mouse->SetFaults({ .lateCommand = 0x13, .lateReplyMs = static_cast<int>(hidtest::kTestReplyWindow.count()) + 100 });
+
+    const DeviceReadResult result = m_reader.Read(kProfile);
+
+    EXPECT_TRUE(result.succeeded);
+    EXPECT_TRUE(LogContains("0x13: no reply"));
+    EXPECT_EQ(SentCommands(*mouse), FullReadOverCable);
+    const std::pair<const wchar_t*, const wchar_t*> rows[] = {
+        { L"dpi_count", L"9" },
+        { L"report_rate", L"8" },
+        { L"dpi_group0_rgb", L"16711935" },
+        { L"liftoff_height", L"2" },
+        { L"sensor_flag", L"12" },
+        { L"sleep_light", L"3" },
+        { L"button_respondtime", L"4" },
+    };
+    for (const auto& [key, value] : rows)
+        EXPECT_EQ(Config(key), CString(value)) << CStringA(key).GetString();
+    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), 2);
+}
+
 TEST_F(DeviceSettingsReaderTest, DeviceUnpluggedInTheMiddleOfTheRead)
 {
     auto mouse = PlugWired();
     Refresh();
     m_database.SetConfig(kProfile, L"sleep_light", L"9");
     m_database.SetConfig(kProfile, L"dpi_count", L"9");
+    mouse->SetFaults({ .unansweredCommand = 0x14 });
     hidsim::Bus::Instance().SetWriteHook([&mouse](const std::string&, const Bytes& data) {
         if (data.size() > 1 && data[1] == 0x14)
             hidsim::Bus::Instance().Unplug(*mouse);

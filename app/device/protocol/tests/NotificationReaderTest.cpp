@@ -9,6 +9,12 @@ using protocoltest::ReaderTest;
 class NotificationReaderTest : public ReaderTest {
 protected:
     NotificationEvent Poll() { return m_reader.Poll(hidtest::kModelType, kProfile); }
+    // The poll once the readers have queued that many notifications in all.
+    NotificationEvent PollQueued(int queued, int currentType = hidtest::kModelType)
+    {
+        EXPECT_TRUE(m_notificationsQueued.WaitFor(queued));
+        return m_reader.Poll(currentType, kProfile);
+    }
 
     int RecordState(int connection)
     {
@@ -45,12 +51,13 @@ TEST_F(NotificationReaderTest, DpiStageOfTheCurrentDeviceIsStoredOnceItDiffers)
         { 3, 4, false, true, L"4", L"3" },
         { 3, 6, true, false, L"6", L"3" },
     };
+    int queued = 0;
     for (const Step& step : steps) {
         // A row changed behind the reader's back shows whether the step wrote it.
         m_database.SetConfig(kProfile, L"dpi_count", L"x");
         m_database.SetConfig(kProfile, L"dpi_index", L"x");
         mouse->NotifyDpiStage(step.index, step.count);
-        const NotificationEvent event = Poll();
+        const NotificationEvent event = PollQueued(++queued);
         ASSERT_TRUE(event.received);
         EXPECT_EQ(event.notification.kind, DeviceNotification::Kind::DpiStage);
         EXPECT_TRUE(event.forCurrentDevice);
@@ -68,7 +75,7 @@ TEST_F(NotificationReaderTest, StageTheDpiPageShowsCountsAsShown)
     Refresh();
     m_reader.StageCache().Set(1, 5);
     mouse->NotifyDpiStage(1, 5);
-    const NotificationEvent event = Poll();
+    const NotificationEvent event = PollQueued(1);
     ASSERT_TRUE(event.received);
     EXPECT_FALSE(event.stageChange.countChanged);
     EXPECT_FALSE(event.stageChange.indexChanged);
@@ -79,7 +86,7 @@ TEST_F(NotificationReaderTest, DpiStageOfAnotherDeviceTypeIsIgnored)
     auto mouse = PlugWired();
     Refresh();
     mouse->NotifyDpiStage(2, 4);
-    const NotificationEvent event = m_reader.Poll(hidtest::kModelType + 1, kProfile);
+    const NotificationEvent event = PollQueued(1, hidtest::kModelType + 1);
     ASSERT_TRUE(event.received);
     EXPECT_FALSE(event.forCurrentDevice);
     EXPECT_FALSE(event.stageChange.countChanged);
@@ -92,7 +99,7 @@ TEST_F(NotificationReaderTest, LinkDownAndUpOfTheReceiverUpdateTheRecords)
     auto receiver = PlugReceiver(true, { .charging = 1, .battery = 80 });
     Refresh();
     receiver->SetLinked(false);
-    NotificationEvent down = Poll();
+    NotificationEvent down = PollQueued(1);
     ASSERT_TRUE(down.received);
     EXPECT_EQ(down.notification.kind, DeviceNotification::Kind::LinkState);
     EXPECT_FALSE(down.notification.linked);
@@ -100,7 +107,7 @@ TEST_F(NotificationReaderTest, LinkDownAndUpOfTheReceiverUpdateTheRecords)
     EXPECT_EQ(RecordState(kConnectionReceiver), kRecordOffline);
 
     receiver->SetLinked(true);
-    NotificationEvent up = Poll();
+    NotificationEvent up = PollQueued(2);
     ASSERT_TRUE(up.received);
     EXPECT_TRUE(up.notification.linked);
     EXPECT_TRUE(up.forCurrentDevice);
@@ -114,8 +121,8 @@ TEST_F(NotificationReaderTest, UnpluggedDeviceGivesNoEvent)
 {
     auto mouse = PlugWired();
     Refresh();
-    mouse->NotifyDpiStage(1, 3);
     hidsim::Bus::Instance().Unplug(*mouse);
+    mouse->NotifyDpiStage(1, 3);
     EXPECT_FALSE(Poll().received);
     EXPECT_EQ(Config(L"dpi_count"), CString(L"5"));
 }

@@ -22,10 +22,10 @@ public:
     void Run() override
     {
         ++steps;
-        std::optional<TaskCode> task = tasks.WaitPop();
-        if (!task)
+        std::optional<WorkItem> item = tasks.WaitPop();
+        if (!item || !item->task)
             return;
-        taken.push_back(*task);
+        taken.push_back(*item->task);
         if (onStep)
             onStep();
     }

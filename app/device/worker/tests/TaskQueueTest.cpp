@@ -24,8 +24,8 @@ TEST(TaskQueueTest, TasksLeaveInTheOrderQueuedWithoutMerging)
         queue.Push(code);
     EXPECT_EQ(queue.Size(), queued.size());
     std::vector<TaskCode> taken;
-    while (auto code = queue.TryPop())
-        taken.push_back(*code);
+    while (auto item = queue.TryPop())
+        taken.push_back(item->task.value());
     EXPECT_EQ(taken, queued);
     EXPECT_TRUE(queue.Empty());
     EXPECT_FALSE(queue.TryPop());
@@ -43,7 +43,26 @@ TEST(TaskQueueTest, WaitBlocksUntilATaskIsQueued)
     EXPECT_EQ(worker.wait_for(20ms), std::future_status::timeout) << "nothing queued: the worker waits";
     EXPECT_FALSE(taken);
     queue.Push(TaskCode::DeviceArrived);
-    EXPECT_EQ(worker.get(), TaskCode::DeviceArrived);
+    EXPECT_EQ(worker.get(), WorkItem { TaskCode::DeviceArrived });
+}
+
+TEST(TaskQueueTest, NotificationsWakeTheWorkerAndKeepTheirPlaceAmongTheTasks)
+{
+    TaskQueue queue;
+    auto worker = std::async(std::launch::async, [&] { return queue.WaitPop(); });
+    EXPECT_EQ(worker.wait_for(20ms), std::future_status::timeout);
+    queue.PushNotification();
+    const std::optional<WorkItem> first = worker.get();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsNotification());
+
+    queue.Push(TaskCode::WriteDpiStages);
+    queue.PushNotification();
+    queue.Push(TaskCode::WriteKeys);
+    EXPECT_EQ(queue.Size(), 3u);
+    EXPECT_EQ(queue.TryPop(), WorkItem { TaskCode::WriteDpiStages });
+    EXPECT_EQ(queue.TryPop(), WorkItem {});
+    EXPECT_EQ(queue.TryPop(), WorkItem { TaskCode::WriteKeys });
 }
 
 TEST(TaskQueueTest, StopRequestEndsAWaitForTasks)
@@ -91,9 +110,9 @@ TEST(TaskQueueTest, TasksFromSeveralThreadsAreAllTaken)
     }
     std::map<TaskCode, int> counts;
     for (int i = 0; i < PerProducer * 3; ++i) {
-        auto code = queue.WaitPop();
-        ASSERT_TRUE(code);
-        ++counts[*code];
+        auto item = queue.WaitPop();
+        ASSERT_TRUE(item && item->task);
+        ++counts[*item->task];
     }
     for (std::thread& thread : threads)
         thread.join();
