@@ -162,22 +162,22 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
     // Entries are copied while each fits with its NUL and the list's final NUL.
     DWORD used = 0;
     bool cut = false;
-    WalkSection(
-        DecodeProfileText(*bytes), section, [&](std::wstring_view name, std::optional<std::wstring_view> value) {
-            std::wstring entry(name);
-            if (value) {
-                entry += L'=';
-                entry += *value;
-            }
-            if (used + entry.size() + 2 > size) {
-                cut = true;
-                return false;
-            }
-            entry.copy(buffer + used, entry.size());
-            used += static_cast<DWORD>(entry.size());
-            buffer[used++] = L'\0';
-            return true;
-        });
+    WalkSection(DecodeProfileText(*bytes), section, [&](std::wstring_view name, std::optional<std::wstring_view> value) {
+        const size_t length = name.size() + (value ? value->size() + 1 : 0);
+        if (used + length + 2 > size) {
+            cut = true;
+            return false;
+        }
+        wchar_t* at = buffer + used;
+        at += name.copy(at, name.size());
+        if (value) {
+            *at++ = L'=';
+            value->copy(at, value->size());
+        }
+        used += static_cast<DWORD>(length);
+        buffer[used++] = L'\0';
+        return true;
+    });
     buffer[used] = L'\0';
     if (cut)
         return size - 2;

@@ -8,13 +8,19 @@
 #include "platform/registry/Registry.h"
 #include "platform/text/CodePage.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,28 +45,53 @@ std::wstring_view StripQuotes(std::wstring_view value)
     return value;
 }
 
-using Texts = std::unordered_map<std::wstring, std::wstring>;
-
-// The entries of one section of the file, read in one go; the first of equal keys counts.
-Texts ReadSection(const CString& fileName, const CString& section)
-{
-    Texts texts;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(platform::ToUtf8(fileName.GetString()), error);
-    if (error)
-        return texts;
-    // No entry is longer than its line, so the file's size in characters holds the whole section.
-    std::wstring buffer(static_cast<size_t>(size) + 2, L'\0');
-    const DWORD length = GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), fileName);
-    for (size_t start = 0; start < length;) {
-        const std::wstring_view entry(buffer.data() + start);
-        start += entry.size() + 1;
-        const size_t equals = entry.find(L'=');
-        if (equals != std::wstring_view::npos)
-            texts.emplace(Lowered(entry.substr(0, equals)), StripQuotes(entry.substr(equals + 1)));
+// The entries of one section of a file, read in one go: the file's text is kept and the entries are views
+// into it, sorted by key; the first of equal keys counts.
+class SectionTexts {
+public:
+    SectionTexts(const CString& fileName, const CString& section)
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(platform::ToUtf8(fileName.GetString()), error);
+        if (error)
+            return;
+        // No entry is longer than its line, so the file's size in characters holds the whole section.
+        const DWORD capacity = static_cast<DWORD>(size) + 2;
+        m_text = std::make_unique_for_overwrite<wchar_t[]>(capacity);
+        const DWORD length = GetPrivateProfileSectionW(section, m_text.get(), capacity, fileName);
+        for (DWORD start = 0; start < length;) {
+            wchar_t* key = m_text.get() + start;
+            const std::wstring_view entry(key);
+            start += static_cast<DWORD>(entry.size()) + 1;
+            const size_t equals = entry.find(L'=');
+            if (equals == std::wstring_view::npos)
+                continue;
+            // Keys match without regard to case: they are lowered where they stand.
+            for (size_t i = 0; i < equals; ++i)
+                key[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(key[i])));
+            m_entries.emplace_back(entry.substr(0, equals), StripQuotes(entry.substr(equals + 1)));
+        }
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+            [](const Entry& a, const Entry& b) { return a.first < b.first; });
     }
-    return texts;
-}
+
+    bool Empty() const { return m_entries.empty(); }
+
+    std::optional<std::wstring_view> Find(std::wstring_view key) const
+    {
+        const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+            [](const Entry& entry, std::wstring_view wanted) { return entry.first < wanted; });
+        if (found == m_entries.end() || found->first != key)
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    using Entry = std::pair<std::wstring_view, std::wstring_view>;
+
+    std::unique_ptr<wchar_t[]> m_text;
+    std::vector<Entry> m_entries;
+};
 
 // The texts of the current language file, read once per file and section and kept for the run.
 class LanguageFile {
@@ -74,17 +105,16 @@ public:
     CString Lookup(const CString& section, int id)
     {
         std::lock_guard guard(m_lock);
-        const Texts& texts = Section(section);
-        const auto text = texts.find(std::to_wstring(id));
-        if (text == texts.end())
+        const std::optional<std::wstring_view> text = Section(section).Find(std::to_wstring(id));
+        if (!text)
             return CString();
-        return CString(text->second.substr(0, MaxTextLength).c_str());
+        return CString(std::wstring(text->substr(0, MaxTextLength)).c_str());
     }
 
     CString Problem()
     {
         std::lock_guard guard(m_lock);
-        if (!Section(TextSection).empty())
+        if (!Section(TextSection).Empty())
             return CString();
         CString message;
         std::error_code error;
@@ -102,10 +132,13 @@ public:
     }
 
 private:
-    const Texts& Section(const CString& section)
+    const SectionTexts& Section(const CString& section)
     {
+        // The program's folder does not change while it runs.
+        if (m_folder.IsEmpty())
+            m_folder = GetExeFolder() + L"language/";
         CString fileName;
-        fileName.Format(L"%slanguage/%d.lan", GetExeFolder().GetString(), CurrentLcid.load());
+        fileName.Format(L"%s%d.lan", m_folder.GetString(), CurrentLcid.load());
         if (fileName != m_fileName) {
             m_fileName = fileName;
             m_sections.clear();
@@ -113,13 +146,14 @@ private:
         const std::wstring name = Lowered(section.GetString());
         auto found = m_sections.find(name);
         if (found == m_sections.end())
-            found = m_sections.emplace(name, ReadSection(m_fileName, section)).first;
-        return found->second;
+            found = m_sections.emplace(name, std::make_unique<SectionTexts>(m_fileName, section)).first;
+        return *found->second;
     }
 
     std::mutex m_lock;
+    CString m_folder;
     CString m_fileName;
-    std::unordered_map<std::wstring, Texts> m_sections;
+    std::unordered_map<std::wstring, std::unique_ptr<SectionTexts>> m_sections;
 };
 
 }
