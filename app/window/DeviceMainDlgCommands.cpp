@@ -1,7 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/hid/HidDeviceManager.h"
-#include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
 #include "platform/text/WideNumber.h"
