@@ -210,7 +210,7 @@ TEST_F(DatabaseRecoveryTest, AFirstStartKilledAtAnyMomentLeavesTheNextStartTheWh
             ASSERT_EQ(Dump(file), m_whole);
         }
     }
-    EXPECT_GT(cutShort, Runs / 4) << "most kills came before the first start had ended";
+    EXPECT_GT(cutShort, Runs / 4) << "the kills fell while the first starts were at work";
 }
 
 // The file-size limit stands for a full disk: whatever point the writing reaches, the start reports the
