@@ -13,6 +13,9 @@ constexpr int kOkTextId = 20;
 constexpr int kYesTextId = 23;
 constexpr int kCancelTextId = 25;
 constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
+// The labels when the language file gives none, so that a box about that file can still be answered.
+constexpr const wchar_t* kOkFallback = L"OK";
+constexpr const wchar_t* kCancelFallback = L"Cancel";
 
 }
 
@@ -24,12 +27,12 @@ CUIMessageBox::CUIMessageBox(const wchar_t* text, const wchar_t* caption)
 
 CUIMessageBox::~CUIMessageBox() = default;
 
-HWND CUIMessageBox::CreateMessageBox(HWND owner, int type)
+HWND CUIMessageBox::CreateMessageBox(HWND owner, int type, const wchar_t* windowName)
 {
     LoadBKImage(L"bk_prompt.png");
     SetBackMode(DUI::BackModeFrame, 30);
     m_type = type;
-    return Create(owner, kWindowName, kDialogStyle, WS_EX_TOOLWINDOW, CRect(0, 0, kWidth, kHeight));
+    return Create(owner, windowName, kDialogStyle, WS_EX_TOOLWINDOW, CRect(0, 0, kWidth, kHeight));
 }
 
 int CUIMessageBox::OnInitDialog()
@@ -70,8 +73,10 @@ void CUIMessageBox::InitUI(CRect client)
 
 void CUIMessageBox::AddButton(UINT id, CRect rect, int textId)
 {
-    auto* button
-        = static_cast<DUI::MButton*>(CreateControl(L"MButton", id, rect, GetLanguageString(L"LAN", textId), 1, 1));
+    CString label = GetLanguageString(L"LAN", textId);
+    if (label.IsEmpty())
+        label = id == kCancelId ? kCancelFallback : kOkFallback;
+    auto* button = static_cast<DUI::MButton*>(CreateControl(L"MButton", id, rect, label, 1, 1));
     if (!button)
         return;
     button->SetFrameSize(8);

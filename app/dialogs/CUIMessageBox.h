@@ -20,7 +20,8 @@ public:
     CUIMessageBox(const wchar_t* text, const wchar_t* caption);
     ~CUIMessageBox() override;
 
-    HWND CreateMessageBox(HWND owner, int type);
+    // A box that must outlive a change of the device gets a window name of its own.
+    HWND CreateMessageBox(HWND owner, int type, const wchar_t* windowName = kWindowName);
 
     int OnInitDialog() override;
     void InitUI(CRect client) override;

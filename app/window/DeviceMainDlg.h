@@ -14,6 +14,8 @@
 #include "app/device/worker/TaskQueue.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/window/DeviceMainDef.h"
+#include "app/window/HomePageView.h"
+#include "app/window/UserNotices.h"
 #include "platform/shell/Dbt.h"
 #include "platform/shell/ShellApi.h"
 #include "ui/core/MDialog.h"
@@ -35,6 +37,8 @@ public:
     static constexpr DWORD kWorkerStopMs = 1000;
     static constexpr UINT kTrayIconId = 109;
     static constexpr UINT WM_TRAYNOTIFY = 1690;
+    // Posted to itself when a notice for the user waits.
+    static constexpr UINT WM_USERNOTICE = 1712;
 
     DeviceMainDlg();
     DeviceMainDlg(HidDeviceManager& devices, ProfileDatabase& database);
@@ -129,9 +133,13 @@ public:
     void LayoutSoftwareSettings(CRect client);
     // Fills the device list with the models of the configuration file.
     void FillDeviceList();
-    // What the home page shows for the open interfaces and the selected model's connection (-1 none).
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
+    // The selected model's picture where its definition places it.
+    void PlaceMousePicture(CRect client);
+
+    // Problems with the program's files and the settings, told to the user.
+    UserNotices m_notices;
 
 private:
     void BuildFrame();
@@ -159,13 +167,13 @@ private:
 
     void ShowReadResult(const DeviceReadResult& result);
     void ShowNotification(const NotificationEvent& event);
-    void ShowNoDevice();
     void AddTrayIcon();
     void RemoveTrayIcon();
     CString ModelAttribute(int deviceType) const;
 
     HidDeviceManager& m_hid;
     ProfileDatabase& m_database;
+    HomePageView m_home_view { *this };
     DeviceSettingsReader m_reader;
     NotificationReader m_notifications;
     std::function<bool(DWORD)> m_pause;
@@ -203,7 +211,6 @@ private:
     int ClampEditNumber(UINT id, int low, int high);
     int OpenWebPage(const CString& url);
     void ShowTrayMenu();
-    void ShowDeviceView(int connection);
     DUI::MControl* FindControl(UINT id);
     void ShowControl(UINT id, int visible);
 };

@@ -1,7 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/hid/HidDeviceManager.h"
-#include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
 #include "platform/text/WideNumber.h"
@@ -27,9 +26,6 @@ constexpr UINT kFeedbackLink = 287;
 constexpr UINT kQaLink = 288;
 
 constexpr int kHomeTab = 1;
-constexpr int kKeyTabIndex = 1;
-constexpr int kWiredTextId = 51;
-constexpr int kReceiverTextId = 52;
 // Where the paint manager says the pointer is once it left a control.
 const CPoint kPointerGone(-1, -1);
 
@@ -156,17 +152,9 @@ int DeviceMainDlg::OnDeviceSelected()
         LoadSelectedDevice();
     }
     const int connection = m_hid.GetConnectionType();
-    if (m_device_state_text)
-        m_device_state_text->SetTitle(
-            GetLanguageString(L"LAN", connection == kConnectionReceiver ? kReceiverTextId : kWiredTextId));
     if (connection == kConnectionReceiver)
         QueueTask(TaskCode::ReadAgain);
-    ShowControl(TabBackground, 1);
-    ShowControl(TabStrip, 1);
-    if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))
-        tabs->SetSelectItem(kKeyTabIndex);
-    for (UINT shown : { MousePicture, TabBackground, DeviceState, ProfileButton, ResetButton })
-        ShowControl(shown, 1);
+    m_home_view.ShowDevicePages(type, connection);
     return 0;
 }
 

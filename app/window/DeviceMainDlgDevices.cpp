@@ -4,38 +4,20 @@
 #include "app/device/hid/DeviceRecord.h"
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
-#include "app/window/FileProblemReport.h"
-#include "app/window/FrameControlIds.h"
 #include "platform/shell/Dbt.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MControlFont.h"
-#include "ui/device/CDeviceList.h"
 
 namespace {
 
-constexpr int kNoDeviceTextId = 50;
-constexpr int kWiredTextId = 51;
-constexpr int kReceiverTextId = 52;
-
-// The model the device list selects for the stored type: that type when one of its interfaces is open,
-// else the first open model.
-int ChooseDeviceType(int storedType, const std::vector<DeviceRecord>& records)
-{
-    int first = 0;
-    for (const DeviceRecord& record : records) {
-        if (record.deviceType <= 0)
-            continue;
-        if (record.deviceType == storedType)
-            return storedType;
-        if (!first)
-            first = record.deviceType;
-    }
-    return first;
-}
+// The light page's tab, shown only for a model with lighting.
+constexpr int kLightTabIndex = 4;
 
 }
 
@@ -58,81 +40,20 @@ void DeviceMainDlg::RefreshDevices()
     m_hid.SetCurrentDeviceType(storedType);
     const std::vector<DeviceRecord> records = m_hid.GetRecords();
     int selected = 0;
-    OnUiThread([this, &records, &selected, storedType] {
-        auto* list = dynamic_cast<DUI::CDeviceList*>(FindControl(FrameControlId::DeviceList));
-        if (!list) {
-            selected = ChooseDeviceType(storedType, records);
-            return;
-        }
-        list->SetAllDeviceState(0);
-        bool listed = false;
-        for (const DeviceRecord& record : records) {
-            if (record.deviceType <= 0)
-                continue;
-            list->SetDeviceState(record.deviceType, record.connection, record.state);
-            list->SetDeviceBattery(record.deviceType, record.charging, record.battery);
-            list->SetDeviceVersion(record.deviceType, static_cast<int>(record.release));
-            listed = true;
-        }
-        if (listed) {
-            list->GetOnlineDevCount();
-            list->SetSelectDevice(storedType);
-            selected = list->GetSelectDevice();
-        }
-    });
+    OnUiThread([this, &records, &selected, storedType] { selected = m_home_view.ShowRecords(records, storedType); });
     if (selected) {
         m_current_device_type = selected;
         m_hid.SetCurrentDeviceType(selected);
         WriteDeviceType(selected);
         OnUiThread([this] { LoadSelectedDevice(); });
     }
-    int connection = -1;
-    if (!records.empty())
-        connection = m_hid.GetConnectionType();
+    const int connection = HomePageView::ConnectionOf(records, selected);
     m_devices_present = !records.empty();
-    m_device_online = connection != -1;
-    OnUiThread([this, connection] {
-        ShowDeviceView(connection);
+    m_device_online = connection != HomePageView::kNoConnection;
+    OnUiThread([this, selected, connection] {
+        m_home_view.ShowHome(selected, connection);
         CloseTransientWindows();
     });
-}
-
-// The home page after a refresh: the device list while the selected model is linked, else the
-// no-device message; the tab strip comes back when the user chooses a model.
-void DeviceMainDlg::ShowDeviceView(int connection)
-{
-    using namespace FrameControlId;
-    if (connection == -1) {
-        ShowNoDevice();
-    } else {
-        if (m_device_state_text)
-            m_device_state_text->SetTitle(
-                GetLanguageString(L"LAN", connection == kConnectionWired ? kWiredTextId : kReceiverTextId));
-        for (UINT hidden : { TabBackground, TabStrip, MousePicture, DeviceState, ProfileButton, ResetButton,
-                 NoDevicePanel, NoDeviceText })
-            ShowControl(hidden, 0);
-        ShowControl(HomePage, 1);
-        ShowControl(DeviceList, 1);
-    }
-    DUI::MControl* settings = FindControl(SoftwareSettings);
-    if (settings && settings->IsVisible()) {
-        settings->SetVisible(0);
-        ShowControl(SettingsButton, 1);
-        ShowControl(MaximizeButton, 1);
-    }
-}
-
-void DeviceMainDlg::ShowNoDevice()
-{
-    using namespace FrameControlId;
-    if (m_device_state_text)
-        m_device_state_text->SetTitle(GetLanguageString(L"LAN", kNoDeviceTextId));
-    if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))
-        tabs->SetSelectItem(0);
-    for (UINT hidden : { TabBackground, TabStrip, MousePicture, DeviceList })
-        ShowControl(hidden, 0);
-    for (UINT shown : { HomePage, NoDevicePanel, NoDeviceText })
-        ShowControl(shown, 1);
 }
 
 CString DeviceMainDlg::ModelAttribute(int deviceType) const
@@ -156,23 +77,30 @@ void DeviceMainDlg::LoadSelectedDevice()
             break;
         }
     }
-    {
-        CriticalSectionLock lock(&m_database.m_lock);
-        if (m_database.m_opened) {
-            m_database.m_db.Close();
-            m_database.m_opened = false;
-        }
-        m_database.Open(GetDataFolder(), m_device_attr);
-        m_database.m_device_type = type;
-    }
+    const CString path = ModelDefinition::PathFor(GetExeFolder(), m_device_attr);
     ModelLayout layout;
-    const XmlFileStatus status
-        = ModelDefinition::ReadLayout(ModelDefinition::PathFor(GetExeFolder(), m_device_attr), layout);
-    ReportFileProblem(status);
+    const XmlFileStatus status = ModelDefinition::ReadLayout(path, layout);
+    m_notices.Report(status);
+    // The database follows the model even when its definition cannot be read.
+    ModelDefaults defaults;
+    if (status.Ok())
+        ModelDefinition::ReadDefaults(path, defaults);
+    DefaultProfiles::OpenDatabase(m_database, GetDataFolder(), m_device_attr, type,
+        GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults);
+    m_notices.Report(m_database.OpenProblem().Message());
     if (!status.Ok())
         return;
-    if (layout.hasLight)
+    if (layout.mouseImage && m_mouse_picture) {
+        m_mouse_picture->SetImage(L"device/" + *layout.mouseImage, 1);
+        CRect client;
+        ::GetClientRect(GetSafeHwnd(), &client);
+        PlaceMousePicture(client);
+    }
+    if (layout.hasLight) {
         m_has_light = *layout.hasLight ? 1 : 0;
+        if (m_tab_strip)
+            m_tab_strip->SetItemVisible(kLightTabIndex, m_has_light);
+    }
     if (layout.firmwareUrl)
         m_firmware_url = *layout.firmwareUrl;
     if (layout.keys) {
@@ -191,7 +119,7 @@ void DeviceMainDlg::LoadDeviceDefaults(bool dpiOnly)
     ModelDefaults defaults;
     const CString path = ModelDefinition::PathFor(GetExeFolder(), ModelAttribute(ReadDeviceType()));
     const XmlFileStatus status = ModelDefinition::ReadDefaults(path, defaults);
-    ReportFileProblem(status);
+    m_notices.Report(status);
     if (!status.Ok())
         return;
     if (std::optional<int> level = ModelDefaultsWriter::Apply(m_database, m_profile, defaults, dpiOnly))

@@ -13,6 +13,10 @@ constexpr int kPageTop = 80;
 constexpr int kTabStripTop = 120;
 // A vertical tab strip leaves one pixel between its tabs.
 constexpr int kTabGap = 1;
+constexpr int kMousePictureRightGap = 230;
+constexpr int kMousePictureTop = 135;
+constexpr int kLogoLeft = 30;
+constexpr int kLogoTop = 60;
 
 void Place(DUI::MControl* control, CRect rect)
 {
@@ -50,14 +54,11 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     const int bottom = client.bottom;
     const int width = client.Width();
     Place(m_background, client);
-    for (auto [picture, left, top] : { std::tuple { m_mouse_picture, -1, 135 }, std::tuple { m_logo, 30, 60 } }) {
-        if (!picture)
-            continue;
-        const CSize size = picture->GetImageSize();
-        if (size.cx <= 1)
-            continue;
-        const int x = left < 0 ? right - size.cx - 230 : left;
-        picture->SetRect(CRect(x, top, x + size.cx, top + size.cy));
+    PlaceMousePicture(client);
+    if (m_logo) {
+        const CSize size = m_logo->GetImageSize();
+        if (size.cx > 1)
+            m_logo->SetRect(CRect(kLogoLeft, kLogoTop, kLogoLeft + size.cx, kLogoTop + size.cy));
     }
     Place(m_title_bar, CRect(1, 1, right - 1, 50));
     Place(m_status_bar, CRect(1, bottom - 50, right - 1, bottom - 1));
@@ -88,6 +89,18 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     const int messageTop = Scaled(200);
     for (DUI::MControl* control : { m_no_device_panel, m_no_device_text })
         Place(control, CRect(messageLeft, messageTop, messageLeft + messageWidth, messageTop + Scaled(80)));
+}
+
+// In picture pixels, not scaled: the key page scales the picture with its callouts.
+void DeviceMainDlg::PlaceMousePicture(CRect client)
+{
+    if (!m_mouse_picture)
+        return;
+    const CSize size = m_mouse_picture->GetImageSize();
+    if (size.cx <= 1)
+        return;
+    const int left = client.right - size.cx - kMousePictureRightGap;
+    m_mouse_picture->SetRect(CRect(left, kMousePictureTop, left + size.cx, kMousePictureTop + size.cy));
 }
 
 void DeviceMainDlg::LayoutSettingsPage(CRect)

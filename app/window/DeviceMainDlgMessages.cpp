@@ -7,6 +7,7 @@
 #include "platform/base/Process.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Messages.h"
+#include "ui/core/Manager.h"
 
 #include <cwctype>
 
@@ -56,6 +57,9 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
         return OnProfileAction(wParam, lParam);
     case WM_TRAYNOTIFY:
         return OnTrayNotify(lParam);
+    case WM_USERNOTICE:
+        m_notices.ShowWaiting(GetSafeHwnd(), DUI::Manager::GetDeviceName());
+        return 0;
     case WM_APPEXIT:
         if (lParam == kAppExitCode)
             ExitProgram();

@@ -3,18 +3,9 @@
 #include "app/device/hid/SupportedDeviceEntry.h"
 #include "app/device/protocol/DpiConversion.h"
 #include "app/storage/database/ProfileDatabase.h"
-#include "app/storage/settings/LanguageStrings.h"
 #include "ui/controls/DPISlider.h"
 
 #include <cwchar>
-
-namespace {
-
-constexpr int kOfflineTextId = 50;
-constexpr int kWiredTextId = 51;
-constexpr int kReceiverTextId = 52;
-
-}
 
 void DeviceMainDlg::HandleNotification()
 {
@@ -36,11 +27,8 @@ void DeviceMainDlg::ShowNotification(const NotificationEvent& event)
     const DeviceNotification& notification = event.notification;
     if (notification.kind == DeviceNotification::Kind::LinkState) {
         CloseTransientWindows();
-        int textId = kOfflineTextId;
-        if (notification.linked)
-            textId = event.connection == kConnectionReceiver ? kReceiverTextId : kWiredTextId;
-        if (m_device_state_text)
-            m_device_state_text->SetTitle(GetLanguageString(L"LAN", textId));
+        m_home_view.ShowLink(
+            { event.sourceType, notification.linked, event.connection, notification.battery, notification.charging });
         return;
     }
     if (notification.kind != DeviceNotification::Kind::DpiStage || !event.stageChange.indexChanged)

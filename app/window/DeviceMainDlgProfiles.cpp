@@ -17,13 +17,10 @@ constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
 
 }
 
+// The profiles were made whole when the model's database was opened; here the active one becomes current.
 void DeviceMainDlg::EnsureDefaultProfiles()
 {
-    const CString word = GetLanguageString(L"LAN", ProfileNames::ProfileWordId);
-    m_profile = DefaultProfiles::Ensure(m_database, word, [this](int profile) {
-        m_profile = profile;
-        LoadDeviceDefaults(false);
-    });
+    m_profile = DefaultProfiles::Current(m_database);
     ShowProfileName();
 }
 

@@ -30,6 +30,11 @@ bool DeviceMainDlg::ReadDeviceSettings()
 
 void DeviceMainDlg::ShowReadResult(const DeviceReadResult& result)
 {
+    // Without a device the level stays as last shown, not charging.
+    if (result.hasDevice)
+        m_home_view.ShowBattery(m_current_device_type, result.info.battery, result.info.charging);
+    else
+        m_home_view.ShowBattery(m_current_device_type, m_battery_level, 0);
     if (result.hasDevice && m_dpi_slider) {
         m_dpi_slider->SetMaxProgress(result.info.limits.sliderMax);
         m_dpi_slider->SetDPIDesc(result.info.limits.minLabel, result.info.limits.maxLabel);

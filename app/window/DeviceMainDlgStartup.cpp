@@ -7,7 +7,6 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
-#include "app/window/FileProblemReport.h"
 #include "platform/window/HandOver.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/MRender.h"
@@ -53,6 +52,9 @@ int DeviceMainDlg::OnInitDialog()
 {
     MDialog::OnInitDialog();
     m_uiWindow = GetSafeHwnd();
+    // Shown once the window's loop runs; what was reported before the window existed waits for it.
+    m_notices.Attach(GetSafeHwnd(), WM_USERNOTICE);
+    m_notices.Report(LanguageFileProblem());
     SetPropW(GetSafeHwnd(), DUI::Manager::GetDeviceName(), reinterpret_cast<HANDLE>(1));
     AddTrayIcon();
     const int showTips = ReadSettingInt(L"showDPITips") == 1 ? 1 : 0;
@@ -75,6 +77,7 @@ void DeviceMainDlg::OnTimer(UINT) { }
 int DeviceMainDlg::DestroyWindow()
 {
     StopWorker(kWorkerStopMs);
+    m_notices.Detach();
     RemoveTrayIcon();
     m_modes_copy.clear();
     return MWindow::DestroyWindow();
@@ -136,7 +139,7 @@ void DeviceMainDlg::LoadDeviceConfig()
     DeviceConfig config;
     const XmlFileStatus status
         = DeviceConfig::Read(GetExeFolder() + L"config.xml", GetSkinsFolder() + L"device/", config);
-    ReportFileProblem(status);
+    m_notices.Report(status);
     if (status.Ok()) {
         m_devices = config.devices;
         m_modes = config.modes;

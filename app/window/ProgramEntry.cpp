@@ -1,11 +1,11 @@
 #include "app/window/ProgramEntry.h"
 
 #include "app/config/StartupConfig.h"
+#include "app/storage/database/DatabaseProblem.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/DeviceMainDlg.h"
 #include "app/window/DpiAwarenessChoice.h"
-#include "app/window/FileProblemReport.h"
 #include "app/window/LayoutAnswers.h"
 #include "app/window/ProgramFonts.h"
 #include "app/window/SessionEnd.h"
@@ -28,7 +28,7 @@ constexpr DWORD kMainWindowStyle = 0x96000000;
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
     ApplyDpiAwareness();
-    ReportFileProblem(LoadStartupConfig());
+    const XmlFileStatus startupConfig = LoadStartupConfig();
     const CString deviceName = DUI::Manager::GetDeviceName();
     SingleInstance single(deviceName);
     if (single.AnotherIsRunning()) {
@@ -42,12 +42,16 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
     InitLanguageId();
     DUI::Manager::SetInstance(instance);
-    CreateFolderTree(GetDataFolder() + L"db");
+    const CString databaseFolder = GetDataFolder() + L"db";
+    CreateFolderTree(databaseFolder);
     CoInitialize(nullptr);
     OleInitialize(nullptr);
     const bool hidden = commandLine && std::wcsstr(commandLine, L"-hide");
 
     auto dialog = std::make_unique<DeviceMainDlg>();
+    // Told once the window runs, whoever started the program.
+    dialog->m_notices.Report(startupConfig);
+    dialog->m_notices.Report(DatabaseProblem::CheckFolder(databaseFolder).Message());
     dialog->Create(
         nullptr, deviceName, kMainWindowStyle, 0, CRect(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight));
     dialog->CenterWindow(nullptr);

@@ -39,8 +39,9 @@ std::wstring_view StripQuotes(std::wstring_view value)
     return value;
 }
 
-// The value of the first matching key in the first matching section.
-std::optional<std::wstring> FindValue(std::wstring_view text, std::wstring_view section, std::wstring_view key)
+// Calls visit(name, value) for each entry of the first section of that name, in file order, until it returns
+// false; an entry without '=' has no value. Names and values come trimmed, comments and blank lines are skipped.
+template <typename Visit> void WalkSection(std::wstring_view text, std::wstring_view section, Visit visit)
 {
     bool inSection = false;
     bool sectionSeen = false;
@@ -56,7 +57,7 @@ std::optional<std::wstring> FindValue(std::wstring_view text, std::wstring_view 
             continue;
         if (line.front() == L'[') {
             if (inSection)
-                return std::nullopt;
+                return;
             size_t close = line.find(L']');
             std::wstring_view name = Trim(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
             inSection = !sectionSeen && EqualNoCase(name, section);
@@ -66,12 +67,27 @@ std::optional<std::wstring> FindValue(std::wstring_view text, std::wstring_view 
         if (!inSection)
             continue;
         size_t equals = line.find(L'=');
-        if (equals == std::wstring_view::npos)
+        if (equals == std::wstring_view::npos) {
+            if (!visit(line, std::optional<std::wstring_view>()))
+                return;
             continue;
-        if (EqualNoCase(Trim(line.substr(0, equals)), key))
-            return std::wstring(StripQuotes(Trim(line.substr(equals + 1))));
+        }
+        if (!visit(Trim(line.substr(0, equals)), std::optional<std::wstring_view>(Trim(line.substr(equals + 1)))))
+            return;
     }
-    return std::nullopt;
+}
+
+// The value of the first matching key in the first matching section.
+std::optional<std::wstring> FindValue(std::wstring_view text, std::wstring_view section, std::wstring_view key)
+{
+    std::optional<std::wstring> found;
+    WalkSection(text, section, [&](std::wstring_view name, std::optional<std::wstring_view> value) {
+        if (!value || !EqualNoCase(name, key))
+            return true;
+        found = std::wstring(StripQuotes(*value));
+        return false;
+    });
+    return found;
 }
 
 DWORD CopyOut(std::wstring_view value, LPWSTR buffer, DWORD size)
@@ -124,4 +140,46 @@ DWORD GetPrivateProfileStringW(
         return CopyOut(fallback, buffer, size);
     }
     return CopyOut(*value, buffer, size);
+}
+
+DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    buffer[0] = L'\0';
+    if (size < 2)
+        return 0;
+    buffer[1] = L'\0';
+    if (!section) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    auto bytes = platform::ReadWholeFile(platform::NativePath(fileName));
+    if (!bytes) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    // Entries are copied while each fits with its NUL and the list's final NUL.
+    DWORD used = 0;
+    bool cut = false;
+    WalkSection(DecodeProfileText(*bytes), section, [&](std::wstring_view name, std::optional<std::wstring_view> value) {
+        const size_t length = name.size() + (value ? value->size() + 1 : 0);
+        if (used + length + 2 > size) {
+            cut = true;
+            return false;
+        }
+        wchar_t* at = buffer + used;
+        at += name.copy(at, name.size());
+        if (value) {
+            *at++ = L'=';
+            value->copy(at, value->size());
+        }
+        used += static_cast<DWORD>(length);
+        buffer[used++] = L'\0';
+        return true;
+    });
+    buffer[used] = L'\0';
+    if (cut)
+        return size - 2;
+    return used;
 }

@@ -12,3 +12,9 @@
 // not supported: the buffer is emptied and the result is 0.
 DWORD GetPrivateProfileStringW(
     LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size, LPCWSTR fileName);
+
+// Every entry of the section as "key=value" (or the bare line where it has no '='), each ended by a NUL,
+// then a final NUL; names and values are trimmed as above, quotes are kept, comments and blank lines are
+// skipped. The result is the characters copied without the final NUL; when the buffer cannot hold them all,
+// the entries that fit, and size - 2. A missing file or section gives an empty list.
+DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName);

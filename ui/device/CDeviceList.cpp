@@ -125,6 +125,17 @@ int CDeviceList::GetDeviceState(int key)
     return item ? (item->usbState | item->wirelessState) : 0;
 }
 
+bool CDeviceList::GetDeviceBattery(int key, int& level, int& chargeState)
+{
+    CriticalSectionLock guard(&m_listLock);
+    const DeviceItem* item = FindDevice(key);
+    if (!item)
+        return false;
+    level = item->batteryLevel;
+    chargeState = item->chargeState;
+    return true;
+}
+
 void CDeviceList::SetAllDeviceState(int value)
 {
     {

@@ -30,6 +30,8 @@ public:
     void SetDeviceState(int key, int which, int value);
     void SetDeviceVersion(int key, int version);
     void SetDeviceBattery(int key, int chargeState, int level);
+    // The battery level and charge state of the first item with the key; false when there is none.
+    bool GetDeviceBattery(int key, int& level, int& chargeState);
     int GetOnlineDevCount();
     int GetItemCount() const { return static_cast<int>(m_devices.size()); }
 

@@ -2,7 +2,10 @@
 #include "app/storage/database/ProfileDatabase.h"
 
 #include "app/storage/database/SQLiteStatement.h"
+#include "app/storage/database/Utf8Text.h"
 
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -66,4 +69,38 @@ void ProfileDatabase::InsertDefaultConfig(int profile)
         statement.BindText(3, setting.value, static_cast<int>(std::char_traits<char>::length(setting.value)));
         statement.Step();
     }
+}
+
+bool ProfileDatabase::InsertMissingDefaultConfig(int profile, const std::vector<ConfigValue>& values)
+{
+    constexpr int Row = 100;
+    constexpr int Done = 101;
+    CriticalSectionLock lock(&m_lock);
+    std::set<std::string> present;
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT key FROM t_configdata WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    int result;
+    while ((result = statement.Step()) == Row)
+        present.insert(statement.ColumnText(0) ? statement.ColumnText(0) : "");
+    if (result != Done)
+        return false;
+
+    std::map<std::string, std::string> given;
+    for (const auto& [key, value] : values)
+        given[WideToUtf8(key)] = WideToUtf8(value);
+    m_db.Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);", -1);
+    for (const DefaultSetting& setting : DefaultSettings) {
+        if (present.contains(setting.key))
+            continue;
+        const auto found = given.find(setting.key);
+        const std::string value = found != given.end() ? found->second : setting.value;
+        statement.Reset();
+        statement.BindInt(1, profile);
+        statement.BindText(2, setting.key, static_cast<int>(std::char_traits<char>::length(setting.key)));
+        statement.BindText(3, value.c_str(), static_cast<int>(value.size()));
+        if (statement.Step() != Done)
+            return false;
+    }
+    return true;
 }

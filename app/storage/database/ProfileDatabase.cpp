@@ -1,8 +1,38 @@
 #include "app/storage/database/ProfileDatabase.h"
 
 #include "app/storage/database/ProfileSchema.h"
+#include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
 #include "platform/files/FileSystem.h"
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr int SqliteOk = 0;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteNotADatabase = 26;
+constexpr int SqliteRow = 100;
+constexpr int SqliteDone = 101;
+
+// Beside the file, under a name no earlier move took.
+std::string AsideName(const std::string& path)
+{
+    const std::string stamp = path + ".corrupt-" + std::to_string(std::time(nullptr));
+    std::string aside = stamp;
+    std::error_code error;
+    for (int attempt = 1; std::filesystem::exists(aside, error); ++attempt)
+        aside = stamp + "-" + std::to_string(attempt);
+    return aside;
+}
+
+}
 
 ProfileDatabase::ProfileDatabase() { InitializeCriticalSection(&m_lock); }
 
@@ -21,31 +51,152 @@ ProfileDatabase& ProfileDatabase::Instance()
     return database;
 }
 
-bool ProfileDatabase::Open(const CString& dataFolder, const CString& deviceAttribute)
+bool ProfileDatabase::Open(const CString& dataFolder, const CString& deviceAttribute, const Completion& complete)
 {
+    CriticalSectionLock lock(&m_lock);
     CString path;
     path.Format(L"%sdb/%s_data1.db", dataFolder.GetString(), deviceAttribute.GetString());
     m_path = WideToUtf8(path);
+    m_problem = {};
 
-    bool result;
-    if (PathFileExistsW(path))
-        result = m_db.IsOpen() || m_db.Open(m_path.c_str(), m_pass_phrase, OpenExistingFlags);
-    else
-        result = CreateSchema();
+    const bool exists = PathFileExistsW(path);
+    if (exists && m_db.IsOpen()) {
+        m_opened = true;
+        return true;
+    }
+    bool result = exists ? OpenExisting(path) : CreateNewFile(path);
+    if (result)
+        result = CompleteContents(path, complete);
+    // An unwritable folder explains whatever else failed.
+    const DatabaseProblem folder = DatabaseProblem::CheckFolder(dataFolder + L"db");
+    if (!folder.Ok())
+        m_problem = folder;
     m_opened = result;
     return result;
 }
 
+bool ProfileDatabase::Reopen(
+    const CString& dataFolder, const CString& deviceAttribute, int deviceType, const Completion& complete)
+{
+    CriticalSectionLock lock(&m_lock);
+    // A connection left open by a failed completion is closed as well.
+    m_db.Close();
+    m_opened = false;
+    const bool result = Open(dataFolder, deviceAttribute, complete);
+    m_device_type = deviceType;
+    return result;
+}
+
+DatabaseProblem ProfileDatabase::OpenProblem()
+{
+    CriticalSectionLock lock(&m_lock);
+    return m_problem;
+}
+
+bool ProfileDatabase::OpenExisting(const CString& path)
+{
+    if (!m_db.Open(m_path.c_str(), m_pass_phrase, OpenExistingFlags)) {
+        m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, L"the file cannot be opened" };
+        return false;
+    }
+    CString reason;
+    switch (CheckFile(reason)) {
+    case FileCheck::Sound:
+        return true;
+    case FileCheck::Busy:
+        // Another process holds it: used as it is, unchecked.
+        return true;
+    case FileCheck::Unreadable:
+        m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, reason };
+        return false;
+    case FileCheck::Damaged:
+        break;
+    }
+    m_db.Close();
+    return MoveAside(path, reason) && CreateNewFile(path);
+}
+
+bool ProfileDatabase::CreateNewFile(const CString& path)
+{
+    if (m_db.Open(m_path.c_str(), m_pass_phrase, CreateFlags))
+        return true;
+    m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, L"the file cannot be created" };
+    return false;
+}
+
+ProfileDatabase::FileCheck ProfileDatabase::CheckFile(CString& reason)
+{
+    SQLiteStatement statement;
+    int result = m_db.Prepare(statement, "PRAGMA quick_check", -1);
+    if (result == SqliteOk) {
+        result = statement.Step();
+        if (result == SqliteRow) {
+            const std::string verdict = statement.ColumnText(0) ? statement.ColumnText(0) : "";
+            if (verdict == "ok")
+                return FileCheck::Sound;
+            reason = Utf8ToWide(verdict.c_str());
+            return FileCheck::Damaged;
+        }
+    }
+    reason = Utf8ToWide(m_db.ErrorMessage().c_str());
+    switch (result) {
+    case SqliteCorrupt:
+    case SqliteNotADatabase:
+        return FileCheck::Damaged;
+    case SqliteBusy:
+    case SqliteLocked:
+        return FileCheck::Busy;
+    default:
+        return FileCheck::Unreadable;
+    }
+}
+
+bool ProfileDatabase::MoveAside(const CString& path, const CString& reason)
+{
+    const std::string aside = AsideName(m_path);
+    std::error_code error;
+    std::filesystem::rename(m_path, aside, error);
+    if (error) {
+        m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, Utf8ToWide(error.message().c_str()) };
+        return false;
+    }
+    // A journal left beside it belongs to the damaged file, never to the new one.
+    std::filesystem::rename(m_path + "-journal", aside + "-journal", error);
+    m_problem = { DatabaseProblem::Kind::MovedAside, path, Utf8ToWide(aside.c_str()), reason };
+    return true;
+}
+
 bool ProfileDatabase::CreateSchema()
 {
-    if (m_db.IsOpen())
-        return true;
-    if (!m_db.Open(m_path.c_str(), m_pass_phrase, CreateFlags))
+    std::set<std::string> present;
+    SQLiteStatement statement;
+    if (m_db.Prepare(statement, "SELECT name FROM sqlite_master", -1) != SqliteOk)
         return false;
-    bool allSucceeded = true;
-    for (const std::string& statement : ProfileSchemaStatements()) {
-        if (m_db.Execute(statement.c_str(), nullptr, nullptr) != 0)
-            allSucceeded = false;
+    int result;
+    while ((result = statement.Step()) == SqliteRow)
+        present.insert(statement.ColumnText(0) ? statement.ColumnText(0) : "");
+    if (result != SqliteDone)
+        return false;
+    for (const std::string& create : ProfileSchemaStatements()) {
+        if (present.contains(ProfileSchemaObjectName(create)))
+            continue;
+        if (m_db.Execute(create.c_str(), nullptr, nullptr) != SqliteOk)
+            return false;
     }
-    return allSucceeded;
+    return true;
+}
+
+bool ProfileDatabase::CompleteContents(const CString& path, const Completion& complete)
+{
+    const int begun = m_db.Execute("BEGIN IMMEDIATE", nullptr, nullptr);
+    if (begun == SqliteBusy || begun == SqliteLocked)
+        return true;
+    if (begun == SqliteOk && CreateSchema() && (!complete || complete())
+        && m_db.Execute("COMMIT", nullptr, nullptr) == SqliteOk)
+        return true;
+    const CString reason = Utf8ToWide(m_db.ErrorMessage().c_str());
+    if (m_db.InTransaction())
+        m_db.Execute("ROLLBACK", nullptr, nullptr);
+    m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, reason };
+    return false;
 }

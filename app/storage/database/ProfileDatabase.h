@@ -2,12 +2,15 @@
 
 // The process-wide profile database: one SQLite file per mouse model, every statement sequence
 // serialised under one re-entrant lock because the UI thread and the worker thread both use it.
+#include "app/storage/database/DatabaseProblem.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/storage/database/SQLiteDB.h"
 #include "platform/base/CString.h"
 #include "platform/base/CriticalSection.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SQLiteStatement;
@@ -24,14 +27,29 @@ public:
 
     static ProfileDatabase& Instance();
 
-    bool Open(const CString& dataFolder, const CString& deviceAttribute);
-    bool CreateSchema();
+    // What a database must hold besides its tables; runs with the lock held, inside the transaction that
+    // creates the missing tables, so that both come into being whole or not at all. False undoes it.
+    using Completion = std::function<bool()>;
+
+    // Opens the model's file in "<data folder>db/", checking an existing one (a file that is no sound database
+    // is moved aside and a new one made), and creates what is missing: tables, then what complete adds. The
+    // "db" folder is not created here. OpenProblem tells what went wrong.
+    bool Open(const CString& dataFolder, const CString& deviceAttribute, const Completion& complete = {});
+    // Closes the current model's file and opens another's, all under the lock.
+    bool Reopen(const CString& dataFolder, const CString& deviceAttribute, int deviceType, const Completion& complete);
+    DatabaseProblem OpenProblem();
 
     bool SetConfig(int profile, const CString& key, const CString& value);
     bool GetConfig(int profile, const CString& key, CString& value);
     void InsertDefaultConfig(int profile);
+    // The fixed default rows the profile lacks, each with the value given for its key where there is one;
+    // rows the profile has stay as they are. False when a statement failed.
+    using ConfigValue = std::pair<CString, CString>;
+    bool InsertMissingDefaultConfig(int profile, const std::vector<ConfigValue>& values);
 
     int AddProfile(const ProfileRow& row);
+    // A profile row of the given id, without configuration rows.
+    bool InsertProfile(int profile, const CString& name);
     bool RenameProfile(int profile, const CString& name);
     int ListProfiles(std::vector<ProfileRow*>& rows);
     bool SetActiveProfile(int profile);
@@ -69,7 +87,17 @@ public:
     bool m_opened = false;
 
 private:
+    enum class FileCheck { Sound, Damaged, Busy, Unreadable };
+
+    bool OpenExisting(const CString& path);
+    bool CreateNewFile(const CString& path);
+    FileCheck CheckFile(CString& reason);
+    bool MoveAside(const CString& path, const CString& reason);
+    bool CreateSchema();
+    bool CompleteContents(const CString& path, const Completion& complete);
     int InsertAndGetId(SQLiteStatement& statement);
+
+    DatabaseProblem m_problem;
 };
 
 // Deletes the records of a row vector and empties it.

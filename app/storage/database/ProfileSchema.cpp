@@ -1,5 +1,7 @@
 #include "app/storage/database/ProfileSchema.h"
 
+#include <string_view>
+
 namespace {
 
 std::string Tabs(int count) { return std::string(static_cast<size_t>(count), '\t'); }
@@ -46,4 +48,15 @@ const std::vector<std::string>& ProfileSchemaStatements()
 {
     static const std::vector<std::string> statements = BuildStatements();
     return statements;
+}
+
+std::string ProfileSchemaObjectName(const std::string& statement)
+{
+    constexpr std::string_view clause = "IF NOT EXISTS ";
+    const size_t start = statement.find(clause);
+    if (start == std::string::npos)
+        return {};
+    const size_t first = start + clause.size();
+    const size_t end = statement.find_first_of("( ", first);
+    return statement.substr(first, end == std::string::npos ? std::string::npos : end - first);
 }

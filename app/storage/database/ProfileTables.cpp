@@ -157,6 +157,18 @@ int ProfileDatabase::AddProfile(const ProfileRow& row)
     return id;
 }
 
+bool ProfileDatabase::InsertProfile(int profile, const CString& name)
+{
+    CriticalSectionLock lock(&m_lock);
+    std::string nameText = WideToUtf8(name);
+    SQLiteStatement statement;
+    m_db.Prepare(
+        statement, "INSERT INTO t_profile_data(profile, name, status, app, type) VALUES (?, ?, 0, '', 0);", -1);
+    statement.BindInt(1, profile);
+    BindUtf8(statement, 2, nameText);
+    return Succeeded(statement.Step());
+}
+
 bool ProfileDatabase::RenameProfile(int profile, const CString& name)
 {
     CriticalSectionLock lock(&m_lock);

@@ -69,3 +69,9 @@ std::int64_t SQLiteDB::LastInsertRowId() const
         return -1;
     return sqlite3_last_insert_rowid(m_handle);
 }
+
+int SQLiteDB::Changes() const { return m_handle ? sqlite3_changes(m_handle) : 0; }
+
+std::string SQLiteDB::ErrorMessage() const { return m_handle ? sqlite3_errmsg(m_handle) : std::string(); }
+
+bool SQLiteDB::InTransaction() const { return m_handle && !sqlite3_get_autocommit(m_handle); }

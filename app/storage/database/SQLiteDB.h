@@ -23,6 +23,11 @@ public:
     int Execute(const char* sql, int (*callback)(void*, int, char**, char**), void* argument);
     int Prepare(SQLiteStatement& statement, const char* sql, int length);
     std::int64_t LastInsertRowId() const;
+    // Rows the last statement inserted, updated or deleted.
+    int Changes() const;
+    // SQLite's words for the last failure; empty without a connection.
+    std::string ErrorMessage() const;
+    bool InTransaction() const;
 
 private:
     void InterruptAndClose();

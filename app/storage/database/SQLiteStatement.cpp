@@ -38,6 +38,14 @@ int SQLiteStatement::Step()
     return result;
 }
 
+int SQLiteStatement::Reset()
+{
+    if (!m_handle)
+        return SQLiteDB::Misuse;
+    sqlite3_clear_bindings(m_handle);
+    return sqlite3_reset(m_handle);
+}
+
 int SQLiteStatement::ColumnInt(int column) const
 {
     if (!m_handle)

@@ -14,6 +14,8 @@ public:
     // The text is bound without a copy: the caller keeps it alive until the last step.
     int BindText(int index, const char* text, int length);
     int Step();
+    // Ready to step again, with its bindings cleared.
+    int Reset();
     int ColumnInt(int column) const;
     const char* ColumnText(int column) const;
     bool IsDone() const { return m_done; }

@@ -1,24 +1,57 @@
 #include "app/storage/profiles/DefaultProfiles.h"
 
+#include "app/config/ModelDefinition.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/ModelDefaultsWriter.h"
 
-int DefaultProfiles::Ensure(
-    ProfileDatabase& database, const CString& profileWord, const std::function<void(int profile)>& fillDefaults)
+#include <set>
+#include <vector>
+
+namespace {
+
+std::set<int> ProfileIds(ProfileDatabase& database)
 {
-    std::vector<ProfileRow*> profiles;
-    if (database.ListProfiles(profiles) == 0) {
-        for (int number = 1; number <= Count; ++number) {
-            ProfileRow row;
-            row.name.Format(L"%s %d", profileWord.GetString(), number);
-            database.AddProfile(row);
-            // The n-th insert into an empty table gets id n.
-            if (fillDefaults)
-                fillDefaults(number);
-        }
-        database.SetActiveProfile(1);
-    }
-    FreeRows(profiles);
+    std::vector<ProfileRow*> rows;
+    database.ListProfiles(rows);
+    std::set<int> ids;
+    for (const ProfileRow* row : rows)
+        ids.insert(row->profile);
+    FreeRows(rows);
+    return ids;
+}
 
+}
+
+bool DefaultProfiles::OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
+    int deviceType, const CString& profileWord, const ModelDefaults& defaults)
+{
+    return database.Reopen(dataFolder, deviceAttribute, deviceType,
+        [&database, &profileWord, &defaults] { return Complete(database, profileWord, defaults); });
+}
+
+bool DefaultProfiles::Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults)
+{
+    std::set<int> ids = ProfileIds(database);
+    for (int number = 1; number <= Count; ++number) {
+        if (ids.contains(number))
+            continue;
+        CString name;
+        name.Format(L"%s %d", profileWord.GetString(), number);
+        if (!database.InsertProfile(number, name))
+            return false;
+        ids.insert(number);
+    }
+    // A row that is missing gets the model's value; a row that is there may hold the user's.
+    const std::vector<ProfileDatabase::ConfigValue> modelValues = ModelDefaultsWriter::Settings(defaults, false);
+    for (int profile : ids) {
+        if (!database.InsertMissingDefaultConfig(profile, modelValues))
+            return false;
+    }
+    return database.GetActiveProfile() >= 1 || database.SetActiveProfile(1);
+}
+
+int DefaultProfiles::Current(ProfileDatabase& database)
+{
     int current = database.GetActiveProfile();
     if (current < 1) {
         database.SetActiveProfile(1);

@@ -2,19 +2,24 @@
 
 #include "platform/base/CString.h"
 
-#include <functional>
-
 class ProfileDatabase;
+struct ModelDefaults;
 
-// The four profiles a model's database starts with, and the choice of the current profile on every start.
+// The four profiles a model's database holds, made whole when the database is opened, and the choice of the
+// current profile.
 class DefaultProfiles {
 public:
     static constexpr int Count = 4;
 
-    // In an empty database: adds the profiles "<word> 1" to "<word> 4" (each with the fixed default rows),
-    // hands each new id to fillDefaults for the model's own defaults, and makes profile 1 active. Then makes
-    // the active profile current, activating profile 1 when none is. Returns the current profile (0 when the
-    // database cannot be used).
-    static int Ensure(
-        ProfileDatabase& database, const CString& profileWord, const std::function<void(int profile)>& fillDefaults);
+    // Opens the model's database (see ProfileDatabase::Open) and, in the transaction that creates its tables,
+    // completes it: the profiles 1 to Count it lacks ("<word> n"), each with the fixed default rows and the
+    // model's defaults over them; the fixed rows any profile lacks, with the model's value where it has one;
+    // profile 1 active when none is. So a database is used only whole, and a start cut short leaves it as it
+    // was before.
+    static bool OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
+        int deviceType, const CString& profileWord, const ModelDefaults& defaults);
+    // The completion alone, inside the caller's transaction; false as soon as a statement fails.
+    static bool Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults);
+    // The active profile, activating profile 1 when none is; 0 when the database cannot be used.
+    static int Current(ProfileDatabase& database);
 };

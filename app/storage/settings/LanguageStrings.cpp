@@ -3,27 +3,167 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/base/WinError.h"
+#include "platform/files/ProfileString.h"
 #include "platform/files/UserLocale.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/CodePage.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int InitialLanguageId = 2052;
 constexpr int FallbackLanguageId = 1033;
+constexpr int MaxTextLength = 259;
+constexpr const wchar_t* TextSection = L"LAN";
+
+std::wstring Lowered(std::wstring_view text)
+{
+    std::wstring lowered(text);
+    for (wchar_t& ch : lowered)
+        ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    return lowered;
+}
+
+// As the INI reader gives a value: one pair of matching quotes removed.
+std::wstring_view StripQuotes(std::wstring_view value)
+{
+    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The entries of one section of a file, read in one go: the file's text is kept and the entries are views
+// into it, sorted by key; the first of equal keys counts.
+class SectionTexts {
+public:
+    SectionTexts(const CString& fileName, const CString& section)
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(platform::ToUtf8(fileName.GetString()), error);
+        if (error)
+            return;
+        // No entry is longer than its line, so the file's size in characters holds the whole section.
+        const DWORD capacity = static_cast<DWORD>(size) + 2;
+        m_text = std::make_unique_for_overwrite<wchar_t[]>(capacity);
+        const DWORD length = GetPrivateProfileSectionW(section, m_text.get(), capacity, fileName);
+        for (DWORD start = 0; start < length;) {
+            wchar_t* key = m_text.get() + start;
+            const std::wstring_view entry(key);
+            start += static_cast<DWORD>(entry.size()) + 1;
+            const size_t equals = entry.find(L'=');
+            if (equals == std::wstring_view::npos)
+                continue;
+            // Keys match without regard to case: they are lowered where they stand.
+            for (size_t i = 0; i < equals; ++i)
+                key[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(key[i])));
+            m_entries.emplace_back(entry.substr(0, equals), StripQuotes(entry.substr(equals + 1)));
+        }
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+            [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
+
+    bool Empty() const { return m_entries.empty(); }
+
+    std::optional<std::wstring_view> Find(std::wstring_view key) const
+    {
+        const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+            [](const Entry& entry, std::wstring_view wanted) { return entry.first < wanted; });
+        if (found == m_entries.end() || found->first != key)
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    using Entry = std::pair<std::wstring_view, std::wstring_view>;
+
+    std::unique_ptr<wchar_t[]> m_text;
+    std::vector<Entry> m_entries;
+};
+
+// The texts of the current language file, read once per file and section and kept for the run.
+class LanguageFile {
+public:
+    static LanguageFile& Current()
+    {
+        static LanguageFile file;
+        return file;
+    }
+
+    CString Lookup(const CString& section, int id)
+    {
+        std::lock_guard guard(m_lock);
+        const std::optional<std::wstring_view> text = Section(section).Find(std::to_wstring(id));
+        if (!text)
+            return CString();
+        return CString(std::wstring(text->substr(0, MaxTextLength)).c_str());
+    }
+
+    CString Problem()
+    {
+        std::lock_guard guard(m_lock);
+        if (!Section(TextSection).Empty())
+            return CString();
+        CString message;
+        std::error_code error;
+        const std::filesystem::path path(platform::ToUtf8(m_fileName.GetString()));
+        const auto type = std::filesystem::status(path, error).type();
+        if (type == std::filesystem::file_type::not_found)
+            message.Format(L"%s: the file is missing.", m_fileName.GetString());
+        else if (type != std::filesystem::file_type::regular || !std::ifstream(path))
+            message.Format(L"%s: the file cannot be read.", m_fileName.GetString());
+        else if (std::filesystem::file_size(path, error) == 0)
+            message.Format(L"%s: the file is empty.", m_fileName.GetString());
+        else
+            message.Format(L"%s: the file has no texts in its [%s] section.", m_fileName.GetString(), TextSection);
+        return message;
+    }
+
+private:
+    const SectionTexts& Section(const CString& section)
+    {
+        // The program's folder does not change while it runs.
+        if (m_folder.IsEmpty())
+            m_folder = GetExeFolder() + L"language/";
+        CString fileName;
+        fileName.Format(L"%s%d.lan", m_folder.GetString(), CurrentLcid.load());
+        if (fileName != m_fileName) {
+            m_fileName = fileName;
+            m_sections.clear();
+        }
+        const std::wstring name = Lowered(section.GetString());
+        auto found = m_sections.find(name);
+        if (found == m_sections.end())
+            found = m_sections.emplace(name, std::make_unique<SectionTexts>(m_fileName, section)).first;
+        return *found->second;
+    }
+
+    std::mutex m_lock;
+    CString m_folder;
+    CString m_fileName;
+    std::unordered_map<std::wstring, std::unique_ptr<SectionTexts>> m_sections;
+};
 
 }
 
 std::atomic<int> CurrentLcid = InitialLanguageId;
 std::map<int, int> SupportedLanguages;
 
-CString GetLanguageString(const CString& section, int id)
-{
-    CString key;
-    key.Format(L"%d", id);
-    CString fileName;
-    fileName.Format(L"%slanguage/%d.lan", GetExeFolder().GetString(), CurrentLcid.load());
-    return ReadIniString(section, key, fileName);
-}
+CString GetLanguageString(const CString& section, int id) { return LanguageFile::Current().Lookup(section, id); }
+
+CString LanguageFileProblem() { return LanguageFile::Current().Problem(); }
 
 void InitLanguageId()
 {

@@ -12,8 +12,11 @@ extern std::atomic<int> CurrentLcid;
 // The language ids the configuration file offers (each maps to 1).
 extern std::map<int, int> SupportedLanguages;
 
-// The text of the id, at most 259 characters; "" when the file, section or key is missing.
+// The text of the id, at most 259 characters; "" when the file, section or key is missing. Each section of a
+// language file is read once, on its first lookup, and kept; another language id reads its own file.
 CString GetLanguageString(const CString& section, int id);
+// Why the current language file gives no texts, naming the file; empty when it gives some.
+CString LanguageFileProblem();
 // Settles CurrentLcid at start-up from the "LCID" option, the user's interface language and
 // SupportedLanguages, storing the id when it was not taken unchanged from the option.
 void InitLanguageId();

@@ -29,8 +29,11 @@ CString GetDataFolder()
 {
     wchar_t localData[MAX_PATH + 1] {};
     SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData);
+    // The name comes from the configuration file: a separator in it must not lead out of the folder.
+    CString name = DUI::Manager::GetDeviceName();
+    name.Replace(L'/', L'_');
     CString folder(localData);
-    folder.AppendFormat(L"/%s Files/", DUI::Manager::GetDeviceName().GetString());
+    folder.AppendFormat(L"/%s Files/", name.GetString());
     return folder;
 }
 

@@ -7,7 +7,8 @@
 CString GetExeFolder();
 // The program folder + "skins/" + the library's theme folder, ending in '/'.
 CString GetSkinsFolder();
-// The local application-data folder + "/<device name> Files/"; not created here.
+// The local application-data folder + "/<device name> Files/", a '/' of the name made '_' so that the
+// folder stays inside; not created here.
 CString GetDataFolder();
 // Creates every missing folder of the path below its first element; true when the folder exists.
 bool CreateFolderTree(const CString& path);

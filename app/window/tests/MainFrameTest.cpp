@@ -1,10 +1,16 @@
 #include "app/window/tests/MainFrameFixture.h"
 
+#include "app/storage/profiles/DefaultProfiles.h"
+#include "app/storage/settings/RegistryOptions.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace windowtest {
@@ -114,7 +120,8 @@ namespace {
             { "unplugged", Plugged::Nothing, 50, false, 0, 0 },
             { "wired", Plugged::Wired, 51, true, 1, 0 },
             { "receiver", Plugged::Receiver, 52, true, 0, 1 },
-            { "unlinked", Plugged::UnlinkedReceiver, 52, true, 0, 1 },
+            // A receiver whose mouse is not linked shows what a dropped link shows.
+            { "unlinked", Plugged::UnlinkedReceiver, 50, false, 0, 0 },
             // The receiver's details are not read while a cable is in: its model stays unknown.
             { "both", Plugged::Both, 51, true, 1, 0 },
         };
@@ -125,7 +132,7 @@ namespace {
                 PlugWired();
             if (test.plugged == Plugged::Receiver || test.plugged == Plugged::Both) {
                 hidsim::MouseInfo info;
-                info.battery = 80;
+                info.battery = 55;
                 PlugReceiver(true, info);
             }
             if (test.plugged == Plugged::UnlinkedReceiver)
@@ -160,6 +167,86 @@ namespace {
             m_hid.ClearCurrentHandle();
             m_hid.CloseAll();
         }
+    }
+
+    // The picture at the right of the page, 135 down, in its own pixels; the light tab only with lighting.
+    TEST_F(MainFrameTest, APickedModelShowsItsPictureWhereItsDefinitionPlacesItAndItsLightTabByItsFlag)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        const std::string folder = platform::ToUtf8(GetExeFolder().GetString()) + "device/";
+        struct Case {
+            const char* name;
+            const char* light;
+            const wchar_t* image;
+            int tabShown;
+        };
+        const Case cases[] = {
+            { "with lighting", "1", L"vx2.png", 1 },
+            { "without lighting", "0", L"vx1.png", 0 },
+            { "another light value", "2", L"vx2.png", 0 },
+        };
+        int type = 150;
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.name);
+            const std::string attribute = "VXT" + std::to_string(getpid()) + "_" + std::to_string(type);
+            const std::string file = folder + attribute + ".xml";
+            std::ofstream(file) << "<mouse><image_file mouse_img=\"" << platform::ToUtf8(test.image)
+                                << "\"/><menu light=\"" << test.light << "\"/></mouse>";
+            DeviceListEntry entry;
+            entry.device_type = type;
+            entry.device_attr = CString(platform::FromUtf8(attribute).c_str());
+            w.m_devices.push_back(entry);
+            WriteDeviceType(type++);
+            w.LoadSelectedDevice();
+            std::filesystem::remove(file);
+
+            Gdiplus::Image image((GetSkinsFolder() + L"device/" + test.image).GetString());
+            const int width = static_cast<int>(image.GetWidth());
+            const int height = static_cast<int>(image.GetHeight());
+            ASSERT_GT(width, 1);
+            EXPECT_EQ(w.m_mouse_picture->GetImageSize(), CSize(width, height));
+            EXPECT_EQ(w.m_mouse_picture->GetRect(), CRect(1400 - width - 230, 135, 1400 - 230, 135 + height));
+            EXPECT_EQ(w.m_tab_strip->GetItemVisible(4), test.tabShown);
+            EXPECT_EQ(w.m_has_light, test.tabShown);
+            EXPECT_TRUE(m_database.m_path.ends_with(attribute + "_data1.db")) << "the database follows the model";
+            EXPECT_EQ(DefaultProfiles::Current(m_database), 1) << "made whole on its first opening";
+        }
+    }
+
+    // Saved as home_page_link_down.png and device_page.png beside the test program.
+    TEST_F(MainFrameTest, ADroppedLinkShowsTheNoDeviceMessageAndAPickShowsTheModelsPage)
+    {
+        hidsim::MouseInfo info;
+        info.battery = 45;
+        info.charging = 1;
+        auto receiver = PlugReceiver(true, info);
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+
+        receiver->SetLinked(false);
+        ASSERT_TRUE(PumpUntil([&] { return w.m_no_device_text->IsVisible() != 0; }));
+        EXPECT_FALSE(w.m_device_list->IsVisible());
+        EXPECT_EQ(w.m_device_state_text->GetTitle(), Text(50));
+        Paint();
+        SavePng("home_page_link_down");
+        const CRect panel = w.m_no_device_panel->GetRect();
+        EXPECT_NE(Pixel(panel.CenterPoint().x, panel.top + 2), Pixel(5, 400)) << "the no-device panel is drawn";
+
+        receiver->SetLinked(true);
+        ASSERT_TRUE(PumpUntil([&] { return w.m_device_list->IsVisible() != 0; }));
+        m_frame->OnMessage(56, DUI::CDeviceList::CardClicked, 0, 0);
+        EXPECT_TRUE(w.m_mouse_picture->IsVisible());
+        EXPECT_TRUE(w.m_battery->IsVisible());
+        EXPECT_EQ(w.m_battery->GetBatteryLevel(), 45);
+        Paint();
+        SavePng("device_page");
+        const CRect picture = w.m_mouse_picture->GetRect();
+        EXPECT_NE(Pixel(picture.CenterPoint().x, picture.CenterPoint().y), Pixel(picture.left - 20, picture.top + 5))
+            << "the mouse is drawn";
     }
 
     TEST_F(MainFrameTest, AClickOnACardSelectsItsModelAndTellsTheWindow)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -150,6 +151,54 @@ TEST_F(ProfileStringTest, EnumerationIsRefusedWithAnEmptyBuffer)
     EXPECT_STREQ(buffer, L"");
     EXPECT_EQ(GetPrivateProfileStringW(L"LAN", nullptr, L"", buffer, BufferSize, file.c_str()), 0u);
     EXPECT_EQ(GetPrivateProfileStringW(L"LAN", L"17", L"", nullptr, BufferSize, file.c_str()), 0u);
+}
+
+// The entries of a section in file order, as "key=value" lines, or a bare line without '='.
+std::vector<std::wstring> SectionEntries(const wchar_t* buffer, DWORD length)
+{
+    std::vector<std::wstring> entries;
+    for (DWORD start = 0; start < length;) {
+        entries.emplace_back(buffer + start);
+        start += static_cast<DWORD>(entries.back().size()) + 1;
+    }
+    return entries;
+}
+
+TEST_F(ProfileStringTest, ASectionComesWholeInFileOrder)
+{
+    std::wstring file = Write("rules.lan",
+        "17=outside any section\n"
+        "[ lan ]\n"
+        "  Key One  =  spaced value  \n"
+        "quoted=\"  kept \"\n"
+        "\n"
+        ";17=commented\n"
+        "no equals sign\n"
+        "17=first\n"
+        "17=second\n"
+        "[OTHER]\n"
+        "other=1\n"
+        "[LAN]\n"
+        "later=not in the first section\n");
+    wchar_t buffer[BufferSize];
+    const DWORD length = GetPrivateProfileSectionW(L"LAN", buffer, BufferSize, file.c_str());
+    EXPECT_EQ(SectionEntries(buffer, length),
+        (std::vector<std::wstring> {
+            L"Key One=spaced value", L"quoted=\"  kept \"", L"no equals sign", L"17=first", L"17=second" }));
+    EXPECT_EQ(buffer[length], L'\0');
+
+    // Too small a buffer: the entries that fit, and the size less two.
+    wchar_t small[30];
+    EXPECT_EQ(GetPrivateProfileSectionW(L"LAN", small, 30, file.c_str()), 28u);
+    EXPECT_EQ(std::wstring(small), L"Key One=spaced value");
+    EXPECT_EQ(small[21], L'\0') << "the list still ends";
+
+    EXPECT_EQ(GetPrivateProfileSectionW(L"NONE", buffer, BufferSize, file.c_str()), 0u);
+    EXPECT_STREQ(buffer, L"");
+    EXPECT_EQ(
+        GetPrivateProfileSectionW(L"LAN", buffer, BufferSize, platform::FromUtf8(m_root + "/missing.lan").c_str()), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_STREQ(buffer, L"");
 }
 
 }

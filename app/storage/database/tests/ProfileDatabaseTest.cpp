@@ -50,16 +50,39 @@ TEST_F(ProfileDatabaseTest, FirstOpenCreatesEightTablesAndSevenIndexes)
     }
 }
 
-TEST_F(ProfileDatabaseTest, SecondStartRunsNoCreate)
+// A complete file is opened as it is; what is missing of the schema is made again before use.
+TEST_F(ProfileDatabaseTest, SecondStartRunsNoCreateUnlessSomethingIsMissing)
 {
     {
         ProfileDatabase first;
         ASSERT_TRUE(first.Open(m_dataFolder, L"M1"));
-        ASSERT_EQ(first.m_db.Execute("DROP INDEX keyindex", nullptr, nullptr), 0);
     }
-    ProfileDatabase second;
-    ASSERT_TRUE(second.Open(m_dataFolder, L"M1"));
-    EXPECT_TRUE(Query("M1", "SELECT name FROM sqlite_master WHERE name = 'keyindex'").empty());
+    const std::vector<std::string> version = Query("M1", "PRAGMA schema_version");
+    {
+        ProfileDatabase second;
+        ASSERT_TRUE(second.Open(m_dataFolder, L"M1"));
+        EXPECT_TRUE(second.OpenProblem().Ok());
+        EXPECT_EQ(Query("M1", "PRAGMA schema_version"), version) << "no CREATE ran";
+        ASSERT_EQ(second.m_db.Execute("DROP INDEX keyindex; DROP TABLE t_macro_data", nullptr, nullptr), 0);
+    }
+    ProfileDatabase third;
+    ASSERT_TRUE(third.Open(m_dataFolder, L"M1"));
+    EXPECT_EQ(Query("M1", "SELECT name FROM sqlite_master WHERE name IN ('keyindex', 't_macro_data') ORDER BY name"),
+        (std::vector<std::string> { "keyindex", "t_macro_data" }));
+}
+
+// The tables and what the completion adds come into being together, or not at all.
+TEST_F(ProfileDatabaseTest, AFailedCompletionLeavesNoTable)
+{
+    ProfileDatabase db;
+    EXPECT_FALSE(db.Open(m_dataFolder, L"M1", [&db] { return db.AddMacro(CString(L"made")) > 0 && false; }));
+    EXPECT_EQ(db.OpenProblem().kind, DatabaseProblem::Kind::NotWritten);
+    EXPECT_TRUE(Query("M1", "SELECT name FROM sqlite_master").empty());
+
+    ProfileDatabase again;
+    ASSERT_TRUE(again.Open(m_dataFolder, L"M1", [&again] { return again.AddMacro(CString(L"made")) > 0; }));
+    EXPECT_TRUE(again.OpenProblem().Ok());
+    EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "made" });
 }
 
 TEST_F(ProfileDatabaseTest, OpenWhileConnectedKeepsTheConnection)
@@ -89,26 +112,10 @@ TEST_F(ProfileDatabaseTest, MissingDbFolderFailsToOpen)
     ProfileDatabase db;
     EXPECT_FALSE(db.Open(m_dataFolder, L"M1"));
     EXPECT_FALSE(db.m_opened);
+    EXPECT_EQ(db.OpenProblem().kind, DatabaseProblem::Kind::FolderNotWritable);
+    EXPECT_NE(db.OpenProblem().Message().Find(m_dataFolder + L"db"), -1) << "the folder is named";
     std::vector<ProfileRow*> rows;
     EXPECT_EQ(db.ListProfiles(rows), 0);
-}
-
-TEST_F(ProfileDatabaseTest, FileThatIsNotADatabaseFailsEveryOperation)
-{
-    std::ofstream(FilePath("M1"), std::ios::binary) << std::string(4096, 'x');
-    ProfileDatabase db;
-    db.Open(m_dataFolder, L"M1");
-    ProfileRow row;
-    row.name = L"P";
-    EXPECT_EQ(db.AddProfile(row), 0);
-    std::vector<ProfileRow*> rows;
-    EXPECT_EQ(db.ListProfiles(rows), 0);
-    CString value;
-    EXPECT_FALSE(db.GetConfig(1, L"dpi_index", value));
-    EXPECT_FALSE(db.SetConfig(1, L"dpi_index", L"2"));
-    std::ifstream file(FilePath("M1"), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string(4096, 'x')) << "the file is left untouched";
 }
 
 TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsData)

@@ -21,84 +21,107 @@ protected:
     }
 };
 
-TEST_F(DefaultProfilesTest, EmptyDatabaseGetsFourProfilesFilledFromTheModel)
+TEST_F(DefaultProfilesTest, ANewDatabaseHoldsFourWholeProfilesWithTheModelsDefaults)
 {
-    std::vector<int> filled;
-    const int current = DefaultProfiles::Ensure(m_database, L"Profile", [&](int profile) {
-        EXPECT_EQ(Config(profile, L"wheel_scrollflag"), CString(L"0")) << "fixed defaults come first";
-        EXPECT_EQ(Config(profile, L"dpi_group0_value"), CString(L"800"));
-        filled.push_back(profile);
-        m_database.SetConfig(profile, L"dpi_group0_value", L"400");
-    });
-    EXPECT_EQ(current, 1);
-    EXPECT_EQ(filled, (std::vector<int> { 1, 2, 3, 4 }));
+    ASSERT_TRUE(MakeDefaultProfiles(SampleModelDefaults()));
+    EXPECT_TRUE(m_database.OpenProblem().Ok());
     const std::vector<ProfileRow> profiles = Profiles();
     ASSERT_EQ(profiles.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(profiles[i].profile, i + 1);
+        const int profile = i + 1;
+        EXPECT_EQ(profiles[i].profile, profile);
         CString name;
-        name.Format(L"Profile %d", i + 1);
+        name.Format(L"Profile %d", profile);
         EXPECT_EQ(profiles[i].name, name);
         EXPECT_EQ(profiles[i].status, i == 0 ? 1 : 0);
-        EXPECT_EQ(Config(i + 1, L"dpi_group0_value"), CString(L"400"));
+        EXPECT_EQ(ConfigRowCount(profile), DefaultRowCount);
+        EXPECT_EQ(Config(profile, L"dpi_group0_value"), CString(L"400")) << "the model's value";
+        EXPECT_EQ(Config(profile, L"dpi_group4_value"), CString(L"6400")) << "the fixed value where the model has none";
+        EXPECT_EQ(Config(profile, L"wheel_scrollflag"), CString(L"0"));
+        EXPECT_EQ(Config(profile, L"report_rate"), CString(L"260"));
+    }
+    EXPECT_EQ(DefaultProfiles::Current(m_database), 1);
+}
+
+// The states an interrupted first start of earlier versions left behind, each completed on the next open
+// without touching what the database already held.
+TEST_F(DefaultProfilesTest, AnIncompleteDatabaseIsCompletedAndKeepsWhatItHolds)
+{
+    struct Case {
+        const char* name;
+        const char* damage;
+        // The row the user changed in profile 1 is still there.
+        bool changeKept;
+    };
+    const Case cases[] = {
+        { "no profile table and no rows", "DROP TABLE t_profile_data; DELETE FROM t_configdata;", false },
+        { "two of four profiles, the second short",
+            "DELETE FROM t_profile_data WHERE profile > 2;"
+            "DELETE FROM t_configdata WHERE profile > 2 OR (profile = 2 AND key > 'e');",
+            true },
+        { "no profile active, rows missing in the first",
+            "UPDATE t_profile_data SET status = 0;"
+            "DELETE FROM t_configdata WHERE profile = 1 AND key IN ('report_rate', 'version');",
+            true },
+        { "no table at all",
+            "DROP TABLE t_configdata; DROP TABLE t_profile_data; DROP TABLE t_key_macro_data; DROP TABLE t_macro_data;"
+            "DROP TABLE t_macrorecord; DROP TABLE t_light_data; DROP TABLE t_key_otherdata;"
+            "DROP TABLE t_key_light_data;",
+            false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove(DatabaseFile());
+        ASSERT_TRUE(MakeDefaultProfiles(SampleModelDefaults()));
+        const std::string pristine = Dump(DatabaseFile());
+        ASSERT_TRUE(m_database.SetConfig(1, L"dpi_group1_value", L"1234"));
+        const std::string changed = Dump(DatabaseFile());
+        ASSERT_EQ(m_database.m_db.Execute(test.damage, nullptr, nullptr), 0);
+        ASSERT_NE(Dump(DatabaseFile()), changed);
+
+        ASSERT_TRUE(MakeDefaultProfiles(SampleModelDefaults()));
+        EXPECT_TRUE(m_database.OpenProblem().Ok());
+        EXPECT_EQ(Dump(DatabaseFile()), test.changeKept ? changed : pristine);
     }
 }
 
 TEST_F(DefaultProfilesTest, ExistingProfilesStayAndTheActiveOneBecomesCurrent)
 {
-    DefaultProfiles::Ensure(m_database, L"Profile", {});
+    ASSERT_TRUE(MakeDefaultProfiles());
     m_database.SetActiveProfile(3);
     m_database.RenameProfile(2, L"Office");
-    int calls = 0;
-    EXPECT_EQ(DefaultProfiles::Ensure(m_database, L"配置", [&](int) { ++calls; }), 3);
-    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(DefaultProfiles::OpenDatabase(m_database, PathOf(""), L"v1", 0, L"配置", ModelDefaults()));
+    EXPECT_EQ(DefaultProfiles::Current(m_database), 3);
     EXPECT_EQ(Profiles().size(), 4u);
     EXPECT_EQ(Profiles()[1].name, CString(L"Office"));
+    EXPECT_EQ(Profiles()[3].name, CString(L"Profile 4")) << "a name stays in the language it was made in";
 }
 
 TEST_F(DefaultProfilesTest, NoActiveProfileActivatesTheFirst)
 {
-    DefaultProfiles::Ensure(m_database, L"Profile", {});
+    ASSERT_TRUE(MakeDefaultProfiles());
     m_database.SetActiveProfile(99);
     EXPECT_EQ(m_database.GetActiveProfile(), 0);
-    EXPECT_EQ(DefaultProfiles::Ensure(m_database, L"Profile", {}), 1);
+    EXPECT_EQ(DefaultProfiles::Current(m_database), 1);
     EXPECT_EQ(m_database.GetActiveProfile(), 1);
 }
 
 TEST_F(DefaultProfilesTest, MissingWordGivesABlankAndTheDigit)
 {
-    DefaultProfiles::Ensure(m_database, L"", {});
+    ASSERT_TRUE(DefaultProfiles::OpenDatabase(m_database, PathOf(""), L"v1", 0, L"", ModelDefaults()));
     EXPECT_EQ(Profiles()[3].name, CString(L" 4"));
 }
 
 TEST_F(DefaultProfilesTest, ClosedDatabaseGivesNoCurrentProfile)
 {
     ProfileDatabase closed;
-    int calls = 0;
-    EXPECT_EQ(DefaultProfiles::Ensure(closed, L"Profile", [&](int) { ++calls; }), 0);
-    EXPECT_EQ(calls, 4) << "the model's defaults go nowhere, without harm";
-}
-
-ModelDefaults SampleDefaults()
-{
-    ModelDefaults defaults;
-    defaults.hasDpiInfo = true;
-    defaults.defaultDpi = L"2";
-    defaults.dpiCount = L"4";
-    defaults.stages[0] = ModelDpiStage { L"400", L"#FF0000" };
-    defaults.stages[1] = ModelDpiStage { L"800", L"#00FF00" };
-    defaults.stages[2] = ModelDpiStage { L"1600", L"#0000FF" };
-    defaults.stages[3] = ModelDpiStage { L"3200", L"#FF8000" };
-    defaults.reportRate = L"260";
-    defaults.sleepLight = L"3";
-    defaults.moveCloseLight = L"0";
-    return defaults;
+    EXPECT_EQ(DefaultProfiles::Current(closed), 0);
 }
 
 TEST_F(DefaultProfilesTest, ModelDefaultsOverwriteTheProfile)
 {
-    DefaultProfiles::Ensure(m_database, L"Profile", {});
-    const std::optional<int> level = ModelDefaultsWriter::Apply(m_database, 2, SampleDefaults(), false);
+    ASSERT_TRUE(MakeDefaultProfiles());
+    const std::optional<int> level = ModelDefaultsWriter::Apply(m_database, 2, SampleModelDefaults(), false);
     EXPECT_EQ(level, 4) << "kept in a byte";
     const std::pair<const wchar_t*, const wchar_t*> rows[] = {
         { L"dpi_index", L"2" },
@@ -128,14 +151,10 @@ TEST_F(DefaultProfilesTest, NewDatabaseIsFilledFromTheModelFile)
     const CString model = Write("v1.xml",
         "<mouse><mouse_info><dpi_info default_dpi=\"3\" dpi_count=\"6\"><dpi_1 value=\"1000\" color=\"#102030\"/>"
         "</dpi_info><report_rate default_value=\"8\"/></mouse_info></mouse>");
-    std::optional<int> level;
-    const int current = DefaultProfiles::Ensure(m_database, L"Profile", [&](int profile) {
-        ModelDefaults defaults;
-        ASSERT_TRUE(ModelDefinition::ReadDefaults(model, defaults).Ok());
-        level = ModelDefaultsWriter::Apply(m_database, profile, defaults, false);
-    });
-    EXPECT_EQ(current, 1);
-    EXPECT_EQ(level, 8);
+    ModelDefaults defaults;
+    ASSERT_TRUE(ModelDefinition::ReadDefaults(model, defaults).Ok());
+    ASSERT_TRUE(MakeDefaultProfiles(defaults));
+    EXPECT_EQ(DefaultProfiles::Current(m_database), 1);
     for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
         EXPECT_EQ(Config(profile, L"dpi_index"), CString(L"3"));
         EXPECT_EQ(Config(profile, L"dpi_count"), CString(L"6"));
@@ -147,8 +166,8 @@ TEST_F(DefaultProfilesTest, NewDatabaseIsFilledFromTheModelFile)
 
 TEST_F(DefaultProfilesTest, DpiOnlyDefaultsLeaveTheRestAlone)
 {
-    DefaultProfiles::Ensure(m_database, L"Profile", {});
-    EXPECT_FALSE(ModelDefaultsWriter::Apply(m_database, 1, SampleDefaults(), true));
+    ASSERT_TRUE(MakeDefaultProfiles());
+    EXPECT_FALSE(ModelDefaultsWriter::Apply(m_database, 1, SampleModelDefaults(), true));
     EXPECT_EQ(Config(1, L"dpi_group1_value"), CString(L"800"));
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"2"));
     EXPECT_EQ(Config(1, L"sleep_light"), CString(L"1"));

@@ -17,7 +17,7 @@ class ProfileExchangeFileTest : public ProfileStoreFixture {
 protected:
     ProfileExchangeFileTest()
     {
-        DefaultProfiles::Ensure(m_database, L"Profile", {});
+        MakeDefaultProfiles();
         for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
             for (int mode = 0; mode < LightModes; ++mode) {
                 LightRow light;

@@ -42,12 +42,13 @@ TEST(ProfileNamesTest, KnownWordsAreReplacedByTheCurrentLanguagesWord)
 
 class ShownProfileNameTest : public ProfileStoreFixture {
 protected:
-    // Ids no real language file uses.
-    static constexpr int TestLanguage = 60201;
+    // Ids no real language file uses; a language file is read once, so each language has its own.
+    static constexpr int FirstTestLanguage = 60201;
 
     ~ShownProfileNameTest() override
     {
-        std::filesystem::remove(m_languageFile);
+        for (const std::filesystem::path& file : m_languageFiles)
+            std::filesystem::remove(file);
         CurrentLcid = m_lcid;
     }
 
@@ -55,13 +56,14 @@ protected:
     {
         const std::filesystem::path folder = platform::ToUtf8(GetExeFolder().GetString()) + "language";
         std::filesystem::create_directories(folder);
-        m_languageFile = folder / (std::to_string(TestLanguage) + ".lan");
-        std::ofstream(m_languageFile, std::ios::binary) << platform::ToUtf8(L"[LAN]\r\n61=" + word + L"\r\n");
-        CurrentLcid = TestLanguage;
+        const int language = FirstTestLanguage + static_cast<int>(m_languageFiles.size());
+        m_languageFiles.push_back(folder / (std::to_string(language) + ".lan"));
+        std::ofstream(m_languageFiles.back(), std::ios::binary) << platform::ToUtf8(L"[LAN]\r\n61=" + word + L"\r\n");
+        CurrentLcid = language;
     }
 
     int m_lcid = CurrentLcid;
-    std::filesystem::path m_languageFile;
+    std::vector<std::filesystem::path> m_languageFiles;
 };
 
 TEST_F(ShownProfileNameTest, StoredNameIsShownInTheCurrentLanguage)

@@ -1,18 +1,74 @@
 #pragma once
 
+#include "app/config/ModelDefinition.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/DefaultProfiles.h"
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+// A model's defaults as a definition file gives them, for four of the six DPI stages.
+inline ModelDefaults SampleModelDefaults()
+{
+    ModelDefaults defaults;
+    defaults.hasDpiInfo = true;
+    defaults.defaultDpi = L"2";
+    defaults.dpiCount = L"4";
+    defaults.stages[0] = ModelDpiStage { L"400", L"#FF0000" };
+    defaults.stages[1] = ModelDpiStage { L"800", L"#00FF00" };
+    defaults.stages[2] = ModelDpiStage { L"1600", L"#0000FF" };
+    defaults.stages[3] = ModelDpiStage { L"3200", L"#FF8000" };
+    defaults.reportRate = L"260";
+    defaults.sleepLight = L"3";
+    defaults.moveCloseLight = L"0";
+    return defaults;
+}
+
+// Everything a profile database holds that the program reads: its tables and indexes, the profiles and their
+// settings, one line each in a fixed order; empty when the file cannot be read.
+inline std::string Dump(const std::string& file)
+{
+    std::string text;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const char* const queries[] = {
+            "SELECT type, name FROM sqlite_master ORDER BY name",
+            "SELECT profile, name, status, app, type FROM t_profile_data ORDER BY profile",
+            "SELECT profile, key, value FROM t_configdata ORDER BY profile, key",
+        };
+        for (const char* query : queries) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(handle, query, -1, &statement, nullptr) != SQLITE_OK)
+                text += std::string("no result: ") + query + "\n";
+            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                    const unsigned char* value = sqlite3_column_text(statement, column);
+                    text += (column ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "");
+                }
+                text += "\n";
+            }
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(handle);
+    return text;
+}
 
 // A fresh data folder with an open, empty profile database of its own.
 class ProfileStoreFixture : public testing::Test {
 protected:
+    // The fixed default rows of a new profile.
+    static constexpr int DefaultRowCount = 39;
+
     ProfileStoreFixture()
     {
         char pattern[] = "/tmp/vextor-profiles-XXXXXX";
@@ -36,6 +92,31 @@ protected:
         std::stringstream bytes;
         bytes << file.rdbuf();
         return bytes.str();
+    }
+
+    // Opens the database again, made whole with the four profiles "Profile 1" to "Profile 4".
+    bool MakeDefaultProfiles(const ModelDefaults& defaults = {})
+    {
+        return DefaultProfiles::OpenDatabase(m_database, PathOf(""), L"v1", 0, L"Profile", defaults);
+    }
+
+    std::string DatabaseFile() const { return m_root + "/db/v1_data1.db"; }
+
+    int ConfigRowCount(int profile)
+    {
+        int count = 0;
+        for (const std::string& line : Lines(Dump(DatabaseFile())))
+            count += line.starts_with(std::to_string(profile) + "|") && std::count(line.begin(), line.end(), '|') == 2;
+        return count;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
     }
 
     CString Config(int profile, const wchar_t* key)

@@ -4,8 +4,12 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -89,6 +93,79 @@ TEST_F(LanguageStringsTest, LooksUpTextsInEveryFileEncoding)
 
     CurrentLcid = FirstTestLanguage + 50;
     EXPECT_EQ(GetLanguageString(L"LAN", 17), L"");
+}
+
+// Every text of a language comes from one reading of its file, however many are looked up; another language
+// reads its own.
+TEST_F(LanguageStringsTest, ALanguageFileIsReadOnceForAllItsTexts)
+{
+    const int first = FirstTestLanguage + 100;
+    std::string texts = "[LAN]\n";
+    for (int id = 1; id <= 300; ++id)
+        texts += std::to_string(id) + "=Text " + std::to_string(id) + "\n";
+    WriteLanguageFile(first, texts);
+    WriteLanguageFile(first + 1, "[LAN]\n1=Other\n");
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    for (const fs::path& file : m_files)
+        ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    auto opens = [watch] {
+        alignas(inotify_event) char events[4096];
+        int count = 0;
+        for (ssize_t length; (length = read(watch, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + length;
+                 at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                ++count;
+        }
+        return count;
+    };
+
+    CurrentLcid = first;
+    for (int round = 0; round < 3; ++round) {
+        for (int id = 1; id <= 300; ++id)
+            ASSERT_EQ(GetLanguageString(L"LAN", id), CString((L"Text " + std::to_wstring(id)).c_str()));
+    }
+    EXPECT_EQ(GetLanguageString(L"LAN", 301), L"");
+    EXPECT_EQ(opens(), 1);
+    CurrentLcid = first + 1;
+    EXPECT_EQ(GetLanguageString(L"LAN", 1), L"Other");
+    CurrentLcid = first;
+    EXPECT_EQ(GetLanguageString(L"LAN", 1), L"Text 1");
+    EXPECT_EQ(opens(), 2) << "one reading for each change of language";
+    close(watch);
+}
+
+TEST_F(LanguageStringsTest, AFileThatGivesNoTextsIsNamedWithItsProblem)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;
+        const char* words;
+    };
+    const Case cases[] = {
+        { "missing", std::nullopt, "the file is missing" },
+        { "empty", "", "the file is empty" },
+        { "no text section", "[OTHER]\n1=x\n", "has no texts in its [LAN] section" },
+        { "an empty text section", "[LAN]\n; nothing\n", "has no texts in its [LAN] section" },
+        { "a folder in its place", std::nullopt, "cannot be read" },
+    };
+    int id = FirstTestLanguage + 200;
+    for (const Case& test : cases) {
+        if (test.bytes)
+            WriteLanguageFile(id, *test.bytes);
+        const fs::path file = platform::ToUtf8(GetExeFolder().GetString()) + "language/" + std::to_string(id) + ".lan";
+        if (std::string(test.name) == "a folder in its place") {
+            fs::create_directory(file);
+            m_files.push_back(file);
+        }
+        CurrentLcid = id++;
+        const std::string problem = platform::ToUtf8(LanguageFileProblem().GetString());
+        EXPECT_NE(problem.find(file.string()), std::string::npos) << test.name << ": " << problem;
+        EXPECT_NE(problem.find(test.words), std::string::npos) << test.name << ": " << problem;
+    }
+    WriteLanguageFile(id, "[LAN]\n1=x\n");
+    CurrentLcid = id;
+    EXPECT_EQ(LanguageFileProblem(), L"");
 }
 
 struct StartCase {

@@ -24,6 +24,27 @@ TEST_F(ProgramFoldersTest, FoldersEndInASeparator)
     EXPECT_EQ(GetDataFolder(), Wide(m_home.Path() + "/.local/share/Other Files/"));
 }
 
+// The name comes from the configuration file: whatever it holds, the folder is one below the user's data folder.
+TEST_F(ProgramFoldersTest, TheDataFolderNeverLeavesTheUsersDataFolder)
+{
+    const std::string local = m_home.Path() + "/.local/share";
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        { L"../../../../tmp/owned", ".._.._.._.._tmp_owned Files" },
+        { L"/etc", "_etc Files" },
+        { L"a/b", "a_b Files" },
+        { L"..", ".. Files" },
+        { L"back\\slash", "back\\slash Files" },
+    };
+    for (const auto& [name, folder] : cases) {
+        DUI::Manager::SetDeviceName(name);
+        const fs::path data(platform::ToUtf8(GetDataFolder().GetString()));
+        EXPECT_EQ(data, fs::path(local + "/" + folder + "/")) << folder;
+        EXPECT_EQ(data.lexically_normal().parent_path().parent_path(), fs::path(local)) << folder;
+        EXPECT_TRUE(CreateFolderTree(GetDataFolder() + L"db"));
+        EXPECT_TRUE(fs::is_directory(local + "/" + folder + "/db")) << folder;
+    }
+}
+
 TEST_F(ProgramFoldersTest, FreshUserGetsTheDataFolderTree)
 {
     CString database = GetDataFolder() + L"db";

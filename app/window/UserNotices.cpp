@@ -1,0 +1,66 @@
+#include "app/window/UserNotices.h"
+
+#include "app/config/XmlFileStatus.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/WinUser.h"
+
+#include <cstdio>
+#include <memory>
+
+void UserNotices::Report(const CString& text)
+{
+    if (text.IsEmpty())
+        return;
+    std::fprintf(stderr, "%s\n", platform::ToUtf8(text.GetString()).c_str());
+    std::lock_guard guard(m_lock);
+    if (!m_told.insert(text.GetString()).second)
+        return;
+    m_waiting.push_back(text);
+    if (m_window)
+        PostMessageW(m_window, m_message, 0, 0);
+}
+
+void UserNotices::Report(const XmlFileStatus& status)
+{
+    if (!status.Ok())
+        Report(status.Message());
+}
+
+void UserNotices::Attach(HWND window, UINT message)
+{
+    std::lock_guard guard(m_lock);
+    m_window = window;
+    m_message = message;
+    if (!m_waiting.empty())
+        PostMessageW(m_window, m_message, 0, 0);
+}
+
+void UserNotices::Detach()
+{
+    std::lock_guard guard(m_lock);
+    m_window = nullptr;
+}
+
+void UserNotices::ShowWaiting(HWND owner, const CString& caption)
+{
+    for (;;) {
+        CString text;
+        {
+            std::lock_guard guard(m_lock);
+            // A notice that comes while a box is open waits for the next round of this loop.
+            if (m_showing || m_waiting.empty())
+                return;
+            text = m_waiting.front();
+            m_waiting.pop_front();
+            m_showing = true;
+        }
+        auto box = std::make_unique<CUIMessageBox>(text, caption);
+        if (box->CreateMessageBox(owner, CUIMessageBox::kOneButton, kWindowName)) {
+            box->CenterWindow(nullptr);
+            box->ShowModal(SW_SHOWNORMAL);
+        }
+        std::lock_guard guard(m_lock);
+        m_showing = false;
+    }
+}

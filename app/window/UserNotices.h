@@ -1,0 +1,38 @@
+#pragma once
+
+// Problems the person at the desktop has to know about (a program file that cannot be used, settings that
+// cannot be kept). Each is written to standard error at once and shown in a message box over the main
+// window once its loop runs; a text is told once per run, however often it is reported. Reports may come
+// from any thread and before the window exists.
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+
+class XmlFileStatus;
+
+class UserNotices {
+public:
+    // The window name of the notice box: not one of the boxes a change of the device closes.
+    static constexpr const wchar_t* kWindowName = L"NoticeBox";
+
+    void Report(const CString& text);
+    // Nothing for a file that was read.
+    void Report(const XmlFileStatus& status);
+    // From now on each notice is posted to the window as the message; those waiting are posted at once.
+    void Attach(HWND window, UINT message);
+    void Detach();
+    // On the window's thread, when the message arrives: the waiting notices, one box at a time.
+    void ShowWaiting(HWND owner, const CString& caption);
+
+private:
+    std::mutex m_lock;
+    std::set<std::wstring> m_told;
+    std::deque<CString> m_waiting;
+    HWND m_window = nullptr;
+    UINT m_message = 0;
+    bool m_showing = false;
+};

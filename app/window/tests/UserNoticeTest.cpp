@@ -1,0 +1,148 @@
+// Problems with the program's files and with the settings reach the person at the desktop in a message box
+// over the main window, each told once.
+#include "app/window/tests/MainWindowFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
+
+#include "app/storage/settings/RegistryOptions.h"
+#include "app/window/ProgramFonts.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace windowtest {
+namespace {
+
+    constexpr int kTestModel = 150;
+
+    class UserNoticeTest : public MainWindowTest {
+    protected:
+        // The boxes are drawn, to be looked at.
+        void SetUp() override
+        {
+            MainWindowTest::SetUp();
+            LoadProgramFonts();
+            Gdiplus::GdiplusStartupInput input;
+            Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
+        }
+
+        void TearDown() override
+        {
+            MainWindowTest::TearDown();
+            Gdiplus::GdiplusShutdown(m_gdiplus);
+            if (!m_modelFile.empty())
+                std::filesystem::remove(m_modelFile);
+            CurrentLcid = 1033;
+        }
+
+        static std::string DataFolder() { return platform::ToUtf8(GetDataFolder().GetString()); }
+
+        // A model of its own beside the program, with the given definition text.
+        CString WriteModel(const std::string& text)
+        {
+            m_attribute = "VXT" + std::to_string(getpid());
+            m_modelFile = platform::ToUtf8(GetExeFolder().GetString()) + "device/" + m_attribute + ".xml";
+            std::ofstream(m_modelFile, std::ios::binary) << text;
+            return CString(platform::FromUtf8(m_modelFile).c_str());
+        }
+
+        // The user picks the model of its own.
+        void PickTestModel()
+        {
+            DeviceListEntry entry;
+            entry.name = L"Test";
+            entry.device_type = kTestModel;
+            entry.device_attr = CString(platform::FromUtf8(m_attribute).c_str());
+            m_dialog->m_devices.push_back(entry);
+            WriteDeviceType(kTestModel);
+            m_dialog->LoadSelectedDevice();
+        }
+
+        // Waits until the boxes shown hold count texts.
+        bool WaitForNotices(NoticeWatcher& watcher, size_t count)
+        {
+            return PumpUntil([&] { return watcher.Texts().size() >= count; });
+        }
+
+        std::string m_attribute;
+        std::string m_modelFile;
+        ULONG_PTR m_gdiplus = 0;
+    };
+
+    TEST_F(UserNoticeTest, UnusableFilesAndSettingsAreToldInABoxNamingThem)
+    {
+        struct Case {
+            const char* name;
+            std::function<void()> before;
+            std::function<void()> after;
+            std::vector<std::string> words;
+        };
+        const std::string badLanguage = std::to_string(60400 + getpid() % 1000);
+        const Case cases[] = {
+            { "a language file that is missing", [&] { CurrentLcid = std::stoi(badLanguage); }, {},
+                { "language/" + badLanguage + ".lan", "the file is missing" } },
+            { "a model file that is damaged", [this] { WriteModel("<mouse><image_file mouse_img=\"v"); },
+                [this] { PickTestModel(); }, { "device/VXT", ".xml", "not well-formed XML" } },
+            { "a settings file that is no database",
+                [] { std::ofstream(DataFolder() + "db/VX1_data1.db") << "These are not the settings."; }, {},
+                { "db/VX1_data1.db", "it is damaged", "kept as VX1_data1.db.corrupt-", "default settings were made" } },
+            { "a data folder that cannot be written",
+                [] {
+                    std::filesystem::remove_all(DataFolder() + "db");
+                    std::ofstream(DataFolder() + "db") << "in the way";
+                },
+                {}, { "Files/db", "cannot be written", "will not be kept" } },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.name);
+            std::filesystem::remove_all(DataFolder());
+            std::filesystem::create_directories(DataFolder() + "db");
+            PlugWired();
+            NoticeWatcher watcher;
+            watcher.SaveNextAs(std::string("notice_") + std::to_string(&test - cases));
+            test.before();
+            Open();
+            if (test.after)
+                test.after();
+            ASSERT_TRUE(WaitForNotices(watcher, 1));
+            const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
+            for (const std::string& word : test.words)
+                EXPECT_NE(told.find(word), std::string::npos) << told;
+            EXPECT_FALSE(watcher.Button().IsEmpty()) << "the box can be answered whatever the language file holds";
+
+            // The same problem met again is not told again: the next box is the marker's.
+            if (test.after)
+                test.after();
+            else
+                m_dialog->QueueTask(TaskCode::DeviceArrived);
+            ASSERT_TRUE(RunQueuedTasks());
+            m_dialog->m_notices.Report(L"marker");
+            ASSERT_TRUE(WaitForNotices(watcher, 2));
+            EXPECT_EQ(watcher.Texts()[1], CString(L"marker"));
+            Close();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+            CurrentLcid = 1033;
+        }
+    }
+
+    TEST_F(UserNoticeTest, ANoticeFromBeforeTheWindowWaitsForItsLoop)
+    {
+        NoticeWatcher watcher;
+        m_dialog = std::make_unique<TestMainDlg>(m_hid, m_database);
+        m_dialog->m_notices.Report(L"told early");
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        EXPECT_TRUE(watcher.Texts().empty()) << "no box without the window";
+        ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
+        ASSERT_TRUE(WaitForNotices(watcher, 1));
+        EXPECT_EQ(watcher.Texts(), std::vector<CString> { L"told early" });
+    }
+
+}
+}
