@@ -6,21 +6,18 @@ namespace platform::textserv {
 
 namespace {
 
-    constexpr wchar_t kParagraphSeparator = 0x2029;
+    struct ViewText {
+        std::wstring_view text;
+        std::size_t Length() const { return text.size(); }
+        wchar_t operator[](std::size_t i) const { return text[i]; }
+    };
 
 }
 
 std::vector<std::size_t> ParagraphStarts(std::wstring_view text)
 {
     std::vector<std::size_t> starts { 0 };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        wchar_t c = text[i];
-        if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
-            ++i;
-        else if (c != L'\r' && c != L'\n' && c != kParagraphSeparator)
-            continue;
-        starts.push_back(i + 1);
-    }
+    ForEachParagraphEnd(ViewText { text }, 0, text.size(), [&starts](std::size_t end) { starts.push_back(end); });
     return starts;
 }
 

@@ -11,6 +11,18 @@ using namespace textserv_testing;
 
 namespace {
 
+// The format of one character of a document read.
+const CharStyle& StyleAt(const RtfDocument& document, std::size_t index)
+{
+    for (const StyleRun& run : document.runs) {
+        if (index < run.length)
+            return document.styles[run.style];
+        index -= run.length;
+    }
+    static const CharStyle kNone;
+    return kNone;
+}
+
 struct MemoryStream {
     std::string bytes;
     std::size_t at = 0;
@@ -217,8 +229,8 @@ TEST(RtfReader, DeeplyNestedGroupsKeepTheirTextInBoundedMemory)
     std::string bold = "{\\rtf1 {{\\b x}y}z}";
     document = ReadRtf(bold, CharStyle {});
     ASSERT_TRUE(document.has_value());
-    EXPECT_TRUE(document->styles[0].bold);
-    EXPECT_FALSE(document->styles[1].bold) << "shallow groups still keep their own state";
+    EXPECT_TRUE(StyleAt(*document, 0).bold);
+    EXPECT_FALSE(StyleAt(*document, 1).bold) << "shallow groups still keep their own state";
 }
 
 TEST_F(TextEngineRtfTest, ReaderKeepsTheTextOfForeignFiles)
