@@ -63,8 +63,9 @@ public:
     SIZE Size();
     int Top(std::size_t paragraph) const { return static_cast<int>(m_tops.Start(paragraph)); }
     std::size_t ParagraphAtHeight(int y) const { return m_tops.ItemAt(y); }
-    // Lays out what is not laid out yet of paragraphs first .. last.
+    // Lays out what is not laid out yet of paragraphs first .. last, or of all.
     void Measure(std::size_t first, std::size_t last);
+    void MeasureAll() { MeasureBefore(m_widths.Length()); }
 
     // The caret before the character: x, top and bottom (left == right), in layout pixels.
     RECT CaretRect(std::size_t index);
