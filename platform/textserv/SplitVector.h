@@ -121,16 +121,20 @@ private:
 
     void MakeRoom(std::size_t position, std::size_t count)
     {
-        if (m_gapLength < count) {
-            // The gap goes to the end before the block grows, so that growing copies it nowhere.
-            MoveGapTo(Length());
-            std::size_t length = Length();
-            std::size_t grown = std::max(length + count, length + length / 2 + kLeastGap);
-            m_body.resize(grown);
-            m_moved += length;
-            m_gapLength = grown - length;
+        if (m_gapLength >= count) {
+            MoveGapTo(position);
+            return;
         }
-        MoveGapTo(position);
+        // A larger block, with the gap already where the insertion goes.
+        std::size_t length = Length();
+        std::size_t grown = std::max(length + count, length + length / 2 + kLeastGap);
+        std::vector<T> body(grown);
+        CopyOut(0, position, body.data());
+        CopyOut(position, length - position, body.data() + position + (grown - length));
+        m_body = std::move(body);
+        m_gapStart = position;
+        m_gapLength = grown - length;
+        m_moved += length;
     }
 
     void Grow(std::size_t count)
