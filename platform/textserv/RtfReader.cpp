@@ -207,7 +207,7 @@ private:
     {
         m_lexer = Lexer::Digits;
         ++m_digits;
-        if (m_value <= kLargestParameter)
+        if (m_value <= kLargestParameter + 1)
             m_value = m_value * 10 + (c - '0');
     }
 
@@ -215,8 +215,9 @@ private:
     // and otherwise the next token.
     void EndWord(char after = ' ')
     {
+        // A parameter is a 32-bit signed number; one out of that range is none.
         std::optional<int> parameter;
-        if (m_digits > 0 && m_value <= kLargestParameter)
+        if (m_digits > 0 && m_value <= kLargestParameter + (m_negative ? 1 : 0))
             parameter = static_cast<int>(m_negative ? -m_value : m_value);
         m_lexer = Lexer::Text;
         if (!m_wordTooLong)
@@ -282,7 +283,7 @@ private:
         else if (word == "ulnone")
             Restyle(style.underline, false);
         else if (word == "fs" && value > 0)
-            Restyle(style.heightTwips, std::min<LONG>(kLargestHeightTwips, static_cast<LONG>(value) * 10));
+            Restyle(style.heightTwips, std::min(value, kLargestHeightTwips / 10) * 10);
         else if (word == "up")
             Restyle(style.offsetTwips, offset());
         else if (word == "dn")

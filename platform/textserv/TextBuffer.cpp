@@ -11,13 +11,13 @@ namespace {
     using Value = Partitioning::Value;
 
     // Paragraph lengths of [from, to) of text, which starts a paragraph and ends where one starts
-    // (or at the end of the text).
-    std::vector<Value> ParagraphLengths(const SplitVector<wchar_t>& text, std::size_t from, std::size_t to)
+    // or, when last, at the end of the text (a break there starts an empty last paragraph).
+    std::vector<Value> ParagraphLengths(const SplitVector<wchar_t>& text, std::size_t from, std::size_t to, bool last)
     {
         std::vector<Value> lengths;
         std::size_t start = from;
         ForEachParagraphEnd(text, from, to, [&](std::size_t end) {
-            if (end > to || (end == to && to < text.Length()))
+            if (end > to || (end == to && !last))
                 return;
             lengths.push_back(static_cast<Value>(end - start));
             start = end;
@@ -77,7 +77,7 @@ void TextBuffer::Assign(std::wstring_view text)
     Rescan();
 }
 
-void TextBuffer::Rescan() { m_paragraphs.Assign(ParagraphLengths(m_characters, 0, Length())); }
+void TextBuffer::Rescan() { m_paragraphs.Assign(ParagraphLengths(m_characters, 0, Length(), true)); }
 
 ParagraphChange TextBuffer::Replace(std::size_t start, std::size_t removed, std::wstring_view text)
 {
@@ -96,7 +96,8 @@ ParagraphChange TextBuffer::Replace(std::size_t start, std::size_t removed, std:
     m_characters.Delete(start, removed);
     m_characters.Insert(start, text.data(), text.size());
     std::size_t newEnd = oldEnd - removed + text.size();
-    std::vector<Value> lengths = ParagraphLengths(m_characters, from, newEnd);
+    bool last = change.editLast + 1 == ParagraphCount();
+    std::vector<Value> lengths = ParagraphLengths(m_characters, from, newEnd, last);
     m_paragraphs.Replace(change.first, change.removed, lengths);
     change.inserted = lengths.size();
     return change;

@@ -27,6 +27,8 @@ public:
     POINT caret { -1, -1 };
     int vScrollMax = 0;
     int vScrollPos = 0;
+    // What the engine asked to have drawn again (the client for all of it).
+    std::vector<RECT> invalidated;
 
     TestTextHost()
     {
@@ -68,7 +70,7 @@ public:
             vScrollPos = position;
         return TRUE;
     }
-    void TxInvalidateRect(const RECT*, BOOL) override { }
+    void TxInvalidateRect(const RECT* rect, BOOL) override { invalidated.push_back(rect ? *rect : client); }
     void TxViewChange(BOOL) override { }
     BOOL TxCreateCaret(HBITMAP, INT, INT) override { return TRUE; }
     BOOL TxShowCaret(BOOL show) override
