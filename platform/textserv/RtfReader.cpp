@@ -394,7 +394,9 @@ private:
     void Color(int index)
     {
         if (index <= 0 || index > static_cast<int>(m_colors.size())) {
+            // The automatic colour names no colour: formats that have it are alike.
             Restyle(m_state.style.autoColor, true);
+            Restyle(m_state.style.color, COLORREF { 0 });
             return;
         }
         Restyle(m_state.style.autoColor, false);

@@ -16,30 +16,43 @@ namespace {
         out += "\\u" + std::to_string(static_cast<short>(unit)) + "?";
     }
 
+    bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c < 0xDC00; }
+    bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c < 0xE000; }
+
     // ';' ends an entry of the font table where it stands as itself, so a face keeps it escaped.
+    void AppendEscaped(std::string& out, wchar_t c, wchar_t previous, bool inTable)
+    {
+        if (c == L'\\' || c == L'{' || c == L'}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == L';' && inTable) {
+            out += "\\'3b";
+        } else if (c == L'\t' && !inTable) {
+            out += "\\tab ";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (c > kLargestCodePoint) {
+            AppendUnicode(out, kReplacementCharacter);
+        } else if (c > 0xFFFF) {
+            // Outside the 16-bit range: written as its UTF-16 pair.
+            auto code = static_cast<unsigned long>(c) - 0x10000;
+            AppendUnicode(out, 0xD800 + (code >> 10));
+            AppendUnicode(out, 0xDC00 + (code & 0x3FF));
+        } else {
+            // A lone high half and a lone low half after it are kept apart, not read as one pair.
+            if (IsHighSurrogate(previous) && IsLowSurrogate(c))
+                out += "{}";
+            // Control characters too: the reader keeps whatever \u names.
+            AppendUnicode(out, static_cast<unsigned long>(c));
+        }
+    }
+
     void AppendEscaped(std::string& out, std::wstring_view text, bool inTable)
     {
+        wchar_t previous = 0;
         for (wchar_t c : text) {
-            if (c == L'\\' || c == L'{' || c == L'}') {
-                out += '\\';
-                out += static_cast<char>(c);
-            } else if (c == L';' && inTable) {
-                out += "\\'3b";
-            } else if (c == L'\t') {
-                out += "\\tab ";
-            } else if (c >= 0x20 && c < 0x7F) {
-                out += static_cast<char>(c);
-            } else if (c > kLargestCodePoint) {
-                AppendUnicode(out, kReplacementCharacter);
-            } else if (c > 0xFFFF) {
-                // Outside the 16-bit range: written as its UTF-16 pair.
-                auto code = static_cast<unsigned long>(c) - 0x10000;
-                AppendUnicode(out, 0xD800 + (code >> 10));
-                AppendUnicode(out, 0xDC00 + (code & 0x3FF));
-            } else {
-                // Control characters too: the reader keeps whatever \u names.
-                AppendUnicode(out, static_cast<unsigned long>(c));
-            }
+            AppendEscaped(out, c, previous, inTable);
+            previous = c;
         }
     }
 
@@ -92,7 +105,7 @@ namespace {
             if (IsParagraphBreak(text[i]))
                 out += "\\par\n";
             else
-                AppendEscaped(out, text.substr(i, 1), false);
+                AppendEscaped(out, text[i], i > range.start ? text[i - 1] : 0, false);
         }
         out += '}';
     }

@@ -4,6 +4,7 @@
 #include "platform/textserv/Paragraphs.h"
 #include "platform/textserv/TextServices.h"
 
+#include <string>
 #include <vector>
 
 namespace textserv_testing {

@@ -258,6 +258,8 @@ TEST(RtfReader, MendsTheFaultsFoundByFuzzing)
             L"\xD83D"
             L"abc\xDE00\U0001F600",
             0, 200 },
+        { "a lone high half then a lone low half stay apart", "{\\rtf1{\\u-10179?}\\u-8704?}", L"\xD83D\xDE00", 0,
+            200 },
         { "a skipped destination beyond the nesting limit ends with its group",
             "{\\rtf1 " + deep + "{\\*\\unknown hidden}a" + undeep + "after}", L"aafter", 0, 200 },
         { "a table beyond the nesting limit ends with its group",
