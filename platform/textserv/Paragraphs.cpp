@@ -1,7 +1,5 @@
 #include "platform/textserv/Paragraphs.h"
 
-#include <algorithm>
-
 namespace platform::textserv {
 
 namespace {
@@ -19,21 +17,6 @@ std::vector<std::size_t> ParagraphStarts(std::wstring_view text)
     std::vector<std::size_t> starts { 0 };
     ForEachParagraphEnd(ViewText { text }, 0, text.size(), [&starts](std::size_t end) { starts.push_back(end); });
     return starts;
-}
-
-std::size_t ParagraphOf(const std::vector<std::size_t>& starts, std::size_t position)
-{
-    auto after = std::upper_bound(starts.begin(), starts.end(), position);
-    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - starts.begin() - 1));
-}
-
-std::pair<std::size_t, std::size_t> ParagraphsOf(const std::vector<std::size_t>& starts, TextRange range)
-{
-    std::size_t first = ParagraphOf(starts, range.start);
-    std::size_t last = ParagraphOf(starts, std::max(range.start, range.end));
-    if (last > first && starts[last] == range.end)
-        --last;
-    return { first, last };
 }
 
 }

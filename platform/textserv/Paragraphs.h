@@ -2,11 +2,8 @@
 
 // Where the paragraphs of a text start: a paragraph ends with "\r\n", a lone '\r' or '\n', or a
 // paragraph separator, as the layout breaks it.
-#include "platform/textserv/WordBreak.h"
-
 #include <cstddef>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace platform::textserv {
@@ -33,10 +30,5 @@ void ForEachParagraphEnd(const Text& text, std::size_t from, std::size_t to, Fou
 
 // The first is always 0; a text that ends with a break has an empty last paragraph.
 std::vector<std::size_t> ParagraphStarts(std::wstring_view text);
-// The paragraph a position belongs to (a position at a paragraph's start belongs to it).
-std::size_t ParagraphOf(const std::vector<std::size_t>& starts, std::size_t position);
-// The first and last paragraph a range covers; a range that ends where a paragraph starts does not
-// cover that one.
-std::pair<std::size_t, std::size_t> ParagraphsOf(const std::vector<std::size_t>& starts, TextRange range);
 
 }

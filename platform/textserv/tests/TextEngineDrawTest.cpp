@@ -1,6 +1,7 @@
 #include "TestTextHost.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/textserv/CharStyle.h"
 #include "platform/window/WinUser.h"
 
 #include <algorithm>
@@ -196,6 +197,35 @@ TEST_F(TextEngineDrawTest, EachParagraphIsDrawnWithItsAlignment)
     std::vector<std::uint32_t> selected = Draw();
     EXPECT_GT(Count(selected, inkSpans[1].first, inkSpans[1].second + 1, isHighlight), 50);
     EXPECT_EQ(Count(selected, 0, inkSpans[1].first - 2, isHighlight), 0) << "the highlight moved with the line";
+}
+
+// Sizes and offsets at the ends of their range are held at the largest the engine lays out, and
+// laid out and drawn at any zoom without overflowing.
+TEST_F(TextEngineDrawTest, HugeSizesAndOffsetsAreLaidOutAndDrawn)
+{
+    services->TxSetText(L"big raised low");
+    CHARFORMAT2W huge {};
+    huge.dwMask = CFM_SIZE | CFM_OFFSET;
+    huge.yHeight = 0x7FFFFFFF;
+    huge.yOffset = 0x7FFFFFFF;
+    Format(0, 3, huge);
+    huge.yOffset = static_cast<LONG>(0x80000000);
+    Format(11, 14, huge);
+    CHARRANGE word { 0, 3 };
+    Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&word));
+    CHARFORMAT2W read {};
+    read.cbSize = sizeof(read);
+    Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(read.yHeight, kLargestHeightTwips);
+    EXPECT_EQ(read.yOffset, kLargestOffsetTwips);
+    for (auto [numerator, denominator] : { std::pair { 0, 0 }, std::pair { 64, 1 }, std::pair { 1, 64 } }) {
+        SCOPED_TRACE(numerator);
+        EXPECT_EQ(Send(EM_SETZOOM, static_cast<WPARAM>(numerator), denominator), 1);
+        POINTL end = PosFromChar(14);
+        EXPECT_GE(end.x, host.client.left);
+        EXPECT_LT(end.x, 1 << 20);
+        Draw();
+    }
 }
 
 // What an edit asks to have drawn again, drawn over the picture from before it, gives the picture
