@@ -69,7 +69,6 @@ std::shared_ptr<TextLayout> DocumentLayout::LayOut(std::size_t paragraph)
     if (m_alignWidth > 0)
         layout->AlignLines(m_alignWidth, { { 0, piece.align } });
     ++m_work.paragraphsLaidOut;
-    m_work.charactersCopied += piece.shown.size();
     return layout;
 }
 

@@ -41,10 +41,9 @@ protected:
     ~ParagraphSource() = default;
 };
 
-// The layout work done since the layout was made.
+// The layout work done since the layout was made (the characters a source copies out it counts itself).
 struct LayoutWork {
     std::size_t paragraphsLaidOut = 0;
-    std::size_t charactersCopied = 0;
 };
 
 class DocumentLayout {

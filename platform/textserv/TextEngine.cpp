@@ -261,12 +261,8 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
 EditWork TextEngine::Work() const
 {
     EditWork work;
-    work.paragraphsLaidOut = m_droppedWork.paragraphsLaidOut;
-    work.charactersCopied = m_droppedWork.charactersCopied + m_text.Buffer().CharactersCopied();
-    if (m_layout) {
-        work.paragraphsLaidOut += m_layout->Work().paragraphsLaidOut;
-        work.charactersCopied += m_layout->Work().charactersCopied;
-    }
+    work.paragraphsLaidOut = m_droppedWork.paragraphsLaidOut + (m_layout ? m_layout->Work().paragraphsLaidOut : 0);
+    work.charactersCopied = m_text.Buffer().CharactersCopied();
     work.undoBytes = m_text.LastUndoBytes();
     return work;
 }

@@ -14,7 +14,7 @@ namespace platform::textserv {
 // What the engine has done since it was made, to show that an edit costs what it changes.
 struct EditWork {
     std::size_t paragraphsLaidOut = 0;
-    // Moved in the text's buffer, copied in or out of it, or into layouts.
+    // Moved in the text's buffer, or copied in or out of it (into layouts too).
     std::size_t charactersCopied = 0;
     // What the latest undo step holds.
     std::size_t undoBytes = 0;
