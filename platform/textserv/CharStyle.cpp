@@ -23,9 +23,9 @@ CharStyle Applied(CharStyle style, const CHARFORMAT2W& format)
     SetEffect(style.italic, CFE_ITALIC, format);
     SetEffect(style.underline, CFE_UNDERLINE, format);
     if ((format.dwMask & CFM_SIZE) && format.yHeight > 0)
-        style.heightTwips = format.yHeight;
+        style.heightTwips = std::min(format.yHeight, kLargestHeightTwips);
     if (format.dwMask & CFM_OFFSET)
-        style.offsetTwips = format.yOffset;
+        style.offsetTwips = std::clamp(format.yOffset, -kLargestOffsetTwips, kLargestOffsetTwips);
     if (format.dwMask & CFM_COLOR) {
         style.autoColor = (format.dwEffects & CFE_AUTOCOLOR) != 0;
         style.color = format.crTextColor;

@@ -7,6 +7,11 @@
 
 namespace platform::textserv {
 
+// The largest font size a format holds (1638 points), and the farthest a character is raised or
+// lowered; larger values are taken as these.
+constexpr LONG kLargestHeightTwips = 1638 * 20;
+constexpr LONG kLargestOffsetTwips = kLargestHeightTwips;
+
 struct CharStyle {
     bool bold = false;
     bool italic = false;

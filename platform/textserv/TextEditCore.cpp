@@ -12,7 +12,7 @@ namespace {
 
 void TextEditCore::SetText(std::wstring_view text)
 {
-    m_text.assign(text);
+    m_text.Assign(text);
     m_anchor = m_caret = 0;
     m_undo.reset();
     m_lastReplacement.reset();
@@ -20,18 +20,23 @@ void TextEditCore::SetText(std::wstring_view text)
     m_modified = false;
 }
 
+void TextEditCore::SetKeepsUndo(bool keeps)
+{
+    m_keepsUndo = keeps;
+    if (!keeps)
+        m_undo.reset();
+}
+
+std::size_t TextEditCore::UndoBytes() const { return m_undo ? m_undo->removed.capacity() * sizeof(wchar_t) : 0; }
+
 TextRange TextEditCore::Selection() const { return { std::min(m_anchor, m_caret), std::max(m_anchor, m_caret) }; }
 
-std::wstring TextEditCore::SelectedText() const
-{
-    TextRange range = Selection();
-    return m_text.substr(range.start, range.Length());
-}
+std::wstring TextEditCore::SelectedText() const { return m_text.Copy(Selection()); }
 
 void TextEditCore::Select(std::size_t anchor, std::size_t caret)
 {
-    m_anchor = std::min(anchor, m_text.size());
-    m_caret = std::min(caret, m_text.size());
+    m_anchor = std::min(anchor, m_text.Length());
+    m_caret = std::min(caret, m_text.Length());
     m_lastKind = EditKind::None;
 }
 
@@ -39,7 +44,7 @@ void TextEditCore::MoveCaret(std::size_t to, bool extend) { Select(extend ? m_an
 
 std::size_t TextEditCore::PreviousPosition(std::size_t from) const
 {
-    from = std::min(from, m_text.size());
+    from = std::min(from, m_text.Length());
     if (from >= 2 && m_text[from - 2] == L'\r' && m_text[from - 1] == L'\n')
         return from - 2;
     return from > 0 ? from - 1 : 0;
@@ -47,16 +52,16 @@ std::size_t TextEditCore::PreviousPosition(std::size_t from) const
 
 std::size_t TextEditCore::NextPosition(std::size_t from) const
 {
-    if (from >= m_text.size())
-        return m_text.size();
-    if (m_text[from] == L'\r' && from + 1 < m_text.size() && m_text[from + 1] == L'\n')
+    if (from >= m_text.Length())
+        return m_text.Length();
+    if (m_text[from] == L'\r' && from + 1 < m_text.Length() && m_text[from + 1] == L'\n')
         return from + 2;
     return from + 1;
 }
 
 std::size_t TextEditCore::Room() const
 {
-    std::size_t kept = m_text.size() - Selection().Length();
+    std::size_t kept = m_text.Length() - Selection().Length();
     return kept >= m_limit ? 0 : m_limit - kept;
 }
 
@@ -82,20 +87,61 @@ std::wstring TextEditCore::Accepted(std::wstring_view text) const
     return result;
 }
 
+Replacement TextEditCore::Apply(TextRange range, std::wstring_view text)
+{
+    Replacement replaced;
+    replaced.start = range.start;
+    replaced.removed = range.Length();
+    replaced.inserted = text.size();
+    replaced.removedText = m_text.Copy(range);
+    replaced.paragraphs = m_text.Replace(range.start, range.Length(), text);
+    return replaced;
+}
+
 EditResult TextEditCore::Replace(TextRange range, std::wstring_view text, EditKind kind)
 {
     if (range.Empty() && text.empty())
         return EditResult::Unchanged;
-    // A run of typing (or of deleting) undoes as one step.
-    bool continues = kind != EditKind::None && kind == m_lastKind && m_undo;
-    if (!continues)
-        m_undo = Snapshot { m_text, m_anchor, m_caret };
-    m_lastReplacement = Replacement { range.start, range.Length(), text.size() };
-    m_text.replace(range.start, range.Length(), text);
+    std::size_t anchor = m_anchor;
+    std::size_t caret = m_caret;
+    Replacement replaced = Apply(range, text);
+    if (m_keepsUndo)
+        Remember(replaced, kind, anchor, caret);
+    m_lastReplacement = std::move(replaced);
     m_anchor = m_caret = range.start + text.size();
     m_lastKind = kind;
     m_modified = true;
     return EditResult::Changed;
+}
+
+// A run of typing (or of deleting) undoes as one step.
+void TextEditCore::Remember(const Replacement& replaced, EditKind kind, std::size_t anchor, std::size_t caret)
+{
+    bool continues = kind != EditKind::None && kind == m_lastKind && m_undo;
+    if (continues && kind == EditKind::Typing && replaced.removed == 0
+        && replaced.start == m_undo->start + m_undo->inserted) {
+        m_undo->inserted += replaced.inserted;
+        return;
+    }
+    if (continues && kind == EditKind::Deleting && replaced.inserted == 0 && m_undo->inserted == 0) {
+        if (replaced.start + replaced.removed == m_undo->start) {
+            m_undo->removed.insert(0, replaced.removedText);
+            m_undo->start = replaced.start;
+            return;
+        }
+        if (replaced.start == m_undo->start) {
+            m_undo->removed += replaced.removedText;
+            return;
+        }
+    }
+    m_undo = UndoRecord { replaced.start, replaced.inserted, replaced.removedText, anchor, caret };
+}
+
+EditResult TextEditCore::ReplaceRange(TextRange range, std::wstring_view text)
+{
+    range.end = std::min(range.end, m_text.Length());
+    range.start = std::min(range.start, range.end);
+    return Replace(range, text, EditKind::None);
 }
 
 EditResult TextEditCore::Type(wchar_t character)
@@ -174,12 +220,15 @@ bool TextEditCore::Undo()
 {
     if (!m_undo || m_rules.readOnly)
         return false;
-    Snapshot current { m_text, m_anchor, m_caret };
-    m_text = std::move(m_undo->text);
-    m_anchor = std::min(m_undo->anchor, m_text.size());
-    m_caret = std::min(m_undo->caret, m_text.size());
-    m_undo = std::move(current);
-    m_lastReplacement.reset();
+    UndoRecord record = std::move(*m_undo);
+    std::size_t anchor = m_anchor;
+    std::size_t caret = m_caret;
+    Replacement replaced = Apply({ record.start, record.start + record.inserted }, record.removed);
+    // Undoing again puts the edit back.
+    m_undo = UndoRecord { record.start, record.removed.size(), replaced.removedText, anchor, caret };
+    m_anchor = std::min(record.anchor, m_text.Length());
+    m_caret = std::min(record.caret, m_text.Length());
+    m_lastReplacement = std::move(replaced);
     m_lastKind = EditKind::None;
     m_modified = true;
     return true;

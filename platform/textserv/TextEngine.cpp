@@ -10,13 +10,16 @@ namespace platform::textserv {
 
 namespace {
 
-    std::size_t CopyOut(std::wstring_view text, WCHAR* buffer)
+    // What EM_EXLIMITTEXT gives for a limit of 0.
+    constexpr std::size_t kDefaultTextLimit = 64 * 1024;
+
+    std::size_t CopyOut(const TextBuffer& text, TextRange range, WCHAR* buffer)
     {
         if (!buffer)
             return 0;
-        std::copy(text.begin(), text.end(), buffer);
-        buffer[text.size()] = L'\0';
-        return text.size();
+        text.CopyTo(range, buffer);
+        buffer[range.Length()] = L'\0';
+        return range.Length();
     }
 
 }
@@ -24,6 +27,7 @@ namespace {
 TextEngine::TextEngine(ITextHost* host)
     : m_host(host)
 {
+    m_text.SetListener(this);
     m_host->AddRef();
     if (HDC dc = m_host->TxGetDC()) {
         m_logPixels = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
@@ -96,7 +100,7 @@ void TextEngine::ReadHostProperties(DWORD changed)
         && (paragraph->dwMask & PFM_ALIGNMENT) && IsSupportedAlignment(paragraph->wAlignment))
         m_text.SetDefaultAlignment(paragraph->wAlignment);
     ApplyRules();
-    m_layout.reset();
+    DropLayout();
 }
 
 void TextEngine::ApplyRules()
@@ -135,7 +139,7 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
         const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
         if (!range)
             return 0;
-        std::size_t length = core.Text().size();
+        std::size_t length = core.Length();
         if (range->cpMin < 0 && range->cpMax < 0)
             Select(length, length); // {-1, -1}: the caret at the end, to append
         else if (range->cpMin < 0)
@@ -148,16 +152,15 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
         ReplaceSelection(lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"", wParam != 0);
         return 0;
     case EM_GETSELTEXT:
-        return static_cast<LRESULT>(CopyOut(core.SelectedText(), reinterpret_cast<WCHAR*>(lParam)));
+        return static_cast<LRESULT>(CopyOut(core.Buffer(), core.Selection(), reinterpret_cast<WCHAR*>(lParam)));
     case EM_GETTEXTRANGE: {
         auto* range = reinterpret_cast<TEXTRANGEW*>(lParam);
         if (!range)
             return 0;
-        std::size_t length = core.Text().size();
+        std::size_t length = core.Length();
         std::size_t first = ClampedPosition(range->chrg.cpMin, length);
         std::size_t last = std::max(first, ClampedPosition(range->chrg.cpMax, length));
-        return static_cast<LRESULT>(
-            CopyOut(std::wstring_view(core.Text()).substr(first, last - first), range->lpstrText));
+        return static_cast<LRESULT>(CopyOut(core.Buffer(), { first, last }, range->lpstrText));
     }
     case EM_STREAMIN:
     case EM_STREAMOUT: {
@@ -167,7 +170,7 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
         return message == EM_STREAMIN ? StreamIn(wParam, *stream) : StreamOut(wParam, *stream);
     }
     case EM_GETTEXTLENGTHEX:
-        return static_cast<LRESULT>(core.Text().size());
+        return static_cast<LRESULT>(core.Length());
     case EM_GETTEXTEX: {
         // Only UTF-16 (code page 1200) is handed out: cb bytes with room for the terminator.
         const auto* request = reinterpret_cast<const GETTEXTEX*>(wParam);
@@ -175,7 +178,12 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
         if (!request || !buffer || request->codepage != CP_UNICODE || request->cb < sizeof(WCHAR))
             return 0;
         std::size_t room = request->cb / sizeof(WCHAR) - 1;
-        return static_cast<LRESULT>(CopyOut(std::wstring_view(core.Text()).substr(0, room), buffer));
+        return static_cast<LRESULT>(CopyOut(core.Buffer(), { 0, std::min(room, core.Length()) }, buffer));
+    }
+    case EM_EXLIMITTEXT: {
+        auto limit = static_cast<LONG_PTR>(lParam);
+        m_text.Settings().SetLimit(limit > 0 ? static_cast<std::size_t>(limit) : kDefaultTextLimit);
+        return 0;
     }
     case EM_SETLANGOPTIONS:
         return 1;
@@ -229,7 +237,7 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
             *denominator = m_zoomDenominator;
         return 1;
     case EM_SETZOOM: {
-        // Off (0, 0), or a ratio between 1/64 and 64.
+        // Off (0, 0), or a ratio between 1/64 and 64; the text is drawn at that scale.
         auto numerator = static_cast<long long>(wParam);
         auto denominator = static_cast<long long>(lParam);
         bool off = numerator == 0 && denominator == 0;
@@ -239,11 +247,24 @@ std::optional<LRESULT> TextEngine::Handle(UINT message, WPARAM wParam, LPARAM lP
             return 0;
         m_zoomNumerator = static_cast<int>(numerator);
         m_zoomDenominator = static_cast<int>(denominator);
+        DropLayout();
+        m_host->TxViewChange(TRUE);
+        m_host->TxInvalidateRect(nullptr, FALSE);
+        SelectionMoved();
         return 1;
     }
     default:
         return std::nullopt;
     }
+}
+
+EditWork TextEngine::Work() const
+{
+    EditWork work;
+    work.paragraphsLaidOut = m_droppedWork.paragraphsLaidOut + (m_layout ? m_layout->Work().paragraphsLaidOut : 0);
+    work.charactersCopied = m_text.Buffer().CharactersCopied();
+    work.undoBytes = m_text.LastUndoBytes();
+    return work;
 }
 
 HRESULT TextEngine::OnTxInPlaceActivate(const RECT*)
@@ -265,6 +286,7 @@ HRESULT TextEngine::TxSetText(LPCWSTR text)
     m_text.SetText(text ? text : L"");
     m_scrollY = 0;
     m_scrollX = 0;
+    DropLayout();
     Changed();
     return S_OK;
 }

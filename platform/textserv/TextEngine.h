@@ -1,9 +1,9 @@
 #pragma once
 
 // The text services' engine: rich text edited, laid out and drawn for a windowless host.
+#include "platform/textserv/DocumentLayout.h"
 #include "platform/textserv/RichText.h"
 #include "platform/textserv/TextDropTarget.h"
-#include "platform/textserv/TextLayout.h"
 #include "platform/textserv/TextServices.h"
 
 #include <memory>
@@ -11,7 +11,16 @@
 
 namespace platform::textserv {
 
-class TextEngine final : public ITextServices {
+// What the engine has done since it was made, to show that an edit costs what it changes.
+struct EditWork {
+    std::size_t paragraphsLaidOut = 0;
+    // Moved in the text's buffer, or copied in or out of it (into layouts too).
+    std::size_t charactersCopied = 0;
+    // What the latest undo step holds.
+    std::size_t undoBytes = 0;
+};
+
+class TextEngine final : public ITextServices, private ParagraphSource, private TextChangeListener {
 public:
     explicit TextEngine(ITextHost* host);
     TextEngine(const TextEngine&) = delete;
@@ -31,8 +40,25 @@ public:
     HRESULT OnTxPropertyBitsChange(DWORD mask, DWORD bits) override;
     HRESULT TxGetDropTarget(IDropTarget** target) override;
 
+    EditWork Work() const;
+
 private:
     ~TextEngine();
+
+    // The paragraphs the layout lays out: the text's own, or the whole text as one when it shows
+    // on one line or as a password.
+    bool OnePiece() const { return !Has(TXTBIT_MULTILINE) || Has(TXTBIT_USEPASSWORD); }
+    std::size_t ParagraphCount() const override;
+    std::size_t ParagraphStart(std::size_t paragraph) const override;
+    std::size_t ContentEnd(std::size_t paragraph) const override;
+    std::size_t ParagraphOf(std::size_t position) const override;
+    ParagraphPiece Piece(std::size_t paragraph) override;
+    void ParagraphsReplaced(const ParagraphChange& change) override;
+    void ParagraphsChanged(std::size_t first, std::size_t last) override;
+    // Paragraphs an edit touched, to be laid out and drawn again; height is what they had before.
+    void Touch(std::size_t first, std::size_t last, bool moved, int height);
+    // Lays the touched paragraphs out and has them drawn again, and what follows when it moved.
+    void InvalidateTouched();
 
     std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
@@ -59,6 +85,8 @@ private:
     void Edit(const std::function<EditResult(TextEditCore&)>& edit, bool typing, bool canUndo = true);
     void ReplaceSelection(std::wstring_view text, bool canUndo);
     void Changed();
+    // Draws again what changed without changing the text (formats, alignment).
+    void Redraw();
     void SelectionMoved();
 
     void KeyDown(WPARAM key);
@@ -70,7 +98,17 @@ private:
 
     RECT Client() const;
     POINT Origin() const;
-    const TextLayout& Layout();
+    DocumentLayout& Layout();
+    // Everything is laid out again (a property the layout depends on changed).
+    void DropLayout();
+    // Lays out the paragraphs in view, so that the bars and what is drawn agree.
+    void MeasureView();
+    // Tells the host the bars' ranges when the text's size changed.
+    void UpdateScrollBars();
+    int LineStep();
+    // The paragraphs of a selection, for drawing it again.
+    void InvalidateSelection(TextRange selection);
+    void InvalidateParagraphs(std::size_t first, std::size_t last, bool toTheEnd);
     void ScrollTo(int y);
     void ScrollHorizontallyTo(int x);
     bool ScrollsHorizontally() const;
@@ -78,6 +116,7 @@ private:
     void ReportScrollBars(bool mayToggle);
     void ScrollCaretIntoView();
     int PixelsOfTwips(LONG twips) const;
+    bool Zoomed() const { return m_zoomNumerator > 0 && m_zoomDenominator > 0; }
     TextRange SelectionOrWord(WPARAM scope) const;
     HWND ClipboardOwner() const;
 
@@ -110,8 +149,22 @@ private:
     std::optional<Drag> m_drag;
     unsigned m_deactivations = 0;
     int m_logPixels = 96;
-    std::unique_ptr<TextLayout> m_layout;
+    std::unique_ptr<DocumentLayout> m_layout;
     int m_layoutWidth = -1;
+    // The work of layouts dropped before the one in use.
+    LayoutWork m_droppedWork;
+    struct Touched {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        // Paragraphs came or went, or their heights may differ: what follows moved as well.
+        bool moved = false;
+        int height = 0;
+    };
+    std::optional<Touched> m_touched;
+    // The layout was dropped: the whole view is drawn again.
+    bool m_redrawAll = true;
+    TextRange m_shownSelection;
+    SIZE m_reportedSize { -1, -1 };
 };
 
 }

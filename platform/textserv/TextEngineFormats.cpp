@@ -1,7 +1,5 @@
 #include "platform/textserv/TextEngine.h"
 
-#include "platform/textserv/Paragraphs.h"
-
 #include <algorithm>
 
 namespace platform::textserv {
@@ -15,11 +13,14 @@ std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LP
             return 0;
         bool whole = (wParam & SCF_ALL) || !Has(TXTBIT_RICHTEXT);
         if (wParam == SCF_DEFAULT || (whole && !Has(TXTBIT_RICHTEXT))) {
-            m_text.SetDefaultStyle(Applied(m_text.DefaultStyle(), *format));
+            CharStyle previous = m_text.DefaultStyle();
+            m_text.SetDefaultStyle(Applied(previous, *format));
+            if (!(m_text.DefaultStyle() == previous))
+                DropLayout();
             if (!Has(TXTBIT_RICHTEXT))
-                m_text.Format({ 0, m_text.Text().size() }, *format);
+                m_text.Format({ 0, m_text.Length() }, *format);
         } else if (whole) {
-            m_text.Format({ 0, m_text.Text().size() }, *format);
+            m_text.Format({ 0, m_text.Length() }, *format);
         } else {
             TextRange range = SelectionOrWord(wParam);
             if (range.Empty())
@@ -27,9 +28,8 @@ std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LP
             else
                 m_text.Format(range, *format);
         }
-        m_layout.reset();
         m_host->TxViewChange(TRUE);
-        m_host->TxInvalidateRect(nullptr, FALSE);
+        Redraw();
         return 1;
     }
     case EM_GETCHARFORMAT: {
@@ -38,13 +38,12 @@ std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LP
             return 0;
         UINT size = format->cbSize;
         TextRange range = m_text.Core().Selection();
-        const auto& styles = m_text.Styles();
+        const StyleTable& styles = m_text.Styles();
         if (wParam == SCF_DEFAULT || range.Empty()) {
             *format = ToCharFormat(wParam == SCF_DEFAULT ? m_text.DefaultStyle() : m_text.StyleAtCaret());
         } else {
-            *format = ToCharFormat(styles[range.start]);
-            for (std::size_t i = range.start + 1; i < range.end; ++i)
-                MaskDifferences(*format, styles[i]);
+            *format = ToCharFormat(styles[m_text.Runs().At(range.start)]);
+            m_text.Runs().ForEach(range, [&](TextRange, StyleId id) { MaskDifferences(*format, styles[id]); });
         }
         format->cbSize = size;
         return format->dwMask;
@@ -55,12 +54,11 @@ std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LP
             return 0;
         if ((format->dwMask & PFM_ALIGNMENT) && IsSupportedAlignment(format->wAlignment)) {
             // Plain text has one paragraph format for the whole text.
-            TextRange range = Has(TXTBIT_RICHTEXT) ? m_text.Core().Selection() : TextRange { 0, m_text.Text().size() };
+            TextRange range = Has(TXTBIT_RICHTEXT) ? m_text.Core().Selection() : TextRange { 0, m_text.Length() };
             m_text.Align(range, format->wAlignment);
         }
-        m_layout.reset();
         m_host->TxViewChange(TRUE);
-        m_host->TxInvalidateRect(nullptr, FALSE);
+        Redraw();
         return 1;
     }
     case EM_GETPARAFORMAT: {
@@ -71,13 +69,16 @@ std::optional<LRESULT> TextEngine::HandleFormats(UINT message, WPARAM wParam, LP
         *format = PARAFORMAT2 {};
         format->cbSize = size;
         // The first paragraph of the selection; the mask says whether the others agree.
-        std::vector<std::size_t> starts = ParagraphStarts(m_text.Text());
-        auto [first, last] = ParagraphsOf(starts, m_text.Core().Selection());
-        const std::vector<WORD>& alignments = m_text.Alignments();
-        format->wAlignment = alignments[first];
-        bool same = std::all_of(alignments.begin() + static_cast<std::ptrdiff_t>(first),
-            alignments.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-            [&](WORD each) { return each == alignments[first]; });
+        const TextBuffer& buffer = m_text.Buffer();
+        TextRange selection = m_text.Core().Selection();
+        std::size_t first = buffer.ParagraphOf(selection.start);
+        std::size_t last = buffer.ParagraphOf(selection.end);
+        if (last > first && buffer.ParagraphStart(last) == selection.end)
+            --last;
+        format->wAlignment = m_text.Alignment(first);
+        bool same = true;
+        for (std::size_t paragraph = first + 1; paragraph <= last && same; ++paragraph)
+            same = m_text.Alignment(paragraph) == format->wAlignment;
         format->dwMask = same ? PFM_ALIGNMENT : 0;
         return format->dwMask;
     }
@@ -89,7 +90,7 @@ TextRange TextEngine::SelectionOrWord(WPARAM scope) const
 {
     TextRange range = m_text.Core().Selection();
     if ((scope & SCF_WORD) && range.Empty())
-        return WordAt(m_text.Text(), range.start);
+        return WordAt(m_text.Buffer(), range.start);
     return range;
 }
 }

@@ -76,17 +76,19 @@ std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_LBUTTONDBLCLK: {
         std::size_t at = Layout().IndexAt({ point.x - origin.x, point.y - origin.y });
-        TextRange word = WordAt(m_text.Text(), at);
+        TextRange word = WordAt(m_text.Buffer(), at);
         Select(word.start, word.end);
         return 0;
     }
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
         m_focused = true;
-        m_host->TxCreateCaret(nullptr, 1, Layout().LineHeight(Layout().LineOf(m_text.Core().Caret())));
+        auto [top, bottom] = Layout().LineSpanAt(m_text.Core().Caret());
+        m_host->TxCreateCaret(nullptr, 1, bottom - top);
         SelectionMoved();
         m_host->TxShowCaret(TRUE);
         m_host->TxInvalidateRect(nullptr, FALSE);
         return 0;
+    }
     case WM_KILLFOCUS:
         m_focused = false;
         m_selecting = false;
@@ -110,7 +112,7 @@ std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPAR
         Edit([](TextEditCore& core) { return core.DeleteSelection(); }, false);
         return 0;
     case WM_VSCROLL: {
-        int line = Layout().LineHeight(0);
+        int line = LineStep();
         int page = std::max(line, static_cast<int>(Client().bottom - Client().top) - line);
         switch (LOWORD(static_cast<DWORD_PTR>(wParam))) {
         case SB_LINEUP:
@@ -141,7 +143,7 @@ std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPAR
         return 0;
     }
     case WM_HSCROLL: {
-        int step = std::max(1, Layout().LineHeight(0) / 2);
+        int step = std::max(1, LineStep() / 2);
         int page = std::max(step, static_cast<int>(Client().right - Client().left) - step);
         switch (LOWORD(static_cast<DWORD_PTR>(wParam))) {
         case SB_LINEUP:
@@ -173,18 +175,17 @@ std::optional<LRESULT> TextEngine::HandleInput(UINT message, WPARAM wParam, LPAR
     }
     case WM_MOUSEWHEEL: {
         int notches = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))) / WHEEL_DELTA;
-        ScrollTo(m_scrollY - notches * kWheelLines * Layout().LineHeight(0));
+        ScrollTo(m_scrollY - notches * kWheelLines * LineStep());
         return 0;
     }
     default:
         return std::nullopt;
     }
 }
+
 void TextEngine::Edit(const std::function<EditResult(TextEditCore&)>& edit, bool typing, bool canUndo)
 {
-    std::wstring before = m_text.Text();
-    m_text.Edit(edit, typing, canUndo);
-    if (m_text.Text() != before)
+    if (m_text.Edit(edit, typing, canUndo) == EditResult::Changed)
         Changed();
     else
         SelectionMoved();
@@ -204,23 +205,34 @@ void TextEngine::ReplaceSelection(std::wstring_view text, bool canUndo)
 
 void TextEngine::Changed()
 {
-    m_layout.reset();
     if (m_eventMask & ENM_CHANGE)
         m_host->TxNotify(EN_CHANGE, nullptr);
     m_host->TxViewChange(TRUE);
-    m_host->TxInvalidateRect(nullptr, FALSE);
+    Redraw();
     SelectionMoved();
+}
+
+void TextEngine::Redraw()
+{
+    Layout();
+    InvalidateTouched();
+    UpdateScrollBars();
 }
 
 void TextEngine::SelectionMoved()
 {
     ScrollCaretIntoView();
+    TextRange selection = m_text.Core().Selection();
+    if (selection.start != m_shownSelection.start || selection.end != m_shownSelection.end) {
+        InvalidateSelection(m_shownSelection);
+        InvalidateSelection(selection);
+        m_shownSelection = selection;
+    }
     if (!m_focused)
         return;
     RECT caret = Layout().CaretRect(m_text.Core().Caret());
     POINT origin = Origin();
     m_host->TxSetCaretPos(origin.x + caret.left, origin.y + caret.top);
-    m_host->TxInvalidateRect(nullptr, FALSE);
 }
 
 void TextEngine::Select(std::size_t anchor, std::size_t caret)
@@ -251,7 +263,7 @@ bool TextEngine::CanDragFrom(POINT layoutPoint)
     TextRange selection = m_text.Core().Selection();
     if (Has(TXTBIT_USEPASSWORD) || selection.Empty())
         return false;
-    for (const RECT& rect : Layout().SelectionRects(selection))
+    for (const RECT& rect : Layout().SelectionRects(selection, layoutPoint.y, layoutPoint.y + 1))
         if (PtInRect(&rect, layoutPoint))
             return true;
     return false;
@@ -288,24 +300,24 @@ void TextEngine::KeyDown(WPARAM key)
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool control = GetKeyState(VK_CONTROL) < 0;
     std::size_t caret = core.Caret();
-    const std::wstring& text = core.Text();
     auto moveTo = [&](std::size_t to) {
         if (!shift && !core.Selection().Empty() && (key == VK_LEFT || key == VK_RIGHT))
             to = key == VK_LEFT ? core.Selection().start : core.Selection().end;
         Select(shift ? core.Anchor() : to, to);
     };
-    auto lineMove = [&](int lines) {
-        const TextLayout& layout = Layout();
+    // The caret keeps its x on the line above or below; at the first or last line it stays on it.
+    auto lineMove = [&](int direction) {
+        DocumentLayout& layout = Layout();
         RECT at = layout.CaretRect(caret);
-        int line = std::clamp(layout.LineOf(caret) + lines, 0, layout.LineCount() - 1);
-        return layout.IndexAt({ at.left, layout.LineTop(line) + layout.LineHeight(line) / 2 });
+        auto [top, bottom] = layout.NeighbourLine(caret, direction).value_or(layout.LineSpanAt(caret));
+        return layout.IndexAt({ at.left, (top + bottom) / 2 });
     };
     switch (key) {
     case VK_LEFT:
-        moveTo(control ? PreviousWordStart(text, caret) : core.PreviousPosition(caret));
+        moveTo(control ? PreviousWordStart(core.Buffer(), caret) : core.PreviousPosition(caret));
         break;
     case VK_RIGHT:
-        moveTo(control ? NextWordStart(text, caret) : core.NextPosition(caret));
+        moveTo(control ? NextWordStart(core.Buffer(), caret) : core.NextPosition(caret));
         break;
     case VK_UP:
         moveTo(lineMove(-1));
@@ -314,10 +326,10 @@ void TextEngine::KeyDown(WPARAM key)
         moveTo(lineMove(1));
         break;
     case VK_HOME:
-        moveTo(control ? 0 : Layout().LineRange(Layout().LineOf(caret)).start);
+        moveTo(control ? 0 : Layout().LineRangeAt(caret).start);
         break;
     case VK_END:
-        moveTo(control ? text.size() : Layout().LineRange(Layout().LineOf(caret)).end);
+        moveTo(control ? core.Length() : Layout().LineRangeAt(caret).end);
         break;
     case VK_DELETE:
         if (!Has(TXTBIT_READONLY))
@@ -333,7 +345,7 @@ void TextEngine::Character(wchar_t character)
     // Control characters are the shortcuts the keyboard layer turns Ctrl+letter into.
     switch (character) {
     case 0x01:
-        Select(0, m_text.Text().size());
+        Select(0, m_text.Length());
         return;
     case 0x03:
         Copy();

@@ -21,13 +21,13 @@ std::optional<LRESULT> TextEngine::HandleLines(UINT message, WPARAM wParam, LPAR
     }
     case EM_LINELENGTH: {
         auto at = static_cast<LONG_PTR>(wParam);
-        if (at > static_cast<LONG_PTR>(core.Text().size()))
+        if (at > static_cast<LONG_PTR>(core.Length()))
             return 0;
         std::size_t index = at < 0 ? core.Caret() : static_cast<std::size_t>(at);
-        return static_cast<LRESULT>(Layout().LineRange(Layout().LineOf(index)).Length());
+        return static_cast<LRESULT>(Layout().LineRangeAt(index).Length());
     }
     case EM_EXLINEFROMCHAR: {
-        std::size_t index = lParam < 0 ? core.Caret() : ClampedPosition(static_cast<LONG>(lParam), core.Text().size());
+        std::size_t index = lParam < 0 ? core.Caret() : ClampedPosition(static_cast<LONG>(lParam), core.Length());
         return Layout().LineOf(index);
     }
     case EM_GETLINE: {
@@ -39,14 +39,14 @@ std::optional<LRESULT> TextEngine::HandleLines(UINT message, WPARAM wParam, LPAR
         std::memcpy(&room, buffer, sizeof(room));
         TextRange range = Layout().LineRange(line);
         std::size_t count = std::min<std::size_t>(room, range.Length());
-        std::copy_n(core.Text().begin() + static_cast<std::ptrdiff_t>(range.start), count, buffer);
+        core.Buffer().CopyTo({ range.start, range.start + count }, buffer);
         return static_cast<LRESULT>(count);
     }
     case EM_POSFROMCHAR: {
         auto* point = reinterpret_cast<POINTL*>(wParam);
         if (!point)
             return 0;
-        RECT caret = Layout().CaretRect(ClampedPosition(static_cast<LONG>(lParam), core.Text().size()));
+        RECT caret = Layout().CaretRect(ClampedPosition(static_cast<LONG>(lParam), core.Length()));
         POINT origin = Origin();
         point->x = origin.x + caret.left;
         point->y = origin.y + caret.top;
@@ -62,7 +62,7 @@ std::optional<LRESULT> TextEngine::HandleLines(UINT message, WPARAM wParam, LPAR
     case EM_LINESCROLL:
         if (!Has(TXTBIT_MULTILINE))
             return 0;
-        ScrollTo(m_scrollY + static_cast<int>(lParam) * Layout().LineHeight(0));
+        ScrollTo(m_scrollY + static_cast<int>(lParam) * LineStep());
         return 1;
     case EM_SCROLLCARET:
         ScrollCaretIntoView();

@@ -1,7 +1,6 @@
 #include "platform/textserv/TextEngine.h"
 
 #include "platform/gdi/Gdi.h"
-#include "platform/textserv/Paragraphs.h"
 #include "platform/window/WinUser.h"
 
 #include <algorithm>
@@ -12,8 +11,18 @@ namespace platform::textserv {
 namespace {
 
     constexpr wchar_t kPasswordShown = 0x25CF;
+    // The largest size and rise text is laid out with, zoom included: beyond it a glyph's bitmap
+    // alone would take tens of megabytes.
+    constexpr long long kLargestPixels = 4096;
 
     guint16 Channel(BYTE value) { return static_cast<guint16>(value * 257); }
+
+    TextAlign AlignOf(WORD alignment)
+    {
+        return alignment == PFA_CENTER ? TextAlign::Center
+            : alignment == PFA_RIGHT   ? TextAlign::Right
+                                       : TextAlign::Left;
+    }
 
 }
 
@@ -32,32 +41,44 @@ POINT TextEngine::Origin() const
 
 int TextEngine::PixelsOfTwips(LONG twips) const
 {
-    return static_cast<int>(static_cast<long long>(twips) * m_logPixels / 1440);
+    long long pixels = static_cast<long long>(twips) * m_logPixels / 1440;
+    if (Zoomed())
+        pixels = pixels * m_zoomNumerator / m_zoomDenominator;
+    return static_cast<int>(std::clamp(pixels, -kLargestPixels, kLargestPixels));
 }
 
-const TextLayout& TextEngine::Layout()
-{
-    RECT client = Client();
-    int clientWidth = static_cast<int>(client.right - client.left);
-    if (m_layout && clientWidth == m_layoutWidth)
-        return *m_layout;
-    const std::wstring& text = m_text.Text();
-    WCHAR mask = m_passwordCharacter ? m_passwordCharacter : kPasswordShown;
-    std::wstring shown = Has(TXTBIT_USEPASSWORD) ? std::wstring(text.size(), mask) : text;
-    LayoutStyle style;
-    style.singleLine = !Has(TXTBIT_MULTILINE);
-    style.wrapWidth = Has(TXTBIT_MULTILINE) && Has(TXTBIT_WORDWRAP) ? clientWidth : 0;
-    m_layout = std::make_unique<TextLayout>(nullptr, shown, style);
-    m_layoutWidth = clientWidth;
+std::size_t TextEngine::ParagraphCount() const { return OnePiece() ? 1 : m_text.Buffer().ParagraphCount(); }
 
-    std::vector<RangeAttribute> attributes;
-    const auto& styles = m_text.Styles();
-    for (std::size_t start = 0; start < styles.size();) {
-        std::size_t end = start + 1;
-        while (end < styles.size() && styles[end] == styles[start])
-            ++end;
-        const CharStyle& run = styles[start];
-        TextRange range { start, end };
+std::size_t TextEngine::ParagraphStart(std::size_t paragraph) const
+{
+    if (OnePiece())
+        return paragraph == 0 ? 0 : m_text.Length();
+    return m_text.Buffer().ParagraphStart(paragraph);
+}
+
+std::size_t TextEngine::ContentEnd(std::size_t paragraph) const
+{
+    return OnePiece() ? m_text.Length() : m_text.Buffer().ContentEnd(paragraph);
+}
+
+std::size_t TextEngine::ParagraphOf(std::size_t position) const
+{
+    return OnePiece() ? 0 : m_text.Buffer().ParagraphOf(position);
+}
+
+ParagraphPiece TextEngine::Piece(std::size_t paragraph)
+{
+    ParagraphPiece piece;
+    TextRange content { ParagraphStart(paragraph), ContentEnd(paragraph) };
+    if (Has(TXTBIT_USEPASSWORD))
+        piece.shown.assign(content.Length(), m_passwordCharacter ? m_passwordCharacter : kPasswordShown);
+    else
+        piece.shown = m_text.Buffer().Copy(content);
+    piece.align = AlignOf(m_text.Alignment(OnePiece() ? 0 : paragraph));
+
+    auto add = [&](StyleId id, TextRange range) {
+        const CharStyle& run = m_text.Styles()[id];
+        auto& attributes = piece.attributes;
         attributes.push_back({ pango_attr_weight_new(run.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), range });
         attributes.push_back({ pango_attr_style_new(run.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), range });
         attributes.push_back(
@@ -77,32 +98,159 @@ const TextLayout& TextEngine::Layout()
                     c = '?';
             attributes.push_back({ pango_attr_family_new(face.c_str()), range });
         }
-        start = end;
+    };
+    if (content.Empty()) {
+        // An empty paragraph is as tall as its break (or, at the end, the character before it).
+        add(m_text.Runs().At(content.start), {});
+        return piece;
     }
-    m_layout->SetAttributes(attributes);
+    m_text.Runs().ForEach(content, [&](TextRange range, StyleId id) {
+        add(id, { range.start - content.start, range.end - content.start });
+    });
+    return piece;
+}
 
-    std::vector<ParagraphAlign> paragraphs;
-    std::vector<std::size_t> starts = ParagraphStarts(text);
-    const std::vector<WORD>& alignments = m_text.Alignments();
-    for (std::size_t i = 0; i < starts.size() && i < alignments.size(); ++i)
-        paragraphs.push_back({ starts[i],
-            alignments[i] == PFA_CENTER      ? TextAlign::Center
-                : alignments[i] == PFA_RIGHT ? TextAlign::Right
-                                             : TextAlign::Left });
-    m_layout->AlignLines(clientWidth, paragraphs);
-
-    if (!m_reportingBars) {
-        // The host may lay the text area out again for a bar, which drops this layout: the new one
-        // keeps the bars as they are, so that a text at the edge does not toggle them for ever.
-        m_reportingBars = true;
-        ReportScrollBars(true);
-        if (!m_layout) {
-            Layout();
-            ReportScrollBars(false);
-        }
-        m_reportingBars = false;
+void TextEngine::ParagraphsReplaced(const ParagraphChange& change)
+{
+    if (!m_layout)
+        return;
+    if (OnePiece()) {
+        ParagraphsChanged(0, 0);
+        return;
     }
-    return *m_layout;
+    int height = m_layout->ParagraphsReplaced(change.first, change.removed, change.inserted);
+    Touch(change.first, change.first + std::max<std::size_t>(change.inserted, 1) - 1, change.removed != change.inserted,
+        height);
+}
+
+void TextEngine::ParagraphsChanged(std::size_t first, std::size_t last)
+{
+    if (!m_layout)
+        return;
+    if (OnePiece())
+        first = last = 0;
+    m_layout->ParagraphsChanged(first, last);
+    Touch(first, last, false, m_layout->Top(last + 1) - m_layout->Top(first));
+}
+
+void TextEngine::Touch(std::size_t first, std::size_t last, bool moved, int height)
+{
+    if (m_touched) {
+        // Several changes at once: what lies after the first moved, whatever each did.
+        first = std::min(first, m_touched->first);
+        last = std::max(last, m_touched->last);
+        moved = true;
+    }
+    m_touched = Touched { first, last, moved, height };
+}
+
+void TextEngine::InvalidateTouched()
+{
+    if (m_redrawAll || !m_layout) {
+        m_redrawAll = false;
+        m_touched.reset();
+        m_host->TxInvalidateRect(nullptr, FALSE);
+        return;
+    }
+    if (!m_touched)
+        return;
+    Touched touched = *m_touched;
+    m_touched.reset();
+    std::size_t count = ParagraphCount();
+    touched.first = std::min(touched.first, count - 1);
+    touched.last = std::min(touched.last, count - 1);
+    m_layout->Measure(touched.first, touched.last);
+    int height = m_layout->Top(touched.last + 1) - m_layout->Top(touched.first);
+    InvalidateParagraphs(touched.first, touched.last, touched.moved || height != touched.height);
+}
+
+void TextEngine::InvalidateParagraphs(std::size_t first, std::size_t last, bool toTheEnd)
+{
+    RECT client = Client();
+    RECT area = client;
+    POINT origin = Origin();
+    area.top = std::max(client.top, origin.y + m_layout->Top(first));
+    if (!toTheEnd)
+        area.bottom = std::min(client.bottom, origin.y + m_layout->Top(last + 1));
+    if (area.bottom > area.top)
+        m_host->TxInvalidateRect(&area, FALSE);
+}
+
+void TextEngine::InvalidateSelection(TextRange selection)
+{
+    if (selection.Empty() || !m_layout)
+        return;
+    std::size_t length = m_text.Length();
+    std::size_t first = ParagraphOf(std::min(selection.start, length));
+    std::size_t last = ParagraphOf(std::min(selection.end, length));
+    InvalidateParagraphs(first, last, false);
+}
+
+DocumentLayout& TextEngine::Layout()
+{
+    RECT client = Client();
+    int clientWidth = static_cast<int>(client.right - client.left);
+    if (m_layout && clientWidth == m_layoutWidth)
+        return *m_layout;
+    DropLayout();
+    LayoutStyle style;
+    style.singleLine = !Has(TXTBIT_MULTILINE);
+    style.wrapWidth = Has(TXTBIT_MULTILINE) && Has(TXTBIT_WORDWRAP) ? clientWidth : 0;
+    m_layout = std::make_unique<DocumentLayout>(static_cast<ParagraphSource&>(*this), nullptr, style, clientWidth);
+    m_layoutWidth = clientWidth;
+    UpdateScrollBars();
+    return m_layout ? *m_layout : Layout();
+}
+
+void TextEngine::DropLayout()
+{
+    if (m_layout) {
+        m_droppedWork.paragraphsLaidOut += m_layout->Work().paragraphsLaidOut;
+        m_layout.reset();
+    }
+    m_touched.reset();
+    m_redrawAll = true;
+    m_reportedSize = { -1, -1 };
+}
+
+void TextEngine::MeasureView()
+{
+    int height = static_cast<int>(Client().bottom - Client().top);
+    std::size_t first = m_layout->ParagraphAtHeight(m_scrollY);
+    std::size_t last = m_layout->ParagraphAtHeight(m_scrollY + std::max(0, height - 1));
+    // Laying out may make paragraphs shorter than estimated: more of them then come into view.
+    for (std::size_t measured = last + 1; measured != last;) {
+        measured = last;
+        m_layout->Measure(first, last);
+        last = m_layout->ParagraphAtHeight(m_scrollY + std::max(0, height - 1));
+    }
+}
+
+void TextEngine::UpdateScrollBars()
+{
+    if (m_reportingBars || !m_layout)
+        return;
+    MeasureView();
+    SIZE size = m_layout->Size();
+    if (size.cx == m_reportedSize.cx && size.cy == m_reportedSize.cy)
+        return;
+    // The host may lay the text area out again for a bar, which drops this layout: the new one
+    // keeps the bars as they are, so that a text at the edge does not toggle them for ever.
+    m_reportingBars = true;
+    ReportScrollBars(true);
+    if (!m_layout) {
+        Layout();
+        MeasureView();
+        ReportScrollBars(false);
+    }
+    m_reportedSize = m_layout->Size();
+    m_reportingBars = false;
+}
+
+int TextEngine::LineStep()
+{
+    auto [top, bottom] = Layout().LineSpanAt(0);
+    return std::max(1, bottom - top);
 }
 
 void TextEngine::ScrollTo(int y)
@@ -114,6 +262,7 @@ void TextEngine::ScrollTo(int y)
     m_scrollY = clamped;
     m_host->TxSetScrollPos(SB_VERT, m_scrollY, TRUE);
     m_host->TxInvalidateRect(nullptr, FALSE);
+    UpdateScrollBars();
 }
 
 void TextEngine::ReportScrollBars(bool mayToggle)
@@ -173,6 +322,7 @@ void TextEngine::ScrollCaretIntoView()
     else
         ScrollHorizontallyTo(m_scrollX); // the text may have become shorter
 }
+
 HRESULT TextEngine::TxDraw(DWORD drawAspect, LONG, void*, void*, HDC draw, HDC, const RECTL* bounds, const RECTL*,
     RECT* update, BOOL (*)(DWORD), DWORD, LONG)
 {

@@ -198,9 +198,12 @@ std::vector<RECT> TextLayout::SelectionRects(TextRange selection) const
 void TextLayout::SetAttributes(const std::vector<RangeAttribute>& attributes)
 {
     PangoAttrList* list = pango_attr_list_new();
+    std::size_t length = m_byteOffsets.size() - 1;
     for (const RangeAttribute& each : attributes) {
         each.attribute->start_index = static_cast<guint>(ByteOf(each.range.start));
-        each.attribute->end_index = static_cast<guint>(ByteOf(each.range.end));
+        // What reaches the end covers the empty line there too.
+        each.attribute->end_index
+            = each.range.end >= length ? PANGO_ATTR_INDEX_TO_TEXT_END : static_cast<guint>(ByteOf(each.range.end));
         pango_attr_list_insert(list, each.attribute);
     }
     std::lock_guard guard(TextLock());

@@ -3,6 +3,7 @@
 #include "platform/textserv/TextClipboard.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::window {
 
@@ -67,7 +68,7 @@ LRESULT EditControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT:
         return GetText(wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(m_core.Text().size());
+        return static_cast<LRESULT>(m_core.Length());
     case WM_SETFONT:
         m_font = reinterpret_cast<HFONT>(wParam);
         DropLayout();
@@ -265,9 +266,8 @@ LRESULT EditControl::GetText(WPARAM size, LPWSTR buffer) const
 {
     if (!buffer || size == 0)
         return 0;
-    const std::wstring& text = m_core.Text();
-    std::size_t count = std::min(text.size(), static_cast<std::size_t>(size) - 1);
-    std::copy_n(text.data(), count, buffer);
+    std::size_t count = std::min(m_core.Length(), static_cast<std::size_t>(size) - 1);
+    m_core.Buffer().CopyTo({ 0, count }, buffer);
     buffer[count] = 0;
     return static_cast<LRESULT>(count);
 }
@@ -287,7 +287,7 @@ LRESULT EditControl::SetSelection(WPARAM startParam, LPARAM endParam)
 {
     auto start = static_cast<long long>(static_cast<int>(startParam));
     auto end = static_cast<long long>(static_cast<int>(endParam));
-    std::size_t length = m_core.Text().size();
+    std::size_t length = m_core.Length();
     if (start == -1) {
         m_core.Select(m_core.Caret(), m_core.Caret());
     } else {
@@ -301,11 +301,21 @@ LRESULT EditControl::SetSelection(WPARAM startParam, LPARAM endParam)
 
 void EditControl::UserEdit(const std::function<EditResult(textserv::TextEditCore&)>& edit)
 {
-    textserv::TextEditCore before = m_core;
+    // Only an edit that shows all its text may have to take an edit back; its text is small.
+    DWORD style = Style();
+    bool mayNotFit = (style & ES_MULTILINE) ? !(style & ES_AUTOVSCROLL) : !(style & ES_AUTOHSCROLL);
+    std::optional<textserv::TextEditCore> before;
+    if (mayNotFit)
+        before = m_core;
+    std::size_t anchor = m_core.Anchor();
+    std::size_t caret = m_core.Caret();
     SIZE sizeBefore = Layout().Size();
+    m_core.ForgetReplacement();
     EditResult result = edit(m_core);
-    if (result == EditResult::Changed && !TextFits()) {
-        m_core = before;
+    std::optional<textserv::Replacement> replaced = m_core.TakeReplacement();
+    bool moved = replaced ? Relayout(replaced->paragraphs) : false;
+    if (result == EditResult::Changed && before && !TextFits()) {
+        m_core = std::move(*before);
         DropLayout();
         result = EditResult::AtLimit;
     }
@@ -313,28 +323,24 @@ void EditControl::UserEdit(const std::function<EditResult(textserv::TextEditCore
         Notify(EN_MAXTEXT);
         return;
     }
-    if (result != EditResult::Changed) {
-        if (m_core.Caret() != before.Caret() || m_core.Anchor() != before.Anchor())
+    if (result != EditResult::Changed || !replaced) {
+        if (m_core.Caret() != caret || m_core.Anchor() != anchor)
             SelectionChanged();
         return;
     }
-    const std::wstring& oldText = before.Text();
-    const std::wstring& newText = m_core.Text();
-    std::size_t common = std::min(oldText.size(), newText.size());
-    auto changedFrom = static_cast<std::size_t>(
-        std::mismatch(oldText.begin(), oldText.begin() + static_cast<std::ptrdiff_t>(common), newText.begin()).first
-        - oldText.begin());
     int scrollX = m_scrollX;
     int scrollY = m_scrollY;
-    DropLayout();
     ScrollToCaret();
     Notify(EN_UPDATE);
     if (m_destroyed)
         return;
-    if (scrollX != m_scrollX || scrollY != m_scrollY)
+    if (scrollX != m_scrollX || scrollY != m_scrollY) {
         InvalidateRect(m_window, nullptr, TRUE);
-    else
-        InvalidateFrom(changedFrom, sizeBefore);
+    } else {
+        const textserv::ParagraphChange& paragraphs = replaced->paragraphs;
+        std::size_t lastTouched = OnePiece() ? 0 : paragraphs.first + std::max<std::size_t>(1, paragraphs.inserted) - 1;
+        InvalidateFrom(replaced->start, sizeBefore, lastTouched, moved);
+    }
     PlaceCaret();
     UpdateWindow(m_window);
     Notify(EN_CHANGE);

@@ -2,8 +2,8 @@
 
 // The built-in "Edit" class: one object per edit window, attached as a window property, that
 // keeps the text core and answers the edit messages.
+#include "platform/textserv/DocumentLayout.h"
 #include "platform/textserv/TextEditCore.h"
-#include "platform/textserv/TextLayout.h"
 #include "platform/window/WinUser.h"
 
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace platform::window {
 
-class EditControl {
+class EditControl final : private textserv::ParagraphSource {
 public:
     static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -43,9 +43,17 @@ private:
     void Clear();
     void Undo();
 
-    // View
-    const textserv::TextLayout& Layout();
+    // View: one paragraph for a single line or a password, else the text's own.
+    bool OnePiece() const { return !IsMultiLine() || IsPassword(); }
+    std::size_t ParagraphCount() const override;
+    std::size_t ParagraphStart(std::size_t paragraph) const override;
+    std::size_t ContentEnd(std::size_t paragraph) const override;
+    std::size_t ParagraphOf(std::size_t position) const override;
+    textserv::ParagraphPiece Piece(std::size_t paragraph) override;
+    textserv::DocumentLayout& Layout();
     void DropLayout();
+    // Lays out again what the last edit touched; returns whether what follows it moved.
+    bool Relayout(const textserv::ParagraphChange& change);
     RECT FormatRect() const;
     POINT TextOrigin();
     bool TextFits();
@@ -53,7 +61,9 @@ private:
     void PlaceCaret();
     void ShowCaretIfFocused();
     void SelectionChanged();
-    void InvalidateFrom(std::size_t index, SIZE before);
+    // After an edit from index on: its line to the end of the touched paragraphs, or to the end of
+    // the text when what follows moved.
+    void InvalidateFrom(std::size_t index, SIZE before, std::size_t lastTouched, bool moved);
     std::size_t IndexAt(POINT client);
     void Paint();
 
@@ -64,7 +74,7 @@ private:
     void OnMouseMove(POINT point);
     void OnDoubleClick(POINT point);
     void MoveCaret(std::size_t to, bool extend);
-    std::size_t LineMove(int lines);
+    std::size_t LineMove(int direction);
     std::size_t LineHome(bool end);
 
     HWND m_window;
@@ -78,7 +88,7 @@ private:
     int m_scrollY = 0;
     bool m_focused = false;
     bool m_selecting = false;
-    std::unique_ptr<textserv::TextLayout> m_layout;
+    std::unique_ptr<textserv::DocumentLayout> m_layout;
     // Destruction waits until no message of this edit is running any more.
     int m_depth = 0;
     bool m_destroyed = false;

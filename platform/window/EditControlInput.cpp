@@ -31,24 +31,23 @@ void EditControl::MoveCaret(std::size_t to, bool extend)
     SelectionChanged();
 }
 
-std::size_t EditControl::LineMove(int lines)
+// The caret keeps its x on the line above or below; past the first or last line it goes to the
+// start or the end of the text.
+std::size_t EditControl::LineMove(int direction)
 {
-    const auto& layout = Layout();
-    int line = layout.LineOf(m_core.Caret()) + lines;
-    if (line < 0)
-        return 0;
-    if (line >= layout.LineCount())
-        return m_core.Text().size();
+    auto& layout = Layout();
+    auto line = layout.NeighbourLine(m_core.Caret(), direction);
+    if (!line)
+        return direction < 0 ? 0 : m_core.Length();
     RECT caret = layout.CaretRect(m_core.Caret());
-    return layout.IndexAt({ caret.left, layout.LineTop(line) + layout.LineHeight(line) / 2 });
+    return layout.IndexAt({ caret.left, (line->first + line->second) / 2 });
 }
 
 std::size_t EditControl::LineHome(bool end)
 {
     if (!IsMultiLine())
-        return end ? m_core.Text().size() : 0;
-    const auto& layout = Layout();
-    textserv::TextRange line = layout.LineRange(layout.LineOf(m_core.Caret()));
+        return end ? m_core.Length() : 0;
+    textserv::TextRange line = Layout().LineRangeAt(m_core.Caret());
     return end ? line.end : line.start;
 }
 
@@ -56,7 +55,7 @@ void EditControl::OnKeyDown(UINT key)
 {
     bool shift = IsDown(VK_SHIFT);
     bool control = IsDown(VK_CONTROL);
-    const std::wstring& text = m_core.Text();
+    const textserv::TextBuffer& text = m_core.Buffer();
     std::size_t caret = m_core.Caret();
     textserv::TextRange selection = m_core.Selection();
     switch (key) {
@@ -86,7 +85,7 @@ void EditControl::OnKeyDown(UINT key)
         MoveCaret(control ? 0 : LineHome(false), shift);
         break;
     case VK_END:
-        MoveCaret(control ? text.size() : LineHome(true), shift);
+        MoveCaret(control ? text.Length() : LineHome(true), shift);
         break;
     case VK_DELETE:
         if (shift)
@@ -109,7 +108,7 @@ void EditControl::OnChar(wchar_t character)
 {
     switch (character) {
     case kSelectAll:
-        m_core.Select(0, m_core.Text().size());
+        m_core.Select(0, m_core.Length());
         SelectionChanged();
         return;
     case kCopy:
@@ -156,7 +155,7 @@ void EditControl::OnMouseMove(POINT point)
 
 void EditControl::OnDoubleClick(POINT point)
 {
-    textserv::TextRange word = textserv::WordAt(m_core.Text(), IndexAt(point));
+    textserv::TextRange word = textserv::WordAt(m_core.Buffer(), IndexAt(point));
     m_core.Select(word.start, word.end);
     SelectionChanged();
 }

@@ -23,7 +23,37 @@ namespace {
 
 }
 
-const textserv::TextLayout& EditControl::Layout()
+std::size_t EditControl::ParagraphCount() const { return OnePiece() ? 1 : m_core.Buffer().ParagraphCount(); }
+
+std::size_t EditControl::ParagraphStart(std::size_t paragraph) const
+{
+    if (OnePiece())
+        return paragraph == 0 ? 0 : m_core.Length();
+    return m_core.Buffer().ParagraphStart(paragraph);
+}
+
+std::size_t EditControl::ContentEnd(std::size_t paragraph) const
+{
+    return OnePiece() ? m_core.Length() : m_core.Buffer().ContentEnd(paragraph);
+}
+
+std::size_t EditControl::ParagraphOf(std::size_t position) const
+{
+    return OnePiece() ? 0 : m_core.Buffer().ParagraphOf(position);
+}
+
+textserv::ParagraphPiece EditControl::Piece(std::size_t paragraph)
+{
+    textserv::ParagraphPiece piece;
+    textserv::TextRange content { ParagraphStart(paragraph), ContentEnd(paragraph) };
+    if (IsPassword())
+        piece.shown.assign(content.Length(), m_passwordChar);
+    else
+        piece.shown = m_core.TextOf(content);
+    return piece;
+}
+
+textserv::DocumentLayout& EditControl::Layout()
 {
     if (!m_layout) {
         DWORD style = Style();
@@ -32,14 +62,29 @@ const textserv::TextLayout& EditControl::Layout()
         if (!layoutStyle.singleLine && !(style & ES_AUTOHSCROLL))
             layoutStyle.wrapWidth = std::max(1, Width(FormatRect()));
         layoutStyle.align = AlignOf(style);
-        const std::wstring& text = m_core.Text();
-        std::wstring shown = IsPassword() ? std::wstring(text.size(), m_passwordChar) : text;
-        m_layout = std::make_unique<textserv::TextLayout>(m_font, shown, layoutStyle);
+        m_layout = std::make_unique<textserv::DocumentLayout>(
+            static_cast<textserv::ParagraphSource&>(*this), m_font, layoutStyle, 0);
     }
     return *m_layout;
 }
 
 void EditControl::DropLayout() { m_layout.reset(); }
+
+bool EditControl::Relayout(const textserv::ParagraphChange& change)
+{
+    if (!m_layout)
+        return true;
+    if (OnePiece()) {
+        m_layout->ParagraphsChanged(0, 0);
+        return true;
+    }
+    int before = m_layout->ParagraphsReplaced(change.first, change.removed, change.inserted);
+    if (change.removed != change.inserted)
+        return true;
+    std::size_t last = change.first + change.inserted - 1;
+    m_layout->Measure(change.first, last);
+    return m_layout->Top(last + 1) - m_layout->Top(change.first) != before;
+}
 
 RECT EditControl::FormatRect() const
 {
@@ -58,6 +103,7 @@ POINT EditControl::TextOrigin()
     POINT origin { format.left - m_scrollX, format.top - m_scrollY };
     DWORD style = Style();
     if (!(style & ES_MULTILINE)) {
+        Layout().Measure(0, 0);
         int spare = Width(format) - Layout().Size().cx;
         if (spare > 0) {
             TextAlign align = AlignOf(style);
@@ -71,18 +117,20 @@ POINT EditControl::TextOrigin()
 bool EditControl::TextFits()
 {
     DWORD style = Style();
+    if (style & ((style & ES_MULTILINE) ? ES_AUTOVSCROLL : ES_AUTOHSCROLL))
+        return true;
     RECT format = FormatRect();
-    if (!(style & ES_MULTILINE))
-        return (style & ES_AUTOHSCROLL) || Layout().Size().cx <= Width(format);
-    return (style & ES_AUTOVSCROLL) || Layout().Size().cy <= Height(format);
+    Layout().MeasureAll();
+    SIZE size = Layout().Size();
+    return (style & ES_MULTILINE) ? size.cy <= Height(format) : size.cx <= Width(format);
 }
 
 void EditControl::ScrollToCaret()
 {
     RECT format = FormatRect();
-    const auto& layout = Layout();
-    SIZE size = layout.Size();
+    auto& layout = Layout();
     RECT caret = layout.CaretRect(m_core.Caret());
+    SIZE size = layout.Size();
     DWORD style = Style();
     bool wraps = (style & ES_MULTILINE) && !(style & ES_AUTOHSCROLL);
     if (wraps || size.cx < Width(format)) {
@@ -135,23 +183,24 @@ void EditControl::SelectionChanged()
     PlaceCaret();
 }
 
-// After an edit only what follows the first changed character, up to the end of the longer of
-// the old and the new text, can look different; a little more covers glyphs that overhang.
-void EditControl::InvalidateFrom(std::size_t index, SIZE before)
+// After an edit only what follows the first changed character can look different: up to the end of
+// the paragraphs it touched, or, when what follows moved, of the longer of the old and the new
+// text; a little more covers glyphs that overhang.
+void EditControl::InvalidateFrom(std::size_t index, SIZE before, std::size_t lastTouched, bool moved)
 {
     RECT format = FormatRect();
     DWORD style = Style();
-    const auto& layout = Layout();
+    auto& layout = Layout();
     SIZE now = layout.Size();
     POINT origin = TextOrigin();
-    int line = layout.LineOf(index);
-    int overhang = layout.LineHeight(line) / 4 + 1;
+    auto [top, bottom] = layout.LineSpanAt(index);
+    int overhang = (bottom - top) / 4 + 1;
     RECT area = format;
-    area.top = origin.y + layout.LineTop(line);
+    area.top = origin.y + top;
     if (style & ES_MULTILINE) {
-        area.bottom = origin.y + std::max(before.cy, now.cy);
+        area.bottom = origin.y + (moved ? std::max(before.cy, now.cy) : layout.Top(lastTouched + 1));
     } else {
-        area.bottom = area.top + layout.LineHeight(line);
+        area.bottom = area.top + (bottom - top);
         if (AlignOf(style) == TextAlign::Left) {
             area.left = origin.x + layout.CaretRect(index).left - overhang;
             area.right = origin.x + std::max(before.cx, now.cx) + overhang;

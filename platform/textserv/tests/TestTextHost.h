@@ -4,6 +4,7 @@
 #include "platform/textserv/Paragraphs.h"
 #include "platform/textserv/TextServices.h"
 
+#include <string>
 #include <vector>
 
 namespace textserv_testing {
@@ -27,6 +28,8 @@ public:
     POINT caret { -1, -1 };
     int vScrollMax = 0;
     int vScrollPos = 0;
+    // What the engine asked to have drawn again (the client for all of it).
+    std::vector<RECT> invalidated;
 
     TestTextHost()
     {
@@ -68,7 +71,7 @@ public:
             vScrollPos = position;
         return TRUE;
     }
-    void TxInvalidateRect(const RECT*, BOOL) override { }
+    void TxInvalidateRect(const RECT* rect, BOOL) override { invalidated.push_back(rect ? *rect : client); }
     void TxViewChange(BOOL) override { }
     BOOL TxCreateCaret(HBITMAP, INT, INT) override { return TRUE; }
     BOOL TxShowCaret(BOOL show) override

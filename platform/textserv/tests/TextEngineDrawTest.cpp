@@ -1,6 +1,7 @@
 #include "TestTextHost.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/textserv/CharStyle.h"
 #include "platform/window/WinUser.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -195,6 +197,115 @@ TEST_F(TextEngineDrawTest, EachParagraphIsDrawnWithItsAlignment)
     std::vector<std::uint32_t> selected = Draw();
     EXPECT_GT(Count(selected, inkSpans[1].first, inkSpans[1].second + 1, isHighlight), 50);
     EXPECT_EQ(Count(selected, 0, inkSpans[1].first - 2, isHighlight), 0) << "the highlight moved with the line";
+}
+
+// Sizes and offsets at the ends of their range are held at the largest the engine lays out, and
+// laid out and drawn at any zoom without overflowing.
+TEST_F(TextEngineDrawTest, HugeSizesAndOffsetsAreLaidOutAndDrawn)
+{
+    services->TxSetText(L"big raised low");
+    CHARFORMAT2W huge {};
+    huge.dwMask = CFM_SIZE | CFM_OFFSET;
+    huge.yHeight = 0x7FFFFFFF;
+    huge.yOffset = 0x7FFFFFFF;
+    Format(0, 3, huge);
+    huge.yOffset = static_cast<LONG>(0x80000000);
+    Format(11, 14, huge);
+    CHARRANGE word { 0, 3 };
+    Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&word));
+    CHARFORMAT2W read {};
+    read.cbSize = sizeof(read);
+    Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(read.yHeight, kLargestHeightTwips);
+    EXPECT_EQ(read.yOffset, kLargestOffsetTwips);
+    for (auto [numerator, denominator] : { std::pair { 0, 0 }, std::pair { 64, 1 }, std::pair { 1, 64 } }) {
+        SCOPED_TRACE(numerator);
+        EXPECT_EQ(Send(EM_SETZOOM, static_cast<WPARAM>(numerator), denominator), 1);
+        POINTL end = PosFromChar(14);
+        EXPECT_GE(end.x, host.client.left);
+        EXPECT_LT(end.x, 1 << 20);
+        Draw();
+    }
+}
+
+// What an edit asks to have drawn again, drawn over the picture from before it, gives the picture
+// of the whole text drawn anew; a key typed into a line asks for that line only.
+TEST_F(TextEngineDrawTest, WhatAnEditRedrawsIsAllThatChanged)
+{
+    host.maxLength = 0x7FFFFFFE;
+    services->OnTxPropertyBitsChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
+    std::wstring text;
+    for (int i = 0; i < 300; ++i)
+        text += L"line " + std::to_wstring(i) + L" of a long text\r\n";
+    services->TxSetText(text.c_str());
+    CHARRANGE end { -1, -1 };
+    Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    Send(WM_CHAR, L'a');
+    std::vector<std::uint32_t> shown = Draw();
+    auto redraw = [&] {
+        for (const RECT& area : host.invalidated) {
+            RECTL bounds { host.client.left, host.client.top, host.client.right, host.client.bottom };
+            RECT update = area;
+            HDC dc = platform::CreateSurfaceDC(reinterpret_cast<BYTE*>(shown.data()), kWidth, kHeight, kWidth * 4);
+            services->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &update, nullptr, 0,
+                TXTVIEW_ACTIVE);
+            DeleteDC(dc);
+        }
+        host.invalidated.clear();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        // Only the line typed into is drawn again.
+        bool oneLine;
+    };
+    const Step steps[] = {
+        { "a key", [&] { Send(WM_CHAR, L'b'); }, true },
+        { "a bold word",
+            [&] {
+                CHARFORMAT2W bold {};
+                bold.dwMask = CFM_BOLD;
+                bold.dwEffects = CFE_BOLD;
+                Format(static_cast<LONG>(text.size()) - 11, static_cast<LONG>(text.size()) - 7, bold);
+            },
+            false },
+        { "a new line",
+            [&] {
+                Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+                Send(WM_CHAR, L'\r');
+            },
+            false },
+        { "a line taken back", [&] { Send(WM_CHAR, L'\b'); }, false },
+        { "a line higher up",
+            [&] {
+                CHARRANGE at { static_cast<LONG>(text.size()) - 30, static_cast<LONG>(text.size()) - 30 };
+                Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+                Send(WM_CHAR, L'c');
+            },
+            true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        host.invalidated.clear();
+        step.edit();
+        ASSERT_FALSE(host.invalidated.empty());
+        if (step.oneLine) {
+            int tallest = 0;
+            for (const RECT& area : host.invalidated)
+                tallest = std::max(tallest, static_cast<int>(area.bottom - area.top));
+            EXPECT_LT(tallest, 25) << "one line, not the view";
+        }
+        redraw();
+        std::vector<std::uint32_t> whole = Draw();
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            differing += whole[i] != shown[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(shown.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+    EXPECT_EQ(cairo_surface_write_to_png(image, "rich_text_edited.png"), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(image);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/textserv/RtfDocument.h"
 
 #include <cwchar>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -10,6 +11,18 @@
 using namespace textserv_testing;
 
 namespace {
+
+// The format of one character of a document read.
+const CharStyle& StyleAt(const RtfDocument& document, std::size_t index)
+{
+    for (const StyleRun& run : document.runs) {
+        if (index < run.length)
+            return document.styles[run.style];
+        index -= run.length;
+    }
+    static const CharStyle kNone;
+    return kNone;
+}
 
 struct MemoryStream {
     std::string bytes;
@@ -217,8 +230,102 @@ TEST(RtfReader, DeeplyNestedGroupsKeepTheirTextInBoundedMemory)
     std::string bold = "{\\rtf1 {{\\b x}y}z}";
     document = ReadRtf(bold, CharStyle {});
     ASSERT_TRUE(document.has_value());
-    EXPECT_TRUE(document->styles[0].bold);
-    EXPECT_FALSE(document->styles[1].bold) << "shallow groups still keep their own state";
+    EXPECT_TRUE(StyleAt(*document, 0).bold);
+    EXPECT_FALSE(StyleAt(*document, 1).bold) << "shallow groups still keep their own state";
+}
+
+TEST(RtfReader, MendsTheFaultsFoundByFuzzing)
+{
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::wstring text;
+        // The offset and size of the first character, in twips.
+        LONG offset;
+        LONG height;
+    };
+    const std::string deep(1001, '{');
+    const std::string undeep(1001, '}');
+    const Case cases[] = {
+        { "\\up at the largest int stays raised", "{\\rtf1\\up2147483647 a}", L"a", kLargestOffsetTwips, 200 },
+        { "\\dn at the smallest int stays raised", "{\\rtf1\\dn-2147483648 a}", L"a", kLargestOffsetTwips, 200 },
+        { "\\dn at the largest int stays lowered", "{\\rtf1\\dn2147483647 a}", L"a", -kLargestOffsetTwips, 200 },
+        { "\\up past the int range is a bare \\up", "{\\rtf1\\up99999999999 a}", L"a", 60, 200 },
+        { "a huge size is the largest", "{\\rtf1\\fs2147483647 a}", L"a", 0, kLargestHeightTwips },
+        { "binary data is not RTF", std::string("{\\rtf1 a\\bin6 }}{\\x{b}", 21) + "c}", L"abc", 0, 200 },
+        { "binary data across the end", "{\\rtf1 a\\bin999 }}}", L"a", 0, 200 },
+        { "a pending high surrogate stays where it was", "{\\rtf1\\u-10179?abc\\u-8704?\\u-10179?\\u-8704?}",
+            L"\xD83D"
+            L"abc\xDE00\U0001F600",
+            0, 200 },
+        { "a lone high half then a lone low half stay apart", "{\\rtf1{\\u-10179?}\\u-8704?}", L"\xD83D\xDE00", 0,
+            200 },
+        { "a skipped destination beyond the nesting limit ends with its group",
+            "{\\rtf1 " + deep + "{\\*\\unknown hidden}a" + undeep + "after}", L"aafter", 0, 200 },
+        { "a table beyond the nesting limit ends with its group",
+            "{\\rtf1 " + deep + "{\\fonttbl{\\f0 Face;}}" + undeep + "after}", L"after", 0, 200 },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::optional<RtfDocument> document = ReadRtf(each.rtf, CharStyle {});
+        ASSERT_TRUE(document.has_value());
+        EXPECT_EQ(document->text, each.text);
+        EXPECT_EQ(StyleAt(*document, 0).offsetTwips, each.offset);
+        EXPECT_EQ(StyleAt(*document, 0).heightTwips, each.height);
+        // Read back from what it writes, the document stays the same.
+        std::vector<StyleRun> runs = document->runs;
+        std::string written = WriteRtf({ document->text, document->styles, runs, document->alignments });
+        std::optional<RtfDocument> again = ReadRtf(written, CharStyle {});
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->text, document->text);
+        EXPECT_EQ(StyleAt(*again, 0).offsetTwips, each.offset);
+    }
+}
+
+TEST_F(TextEngineRtfTest, WhatItSavesReadsBackTheSame)
+{
+    struct Case {
+        const char* name;
+        std::wstring text;
+        const wchar_t* face;
+    };
+    const Case cases[] = {
+        { "control characters",
+            std::wstring(L"a\x01"
+                         L"b\x1F\x0B\x0C\x7F",
+                7)
+                + std::wstring(1, L'\0') + L"c",
+            L"Face" },
+        { "a face with ';' and braces", L"text", L"A;B {C};" },
+        { "a face beyond ASCII", L"text", L"Caf\x00E9" },
+        { "lone surrogate halves",
+            L"a\xD800"
+            L"b\xDFFF",
+            L"Face" },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        // The text goes in as it stands (EM_REPLACESEL would stop at a null).
+        std::string utf16;
+        for (wchar_t c : each.text) {
+            utf16.push_back(static_cast<char>(c & 0xFF));
+            utf16.push_back(static_cast<char>((c >> 8) & 0xFF));
+        }
+        MemoryStream in { utf16, 0, 0 };
+        EDITSTREAM stream { reinterpret_cast<DWORD_PTR>(&in), 0, ReadFrom };
+        Send(EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+        ASSERT_EQ(Text(), each.text);
+        CHARFORMAT2W face {};
+        face.dwMask = CFM_FACE;
+        std::wcscpy(face.szFaceName, each.face);
+        Format(0, static_cast<LONG>(each.text.size()), face);
+        std::string rtf = Save();
+        services->TxSetText(L"something else");
+        EXPECT_EQ(Load(rtf), static_cast<LRESULT>(each.text.size()));
+        EXPECT_EQ(Text(), each.text);
+        EXPECT_EQ(std::wstring(FormatOf(0, 1).szFaceName), each.face);
+        EXPECT_EQ(Save(), rtf);
+    }
 }
 
 TEST_F(TextEngineRtfTest, ReaderKeepsTheTextOfForeignFiles)
@@ -365,6 +472,96 @@ TEST_F(TextEnginePlainTextTest, PlainTextKeepsNoFormatsAndOtherFormatsAreRefused
     EXPECT_EQ(std::wstring(buffer), L"he");
     GETTEXTEX ansi { sizeof(buffer), 0, 1252, nullptr, nullptr };
     EXPECT_EQ(Send(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&ansi), reinterpret_cast<LPARAM>(buffer)), 0);
+}
+
+}
+
+namespace {
+
+// Hands out a head, then a piece over and over up to length bytes, counting what was given.
+struct EndlessStream {
+    std::string head;
+    std::string piece;
+    std::size_t length = 0;
+    std::size_t given = 0;
+
+    char At(std::size_t i) const { return i < head.size() ? head[i] : piece[(i - head.size()) % piece.size()]; }
+};
+
+DWORD ReadEndless(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done)
+{
+    auto* stream = reinterpret_cast<EndlessStream*>(cookie);
+    auto n = std::min<std::size_t>(static_cast<std::size_t>(count), stream->length - stream->given);
+    for (std::size_t i = 0; i < n; ++i)
+        buffer[i] = static_cast<BYTE>(stream->At(stream->given + i));
+    stream->given += n;
+    *done = static_cast<LONG>(n);
+    return 0;
+}
+
+TEST_F(TextEnginePlainTextTest, StreamInKeepsToTheTextLimit)
+{
+    struct Case {
+        const char* name;
+        WPARAM format;
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        { "plain text is cut", SF_TEXT, "abcdefghij", L"abcdef" },
+        { "never half a line break", SF_TEXT, "abcde\r\nfg", L"abcde" },
+        { "UTF-16 is cut", SF_TEXT | SF_UNICODE, std::string("a\0b\0c\0d\0e\0f\0g\0h\0", 16), L"abcdef" },
+        { "RTF is cut", SF_RTF, "{\\rtf1 {\\b bold} plain\\par next}", L"bold p" },
+        { "RTF never half a line break", SF_RTF, "{\\rtf1 abcde\\par fg}", L"abcde" },
+        { "a text within the limit is whole", SF_RTF, "{\\rtf1 ab\\par c}", L"ab\r\nc" },
+    };
+    host.maxLength = 6;
+    services->OnTxPropertyBitsChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(LoadAs(each.format, each.bytes), static_cast<LRESULT>(each.text.size()));
+        EXPECT_EQ(Text(), each.text);
+    }
+    LoadAs(SF_RTF, "{\\rtf1 {\\b bold} plain}");
+    EXPECT_TRUE(FormatOf(0, 4).dwEffects & CFE_BOLD) << "what is kept keeps its formats";
+    EXPECT_FALSE(FormatOf(5, 6).dwEffects & CFE_BOLD);
+
+    // EM_EXLIMITTEXT sets the limit too; 0 stands for 64K characters.
+    Send(EM_EXLIMITTEXT, 0, 3);
+    EXPECT_EQ(LoadAs(SF_TEXT, "abcdef"), 3);
+    Send(EM_EXLIMITTEXT, 0, 0);
+    std::string lines;
+    while (lines.size() < 70000)
+        lines += "abcdefgh\r\n";
+    EXPECT_EQ(LoadAs(SF_TEXT, lines), 65536);
+    Send(WM_CHAR, L'y');
+    EXPECT_EQ(Text().size(), 65536u) << "typing keeps to the same limit";
+}
+
+TEST_F(TextEnginePlainTextTest, StreamInReadsNoFurtherThanTheLimitNeeds)
+{
+    host.maxLength = 256;
+    services->OnTxPropertyBitsChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
+    struct Case {
+        const char* name;
+        WPARAM format;
+        std::string head;
+        std::string piece;
+    };
+    const Case cases[] = {
+        { "plain text", SF_TEXT, "", "some words\r\n" },
+        { "UTF-16", SF_TEXT | SF_UNICODE, "", std::string("w\0o\0r\0d\0", 8) },
+        { "RTF", SF_RTF, "{\\rtf1 ", "{\\b some} words\\par\n" },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        // Fifty megabytes, of which a few hundred characters are kept.
+        EndlessStream endless { each.head, each.piece, std::size_t { 50 } << 20, 0 };
+        EDITSTREAM stream { reinterpret_cast<DWORD_PTR>(&endless), 0, ReadEndless };
+        EXPECT_EQ(Send(EM_STREAMIN, each.format, reinterpret_cast<LPARAM>(&stream)), 256);
+        EXPECT_EQ(stream.dwError, 0u);
+        EXPECT_LT(endless.given, std::size_t { 64 } << 10) << "reading stops once the text is full";
+    }
 }
 
 }

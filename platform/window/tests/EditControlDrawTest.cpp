@@ -229,6 +229,38 @@ TEST_F(EditDrawTest, TypingRepaintsOnlyTheNewCharacter)
     EXPECT_EQ(differing, 0) << "the partly repainted edit looks like one drawn whole";
 }
 
+TEST_F(EditDrawTest, TypingIntoALongMultiLineEditRepaintsOnlyItsParagraph)
+{
+    // A hundred thousand characters; the same text with the key already typed, to compare with.
+    std::wstring text;
+    while (text.size() < 100000)
+        text += L"a line of a long multi-line text, line after line\r\n";
+    std::wstring typed = text;
+    typed.insert(60, L"x");
+    const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL;
+    MakeDrawnEdit(style, typed.c_str(), { 10, 150, 290, 230 });
+    HWND edit = MakeDrawnEdit(style, text.c_str(), { 10, 50, 290, 130 });
+    SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+    SendMessageW(edit, EM_SETSEL, 60, 60);
+    Pump();
+    g_editProcedure
+        = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordPaints)));
+    g_painted.clear();
+    Keys(L"x");
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProcedure));
+    ASSERT_EQ(g_painted.size(), 1u);
+    // The paragraph typed into wraps to two lines of 16 pixels and more.
+    EXPECT_LT(g_painted.front().bottom - g_painted.front().top, 40) << "the paragraph typed into, not those after it";
+
+    HideCaret(edit);
+    int differing = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 280; ++x)
+            differing += display_->PixelAt(parent_, 10 + x, 50 + y) != display_->PixelAt(parent_, 10 + x, 150 + y);
+    }
+    EXPECT_EQ(differing, 0) << "the partly repainted edit looks like one drawn whole";
+}
+
 TEST_F(EditDrawTest, RendersAGalleryOfEdits)
 {
     parentLog_ = &NewRecorder();
