@@ -39,7 +39,10 @@ namespace {
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         testing_support::FakePrograms programs;
-        programs.Add("xdg-open", "echo \"$1\" >> \"" + programs.PathOf("opened") + "\"");
+        // Written aside and renamed: the test reads the file as soon as it exists.
+        programs.Add("xdg-open",
+            "echo \"$1\" > \"" + programs.PathOf("opening") + "\" && /bin/mv \"" + programs.PathOf("opening") + "\" \""
+                + programs.PathOf("opened") + "\"");
         m_dialog->m_website_url = L"https://example.com/home";
         m_dialog->m_feedback_url = L"https://example.com/feedback";
         m_dialog->m_qa_url = L"https://example.com/qa";

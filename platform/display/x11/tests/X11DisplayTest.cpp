@@ -136,7 +136,8 @@ TEST_F(X11DisplayTest, PopUpsAreUnmanagedAndDialogsAreUndecoratedManagedWindows)
     Atom motif = XInternAtom(probe_, "_MOTIF_WM_HINTS", False);
     for (const auto& c : cases) {
         XWindowAttributes attributes;
-        ASSERT_TRUE(XGetWindowAttributes(probe_, XWindowOf(c.window), &attributes));
+        // The windows were made on the display's own connection: the probe sees them once it flushed.
+        ASSERT_TRUE(PumpUntil([&] { return XGetWindowAttributes(probe_, XWindowOf(c.window), &attributes) != 0; }));
         EXPECT_EQ(attributes.override_redirect != 0, c.unmanaged);
         if (c.unmanaged)
             continue;
@@ -144,9 +145,11 @@ TEST_F(X11DisplayTest, PopUpsAreUnmanagedAndDialogsAreUndecoratedManagedWindows)
         int format;
         unsigned long count, remaining;
         unsigned char* data = nullptr;
-        XGetWindowProperty(
-            probe_, XWindowOf(c.window), motif, 0, 5, False, motif, &type, &format, &count, &remaining, &data);
-        ASSERT_NE(data, nullptr);
+        ASSERT_TRUE(PumpUntil([&] {
+            XGetWindowProperty(
+                probe_, XWindowOf(c.window), motif, 0, 5, False, motif, &type, &format, &count, &remaining, &data);
+            return data != nullptr;
+        }));
         auto* hints = reinterpret_cast<unsigned long*>(data);
         EXPECT_EQ(count, 5u);
         EXPECT_EQ(hints[0] & 2, 2u); // decorations given
