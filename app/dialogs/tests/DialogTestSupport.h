@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -68,7 +69,8 @@ protected:
             surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).c_str());
         cairo_surface_destroy(surface);
     }
-    // Rows of the area that hold text pixels (lighter than the dark backgrounds): first and last, or (-1, -1) when none.
+    // Rows of the area that hold text pixels (lighter than the dark backgrounds): first and last, or (-1, -1) when
+    // none.
     std::pair<int, int> TextRows(HWND window, CRect area)
     {
         int first = -1;
@@ -82,6 +84,30 @@ protected:
                     break;
                 }
         return { first, last };
+    }
+    // Moves the screen's clock on and serves what falls due, as the window's loop would.
+    void Advance(DWORD milliseconds)
+    {
+        display_->AdvanceClock(milliseconds);
+        Pump();
+    }
+    // The top-level windows that carry the title.
+    static int CountWindows(const wchar_t* title)
+    {
+        struct Search {
+            const wchar_t* title;
+            int count;
+        } search { title, 0 };
+        EnumWindows(
+            [](HWND window, LPARAM parameter) {
+                auto* wanted = reinterpret_cast<Search*>(parameter);
+                wchar_t text[64] {};
+                GetWindowTextW(window, text, 64);
+                wanted->count += std::wcscmp(text, wanted->title) == 0;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.count;
     }
     static bool IsLight(DWORD argb)
     {
