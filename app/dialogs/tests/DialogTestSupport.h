@@ -3,6 +3,7 @@
 // The program's dialogs on the headless display, drawn with the program's skins, texts and fonts
 // laid beside the test program, and driven from inside their modal loops.
 #include "app/storage/settings/LanguageStrings.h"
+#include "platform/text/CodePage.h"
 #include "ui/core/MWindow.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
@@ -12,7 +13,14 @@
 #include <cwchar>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <utility>
+
+// Texts in failure messages.
+inline void PrintTo(const CString& text, std::ostream* out)
+{
+    *out << '"' << platform::ToUtf8(text.GetString()) << '"';
+}
 
 namespace dialogtest {
 
