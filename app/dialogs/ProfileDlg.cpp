@@ -145,12 +145,12 @@ void ProfileDlg::Finish(WPARAM action, int profile)
     if (m_list)
         m_list->OnFocus(0);
     if (action != SelectProfile && m_nameChanged)
-        Post(SelectProfile, profile);
-    Post(action, profile);
+        Tell(SelectProfile, profile);
+    Tell(action, profile);
     DoOK();
 }
 
-void ProfileDlg::Post(WPARAM action, int profile) { ::PostMessageW(m_owner, WM_PROFILEACTION, action, profile); }
+void ProfileDlg::Tell(WPARAM action, int profile) { m_actions.emplace_back(action, profile); }
 
 int ProfileDlg::OnNcActivate(int active)
 {
@@ -159,8 +159,16 @@ int ProfileDlg::OnNcActivate(int active)
         if (m_list)
             m_list->OnFocus(0);
         if (m_nameChanged)
-            Post(SelectProfile, m_profile);
+            Tell(SelectProfile, m_profile);
         DoOK();
     }
     return MDialog::OnNcActivate(active);
+}
+
+int ProfileDlg::OnDestroy()
+{
+    for (const auto& [action, profile] : m_actions)
+        ::PostMessageW(m_owner, WM_PROFILEACTION, action, profile);
+    m_actions.clear();
+    return MDialog::OnDestroy();
 }

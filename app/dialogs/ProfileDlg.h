@@ -4,6 +4,9 @@
 #include "platform/base/CString.h"
 #include "ui/core/MDialog.h"
 
+#include <utility>
+#include <vector>
+
 class ProfileDatabase;
 
 namespace DUI {
@@ -12,8 +15,8 @@ class DListBox;
 
 // The small list of the model's profiles that the profile button opens above itself: a profile is chosen
 // with a click, renamed in place (right click), or imported over or exported. The dialog itself only
-// stores new names; every choice goes to the main window as WM_PROFILEACTION. It closes on a choice and
-// as soon as it loses the activation.
+// stores new names; every choice goes to the main window as WM_PROFILEACTION once the list has closed. It
+// closes on a choice and as soon as it loses the activation.
 class ProfileDlg : public DUI::MDialog {
 public:
     static constexpr UINT kBackgroundId = 30;
@@ -43,12 +46,13 @@ public:
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
     int OnNcActivate(int active) override;
+    int OnDestroy() override;
 
 private:
     int OnRenamed(int row);
-    // Ends an open rename (which stores it), then tells the main window and closes.
+    // Ends an open rename (which stores it) and closes; the main window hears of the action then.
     void Finish(WPARAM action, int profile);
-    void Post(WPARAM action, int profile);
+    void Tell(WPARAM action, int profile);
 
     ProfileDatabase& m_database;
     int m_profile;
@@ -57,4 +61,6 @@ private:
     // Once closing, the loss of the activation that the close brings tells nothing more.
     bool m_closing = false;
     DUI::DListBox* m_list = nullptr;
+    // Posted as the window goes, so that the main window acts once the list's loop has ended.
+    std::vector<std::pair<WPARAM, int>> m_actions;
 };

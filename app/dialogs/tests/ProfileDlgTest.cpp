@@ -24,11 +24,13 @@ public:
     {
         if (message == WM_PROFILEACTION) {
             actions.emplace_back(wParam, lParam);
+            listOpenMeanwhile = listOpenMeanwhile || FindWindowW(nullptr, ProfileDlg::kWindowName);
             return 0;
         }
         return TestDialog::OnWindowMessage(message, wParam, lParam);
     }
     std::vector<std::pair<WPARAM, LPARAM>> actions;
+    bool listOpenMeanwhile = false;
 };
 
 // The profile button's screen rectangle; the list opens above it.
@@ -82,6 +84,7 @@ protected:
         dialog.ShowModal(SW_SHOW);
         EXPECT_FALSE(IsWindow(window)) << "closed";
         Pump(&ownerWindow);
+        EXPECT_FALSE(ownerWindow.listOpenMeanwhile) << "the main window acts once the list is gone";
         return ownerWindow.actions;
     }
     // Right press on a row, then keys typed into its editor: a backspace for each '\b'.
