@@ -12,6 +12,10 @@
 #include "app/device/protocol/NotificationReader.h"
 #include "app/device/worker/CThreadBasic.h"
 #include "app/device/worker/TaskQueue.h"
+#include "app/dialogs/DPIMsgDlg.h"
+#include "app/dialogs/ProfileAction.h"
+#include "app/dialogs/SaveWaitDlg.h"
+#include "app/dialogs/TaskWait.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/window/DeviceMainDef.h"
 #include "app/window/HomePageView.h"
@@ -23,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct DeviceRecord;
@@ -185,7 +190,7 @@ protected:
     // Control notifications, window messages, the notification-area icon and device events.
 public:
     static constexpr UINT WM_APPEXIT = 1691;
-    static constexpr UINT WM_PROFILEACTION = 1705;
+    static constexpr UINT WM_PROFILEACTION = ::WM_PROFILEACTION;
     // The notification-area menu's exit item.
     static constexpr WPARAM ID_TRAY_EXIT = 100;
     static constexpr WPARAM ID_ABOUT = 102;
@@ -203,7 +208,21 @@ public:
     // The last step of ExitProgram; tests replace it.
     virtual void EndProcess(UINT exitCode);
 
+    // The secondary dialogs the pages show (DeviceMainDlgDialogs), all on the UI thread.
+    // The save notice, after a handler has stored a setting and queued its task, while the option is on.
+    void ShowSaveWait();
+    // Queues the task and keeps the UI thread under the wait spinner until the worker has ended it.
+    void WaitForTask(TaskCode code);
+    // The DPI pop-up, created hidden with the window; its ShowDpi may be called from any thread.
+    std::unique_ptr<DPIMsgDlg> m_dpi_msg_dlg;
+    std::unique_ptr<SaveWaitDlg> m_save_wait_dlg;
+    TaskWait m_wait_dlg;
+
 private:
+    int OnProfileButton();
+    void CreateDpiPopup();
+    // Worker side: hands the end of a task over to the UI thread, where a spinner may wait for it.
+    void EndWaitFor(TaskCode code);
     int OnTabSelected(WPARAM index);
     int OnCloseButton();
     int OnMaximizeButton();

@@ -58,6 +58,8 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
         return OnSettingsButton();
     case DeviceList:
         return OnDeviceSelected();
+    case ProfileButton:
+        return OnProfileButton();
     case kMouseControlPanelButton:
         ShellExecuteW(nullptr, L"open", L"control.exe", L"/name Microsoft.Mouse", nullptr, SW_SHOWNORMAL);
         return 1;

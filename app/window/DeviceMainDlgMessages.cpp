@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kLogLevel = 2;
 
-enum ProfileAction : WPARAM {
-    SelectProfile = 0,
-    ImportProfileFile = 1,
-    ExportProfileFile = 2,
-};
-
 // What names a mode's interfaces: its vendor and product id, and for a removal the command interface.
 CString MatchText(const DeviceListEntry& mode, bool removal)
 {

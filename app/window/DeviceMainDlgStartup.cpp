@@ -57,6 +57,7 @@ int DeviceMainDlg::OnInitDialog()
     m_notices.Report(LanguageFileProblem());
     SetPropW(GetSafeHwnd(), DUI::Manager::GetDeviceName(), reinterpret_cast<HANDLE>(1));
     AddTrayIcon();
+    CreateDpiPopup();
     const int showTips = ReadSettingInt(L"showDPITips") == 1 ? 1 : 0;
     m_show_dpi_tips = showTips;
     m_show_save_wait = showTips;
@@ -80,6 +81,10 @@ int DeviceMainDlg::DestroyWindow()
     m_notices.Detach();
     RemoveTrayIcon();
     m_modes_copy.clear();
+    if (m_dpi_msg_dlg) {
+        m_dpi_msg_dlg->DestroyWindow();
+        m_dpi_msg_dlg.reset();
+    }
     return MWindow::DestroyWindow();
 }
 

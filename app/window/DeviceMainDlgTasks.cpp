@@ -3,11 +3,16 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/log/WriteLog.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kLogLevel = 2;
 constexpr DWORD kArrivalSettleMs = 1000;
 constexpr DWORD kRemovalSettleMs = 500;
+// The long tasks that the UI thread may wait for under the spinner.
+constexpr TaskCode kTasksEndingAWait[] = { TaskCode::ReadAgain, TaskCode::WriteProfile, TaskCode::FactoryReset };
 
 }
 
@@ -39,13 +44,15 @@ void DeviceMainDlg::Run()
 
 void DeviceMainDlg::RunTask(TaskCode code)
 {
-    for (const TaskEntry& entry : kTaskTable) {
-        if (entry.code == code) {
-            (this->*entry.handler)();
-            return;
-        }
-    }
-    WriteLog(kLogLevel, "task %d has no handler", static_cast<int>(code));
+    const auto entry = std::find_if(
+        std::begin(kTaskTable), std::end(kTaskTable), [code](const TaskEntry& entry) { return entry.code == code; });
+    if (entry != std::end(kTaskTable))
+        (this->*entry->handler)();
+    else
+        WriteLog(kLogLevel, "task %d has no handler", static_cast<int>(code));
+    // Whatever the task did, its end releases a spinner waiting for it.
+    if (std::find(std::begin(kTasksEndingAWait), std::end(kTasksEndingAWait), code) != std::end(kTasksEndingAWait))
+        EndWaitFor(code);
 }
 
 void DeviceMainDlg::NoAction() { }

@@ -108,6 +108,10 @@ public:
     // display's window manager moves the window, false to let the core follow the pointer itself.
     virtual bool BeginMoveDrag(NativeWindowId id, POINT screen) = 0;
     virtual void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) = 0;
+    // The window shows passing notices: the desktop keeps it above the other windows, leaves it where
+    // it is placed and never focuses it or takes the pointer for it. False when the display has no
+    // such windows.
+    virtual bool MarkNativeWindowAsNotification(NativeWindowId) { return false; }
     // The visible part of a native window as rectangles in window coordinates; empty for all of it.
     virtual void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) = 0;
     // The pixels of a native window, valid until its next resize or destruction.

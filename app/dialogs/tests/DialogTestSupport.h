@@ -3,15 +3,24 @@
 // The program's dialogs on the headless display, drawn with the program's skins, texts and fonts
 // laid beside the test program, and driven from inside their modal loops.
 #include "app/storage/settings/LanguageStrings.h"
+#include "platform/text/CodePage.h"
 #include "ui/core/MWindow.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <cairo.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <utility>
+
+// Texts in failure messages.
+inline void PrintTo(const CString& text, std::ostream* out)
+{
+    *out << '"' << platform::ToUtf8(text.GetString()) << '"';
+}
 
 namespace dialogtest {
 
@@ -68,7 +77,8 @@ protected:
             surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).c_str());
         cairo_surface_destroy(surface);
     }
-    // Rows of the area that hold text pixels (lighter than the dark backgrounds): first and last, or (-1, -1) when none.
+    // Rows of the area that hold text pixels (lighter than the dark backgrounds): first and last, or (-1, -1) when
+    // none.
     std::pair<int, int> TextRows(HWND window, CRect area)
     {
         int first = -1;
@@ -82,6 +92,30 @@ protected:
                     break;
                 }
         return { first, last };
+    }
+    // Moves the screen's clock on and serves what falls due, as the window's loop would.
+    void Advance(DWORD milliseconds)
+    {
+        display_->AdvanceClock(milliseconds);
+        Pump();
+    }
+    // The top-level windows that carry the title.
+    static int CountWindows(const wchar_t* title)
+    {
+        struct Search {
+            const wchar_t* title;
+            int count;
+        } search { title, 0 };
+        EnumWindows(
+            [](HWND window, LPARAM parameter) {
+                auto* wanted = reinterpret_cast<Search*>(parameter);
+                wchar_t text[64] {};
+                GetWindowTextW(window, text, 64);
+                wanted->count += std::wcscmp(text, wanted->title) == 0;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.count;
     }
     static bool IsLight(DWORD argb)
     {

@@ -104,6 +104,16 @@ void HeadlessDisplay::SetNativeWindowLayering(NativeWindowId id, const NativeLay
         found->second.layering = layering;
 }
 
+bool HeadlessDisplay::MarkNativeWindowAsNotification(NativeWindowId id)
+{
+    std::lock_guard guard(m_mutex);
+    auto found = m_natives.find(id);
+    if (found == m_natives.end())
+        return false;
+    found->second.notification = true;
+    return true;
+}
+
 void HeadlessDisplay::SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape)
 {
     std::lock_guard guard(m_mutex);
@@ -143,6 +153,12 @@ std::vector<MonitorDescription> HeadlessDisplay::GetMonitors()
 {
     std::lock_guard guard(m_mutex);
     return m_monitors;
+}
+
+void HeadlessDisplay::SetMonitors(std::vector<MonitorDescription> monitors)
+{
+    std::lock_guard guard(m_mutex);
+    m_monitors = std::move(monitors);
 }
 
 int HeadlessDisplay::GetDpi()
@@ -409,6 +425,13 @@ NativeLayering HeadlessDisplay::LayeringOf(HWND window)
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(window);
     return native ? native->layering : NativeLayering {};
+}
+
+bool HeadlessDisplay::IsNotification(HWND window)
+{
+    std::lock_guard guard(m_mutex);
+    Native* native = FindLocked(window);
+    return native && native->notification;
 }
 
 std::vector<RECT> HeadlessDisplay::ShapeOf(HWND window)

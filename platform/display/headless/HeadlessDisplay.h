@@ -33,11 +33,14 @@ public:
     // No window manager here: the core moves the window itself.
     bool BeginMoveDrag(NativeWindowId, POINT) override { return false; }
     void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
+    bool MarkNativeWindowAsNotification(NativeWindowId id) override;
     void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
     void WriteAndPresent(NativeWindowId id, const std::function<RECT(const Framebuffer&)>& write) override;
     std::vector<MonitorDescription> GetMonitors() override;
+    // What a user changes in the desktop's settings: monitors, their arrangement, a task bar's place.
+    void SetMonitors(std::vector<MonitorDescription> monitors);
     int GetDpi() override;
     // The scale a user would choose in the desktop's settings; 96 (100 %) until set.
     void SetDpi(int dpi);
@@ -84,6 +87,7 @@ public:
     RECT BoundsOf(HWND window);
     std::wstring TitleOf(HWND window);
     NativeLayering LayeringOf(HWND window);
+    bool IsNotification(HWND window);
     std::vector<RECT> ShapeOf(HWND window);
     std::vector<HWND> Stacking(); // topmost first
     UINT_PTR CursorShape();
@@ -98,6 +102,7 @@ private:
         bool maximized = false;
         std::wstring title;
         NativeLayering layering;
+        bool notification = false;
         std::vector<RECT> shape;
         std::vector<BYTE> pixels;
         int width = 0;

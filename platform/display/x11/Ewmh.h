@@ -17,6 +17,7 @@ struct AtomTable {
     Atom netWmState;
     Atom netWmStateMaximizedVert;
     Atom netWmStateMaximizedHorz;
+    Atom netWmStateAbove;
     Atom netWmMoveResize;
     Atom netWmName;
     Atom netWmPid;
@@ -26,6 +27,7 @@ struct AtomTable {
     Atom netWmWindowTypeDialog;
     Atom netWmWindowTypePopupMenu;
     Atom netWmWindowTypeTooltip;
+    Atom netWmWindowTypeNotification;
     Atom netWmWindowOpacity;
     Atom motifWmHints;
     Atom utf8String;

@@ -201,7 +201,9 @@ void X11Display::ResizeLocked(Native& native, const RECT& bounds)
     native.width = std::max<int>(0, bounds.right - bounds.left);
     native.height = std::max<int>(0, bounds.bottom - bounds.top);
     using Sharing = WindowPixels::Sharing;
-    Sharing sharing = !m_sharedMemory ? Sharing::Unshared : m_sharedMemoryAttached ? Sharing::Trusted : Sharing::Checked;
+    Sharing sharing = !m_sharedMemory ? Sharing::Unshared
+        : m_sharedMemoryAttached      ? Sharing::Trusted
+                                      : Sharing::Checked;
     native.pixels = std::make_shared<WindowPixels>(m_x, native.width, native.height, sharing);
     // A server that cannot attach our memory (another machine or namespace) never will.
     if (native.width > 0 && native.height > 0 && sharing == Sharing::Checked) {
@@ -360,11 +362,14 @@ void X11Display::SetHintsLocked(Native& native)
     XChangeProperty(
         m_x, window, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
     Native* owner = FindLocked(native.owner);
-    Atom type = native.unmanaged ? (owner ? m_atoms.netWmWindowTypePopupMenu : m_atoms.netWmWindowTypeTooltip)
-        : owner                  ? m_atoms.netWmWindowTypeDialog
-                                 : m_atoms.netWmWindowTypeNormal;
+    Atom type = native.notification ? m_atoms.netWmWindowTypeNotification
+        : native.unmanaged          ? (owner ? m_atoms.netWmWindowTypePopupMenu : m_atoms.netWmWindowTypeTooltip)
+        : owner                     ? m_atoms.netWmWindowTypeDialog
+                                    : m_atoms.netWmWindowTypeNormal;
     XChangeProperty(
         m_x, window, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    if (native.notification)
+        ChangeNetWmState(m_x, m_atoms, window, false, true, m_atoms.netWmStateAbove);
     if (owner)
         XSetTransientForHint(m_x, window, owner->xwindow);
     if (!native.unmanaged)
@@ -571,6 +576,26 @@ void X11Display::SetNativeWindowLayering(NativeWindowId id, const NativeLayering
     }
     SetOpacityLocked(*native);
     UpdateShapeLocked(*native, true);
+}
+
+bool X11Display::MarkNativeWindowAsNotification(NativeWindowId id)
+{
+    Section section(*this);
+    Native* native = FindLocked(id);
+    if (!native || (!native->unmanaged && native->visible))
+        return false;
+    // As the convention asks of notices: out of the window manager's hands, so that they stay where placed.
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(m_x, native->xwindow, CWOverrideRedirect, &attributes);
+    native->unmanaged = true;
+    native->notification = true;
+    native->grabsPointer = false;
+    SetHintsLocked(*native);
+    UpdatePointerGrabLocked();
+    if (native->visible && !native->minimized)
+        XRaiseWindow(m_x, native->xwindow);
+    return true;
 }
 
 void X11Display::SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape)

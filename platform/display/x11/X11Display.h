@@ -43,6 +43,9 @@ public:
     void SetNativeWindowTitle(NativeWindowId id, const wchar_t* title) override;
     void SetNativeWindowMinimized(NativeWindowId id, bool minimized) override;
     void SetNativeWindowLayering(NativeWindowId id, const NativeLayering& layering) override;
+    // A notice is an override-redirect window of the notification type, above the others; a window
+    // that the window manager already shows cannot become one.
+    bool MarkNativeWindowAsNotification(NativeWindowId id) override;
     void SetNativeWindowShape(NativeWindowId id, const std::vector<RECT>& shape) override;
     Framebuffer GetFramebuffer(NativeWindowId id) override;
     void Present(NativeWindowId id, const RECT& dirty) override;
@@ -96,6 +99,7 @@ private:
         int depth = 0;
         NativeWindowId owner = 0;
         bool unmanaged = false;
+        bool notification = false;
         // A drop-down or a menu: while it shows, presses outside the program's windows reach it.
         bool grabsPointer = false;
         unsigned long shownOrder = 0;

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/window/NotificationWindow.h"
+
 using namespace testing_support;
 
 namespace {
@@ -309,6 +311,40 @@ TEST_F(WindowStateTest, LayeredWindowsTellTheDisplayHowToCompose)
     EXPECT_EQ(flags, LWA_ALPHA | LWA_COLORKEY);
     SetWindowLongW(window, GWL_EXSTYLE, 0);
     EXPECT_FALSE(display_->LayeringOf(window).layered);
+}
+
+TEST_F(WindowStateTest, NotificationWindowsNeverTakeTheActivation)
+{
+    Recorder& log = NewRecorder();
+    HWND main = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 });
+    SetActiveWindow(main);
+    HWND notice = MakeWindow(&log, WS_POPUP, { 1500, 900, 1800, 1030 }, main, WS_EX_TOOLWINDOW);
+    HWND child = MakeWindow(&log, WS_CHILD, { 0, 0, 10, 10 }, main);
+    ASSERT_TRUE(MarkNotificationWindow(notice));
+    EXPECT_TRUE(display_->IsNotification(notice));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(notice, GWL_EXSTYLE)), WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    EXPECT_FALSE(display_->IsNotification(main));
+
+    ShowWindow(notice, SW_SHOW);
+    EXPECT_TRUE(display_->IsShown(notice));
+    EXPECT_EQ(GetActiveWindow(), main) << "shown";
+    display_->Click(platform::MouseButton::Left, { 1600, 950 });
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), main) << "clicked";
+
+    EXPECT_FALSE(MarkNotificationWindow(child));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(MarkNotificationWindow(reinterpret_cast<HWND>(0x5550)));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(WindowStateTest, WorkAreaFollowsTheDesktop)
+{
+    display_->SetMonitors({ { { 0, 0, 1920, 1080 }, { 0, 60, 1920, 1080 }, true } });
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.top, 60) << "a task bar moved to the top";
+    EXPECT_EQ(work.bottom, 1080);
 }
 
 TEST_F(WindowStateTest, DialogItemsAreFoundByTheirId)

@@ -1,4 +1,5 @@
 #include "X11TestSupport.h"
+#include "platform/window/NotificationWindow.h"
 #include "platform/window/tests/ClipboardTestSupport.h"
 
 #include "platform/window/Messages.h"
@@ -786,4 +787,83 @@ TEST_F(X11DisplayTest, DpiIsTheXftDpiResourceOfTheScreen)
     }
     XDeleteProperty(probe_, root, XA_RESOURCE_MANAGER);
     XSync(probe_, False);
+}
+
+TEST_F(X11DisplayTest, WorkAreaIsTheOneTheDesktopAnnounces)
+{
+    const Window root = DefaultRootWindow(probe_);
+    const Atom workArea = XInternAtom(probe_, "_NET_WORKAREA", False);
+    struct Case {
+        const char* name;
+        std::vector<long> announced; // x, y, width, height; empty: none
+        RECT expected;
+    };
+    const Case cases[] = {
+        { "none", {}, { 0, 0, 1024, 768 } },
+        { "task bar at the bottom", { 0, 0, 1024, 728 }, { 0, 0, 1024, 728 } },
+        { "task bar moved to the top", { 0, 40, 1024, 728 }, { 0, 40, 1024, 768 } },
+        { "empty area", { 0, 0, 0, 0 }, { 0, 0, 1024, 768 } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.announced.empty())
+            XDeleteProperty(probe_, root, workArea);
+        else
+            XChangeProperty(probe_, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(test.announced.data()), 4);
+        XSync(probe_, False);
+        RECT work {};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+        EXPECT_EQ(work.left, test.expected.left);
+        EXPECT_EQ(work.top, test.expected.top);
+        EXPECT_EQ(work.right, test.expected.right);
+        EXPECT_EQ(work.bottom, test.expected.bottom);
+    }
+    XDeleteProperty(probe_, root, workArea);
+    XSync(probe_, False);
+}
+
+TEST_F(X11DisplayTest, NoticeWindowsStayWherePlacedAboveTheOthersWithoutTakingThePointer)
+{
+    HWND main = MakeWindow(&recorder_, WS_POPUP | WS_VISIBLE, { 10, 10, 400, 300 });
+    HWND notice = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 700, 600, 1000, 730 }, main, WS_EX_TOOLWINDOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(notice); }));
+    auto probeGrabs = [&] {
+        const int status = XGrabPointer(probe_, DefaultRootWindow(probe_), False, ButtonPressMask, GrabModeAsync,
+            GrabModeAsync, None, None, CurrentTime);
+        XUngrabPointer(probe_, CurrentTime);
+        XSync(probe_, False);
+        return status == GrabSuccess;
+    };
+    EXPECT_FALSE(probeGrabs()) << "an owned tool window is a drop-down, which holds the pointer";
+
+    ASSERT_TRUE(MarkNotificationWindow(notice));
+    EXPECT_TRUE(PumpUntil(probeGrabs)) << "a notice lets the pointer go";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(probe_, XWindowOf(notice), &attributes));
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_EQ(attributes.x, 700);
+    EXPECT_EQ(attributes.y, 600);
+    auto atomsOf = [&](const char* property) {
+        std::vector<Atom> atoms;
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(probe_, XWindowOf(notice), XInternAtom(probe_, property, False), 0, 16, False, XA_ATOM,
+                &type, &format, &count, &remaining, &data)
+                == Success
+            && data) {
+            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+            XFree(data);
+        }
+        return atoms;
+    };
+    EXPECT_EQ(atomsOf("_NET_WM_WINDOW_TYPE"),
+        std::vector<Atom> { XInternAtom(probe_, "_NET_WM_WINDOW_TYPE_NOTIFICATION", False) });
+    EXPECT_EQ(atomsOf("_NET_WM_STATE"), std::vector<Atom> { XInternAtom(probe_, "_NET_WM_STATE_ABOVE", False) });
+
+    HWND dialog = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 50, 50, 150, 150 }, main);
+    EXPECT_FALSE(MarkNotificationWindow(dialog)) << "the window manager's window already";
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }

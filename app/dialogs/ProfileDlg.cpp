@@ -1,0 +1,174 @@
+#include "app/dialogs/ProfileDlg.h"
+
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "ui/controls/DListBox.h"
+#include "ui/controls/MButton.h"
+#include "ui/controls/MPicture.h"
+#include "ui/core/ControlCodes.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kProfileWordId = 61;
+constexpr int kImportTextId = 26;
+constexpr int kExportTextId = 27;
+constexpr int kNineSlice = 3;
+constexpr int kCorner = 10;
+constexpr int kListFontSize = 14;
+constexpr int kRowFrames = 2;
+constexpr int kButtonFrames = 4;
+// The words that stored default names start with.
+constexpr std::wstring_view kStoredProfileWords[] = { L"Profile", L"配置" };
+
+}
+
+ProfileDlg::ProfileDlg(int profile, HWND owner)
+    : ProfileDlg(profile, owner, ProfileDatabase::Instance())
+{
+}
+
+ProfileDlg::ProfileDlg(int profile, HWND owner, ProfileDatabase& database)
+    : m_database(database)
+    , m_profile(profile)
+    , m_owner(owner)
+{
+}
+
+ProfileDlg::~ProfileDlg() = default;
+
+CRect ProfileDlg::RectAbove(CRect button)
+{
+    return CRect(button.left, button.top - kGapAboveButton - kHeight, button.right, button.top - kGapAboveButton);
+}
+
+CString ProfileDlg::ListedName(const CString& stored, const CString& profileWord)
+{
+    const std::wstring_view name = stored.Str();
+    for (std::wstring_view word : kStoredProfileWords) {
+        if (!name.starts_with(word))
+            continue;
+        CString listed;
+        listed.Format(L"%s %s", profileWord.GetString(), std::wstring(name.substr(word.size())).c_str());
+        return listed;
+    }
+    return stored;
+}
+
+void ProfileDlg::InitUI(CRect client)
+{
+    const CRect listRect(10, 10, client.right - 10, client.bottom - 45);
+    if (auto* background
+        = static_cast<DUI::MPicture*>(CreateArea(L"MPicture", kBackgroundId, listRect, nullptr, 1, 1))) {
+        background->SetImage(L"img_area_content.png", 1);
+        background->SetShowMode(kNineSlice, kCorner);
+    }
+    m_list = static_cast<DUI::DListBox*>(CreateControl(L"DListBox", kListId, listRect, nullptr, 1, 1));
+    if (m_list) {
+        m_list->EnableShowEdit(1);
+        m_list->SetFontWidth(kListFontSize);
+        m_list->SetAlignment(1);
+        m_list->SetImage(L"img_list_bkg.png", kRowFrames);
+        std::vector<ProfileRow*> rows;
+        m_database.ListProfiles(rows);
+        const CString word = GetLanguageString(L"LAN", kProfileWordId);
+        for (const ProfileRow* row : rows)
+            m_list->AddString(ListedName(row->name, word), row->profile, -1);
+        FreeRows(rows);
+        m_list->SetCurData(m_profile);
+    }
+    const int half = (client.right - client.left) / 2;
+    const int top = client.bottom - 35;
+    const int bottom = client.bottom - 7;
+    const struct {
+        UINT id;
+        CRect rect;
+        int textId;
+    } buttons[] = {
+        { kImportId, CRect(10, top, half - 5, bottom), kImportTextId },
+        { kExportId, CRect(half + 5, top, client.right - 10, bottom), kExportTextId },
+    };
+    for (const auto& button : buttons) {
+        auto* control = static_cast<DUI::MButton*>(
+            CreateControl(L"MButton", button.id, button.rect, GetLanguageString(L"LAN", button.textId), 1, 1));
+        if (control)
+            control->SetImage(L"img_button.png", kButtonFrames);
+    }
+    UISize(client);
+}
+
+void ProfileDlg::UISize(CRect) { }
+
+LRESULT ProfileDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM lParam)
+{
+    switch (id) {
+    case kListId:
+        if (code == DUI::NotifyActionDone) {
+            Finish(SelectProfile, m_list ? m_list->GetCurData() : 0);
+            return 1;
+        }
+        if (code == DUI::NotifyEditEnded)
+            return OnRenamed(static_cast<int>(lParam));
+        return 1;
+    case kImportId:
+    case kExportId:
+        if (code != DUI::NotifyActionDone)
+            return 0;
+        Finish(id == kImportId ? ImportProfileFile : ExportProfileFile, m_list ? m_list->GetCurData() : 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The row that was edited, which need not be the selected one: a press on another row ends the edit after
+// selecting that row.
+int ProfileDlg::OnRenamed(int row)
+{
+    if (!m_list || row < 0 || row >= m_list->GetItemCount())
+        return 0;
+    const CString name = m_list->GetItemText(row);
+    if (name.IsEmpty())
+        return 0;
+    const int profile = static_cast<int>(m_list->GetItemData(row));
+    m_database.RenameProfile(profile, name);
+    m_profile = profile;
+    m_nameChanged = true;
+    return 1;
+}
+
+void ProfileDlg::Finish(WPARAM action, int profile)
+{
+    m_closing = true;
+    if (m_list)
+        m_list->OnFocus(0);
+    if (action != SelectProfile && m_nameChanged)
+        Tell(SelectProfile, profile);
+    Tell(action, profile);
+    DoOK();
+}
+
+void ProfileDlg::Tell(WPARAM action, int profile) { m_actions.emplace_back(action, profile); }
+
+int ProfileDlg::OnNcActivate(int active)
+{
+    if (!active && !m_closing) {
+        m_closing = true;
+        if (m_list)
+            m_list->OnFocus(0);
+        if (m_nameChanged)
+            Tell(SelectProfile, m_profile);
+        DoOK();
+    }
+    return MDialog::OnNcActivate(active);
+}
+
+int ProfileDlg::OnDestroy()
+{
+    for (const auto& [action, profile] : m_actions)
+        ::PostMessageW(m_owner, WM_PROFILEACTION, action, profile);
+    m_actions.clear();
+    return MDialog::OnDestroy();
+}

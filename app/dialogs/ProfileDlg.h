@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/dialogs/ProfileAction.h"
+#include "platform/base/CString.h"
+#include "ui/core/MDialog.h"
+
+#include <utility>
+#include <vector>
+
+class ProfileDatabase;
+
+namespace DUI {
+class DListBox;
+}
+
+// The small list of the model's profiles that the profile button opens above itself: a profile is chosen
+// with a click, renamed in place (right click), or imported over or exported. The dialog itself only
+// stores new names; every choice goes to the main window as WM_PROFILEACTION once the list has closed. It
+// closes on a choice and as soon as it loses the activation.
+class ProfileDlg : public DUI::MDialog {
+public:
+    static constexpr UINT kBackgroundId = 30;
+    static constexpr UINT kListId = 31;
+    static constexpr UINT kImportId = 32;
+    static constexpr UINT kExportId = 33;
+    static constexpr const wchar_t* kWindowName = L"ProfileDlg";
+    // Its height and its gap to the button it opens above.
+    static constexpr int kHeight = 205;
+    static constexpr int kGapAboveButton = 5;
+
+    // Lists the profiles of the process-wide database.
+    ProfileDlg(int profile, HWND owner);
+    ProfileDlg(int profile, HWND owner, ProfileDatabase& database);
+    ~ProfileDlg() override;
+
+    // Where the list opens for a button at this screen rectangle: as wide, ending just above it.
+    static CRect RectAbove(CRect button);
+    // How a stored name is listed: one that starts with the English or Chinese word for a profile starts
+    // with the current language's word instead, the rest of the name kept as it stands.
+    static CString ListedName(const CString& stored, const CString& profileWord);
+
+    int GetProfile() const { return m_profile; }
+    bool IsNameChanged() const { return m_nameChanged; }
+
+    void InitUI(CRect client) override;
+    void UISize(CRect client) override;
+    LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    int OnNcActivate(int active) override;
+    int OnDestroy() override;
+
+private:
+    int OnRenamed(int row);
+    // Ends an open rename (which stores it) and closes; the main window hears of the action then.
+    void Finish(WPARAM action, int profile);
+    void Tell(WPARAM action, int profile);
+
+    ProfileDatabase& m_database;
+    int m_profile;
+    HWND m_owner;
+    bool m_nameChanged = false;
+    // Once closing, the loss of the activation that the close brings tells nothing more.
+    bool m_closing = false;
+    DUI::DListBox* m_list = nullptr;
+    // Posted as the window goes, so that the main window acts once the list's loop has ended.
+    std::vector<std::pair<WPARAM, int>> m_actions;
+};

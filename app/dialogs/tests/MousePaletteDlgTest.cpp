@@ -1,0 +1,230 @@
+#include "app/dialogs/MousePaletteDlg.h"
+#include "app/dialogs/ShowMousePaletteDlg.h"
+#include "app/dialogs/tests/DialogTestSupport.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/MEdit.h"
+#include "ui/device/MPalette.h"
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dialogtest::DialogTest;
+using dialogtest::StepWindow;
+
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kBlue = 0xFF0000;
+const CRect kWindow(535, 234, 865, 554);
+
+CPoint Centre(CRect rect) { return rect.CenterPoint(); }
+CRect SwatchRect(int index) { return CRect(30 + 35 * index, 230, 56 + 35 * index, 256); }
+CRect EditRect(int channel) { return CRect(240, 120 + 30 * channel, 300, 145 + 30 * channel); }
+const CRect kCloseRect(280, 15, 310, 45);
+const CRect kOkRect(210, 270, 310, 300);
+
+class MousePaletteDlgTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        owner = ownerDialog.Open(CRect(0, 0, 1400, 788));
+        step = std::make_unique<StepWindow>();
+        Pump(&ownerDialog);
+    }
+    void TearDown() override
+    {
+        step.reset();
+        ownerDialog.DestroyWindow();
+        DialogTest::TearDown();
+    }
+    HWND Open(MousePaletteDlg& dialog)
+    {
+        HWND window = dialog.Create(owner, MousePaletteDlg::kWindowName, 0x96000000, 0,
+            CRect(0, 0, MousePaletteDlg::kWidth, MousePaletteDlg::kHeight));
+        dialog.CenterWindow(nullptr);
+        UpdateWindow(window);
+        Pump();
+        return window;
+    }
+    std::wstring EditText(MousePaletteDlg& dialog, int channel)
+    {
+        return static_cast<DUI::MEdit*>(dialog.GetControl(MousePaletteDlg::kRedEditId + channel))->GetEditText().Str();
+    }
+    std::vector<std::wstring> Edits(MousePaletteDlg& dialog)
+    {
+        return { EditText(dialog, 0), EditText(dialog, 1), EditText(dialog, 2) };
+    }
+    DUI::MPalette* Palette(MousePaletteDlg& dialog)
+    {
+        return static_cast<DUI::MPalette*>(dialog.GetControl(MousePaletteDlg::kPaletteId));
+    }
+    void Click(HWND window, CPoint point)
+    {
+        ClickAt(window, point);
+        Pump();
+    }
+    void Type(const std::wstring& keys)
+    {
+        for (wchar_t key : keys) {
+            display_->PressKey(key);
+            Pump();
+        }
+    }
+    // The preview's fill, nearly opaque over the window's background.
+    COLORREF PreviewOf(HWND window)
+    {
+        const DWORD pixel = display_->PixelAt(window, 255, 85);
+        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+    // Equal channel by channel within a few steps: the preview's alpha, the palette's own coarser scale.
+    static bool Near(COLORREF a, COLORREF b)
+    {
+        auto close = [](int x, int y) { return std::abs(x - y) <= 3; };
+        return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b))
+            && close(GetBValue(a), GetBValue(b));
+    }
+
+    coretest::TestDialog ownerDialog;
+    HWND owner = nullptr;
+    std::unique_ptr<StepWindow> step;
+};
+
+TEST_F(MousePaletteDlgTest, StartsFromTheStagesColourWithEveryControlInPlace)
+{
+    MousePaletteDlg dialog(kRed);
+    HWND window = Open(dialog);
+    ASSERT_NE(window, nullptr);
+    RECT bounds {};
+    GetWindowRect(window, &bounds);
+    EXPECT_EQ(CRect(bounds), kWindow) << "centred over the owner";
+    struct Case {
+        UINT id;
+        CRect rect;
+    };
+    std::vector<Case> cases = {
+        { MousePaletteDlg::kCloseId, kCloseRect },
+        { MousePaletteDlg::kPaletteId, CRect(30, 60, 200, 220) },
+        { MousePaletteDlg::kPreviewId, CRect(210, 60, 300, 110) },
+        { MousePaletteDlg::kOkId, kOkRect },
+    };
+    for (int channel = 0; channel < 3; ++channel) {
+        cases.push_back(
+            { MousePaletteDlg::kRedLabelId + channel, CRect(210, 120 + 30 * channel, 240, 145 + 30 * channel) });
+        cases.push_back({ MousePaletteDlg::kRedEditId + channel, EditRect(channel) });
+    }
+    for (int i = 0; i < 8; ++i)
+        cases.push_back({ MousePaletteDlg::kFirstSwatchId + i, SwatchRect(i) });
+    for (const Case& c : cases) {
+        DUI::MControl* control = dialog.GetControl(c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        EXPECT_EQ(control->GetRect(), c.rect) << c.id;
+    }
+    const wchar_t* labels[] = { L"R:", L"G:", L"B:" };
+    for (int channel = 0; channel < 3; ++channel) {
+        auto* label = static_cast<DUI::MControlFont*>(dialog.GetControl(MousePaletteDlg::kRedLabelId + channel));
+        EXPECT_EQ(label->GetTitle(), CString(labels[channel]));
+        auto* edit = static_cast<DUI::MEdit*>(dialog.GetControl(MousePaletteDlg::kRedEditId + channel));
+        EXPECT_TRUE(edit->IsNumberOnly());
+        EXPECT_EQ(edit->GetLimitText(), 3);
+        EXPECT_EQ(edit->GetEditBKColor(), 0x535837u);
+    }
+    for (int i = 0; i < 8; ++i) {
+        auto* swatch = static_cast<DUI::CColorButton*>(dialog.GetControl(MousePaletteDlg::kFirstSwatchId + i));
+        EXPECT_EQ(swatch->GetColor(), MousePaletteDlg::kSwatchColors[i]) << i;
+        EXPECT_EQ(swatch->GetGroupName(), CString(MousePaletteDlg::kSwatchGroup));
+    }
+    EXPECT_EQ(static_cast<DUI::MControlFont*>(dialog.GetControl(MousePaletteDlg::kOkId))->GetTitle(), CString(L"OK"));
+    EXPECT_EQ(dialog.GetColor(), kRed);
+    EXPECT_EQ(Palette(dialog)->GetSelectColor(), kRed);
+    EXPECT_EQ(Edits(dialog), (std::vector<std::wstring> { L"255", L"0", L"0" }));
+    EXPECT_TRUE(Near(PreviewOf(window), kRed));
+    SavePng(window, "colour-dialog.png");
+    dialog.DestroyWindow();
+}
+
+TEST_F(MousePaletteDlgTest, TypedChannelsAreKeptWithinAByteAndApplied)
+{
+    struct Case {
+        int channel;
+        std::wstring keys;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        { 0, L"300", L"255" },
+        { 1, L"12", L"12" },
+        { 2, L"9A", L"9" },
+        { 1, L"1234", L"123" },
+        { 2, L"256", L"255" },
+    };
+    for (const Case& c : cases) {
+        MousePaletteDlg dialog(0x000000);
+        HWND window = Open(dialog);
+        Click(window, Centre(EditRect(c.channel)));
+        for (int i = 0; i < 3; ++i)
+            Type(std::wstring(1, static_cast<wchar_t>(VK_BACK)));
+        Type(c.keys);
+        EXPECT_EQ(EditText(dialog, c.channel), c.shown) << c.keys;
+        const BYTE value = static_cast<BYTE>(std::stoi(c.shown));
+        BYTE expected[3] = { 0, 0, 0 };
+        expected[c.channel] = value;
+        const COLORREF color = RGB(expected[0], expected[1], expected[2]);
+        EXPECT_EQ(dialog.GetColor(), color) << c.keys;
+        EXPECT_TRUE(Near(Palette(dialog)->GetSelectColor(), color)) << c.keys;
+        UpdateWindow(window);
+        EXPECT_TRUE(Near(PreviewOf(window), color)) << c.keys;
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(MousePaletteDlgTest, ASwatchSetsTheEditsThePaletteAndThePreview)
+{
+    MousePaletteDlg dialog(kRed);
+    HWND window = Open(dialog);
+    Click(window, Centre(SwatchRect(1)));
+    EXPECT_EQ(dialog.GetColor(), kBlue);
+    EXPECT_EQ(Edits(dialog), (std::vector<std::wstring> { L"0", L"0", L"255" }));
+    EXPECT_EQ(Palette(dialog)->GetSelectColor(), kBlue);
+    EXPECT_EQ(Palette(dialog)->GetHue(), 240) << "the thumbs at blue";
+    UpdateWindow(window);
+    EXPECT_TRUE(Near(PreviewOf(window), kBlue));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(static_cast<DUI::CColorButton*>(dialog.GetControl(MousePaletteDlg::kFirstSwatchId + i))->GetCheck(),
+            i == 1 ? 1 : 0)
+            << i;
+    SavePng(window, "colour-dialog-blue.png");
+    dialog.DestroyWindow();
+}
+
+TEST_F(MousePaletteDlgTest, OnlyOkKeepsTheColour)
+{
+    struct Case {
+        const char* name;
+        int swatch;
+        std::function<void(HWND)> close;
+        COLORREF color;
+    };
+    const Case cases[] = {
+        { "OK", 1, [&](HWND w) { ClickAt(w, Centre(kOkRect)); }, kBlue },
+        { "close button", 1, [&](HWND w) { ClickAt(w, Centre(kCloseRect)); }, 0 },
+        { "window manager", 1, [&](HWND w) { display_->RequestClose(w); }, 0 },
+        { "OK without a change", -1, [&](HWND w) { ClickAt(w, Centre(kOkRect)); }, kRed },
+    };
+    for (const Case& c : cases) {
+        step->Queue([&] {
+            HWND window = FindWindowW(nullptr, MousePaletteDlg::kWindowName);
+            ASSERT_NE(window, nullptr);
+            UpdateWindow(window);
+            if (c.swatch >= 0)
+                Click(window, Centre(SwatchRect(c.swatch)));
+            c.close(window);
+        });
+        EXPECT_EQ(ShowMousePaletteDlg(owner, kRed), c.color) << c.name;
+        EXPECT_EQ(FindWindowW(nullptr, MousePaletteDlg::kWindowName), nullptr) << c.name;
+    }
+}
+
+}

@@ -1,0 +1,241 @@
+#include "app/dialogs/ProfileDlg.h"
+#include "app/dialogs/tests/DialogTestSupport.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "platform/text/CodePage.h"
+#include "ui/controls/DListBox.h"
+#include "ui/core/CEditWindow.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using dialogtest::DialogTest;
+using dialogtest::StepWindow;
+
+// The main window's side: the profile actions posted to it.
+class ActionOwner : public coretest::TestDialog {
+public:
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PROFILEACTION) {
+            actions.emplace_back(wParam, lParam);
+            listOpenMeanwhile = listOpenMeanwhile || FindWindowW(nullptr, ProfileDlg::kWindowName);
+            return 0;
+        }
+        return TestDialog::OnWindowMessage(message, wParam, lParam);
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> actions;
+    bool listOpenMeanwhile = false;
+};
+
+// The profile button's screen rectangle; the list opens above it.
+const CRect kButton(1230, 750, 1380, 776);
+// Row i of the list (36 pixels a row from the top of the list at 10).
+CPoint Row(int index) { return CPoint(75, 10 + 36 * index + 18); }
+const CPoint kImport(36, 184);
+const CPoint kExport(114, 184);
+
+class ProfileDlgTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        char pattern[] = "/tmp/vextor-profile-dialog-XXXXXX";
+        folder = mkdtemp(pattern);
+        std::filesystem::create_directory(folder + "/db");
+        ASSERT_TRUE(database.Open(CString(platform::FromUtf8(folder + "/").c_str()), L"v1"));
+        for (const wchar_t* name : { L"Profile 1", L"Profile 2", L"配置 3", L"Gaming" }) {
+            ProfileRow row;
+            row.name = name;
+            ids.push_back(database.AddProfile(row));
+        }
+        owner = ownerWindow.Open(CRect(0, 0, 1400, 788));
+        step = std::make_unique<StepWindow>();
+        Pump(&ownerWindow);
+    }
+    void TearDown() override
+    {
+        step.reset();
+        ownerWindow.DestroyWindow();
+        DialogTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    HWND Create(ProfileDlg& dialog)
+    {
+        return dialog.Create(owner, ProfileDlg::kWindowName, 0x96000000, 0, ProfileDlg::RectAbove(kButton));
+    }
+    // Opens the list for the profile at index `current`, lets the user act inside its loop and returns the
+    // actions the main window received.
+    std::vector<std::pair<WPARAM, LPARAM>> Run(int current, const std::function<void(ProfileDlg&, HWND)>& act)
+    {
+        ownerWindow.actions.clear();
+        ProfileDlg dialog(ids[current], owner, database);
+        HWND window = Create(dialog);
+        EXPECT_NE(window, nullptr);
+        step->Queue([&] {
+            UpdateWindow(window);
+            act(dialog, window);
+        });
+        dialog.ShowModal(SW_SHOW);
+        EXPECT_FALSE(IsWindow(window)) << "closed";
+        Pump(&ownerWindow);
+        EXPECT_FALSE(ownerWindow.listOpenMeanwhile) << "the main window acts once the list is gone";
+        return ownerWindow.actions;
+    }
+    // Right press on a row, then keys typed into its editor: a backspace for each '\b'.
+    void Rename(HWND window, int row, const std::wstring& keys)
+    {
+        const POINT point = Screen(window, Row(row).x, Row(row).y);
+        display_->MoveMouse(point);
+        display_->Click(platform::MouseButton::Right, point);
+        Pump();
+        for (wchar_t key : keys) {
+            display_->PressKey(key == L'\b' ? VK_BACK : static_cast<UINT>(key));
+            Pump();
+        }
+    }
+    CString NameOf(int index)
+    {
+        std::vector<ProfileRow*> rows;
+        database.ListProfiles(rows);
+        CString name;
+        for (const ProfileRow* row : rows)
+            if (row->profile == ids[index])
+                name = row->name;
+        FreeRows(rows);
+        return name;
+    }
+    static std::pair<WPARAM, LPARAM> Action(WPARAM action, int profile) { return { action, profile }; }
+
+    std::string folder;
+    ProfileDatabase database;
+    std::vector<int> ids;
+    ActionOwner ownerWindow;
+    HWND owner = nullptr;
+    std::unique_ptr<StepWindow> step;
+};
+
+TEST_F(ProfileDlgTest, ListedNamesTakeTheCurrentLanguagesWordAndKeepTheirRest)
+{
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* word;
+        const wchar_t* listed;
+    };
+    const Case cases[] = {
+        { L"Profile 2", L"Profile", L"Profile  2" },
+        { L"Profile 2", L"配置", L"配置  2" },
+        { L"配置 3", L"Profile", L"Profile  3" },
+        { L"配置3", L"Profile", L"Profile 3" },
+        { L"Profile", L"Profile", L"Profile " },
+        { L"Gaming", L"Profile", L"Gaming" },
+        { L"My Profile 1", L"Profile", L"My Profile 1" },
+        { L"", L"Profile", L"" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProfileDlg::ListedName(c.stored, c.word), CString(c.listed)) << platform::ToUtf8(c.stored);
+}
+
+TEST_F(ProfileDlgTest, OpensAboveTheButtonWithTheModelsProfilesAndTheCurrentOneSelected)
+{
+    ProfileDlg dialog(ids[2], owner, database);
+    HWND window = Create(dialog);
+    ASSERT_NE(window, nullptr);
+    RECT bounds {};
+    GetWindowRect(window, &bounds);
+    EXPECT_EQ(CRect(bounds), CRect(1230, 540, 1380, 745)) << "205 high, 5 above the button";
+    auto* list = dynamic_cast<DUI::DListBox*>(dialog.GetControl(ProfileDlg::kListId));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetRect(), CRect(10, 10, 140, 160));
+    ASSERT_EQ(list->GetItemCount(), 4);
+    const wchar_t* listed[] = { L"Profile  1", L"Profile  2", L"Profile  3", L"Gaming" };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(list->GetItemText(i), CString(listed[i]));
+        EXPECT_EQ(list->GetItemData(i), ids[i]);
+    }
+    EXPECT_EQ(list->GetCurSel(), 2);
+    EXPECT_EQ(dialog.GetControl(ProfileDlg::kBackgroundId)->GetRect(), CRect(10, 10, 140, 160));
+    EXPECT_EQ(dialog.GetControl(ProfileDlg::kImportId)->GetRect(), CRect(10, 170, 70, 198));
+    EXPECT_EQ(dialog.GetControl(ProfileDlg::kExportId)->GetRect(), CRect(80, 170, 140, 198));
+    EXPECT_EQ(
+        static_cast<DUI::MControlFont*>(dialog.GetControl(ProfileDlg::kImportId))->GetTitle(), CString(L"Import"));
+    EXPECT_EQ(
+        static_cast<DUI::MControlFont*>(dialog.GetControl(ProfileDlg::kExportId))->GetTitle(), CString(L"Export"));
+    UpdateWindow(window);
+    SavePng(window, "profile-list.png");
+    Rename(window, 3, L"\b\bES");
+    DUI::CEditWindow* editor = list->GetEditWindow();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd()));
+    // The editor paints after the list, whose repaints do not leave child windows out.
+    UpdateWindow(window);
+    RedrawWindow(editor->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    SavePng(window, "profile-list-rename.png");
+    dialog.DestroyWindow();
+}
+
+TEST_F(ProfileDlgTest, EveryWayOutTellsTheMainWindowOnceWhatToDo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> act;
+        // Profiles by their index in the list.
+        std::vector<std::pair<WPARAM, int>> expected;
+        const wchar_t* secondName;
+    };
+    const std::wstring clearAndAim = L"\b\b\b\b\b\b\b\b\b\bAIM";
+    const std::wstring clear = L"\b\b\b\b\b\b\b\b\b\b";
+    auto outside = [this] { display_->ActivateOtherApplication(); };
+    const Case cases[] = {
+        { "a click on another profile", [&](HWND w) { ClickAt(w, Row(1)); }, { { SelectProfile, 1 } }, L"Profile 2" },
+        { "import", [&](HWND w) { ClickAt(w, kImport); }, { { ImportProfileFile, 0 } }, L"Profile 2" },
+        { "export", [&](HWND w) { ClickAt(w, kExport); }, { { ExportProfileFile, 0 } }, L"Profile 2" },
+        { "a click outside", [&](HWND) { outside(); }, {}, L"Profile 2" },
+        { "rename, then a click outside",
+            [&](HWND w) {
+                Rename(w, 1, clearAndAim);
+                outside();
+            },
+            { { SelectProfile, 1 } }, L"aim" },
+        { "rename, then import",
+            [&](HWND w) {
+                Rename(w, 1, clearAndAim);
+                ClickAt(w, kImport);
+            },
+            { { SelectProfile, 1 }, { ImportProfileFile, 1 } }, L"aim" },
+        { "rename, then export",
+            [&](HWND w) {
+                Rename(w, 1, clearAndAim);
+                ClickAt(w, kExport);
+            },
+            { { SelectProfile, 1 }, { ExportProfileFile, 1 } }, L"aim" },
+        { "rename, then a click on another profile",
+            [&](HWND w) {
+                Rename(w, 1, clearAndAim);
+                ClickAt(w, Row(3));
+            },
+            { { SelectProfile, 3 } }, L"aim" },
+        { "an emptied name, then a click outside",
+            [&](HWND w) {
+                Rename(w, 1, clear);
+                outside();
+            },
+            {}, L"Profile 2" },
+    };
+    for (const Case& c : cases) {
+        database.RenameProfile(ids[1], L"Profile 2");
+        std::vector<std::pair<WPARAM, LPARAM>> expected;
+        for (const auto& [action, index] : c.expected)
+            expected.push_back(Action(action, ids[index]));
+        EXPECT_EQ(Run(0, [&](ProfileDlg&, HWND window) { c.act(window); }), expected) << c.name;
+        EXPECT_EQ(NameOf(1), CString(c.secondName)) << c.name;
+        EXPECT_EQ(NameOf(3), CString(L"Gaming")) << c.name << ": no other profile renamed";
+    }
+}
+
+}

@@ -1,0 +1,61 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/DialogStyle.h"
+#include "app/dialogs/ProfileDlg.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/dialogs/ShowSaveNotice.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "platform/window/HandOver.h"
+#include "ui/core/MControlFont.h"
+
+namespace {
+
+constexpr int kNoMouseTextId = 57;
+constexpr int kNoticeCaptionId = 576;
+// The worker's pause after the end of a task that a spinner may wait for.
+constexpr DWORD kWaitEndPauseMs = 100;
+
+}
+
+void DeviceMainDlg::CreateDpiPopup()
+{
+    m_dpi_msg_dlg = std::make_unique<DPIMsgDlg>();
+    m_dpi_msg_dlg->CreateHidden(GetSafeHwnd());
+}
+
+void DeviceMainDlg::ShowSaveWait()
+{
+    if (m_show_save_wait)
+        ShowSaveNotice(m_save_wait_dlg, GetSafeHwnd());
+}
+
+void DeviceMainDlg::WaitForTask(TaskCode code)
+{
+    m_wait_dlg.Run(GetSafeHwnd(), code, [this, code] { QueueTask(code); });
+}
+
+void DeviceMainDlg::EndWaitFor(TaskCode code)
+{
+    if (HWND window = m_uiWindow)
+        RunOnWindowThread(window, [this, code] { m_wait_dlg.TaskEnded(code); });
+    Pause(kWaitEndPauseMs);
+}
+
+int DeviceMainDlg::OnProfileButton()
+{
+    if (!m_device_online) {
+        ShowMessageBox(GetSafeHwnd(), GetLanguageString(L"LAN", kNoMouseTextId),
+            GetLanguageString(L"LAN", kNoticeCaptionId), CUIMessageBox::kOneButton);
+        return 0;
+    }
+    if (!m_profile_button)
+        return 0;
+    CRect button = m_profile_button->GetRect();
+    ClientToScreen(&button);
+    ProfileDlg list(m_profile, GetSafeHwnd(), m_database);
+    if (!list.Create(GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, 0, ProfileDlg::RectAbove(button)))
+        return 0;
+    list.ShowModal(SW_SHOW);
+    return 1;
+}

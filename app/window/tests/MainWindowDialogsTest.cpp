@@ -1,0 +1,174 @@
+// The main window's secondary dialogs: the DPI pop-up, the save notice, the wait spinner and the profile list.
+#include "app/window/tests/FrameWindowFixture.h"
+
+#include "app/dialogs/ProfileDlg.h"
+#include "app/dialogs/SaveWaitDlg.h"
+#include "app/dialogs/WaitDlg.h"
+#include "platform/base/Event.h"
+#include "platform/base/KernelObject.h"
+#include "ui/core/MWindow.h"
+
+#include <functional>
+#include <memory>
+
+namespace windowtest {
+namespace {
+
+    // A hidden window whose message runs a step inside whichever modal loop takes it next.
+    class StepWindow : public DUI::MWindow {
+    public:
+        StepWindow() { Create(nullptr, L"step", WS_POPUP, 0, CRect(0, 0, 1, 1)); }
+        ~StepWindow() override { DestroyWindow(); }
+        void Queue(std::function<void()> step)
+        {
+            m_step = std::move(step);
+            PostMessageW(WM_APP, 0, 0);
+        }
+        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_APP && m_step) {
+                auto step = std::move(m_step);
+                step();
+                return 0;
+            }
+            return MWindow::OnWindowMessage(message, wParam, lParam);
+        }
+
+    private:
+        std::function<void()> m_step;
+    };
+
+    class MainWindowDialogsTest : public FrameWindowTest {
+    protected:
+        void SetUp() override
+        {
+            FrameWindowTest::SetUp();
+            step = std::make_unique<StepWindow>();
+        }
+        void TearDown() override
+        {
+            step.reset();
+            FrameWindowTest::TearDown();
+        }
+        static platform::HeadlessDisplay& Screen()
+        {
+            return dynamic_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
+        }
+        void Click(HWND window, CPoint client)
+        {
+            POINT point = client;
+            ClientToScreen(window, &point);
+            Screen().MoveMouse(point);
+            Screen().Click(platform::MouseButton::Left, point);
+        }
+
+        std::unique_ptr<StepWindow> step;
+    };
+
+    TEST_F(MainWindowDialogsTest, TheDpiPopUpLivesHiddenAsLongAsTheWindow)
+    {
+        OpenFrame();
+        ASSERT_NE(m_dialog->m_dpi_msg_dlg, nullptr);
+        HWND popup = m_dialog->m_dpi_msg_dlg->GetSafeHwnd();
+        ASSERT_TRUE(IsWindow(popup));
+        EXPECT_FALSE(IsWindowVisible(popup));
+        EXPECT_EQ(GetWindow(popup, GW_OWNER), Window());
+        EXPECT_TRUE(Screen().IsNotification(popup));
+        m_dialog->DestroyWindow();
+        EXPECT_FALSE(IsWindow(popup));
+        EXPECT_EQ(m_dialog->m_dpi_msg_dlg, nullptr);
+    }
+
+    TEST_F(MainWindowDialogsTest, SaveNoticesShowOnlyWhileTheOptionIsOn)
+    {
+        OpenFrame();
+        m_dialog->m_show_save_wait = 0;
+        m_dialog->ShowSaveWait();
+        EXPECT_EQ(m_dialog->m_save_wait_dlg, nullptr);
+
+        m_dialog->m_show_save_wait = 1;
+        bool shownModally = false;
+        step->Queue([&] {
+            HWND notice = FindWindowW(nullptr, SaveWaitDlg::kWindowName);
+            shownModally = notice && GetWindow(notice, GW_OWNER) == Window() && !IsWindowEnabled(Window());
+            Screen().AdvanceClock(SaveWaitDlg::kOpenMs);
+        });
+        m_dialog->ShowSaveWait();
+        EXPECT_TRUE(shownModally);
+        ASSERT_NE(m_dialog->m_save_wait_dlg, nullptr);
+        EXPECT_EQ(m_dialog->m_save_wait_dlg->GetSafeHwnd(), nullptr) << "closed by itself";
+        EXPECT_TRUE(IsWindowEnabled(Window()));
+    }
+
+    TEST_F(MainWindowDialogsTest, TheWaitSpinnerHoldsTheWindowUntilTheWorkerHasEndedItsTask)
+    {
+        OpenFrame();
+        ASSERT_TRUE(RunQueuedTasks());
+        // The worker stays in the first pause of a device arrival until the spinner has been seen.
+        HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_dialog->SetTaskPause([release](DWORD) { return WaitForSingleObject(release, INFINITE) == WAIT_OBJECT_0; });
+        m_dialog->QueueTask(TaskCode::DeviceArrived);
+        HWND spinner = nullptr;
+        bool windowDisabled = false;
+        step->Queue([&] {
+            spinner = FindWindowW(nullptr, WaitDlg::kWindowName);
+            windowDisabled = !IsWindowEnabled(Window());
+            SetEvent(release);
+        });
+        m_dialog->WaitForTask(TaskCode::ReadAgain);
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_TRUE(windowDisabled);
+        EXPECT_FALSE(IsWindow(spinner)) << "closed from the worker at the end of its task";
+        EXPECT_TRUE(IsWindowEnabled(Window()));
+
+        // A task that ends at once ends the wait all the same.
+        m_dialog->WaitForTask(TaskCode::WriteProfile);
+        EXPECT_EQ(FindWindowW(nullptr, WaitDlg::kWindowName), nullptr);
+        ASSERT_TRUE(WaitForStepEnd());
+        m_dialog->SetTaskPause([](DWORD) { return true; });
+        CloseHandle(release);
+    }
+
+    TEST_F(MainWindowDialogsTest, TheProfileButtonWithoutAMouseOnlySaysSo)
+    {
+        OpenFrame();
+        ASSERT_TRUE(RunQueuedTasks());
+        bool boxShown = false;
+        bool listShown = true;
+        step->Queue([&] {
+            HWND box = FindWindowW(nullptr, L"MessageBox");
+            boxShown = box != nullptr;
+            listShown = FindWindowW(nullptr, ProfileDlg::kWindowName) != nullptr;
+            if (box)
+                PostMessageW(box, WM_CLOSE, IDOK, 0);
+        });
+        EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 0);
+        EXPECT_TRUE(boxShown);
+        EXPECT_FALSE(listShown);
+    }
+
+    TEST_F(MainWindowDialogsTest, TheProfileButtonOpensTheListAboveItAndAChoiceBecomesCurrent)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
+        CRect listRect;
+        step->Queue([&] {
+            HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
+            ASSERT_NE(list, nullptr);
+            RECT bounds {};
+            GetWindowRect(list, &bounds);
+            listRect = bounds;
+            UpdateWindow(list);
+            Click(list, CPoint(75, 10 + 36 + 18));
+        });
+        EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+        EXPECT_EQ(listRect, CRect(1230, 540, 1380, 745)) << "as wide as the button, ending 5 pixels above it";
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_profile == 2; }));
+        EXPECT_EQ(m_database.GetActiveProfile(), 2);
+        EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 2"));
+    }
+
+}
+}
