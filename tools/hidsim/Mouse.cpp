@@ -23,8 +23,9 @@ namespace {
         { 0x05, "lighting" },
         { 0x06, "sensor" },
         { 0x07, "sleep" },
-        { 0x09, "keys" },
     };
+    constexpr std::uint8_t kKeyMacroCommand = 0x08;
+    constexpr std::uint8_t kKeyFunctionsCommand = 0x09;
     constexpr std::uint8_t kReadOffset = 0x10;
     constexpr size_t kPayloadLength = 27;
     constexpr int kMaxBattery = 100;
@@ -53,6 +54,11 @@ Mouse::Mouse(MouseInfo info)
             return answer;
         };
     }
+    m_handlers[kKeyFunctionsCommand] = [this](const Bytes& report, std::uint8_t) {
+        return Reply(kKeyFunctionsCommand, m_keys.TakeKeyTable(report));
+    };
+    m_handlers[kKeyMacroCommand]
+        = [this](const Bytes& report, std::uint8_t) { return Reply(kKeyMacroCommand, m_keys.TakeMacroChunk(report)); };
     m_handlers[kFirmwareVersionCommand] = [this](const Bytes&, std::uint8_t) {
         Bytes answer = Reply(kFirmwareVersionCommand, ReplyStatus::Accepted);
         answer[kDataFirst] = m_info.firmwareMajor;
@@ -152,6 +158,12 @@ void Mouse::SetSetting(std::uint8_t writeCommand, Bytes payload)
     auto guard = Bus::Instance().Guard();
     payload.resize(kPayloadLength);
     m_settings[writeCommand] = std::move(payload);
+}
+
+MouseKeys Mouse::Keys() const
+{
+    auto guard = Bus::Instance().Guard();
+    return m_keys;
 }
 
 std::vector<Bytes> Mouse::Accepted() const
