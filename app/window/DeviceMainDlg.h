@@ -12,6 +12,7 @@
 #include "app/device/protocol/NotificationReader.h"
 #include "app/device/worker/CThreadBasic.h"
 #include "app/device/worker/TaskQueue.h"
+#include "app/keycapture/RawKeyTranslator.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/window/DeviceMainDef.h"
 #include "platform/shell/Dbt.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct DeviceRecord;
@@ -206,4 +208,37 @@ private:
     void ShowDeviceView(int connection);
     DUI::MControl* FindControl(UINT id);
     void ShowControl(UINT id, int visible);
+
+    // Key capture through raw keyboard input (DeviceMainDlgKeyCapture): a capture runs while the key
+    // translator exists, which keeps the window registered for the keyboard.
+public:
+    static constexpr int kCaptureKeyCombination = 10;
+    static constexpr int kCaptureEventKey = 12;
+
+    // Starts a capture of the given mode with nothing captured yet; ends the one before.
+    void StartKeyCapture(int mode);
+    void EndKeyCapture();
+    int OnRawInput(HRAWINPUT input);
+
+    std::unique_ptr<RawKeyTranslator> m_key_translator;
+    int m_capture_mode = 0;
+    int m_capture_vk = 0;
+    CString m_capture_text;
+
+    // The key functions and macro commands (DeviceMainDlgKeys), on the worker.
+    // The key page marks the key whose new macro the next key write sends first.
+    void MarkMacroKeyPending(int keyCode);
+    void WriteKeys();
+    // Sends one macro for a button: false when the macro is refused or a report was not acknowledged.
+    bool SendKeyMacro(int keyCode, int macroId);
+
+    std::atomic<int> m_current_key { 0 };
+    std::atomic<int> m_macro_key_pending { 0 };
+    std::atomic<int> m_macro_key_code { -1 };
+
+private:
+    void WriteProfile();
+    void SendKeyReport();
+    // A message box over the window, shown from the worker through the hand-over.
+    void TellUser(int textId);
 };

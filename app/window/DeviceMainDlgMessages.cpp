@@ -54,6 +54,8 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_PROFILEACTION:
         return OnProfileAction(wParam, lParam);
+    case WM_INPUT:
+        return OnRawInput(reinterpret_cast<HRAWINPUT>(lParam));
     case WM_TRAYNOTIFY:
         return OnTrayNotify(lParam);
     case WM_APPEXIT:
