@@ -150,6 +150,21 @@ TEST_F(RawKeyTranslatorTest, ALetterIsNamedByTheActiveLayout)
     EXPECT_EQ(Text(m_events[0].name), "A") << "whose cap shows A on a French keyboard";
 }
 
+TEST_F(RawKeyTranslatorTest, TheYenKeyGetsTheProgramsOwnCodeAndOthersWithoutACodeNoName)
+{
+    constexpr UINT kYenEvdev = 124;
+    constexpr UINT kRoEvdev = 89;
+    m_translator = std::make_unique<RawKeyTranslator>(m_window);
+    m_display->KeyWithoutCode(kYenEvdev, true);
+    m_display->KeyWithoutCode(kRoEvdev, true);
+    Pump();
+    ASSERT_EQ(m_events.size(), 2u);
+    EXPECT_EQ(m_events[0].vk, 137);
+    EXPECT_EQ(Text(m_events[0].name), "\xEF\xBF\xA5") << "U+FFE5";
+    EXPECT_EQ(m_events[1].vk, 255);
+    EXPECT_EQ(Text(m_events[1].name), "") << "a key without a name, which the callers ignore";
+}
+
 TEST_F(RawKeyTranslatorTest, AnInputThatIsNotThereLeavesTheEventAsItWas)
 {
     RawKeyTranslator translator(m_window);

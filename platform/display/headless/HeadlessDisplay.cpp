@@ -306,6 +306,19 @@ void HeadlessDisplay::Key(UINT virtualKey, bool extended, bool down)
     sink->OnKey(virtualKey, 0, extended, down);
 }
 
+void HeadlessDisplay::KeyWithoutCode(UINT evdev, bool down)
+{
+    const KeyboardKey* key = FindKeyByEvdev(evdev);
+    DisplaySink* sink = Sink();
+    bool raw;
+    {
+        std::lock_guard guard(m_mutex);
+        raw = m_rawKeyboard;
+    }
+    if (sink && raw && key && key->virtualKey == NoVirtualKey)
+        sink->OnRawKey(*key, false, down);
+}
+
 void HeadlessDisplay::PressKey(UINT virtualKey)
 {
     KeyDown(virtualKey);

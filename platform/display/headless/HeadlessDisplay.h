@@ -72,6 +72,8 @@ public:
     void KeyDown(UINT virtualKey, bool extended = false);
     void KeyUp(UINT virtualKey, bool extended = false);
     void PressKey(UINT virtualKey);
+    // A key that has no virtual-key code (the yen key, for one), by its evdev code: only raw input sees it.
+    void KeyWithoutCode(UINT evdev, bool down);
     // What a window manager would do to a top-level window.
     void RequestClose(HWND window);
     void MoveByUser(HWND window, POINT screenTopLeft);

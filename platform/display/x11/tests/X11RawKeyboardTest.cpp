@@ -91,6 +91,15 @@ TEST_F(X11RawKeyboardTest, KeysReachTheRegisteredWindowOnlyWhileOurWindowHasTheF
             EXPECT_EQ(key.virtualKey, cases[i].down.virtualKey);
         }
     }
+    // A key that has no virtual-key code (the yen key) arrives raw all the same.
+    raw_.clear();
+    const unsigned yenKeycode = 124 + 8;
+    XTestFakeKeyEvent(probe_, yenKeycode, True, CurrentTime);
+    XTestFakeKeyEvent(probe_, yenKeycode, False, CurrentTime);
+    XSync(probe_, False);
+    ASSERT_TRUE(PumpUntil([&] { return raw_.size() >= 2; }));
+    EXPECT_EQ(raw_[0].makeCode, 0x7D);
+    EXPECT_EQ(raw_[0].virtualKey, 255);
     wchar_t name[16] {};
     EXPECT_EQ(GetKeyNameTextW(0x1E << 16, name, 16), 1);
     EXPECT_EQ(std::wstring(name), L"A") << "named from the server's keyboard layout";
