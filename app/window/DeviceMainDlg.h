@@ -226,8 +226,12 @@ public:
     CString m_capture_text;
 
     // The key functions and macro commands (DeviceMainDlgKeys), on the worker.
+    // The worker's notice to the user: wParam the text id of a macro that was not sent.
+    static constexpr UINT WM_WORKERNOTICE = 1712;
     // The key page marks the key whose new macro the next key write sends first.
     void MarkMacroKeyPending(int keyCode);
+    // Shows the message box of a worker's notice; other text ids are ignored.
+    int OnWorkerNotice(WPARAM textId);
     void WriteKeys();
     // Sends one macro for a button: false when the macro is refused or a report was not acknowledged.
     bool SendKeyMacro(int keyCode, int macroId);
@@ -239,6 +243,6 @@ public:
 private:
     void WriteProfile();
     void SendKeyReport();
-    // A message box over the window, shown from the worker through the hand-over.
+    // Has the window show a message box; the worker goes on without waiting for the user.
     void TellUser(int textId);
 };

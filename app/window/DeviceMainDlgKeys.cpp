@@ -91,13 +91,22 @@ void DeviceMainDlg::SendKeyReport()
 
 void DeviceMainDlg::TellUser(int textId)
 {
-    CString text = GetLanguageString(L"LAN", textId);
+    // Not a modal box inside a hand-over: the worker would wait for the user, and an exit chosen meanwhile
+    // would wait for the worker.
+    PostMessageW(WM_WORKERNOTICE, static_cast<WPARAM>(textId), 0);
+}
+
+int DeviceMainDlg::OnWorkerNotice(WPARAM textId)
+{
+    if (textId != kMacroNotSentId && textId != kMacroTooLongId && textId != kMacroEventUnusableId)
+        return 0;
+    CString text = GetLanguageString(L"LAN", static_cast<int>(textId));
     if (textId == kMacroTooLongId) {
         // The text ends where the limit follows; a language file never formats it.
         CString limited;
         limited.Format(L"%s %d", text.GetString(), kMaxMacroEntries);
         text = limited;
     }
-    const CString caption = GetLanguageString(L"LAN", kMacrosCaptionId);
-    OnUiThread([this, &text, &caption] { ShowMessageBox(GetSafeHwnd(), text, caption, kNoticeBox); });
+    ShowMessageBox(GetSafeHwnd(), text, GetLanguageString(L"LAN", kMacrosCaptionId), kNoticeBox);
+    return 1;
 }

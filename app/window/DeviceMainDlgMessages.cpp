@@ -56,6 +56,8 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
         return OnProfileAction(wParam, lParam);
     case WM_INPUT:
         return OnRawInput(reinterpret_cast<HRAWINPUT>(lParam));
+    case WM_WORKERNOTICE:
+        return OnWorkerNotice(wParam);
     case WM_TRAYNOTIFY:
         return OnTrayNotify(lParam);
     case WM_APPEXIT:

@@ -5,6 +5,7 @@
 #include "ui/core/MWindow.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace windowtest {
@@ -37,11 +38,15 @@ namespace {
             if (auto* text
                 = dialog ? static_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId)) : nullptr)
                 texts.push_back(text->GetTitle());
+            if (whileShown)
+                whileShown();
             ::PostMessageW(box, WM_CLOSE, 1, 0);
             return 0;
         }
 
         std::vector<CString> texts;
+        // Runs inside the box's modal loop, before it closes.
+        std::function<void()> whileShown;
 
     private:
         void Watch()
@@ -211,7 +216,7 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09 }));
 
-        ASSERT_EQ(watcher.texts.size(), 2u);
+        ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 2; })) << "the window shows the worker's notices";
         EXPECT_EQ(watcher.texts[0], GetLanguageString(L"LAN", 413) + L" 101");
         EXPECT_EQ(watcher.texts[1], GetLanguageString(L"LAN", 414));
     }
@@ -226,6 +231,11 @@ namespace {
             if (data.size() > 3 && data[1] == 0x08 && data[3] == 0x03)
                 m_mouse->SetFaults({ .failWrites = 1 });
         });
+        bool workerWentOn = false;
+        watcher.whileShown = [&] {
+            m_dialog->QueueTask(TaskCode::NoAction16);
+            workerWentOn = RunQueuedTasks();
+        };
         m_dialog->MarkMacroKeyPending(2);
         m_dialog->QueueTask(TaskCode::WriteKeys);
         ASSERT_TRUE(RunQueuedTasks());
@@ -240,8 +250,11 @@ namespace {
         EXPECT_EQ(NewCommands().back(), 0x09) << "and then the key table";
         EXPECT_FALSE(Keys().Macro(2)) << "the mouse drops a macro with a chunk missing";
         EXPECT_TRUE(LogContains("0x08: macro of a key"));
-        ASSERT_EQ(watcher.texts.size(), 1u);
+        ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 1; }));
         EXPECT_EQ(watcher.texts[0], GetLanguageString(L"LAN", 412));
+        EXPECT_TRUE(workerWentOn) << "the worker does not wait for the user to answer";
+        EXPECT_EQ(SendMessageW(m_dialog->GetSafeHwnd(), DeviceMainDlg::WM_WORKERNOTICE, 17, 0), 0)
+            << "another process posting the notice names no other text";
     }
 
     TEST_F(KeyWriteTest, TheKeyReportCarriesTheSelectedKey)
