@@ -2,7 +2,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/base/Time.h"
-#include "platform/display/headless/KeyCaps.h"
+#include "platform/display/KeyCaps.h"
 #include "platform/window/KeyboardKeys.h"
 
 #include <xkbcommon/xkbcommon.h>

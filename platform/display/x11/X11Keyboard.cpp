@@ -1,7 +1,7 @@
 #include "platform/display/x11/X11Keyboard.h"
 
 #include "platform/display/headless/HeadlessDisplay.h"
-#include "platform/display/headless/KeyCaps.h"
+#include "platform/display/KeyCaps.h"
 #include "platform/window/Messages.h"
 
 #include <X11/XKBlib.h>

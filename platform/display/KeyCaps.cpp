@@ -1,4 +1,4 @@
-#include "platform/display/headless/KeyCaps.h"
+#include "platform/display/KeyCaps.h"
 
 #include <xkbcommon/xkbcommon.h>
 
