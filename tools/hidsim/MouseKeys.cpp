@@ -3,6 +3,7 @@
 #include "tools/hidsim/Mouse.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace hidsim {
 
@@ -12,6 +13,20 @@ namespace {
     constexpr size_t kPayloadFirst = 4;
     constexpr size_t kPayloadLength = 27;
     constexpr size_t kMacroEntryBytes = 4;
+    // 15 chunks of 27 bytes at most, the button byte first.
+    constexpr size_t kLongestMacro = 15 * kPayloadLength - 1;
+    constexpr int kLastButton = 254;
+    constexpr const char* kTableState = "table";
+    constexpr const char* kMacroState = "macro.";
+
+    std::optional<int> ButtonNumber(std::string_view text)
+    {
+        int button = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), button);
+        if (error != std::errc() || end != text.data() + text.size() || button < 0 || button > kLastButton)
+            return std::nullopt;
+        return button;
+    }
 
     constexpr MouseKeys::Entry kFactoryTable[] = {
         { 0x10, 0x01, 0x00 },
@@ -61,6 +76,29 @@ ReplyStatus MouseKeys::TakeMacroChunk(const Bytes& report)
         return ReplyStatus::BadChunk;
     m_macros[macro[0] - 1] = Bytes(macro.begin() + 1, macro.end());
     return ReplyStatus::Accepted;
+}
+
+void MouseKeys::SaveState(const std::string& prefix, StateMap& state) const
+{
+    state[prefix + kTableState] = ToHex(Bytes(m_table.begin(), m_table.end()));
+    for (const auto& [button, entries] : m_macros)
+        state[prefix + kMacroState + std::to_string(button)] = ToHex(entries);
+}
+
+void MouseKeys::LoadState(const std::string& prefix, const StateMap& state)
+{
+    if (auto found = state.find(prefix + kTableState); found != state.end()) {
+        std::optional<Bytes> table = FromHex(found->second);
+        if (table && table->size() == m_table.size())
+            std::copy(table->begin(), table->end(), m_table.begin());
+    }
+    const std::string macros = prefix + kMacroState;
+    for (auto line = state.lower_bound(macros); line != state.end() && line->first.starts_with(macros); ++line) {
+        std::optional<int> button = ButtonNumber(std::string_view(line->first).substr(macros.size()));
+        std::optional<Bytes> entries = FromHex(line->second);
+        if (button && entries && entries->size() % kMacroEntryBytes == 0 && entries->size() <= kLongestMacro)
+            m_macros[*button] = std::move(*entries);
+    }
 }
 
 void MouseKeys::DropAssembly()

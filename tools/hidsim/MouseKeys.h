@@ -1,11 +1,13 @@
 #pragma once
 
 #include "tools/hidsim/Bytes.h"
+#include "tools/hidsim/control/StateText.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace hidsim {
 
@@ -29,6 +31,11 @@ public:
     // order or of another count drops the macro being assembled, and a complete one replaces the
     // button's macro.
     ReplyStatus TakeMacroChunk(const Bytes& report);
+
+    // The table and the macros as state lines under the prefix: "table" and "macro.<button>". LoadState
+    // takes back the lines that are well formed and leaves the rest as it is.
+    void SaveState(const std::string& prefix, StateMap& state) const;
+    void LoadState(const std::string& prefix, const StateMap& state);
 
     Entry KeyEntry(int button) const;
     // The entries (four bytes each) of the button's macro; none before one arrived.

@@ -111,5 +111,41 @@ namespace {
         EXPECT_EQ(mouse.Keys().Macro(3)->size(), 80u);
     }
 
+    TEST_F(MouseKeysTest, TheTableAndTheMacrosAreKeptInTheState)
+    {
+        Mouse mouse;
+        Bytes table(27, 0);
+        table[0] = 0x70;
+        table[1] = 0x02;
+        Status(mouse, Report(0x09, 1, 0x0F, table));
+        const Bytes macro = MacroPayload(3, 9);
+        for (const Bytes& chunk : Chunks(macro))
+            Status(mouse, chunk);
+        StateMap state;
+        mouse.SaveState("wired.", state);
+        EXPECT_EQ(state["wired.keys.table"], ToHex(table));
+        EXPECT_EQ(state["wired.keys.macro.3"], ToHex(Bytes(macro.begin() + 1, macro.end())));
+
+        Mouse restored;
+        restored.LoadState("wired.", state);
+        EXPECT_EQ(restored.Keys().KeyEntry(0), (MouseKeys::Entry { 0x70, 0x02, 0x00 }));
+        ASSERT_TRUE(restored.Keys().Macro(3));
+        EXPECT_EQ(*restored.Keys().Macro(3), *mouse.Keys().Macro(3));
+
+        const StateMap damaged = {
+            { "wired.keys.table", "7002" },
+            { "wired.keys.macro.x", "30010004" },
+            { "wired.keys.macro.2", "300100" },
+            { "wired.keys.macro.300", "30010004" },
+            { "wired.keys.macro.4", "zz010004" },
+            { "wired.keys.macro.5", std::string(8 * 102, '0') },
+        };
+        Mouse untouched;
+        untouched.LoadState("wired.", damaged);
+        EXPECT_EQ(untouched.Keys().KeyEntry(0), (MouseKeys::Entry { 0x10, 0x01, 0x00 })) << "the factory table stays";
+        for (int button : { 2, 4, 5 })
+            EXPECT_FALSE(untouched.Keys().Macro(button)) << button;
+    }
+
 }
 }
