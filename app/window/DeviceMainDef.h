@@ -61,4 +61,8 @@ struct DeviceMainDef {
     DUI::MControlFont* m_fw_update_button = nullptr; // 245
     DUI::MControlFont* m_app_update_button = nullptr; // 246
     DUI::MControlFont* m_settings_reset_button = nullptr; // 247
+
+    // The key edits that a key capture fills: the key page's capture edit and the macro page's event key.
+    DUI::MControlFont* m_capture_edit = nullptr; // 90
+    DUI::MControlFont* m_event_key_edit = nullptr; // 184
 };

@@ -16,6 +16,7 @@
 #include "app/dialogs/ProfileAction.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/dialogs/TaskWait.h"
+#include "app/keycapture/RawKeyTranslator.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/window/DeviceMainDef.h"
 #include "app/window/HomePageView.h"
@@ -232,4 +233,41 @@ private:
     void ShowTrayMenu();
     DUI::MControl* FindControl(UINT id);
     void ShowControl(UINT id, int visible);
+
+    // Key capture through raw keyboard input (DeviceMainDlgKeyCapture): a capture runs while the key
+    // translator exists, which keeps the window registered for the keyboard.
+public:
+    static constexpr int kCaptureKeyCombination = 10;
+    static constexpr int kCaptureEventKey = 12;
+
+    // Starts a capture of the given mode with nothing captured yet; ends the one before.
+    void StartKeyCapture(int mode);
+    void EndKeyCapture();
+    int OnRawInput(HRAWINPUT input);
+
+    std::unique_ptr<RawKeyTranslator> m_key_translator;
+    int m_capture_mode = 0;
+    int m_capture_vk = 0;
+    CString m_capture_text;
+
+    // The key functions and macro commands (DeviceMainDlgKeys), on the worker.
+    // The worker's notice to the user: wParam the text id of a macro that was not sent.
+    static constexpr UINT WM_WORKERNOTICE = 1713;
+    // The key page marks the key whose new macro the next key write sends first.
+    void MarkMacroKeyPending(int keyCode);
+    // Shows the message box of a worker's notice; other text ids are ignored.
+    int OnWorkerNotice(WPARAM textId);
+    void WriteKeys();
+    // Sends one macro for a button: false when the macro is refused or a report was not acknowledged.
+    bool SendKeyMacro(int keyCode, int macroId);
+
+    std::atomic<int> m_current_key { 0 };
+    std::atomic<int> m_macro_key_pending { 0 };
+    std::atomic<int> m_macro_key_code { -1 };
+
+private:
+    void WriteProfile();
+    void SendKeyReport();
+    // Has the window show a message box; the worker goes on without waiting for the user.
+    void TellUser(int textId);
 };

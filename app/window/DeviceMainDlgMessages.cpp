@@ -49,6 +49,10 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_PROFILEACTION:
         return OnProfileAction(wParam, lParam);
+    case WM_INPUT:
+        return OnRawInput(reinterpret_cast<HRAWINPUT>(lParam));
+    case WM_WORKERNOTICE:
+        return OnWorkerNotice(wParam);
     case WM_TRAYNOTIFY:
         return OnTrayNotify(lParam);
     case WM_USERNOTICE:

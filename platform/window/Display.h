@@ -63,6 +63,8 @@ enum class MouseButton { Left, Right, Middle };
 // How the window manager shows a top-level window.
 enum class NativeWindowState { Normal, Maximized, Minimized };
 
+struct KeyboardKey; // platform/window/KeyboardKeys.h
+
 // What a display reports to the core. Screen coordinates throughout.
 class DisplaySink {
 public:
@@ -72,6 +74,9 @@ public:
     virtual void OnMouseWheel(int delta, POINT screen) = 0;
     // virtualKey is a VK_ code; scanCode and extended as in a key message's lParam.
     virtual void OnKey(UINT virtualKey, UINT scanCode, bool extended, bool down) = 0;
+    // A key went down or up, while the display reports raw transitions (Display::SetRawKeyboard);
+    // reported before the OnKey of the same transition, if any. numLock: Num Lock was on.
+    virtual void OnRawKey(const KeyboardKey& key, bool numLock, bool down) = 0;
     // The display's clock moved (a virtual clock was advanced); due timers and hovers are rechecked.
     virtual void OnClockAdvanced() = 0;
     // The user asked to close a native window (window manager close button).
@@ -144,6 +149,12 @@ public:
     // The character(s) a key produces with the given keyboard state, as ToUnicode documents:
     // the number of characters written, 0 for none.
     virtual int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) = 0;
+    // Starts or stops reporting every key transition through DisplaySink::OnRawKey, also those the
+    // core's key events would not show; false when the display cannot.
+    virtual bool SetRawKeyboard(bool) { return false; }
+    // The character on the cap of a key in the active keyboard layout, in upper case, as a keyboard
+    // shows it; empty for a key without one.
+    virtual std::wstring KeyCapText(const KeyboardKey&) { return {}; }
 
     // Clipboard text, shared with the display's other applications. Setting makes this process
     // the text's owner, clearing leaves the clipboard empty for everyone; reading may wait briefly

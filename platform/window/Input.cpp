@@ -203,36 +203,20 @@ namespace {
         {
             auto& manager = WindowManager::Get();
             auto lock = LockManager();
-            UINT generic, sided;
-            NormaliseKey(virtualKey & 0xFF, &generic, &sided);
             BYTE* keys = manager.asyncKeys;
+            UINT generic = GenericKey(virtualKey);
             bool wasDown = keys[generic] & 0x80;
             bool altBefore = keys[VK_MENU] & 0x80;
-            SetKey(keys, sided, down);
-            if (sided != generic) {
-                bool anyDown = down;
-                if (generic == VK_SHIFT)
-                    anyDown = (keys[VK_LSHIFT] | keys[VK_RSHIFT]) & 0x80;
-                else if (generic == VK_CONTROL)
-                    anyDown = (keys[VK_LCONTROL] | keys[VK_RCONTROL]) & 0x80;
-                else if (generic == VK_MENU)
-                    anyDown = (keys[VK_LMENU] | keys[VK_RMENU]) & 0x80;
-                SetKey(keys, generic, anyDown);
-            }
+            UpdateKeyState(keys, virtualKey, down);
             Window* foreground = manager.Find(manager.foreground);
             if (!foreground)
                 return;
-            bool alt = keys[VK_MENU] & 0x80;
-            bool control = keys[VK_CONTROL] & 0x80;
-            bool altContext = (generic == VK_MENU && !down) ? altBefore : alt;
-            bool system = (altContext && !control) || generic == VK_F10;
-            UINT message = down ? WM_KEYDOWN : WM_KEYUP;
-            if (system)
-                message += WM_SYSKEYDOWN - WM_KEYDOWN;
+            bool altContext = (generic == VK_MENU && !down) ? altBefore : (keys[VK_MENU] & 0x80);
+            UINT message = KeyMessage(keys, generic, down, altContext);
             DWORD high = scanCode & 0xFF;
             if (extended)
                 high |= KF_EXTENDED;
-            if (altContext && system)
+            if (altContext && (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP))
                 high |= KF_ALTDOWN;
             if (down ? wasDown : true)
                 high |= KF_REPEAT;
@@ -248,6 +232,8 @@ namespace {
             Enqueue(manager, foreground->thread, input);
         }
 
+        void OnRawKey(const KeyboardKey& key, bool numLock, bool down) override { QueueRawKey(key, numLock, down); }
+
         void OnClockAdvanced() override { WindowManager::Get().WakeAll(); }
 
         void OnCloseRequest(HWND window) override { Post(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
@@ -259,7 +245,11 @@ namespace {
 
         void OnActivateRequest(HWND window) override { SetForegroundWindow(window); }
 
-        void OnActivationLost() override { RequestDeactivation(); }
+        void OnActivationLost() override
+        {
+            ForgetRawKeyState();
+            RequestDeactivation();
+        }
     };
 
     bool IsButtonDown(UINT message)
@@ -387,6 +377,37 @@ namespace {
 
 std::unique_ptr<DisplaySink> CreateInputSink() { return std::make_unique<InputSink>(); }
 
+UINT GenericKey(UINT virtualKey)
+{
+    UINT generic, sided;
+    NormaliseKey(virtualKey & 0xFF, &generic, &sided);
+    return generic;
+}
+
+void UpdateKeyState(BYTE* keys, UINT virtualKey, bool down)
+{
+    UINT generic, sided;
+    NormaliseKey(virtualKey & 0xFF, &generic, &sided);
+    SetKey(keys, sided, down);
+    if (sided == generic)
+        return;
+    bool anyDown = down;
+    if (generic == VK_SHIFT)
+        anyDown = (keys[VK_LSHIFT] | keys[VK_RSHIFT]) & 0x80;
+    else if (generic == VK_CONTROL)
+        anyDown = (keys[VK_LCONTROL] | keys[VK_RCONTROL]) & 0x80;
+    else if (generic == VK_MENU)
+        anyDown = (keys[VK_LMENU] | keys[VK_RMENU]) & 0x80;
+    SetKey(keys, generic, anyDown);
+}
+
+UINT KeyMessage(const BYTE* keys, UINT genericKey, bool down, bool altHeld)
+{
+    bool system = (altHeld && !(keys[VK_CONTROL] & 0x80)) || genericKey == VK_F10;
+    UINT message = down ? WM_KEYDOWN : WM_KEYUP;
+    return system ? message + WM_SYSKEYDOWN - WM_KEYDOWN : message;
+}
+
 void InjectMouseMove(POINT screen) { QueueMouse(WM_MOUSEMOVE, screen, 0); }
 
 bool TakeInput(ThreadQueue& queue, MSG* out, const MessageFilter& filter, bool remove)
@@ -462,6 +483,8 @@ void ForgetInputState(HWND handle)
         manager.mouseWindow = nullptr;
     if (manager.tracking.window == handle)
         manager.tracking = {};
+    if (manager.rawKeyboard.target == handle)
+        EndRawKeyboard();
     DestroyWindowCaret(handle);
     Window* window = manager.Find(handle);
     if (!window)
@@ -531,9 +554,12 @@ SHORT GetKeyState(int virtualKey)
 
 SHORT GetAsyncKeyState(int virtualKey)
 {
+    auto& manager = WindowManager::Get();
     auto lock = LockManager();
-    BYTE state = WindowManager::Get().asyncKeys[virtualKey & 0xFF];
-    return static_cast<SHORT>((state & 0x80) ? 0x8000 : 0);
+    // While raw input is registered its transitions are the keyboard as it is now: the key messages
+    // of the same transitions may still be on their way.
+    const BYTE* keys = manager.rawKeyboard.registered ? manager.rawKeyboard.keys : manager.asyncKeys;
+    return static_cast<SHORT>((keys[virtualKey & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetKeyboardState(BYTE* state)

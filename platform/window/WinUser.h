@@ -7,7 +7,9 @@
 #include "platform/base/WinTypes.h"
 #include "platform/module/Resource.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/KeyboardLayout.h"
 #include "platform/window/Messages.h"
+#include "platform/window/RawInput.h"
 
 // Error codes of the window manager
 constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;

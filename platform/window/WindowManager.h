@@ -3,6 +3,7 @@
 // Internal state of the window core, shared by its topic files. Not for callers of the layer.
 #include "platform/window/Display.h"
 #include "platform/window/MessageQueue.h"
+#include "platform/window/RawKeyboardState.h"
 #include "platform/window/WinUser.h"
 
 #include <functional>
@@ -113,6 +114,7 @@ public:
     int cursorCount = 0;
     RECT cursorClip {};
     bool cursorClipped = false;
+    RawKeyboardState rawKeyboard;
 
     struct Tracking {
         HWND window = nullptr;
@@ -171,6 +173,19 @@ void ForgetInputState(HWND window);
 
 // The sink that turns display events into queued input.
 std::unique_ptr<DisplaySink> CreateInputSink();
+
+// Key state: VK_SHIFT for either shift key (and so on); a transition recorded with its generic key;
+// the message a transition gives with the keys as they are after it.
+UINT GenericKey(UINT virtualKey);
+void UpdateKeyState(BYTE* keys, UINT virtualKey, bool down);
+UINT KeyMessage(const BYTE* keys, UINT genericKey, bool down, bool altHeld);
+
+// Raw keyboard input, under the lock: posts WM_INPUT for a transition to the registered window while
+// a window of this process has the focus; forgets the keys the raw transitions left down; ends the
+// registration (the display stops reporting).
+void QueueRawKey(const KeyboardKey& key, bool numLock, bool down);
+void ForgetRawKeyState();
+void EndRawKeyboard();
 void RegisterBuiltinClasses(WindowManager& manager);
 void DiscardThreadWindows(DWORD thread);
 

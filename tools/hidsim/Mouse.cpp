@@ -23,8 +23,11 @@ namespace {
         { 0x05, "lighting" },
         { 0x06, "sensor" },
         { 0x07, "sleep" },
-        { 0x09, "keys" },
     };
+    constexpr std::uint8_t kKeyMacroCommand = 0x08;
+    constexpr std::uint8_t kKeyFunctionsCommand = 0x09;
+    // The key table and the macros are kept under this name.
+    constexpr const char* kKeysState = "keys.";
     constexpr std::uint8_t kReadOffset = 0x10;
     constexpr size_t kPayloadLength = 27;
     constexpr int kMaxBattery = 100;
@@ -53,6 +56,18 @@ Mouse::Mouse(MouseInfo info)
             return answer;
         };
     }
+    m_handlers[kKeyFunctionsCommand] = [this](const Bytes& report, std::uint8_t) {
+        const ReplyStatus status = m_keys.TakeKeyTable(report);
+        if (m_changed)
+            m_changed();
+        return Reply(kKeyFunctionsCommand, status);
+    };
+    m_handlers[kKeyMacroCommand] = [this](const Bytes& report, std::uint8_t) {
+        const ReplyStatus status = m_keys.TakeMacroChunk(report);
+        if (m_changed)
+            m_changed();
+        return Reply(kKeyMacroCommand, status);
+    };
     m_handlers[kFirmwareVersionCommand] = [this](const Bytes&, std::uint8_t) {
         Bytes answer = Reply(kFirmwareVersionCommand, ReplyStatus::Accepted);
         answer[kDataFirst] = m_info.firmwareMajor;
@@ -154,6 +169,12 @@ void Mouse::SetSetting(std::uint8_t writeCommand, Bytes payload)
     m_settings[writeCommand] = std::move(payload);
 }
 
+MouseKeys Mouse::Keys() const
+{
+    auto guard = Bus::Instance().Guard();
+    return m_keys;
+}
+
 std::vector<Bytes> Mouse::Accepted() const
 {
     auto guard = Bus::Instance().Guard();
@@ -180,6 +201,7 @@ void Mouse::SaveState(const std::string& prefix, StateMap& state) const
         state[prefix + "setting." + group.name]
             = ToHex(written == m_settings.end() ? FactorySetting(group.writeCommand) : written->second);
     }
+    m_keys.SaveState(prefix + kKeysState, state);
 }
 
 void Mouse::LoadState(const std::string& prefix, const StateMap& state)
@@ -197,6 +219,7 @@ void Mouse::LoadState(const std::string& prefix, const StateMap& state)
         if (payload && payload->size() <= kPayloadLength)
             SetSetting(group.writeCommand, std::move(*payload));
     }
+    m_keys.LoadState(prefix + kKeysState, state);
 }
 
 void Mouse::SetChangeListener(std::function<void()> listener)

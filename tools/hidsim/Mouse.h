@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/hidsim/Bytes.h"
+#include "tools/hidsim/MouseKeys.h"
 #include "tools/hidsim/control/StateText.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ enum class ReplyStatus : std::uint8_t {
     Accepted = 0x00,
     BadChecksum = 0x01,
     UnknownCommand = 0x02,
+    BadChunk = 0x03, // a macro chunk out of order or of another count
 };
 
 // The mouse's side of the vendor command protocol. A command arrives as a 64-byte report (the report id
@@ -59,6 +61,8 @@ public:
     // What a read of the group answers before any write: the mouse's factory settings.
     static Bytes FactorySetting(std::uint8_t writeCommand);
     void SetSetting(std::uint8_t writeCommand, Bytes payload);
+    // The key table and the macros the mouse keeps; the protocol reads neither back.
+    MouseKeys Keys() const;
     // Every command report with a correct checksum, in arrival order.
     std::vector<Bytes> Accepted() const;
     int ChecksumErrors() const;
@@ -79,6 +83,7 @@ private:
     MouseInfo m_info;
     std::map<std::uint8_t, Handler> m_handlers;
     std::map<std::uint8_t, Bytes> m_settings;
+    MouseKeys m_keys;
     std::vector<Bytes> m_accepted;
     int m_checksumErrors = 0;
     std::function<void()> m_changed;

@@ -222,7 +222,7 @@ namespace {
 
     TEST_F(WindowMessageTest, AChosenProfileBecomesActiveAndIsWrittenToTheMouse)
     {
-        PlugWired();
+        auto mouse = PlugWired();
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ClearCapturedLog();
@@ -230,8 +230,10 @@ namespace {
         EXPECT_EQ(m_dialog->m_profile, 3);
         EXPECT_EQ(m_database.GetActiveProfile(), 3);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 3"));
+        const size_t sentBefore = SentCommands(*mouse).size();
         ASSERT_TRUE(RunQueuedTasks());
-        EXPECT_EQ(CountLog("task 5 has no handler"), 1u) << "the whole profile is queued for the mouse";
+        EXPECT_EQ(SentCommands(*mouse).size(), sentBefore + 1);
+        EXPECT_EQ(SentCommands(*mouse).back(), 0x09) << "the whole profile goes to the mouse, its keys first";
         EXPECT_EQ(SendMessageW(Window(), DeviceMainDlg::WM_PROFILEACTION, 9, 2), 1) << "an unknown action";
         EXPECT_EQ(m_dialog->m_profile, 3);
     }

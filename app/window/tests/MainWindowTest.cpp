@@ -153,8 +153,8 @@ namespace {
             if (line.find("has no handler") != std::string::npos)
                 unhandled.push_back(line);
         }
-        EXPECT_EQ(unhandled,
-            (std::vector<std::string> { "task 9 has no handler", "task 6 has no handler", "task 9 has no handler" }));
+        EXPECT_EQ(unhandled, (std::vector<std::string> { "task 9 has no handler", "task 9 has no handler" }));
+        EXPECT_EQ(SentCommands(*mouse).back(), 0x09) << "the keys were written once, between them";
     }
 
     TEST_F(DispatcherTest, RemovalAndArrivalFollowTheBus)

@@ -45,7 +45,7 @@ namespace {
         void SetUp() override
         {
             MainWindowTest::SetUp();
-            PlugWired();
+            m_mouse = PlugWired();
             Open();
             ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
             m_folder = m_home.Path() + "/exchange";
@@ -53,6 +53,7 @@ namespace {
         }
 
         std::string m_folder;
+        std::shared_ptr<hidsim::WiredMouse> m_mouse;
     };
 
     TEST_F(ProfileFileTest, ExportThenImportRestoresEveryRowAndQueuesTheProfileWrite)
@@ -104,7 +105,8 @@ namespace {
         EXPECT_EQ(ProfileRows(m_database, 1), exported);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Office"));
         ASSERT_TRUE(RunQueuedTasks());
-        EXPECT_TRUE(LogContains("task 5 has no handler")) << "the whole profile is queued for the mouse";
+        EXPECT_EQ(m_mouse->GetMouse().Keys().KeyEntry(3), (hidsim::MouseKeys::Entry { 0x70, 0x00, 0x41 }))
+            << "the imported profile goes to the mouse, its keys first";
     }
 
     TEST_F(ProfileFileTest, CancelOrAnUnusableFileChangesNothing)

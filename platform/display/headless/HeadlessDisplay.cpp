@@ -2,6 +2,10 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/base/Time.h"
+#include "platform/display/KeyCaps.h"
+#include "platform/window/KeyboardKeys.h"
+
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 
@@ -15,6 +19,7 @@ HeadlessDisplay::HeadlessDisplay(Clock clock)
 HeadlessDisplay::HeadlessDisplay(std::vector<MonitorDescription> monitors, Clock clock)
     : m_monitors(std::move(monitors))
     , m_clock(clock)
+    , m_keymap(nullptr, xkb_keymap_unref)
 {
 }
 
@@ -205,6 +210,29 @@ int HeadlessDisplay::TranslateKey(UINT virtualKey, UINT, const BYTE* keyState, w
     return TranslateUsKey(virtualKey, keyState, buffer, size);
 }
 
+bool HeadlessDisplay::SetRawKeyboard(bool enabled)
+{
+    std::lock_guard guard(m_mutex);
+    m_rawKeyboard = enabled;
+    return true;
+}
+
+std::wstring HeadlessDisplay::KeyCapText(const KeyboardKey& key)
+{
+    std::lock_guard guard(m_mutex);
+    // Compiled when first asked: most tests never name a key.
+    if (!m_keymap)
+        m_keymap.reset(CompileLayoutKeymap(m_layout));
+    return platform::KeyCapText(m_keymap.get(), 0, key.evdev);
+}
+
+void HeadlessDisplay::SetKeyboardLayout(const std::string& layout)
+{
+    std::lock_guard guard(m_mutex);
+    m_layout = layout;
+    m_keymap.reset();
+}
+
 bool HeadlessDisplay::SetClipboardText(const std::wstring& text)
 {
     std::lock_guard guard(m_mutex);
@@ -272,16 +300,39 @@ void HeadlessDisplay::Wheel(POINT screen, int delta)
         sink->OnMouseWheel(delta, screen);
 }
 
-void HeadlessDisplay::KeyDown(UINT virtualKey, bool extended)
+void HeadlessDisplay::KeyDown(UINT virtualKey, bool extended) { Key(virtualKey, extended, true); }
+
+void HeadlessDisplay::KeyUp(UINT virtualKey, bool extended) { Key(virtualKey, extended, false); }
+
+void HeadlessDisplay::Key(UINT virtualKey, bool extended, bool down)
 {
-    if (auto* sink = Sink())
-        sink->OnKey(virtualKey, 0, extended, true);
+    DisplaySink* sink;
+    bool raw;
+    {
+        std::lock_guard guard(m_mutex);
+        sink = m_sink;
+        raw = m_rawKeyboard;
+    }
+    if (!sink)
+        return;
+    if (raw) {
+        if (const KeyboardKey* key = FindKeyByVirtualKey(virtualKey, extended))
+            sink->OnRawKey(*key, key->numLockKey == virtualKey, down);
+    }
+    sink->OnKey(virtualKey, 0, extended, down);
 }
 
-void HeadlessDisplay::KeyUp(UINT virtualKey, bool extended)
+void HeadlessDisplay::KeyWithoutCode(UINT evdev, bool down)
 {
-    if (auto* sink = Sink())
-        sink->OnKey(virtualKey, 0, extended, false);
+    const KeyboardKey* key = FindKeyByEvdev(evdev);
+    DisplaySink* sink = Sink();
+    bool raw;
+    {
+        std::lock_guard guard(m_mutex);
+        raw = m_rawKeyboard;
+    }
+    if (sink && raw && key && key->virtualKey == NoVirtualKey)
+        sink->OnRawKey(*key, false, down);
 }
 
 void HeadlessDisplay::PressKey(UINT virtualKey)

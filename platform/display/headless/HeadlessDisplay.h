@@ -6,10 +6,13 @@
 #include "platform/window/Display.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct xkb_keymap;
 
 namespace platform {
 
@@ -50,6 +53,12 @@ public:
     ULONGLONG Now() override;
     bool IsClockVirtual() override { return m_clock == Clock::Virtual; }
     int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
+    // Key transitions are reported raw, before their key events, while the core asks for it.
+    bool SetRawKeyboard(bool enabled) override;
+    // From the keyboard layout, a US one until another is set.
+    std::wstring KeyCapText(const KeyboardKey& key) override;
+    // The xkb layout name ("us", "fr", ...) that the key caps come from.
+    void SetKeyboardLayout(const std::string& layout);
     // The clipboard of this process only; tests set it as another application would.
     bool SetClipboardText(const std::wstring& text) override;
     bool ClearClipboardText() override;
@@ -61,9 +70,13 @@ public:
     void ReleaseButton(MouseButton button, POINT screen);
     void Click(MouseButton button, POINT screen);
     void Wheel(POINT screen, int delta);
+    // A navigation code that is not extended is the keypad's key with Num Lock off, a keypad code
+    // the same key with Num Lock on; a left or right modifier code names its side.
     void KeyDown(UINT virtualKey, bool extended = false);
     void KeyUp(UINT virtualKey, bool extended = false);
     void PressKey(UINT virtualKey);
+    // A key that has no virtual-key code (the yen key, for one), by its evdev code: only raw input sees it.
+    void KeyWithoutCode(UINT evdev, bool down);
     // What a window manager would do to a top-level window.
     void RequestClose(HWND window);
     void MoveByUser(HWND window, POINT screenTopLeft);
@@ -111,6 +124,7 @@ private:
     };
     Native* FindLocked(HWND window);
     DisplaySink* Sink();
+    void Key(UINT virtualKey, bool extended, bool down);
     static void Resize(Native& native, const RECT& bounds);
 
     std::mutex m_mutex;
@@ -125,6 +139,9 @@ private:
     POINT m_pointer {};
     UINT_PTR m_cursor = 0;
     std::optional<std::wstring> m_clipboard;
+    bool m_rawKeyboard = false;
+    std::string m_layout = "us";
+    std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> m_keymap;
 };
 
 // The characters of a key on a US keyboard with the given state, as ToUnicode returns them.

@@ -8,11 +8,6 @@ namespace platform::x11 {
 
 namespace {
 
-    constexpr UINT VK_CLEAR = 0x0C;
-    constexpr UINT VK_SNAPSHOT = 0x2C;
-    constexpr UINT VK_APPS = 0x5D;
-    constexpr UINT VK_OEM_102 = 0xE2;
-
     constexpr UINT Numpad(int digit) { return VK_NUMPAD0 + digit; }
     constexpr UINT Function(int number) { return VK_F1 + number - 1; }
 

@@ -4,7 +4,9 @@
 #include "platform/display/x11/ResourceDpi.h"
 #include "platform/display/x11/WindowPixels.h"
 #include "platform/display/x11/X11Keyboard.h"
+#include "platform/display/x11/X11RawKeyboard.h"
 #include "platform/text/CodePage.h"
+#include "platform/window/KeyboardKeys.h"
 #include "platform/window/WinUser.h"
 
 #include <X11/Xatom.h>
@@ -136,6 +138,7 @@ X11Display::X11Display(::Display* connection, int wakeRead, int wakeWrite, bool 
     int shapeEvent, shapeError;
     m_hasShape = XShapeQueryExtension(m_x, &shapeEvent, &shapeError);
     m_sharedMemory = sharedMemory && XShmQueryExtension(m_x);
+    m_rawKeyboard = std::make_unique<X11RawKeyboard>(m_x, m_root);
 
     XSetWindowAttributes attributes {};
     attributes.event_mask = PropertyChangeMask;
@@ -299,8 +302,10 @@ void X11Display::DestroyXWindowLocked(Native& native)
     native.pixmap = None;
     if (native.gc)
         XFreeGC(m_x, native.gc);
-    if (native.xwindow != None)
+    if (native.xwindow != None) {
+        m_rawKeyboard->OnWindowGone(native.xwindow);
         XDestroyWindow(m_x, native.xwindow);
+    }
     native.gc = nullptr;
     native.xwindow = None;
 }
@@ -866,6 +871,18 @@ int X11Display::TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyStat
 {
     Section section(*this);
     return KeyboardLocked().Translate(virtualKey, scanCode, keyState, buffer, size);
+}
+
+bool X11Display::SetRawKeyboard(bool enabled)
+{
+    Section section(*this);
+    return m_rawKeyboard->Select(enabled);
+}
+
+std::wstring X11Display::KeyCapText(const KeyboardKey& key)
+{
+    Section section(*this);
+    return KeyboardLocked().CapText(key.evdev);
 }
 
 }

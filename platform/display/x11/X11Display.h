@@ -22,6 +22,7 @@
 namespace platform::x11 {
 
 class X11Keyboard;
+class X11RawKeyboard;
 class WindowPixels;
 
 class X11Display final : public Display {
@@ -60,6 +61,10 @@ public:
     ULONGLONG Now() override;
     bool IsClockVirtual() override { return false; }
     int TranslateKey(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) override;
+    // Through XInput 2 raw key events, while one of our windows has the focus.
+    bool SetRawKeyboard(bool enabled) override;
+    // From the server's keymap, in the layout the keyboard uses now.
+    std::wstring KeyCapText(const KeyboardKey& key) override;
 
     // Maximised state through _NET_WM_STATE (the core sizes the window itself).
     void SetNativeWindowMaximized(NativeWindowId id, bool maximized) override;
@@ -168,6 +173,7 @@ private:
     void ReadEvents();
     void HandleLocked(XEvent& event, std::vector<Delivery>& deliveries);
     void HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& deliveries);
+    void HandleRawKeyLocked(XGenericEventCookie& cookie, std::vector<Delivery>& deliveries);
     void HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries);
     void HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries);
     void HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries);
@@ -192,6 +198,7 @@ private:
     bool m_sharedMemoryAttached = false; // the server attached a segment of ours before
     Window m_utilityWindow = None;
     std::unique_ptr<X11Keyboard> m_keyboard;
+    std::unique_ptr<X11RawKeyboard> m_rawKeyboard;
 
     std::mutex m_mutex;
     DisplaySink* m_sink = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/display/x11/X11Keyboard.h"
+#include "platform/display/x11/X11RawKeyboard.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
@@ -87,6 +88,8 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
         // Focus given by a window manager is the user's choice of window; without one, the
         // focus only follows what this display asked for itself.
         Native* native = FindByXWindowLocked(event.xfocus.window);
+        if (native)
+            m_rawKeyboard->OnFocusIn(event.xfocus.window);
         if (!native || event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab
             || event.xfocus.detail == NotifyPointer || !WindowManagerRunning(m_x, m_atoms))
             break;
@@ -102,6 +105,7 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
         break;
     }
     case FocusOut: {
+        m_rawKeyboard->OnFocusOut(event.xfocus.window, event.xfocus.detail);
         if (!sink || !FindByXWindowLocked(event.xfocus.window) || event.xfocus.mode == NotifyGrab
             || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyPointer
             || event.xfocus.detail == NotifyInferior)
@@ -147,6 +151,9 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
         break;
     case SelectionNotify:
         HandleSelectionNotifyLocked(event.xselection);
+        break;
+    case GenericEvent:
+        HandleRawKeyLocked(event.xcookie, deliveries);
         break;
     case SelectionClear:
         if (event.xselectionclear.selection == m_atoms.clipboard) {
@@ -213,6 +220,16 @@ void X11Display::HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& 
     bool down = event.type == KeyPress;
     KeyMapping copy = *key;
     deliveries.push_back([sink, copy, down] { sink->OnKey(copy.virtualKey, copy.scanCode, copy.extended, down); });
+}
+
+void X11Display::HandleRawKeyLocked(XGenericEventCookie& cookie, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    auto transition = m_rawKeyboard->Take(cookie);
+    if (!sink || !transition)
+        return;
+    deliveries.push_back(
+        [sink, transition = *transition] { sink->OnRawKey(*transition.key, transition.numLock, transition.down); });
 }
 
 void X11Display::HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries)

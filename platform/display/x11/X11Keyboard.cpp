@@ -1,6 +1,7 @@
 #include "platform/display/x11/X11Keyboard.h"
 
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/display/KeyCaps.h"
 #include "platform/window/Messages.h"
 
 #include <X11/XKBlib.h>
@@ -146,6 +147,13 @@ int X11Keyboard::Translate(UINT virtualKey, UINT scanCode, const BYTE* keyState,
         return 0;
     buffer[0] = static_cast<wchar_t>(result);
     return 1;
+}
+
+std::wstring X11Keyboard::CapText(UINT evdev) const
+{
+    XkbStateRec server {};
+    XkbGetState(m_display, XkbUseCoreKbd, &server);
+    return KeyCapText(m_keymap, server.group, evdev);
 }
 
 }

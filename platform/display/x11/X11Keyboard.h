@@ -4,6 +4,8 @@
 // produces with a given key state (the server's layout through xkbcommon).
 #include "platform/display/x11/KeyTable.h"
 
+#include <string>
+
 struct _XDisplay;
 struct xkb_context;
 struct xkb_keymap;
@@ -25,6 +27,8 @@ public:
 
     // ToUnicode: the characters written, 0 for none.
     int Translate(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) const;
+    // The character on the cap of the key with that evdev code, in the layout in use.
+    std::wstring CapText(UINT evdev) const;
 
 private:
     _XDisplay* m_display;

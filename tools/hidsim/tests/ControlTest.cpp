@@ -62,15 +62,16 @@ namespace {
             return state;
         }
 
-        // A write of the program to the mouse's DPI stages, as the device manager sends it.
-        static void WriteDpiStages(Device& device, Bytes payload)
+        // A write of the program to the mouse, as the device manager sends it.
+        static void WriteCommand(Device& device, std::uint8_t command, Bytes payload)
         {
             hid_device* handle = Hid().OpenPath(device.Path(kVendorInterface).c_str());
             ASSERT_NE(handle, nullptr);
-            auto report = Command(0x03, std::move(payload));
+            auto report = Command(command, std::move(payload));
             EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
             Hid().Close(handle);
         }
+        static void WriteDpiStages(Device& device, Bytes payload) { WriteCommand(device, 0x03, std::move(payload)); }
 
         std::string SocketPath() const { return m_folder + "/" + kControlSocketName; }
         std::string StatePath() const { return m_folder + "/" + kStateFileName; }
@@ -114,6 +115,9 @@ namespace {
 
         WriteDpiStages(*devices.wired, { 0x24, 0x10, 0x00 });
         EXPECT_EQ(Dump(client, "wired").at("wired.setting.dpi_stages").substr(0, 6), "241000");
+        WriteCommand(*devices.wired, 0x08, { 0x01, 0x30, 0x01, 0x00, 0x04 });
+        EXPECT_EQ(Dump(client, "wired").at("wired.keys.macro.0"), "30010004");
+        EXPECT_EQ(Dump(client, "wired").at("wired.keys.table").substr(0, 6), "100100") << "the factory table";
 
         // The notifications reach the bus as the devices send them.
         const std::string receiverPath = devices.receiver->Path(kVendorInterface);
@@ -156,6 +160,10 @@ namespace {
             Devices devices(StatePath());
             devices.registry.PlugAsLeft();
             WriteDpiStages(*devices.wired, { 0x13, 0x20, 0x00 });
+            Bytes keyTable(27, 0);
+            keyTable[0] = 0x70;
+            WriteCommand(*devices.wired, 0x09, keyTable);
+            WriteCommand(*devices.wired, 0x08, { 0x03, 0x30, 0x01, 0x00, 0x04 });
             std::string error;
             ASSERT_TRUE(devices.registry.SetBattery("receiver", 42, 1, error));
             ASSERT_TRUE(devices.registry.SetLinked("receiver", false, error));
@@ -170,6 +178,9 @@ namespace {
         EXPECT_TRUE(restarted.wired->Path(kVendorInterface).empty()) << "left unplugged";
         EXPECT_FALSE(restarted.receiver->Path(kVendorInterface).empty());
         EXPECT_EQ(restarted.wired->GetMouse().Setting(0x03).at(0), 0x13);
+        EXPECT_EQ(restarted.wired->GetMouse().Keys().KeyEntry(0), (MouseKeys::Entry { 0x70, 0x00, 0x00 }));
+        EXPECT_EQ(restarted.wired->GetMouse().Keys().Macro(2), (Bytes { 0x30, 0x01, 0x00, 0x04 }))
+            << "the key table and the macros are kept too";
         EXPECT_FALSE(restarted.receiver->IsLinked());
         EXPECT_EQ(restarted.receiver->GetMouse().Info().battery, 42);
         EXPECT_EQ(restarted.receiver->GetMouse().Info().charging, 1);

@@ -1,0 +1,111 @@
+#include "app/device/protocol/MacroCommand.h"
+
+#include "app/device/protocol/KeyCodes.h"
+
+#include <algorithm>
+
+namespace {
+
+// A single report carries up to this many entries; more go in chunks.
+constexpr size_t kSingleReportEntries = 6;
+constexpr int kChunkNumberShift = 4;
+constexpr int kLastVirtualKey = 254;
+constexpr int kLargestButtonMask = 0xFF;
+
+bool IsKeyCode(int code)
+{
+    return (code > 0 && code <= kLastVirtualKey) || code == KeyCodes::kOemKey102 || code == KeyCodes::kKeyCode301
+        || code == KeyCodes::kKeyCode302;
+}
+
+bool IsValid(const MacroEventRow& event)
+{
+    switch (event.type) {
+    case kDelayEvent:
+        return event.value >= 0 && event.value <= kLongestMacroDelay;
+    case kKeyDownEvent:
+    case kKeyUpEvent:
+        return IsKeyCode(event.value);
+    case kButtonDownEvent:
+    case kButtonUpEvent:
+        return event.value > 0 && event.value <= kLargestButtonMask;
+    default:
+        return false;
+    }
+}
+
+MacroDeviceEntry EntryOf(const MacroEventRow& event)
+{
+    const bool down = event.type == kKeyDownEvent || event.type == kButtonDownEvent;
+    if (event.type == kButtonDownEvent || event.type == kButtonUpEvent)
+        return { down ? MacroDeviceEntry::kButtonDown : MacroDeviceEntry::kButtonUp, 1,
+            static_cast<std::uint8_t>(event.value & 0xFF) };
+    if (IsMacroModifierKey(event.value))
+        return { down ? MacroDeviceEntry::kModifierDown : MacroDeviceEntry::kModifierUp, 1,
+            static_cast<std::uint8_t>(ModifierToHidBit(event.value)) };
+    return { down ? MacroDeviceEntry::kKeyDown : MacroDeviceEntry::kKeyUp, 1,
+        static_cast<std::uint8_t>(VirtualKeyToHidUsage(event.value)) };
+}
+
+}
+
+MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
+{
+    MacroEncoding encoding;
+    for (const MacroEventRow* event : events) {
+        if (!event || !IsValid(*event)) {
+            encoding.result = MacroEncoding::Result::BadEvent;
+            return encoding;
+        }
+    }
+    std::vector<MacroDeviceEntry>& entries = encoding.entries;
+    // Delays add up until the next entry; those before the first entry go to the first entry's delay.
+    int delay = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const MacroEventRow& event = *events[i];
+        if (event.type == kDelayEvent) {
+            delay = std::min(delay + event.value, kLongestMacroDelay);
+            if (i + 1 == events.size() && !entries.empty()) {
+                entries.back().delay = static_cast<std::uint16_t>(delay);
+                delay = 0;
+            }
+            continue;
+        }
+        if (!entries.empty()) {
+            entries.back().delay = static_cast<std::uint16_t>(delay > 0 ? delay : 1);
+            delay = 0;
+        }
+        entries.push_back(EntryOf(event));
+        if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
+            encoding.result = MacroEncoding::Result::TooLong;
+            return encoding;
+        }
+    }
+    return encoding;
+}
+
+std::vector<CommandReport> EncodeMacroCommand(int keyCode, std::span<const MacroDeviceEntry> entries)
+{
+    if (entries.size() > static_cast<size_t>(kMaxMacroEntries))
+        return {};
+    std::vector<std::uint8_t> payload { static_cast<std::uint8_t>((keyCode + 1) & 0xFF) };
+    for (const MacroDeviceEntry& entry : entries)
+        payload.insert(payload.end(),
+            { entry.kind, static_cast<std::uint8_t>(entry.delay & 0xFF), static_cast<std::uint8_t>(entry.delay >> 8),
+                entry.code });
+    if (entries.size() <= kSingleReportEntries)
+        return { CommandReport::Write(VendorCommand::WriteKeyMacro, payload) };
+
+    const size_t chunkSize = CommandReport::kMaxPayload;
+    const size_t chunks = (payload.size() + chunkSize - 1) / chunkSize;
+    std::vector<CommandReport> reports;
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        const size_t first = chunk * chunkSize;
+        const size_t length = std::min(chunkSize, payload.size() - first);
+        CommandReport report
+            = CommandReport::Write(VendorCommand::WriteKeyMacro, std::span(payload.data() + first, length));
+        report[CommandReport::kChunkByte] = static_cast<std::uint8_t>(chunk << kChunkNumberShift | chunks);
+        reports.push_back(report);
+    }
+    return reports;
+}

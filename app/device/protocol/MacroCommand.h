@@ -1,0 +1,54 @@
+#pragma once
+
+// A macro as the mouse takes it: the events of a stored macro folded into entries (each key or button
+// transition with the delay that follows it), and the macro command (0x08) that carries them for one
+// button, in one report or in chunks of 27 bytes.
+#include "app/device/hid/CommandReport.h"
+#include "app/storage/database/ProfileRows.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The type of a stored macro event (type of a macro event row).
+enum MacroEventType : int {
+    kDelayEvent = 1,
+    kKeyDownEvent = 2,
+    kKeyUpEvent = 3,
+    kButtonDownEvent = 4,
+    kButtonUpEvent = 5,
+};
+
+// One macro event as the mouse plays it.
+struct MacroDeviceEntry {
+    static constexpr size_t kBytes = 4;
+    static constexpr std::uint8_t kKeyDown = 0x30;
+    static constexpr std::uint8_t kKeyUp = 0xB0;
+    static constexpr std::uint8_t kModifierDown = 0x20;
+    static constexpr std::uint8_t kModifierUp = 0xA0;
+    static constexpr std::uint8_t kButtonDown = 0x10;
+    static constexpr std::uint8_t kButtonUp = 0x90;
+
+    std::uint8_t kind = 0;
+    std::uint16_t delay = 0; // milliseconds after this event, sent little-endian
+    std::uint8_t code = 0; // keyboard usage, modifier bit or button mask
+};
+
+// The most key and mouse entries one macro command carries: the report header counts at most 15 chunks
+// of 27 bytes after the button byte. Delays are folded into the entries and not counted.
+constexpr int kMaxMacroEntries = 101;
+// Delays longer than the 16 bits of an entry are cut to this.
+constexpr int kLongestMacroDelay = 65535;
+
+struct MacroEncoding {
+    enum class Result { Encoded, TooLong, BadEvent };
+    Result result = Result::Encoded;
+    std::vector<MacroDeviceEntry> entries;
+};
+
+// The events in their stored order. An event whose type or value the mouse cannot take is refused, and
+// so is a macro of more than kMaxMacroEntries entries.
+MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events);
+// The reports of the macro command for the button with that key code; none for more than
+// kMaxMacroEntries entries.
+std::vector<CommandReport> EncodeMacroCommand(int keyCode, std::span<const MacroDeviceEntry> entries);

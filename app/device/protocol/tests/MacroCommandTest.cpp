@@ -1,0 +1,174 @@
+#include "app/device/protocol/MacroCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Result = MacroEncoding::Result;
+
+struct Event {
+    int type;
+    int value;
+};
+
+MacroEncoding Encode(const std::vector<Event>& events)
+{
+    std::vector<MacroEventRow> rows;
+    for (size_t i = 0; i < events.size(); ++i) {
+        MacroEventRow row;
+        row.macro_id = 1;
+        row.record_index = static_cast<int>(i);
+        row.type = events[i].type;
+        row.value = events[i].value;
+        rows.push_back(row);
+    }
+    std::vector<MacroEventRow*> pointers;
+    for (MacroEventRow& row : rows)
+        pointers.push_back(&row);
+    return EncodeMacroForDevice(pointers);
+}
+
+// kind, delay and code of each entry.
+std::vector<std::vector<int>> Entries(const MacroEncoding& encoding)
+{
+    std::vector<std::vector<int>> entries;
+    for (const MacroDeviceEntry& entry : encoding.entries)
+        entries.push_back({ entry.kind, entry.delay, entry.code });
+    return entries;
+}
+
+std::vector<Event> KeyTaps(int count)
+{
+    std::vector<Event> events;
+    for (int i = 0; i < count; ++i)
+        events.push_back({ i % 2 ? kKeyUpEvent : kKeyDownEvent, 'A' });
+    return events;
+}
+
+std::vector<std::uint8_t> ReportBytes(const CommandReport& report, size_t first, size_t count)
+{
+    auto bytes = report.Bytes();
+    return { bytes.begin() + first, bytes.begin() + first + count };
+}
+
+TEST(MacroCommandTest, AKeyTapWithADelayIsOneReport)
+{
+    MacroEncoding encoding = Encode({ { kKeyDownEvent, 'A' }, { kDelayEvent, 50 }, { kKeyUpEvent, 'A' } });
+    ASSERT_EQ(encoding.result, Result::Encoded);
+    std::vector<CommandReport> reports = EncodeMacroCommand(4, encoding.entries);
+    ASSERT_EQ(reports.size(), 1u);
+    const CommandReport& report = reports[0];
+    EXPECT_EQ(report.Length(), CommandReport::kShortLength);
+    EXPECT_EQ(ReportBytes(report, 0, 5), (std::vector<std::uint8_t> { 0x00, 0x08, 0x00, 0x01, 0x09 }));
+    EXPECT_EQ(ReportBytes(report, 5, 10),
+        (std::vector<std::uint8_t> { 0x05, 0x30, 0x32, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04, 0x00 }));
+}
+
+TEST(MacroCommandTest, DelaysFoldIntoTheEntryBeforeThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::vector<int>> entries;
+    };
+    const Case cases[] = {
+        { "no delay gives 1 ms", { { kKeyDownEvent, 'B' }, { kKeyUpEvent, 'B' } }, { { 0x30, 1, 5 }, { 0xB0, 1, 5 } } },
+        { "delays add up", { { kKeyDownEvent, 'B' }, { kDelayEvent, 30 }, { kDelayEvent, 20 }, { kKeyUpEvent, 'B' } },
+            { { 0x30, 50, 5 }, { 0xB0, 1, 5 } } },
+        { "a trailing delay", { { kKeyDownEvent, 'B' }, { kKeyUpEvent, 'B' }, { kDelayEvent, 200 } },
+            { { 0x30, 1, 5 }, { 0xB0, 200, 5 } } },
+        { "delays before the first entry go to its delay",
+            { { kDelayEvent, 70 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'B' } },
+            { { 0x30, 75, 5 }, { 0xB0, 1, 5 } } },
+        { "only delays", { { kDelayEvent, 70 } }, {} },
+        { "delays past 16 bits are cut, not wrapped",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 40000 }, { kKeyUpEvent, 'B' } },
+            { { 0x30, 65535, 5 }, { 0xB0, 1, 5 } } },
+        { "a zero delay gives 1 ms", { { kKeyDownEvent, 'B' }, { kDelayEvent, 0 }, { kKeyUpEvent, 'B' } },
+            { { 0x30, 1, 5 }, { 0xB0, 1, 5 } } },
+        { "windows keys are modifiers",
+            { { kKeyDownEvent, 91 }, { kKeyUpEvent, 91 }, { kKeyDownEvent, 92 }, { kKeyUpEvent, 92 } },
+            { { 0x20, 1, 0x08 }, { 0xA0, 1, 0x08 }, { 0x20, 1, 0x80 }, { 0xA0, 1, 0x80 } } },
+        { "shift, ctrl and alt of both sides are modifiers",
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 163 }, { kKeyUpEvent, 165 } },
+            { { 0x20, 1, 0x02 }, { 0x20, 1, 0x10 }, { 0xA0, 1, 0x40 } } },
+        { "the application key is a key", { { kKeyDownEvent, 93 } }, { { 0x30, 1, 101 } } },
+        { "mouse buttons", { { kButtonDownEvent, 4 }, { kDelayEvent, 10 }, { kButtonUpEvent, 4 } },
+            { { 0x10, 10, 4 }, { 0x90, 1, 4 } } },
+        { "the program's own key codes", { { kKeyDownEvent, 666 }, { kKeyUpEvent, 301 } },
+            { { 0x30, 1, 50 }, { 0xB0, 1, 236 } } },
+    };
+    for (const Case& c : cases) {
+        MacroEncoding encoding = Encode(c.events);
+        EXPECT_EQ(encoding.result, Result::Encoded) << c.name;
+        EXPECT_EQ(Entries(encoding), c.entries) << c.name;
+    }
+}
+
+TEST(MacroCommandTest, SevenEntriesOrMoreGoInChunksOf27Bytes)
+{
+    MacroEncoding six = Encode(KeyTaps(6));
+    ASSERT_EQ(EncodeMacroCommand(0, six.entries).size(), 1u);
+    EXPECT_EQ(EncodeMacroCommand(0, six.entries)[0][CommandReport::kLengthByte], 25);
+
+    MacroEncoding seven = Encode(KeyTaps(7));
+    std::vector<CommandReport> reports = EncodeMacroCommand(0, seven.entries);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0][CommandReport::kChunkByte], 0x02);
+    EXPECT_EQ(reports[0][CommandReport::kLengthByte], 27);
+    EXPECT_EQ(reports[1][CommandReport::kChunkByte], 0x12);
+    EXPECT_EQ(reports[1][CommandReport::kLengthByte], 2);
+    std::vector<std::uint8_t> payload = ReportBytes(reports[0], 5, 27);
+    std::vector<std::uint8_t> rest = ReportBytes(reports[1], 5, 27);
+    payload.insert(payload.end(), rest.begin(), rest.begin() + 2);
+    ASSERT_EQ(payload.size(), 29u);
+    EXPECT_EQ(payload[0], 0x01) << "the button byte";
+    EXPECT_EQ((std::vector<std::uint8_t>(payload.end() - 4, payload.end())),
+        (std::vector<std::uint8_t> { 0x30, 0x01, 0x00, 0x04 }))
+        << "the seventh entry ends the second chunk";
+    EXPECT_EQ(reports[1][5 + 2], 0x00) << "nothing after the payload";
+}
+
+TEST(MacroCommandTest, OneCommandCarriesAtMostTheLimit)
+{
+    MacroEncoding longest = Encode(KeyTaps(kMaxMacroEntries));
+    ASSERT_EQ(longest.result, Result::Encoded);
+    std::vector<CommandReport> reports = EncodeMacroCommand(2, longest.entries);
+    ASSERT_EQ(reports.size(), 15u);
+    EXPECT_EQ(reports.back()[CommandReport::kChunkByte], 0xEF);
+    EXPECT_EQ(reports.back()[CommandReport::kLengthByte], 27);
+
+    std::vector<Event> tooMany = KeyTaps(kMaxMacroEntries);
+    tooMany.push_back({ kDelayEvent, 10 });
+    EXPECT_EQ(Encode(tooMany).result, Result::Encoded) << "delays are not counted";
+    tooMany.push_back({ kKeyDownEvent, 'A' });
+    EXPECT_EQ(Encode(tooMany).result, Result::TooLong);
+    std::vector<MacroDeviceEntry> entries(kMaxMacroEntries + 1);
+    EXPECT_TRUE(EncodeMacroCommand(2, entries).empty());
+}
+
+TEST(MacroCommandTest, EventsOutOfRangeAreRefusedBeforeEncoding)
+{
+    const std::vector<Event> bad[] = {
+        { { 0, 1 } },
+        { { 6, 1 } },
+        { { kDelayEvent, -1 } },
+        { { kDelayEvent, 65536 } },
+        { { kKeyDownEvent, 0 } },
+        { { kKeyUpEvent, 255 } },
+        { { kKeyDownEvent, 400 } },
+        { { kButtonDownEvent, 0 } },
+        { { kButtonUpEvent, 256 } },
+        { { kKeyDownEvent, 'A' }, { 7, 3 }, { kKeyUpEvent, 'A' } },
+    };
+    for (const auto& events : bad) {
+        MacroEncoding encoding = Encode(events);
+        EXPECT_EQ(encoding.result, Result::BadEvent) << events.back().type << " " << events.back().value;
+        EXPECT_TRUE(encoding.entries.empty());
+    }
+}
+
+}

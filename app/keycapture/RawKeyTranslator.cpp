@@ -1,0 +1,217 @@
+#include "app/keycapture/RawKeyTranslator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+int RawKeyModifierState = 0;
+
+namespace {
+
+constexpr int kLeftCtrlBit = 0x01;
+constexpr int kLeftShiftBit = 0x02;
+constexpr int kLeftAltBit = 0x04;
+constexpr int kWindowsBit = 0x08;
+constexpr int kRightCtrlBit = 0x10;
+constexpr int kRightShiftBit = 0x20;
+constexpr int kRightAltBit = 0x40;
+
+struct Modifier {
+    int generic;
+    int left;
+    int right;
+    int leftBit;
+    int rightBit;
+};
+
+constexpr Modifier kModifiers[] = {
+    { VK_SHIFT, VK_LSHIFT, VK_RSHIFT, kLeftShiftBit, kRightShiftBit },
+    { VK_CONTROL, VK_LCONTROL, VK_RCONTROL, kLeftCtrlBit, kRightCtrlBit },
+    { VK_MENU, VK_LMENU, VK_RMENU, kLeftAltBit, kRightAltBit },
+};
+
+struct FixedName {
+    int vk;
+    const wchar_t* name;
+};
+
+constexpr FixedName kFixedNames[] = {
+    { VK_LSHIFT, L"Shift" },
+    { VK_RSHIFT, L"RShift" },
+    { VK_LCONTROL, L"Ctrl" },
+    { VK_RCONTROL, L"RCtrl" },
+    { VK_LMENU, L"Alt" },
+    { VK_RMENU, L"RAlt" },
+    { VK_LWIN, L"Windows" },
+    { VK_RWIN, L"RWindows" },
+    { VK_APPS, L"Application" },
+    { VK_SNAPSHOT, L"Print Screen" },
+    { VK_PAUSE, L"Pause" },
+    { VK_NUMLOCK, L"Num Lock" },
+};
+
+// A navigation key reported without a prefix is the keypad's key of that place.
+struct KeypadKey {
+    int navigation;
+    int keypad;
+};
+
+constexpr KeypadKey kKeypadKeys[] = {
+    { VK_CLEAR, 101 },
+    { VK_PRIOR, 105 },
+    { VK_NEXT, 99 },
+    { VK_END, 97 },
+    { VK_HOME, 103 },
+    { VK_LEFT, 100 },
+    { VK_UP, 104 },
+    { VK_RIGHT, 102 },
+    { VK_DOWN, 98 },
+    { VK_INSERT, 96 },
+    { VK_DELETE, 110 },
+};
+
+constexpr int kKeypadEnter = 108;
+// The yen key has no virtual key; the program knows it by a code of its own.
+constexpr int kNoVirtualKey = 255;
+constexpr USHORT kYenMakeCode = 0x7D;
+constexpr int kYenKey = 137;
+constexpr const wchar_t* kYenName = L"\uFFE5";
+constexpr LONG kExtendedKeyBit = 0x100;
+constexpr int kNameLength = 260;
+
+bool IsDown(int vk) { return GetAsyncKeyState(vk) & 0x8000; }
+
+int ResolveDown(int vk)
+{
+    for (const Modifier& modifier : kModifiers) {
+        if (vk == modifier.generic) {
+            if (IsDown(modifier.left)) {
+                RawKeyModifierState |= modifier.leftBit;
+                return modifier.left;
+            }
+            if (IsDown(modifier.right)) {
+                RawKeyModifierState |= modifier.rightBit;
+                return modifier.right;
+            }
+            return vk;
+        }
+        if (vk == modifier.left || vk == modifier.right) {
+            RawKeyModifierState |= vk == modifier.left ? modifier.leftBit : modifier.rightBit;
+            return vk;
+        }
+    }
+    if (vk == VK_LWIN || vk == VK_RWIN) {
+        RawKeyModifierState |= kWindowsBit;
+        if (vk == VK_LWIN && !IsDown(VK_LWIN) && IsDown(VK_RWIN))
+            return VK_RWIN;
+    }
+    return vk;
+}
+
+int ResolveUp(int vk)
+{
+    for (const Modifier& modifier : kModifiers) {
+        if (vk == modifier.generic) {
+            if ((RawKeyModifierState & modifier.leftBit) && !IsDown(modifier.left)) {
+                RawKeyModifierState &= ~modifier.leftBit;
+                return modifier.left;
+            }
+            RawKeyModifierState &= ~modifier.rightBit;
+            return modifier.right;
+        }
+        if (vk == modifier.left || vk == modifier.right) {
+            RawKeyModifierState &= ~(vk == modifier.left ? modifier.leftBit : modifier.rightBit);
+            return vk;
+        }
+    }
+    if (vk == VK_LWIN) {
+        const bool left = (RawKeyModifierState & kWindowsBit) && !IsDown(VK_LWIN);
+        RawKeyModifierState &= ~kWindowsBit;
+        return left ? VK_LWIN : VK_RWIN;
+    }
+    if (vk == VK_RWIN)
+        RawKeyModifierState &= ~kWindowsBit;
+    return vk;
+}
+
+bool IsNavigationKey(UINT vk) { return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE; }
+
+CString KeyName(int vk)
+{
+    for (const FixedName& fixed : kFixedNames) {
+        if (fixed.vk == vk)
+            return fixed.name;
+    }
+    LONG scan = static_cast<LONG>(MapVirtualKeyExW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC, GetKeyboardLayout(0)));
+    if (IsNavigationKey(static_cast<UINT>(vk)))
+        scan |= kExtendedKeyBit;
+    wchar_t name[kNameLength] {};
+    GetKeyNameTextW(scan << 16, name, kNameLength);
+    return name;
+}
+
+}
+
+RawKeyTranslator::RawKeyTranslator(HWND window)
+{
+    const RAWINPUTDEVICE keyboard { HID_USAGE_PAGE_GENERIC, HID_USAGE_GENERIC_KEYBOARD, RIDEV_INPUTSINK, window };
+    m_registered = RegisterRawInputDevices(&keyboard, 1, sizeof keyboard)
+        || RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
+}
+
+RawKeyTranslator::~RawKeyTranslator()
+{
+    if (!m_registered)
+        return;
+    const RAWINPUTDEVICE removal { HID_USAGE_PAGE_GENERIC, HID_USAGE_GENERIC_KEYBOARD, RIDEV_REMOVE, nullptr };
+    RegisterRawInputDevices(&removal, 1, sizeof removal);
+}
+
+void RawKeyTranslator::TranslateRawKey(HRAWINPUT input, RawKeyEvent& event)
+{
+    UINT size = 0;
+    GetRawInputData(input, RID_INPUT, nullptr, &size, sizeof(RAWINPUTHEADER));
+    if (size == 0)
+        return;
+    // Never smaller than a whole record: what the second call leaves unwritten reads as zeros.
+    std::vector<BYTE> buffer(std::max<size_t>(size, sizeof(RAWINPUT)));
+    GetRawInputData(input, RID_INPUT, buffer.data(), &size, sizeof(RAWINPUTHEADER));
+    RAWINPUT raw;
+    std::memcpy(&raw, buffer.data(), sizeof raw);
+    if (raw.header.dwType == RIM_TYPEHID) {
+        event.kind = kOtherHid;
+        return;
+    }
+    if (raw.header.dwType != RIM_TYPEKEYBOARD)
+        return;
+
+    const RAWKEYBOARD& key = raw.data.keyboard;
+    int vk = key.VKey;
+    int up = 0;
+    if (key.Message == WM_KEYDOWN || key.Message == WM_SYSKEYDOWN) {
+        vk = ResolveDown(vk);
+    } else if (key.Message == WM_KEYUP || key.Message == WM_SYSKEYUP) {
+        up = 1;
+        vk = ResolveUp(vk);
+    }
+    event.name = KeyName(vk);
+    event.up = up;
+    event.vk = vk;
+    event.kind = kKeyboard;
+
+    const bool prefixed = key.Flags & (RI_KEY_E0 | RI_KEY_E1);
+    if (vk == VK_RETURN && prefixed) {
+        event.vk = kKeypadEnter;
+    } else if (vk == kNoVirtualKey && key.MakeCode == kYenMakeCode) {
+        event.vk = kYenKey;
+        event.name = kYenName;
+        return;
+    } else if (!prefixed) {
+        for (const KeypadKey& keypad : kKeypadKeys) {
+            if (keypad.navigation == vk)
+                event.vk = keypad.keypad;
+        }
+    }
+    if (event.vk == kKeypadEnter)
+        event.name = L"Num Enter";
+}

@@ -1,0 +1,112 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/device/log/WriteLog.h"
+#include "app/device/protocol/KeyFunctionTable.h"
+#include "app/device/protocol/KeyFunctionType.h"
+#include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/settings/LanguageStrings.h"
+
+namespace {
+
+constexpr int kLogLevel = 2;
+constexpr int kMacrosCaptionId = 352;
+constexpr int kMacroNotSentId = 412;
+constexpr int kMacroTooLongId = 413;
+constexpr int kMacroEventUnusableId = 414;
+constexpr int kNoticeBox = 0;
+
+}
+
+void DeviceMainDlg::MarkMacroKeyPending(int keyCode)
+{
+    // The code before the mark: the worker takes the mark first and then the code.
+    m_macro_key_code = keyCode;
+    m_macro_key_pending = 1;
+}
+
+void DeviceMainDlg::WriteProfile() { WriteKeys(); }
+
+void DeviceMainDlg::WriteKeys()
+{
+    const int profile = m_profile;
+    std::vector<KeyRow*> keys;
+    if (m_macro_key_pending.exchange(0)) {
+        const int keyCode = m_macro_key_code.exchange(-1);
+        m_database.ListKeys(profile, keys);
+        for (const KeyRow* key : keys) {
+            if (keyCode < 0 || key->macro_type != kMacroFunction || key->key_code != keyCode)
+                continue;
+            MacroRow macro;
+            if (m_database.GetMacro(key->macro_value, macro))
+                SendKeyMacro(key->key_code, macro.macro_id);
+            break;
+        }
+    }
+
+    m_database.ListKeys(profile, keys);
+    std::vector<MacroRow*> macros;
+    m_database.ListMacros(macros);
+    KeyFunctionTable table;
+    table.Apply(keys, macros);
+    FreeRows(keys);
+    FreeRows(macros);
+    CommandReport report = table.Report();
+    if (!m_hid.SendCommand(report.Bytes()))
+        WriteLog(kLogLevel, "0x09: key functions");
+}
+
+bool DeviceMainDlg::SendKeyMacro(int keyCode, int macroId)
+{
+    std::vector<MacroEventRow*> events;
+    m_database.ListMacroEvents(macroId, events);
+    const MacroEncoding encoding = EncodeMacroForDevice(events);
+    FreeRows(events);
+    if (encoding.result != MacroEncoding::Result::Encoded) {
+        WriteLog(kLogLevel, "0x08: macro %d of key %d not sent", macroId, keyCode);
+        TellUser(encoding.result == MacroEncoding::Result::TooLong ? kMacroTooLongId : kMacroEventUnusableId);
+        return false;
+    }
+    // The mouse was told how many chunks come: all are sent, and one unacknowledged fails the whole.
+    bool acknowledged = true;
+    for (CommandReport& report : EncodeMacroCommand(keyCode, encoding.entries)) {
+        if (!m_hid.SendCommand(report.Bytes())) {
+            WriteLog(kLogLevel, "0x08: macro of a key");
+            acknowledged = false;
+        }
+    }
+    if (!acknowledged)
+        TellUser(kMacroNotSentId);
+    return acknowledged;
+}
+
+void DeviceMainDlg::SendKeyReport()
+{
+    CommandReport report = CommandReport::KeyReport(m_current_key);
+    if (!m_hid.SendCommand(report.Bytes()))
+        WriteLog(kLogLevel, "0x52: selected key");
+}
+
+void DeviceMainDlg::TellUser(int textId)
+{
+    // Not a modal box inside a hand-over: the worker would wait for the user, and an exit chosen meanwhile
+    // would wait for the worker.
+    PostMessageW(WM_WORKERNOTICE, static_cast<WPARAM>(textId), 0);
+}
+
+int DeviceMainDlg::OnWorkerNotice(WPARAM textId)
+{
+    if (textId != kMacroNotSentId && textId != kMacroTooLongId && textId != kMacroEventUnusableId)
+        return 0;
+    CString text = GetLanguageString(L"LAN", static_cast<int>(textId));
+    if (textId == kMacroTooLongId) {
+        // The text ends where the limit follows; a language file never formats it.
+        CString limited;
+        limited.Format(L"%s %d", text.GetString(), kMaxMacroEntries);
+        text = limited;
+    }
+    ShowMessageBox(GetSafeHwnd(), text, GetLanguageString(L"LAN", kMacrosCaptionId), kNoticeBox);
+    return 1;
+}
