@@ -143,7 +143,7 @@ void DeviceMainDlg::LoadDeviceConfig()
     m_hid.ClearSupportedDevices();
     DeviceConfig config;
     const XmlFileStatus status
-        = DeviceConfig::Read(GetExeFolder() + L"config.xml", GetSkinsFolder() + L"device/", config);
+        = DeviceConfig::Read(GetConfigFolder() + L"config.xml", GetSkinsFolder() + L"device/", config);
     m_notices.Report(status);
     if (status.Ok()) {
         m_devices = config.devices;

@@ -17,12 +17,28 @@ namespace {
 
 std::vector<Bytes> VendorDevice::Receive(int interfaceNumber, std::uint8_t reportId, const Bytes& report)
 {
+    if (interfaceNumber == kBootloaderInterface && reportId == kBootloaderReportId) {
+        m_bootloader.Receive(report);
+        return {};
+    }
     if (interfaceNumber != kVendorInterface || reportId != 0)
         return {};
     auto answer = AnswerCommand(report);
     if (!answer)
         return {};
     return { std::move(*answer) };
+}
+
+bool VendorDevice::RefusesWrite(int interfaceNumber)
+{
+    if (interfaceNumber != kBootloaderInterface)
+        return false;
+    std::optional<Bytes> answer;
+    if (!m_bootloader.FailsWrite(answer))
+        return false;
+    if (answer)
+        SendInput(kBootloaderInterface, std::move(*answer));
+    return true;
 }
 
 Bytes VendorDevice::Notification(std::uint8_t kind, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
