@@ -1,0 +1,60 @@
+#include "FakeFileManager.h"
+
+namespace testing_support {
+
+namespace {
+
+    constexpr char kIntrospection[] = R"(<node>
+  <interface name="org.freedesktop.FileManager1">
+    <method name="ShowFolders">
+      <arg type="as" direction="in"/><arg type="s" direction="in"/>
+    </method>
+    <method name="ShowItems">
+      <arg type="as" direction="in"/><arg type="s" direction="in"/>
+    </method>
+    <method name="ShowItemProperties">
+      <arg type="as" direction="in"/><arg type="s" direction="in"/>
+    </method>
+  </interface>
+</node>)";
+
+}
+
+FakeFileManager::FakeFileManager()
+{
+    RunOnThread([this] {
+        m_exported = Export("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", kIntrospection);
+    });
+}
+
+std::vector<FakeFileManager::Call> FakeFileManager::Calls()
+{
+    std::lock_guard guard(m_mutex);
+    return m_calls;
+}
+
+bool FakeFileManager::WaitForCall(std::chrono::milliseconds timeout)
+{
+    std::unique_lock guard(m_mutex);
+    return m_called.wait_for(guard, timeout, [this] { return !m_calls.empty(); });
+}
+
+void FakeFileManager::OnMethodCall(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation)
+{
+    Call call { method, {} };
+    GVariantIter* uris = nullptr;
+    g_variant_get(parameters, "(as&s)", &uris, nullptr);
+    const gchar* uri = nullptr;
+    while (g_variant_iter_loop(uris, "&s", &uri))
+        call.uris.emplace_back(uri);
+    g_variant_iter_free(uris);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    g_dbus_connection_flush_sync(Connection(), nullptr, nullptr);
+    {
+        std::lock_guard guard(m_mutex);
+        m_calls.push_back(std::move(call));
+    }
+    m_called.notify_all();
+}
+
+}
