@@ -3,6 +3,7 @@
 #include "app/config/DeviceConfig.h"
 #include "app/device/hid/DeviceRecord.h"
 #include "app/device/hid/HidDeviceManager.h"
+#include "app/dialogs/UpdateTipDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
@@ -152,6 +153,7 @@ void DeviceMainDlg::LoadDeviceConfig()
         FillDeviceList();
         config.RegisterSupportedDevices(m_hid);
         m_sw_version = config.swVersion;
+        m_download.SetUserAgent(config.caption + L"/" + m_sw_version);
         CString versionLine;
         versionLine.Format(L"%s: v%s", GetLanguageString(L"LAN", kVersionTextId).GetString(), m_sw_version.GetString());
         for (DUI::MControlFont* text : { m_version_text, m_settings_version_text }) {

@@ -27,7 +27,11 @@ const DeviceMainDlg::TaskEntry DeviceMainDlg::kTaskTable[] = {
     { TaskCode::NoAction15, &DeviceMainDlg::NoAction },
     { TaskCode::NoAction16, &DeviceMainDlg::NoAction },
     { TaskCode::NoAction21, &DeviceMainDlg::NoAction },
+    { TaskCode::CheckSoftwareVersion, &DeviceMainDlg::CheckSoftwareVersion },
+    { TaskCode::CheckFirmwareVersion, &DeviceMainDlg::CheckFirmwareOnRequest },
     { TaskCode::NoAction25, &DeviceMainDlg::NoAction },
+    { TaskCode::DownloadSetup, &DeviceMainDlg::DownloadSetup },
+    { TaskCode::UpgradeFirmware, &DeviceMainDlg::RunFirmwareUpdate },
 };
 
 void DeviceMainDlg::Run()
@@ -74,6 +78,7 @@ void DeviceMainDlg::FirstRead()
         LogReadFailure(true);
         return;
     }
+    CheckFirmwareVersion();
     m_first_read_done = 1;
 }
 
@@ -95,7 +100,9 @@ void DeviceMainDlg::DeviceArrived()
         return;
     }
     EnsureDefaultProfiles();
-    if (!ReadDeviceSettings())
+    if (ReadDeviceSettings())
+        CheckFirmwareVersion();
+    else
         LogReadFailure(true);
     FirstRead();
 }

@@ -97,6 +97,10 @@ bool Bootloader::FailsWrite(std::optional<Bytes>& answer)
     answer.reset();
     if (m_failWrites <= 0)
         return false;
+    if (m_writesBeforeFailing > 0) {
+        --m_writesBeforeFailing;
+        return false;
+    }
     --m_failWrites;
     if (!m_silent) {
         answer = Bytes(kFirstBlockByte + kBlocksPerReport * kBlockLength, 0x00);
@@ -105,10 +109,11 @@ bool Bootloader::FailsWrite(std::optional<Bytes>& answer)
     return true;
 }
 
-void Bootloader::FailWrites(int count)
+void Bootloader::FailWrites(int count, int afterWrites)
 {
     auto guard = Bus::Instance().Guard();
     m_failWrites = count;
+    m_writesBeforeFailing = afterWrites;
 }
 
 void Bootloader::SetSilent(bool silent)

@@ -34,8 +34,8 @@ public:
     // left in answer.
     bool FailsWrite(std::optional<Bytes>& answer);
 
-    // The next count writes fail.
-    void FailWrites(int count);
+    // After the next afterWrites writes, count writes fail.
+    void FailWrites(int count, int afterWrites = 0);
     // No answers at all.
     void SetSilent(bool silent);
 
@@ -60,6 +60,7 @@ private:
     std::vector<BadBlock> m_badBlocks;
     size_t m_sessionBadBlocks = 0;
     int m_failWrites = 0;
+    int m_writesBeforeFailing = 0;
     bool m_silent = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -370,7 +371,7 @@ DWORD CloseArchive(ArchivePointer handle)
     return kArchiveOk;
 }
 
-bool ExtractArchive(const CString& archivePath, const CString& targetFolder)
+bool ExtractArchive(const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted)
 {
     ArchivePointer archive = OpenArchive(archivePath);
     if (!archive)
@@ -385,8 +386,15 @@ bool ExtractArchive(const CString& archivePath, const CString& targetFolder)
         DWORD result = GetArchiveItem(archive.get(), index, entry);
         if (result == kArchiveOk)
             result = ExtractArchiveItem(archive.get(), index, entry.name);
-        if (result != kArchiveOk)
+        if (result != kArchiveOk) {
             WriteLog(kLogLevel, "archive entry %d not extracted: 0x%X", index, result);
+            continue;
+        }
+        const CString path = ArchivePathOf(entry.name);
+        const int slash = path.Find(L'/');
+        const CString top = slash < 0 ? path : path.Left(slash);
+        if (extracted && std::find(extracted->begin(), extracted->end(), top) == extracted->end())
+            extracted->push_back(top);
     }
     CloseArchive(std::move(archive));
     return true;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Results; the reader also keeps the last one.
 constexpr DWORD kArchiveOk = 0;
@@ -49,5 +50,6 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
 bool EnsureFolder(const CString& base, const CString& relative);
 DWORD CloseArchive(ArchivePointer handle);
 // Every entry under target (a '/' is appended when it ends in no separator); true when the archive opened,
-// whatever the entries gave.
-bool ExtractArchive(const CString& archivePath, const CString& targetFolder);
+// whatever the entries gave. extracted, when given, receives the first path element of each entry written,
+// once each.
+bool ExtractArchive(const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted = nullptr);

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr int kLogLevel = 2;
@@ -75,8 +73,6 @@ std::uint64_t AnnouncedLength(void* request)
         return 0;
     return length;
 }
-
-void RemoveFile(const CString& path) { unlink(platform::NativePath(path).c_str()); }
 
 }
 

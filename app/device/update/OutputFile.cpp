@@ -42,6 +42,8 @@ bool OutputFile::WriteAll(const void* data, size_t length)
     return true;
 }
 
+bool RemoveFile(const CString& path) { return unlink(platform::NativePath(path).c_str()) == 0 || errno == ENOENT; }
+
 bool OutputFile::Close()
 {
     if (m_descriptor < 0)

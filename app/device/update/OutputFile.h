@@ -22,3 +22,6 @@ public:
 private:
     int m_descriptor = -1;
 };
+
+// Removes a file (or a link, never what it points to); true when nothing of that name is left.
+bool RemoveFile(const CString& path);

@@ -4,7 +4,7 @@ namespace testing_support {
 
 namespace {
 
-    constexpr char kIntrospection[] = R"(<node>
+    constexpr char kFileManagerIntrospection[] = R"(<node>
   <interface name="org.freedesktop.FileManager1">
     <method name="ShowFolders">
       <arg type="as" direction="in"/><arg type="s" direction="in"/>
@@ -23,7 +23,7 @@ namespace {
 FakeFileManager::FakeFileManager()
 {
     RunOnThread([this] {
-        m_exported = Export("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", kIntrospection);
+        m_exported = Export("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", kFileManagerIntrospection);
     });
 }
 

@@ -135,11 +135,14 @@ namespace {
         EXPECT_EQ(Read(), 0);
 
         Loader().SetSilent(true);
-        Loader().FailWrites(1);
-        EXPECT_EQ(Write(Data(0, 1, 0x22)), -1);
+        Loader().FailWrites(1, 1);
         EXPECT_EQ(Write(Data(0, 1, 0x22)), 64);
+        EXPECT_EQ(Write(Data(1, 1, 0x33)), -1);
+        EXPECT_EQ(Write(Data(1, 1, 0x33)), 64);
         EXPECT_EQ(Read(), 0);
-        EXPECT_EQ(Loader().ReceivedImage(), Bytes(16, 0x22));
+        Bytes expected(16, 0x22);
+        expected.insert(expected.end(), 16, 0x33);
+        EXPECT_EQ(Loader().ReceivedImage(), expected);
     }
 
 }

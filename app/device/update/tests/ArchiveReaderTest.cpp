@@ -45,7 +45,8 @@ protected:
     bool Extract(const std::vector<TestEntry>& entries)
     {
         EXPECT_TRUE(WriteTestArchive(m_archive, entries));
-        return ExtractArchive(Wide(m_archive), Wide(m_target + "/"));
+        m_extracted.clear();
+        return ExtractArchive(Wide(m_archive), Wide(m_target + "/"), &m_extracted);
     }
 
     static std::string Contents(const std::string& path)
@@ -66,6 +67,16 @@ protected:
         return names;
     }
 
+    // The first path element of each entry written, as ExtractArchive lists them.
+    std::vector<std::string> Extracted() const
+    {
+        std::vector<std::string> names;
+        for (const CString& name : m_extracted)
+            names.push_back(platform::ToUtf8(name.GetString()));
+        return names;
+    }
+
+    std::vector<CString> m_extracted;
     std::string m_root;
     std::string m_target;
     std::string m_archive;
@@ -87,6 +98,9 @@ TEST_F(ArchiveReaderTest, ExtractsFilesAndFoldersInsideTheTarget)
     EXPECT_EQ(Tree(m_target),
         (std::vector<std::string> { "a", "a/b", "a/b/c.bin", "bin", "bin/setup.sh", "docs", "docs/notice.txt", "empty",
             "readme.txt", "win", "win/style.txt", "\xE5\x90\x8D\xE5\x89\x8D.txt" }));
+    EXPECT_EQ(Extracted(),
+        (std::vector<std::string> {
+            "readme.txt", "a", "docs", "bin", "empty", "win", "\xE5\x90\x8D\xE5\x89\x8D.txt" }));
     EXPECT_EQ(Contents(m_target + "/readme.txt"), "hello");
     EXPECT_EQ(Contents(m_target + "/a/b/c.bin"), std::string(100000, 'x'));
     EXPECT_EQ(Contents(m_target + "/win/style.txt"), "backslashes separate");
@@ -134,6 +148,7 @@ TEST_F(ArchiveReaderTest, RefusesEntriesThatCouldLeaveTheTargetAndGoesOnWithTheO
     const std::string second = first + "/" + std::string(100, 'e');
     EXPECT_EQ(Tree(m_target), (std::vector<std::string> { first, second, LongName(53), "kept.txt" }));
     EXPECT_EQ(Contents(m_target + "/" + LongName(53)), "longest name");
+    EXPECT_EQ(Extracted(), (std::vector<std::string> { first, "kept.txt" }));
     EXPECT_EQ(Contents(m_root + "/temp/outside.txt"), "untouched");
     EXPECT_EQ(Tree(m_root + "/temp").size(), 6u);
     EXPECT_FALSE(fs::exists("/tmp/absolute.txt") && Contents("/tmp/absolute.txt") == "x");
