@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +137,8 @@ struct LocalHttpsServer::Tls {
 LocalHttpsServer::LocalHttpsServer(const std::string& certifiedAddress)
     : m_tls(std::make_unique<Tls>())
 {
+    // A client that gives up mid-answer must not end the test program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     char pattern[] = "/tmp/vextor-https-XXXXXX";
     if (!mkdtemp(pattern))
         return;

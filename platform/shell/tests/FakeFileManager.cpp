@@ -33,12 +33,6 @@ std::vector<FakeFileManager::Call> FakeFileManager::Calls()
     return m_calls;
 }
 
-bool FakeFileManager::WaitForCall(std::chrono::milliseconds timeout)
-{
-    std::unique_lock guard(m_mutex);
-    return m_called.wait_for(guard, timeout, [this] { return !m_calls.empty(); });
-}
-
 void FakeFileManager::OnMethodCall(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation)
 {
     Call call { method, {} };
@@ -48,13 +42,12 @@ void FakeFileManager::OnMethodCall(const std::string& method, GVariant* paramete
     while (g_variant_iter_loop(uris, "&s", &uri))
         call.uris.emplace_back(uri);
     g_variant_iter_free(uris);
-    g_dbus_method_invocation_return_value(invocation, nullptr);
-    g_dbus_connection_flush_sync(Connection(), nullptr, nullptr);
+    // Recorded before the reply: the caller sees the call once its answer arrived.
     {
         std::lock_guard guard(m_mutex);
         m_calls.push_back(std::move(call));
     }
-    m_called.notify_all();
+    g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
 }

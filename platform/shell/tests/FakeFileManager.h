@@ -20,15 +20,13 @@ public:
 
     FakeFileManager();
     bool Exported() const { return m_exported; }
+    // The calls answered so far.
     std::vector<Call> Calls();
-    // Waits until a call came; false after the time-out.
-    bool WaitForCall(std::chrono::milliseconds timeout);
 
 private:
     void OnMethodCall(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation) override;
 
     std::mutex m_mutex;
-    std::condition_variable m_called;
     std::vector<Call> m_calls;
     bool m_exported = false;
 };
