@@ -91,7 +91,12 @@ int DeviceMainDlg::DestroyWindow()
 
 bool DeviceMainDlg::StopWorker(DWORD milliseconds) { return Stop(milliseconds); }
 
-void DeviceMainDlg::OnStopRequested() { m_task_queue.RequestStop(); }
+// A download under way ends after its current read instead of running to its end.
+void DeviceMainDlg::OnStopRequested()
+{
+    m_task_queue.RequestStop();
+    m_download.Cancel();
+}
 
 void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }
 

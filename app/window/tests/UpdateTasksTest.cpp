@@ -463,6 +463,24 @@ namespace {
         EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image)) << "the last update went through";
     }
 
+    TEST_F(UpdateTest, StoppingTheWorkerEndsADownloadAfterItsCurrentRead)
+    {
+        HttpsReply large;
+        large.patternBytes = 16 << 20;
+        large.holdAfter = HttpTransfer::kReadBlock;
+        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", large);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        ASSERT_TRUE(Settle());
+        m_window->updateAnswers = { kOk };
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
+        m_server.Release();
+        EXPECT_TRUE(m_dialog->StopWorker(INFINITE));
+        EXPECT_TRUE(LogContains("was cancelled"));
+        EXPECT_TRUE(TempFiles().empty());
+    }
+
     TEST_F(UpdateTest, AnAcceptedApplicationUpdateIsUnpackedAndShownNeverRun)
     {
         struct Case {
