@@ -21,6 +21,8 @@ namespace {
     constexpr size_t kBlocksPerReport = 3;
     constexpr size_t kCheckedBytes = 18;
     constexpr std::uint8_t kUnfilled = 0xFF;
+    // The image reaches 65536 blocks of 16 bytes at most (a 16-bit block index).
+    constexpr size_t kMaxImageBytes = 65536 * 16;
 
     // The bootloader's own check, written from the definition: CRC-16/MODBUS.
     std::uint16_t Crc16Modbus(const std::uint8_t* bytes, size_t length)
@@ -51,8 +53,11 @@ void Bootloader::Receive(const Bytes& report)
     }
     if (command == kLeave && report[kFirstBlockByte] == kLeaveArgument) {
         ++m_leaveCount;
-        if (m_updateMode && !m_received.empty() && m_sessionBadBlocks == 0)
+        if (m_updateMode && !m_received.empty() && m_sessionBadBlocks == 0) {
             m_firmware = m_received;
+            if (m_changed)
+                m_changed();
+        }
         m_updateMode = false;
         return;
     }
@@ -156,6 +161,30 @@ std::vector<BadBlock> Bootloader::BadBlocks() const
 {
     auto guard = Bus::Instance().Guard();
     return m_badBlocks;
+}
+
+void Bootloader::SaveState(const std::string& prefix, StateMap& state) const
+{
+    auto guard = Bus::Instance().Guard();
+    state[prefix + "firmware"] = ToHex(m_firmware);
+    state[prefix + "bad_blocks"] = std::to_string(m_badBlocks.size());
+}
+
+void Bootloader::LoadState(const std::string& prefix, const StateMap& state)
+{
+    auto guard = Bus::Instance().Guard();
+    auto found = state.find(prefix + "firmware");
+    if (found == state.end())
+        return;
+    std::optional<Bytes> image = FromHex(found->second);
+    if (image && image->size() <= kMaxImageBytes)
+        m_firmware = std::move(*image);
+}
+
+void Bootloader::SetChangeListener(std::function<void()> listener)
+{
+    auto guard = Bus::Instance().Guard();
+    m_changed = std::move(listener);
 }
 
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "tools/hidsim/Bytes.h"
+#include "tools/hidsim/control/StateText.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace hidsim {
@@ -48,6 +51,13 @@ public:
     Bytes Firmware() const;
     std::vector<BadBlock> BadBlocks() const;
 
+    // The firmware and the number of bad blocks as state lines under the prefix; LoadState takes the
+    // firmware back, so that the mouse runs what it was last given.
+    void SaveState(const std::string& prefix, StateMap& state) const;
+    void LoadState(const std::string& prefix, const StateMap& state);
+    // Told (under the bus's lock) each time the firmware changes.
+    void SetChangeListener(std::function<void()> listener);
+
 private:
     void TakeData(const Bytes& report, size_t blocks);
 
@@ -59,6 +69,7 @@ private:
     Bytes m_firmware;
     std::vector<BadBlock> m_badBlocks;
     size_t m_sessionBadBlocks = 0;
+    std::function<void()> m_changed;
     int m_failWrites = 0;
     int m_writesBeforeFailing = 0;
     bool m_silent = false;

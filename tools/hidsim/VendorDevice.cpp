@@ -8,6 +8,8 @@ namespace {
     constexpr std::uint8_t kLinkStateReport = 0xC0;
     constexpr std::uint8_t kDpiStageReport = 0xC2;
     constexpr std::uint8_t kInfoCommand = 0x10;
+    // The state lines of the bootloader interface, under the device's prefix.
+    constexpr char kBootloaderPrefix[] = "bootloader.";
 
     std::uint8_t StageByte(int index, int count)
     {
@@ -79,11 +81,20 @@ void WiredMouse::SaveState(const std::string& prefix, StateMap& state) const
 {
     state[prefix + "kind"] = "wired-mouse";
     m_mouse.SaveState(prefix, state);
+    GetBootloader().SaveState(prefix + kBootloaderPrefix, state);
 }
 
-void WiredMouse::LoadState(const std::string& prefix, const StateMap& state) { m_mouse.LoadState(prefix, state); }
+void WiredMouse::LoadState(const std::string& prefix, const StateMap& state)
+{
+    m_mouse.LoadState(prefix, state);
+    GetBootloader().LoadState(prefix + kBootloaderPrefix, state);
+}
 
-void WiredMouse::SetChangeListener(std::function<void()> listener) { m_mouse.SetChangeListener(std::move(listener)); }
+void WiredMouse::SetChangeListener(std::function<void()> listener)
+{
+    GetBootloader().SetChangeListener(listener);
+    m_mouse.SetChangeListener(std::move(listener));
+}
 
 void WiredMouse::SetBattery(std::uint8_t level, std::uint8_t charging)
 {
@@ -146,6 +157,7 @@ void Receiver::SaveState(const std::string& prefix, StateMap& state) const
     state[prefix + "kind"] = "receiver";
     state[prefix + "linked"] = m_linked ? "1" : "0";
     m_mouse.SaveState(prefix, state);
+    GetBootloader().SaveState(prefix + kBootloaderPrefix, state);
 }
 
 void Receiver::LoadState(const std::string& prefix, const StateMap& state)
@@ -154,9 +166,14 @@ void Receiver::LoadState(const std::string& prefix, const StateMap& state)
     if (auto linked = StateNumber(state, prefix + "linked", 0, 1))
         m_linked = *linked == 1;
     m_mouse.LoadState(prefix, state);
+    GetBootloader().LoadState(prefix + kBootloaderPrefix, state);
 }
 
-void Receiver::SetChangeListener(std::function<void()> listener) { m_mouse.SetChangeListener(std::move(listener)); }
+void Receiver::SetChangeListener(std::function<void()> listener)
+{
+    GetBootloader().SetChangeListener(listener);
+    m_mouse.SetChangeListener(std::move(listener));
+}
 
 void Receiver::SetBattery(std::uint8_t level, std::uint8_t charging)
 {

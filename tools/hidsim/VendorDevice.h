@@ -34,6 +34,7 @@ public:
     bool RefusesWrite(int interfaceNumber) override;
 
     Bootloader& GetBootloader() { return m_bootloader; }
+    const Bootloader& GetBootloader() const { return m_bootloader; }
 
     // What the device keeps and tells, as state lines under the prefix ("wired."), and back: each kind of
     // device writes all of its own here, so that the dump and the state file grow in one place per kind.

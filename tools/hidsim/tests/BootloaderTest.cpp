@@ -145,5 +145,29 @@ namespace {
         EXPECT_EQ(Loader().ReceivedImage(), expected);
     }
 
+    TEST_F(BootloaderTest, TheNewFirmwareIsToldAndKeptInTheDevicesState)
+    {
+        int changes = 0;
+        m_mouse->SetChangeListener([&changes] { ++changes; });
+        Write(Control(0x02, 0x01));
+        Write(Data(0, 2, 0x5A));
+        EXPECT_EQ(changes, 0);
+        Write(Control(0x06, 0x02));
+        EXPECT_EQ(changes, 1) << "the new image is a change to keep";
+
+        StateMap state;
+        m_mouse->SaveState("wired.", state);
+        EXPECT_EQ(state.at("wired.bootloader.firmware"), ToHex(Bytes(32, 0x5A)));
+        EXPECT_EQ(state.at("wired.bootloader.bad_blocks"), "0");
+
+        auto restarted = std::make_shared<WiredMouse>(0x1209, 0x0001);
+        restarted->LoadState("wired.", state);
+        EXPECT_EQ(restarted->GetBootloader().Firmware(), Bytes(32, 0x5A));
+        state["wired.bootloader.firmware"] = "not hex";
+        auto broken = std::make_shared<WiredMouse>(0x1209, 0x0001);
+        broken->LoadState("wired.", state);
+        EXPECT_TRUE(broken->GetBootloader().Firmware().empty());
+    }
+
 }
 }
