@@ -5,7 +5,7 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 
-#include <utility>
+#include <memory>
 
 namespace {
 
