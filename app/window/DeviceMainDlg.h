@@ -80,6 +80,8 @@ public:
     // Worker tasks and what they call.
     void FirstRead();
     bool ReadDeviceSettings();
+    // The firmware version lines and buttons of the device settings page from the release number.
+    void ShowVersionInfo();
     void HandleNotification();
 
     // Runs a call on the window's thread and waits for it; with no window yet it runs here.

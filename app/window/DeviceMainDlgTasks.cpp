@@ -78,6 +78,7 @@ void DeviceMainDlg::FirstRead()
         LogReadFailure(true);
         return;
     }
+    ShowVersionInfo();
     CheckFirmwareVersion();
     m_first_read_done = 1;
 }
@@ -100,10 +101,12 @@ void DeviceMainDlg::DeviceArrived()
         return;
     }
     EnsureDefaultProfiles();
-    if (ReadDeviceSettings())
+    if (ReadDeviceSettings()) {
+        ShowVersionInfo();
         CheckFirmwareVersion();
-    else
+    } else {
         LogReadFailure(true);
+    }
     FirstRead();
 }
 
@@ -116,13 +119,17 @@ void DeviceMainDlg::DeviceRemoved()
     RefreshDevices();
     if (m_hid.GetConnectionType() == -1)
         return;
-    if (!ReadDeviceSettings())
+    if (ReadDeviceSettings())
+        ShowVersionInfo();
+    else
         LogReadFailure(false);
 }
 
 void DeviceMainDlg::ReadAgain()
 {
     EnsureDefaultProfiles();
-    if (!ReadDeviceSettings())
+    if (ReadDeviceSettings())
+        ShowVersionInfo();
+    else
         LogReadFailure(false);
 }

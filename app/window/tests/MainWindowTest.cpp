@@ -177,7 +177,8 @@ namespace {
         EXPECT_EQ(
             SentCommands(*receiver), Concat(Concat({ kInfoRequest, kPrepareRead }, kSettingReads), { kFirmwareRead }));
         EXPECT_EQ(m_dialog->m_fw_version, CString(L"123"));
-        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551) + L": 1.23");
+        // The version information after the read shows a receiver's release on the row below.
+        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551));
         EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
     }
 

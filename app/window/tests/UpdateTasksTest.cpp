@@ -54,12 +54,18 @@ namespace {
         void InitUI(CRect client) override
         {
             TestMainDlg::InitUI(client);
+            appVersionText = AddText(241);
             fwUpdateText = AddText(243);
+            appUpdateText = AddText(244);
             swUpdateText = AddText(272);
+            m_app_version_text = appVersionText;
             m_fw_update_text = fwUpdateText;
+            m_app_update_text = appUpdateText;
             m_sw_update_text = swUpdateText;
             m_fw_update_button
                 = static_cast<DUI::MControlFont*>(CreateControl(L"MButton", 245, CRect(0, 0, 80, 30), L"", 1, 0));
+            m_app_update_button
+                = static_cast<DUI::MControlFont*>(CreateControl(L"MButton", 246, CRect(0, 0, 80, 30), L"", 1, 0));
         }
 
         LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -71,7 +77,9 @@ namespace {
 
         int notices = 0;
         std::vector<NoticeStep> steps;
+        RecordingText* appVersionText = nullptr;
         RecordingText* fwUpdateText = nullptr;
+        RecordingText* appUpdateText = nullptr;
         RecordingText* swUpdateText = nullptr;
 
     protected:
@@ -193,6 +201,50 @@ namespace {
         EXPECT_TRUE(m_dialog->m_firmware_url.IsEmpty());
         EXPECT_FALSE(m_dialog->m_fw_version.IsEmpty()) << "the check after the read had a version to compare";
         EXPECT_TRUE(LogContains("version check of /mouse/version gave no version"));
+    }
+
+    TEST_F(UpdateTest, AfterAReadTheVersionInformationGivesTheWiredFirmwareVersionTheCheckCompares)
+    {
+        struct Case {
+            const char* what;
+            bool wired;
+            std::uint16_t release;
+            const wchar_t* firmwareLine;
+            const wchar_t* appLine;
+            const wchar_t* version;
+        };
+        const Case cases[] = {
+            { "wired", true, 0x0123, L"Firmware version: v1.23", L"Software version", L"123" },
+            { "one digit", true, 0x0001, L"Firmware version: v1.1", L"Software version", L"1" },
+            // A receiver's release shows on the row below; its mouse's version came with the read.
+            { "receiver", false, 0x0145, L"Firmware version", L"Firmware version: v1.45", L"123" },
+        };
+        m_server.Serve("/fw/mouse/version", { 200, "0" });
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            std::shared_ptr<hidsim::VendorDevice> device;
+            if (test.wired)
+                device = std::make_shared<hidsim::WiredMouse>(
+                    kVid, kWiredPid, hidsim::MouseInfo { .deviceId = "M001" }, test.release);
+            else
+                device = std::make_shared<hidsim::Receiver>(
+                    kVid, kReceiverPid, hidsim::MouseInfo { .deviceId = "M002" }, true, test.release);
+            hidsim::Bus::Instance().Plug(device);
+            OpenUpdating();
+            ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(m_dialog->m_fw_version, CString(test.version));
+            EXPECT_EQ(m_dialog->firmwareText->GetTitle(), CString(test.firmwareLine));
+            EXPECT_EQ(m_window->appVersionText->GetTitle(), CString(test.appLine));
+            EXPECT_EQ(m_dialog->m_fw_update_button->IsEnabled(), 0) << "the check after the read found nothing newer";
+            EXPECT_EQ(m_dialog->m_app_update_button->IsEnabled() != 0, !test.wired);
+            EXPECT_EQ(Utf8(test.wired ? m_window->fwUpdateText->GetTitle() : m_window->appUpdateText->GetTitle()),
+                "No update available");
+            Close();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Unplug(*device);
+        }
     }
 
     TEST_F(UpdateTest, TheSoftwareCheckShowsANewerVersionAndAsksBeforeItsDownload)
