@@ -79,10 +79,10 @@ std::optional<CString> FindValue(XmlDocument& document, const wchar_t* element, 
 
 }
 
-CString ModelDefinition::PathFor(const CString& exeFolder, const CString& deviceAttribute)
+CString ModelDefinition::PathFor(const CString& configFolder, const CString& deviceAttribute)
 {
     CString path;
-    path.Format(L"%sdevice/%s.xml", exeFolder.GetString(), deviceAttribute.GetString());
+    path.Format(L"%sdevice/%s.xml", configFolder.GetString(), deviceAttribute.GetString());
     return path;
 }
 

@@ -56,7 +56,7 @@ struct ModelDefaults {
 
 class ModelDefinition {
 public:
-    static CString PathFor(const CString& exeFolder, const CString& deviceAttribute);
+    static CString PathFor(const CString& configFolder, const CString& deviceAttribute);
     static XmlFileStatus ReadLayout(const CString& path, ModelLayout& layout);
     static XmlFileStatus ReadDefaults(const CString& path, ModelDefaults& defaults);
     // "x1#x2#y": the callout line from (x1, y) to (x2, y); missing parts read as 0 from the left.

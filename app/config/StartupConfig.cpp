@@ -26,7 +26,7 @@ XmlFileStatus StartupConfig::Read(const CString& path, StartupConfig& config)
     return status;
 }
 
-CString ConfigFilePath() { return GetExeFolder() + L"config.xml"; }
+CString ConfigFilePath() { return GetConfigFolder() + L"config.xml"; }
 
 XmlFileStatus LoadStartupConfig() { return ApplyStartupConfig(ConfigFilePath()); }
 

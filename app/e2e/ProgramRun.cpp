@@ -151,11 +151,11 @@ std::string ProgramRun::Log() const
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::optional<WindowState> ProgramRun::Window()
+std::optional<WindowState> ProgramRun::Window(const std::string& name)
 {
     if (!m_layout)
         return std::nullopt;
-    const auto answer = m_layout->Ask("window");
+    const auto answer = m_layout->Ask(name.empty() ? "window" : "window " + name);
     if (!answer)
         return std::nullopt;
     std::istringstream words(*answer);

@@ -69,7 +69,8 @@ public:
 
     // Waits until the main window shows on the desktop with its frame painted.
     bool WaitForWindow(std::chrono::milliseconds limit = kStartTime);
-    std::optional<WindowState> Window();
+    // The main window, or another top-level window of the program by its window name.
+    std::optional<WindowState> Window(const std::string& name = {});
     // A control by its path ("48", or "54/245" inside the control 54); nothing when it is not there.
     std::optional<Placement> Control(const std::string& path);
     // A tab of a tab strip or a card of the device list.

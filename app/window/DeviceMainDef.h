@@ -19,6 +19,7 @@ struct DeviceMainDef {
     DUI::MControlFont* m_fw_version_text = nullptr; // 240
     DUI::MControlFont* m_fw_update_text = nullptr; // 243
     DUI::MControlFont* m_settings_version_text = nullptr; // 271
+    DUI::MControlFont* m_sw_update_text = nullptr; // 272
 
     // The frame, the home page and the device settings page.
     DUI::MControlFont* m_background = nullptr; // 30

@@ -10,6 +10,7 @@
 #include "app/device/protocol/DeviceSettingsReader.h"
 #include "app/device/protocol/NotificationEvent.h"
 #include "app/device/protocol/NotificationReader.h"
+#include "app/device/update/HttpTransfer.h"
 #include "app/device/worker/CThreadBasic.h"
 #include "app/device/worker/TaskQueue.h"
 #include "app/dialogs/DPIMsgDlg.h"
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +36,7 @@
 struct DeviceRecord;
 class HidDeviceManager;
 class ProfileDatabase;
+class UpdateTipDlg;
 
 class DeviceMainDlg : public DUI::MDialog, public CThreadBasic, public DeviceMainDef {
 public:
@@ -78,6 +81,8 @@ public:
     // Worker tasks and what they call.
     void FirstRead();
     bool ReadDeviceSettings();
+    // The firmware version lines and buttons of the device settings page from the release number.
+    void ShowVersionInfo();
     void HandleNotification();
 
     // Runs a call on the window's thread and waits for it; with no window yet it runs here.
@@ -114,7 +119,6 @@ public:
     int m_show_save_wait = 1;
     std::atomic<int> m_has_light { 1 };
     CString m_fw_version;
-    CString m_remote_fw_version = L"130";
     std::atomic<int> m_sensor_id { 0 };
     std::atomic<int> m_link_state { 0 };
     std::atomic<int> m_battery_charging { 0 };
@@ -270,4 +274,54 @@ private:
     void SendKeyReport();
     // Has the window show a message box; the worker goes on without waiting for the user.
     void TellUser(int textId);
+
+    // Version checks, the application update and the firmware update (DeviceMainDlgVersionChecks,
+    // DeviceMainDlgUpdateNotices, DeviceMainDlgSoftwareUpdate, DeviceMainDlgFirmwareUpdate). The update
+    // state lives on the UI thread; the worker reads and writes it through hand-overs.
+public:
+    static constexpr UINT WM_UPDATECHECKED = 1692;
+    // wParam of WM_UPDATECHECKED.
+    enum UpdateNotice : WPARAM {
+        NewApplication = 1,
+        NewFirmware = 2,
+        // A check the user started failed; lParam says which (NewApplication or NewFirmware).
+        CheckFailed = 3,
+        // The new application was unpacked into the download folder, to be installed by hand.
+        ApplicationUnpacked = 4,
+    };
+    enum UpdateState : int { NotCompared = 0, NewerAvailable = 1, NotNewer = 2 };
+    enum class CheckOrigin { AfterDeviceRead, User };
+    static constexpr int kMaxSoftwareVersionLength = 10;
+    static constexpr int kMaxFirmwareVersionLength = 9;
+
+    void CheckSoftwareVersion();
+    void CheckFirmwareVersion(CheckOrigin origin = CheckOrigin::AfterDeviceRead);
+    void DownloadSetup();
+    // True when the mouse took the whole image.
+    bool UpgradeFirmware();
+    bool SendFirmware(const std::vector<std::uint8_t>& image);
+    int OnUpdateChecked(WPARAM kind, LPARAM detail);
+
+    CString m_remote_sw_version;
+    CString m_remote_fw_version;
+    int m_sw_update_state = NotCompared;
+    int m_fw_update_state = NotCompared;
+    HttpTransfer m_download;
+    std::unique_ptr<UpdateTipDlg> m_update_tip_dlg;
+
+protected:
+    // The step and percentage on the update notice, from the worker through the UI thread; tests watch it.
+    virtual void ShowUpgradeProgress(int textId, int percent);
+    // The update questions and notices (ShowMessageBox over the main window); tests answer them.
+    virtual UINT ShowUpdateMessage(const CString& text, const CString& caption, int type);
+
+private:
+    void CheckFirmwareOnRequest();
+    void RunFirmwareUpdate();
+    void OfferApplicationUpdate();
+    void OfferFirmwareUpdate();
+    void PostUpdateNotice(UpdateNotice notice, LPARAM detail);
+    // An update question or the firmware update is under way: another offer waits for the next check.
+    bool m_update_offer_open = false;
+    bool m_firmware_update_running = false;
 };

@@ -77,7 +77,7 @@ void DeviceMainDlg::LoadSelectedDevice()
             break;
         }
     }
-    const CString path = ModelDefinition::PathFor(GetExeFolder(), m_device_attr);
+    const CString path = ModelDefinition::PathFor(GetConfigFolder(), m_device_attr);
     ModelLayout layout;
     const XmlFileStatus status = ModelDefinition::ReadLayout(path, layout);
     m_notices.Report(status);
@@ -117,7 +117,7 @@ void DeviceMainDlg::LoadSelectedDevice()
 void DeviceMainDlg::LoadDeviceDefaults(bool dpiOnly)
 {
     ModelDefaults defaults;
-    const CString path = ModelDefinition::PathFor(GetExeFolder(), ModelAttribute(ReadDeviceType()));
+    const CString path = ModelDefinition::PathFor(GetConfigFolder(), ModelAttribute(ReadDeviceType()));
     const XmlFileStatus status = ModelDefinition::ReadDefaults(path, defaults);
     m_notices.Report(status);
     if (!status.Ok())

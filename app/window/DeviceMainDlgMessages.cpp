@@ -58,6 +58,8 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_USERNOTICE:
         m_notices.ShowWaiting(GetSafeHwnd(), DUI::Manager::GetDeviceName());
         return 0;
+    case WM_UPDATECHECKED:
+        return OnUpdateChecked(wParam, lParam);
     case WM_APPEXIT:
         if (lParam == kAppExitCode)
             ExitProgram();

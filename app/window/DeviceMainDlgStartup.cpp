@@ -3,6 +3,7 @@
 #include "app/config/DeviceConfig.h"
 #include "app/device/hid/DeviceRecord.h"
 #include "app/device/hid/HidDeviceManager.h"
+#include "app/dialogs/UpdateTipDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
@@ -90,7 +91,12 @@ int DeviceMainDlg::DestroyWindow()
 
 bool DeviceMainDlg::StopWorker(DWORD milliseconds) { return Stop(milliseconds); }
 
-void DeviceMainDlg::OnStopRequested() { m_task_queue.RequestStop(); }
+// A download under way ends after its current read instead of running to its end.
+void DeviceMainDlg::OnStopRequested()
+{
+    m_task_queue.RequestStop();
+    m_download.Cancel();
+}
 
 void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }
 
@@ -143,7 +149,7 @@ void DeviceMainDlg::LoadDeviceConfig()
     m_hid.ClearSupportedDevices();
     DeviceConfig config;
     const XmlFileStatus status
-        = DeviceConfig::Read(GetExeFolder() + L"config.xml", GetSkinsFolder() + L"device/", config);
+        = DeviceConfig::Read(GetConfigFolder() + L"config.xml", GetSkinsFolder() + L"device/", config);
     m_notices.Report(status);
     if (status.Ok()) {
         m_devices = config.devices;
@@ -152,6 +158,7 @@ void DeviceMainDlg::LoadDeviceConfig()
         FillDeviceList();
         config.RegisterSupportedDevices(m_hid);
         m_sw_version = config.swVersion;
+        m_download.SetUserAgent(config.caption + L"/" + m_sw_version);
         CString versionLine;
         versionLine.Format(L"%s: v%s", GetLanguageString(L"LAN", kVersionTextId).GetString(), m_sw_version.GetString());
         for (DUI::MControlFont* text : { m_version_text, m_settings_version_text }) {

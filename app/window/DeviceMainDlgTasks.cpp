@@ -30,7 +30,11 @@ const DeviceMainDlg::TaskEntry DeviceMainDlg::kTaskTable[] = {
     { TaskCode::NoAction15, &DeviceMainDlg::NoAction },
     { TaskCode::NoAction16, &DeviceMainDlg::NoAction },
     { TaskCode::NoAction21, &DeviceMainDlg::NoAction },
+    { TaskCode::CheckSoftwareVersion, &DeviceMainDlg::CheckSoftwareVersion },
+    { TaskCode::CheckFirmwareVersion, &DeviceMainDlg::CheckFirmwareOnRequest },
     { TaskCode::NoAction25, &DeviceMainDlg::NoAction },
+    { TaskCode::DownloadSetup, &DeviceMainDlg::DownloadSetup },
+    { TaskCode::UpgradeFirmware, &DeviceMainDlg::RunFirmwareUpdate },
 };
 
 void DeviceMainDlg::Run()
@@ -77,6 +81,8 @@ void DeviceMainDlg::FirstRead()
         LogReadFailure(true);
         return;
     }
+    ShowVersionInfo();
+    CheckFirmwareVersion();
     m_first_read_done = 1;
 }
 
@@ -98,8 +104,12 @@ void DeviceMainDlg::DeviceArrived()
         return;
     }
     EnsureDefaultProfiles();
-    if (!ReadDeviceSettings())
+    if (ReadDeviceSettings()) {
+        ShowVersionInfo();
+        CheckFirmwareVersion();
+    } else {
         LogReadFailure(true);
+    }
     FirstRead();
 }
 
@@ -112,13 +122,17 @@ void DeviceMainDlg::DeviceRemoved()
     RefreshDevices();
     if (m_hid.GetConnectionType() == -1)
         return;
-    if (!ReadDeviceSettings())
+    if (ReadDeviceSettings())
+        ShowVersionInfo();
+    else
         LogReadFailure(false);
 }
 
 void DeviceMainDlg::ReadAgain()
 {
     EnsureDefaultProfiles();
-    if (!ReadDeviceSettings())
+    if (ReadDeviceSettings())
+        ShowVersionInfo();
+    else
         LogReadFailure(false);
 }

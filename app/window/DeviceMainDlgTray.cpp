@@ -5,6 +5,9 @@
 #include "platform/window/PopupMenu.h"
 #include "platform/window/WinUser.h"
 
+// Downloads post their progress with the icon's message; the handler leaves those values alone.
+static_assert(DeviceMainDlg::WM_TRAYNOTIFY == HttpTransfer::kProgressMessage);
+
 int DeviceMainDlg::OnTrayNotify(LPARAM mouseMessage)
 {
     HWND window = GetSafeHwnd();

@@ -1,5 +1,6 @@
 #include "app/window/LayoutAnswers.h"
 
+#include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/MTabCtrl.h"
@@ -93,9 +94,8 @@ unsigned long XWindowOf(HWND window)
     return x11 ? x11->XWindowOf(x11->NativeOf(window)) : 0;
 }
 
-std::string WindowState(DUI::MDialog& window)
+std::string WindowState(HWND handle)
 {
-    HWND handle = window.GetSafeHwnd();
     CRect client;
     GetClientRect(handle, &client);
     std::ostringstream answer;
@@ -114,7 +114,11 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     std::string extra;
     words >> verb >> path;
     if (verb == "window" && path.empty())
-        return WindowState(window);
+        return WindowState(window.GetSafeHwnd());
+    if (verb == "window") {
+        HWND other = FindWindowW(nullptr, platform::FromUtf8(path).c_str());
+        return other ? WindowState(other) : "none";
+    }
     if (verb != "control" && verb != "item")
         return "error unknown request";
     const auto ids = ParsePath(path);

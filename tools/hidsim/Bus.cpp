@@ -330,13 +330,17 @@ int Bus::Write(hid_device* handle, const unsigned char* data, size_t length)
             Record(Event::Kind::Write, handle->path, -1);
             return -1;
         }
+        const InterfaceLayout& layout = device.m_interfaces[node->interfaceIndex];
+        if (device.RefusesWrite(layout.number)) {
+            Record(Event::Kind::Write, handle->path, -1);
+            return -1;
+        }
         written.assign(data, data + length);
         if (m_historyKept)
             m_written[handle->path].push_back(written);
         Record(Event::Kind::Write, handle->path, static_cast<int>(length));
 
         // hidraw sends the buffer as it is, except that a report id of 0 is not transmitted.
-        const InterfaceLayout& layout = device.m_interfaces[node->interfaceIndex];
         const std::uint8_t reportId = layout.reportId != 0 || data[0] == 0 ? data[0] : 0;
         Bytes report(data + (reportId != 0 || data[0] == 0 ? 1 : 0), data + length);
         const std::string path = handle->path;

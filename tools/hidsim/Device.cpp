@@ -45,4 +45,6 @@ void Device::SendInput(int interfaceNumber, Bytes report, int delayMs)
 
 std::vector<Bytes> Device::Receive(int, std::uint8_t, const Bytes&) { return {}; }
 
+bool Device::RefusesWrite(int) { return false; }
+
 }

@@ -61,6 +61,8 @@ public:
     // Called by the bus, under its lock, with an output report as the device receives it: the report id byte
     // is removed when it is 0 or the interface numbers its reports. Returns the input reports that answer it.
     virtual std::vector<Bytes> Receive(int interfaceNumber, std::uint8_t reportId, const Bytes& report);
+    // Called by the bus, under its lock, for each write to an interface: true makes that hid_write fail.
+    virtual bool RefusesWrite(int interfaceNumber);
 
 private:
     friend class Bus;

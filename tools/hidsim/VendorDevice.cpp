@@ -8,6 +8,8 @@ namespace {
     constexpr std::uint8_t kLinkStateReport = 0xC0;
     constexpr std::uint8_t kDpiStageReport = 0xC2;
     constexpr std::uint8_t kInfoCommand = 0x10;
+    // The state lines of the bootloader interface, under the device's prefix.
+    constexpr char kBootloaderPrefix[] = "bootloader.";
 
     std::uint8_t StageByte(int index, int count)
     {
@@ -17,12 +19,28 @@ namespace {
 
 std::vector<Bytes> VendorDevice::Receive(int interfaceNumber, std::uint8_t reportId, const Bytes& report)
 {
+    if (interfaceNumber == kBootloaderInterface && reportId == kBootloaderReportId) {
+        m_bootloader.Receive(report);
+        return {};
+    }
     if (interfaceNumber != kVendorInterface || reportId != 0)
         return {};
     auto answer = AnswerCommand(report);
     if (!answer)
         return {};
     return { std::move(*answer) };
+}
+
+bool VendorDevice::RefusesWrite(int interfaceNumber)
+{
+    if (interfaceNumber != kBootloaderInterface)
+        return false;
+    std::optional<Bytes> answer;
+    if (!m_bootloader.FailsWrite(answer))
+        return false;
+    if (answer)
+        SendInput(kBootloaderInterface, std::move(*answer));
+    return true;
 }
 
 Bytes VendorDevice::Notification(std::uint8_t kind, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
@@ -63,11 +81,20 @@ void WiredMouse::SaveState(const std::string& prefix, StateMap& state) const
 {
     state[prefix + "kind"] = "wired-mouse";
     m_mouse.SaveState(prefix, state);
+    GetBootloader().SaveState(prefix + kBootloaderPrefix, state);
 }
 
-void WiredMouse::LoadState(const std::string& prefix, const StateMap& state) { m_mouse.LoadState(prefix, state); }
+void WiredMouse::LoadState(const std::string& prefix, const StateMap& state)
+{
+    m_mouse.LoadState(prefix, state);
+    GetBootloader().LoadState(prefix + kBootloaderPrefix, state);
+}
 
-void WiredMouse::SetChangeListener(std::function<void()> listener) { m_mouse.SetChangeListener(std::move(listener)); }
+void WiredMouse::SetChangeListener(std::function<void()> listener)
+{
+    GetBootloader().SetChangeListener(listener);
+    m_mouse.SetChangeListener(std::move(listener));
+}
 
 void WiredMouse::SetBattery(std::uint8_t level, std::uint8_t charging)
 {
@@ -130,6 +157,7 @@ void Receiver::SaveState(const std::string& prefix, StateMap& state) const
     state[prefix + "kind"] = "receiver";
     state[prefix + "linked"] = m_linked ? "1" : "0";
     m_mouse.SaveState(prefix, state);
+    GetBootloader().SaveState(prefix + kBootloaderPrefix, state);
 }
 
 void Receiver::LoadState(const std::string& prefix, const StateMap& state)
@@ -138,9 +166,14 @@ void Receiver::LoadState(const std::string& prefix, const StateMap& state)
     if (auto linked = StateNumber(state, prefix + "linked", 0, 1))
         m_linked = *linked == 1;
     m_mouse.LoadState(prefix, state);
+    GetBootloader().LoadState(prefix + kBootloaderPrefix, state);
 }
 
-void Receiver::SetChangeListener(std::function<void()> listener) { m_mouse.SetChangeListener(std::move(listener)); }
+void Receiver::SetChangeListener(std::function<void()> listener)
+{
+    GetBootloader().SetChangeListener(listener);
+    m_mouse.SetChangeListener(std::move(listener));
+}
 
 void Receiver::SetBattery(std::uint8_t level, std::uint8_t charging)
 {

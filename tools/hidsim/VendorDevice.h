@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/hidsim/Bootloader.h"
 #include "tools/hidsim/Device.h"
 #include "tools/hidsim/Mouse.h"
 #include "tools/hidsim/control/StateText.h"
@@ -30,6 +31,10 @@ constexpr std::uint8_t kBootloaderReportId = 0x05;
 class VendorDevice : public Device {
 public:
     std::vector<Bytes> Receive(int interfaceNumber, std::uint8_t reportId, const Bytes& report) override;
+    bool RefusesWrite(int interfaceNumber) override;
+
+    Bootloader& GetBootloader() { return m_bootloader; }
+    const Bootloader& GetBootloader() const { return m_bootloader; }
 
     // What the device keeps and tells, as state lines under the prefix ("wired."), and back: each kind of
     // device writes all of its own here, so that the dump and the state file grow in one place per kind.
@@ -48,6 +53,9 @@ protected:
     virtual std::optional<Bytes> AnswerCommand(const Bytes& report) = 0;
 
     static Bytes Notification(std::uint8_t kind, std::uint8_t b1, std::uint8_t b2 = 0, std::uint8_t b3 = 0);
+
+private:
+    Bootloader m_bootloader;
 };
 
 // A mouse on its USB cable.

@@ -376,6 +376,22 @@ hid_device* HidDeviceManager::GetBootloaderHandle() const
     return m_bootloaderHandle;
 }
 
+int HidDeviceManager::WriteBootloader(std::span<const std::uint8_t> report)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_bootloaderHandle)
+        return -1;
+    return m_backend->Write(m_bootloaderHandle, report.data(), report.size());
+}
+
+int HidDeviceManager::ReadBootloader(std::span<std::uint8_t> report, int milliseconds)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_bootloaderHandle)
+        return -1;
+    return m_backend->ReadTimeout(m_bootloaderHandle, report.data(), report.size(), milliseconds);
+}
+
 bool HidDeviceManager::SendCommand(std::span<std::uint8_t> buffer)
 {
     std::lock_guard guard(m_lock);

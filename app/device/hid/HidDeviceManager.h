@@ -89,6 +89,9 @@ public:
     hid_device* OpenBootloaderInterface(int vid, int pid);
     void SetBootloaderHandle(hid_device* handle);
     hid_device* GetBootloaderHandle() const;
+    // One report on the bootloader handle: the backend's result, -1 without a handle.
+    int WriteBootloader(std::span<const std::uint8_t> report);
+    int ReadBootloader(std::span<std::uint8_t> report, int milliseconds);
 
     // One command exchange on the current interface; the buffer is 33 or 65 bytes and receives the reply.
     bool SendCommand(std::span<std::uint8_t> buffer);

@@ -1,11 +1,13 @@
 #include "app/storage/settings/ProgramFolders.h"
 
+#include "platform/base/ProcessSettings.h"
 #include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/ModulePath.h"
 #include "platform/files/PathFunctions.h"
 #include "platform/files/ProfileString.h"
+#include "platform/text/CodePage.h"
 #include "ui/core/Manager.h"
 
 namespace {
@@ -20,6 +22,17 @@ CString GetExeFolder()
     GetModuleFileNameW(nullptr, folder, MAX_PATH);
     PathRemoveFileSpecW(folder);
     PathAddBackslashW(folder);
+    return folder;
+}
+
+CString GetConfigFolder()
+{
+    const std::optional<std::string> given = platform::ConfigFolder();
+    if (!given)
+        return GetExeFolder();
+    CString folder(platform::FromUtf8(*given).c_str());
+    if (folder.Right(1) != L"/")
+        folder += L"/";
     return folder;
 }
 

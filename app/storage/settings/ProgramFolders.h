@@ -5,6 +5,9 @@
 
 // The folder of the running program, ending in '/'.
 CString GetExeFolder();
+// The folder of the configuration file and the model files: the program folder, unless the process was
+// given another one (VEXTOR_CONFIG_DIR); ends in '/'.
+CString GetConfigFolder();
 // The program folder + "skins/" + the library's theme folder, ending in '/'.
 CString GetSkinsFolder();
 // The local application-data folder + "/<device name> Files/", a '/' of the name made '_' so that the

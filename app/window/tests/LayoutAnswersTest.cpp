@@ -1,5 +1,6 @@
 // The test builds' answers to where the main window's controls are laid out.
 #include "app/window/LayoutAnswers.h"
+#include "app/dialogs/UpdateTipDlg.h"
 #include "app/window/tests/MainFrameFixture.h"
 
 #include <sys/socket.h>
@@ -55,6 +56,13 @@ namespace {
         Paint();
         for (const Case& test : cases)
             EXPECT_EQ(Ask(test.request), test.designSize) << test.request;
+
+        // Another window of the program, by its window name.
+        EXPECT_EQ(Ask("window UpdateTipDlg"), "none");
+        UpdateTipDlg notice;
+        ASSERT_NE(notice.CreateNotice(m_frame->GetSafeHwnd()), nullptr);
+        EXPECT_EQ(Ask("window UpdateTipDlg"), "ok 1 0 0 391 130 0");
+        notice.DestroyWindow();
 
         SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, 1200, 600, SWP_NOZORDER | SWP_NOMOVE);
         Paint();

@@ -176,7 +176,7 @@ namespace {
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
         DeviceMainDlg& w = *m_frame;
-        const std::string folder = platform::ToUtf8(GetExeFolder().GetString()) + "device/";
+        const std::string folder = platform::ToUtf8(GetConfigFolder().GetString()) + "device/";
         struct Case {
             const char* name;
             const char* light;

@@ -88,8 +88,9 @@ namespace {
             { "minimise", 39, 2, 0, 1, [&] { EXPECT_TRUE(IsIconic(Window())); } },
             { "the update check is queued", 273, 2, 0, 1,
                 [&] {
-                    ASSERT_TRUE(RunQueuedTasks());
-                    EXPECT_EQ(CountLog("task 23 has no handler"), 1u);
+                    // The tests' configuration names no update location: the check fails at once and says so.
+                    ASSERT_TRUE(PumpUntil([&] { return !Frame().updateMessages.empty(); }));
+                    EXPECT_EQ(Frame().updateMessages[0].text, GetLanguageString(L"LAN", 584));
                 } },
             { "the web site link", 286, 2, 0, 1,
                 [&] {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,7 +90,33 @@ public:
     RecordingText* profileButton = nullptr;
     RecordingText* firmwareText = nullptr;
 
-private:
+    // The update questions and notices, which the test answers instead of a person; a question without an
+    // answer is cancelled.
+    struct UpdateMessage {
+        CString text;
+        CString caption;
+        int type;
+        DWORD thread;
+    };
+    std::vector<UpdateMessage> updateMessages;
+    std::deque<UINT> updateAnswers;
+
+protected:
+    UINT ShowUpdateMessage(const CString& text, const CString& caption, int type) override
+    {
+        constexpr int kQuestion = 4;
+        constexpr UINT kOk = 1;
+        constexpr UINT kCancel = 2;
+        updateMessages.push_back({ text, caption, type, GetCurrentThreadId() });
+        if (type != kQuestion)
+            return kOk;
+        if (updateAnswers.empty())
+            return kCancel;
+        const UINT answer = updateAnswers.front();
+        updateAnswers.pop_front();
+        return answer;
+    }
+
     RecordingText* AddText(UINT id)
     {
         auto* text = new RecordingText(this, id, CRect(0, 0, 200, 20), L"", 1);

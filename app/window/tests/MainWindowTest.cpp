@@ -51,7 +51,7 @@ namespace {
         EXPECT_TRUE(m_dialog->m_device_online);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1"));
         EXPECT_EQ(m_dialog->stateText->GetTitle(), GetLanguageString(L"LAN", 51));
-        EXPECT_EQ(m_dialog->m_remote_fw_version, CString(L"130"));
+        EXPECT_TRUE(m_dialog->m_remote_fw_version.IsEmpty()) << "the tests' configuration names no firmware location";
         EXPECT_EQ(ReadSettingInt(L"showDPITips"), 0);
         EXPECT_EQ(m_dialog->m_show_dpi_tips, 0) << "a missing option starts the save notices off";
         EXPECT_EQ(m_dialog->m_show_save_wait, 0);
@@ -177,7 +177,8 @@ namespace {
         EXPECT_EQ(
             SentCommands(*receiver), Concat(Concat({ kInfoRequest, kPrepareRead }, kSettingReads), { kFirmwareRead }));
         EXPECT_EQ(m_dialog->m_fw_version, CString(L"123"));
-        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551) + L": 1.23");
+        // The version information after the read shows a receiver's release on the row below.
+        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551));
         EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
     }
 

@@ -40,11 +40,11 @@ namespace {
 
         static std::string DataFolder() { return platform::ToUtf8(GetDataFolder().GetString()); }
 
-        // A model of its own beside the program, with the given definition text.
+        // A model of its own among the program's model files, with the given definition text.
         CString WriteModel(const std::string& text)
         {
             m_attribute = "VXT" + std::to_string(getpid());
-            m_modelFile = platform::ToUtf8(GetExeFolder().GetString()) + "device/" + m_attribute + ".xml";
+            m_modelFile = platform::ToUtf8(GetConfigFolder().GetString()) + "device/" + m_attribute + ".xml";
             std::ofstream(m_modelFile, std::ios::binary) << text;
             return CString(platform::FromUtf8(m_modelFile).c_str());
         }

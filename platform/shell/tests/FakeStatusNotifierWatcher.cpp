@@ -4,7 +4,7 @@ namespace testing_support {
 
 namespace {
 
-    constexpr char kIntrospection[] = R"xml(<node>
+    constexpr char kWatcherIntrospection[] = R"xml(<node>
   <interface name="org.kde.StatusNotifierWatcher">
     <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
     <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
@@ -19,8 +19,9 @@ namespace {
 FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(bool hostRegistered)
     : m_hostRegistered(hostRegistered)
 {
-    RunOnThread(
-        [this] { m_exported = Export("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kIntrospection); });
+    RunOnThread([this] {
+        m_exported = Export("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherIntrospection);
+    });
 }
 
 std::vector<std::string> FakeStatusNotifierWatcher::Items()

@@ -1,6 +1,7 @@
 #include "app/storage/settings/ProgramFolders.h"
 
 #include "SettingsFixture.h"
+#include "platform/base/tests/ScopedEnvironmentVariable.h"
 
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,22 @@ TEST_F(ProgramFoldersTest, TheDataFolderNeverLeavesTheUsersDataFolder)
         EXPECT_TRUE(CreateFolderTree(GetDataFolder() + L"db"));
         EXPECT_TRUE(fs::is_directory(local + "/" + folder + "/db")) << folder;
     }
+}
+
+TEST_F(ProgramFoldersTest, TheConfigurationFolderIsTheProgramsUnlessTheProcessIsGivenAnother)
+{
+    EXPECT_EQ(GetConfigFolder(), GetExeFolder());
+    {
+        ScopedEnvironmentVariable given("VEXTOR_CONFIG_DIR", m_home.Path() + "/config");
+        EXPECT_EQ(GetConfigFolder(), Wide(m_home.Path() + "/config/"));
+    }
+    {
+        ScopedEnvironmentVariable endsInSeparator("VEXTOR_CONFIG_DIR", m_home.Path() + "/config/");
+        EXPECT_EQ(GetConfigFolder(), Wide(m_home.Path() + "/config/"));
+    }
+    // A relative folder would depend on where the program was started.
+    ScopedEnvironmentVariable relative("VEXTOR_CONFIG_DIR", "config");
+    EXPECT_EQ(GetConfigFolder(), GetExeFolder());
 }
 
 TEST_F(ProgramFoldersTest, FreshUserGetsTheDataFolderTree)

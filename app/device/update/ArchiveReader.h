@@ -1,0 +1,55 @@
+#pragma once
+
+// Reading zip archives (minizip over zlib) into a base folder. Every entry stays inside the folder: names
+// that could leave it, links and other special files are refused (kArchiveRefused), not rewritten; written
+// files never get execute permission.
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Results; the reader also keeps the last one.
+constexpr DWORD kArchiveOk = 0;
+constexpr DWORD kArchiveNoFile = 0x200;
+constexpr DWORD kArchiveWriteFailed = 0x400;
+constexpr DWORD kArchiveHeaderFailed = 0x700;
+constexpr DWORD kArchivePositionFailed = 0x800;
+constexpr DWORD kArchivePassword = 0x1000;
+constexpr DWORD kArchiveBadArguments = 0x10000;
+constexpr DWORD kArchiveRefused = 0x20000;
+constexpr DWORD kArchiveInflateFailed = 0x5000000;
+
+struct ArchiveEntry {
+    // For the request -1: the number of entries.
+    int index = -1;
+    CString name;
+    DWORD attributes = 0;
+    FILETIME accessTime {};
+    FILETIME creationTime {};
+    FILETIME modificationTime {};
+    std::uint32_t compressedSize = 0;
+    std::uint32_t uncompressedSize = 0;
+};
+
+class ArchiveHandle;
+struct ArchiveHandleClose {
+    void operator()(ArchiveHandle* handle) const;
+};
+using ArchivePointer = std::unique_ptr<ArchiveHandle, ArchiveHandleClose>;
+
+// Null when the file does not open or is no archive. The base folder starts as the current directory.
+ArchivePointer OpenArchive(const CString& path);
+// Index -1 fills only the entry count. An entry whose name or kind is refused fills the record and gives
+// kArchiveRefused.
+DWORD GetArchiveItem(ArchiveHandle* handle, int index, ArchiveEntry& entry);
+// Writes the entry under the base folder as targetName (which must be a safe name too).
+DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& targetName);
+// Creates each folder of the relative path under base, parent first; existing folders stay.
+bool EnsureFolder(const CString& base, const CString& relative);
+DWORD CloseArchive(ArchivePointer handle);
+// Every entry under target (a '/' is appended when it ends in no separator); true when the archive opened,
+// whatever the entries gave. extracted, when given, receives the first path element of each entry written,
+// once each.
+bool ExtractArchive(const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted = nullptr);

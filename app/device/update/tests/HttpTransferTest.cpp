@@ -1,0 +1,249 @@
+// The update transfers against an HTTPS server of the test's own.
+#include "app/device/update/HttpTransfer.h"
+#include "platform/base/tests/ScopedEnvironmentVariable.h"
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/inet/tests/LocalHttpsServer.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/WinUser.h"
+
+#include "UpdateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+using testing_support::HttpsReply;
+using testing_support::LocalHttpsServer;
+namespace fs = std::filesystem;
+using updatetest::Wide;
+
+// The server's pattern bytes.
+std::string Alphabet(size_t length)
+{
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i)
+        bytes.push_back(static_cast<char>('a' + i % 26));
+    return bytes;
+}
+
+// A window that only collects the progress posted to it.
+class ProgressWindow {
+public:
+    ProgressWindow()
+    {
+        WNDCLASSW windowClass {};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = L"ProgressWindow";
+        RegisterClassW(&windowClass);
+        m_window
+            = CreateWindowExW(0, L"ProgressWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~ProgressWindow() { DestroyWindow(m_window); }
+    HWND Handle() const { return m_window; }
+
+    std::vector<int> Posted()
+    {
+        std::vector<int> percents;
+        MSG message;
+        while (PeekMessageW(
+            &message, m_window, HttpTransfer::kProgressMessage, HttpTransfer::kProgressMessage, PM_REMOVE)) {
+            EXPECT_EQ(message.wParam, 0u);
+            percents.push_back(static_cast<int>(message.lParam));
+        }
+        return percents;
+    }
+
+private:
+    HWND m_window = nullptr;
+};
+
+class HttpTransferTest : public ::testing::Test {
+protected:
+    HttpTransferTest()
+    {
+        platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>());
+        char pattern[] = "/tmp/vextor-download-XXXXXX";
+        m_folder = mkdtemp(pattern);
+        m_target = m_folder + "/package.zip";
+        m_transfer.SetUserAgent(L"Vextor Mouse/1.0.0");
+    }
+    ~HttpTransferTest() override { fs::remove_all(m_folder); }
+
+    int Download(const std::string& path, std::uint64_t maxBytes = HttpTransfer::kMaxPackageBytes)
+    {
+        return m_transfer.HttpDownloadFile(Wide(m_server.Url(path)), Wide(m_target), m_window.Handle(), maxBytes);
+    }
+
+    std::string Downloaded() const
+    {
+        std::ifstream file(m_target, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+
+    LocalHttpsServer m_server;
+    ScopedEnvironmentVariable m_trust { "VEXTOR_EXTRA_CA_BUNDLE", m_server.CertificateFile() };
+    ProgressWindow m_window;
+    HttpTransfer m_transfer;
+    std::string m_folder;
+    std::string m_target;
+};
+
+TEST_F(HttpTransferTest, AVersionTextCountsOnlyFromAnAnswerWithStatusOk)
+{
+    struct Case {
+        const char* what;
+        HttpsReply reply;
+        std::string url;
+        int result;
+        const wchar_t* text;
+    };
+    m_server.Serve("/ok", { 200, "1.0.3" });
+    m_server.Serve("/cap", { 200, std::string(64, '9') });
+    m_server.Serve("/over", { 200, std::string(65, '9') });
+    m_server.Serve("/empty", { 200, "" });
+    m_server.Serve("/moved", { 301, "1.0.3" });
+    const std::string port = std::to_string(m_server.Port());
+    const Case cases[] = {
+        { "ok", {}, m_server.Url("/ok"), HttpTransfer::kDone, L"1.0.3" },
+        { "64 bytes", {}, m_server.Url("/cap"), HttpTransfer::kDone, nullptr },
+        { "65 bytes", {}, m_server.Url("/over"), HttpTransfer::kFailed, L"unchanged" },
+        { "empty", {}, m_server.Url("/empty"), HttpTransfer::kDone, L"" },
+        { "404", {}, m_server.Url("/missing"), HttpTransfer::kFailed, L"unchanged" },
+        { "301", {}, m_server.Url("/moved"), HttpTransfer::kFailed, L"unchanged" },
+        { "http", {}, "http://127.0.0.1:" + port + "/ok", HttpTransfer::kFailed, L"unchanged" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CString text = L"unchanged";
+        EXPECT_EQ(m_transfer.HttpGetText(Wide(test.url), text), test.result);
+        EXPECT_EQ(platform::ToUtf8(text.GetString()), test.text ? platform::ToUtf8(test.text) : std::string(64, '9'));
+    }
+    for (const auto& request : m_server.Requests())
+        EXPECT_EQ(request.userAgent, "Vextor Mouse/1.0.0");
+}
+
+TEST_F(HttpTransferTest, ADownloadPostsItsProgressUpToAHundredAndWritesTheFile)
+{
+    struct Case {
+        const char* what;
+        size_t length;
+        long long announced;
+        std::vector<int> progress;
+    };
+    const Case cases[] = {
+        { "three and a half blocks", 35840, -1, { 0, 2, 8, 10, 40, 70, 100 } },
+        { "no length", 35840, -2, { 0, 2, 8, 10, 100 } },
+        { "less than a block", 5000, -1, { 0, 2, 8, 10, 100 } },
+        { "ten blocks", 102400, -1, { 0, 2, 8, 10, 19, 28, 37, 46, 55, 64, 73, 82, 91, 100 } },
+        { "empty", 0, -1, { 0, 2, 8, 10, 100 } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        HttpsReply reply;
+        reply.patternBytes = test.length;
+        reply.announcedLength = test.announced;
+        m_server.Serve("/package.zip", reply);
+        EXPECT_EQ(Download("/package.zip"), HttpTransfer::kDone);
+        EXPECT_EQ(Downloaded(), Alphabet(test.length));
+        EXPECT_EQ(m_window.Posted(), test.progress);
+        EXPECT_EQ(m_transfer.LastPercent(), 100);
+    }
+}
+
+TEST_F(HttpTransferTest, AFailedDownloadLeavesNoFile)
+{
+    struct Case {
+        const char* what;
+        HttpsReply reply;
+        std::uint64_t maxBytes;
+        std::vector<int> progress;
+    };
+    HttpsReply cut { 200, std::string(20000, 'c') };
+    cut.announcedLength = 40000;
+    HttpsReply announcedTooLong;
+    announcedTooLong.patternBytes = 5000;
+    HttpsReply streamedTooLong = announcedTooLong;
+    streamedTooLong.announcedLength = -2;
+    const Case cases[] = {
+        { "not found", { 404, "missing" }, HttpTransfer::kMaxPackageBytes, { 0, 2 } },
+        { "cut short", cut, HttpTransfer::kMaxPackageBytes, { 0, 2, 8, 10, 40, 70 } },
+        { "announced over the limit", announcedTooLong, 4096, { 0, 2, 8 } },
+        { "streamed over the limit", streamedTooLong, 4096, { 0, 2, 8, 10 } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_server.Serve("/package.zip", test.reply);
+        EXPECT_EQ(Download("/package.zip", test.maxBytes), HttpTransfer::kFailed);
+        EXPECT_FALSE(fs::exists(m_target));
+        EXPECT_EQ(m_window.Posted(), test.progress);
+    }
+    const std::string port = std::to_string(m_server.Port());
+    EXPECT_EQ(m_transfer.HttpDownloadFile(Wide("http://127.0.0.1:" + port + "/package.zip"), Wide(m_target), nullptr),
+        HttpTransfer::kFailed);
+    EXPECT_FALSE(fs::exists(m_target));
+}
+
+TEST_F(HttpTransferTest, TheLargestPackageIsTakenAndOneByteMoreIsNot)
+{
+    HttpsReply largest;
+    largest.patternBytes = HttpTransfer::kMaxPackageBytes;
+    largest.announcedLength = -2;
+    m_server.Serve("/largest.zip", largest);
+    EXPECT_EQ(Download("/largest.zip"), HttpTransfer::kDone);
+    EXPECT_EQ(fs::file_size(m_target), HttpTransfer::kMaxPackageBytes);
+
+    HttpsReply larger = largest;
+    larger.patternBytes += 1;
+    m_server.Serve("/larger.zip", larger);
+    EXPECT_EQ(Download("/larger.zip"), HttpTransfer::kFailed);
+    EXPECT_FALSE(fs::exists(m_target));
+}
+
+TEST_F(HttpTransferTest, ACancelledDownloadEndsAfterItsCurrentReadAndLeavesNoFile)
+{
+    HttpsReply held;
+    held.patternBytes = 200000;
+    held.holdAfter = 2 * HttpTransfer::kReadBlock;
+    m_server.Serve("/package.zip", held);
+    int result = 0;
+    std::thread download([this, &result] { result = Download("/package.zip"); });
+    ASSERT_TRUE(m_server.WaitUntilHolding(std::chrono::seconds(20)));
+    m_transfer.Cancel();
+    m_server.Release();
+    download.join();
+    EXPECT_EQ(result, HttpTransfer::kCancelled);
+    EXPECT_FALSE(fs::exists(m_target));
+    const std::vector<int> posted = m_window.Posted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_LT(posted.back(), 100);
+}
+
+TEST_F(HttpTransferTest, AFullDiskFailsTheDownload)
+{
+    HttpsReply big;
+    big.patternBytes = 100000;
+    m_server.Serve("/package.zip", big);
+    // A small file-size limit for the process plays the full disk; going past it must not end the process.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 16384;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = Download("/package.zip");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(result, HttpTransfer::kFailed);
+    EXPECT_FALSE(fs::exists(m_target));
+}
+
+}

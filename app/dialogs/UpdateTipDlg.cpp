@@ -1,0 +1,103 @@
+#include "app/dialogs/UpdateTipDlg.h"
+
+#include "app/dialogs/DialogStyle.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "ui/controls/MProgress.h"
+#include "ui/controls/MText.h"
+
+namespace {
+
+constexpr int kWarningTextId = 596;
+constexpr int kUpdatingTextId = 597;
+constexpr int kMargin = 20;
+constexpr int kProgressMaximum = 100;
+
+}
+
+UpdateTipDlg::UpdateTipDlg() = default;
+
+UpdateTipDlg::~UpdateTipDlg() { ForgetControls(); }
+
+HWND UpdateTipDlg::CreateNotice(HWND owner)
+{
+    HWND window = Create(owner, kWindowName, kDialogStyle, WS_EX_TOOLWINDOW, CRect(0, 0, kWidth, kHeight));
+    if (window)
+        CenterWindow(nullptr);
+    return window;
+}
+
+int UpdateTipDlg::OnInitDialog()
+{
+    MDialog::OnInitDialog();
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    return 1;
+}
+
+void UpdateTipDlg::InitUI(CRect client)
+{
+    SetLayeredWindow(1);
+    LoadBKImage(L"img_upgrade_bkg.png");
+    auto* warning = static_cast<DUI::MText*>(CreateArea(L"MText", kTextId,
+        CRect(kMargin, 10, client.right - kMargin, 60), GetLanguageString(L"LAN", kWarningTextId), 1, 1));
+    if (warning) {
+        warning->SetTextColor(Gdiplus::Color(kWarningColor));
+        warning->EnableMultiLine(1);
+    }
+    m_status = static_cast<DUI::MText*>(CreateArea(L"MText", kTextId, CRect(kMargin, 60, client.right - kMargin, 80),
+        GetLanguageString(L"LAN", kUpdatingTextId), 1, 1));
+    m_progress = static_cast<DUI::MProgress*>(
+        CreateControl(L"MProgress", kProgressId, CRect(kMargin, 80, client.right - kMargin, 116), nullptr, 1, 1));
+    if (m_progress)
+        m_progress->SetMaxProgress(kProgressMaximum);
+}
+
+void UpdateTipDlg::UISize(CRect) { }
+
+LRESULT UpdateTipDlg::OnMessage(UINT, UINT, WPARAM, LPARAM) { return 0; }
+
+LRESULT UpdateTipDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A close from the window manager would end the notice while the mouse is being written.
+    if (message == WM_CLOSE && !m_closing) {
+        if (HWND owner = ::GetWindow(GetSafeHwnd(), GW_OWNER))
+            ::EnableWindow(owner, FALSE);
+        return 0;
+    }
+    return MDialog::OnWindowMessage(message, wParam, lParam);
+}
+
+int UpdateTipDlg::OnDestroy()
+{
+    ForgetControls();
+    return MDialog::OnDestroy();
+}
+
+int UpdateTipDlg::DestroyWindow()
+{
+    ForgetControls();
+    return MWindow::DestroyWindow();
+}
+
+void UpdateTipDlg::ForgetControls()
+{
+    m_status = nullptr;
+    m_progress = nullptr;
+}
+
+void UpdateTipDlg::ShowProgress(const CString& step, int percent)
+{
+    m_status_buffer.Format(L"%s: %d%%", step.GetString(), percent);
+    if (m_status)
+        m_status->SetTitle(m_status_buffer);
+    if (m_progress)
+        m_progress->SetProgress(percent);
+}
+
+void UpdateTipDlg::Close(bool updated)
+{
+    m_closing = true;
+    if (updated)
+        DoOK();
+    else
+        DoCancel();
+}

@@ -1,0 +1,117 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/hid/DeviceRecord.h"
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/device/log/WriteLog.h"
+#include "app/device/update/ArchiveReader.h"
+#include "app/device/update/BootloaderLink.h"
+#include "app/device/update/FirmwareImage.h"
+#include "app/device/update/OutputFile.h"
+#include "app/device/update/VersionText.h"
+#include "app/dialogs/UpdateTipDlg.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "platform/files/FileSystem.h"
+
+namespace {
+
+constexpr int kLogLevel = 2;
+constexpr int kDownloadingTextId = 590;
+constexpr int kUnpackingTextId = 591;
+constexpr int kWritingTextId = 592;
+constexpr int kFinishedTextId = 593;
+constexpr int kDownloadStarted = 5;
+constexpr int kDownloaded = 7;
+constexpr int kUnpacked = 10;
+constexpr int kDone = 100;
+constexpr DWORD kNoticeCloseDelayMs = 100;
+
+}
+
+// Task 27: the update, then the notice closes with its outcome.
+void DeviceMainDlg::RunFirmwareUpdate()
+{
+    const bool updated = UpgradeFirmware();
+    Pause(kNoticeCloseDelayMs);
+    OnUiThread([this, updated] {
+        m_firmware_update_running = false;
+        if (m_update_tip_dlg)
+            m_update_tip_dlg->Close(updated);
+    });
+    Pause(kNoticeCloseDelayMs);
+}
+
+bool DeviceMainDlg::UpgradeFirmware()
+{
+    ShowUpgradeProgress(kDownloadingTextId, kDownloadStarted);
+    CString version;
+    CString location;
+    OnUiThread([this, &version, &location] {
+        version = m_remote_fw_version;
+        location = m_firmware_url;
+    });
+    if (!IsVersionText(version, kMaxFirmwareVersionLength))
+        return false;
+    CString name;
+    name.Format(L"firmware-%s.zip", version.GetString());
+    CString url;
+    url.Format(L"%s//mouse//%s", location.GetString(), name.GetString());
+    const CString folder = GetDataFolder() + L"temp/";
+    CreateFolderTree(folder);
+    const CString target = folder + name;
+    RemoveFile(target);
+    m_download.HttpDownloadFile(url, target, m_uiWindow);
+    if (!PathFileExistsW(target))
+        return false;
+    ShowUpgradeProgress(kUnpackingTextId, kDownloaded);
+    if (ExtractArchive(target, folder))
+        RemoveFile(target);
+    CString imagePath;
+    imagePath.Format(L"%sfirmware-%s.bin", folder.GetString(), version.GetString());
+    const std::optional<std::vector<std::uint8_t>> image = ReadFirmwareImage(imagePath);
+    if (!image) {
+        RemoveFile(imagePath);
+        return false;
+    }
+    ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
+
+    m_hid.GetCurrentHandle();
+    DeviceRecord record;
+    if (!m_hid.GetCurrentRecord(record)) {
+        WriteLog(kLogLevel, "firmware update without a current device");
+        RemoveFile(imagePath);
+        return false;
+    }
+    hid_device* bootloader = m_hid.OpenBootloaderInterface(record.vid, record.pid);
+    m_hid.SetBootloaderHandle(bootloader);
+    BootloaderLink link(m_hid, m_pause);
+    bool sent = false;
+    if (link.EnterBootloader()) {
+        sent = SendFirmware(*image);
+        link.LeaveBootloader();
+    }
+    m_hid.SetBootloaderHandle(nullptr);
+    if (bootloader)
+        m_hid.CloseInterface(bootloader);
+    RemoveFile(imagePath);
+    if (!sent) {
+        WriteLog(kLogLevel, "firmware update failed");
+        return false;
+    }
+    ShowUpgradeProgress(kFinishedTextId, kDone);
+    return true;
+}
+
+bool DeviceMainDlg::SendFirmware(const std::vector<std::uint8_t>& image)
+{
+    BootloaderLink link(m_hid, m_pause);
+    return link.SendImage(image, [this](int percent) { ShowUpgradeProgress(kWritingTextId, percent); });
+}
+
+void DeviceMainDlg::ShowUpgradeProgress(int textId, int percent)
+{
+    OnUiThread([this, textId, percent] {
+        if (m_update_tip_dlg)
+            m_update_tip_dlg->ShowProgress(GetLanguageString(L"LAN", textId), percent);
+    });
+}

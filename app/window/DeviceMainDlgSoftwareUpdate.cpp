@@ -1,0 +1,78 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/log/WriteLog.h"
+#include "app/device/update/ArchiveReader.h"
+#include "app/device/update/OutputFile.h"
+#include "app/device/update/VersionText.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "platform/files/FileSystem.h"
+#include "platform/shell/ShlObj.h"
+#include "platform/text/CodePage.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kLogLevel = 2;
+
+struct ListFree {
+    void operator()(ITEMIDLIST* list) const { ILFree(list); }
+};
+using ItemList = std::unique_ptr<ITEMIDLIST, ListFree>;
+
+// Selects the items in the folder in the desktop's file manager; false when there is none to ask.
+bool ShowInFileManager(const CString& folder, const std::vector<CString>& names)
+{
+    ItemList folderList(ILCreateFromPathW(folder));
+    std::vector<ItemList> owned;
+    std::vector<PCUITEMID_CHILD> items;
+    for (const CString& name : names) {
+        if (ItemList item { ILCreateFromPathW(folder + name) }) {
+            items.push_back(item.get());
+            owned.push_back(std::move(item));
+        }
+    }
+    return folderList
+        && SHOpenFolderAndSelectItems(folderList.get(), static_cast<UINT>(items.size()), items.data(), 0) == S_OK;
+}
+
+}
+
+// The new version is never started from here: it is unpacked and shown, and the user installs it.
+void DeviceMainDlg::DownloadSetup()
+{
+    CString version;
+    CString location;
+    OnUiThread([this, &version, &location] {
+        version = m_remote_sw_version;
+        location = m_upgrade_url;
+    });
+    if (!IsVersionText(version, kMaxSoftwareVersionLength))
+        return;
+    CString name;
+    name.Format(L"Mouse-Setup-%s.zip", version.GetString());
+    CString url;
+    url.Format(L"%s//%s", location.GetString(), name.GetString());
+    const CString folder = GetDataFolder() + L"temp/";
+    CreateFolderTree(folder);
+    const CString target = folder + name;
+    RemoveFile(target);
+    m_download.HttpDownloadFile(url, target, m_uiWindow);
+    if (!PathFileExistsW(target)) {
+        WriteLog(
+            kLogLevel, "the application package %s was not downloaded", platform::ToUtf8(name.GetString()).c_str());
+        return;
+    }
+    std::vector<CString> extracted;
+    if (ExtractArchive(target, folder, &extracted))
+        RemoveFile(target);
+    if (extracted.empty()) {
+        WriteLog(kLogLevel, "the application package %s held nothing to install",
+            platform::ToUtf8(name.GetString()).c_str());
+        return;
+    }
+    if (!ShowInFileManager(folder, extracted))
+        WriteLog(kLogLevel, "no file manager showed the new version");
+    PostUpdateNotice(ApplicationUnpacked, 0);
+}

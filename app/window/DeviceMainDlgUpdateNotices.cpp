@@ -1,0 +1,94 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/dialogs/UpdateTipDlg.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kFirmwareCaptionId = 551;
+constexpr int kSoftwareCaptionId = 581;
+constexpr int kNewVersionTextId = 582;
+constexpr int kInstallNowTextId = 583;
+constexpr int kCheckFailedTextId = 584;
+constexpr int kSavedInFolderTextId = 585;
+constexpr int kFirmwareFailedTextId = 594;
+constexpr int kNoticeBox = 0;
+constexpr int kQuestionBox = 4;
+constexpr UINT kOkPressed = 1;
+
+CString Text(int id) { return GetLanguageString(L"LAN", id); }
+
+}
+
+int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
+{
+    switch (kind) {
+    case NewApplication:
+        OfferApplicationUpdate();
+        break;
+    case NewFirmware:
+        OfferFirmwareUpdate();
+        break;
+    case CheckFailed:
+        ShowUpdateMessage(Text(kCheckFailedTextId),
+            Text(detail == NewFirmware ? kFirmwareCaptionId : kSoftwareCaptionId), kNoticeBox);
+        break;
+    case ApplicationUnpacked: {
+        const CString message = Text(kSavedInFolderTextId) + L"\n" + GetDataFolder() + L"temp/";
+        ShowUpdateMessage(message, Text(kSoftwareCaptionId), kNoticeBox);
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+void DeviceMainDlg::OfferApplicationUpdate()
+{
+    if (m_update_offer_open)
+        return;
+    m_update_offer_open = true;
+    CString message;
+    message.Format(L"%s:v%s, %s", Text(kNewVersionTextId).GetString(), m_remote_sw_version.GetString(),
+        Text(kInstallNowTextId).GetString());
+    if (ShowUpdateMessage(message, Text(kSoftwareCaptionId), kQuestionBox) == kOkPressed)
+        QueueTask(TaskCode::DownloadSetup);
+    m_update_offer_open = false;
+}
+
+// The notice exists before its task is queued, so that the task's close always finds it; while it runs,
+// further offers (a check posts one after each device read) are dropped instead of replacing it.
+void DeviceMainDlg::OfferFirmwareUpdate()
+{
+    if (m_update_offer_open || m_firmware_update_running)
+        return;
+    m_update_offer_open = true;
+    CString message;
+    message.Format(L"%s:v%s.%s, %s", Text(kNewVersionTextId).GetString(), m_remote_fw_version.Left(1).GetString(),
+        m_remote_fw_version.Right(2).GetString(), Text(kInstallNowTextId).GetString());
+    bool accepted = ShowUpdateMessage(message, Text(kFirmwareCaptionId), kQuestionBox) == kOkPressed;
+    if (accepted) {
+        m_update_tip_dlg = std::make_unique<UpdateTipDlg>();
+        accepted = m_update_tip_dlg->CreateNotice(GetSafeHwnd()) != nullptr;
+    }
+    if (!accepted) {
+        m_update_offer_open = false;
+        return;
+    }
+    m_firmware_update_running = true;
+    QueueTask(TaskCode::UpgradeFirmware);
+    const UINT result = m_update_tip_dlg->ShowModal(SW_SHOW);
+    m_update_offer_open = false;
+    if (result != kOkPressed)
+        ShowUpdateMessage(Text(kFirmwareFailedTextId), Text(kFirmwareCaptionId), kNoticeBox);
+}
+
+UINT DeviceMainDlg::ShowUpdateMessage(const CString& text, const CString& caption, int type)
+{
+    return ShowMessageBox(GetSafeHwnd(), text, caption, type);
+}

@@ -1,0 +1,96 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/log/WriteLog.h"
+#include "app/device/update/VersionText.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "platform/text/CodePage.h"
+#include "ui/core/MControlFont.h"
+
+namespace {
+
+constexpr int kLogLevel = 2;
+constexpr int kNewVersionTextId = 582;
+constexpr int kNoUpdateTextId = 580;
+constexpr wchar_t kSoftwareVersionFile[] = L"version";
+constexpr wchar_t kFirmwareVersionFile[] = L"/mouse/version";
+
+// The version the server gave, or nothing when the transfer failed or the answer is no version.
+std::optional<CString> FetchVersion(HttpTransfer& transfer, const CString& url, int maxLength)
+{
+    CString text;
+    const int result = transfer.HttpGetText(url, text);
+    if (result == HttpTransfer::kDone && IsVersionText(text, maxLength))
+        return text;
+    WriteLog(kLogLevel, "version check of %s gave no version (result %d)", platform::ToUtf8(url.GetString()).c_str(),
+        result);
+    return std::nullopt;
+}
+
+}
+
+void DeviceMainDlg::CheckSoftwareVersion()
+{
+    CString url;
+    OnUiThread([this, &url] {
+        m_remote_sw_version.Empty();
+        url = m_upgrade_url + kSoftwareVersionFile;
+    });
+    const std::optional<CString> version = FetchVersion(m_download, url, kMaxSoftwareVersionLength);
+    if (!version) {
+        PostUpdateNotice(CheckFailed, NewApplication);
+        return;
+    }
+    OnUiThread([this, &version] {
+        m_remote_sw_version = *version;
+        const bool newer = CompareVersion(m_sw_version, *version) >= 1;
+        m_sw_update_state = newer ? NewerAvailable : NotNewer;
+        CString line = GetLanguageString(L"LAN", kNoUpdateTextId);
+        if (newer)
+            line.Format(L"%s: v%s", GetLanguageString(L"LAN", kNewVersionTextId).GetString(), version->GetString());
+        if (m_sw_update_text)
+            m_sw_update_text->SetTitle(line);
+        if (newer)
+            PostUpdateNotice(NewApplication, 1);
+    });
+}
+
+void DeviceMainDlg::CheckFirmwareOnRequest() { CheckFirmwareVersion(CheckOrigin::User); }
+
+void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
+{
+    CString url;
+    OnUiThread([this, &url] {
+        m_remote_fw_version.Empty();
+        url = m_firmware_url + kFirmwareVersionFile;
+    });
+    const std::optional<CString> version = FetchVersion(m_download, url, kMaxFirmwareVersionLength);
+    if (!version) {
+        // After a device read the check fails quietly: a bad address must not bring a box on every plug.
+        if (origin == CheckOrigin::User)
+            PostUpdateNotice(CheckFailed, NewFirmware);
+        return;
+    }
+    OnUiThread([this, &version] {
+        m_remote_fw_version = *version;
+        if (m_fw_version.IsEmpty())
+            return;
+        const bool newer = CompareVersion(m_fw_version, *version) >= 1;
+        m_fw_update_state = newer ? NewerAvailable : NotNewer;
+        CString line = GetLanguageString(L"LAN", kNoUpdateTextId);
+        if (newer)
+            line.Format(L"%s: v%s.%s", GetLanguageString(L"LAN", kNewVersionTextId).GetString(),
+                version->Left(1).GetString(), version->Right(2).GetString());
+        if (m_fw_update_text)
+            m_fw_update_text->SetTitle(line);
+        if (m_fw_update_button)
+            m_fw_update_button->SetEnabled(newer ? 1 : 0);
+        if (newer)
+            PostUpdateNotice(NewFirmware, 1);
+    });
+}
+
+void DeviceMainDlg::PostUpdateNotice(UpdateNotice notice, LPARAM detail)
+{
+    if (HWND window = m_uiWindow)
+        ::PostMessageW(window, WM_UPDATECHECKED, notice, detail);
+}

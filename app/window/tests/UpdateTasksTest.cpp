@@ -1,0 +1,597 @@
+// The version checks, the application update and the firmware update of the main window, against an HTTPS
+// server of the test's own and the simulated mouse.
+#include "app/device/update/tests/TestArchive.h"
+#include "app/dialogs/UpdateTipDlg.h"
+#include "app/window/tests/MainWindowFixture.h"
+#include "app/window/tests/TestConfigFolder.h"
+#include "platform/inet/tests/LocalHttpsServer.h"
+#include "platform/shell/tests/FakeFileManager.h"
+#include "ui/controls/MButton.h"
+#include "ui/controls/MProgress.h"
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+namespace windowtest {
+namespace {
+
+    namespace fs = std::filesystem;
+    using testing_support::HttpsReply;
+    using testing_support::LocalHttpsServer;
+    using testing_support::SilentListener;
+    using updatetest::TestEntry;
+
+    constexpr UINT kOk = 1;
+    constexpr UINT kCancel = 2;
+    constexpr int kQuestion = 4;
+    constexpr int kNotice = 0;
+    // The connect and stall bounds of the tests' transfers.
+    constexpr DWORD kBoundMs = 500;
+
+    struct NoticeStep {
+        CString status;
+        int bar;
+        bool operator==(const NoticeStep&) const = default;
+    };
+
+    void PrintTo(const NoticeStep& step, std::ostream* out)
+    {
+        *out << '"' << platform::ToUtf8(step.status.GetString()) << "\" " << step.bar;
+    }
+
+    std::string Utf8(const CString& text) { return platform::ToUtf8(text.GetString()); }
+
+    // The main window with the update texts and button, whose questions the test answers and whose notice
+    // steps it records as the notice shows them.
+    class UpdateMainDlg : public TestMainDlg {
+    public:
+        using TestMainDlg::TestMainDlg;
+
+        void InitUI(CRect client) override
+        {
+            TestMainDlg::InitUI(client);
+            appVersionText = AddText(241);
+            fwUpdateText = AddText(243);
+            appUpdateText = AddText(244);
+            swUpdateText = AddText(272);
+            m_app_version_text = appVersionText;
+            m_fw_update_text = fwUpdateText;
+            m_app_update_text = appUpdateText;
+            m_sw_update_text = swUpdateText;
+            m_fw_update_button
+                = static_cast<DUI::MControlFont*>(CreateControl(L"MButton", 245, CRect(0, 0, 80, 30), L"", 1, 0));
+            m_app_update_button
+                = static_cast<DUI::MControlFont*>(CreateControl(L"MButton", 246, CRect(0, 0, 80, 30), L"", 1, 0));
+        }
+
+        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_UPDATECHECKED)
+                ++notices;
+            return TestMainDlg::OnWindowMessage(message, wParam, lParam);
+        }
+
+        int notices = 0;
+        std::vector<NoticeStep> steps;
+        RecordingText* appVersionText = nullptr;
+        RecordingText* fwUpdateText = nullptr;
+        RecordingText* appUpdateText = nullptr;
+        RecordingText* swUpdateText = nullptr;
+
+    protected:
+        void ShowUpgradeProgress(int textId, int percent) override
+        {
+            DeviceMainDlg::ShowUpgradeProgress(textId, percent);
+            OnUiThread([this] {
+                if (!m_update_tip_dlg)
+                    return;
+                auto* bar = static_cast<DUI::MProgress*>(m_update_tip_dlg->GetControl(UpdateTipDlg::kProgressId));
+                steps.push_back({ m_update_tip_dlg->StatusText(), bar ? bar->GetProgress() : -1 });
+            });
+        }
+    };
+
+    std::string ReadBytes(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+
+    hidsim::Bytes ImageOf(size_t length)
+    {
+        hidsim::Bytes image(length);
+        std::iota(image.begin(), image.end(), std::uint8_t { 3 });
+        return image;
+    }
+
+    hidsim::Bytes Padded(hidsim::Bytes image)
+    {
+        image.resize((image.size() + 15) / 16 * 16, 0xFF);
+        return image;
+    }
+
+    class UpdateTest : public MainWindowTest {
+    protected:
+        void OpenUpdating()
+        {
+            auto dialog = std::make_unique<UpdateMainDlg>(m_hid, m_database);
+            m_window = dialog.get();
+            m_dialog = std::move(dialog);
+            m_dialog->SetTaskPause([this](DWORD milliseconds) {
+                hidsim::Bus::Instance().Advance(milliseconds);
+                return !m_dialog->m_task_queue.StopRequested();
+            });
+            m_dialog->m_download.SetTimeouts(kBoundMs, kBoundMs);
+            ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
+        }
+
+        // Runs the task and whatever it leads to, the notices it posts handled.
+        bool Run(TaskCode task)
+        {
+            m_dialog->QueueTask(task);
+            return Settle();
+        }
+
+        // Until a round of tasks handled no notice: a notice may queue the next task.
+        bool Settle()
+        {
+            for (int round = 0; round < 5; ++round) {
+                const int notices = m_window->notices;
+                if (!RunQueuedTasks())
+                    return false;
+                MSG message;
+                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                }
+                if (m_window->notices == notices)
+                    return true;
+            }
+            return false;
+        }
+
+        // A firmware package holding these entries, served where the update asks for version 124.
+        void ServeFirmwarePackage(const std::vector<TestEntry>& entries)
+        {
+            const std::string path = m_home.Path() + "/package.zip";
+            ASSERT_TRUE(updatetest::WriteTestArchive(path, entries));
+            m_server.Serve("/fw//mouse//firmware-124.zip", { 200, ReadBytes(path) });
+        }
+
+        static TestEntry Image(const hidsim::Bytes& bytes, const std::string& name = "firmware-124.bin")
+        {
+            return TestEntry(name, std::string(bytes.begin(), bytes.end()));
+        }
+
+        std::string TempFolder() const { return Utf8(GetDataFolder()) + "temp"; }
+
+        std::vector<std::string> TempFiles() const
+        {
+            std::vector<std::string> names;
+            if (fs::exists(TempFolder())) {
+                for (const auto& item : fs::recursive_directory_iterator(TempFolder()))
+                    names.push_back(fs::relative(item.path(), TempFolder()).string());
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        }
+
+        LocalHttpsServer m_server;
+        ScopedEnvironmentVariable m_trust { "VEXTOR_EXTRA_CA_BUNDLE", m_server.CertificateFile() };
+        TestConfigFolder m_config { m_server.Url("/app/"), m_server.Url("/fw") };
+        UpdateMainDlg* m_window = nullptr;
+    };
+
+    // Every test of the program reads a copy of the configuration without the shipped update locations.
+    TEST_F(MainWindowTest, TestsNeverAskTheShippedUpdateLocations)
+    {
+        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+        ASSERT_NE(ReadBytes(program / "config.xml").find("https://www.example.com/"), std::string::npos);
+        ASSERT_NE(ReadBytes(program / "device" / "VX1.xml").find("https://www.example.com/"), std::string::npos);
+        auto receiver = PlugReceiver();
+        Open();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        EXPECT_TRUE(m_dialog->m_upgrade_url.IsEmpty());
+        EXPECT_TRUE(m_dialog->m_firmware_url.IsEmpty());
+        EXPECT_FALSE(m_dialog->m_fw_version.IsEmpty()) << "the check after the read had a version to compare";
+        EXPECT_TRUE(LogContains("version check of /mouse/version gave no version"));
+    }
+
+    TEST_F(UpdateTest, AfterAReadTheVersionInformationGivesTheWiredFirmwareVersionTheCheckCompares)
+    {
+        struct Case {
+            const char* what;
+            bool wired;
+            std::uint16_t release;
+            const wchar_t* firmwareLine;
+            const wchar_t* appLine;
+            const wchar_t* version;
+        };
+        const Case cases[] = {
+            { "wired", true, 0x0123, L"Firmware version: v1.23", L"Software version", L"123" },
+            { "one digit", true, 0x0001, L"Firmware version: v1.1", L"Software version", L"1" },
+            // A receiver's release shows on the row below; its mouse's version came with the read.
+            { "receiver", false, 0x0145, L"Firmware version", L"Firmware version: v1.45", L"123" },
+        };
+        m_server.Serve("/fw/mouse/version", { 200, "0" });
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            std::shared_ptr<hidsim::VendorDevice> device;
+            if (test.wired)
+                device = std::make_shared<hidsim::WiredMouse>(
+                    kVid, kWiredPid, hidsim::MouseInfo { .deviceId = "M001" }, test.release);
+            else
+                device = std::make_shared<hidsim::Receiver>(
+                    kVid, kReceiverPid, hidsim::MouseInfo { .deviceId = "M002" }, true, test.release);
+            hidsim::Bus::Instance().Plug(device);
+            OpenUpdating();
+            ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(m_dialog->m_fw_version, CString(test.version));
+            EXPECT_EQ(m_dialog->firmwareText->GetTitle(), CString(test.firmwareLine));
+            EXPECT_EQ(m_window->appVersionText->GetTitle(), CString(test.appLine));
+            EXPECT_EQ(m_dialog->m_fw_update_button->IsEnabled(), 0) << "the check after the read found nothing newer";
+            EXPECT_EQ(m_dialog->m_app_update_button->IsEnabled() != 0, !test.wired);
+            EXPECT_EQ(Utf8(test.wired ? m_window->fwUpdateText->GetTitle() : m_window->appUpdateText->GetTitle()),
+                "No update available");
+            Close();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Unplug(*device);
+        }
+    }
+
+    TEST_F(UpdateTest, TheSoftwareCheckShowsANewerVersionAndAsksBeforeItsDownload)
+    {
+        struct Case {
+            const char* what;
+            std::string reply;
+            int state;
+            const wchar_t* line;
+            bool asked;
+        };
+        const Case cases[] = {
+            { "newer", "1.0.1", DeviceMainDlg::NewerAvailable, L"New version: v1.0.1", true },
+            { "equal", "1.0.0", DeviceMainDlg::NotNewer, L"No update available", false },
+            { "older", "0.9.9", DeviceMainDlg::NotNewer, L"No update available", false },
+            { "other number of parts", "1.1", DeviceMainDlg::NewerAvailable, L"New version: v1.1", true },
+        };
+        OpenUpdating();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(m_dialog->m_upgrade_url, CString(platform::FromUtf8(m_server.Url("/app/")).c_str()));
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            m_window->updateMessages.clear();
+            m_server.Serve("/app/version", { 200, test.reply });
+            ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+            EXPECT_EQ(Utf8(m_dialog->m_remote_sw_version), test.reply);
+            EXPECT_EQ(m_dialog->m_sw_update_state, test.state);
+            EXPECT_EQ(m_window->swUpdateText->GetTitle(), CString(test.line));
+            ASSERT_EQ(m_window->updateMessages.size(), test.asked ? 1u : 0u);
+            if (test.asked) {
+                const TestMainDlg::UpdateMessage& question = m_window->updateMessages[0];
+                EXPECT_EQ(Utf8(question.text), "New version:v" + test.reply + ", Install it now?");
+                EXPECT_EQ(question.caption, CString(L"Software update"));
+                EXPECT_EQ(question.type, kQuestion);
+                EXPECT_EQ(question.thread, GetCurrentThreadId());
+            }
+        }
+        // Declined: nothing was downloaded.
+        for (const auto& request : m_server.Requests())
+            EXPECT_EQ(request.path.find("Mouse-Setup"), std::string::npos) << request.path;
+        for (const DWORD thread : m_window->swUpdateText->Threads())
+            EXPECT_EQ(thread, GetCurrentThreadId()) << "the text is set on the window's thread";
+
+        m_window->updateAnswers = { kOk };
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+        const auto requests = m_server.Requests();
+        EXPECT_EQ(requests.back().path, "/app///Mouse-Setup-1.0.1.zip") << "accepted: the package is asked for";
+        EXPECT_EQ(requests.back().userAgent, "Vextor Mouse/1.0.0");
+    }
+
+    TEST_F(UpdateTest, AFailedCheckTheUserStartedSaysSoAndOneAfterADeviceReadStaysQuiet)
+    {
+        struct Case {
+            const char* what;
+            HttpsReply reply;
+        };
+        HttpsReply stalled { 200, "124" };
+        stalled.stallAfterHeaders = true;
+        const Case cases[] = {
+            { "not found", { 404, "124" } },
+            { "too long", { 200, "12345678901" } },
+            { "not a version", { 200, "124\n" } },
+            { "body over the cap", { 200, std::string(100, '1') } },
+            { "stalled after its headers", stalled },
+        };
+        auto mouse = PlugWired();
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            m_window->updateMessages.clear();
+            m_server.Serve("/fw/mouse/version", test.reply);
+            m_server.Serve("/app/version", test.reply);
+            ASSERT_TRUE(Run(TaskCode::DeviceArrived));
+            EXPECT_TRUE(m_window->updateMessages.empty()) << "the checks after a device read fail quietly";
+            ASSERT_TRUE(Run(TaskCode::CheckFirmwareVersion));
+            ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+            ASSERT_EQ(m_window->updateMessages.size(), 2u);
+            EXPECT_EQ(m_window->updateMessages[0].text, GetLanguageString(L"LAN", 584));
+            EXPECT_EQ(m_window->updateMessages[0].caption, CString(L"Firmware version"));
+            EXPECT_EQ(m_window->updateMessages[0].type, kNotice);
+            EXPECT_EQ(m_window->updateMessages[1].caption, CString(L"Software update"));
+            EXPECT_TRUE(m_dialog->m_remote_fw_version.IsEmpty());
+            EXPECT_TRUE(m_dialog->m_remote_sw_version.IsEmpty());
+            m_server.Release();
+        }
+        EXPECT_EQ(m_dialog->m_fw_update_state, DeviceMainDlg::NotCompared);
+    }
+
+    TEST_F(UpdateTest, TheFirmwareCheckComparesWithTheMousesVersionAndOffersANewerOne)
+    {
+        struct Case {
+            const char* what;
+            std::string reply;
+            int state;
+            const wchar_t* line;
+            bool offered;
+        };
+        // The receiver reports its mouse's firmware 1.23, read as "123".
+        const Case cases[] = {
+            { "newer", "124", DeviceMainDlg::NewerAvailable, L"New version: v1.24", true },
+            { "equal", "123", DeviceMainDlg::NotNewer, L"No update available", false },
+            { "nine characters", "123456789", DeviceMainDlg::NewerAvailable, L"New version: v1.89", true },
+        };
+        auto mouse = PlugReceiver();
+        m_server.Serve("/fw/mouse/version", { 200, "100" });
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(m_dialog->m_fw_version, CString(L"123"));
+        EXPECT_EQ(m_dialog->m_remote_fw_version, CString(L"100")) << "checked after the first read";
+        EXPECT_EQ(m_dialog->m_fw_update_state, DeviceMainDlg::NotNewer);
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            m_window->updateMessages.clear();
+            m_server.Serve("/fw/mouse/version", { 200, test.reply });
+            ASSERT_TRUE(Run(TaskCode::CheckFirmwareVersion));
+            EXPECT_EQ(Utf8(m_dialog->m_remote_fw_version), test.reply);
+            EXPECT_EQ(m_dialog->m_fw_update_state, test.state);
+            EXPECT_EQ(m_window->fwUpdateText->GetTitle(), CString(test.line));
+            EXPECT_EQ(m_dialog->m_fw_update_button->IsEnabled(), test.offered ? 1 : 0);
+            ASSERT_EQ(m_window->updateMessages.size(), test.offered ? 1u : 0u);
+            if (test.offered) {
+                EXPECT_EQ(Utf8(m_window->updateMessages[0].text),
+                    "New version:v" + test.reply.substr(0, 1) + "." + test.reply.substr(test.reply.size() - 2)
+                        + ", Install it now?");
+                EXPECT_EQ(m_window->updateMessages[0].caption, CString(L"Firmware version"));
+            }
+        }
+        EXPECT_EQ(mouse->GetBootloader().EnterCount(), 0) << "declined";
+        for (const DWORD thread : m_window->fwUpdateText->Threads())
+            EXPECT_EQ(thread, GetCurrentThreadId());
+    }
+
+    TEST_F(UpdateTest, ChecksEndWithinTheirBoundsAndTheTaskBehindReachesTheMouse)
+    {
+        struct Case {
+            const char* what;
+            std::string url;
+        };
+        SilentListener silent;
+        HttpsReply stalled { 200, "124" };
+        stalled.stallAfterHeaders = true;
+        m_server.Serve("/stalled/mouse/version", stalled);
+        const Case cases[] = {
+            { "a handshake never answered", silent.Url("/fw") },
+            { "a server stalled after its headers", m_server.Url("/stalled") },
+        };
+        auto mouse = PlugWired();
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            m_dialog->m_firmware_url = platform::FromUtf8(test.url).c_str();
+            const size_t sent = SentCommands(*mouse).size();
+            const auto start = std::chrono::steady_clock::now();
+            m_dialog->QueueTask(TaskCode::CheckFirmwareVersion);
+            // The device read behind the check asks the mouse for its information block.
+            m_dialog->QueueTask(TaskCode::DeviceArrived);
+            ASSERT_TRUE(PumpUntil([&] { return SentCommands(*mouse).size() > sent; }));
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(waited, std::chrono::milliseconds(kBoundMs) + std::chrono::seconds(5));
+            ASSERT_TRUE(Settle());
+            m_server.Release();
+        }
+    }
+
+    TEST_F(UpdateTest, AnAcceptedFirmwareUpdateWritesTheImageWithItsProgressAndCleansUp)
+    {
+        auto mouse = PlugReceiver();
+        const hidsim::Bytes image = ImageOf(480);
+        ServeFirmwarePackage({ Image(image) });
+        m_server.Serve("/fw/mouse/version", { 200, "124" });
+        // Answered when the check after the first read offers it.
+        OpenUpdating();
+        m_window->updateAnswers = { kOk };
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+
+        EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image));
+        EXPECT_EQ(mouse->GetBootloader().LeaveCount(), 1);
+        EXPECT_TRUE(mouse->GetBootloader().BadBlocks().empty());
+        std::vector<NoticeStep> expected
+            = { { L"Downloading: 5%", 5 }, { L"Unpacking: 7%", 7 }, { L"Unpacking: 10%", 10 } };
+        for (int percent : { 19, 28, 37, 46, 55, 64, 73, 82, 91, 100 })
+            expected.push_back({ CString(L"Writing firmware: ") + std::to_wstring(percent).c_str() + L"%", percent });
+        expected.push_back({ L"Finished: 100%", 100 });
+        EXPECT_EQ(m_window->steps, expected);
+        ASSERT_EQ(m_window->updateMessages.size(), 1u) << "the offer, and no failure";
+        ASSERT_TRUE(m_dialog->m_update_tip_dlg);
+        EXPECT_EQ(FindWindowW(nullptr, UpdateTipDlg::kWindowName), nullptr) << "the notice closed";
+        EXPECT_TRUE(IsWindowEnabled(m_dialog->GetSafeHwnd()));
+        EXPECT_TRUE(TempFiles().empty()) << "package and image are removed";
+        EXPECT_NE(m_server.Requests().back().path.find("firmware-124.zip"), std::string::npos);
+    }
+
+    TEST_F(UpdateTest, AFirmwareUpdateThatFailsClosesTheNoticeAndSaysSo)
+    {
+        struct Case {
+            const char* what;
+            std::function<void(hidsim::VendorDevice&)> prepare;
+            bool updated;
+            int enters;
+        };
+        auto mouse = PlugReceiver();
+        const hidsim::Bytes image = ImageOf(200);
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        // The third report (the second data report) fails; the retry goes through.
+        const Case cases[] = {
+            { "a silent mouse",
+                [&](hidsim::VendorDevice& device) {
+                    ServeFirmwarePackage({ Image(image) });
+                    device.GetBootloader().FailWrites(1, 2);
+                    device.GetBootloader().SetSilent(true);
+                },
+                false, 1 },
+            { "the package is missing",
+                [&](hidsim::VendorDevice&) {
+                    m_server.Serve("/fw//mouse//firmware-124.zip", { 404, "" });
+                },
+                false, 0 },
+            { "no image in the package",
+                [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(image, "firmware-125.bin") }); }, false, 0 },
+            { "an image past the block index",
+                [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(hidsim::Bytes((1 << 20) + 1, 0x11)) }); },
+                false, 0 },
+            { "no current device",
+                [&](hidsim::VendorDevice&) {
+                    ServeFirmwarePackage({ Image(image) });
+                    m_hid.SetCurrentDeviceType(kWiredModel);
+                },
+                false, 0 },
+            { "a failed write retried and answered",
+                [&](hidsim::VendorDevice& device) {
+                    ServeFirmwarePackage({ Image(image) });
+                    device.GetBootloader().FailWrites(1, 2);
+                },
+                true, 1 },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            m_window->updateMessages.clear();
+            test.prepare(*mouse);
+            const int enters = mouse->GetBootloader().EnterCount();
+            const int leaves = mouse->GetBootloader().LeaveCount();
+            m_dialog->m_remote_fw_version = L"124";
+            m_window->updateAnswers = { kOk };
+            m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(FindWindowW(nullptr, UpdateTipDlg::kWindowName), nullptr) << "the notice closed";
+            EXPECT_TRUE(IsWindowEnabled(m_dialog->GetSafeHwnd()));
+            ASSERT_EQ(m_window->updateMessages.size(), test.updated ? 1u : 2u);
+            if (!test.updated) {
+                EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", 594));
+            }
+            EXPECT_EQ(mouse->GetBootloader().EnterCount(), enters + test.enters);
+            EXPECT_EQ(mouse->GetBootloader().LeaveCount(), leaves + test.enters) << "update mode is always left";
+            for (const std::string& left : TempFiles())
+                EXPECT_EQ(left.find("firmware-124"), std::string::npos) << left << " is left";
+            fs::remove_all(TempFolder());
+            mouse->GetBootloader().SetSilent(false);
+            m_hid.SetCurrentDeviceType(kWirelessModel);
+        }
+        EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image)) << "the last update went through";
+    }
+
+    TEST_F(UpdateTest, StoppingTheWorkerEndsADownloadAfterItsCurrentRead)
+    {
+        HttpsReply large;
+        large.patternBytes = 16 << 20;
+        large.holdAfter = HttpTransfer::kReadBlock;
+        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", large);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        ASSERT_TRUE(Settle());
+        m_window->updateAnswers = { kOk };
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
+        m_server.Release();
+        EXPECT_TRUE(m_dialog->StopWorker(INFINITE));
+        EXPECT_TRUE(LogContains("was cancelled"));
+        EXPECT_TRUE(TempFiles().empty());
+    }
+
+    TEST_F(UpdateTest, AnAcceptedApplicationUpdateIsUnpackedAndShownNeverRun)
+    {
+        struct Case {
+            const char* what;
+            bool fileManager;
+        };
+        const std::string package = m_home.Path() + "/setup.zip";
+        TestEntry program("Vextor Mouse 1.0.1/vextor-mouse", "#!/bin/sh\necho never run\n");
+        program.unixMode = 0100755;
+        TestEntry setup("Mouse-Setup-1.0.1.exe", "MZ");
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { program, setup }));
+        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", { 200, ReadBytes(package) });
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        ASSERT_TRUE(Settle());
+        const Case cases[] = { { "with the file manager", true }, { "without a file manager", false } };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            std::unique_ptr<testing_support::FakeFileManager> fileManager;
+            if (test.fileManager) {
+                fileManager = std::make_unique<testing_support::FakeFileManager>();
+                ASSERT_TRUE(fileManager->Exported());
+            }
+            m_window->updateMessages.clear();
+            m_window->updateAnswers = { kOk };
+            ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+
+            EXPECT_EQ(TempFiles(),
+                (std::vector<std::string> {
+                    "Mouse-Setup-1.0.1.exe", "Vextor Mouse 1.0.1", "Vextor Mouse 1.0.1/vextor-mouse" }))
+                << "unpacked, the package removed";
+            for (const auto& item : fs::recursive_directory_iterator(TempFolder())) {
+                if (item.is_regular_file()) {
+                    EXPECT_EQ(item.status().permissions()
+                            & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+                        fs::perms::none)
+                        << item.path();
+                }
+            }
+            ASSERT_EQ(m_window->updateMessages.size(), 2u);
+            const TestMainDlg::UpdateMessage& notice = m_window->updateMessages[1];
+            EXPECT_EQ(notice.text, GetLanguageString(L"LAN", 585) + L"\n" + GetDataFolder() + L"temp/");
+            EXPECT_EQ(notice.type, kNotice);
+            EXPECT_EQ(notice.thread, GetCurrentThreadId());
+            if (fileManager) {
+                const auto calls = fileManager->Calls();
+                ASSERT_EQ(calls.size(), 1u);
+                EXPECT_EQ(calls[0].method, "ShowItems");
+                std::string folder = "file://" + TempFolder();
+                for (size_t space = folder.find(' '); space != std::string::npos; space = folder.find(' '))
+                    folder.replace(space, 1, "%20");
+                EXPECT_EQ(calls[0].uris,
+                    (std::vector<std::string> {
+                        folder + "/Vextor%20Mouse%201.0.1", folder + "/Mouse-Setup-1.0.1.exe" }));
+            }
+            EXPECT_TRUE(IsWindow(m_dialog->GetSafeHwnd())) << "the program keeps running";
+            fs::remove_all(TempFolder());
+        }
+    }
+
+}
+}

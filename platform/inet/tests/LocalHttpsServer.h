@@ -1,0 +1,95 @@
+#pragma once
+
+// An HTTPS server of the test's own on 127.0.0.1 (a free port), with a key and a self-signed certificate
+// made when it starts; the certificate file is what VEXTOR_EXTRA_CA_BUNDLE names for the client to trust
+// it. Each path answers as the test set it; anything else gets 404.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+struct HttpsReply {
+    int status = 200;
+    std::string body;
+    // Bytes of a repeating pattern sent after the body, for large transfers.
+    std::size_t patternBytes = 0;
+    // Content-Length announced: -1 the real length, -2 none (the end is the connection's close), else this.
+    long long announcedLength = -1;
+    // Only the headers, then silence until the server ends.
+    bool stallAfterHeaders = false;
+    // After this many bytes of the body the server waits for Release() (or its end).
+    std::size_t holdAfter = static_cast<std::size_t>(-1);
+};
+
+struct ReceivedRequest {
+    std::string path;
+    std::string userAgent;
+    std::string head; // request line and headers as received
+};
+
+class LocalHttpsServer {
+public:
+    // certifiedAddress: the address the certificate names (another one than 127.0.0.1 makes the host check fail).
+    explicit LocalHttpsServer(const std::string& certifiedAddress = "127.0.0.1");
+    ~LocalHttpsServer();
+    LocalHttpsServer(const LocalHttpsServer&) = delete;
+    LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
+
+    bool Running() const { return m_listener >= 0; }
+    int Port() const { return m_port; }
+    std::string Url(const std::string& path) const;
+    const std::string& CertificateFile() const { return m_certificateFile; }
+
+    void Serve(const std::string& path, HttpsReply reply);
+    std::vector<ReceivedRequest> Requests() const;
+    // Waits until a reply sits at its hold point; false after the time-out.
+    bool WaitUntilHolding(std::chrono::milliseconds timeout);
+    void Release();
+
+private:
+    struct Tls;
+    void AcceptLoop();
+    void Answer(int socket);
+    bool WaitForRelease();
+
+    std::unique_ptr<Tls> m_tls;
+    std::string m_folder;
+    std::string m_certificateFile;
+    int m_listener = -1;
+    int m_wake = -1;
+    int m_port = 0;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::map<std::string, HttpsReply> m_replies;
+    std::vector<ReceivedRequest> m_requests;
+    std::set<int> m_openSockets;
+    bool m_stopping = false;
+    bool m_released = false;
+    int m_holding = 0;
+    std::vector<std::thread> m_connections;
+    std::thread m_acceptor;
+};
+
+// A TCP listener on 127.0.0.1 that takes connections and never answers the TLS handshake.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    std::string Url(const std::string& path) const;
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+}
