@@ -170,6 +170,9 @@ public:
     ArchiveEntry lookedUpEntry;
     DWORD lookedUpResult = kArchiveOk;
     bool lookedUpEncrypted = false;
+    std::uint64_t lookedUpSize = 0;
+    // What the entries still to be extracted may write; minizip never inflates beyond an entry's size.
+    std::uint64_t bytesLeft = UINT64_MAX;
     std::vector<char> output;
     CString base;
     DWORD lastResult = kArchiveOk;
@@ -284,6 +287,7 @@ DWORD GetArchiveItem(ArchiveHandle* handle, int index, ArchiveEntry& entry)
     handle->lookedUpEntry = found;
     handle->lookedUpResult = result;
     handle->lookedUpEncrypted = info.flag & kEncryptedFlag;
+    handle->lookedUpSize = info.uncompressed_size;
     entry = found;
     return handle->Remember(result);
 }
@@ -317,6 +321,10 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
         return handle->Remember(EnsureFolder(handle->base, path) ? kArchiveOk : kArchiveNoFile);
     if (handle->lookedUpEncrypted)
         return handle->Remember(kArchivePassword);
+    if (handle->lookedUpSize > handle->bytesLeft) {
+        WriteLog(kLogLevel, "archive entry %d refused: larger than what is left to extract", index);
+        return handle->Remember(kArchiveRefused);
+    }
     const int slash = path.ReverseFind(L'/');
     if (slash > 0 && !EnsureFolder(handle->base, path.Left(slash)))
         return handle->Remember(kArchiveNoFile);
@@ -358,6 +366,7 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
         unlink(native.c_str());
         return handle->Remember(result);
     }
+    handle->bytesLeft -= handle->lookedUpSize;
     const timespec times[2] = { TimespecOf(entry.accessTime), TimespecOf(entry.modificationTime) };
     utimensat(AT_FDCWD, native.c_str(), times, AT_SYMLINK_NOFOLLOW);
     return handle->Remember(kArchiveOk);
@@ -371,11 +380,13 @@ DWORD CloseArchive(ArchivePointer handle)
     return kArchiveOk;
 }
 
-bool ExtractArchive(const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted)
+bool ExtractArchive(
+    const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted, std::uint64_t maxBytes)
 {
     ArchivePointer archive = OpenArchive(archivePath);
     if (!archive)
         return false;
+    archive->bytesLeft = maxBytes;
     archive->base = targetFolder;
     if (!archive->base.IsEmpty() && archive->base.Right(1) != L"/" && archive->base.Right(1) != L"\\")
         archive->base += L"/";

@@ -2,7 +2,8 @@
 
 // Reading zip archives (minizip over zlib) into a base folder. Every entry stays inside the folder: names
 // that could leave it, links and other special files are refused (kArchiveRefused), not rewritten; written
-// files never get execute permission.
+// files never get execute permission. What one extraction writes is bounded: an entry whose size would pass
+// the bytes left is refused.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -20,6 +21,9 @@ constexpr DWORD kArchivePassword = 0x1000;
 constexpr DWORD kArchiveBadArguments = 0x10000;
 constexpr DWORD kArchiveRefused = 0x20000;
 constexpr DWORD kArchiveInflateFailed = 0x5000000;
+
+// What ExtractArchive writes at most: sixteen times the largest package downloaded.
+constexpr std::uint64_t kMaxExtractedBytes = 1ull << 30;
 
 struct ArchiveEntry {
     // For the request -1: the number of entries.
@@ -51,5 +55,6 @@ bool EnsureFolder(const CString& base, const CString& relative);
 DWORD CloseArchive(ArchivePointer handle);
 // Every entry under target (a '/' is appended when it ends in no separator); true when the archive opened,
 // whatever the entries gave. extracted, when given, receives the first path element of each entry written,
-// once each.
-bool ExtractArchive(const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted = nullptr);
+// once each. Entries are written while their sizes stay within maxBytes in all.
+bool ExtractArchive(const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted = nullptr,
+    std::uint64_t maxBytes = kMaxExtractedBytes);

@@ -42,11 +42,11 @@ protected:
     }
     ~ArchiveReaderTest() override { fs::remove_all(m_root); }
 
-    bool Extract(const std::vector<TestEntry>& entries)
+    bool Extract(const std::vector<TestEntry>& entries, std::uint64_t maxBytes = kMaxExtractedBytes)
     {
         EXPECT_TRUE(WriteTestArchive(m_archive, entries));
         m_extracted.clear();
-        return ExtractArchive(Wide(m_archive), Wide(m_target + "/"), &m_extracted);
+        return ExtractArchive(Wide(m_archive), Wide(m_target + "/"), &m_extracted, maxBytes);
     }
 
     static std::string Contents(const std::string& path)
@@ -226,6 +226,17 @@ TEST_F(ArchiveReaderTest, AnEncryptedOrDamagedEntryLeavesNoFile)
     EXPECT_EQ(ExtractArchiveItem(archive.get(), 0, L"locked.txt"), kArchivePassword);
     EXPECT_EQ(ExtractArchiveItem(archive.get(), 1, L"damaged.txt"), kArchiveInflateFailed);
     EXPECT_EQ(Tree(m_target), (std::vector<std::string> { "fine.txt" }));
+}
+
+TEST_F(ArchiveReaderTest, WritesNoMoreThanItsBoundAndGoesOnWithTheEntriesThatFit)
+{
+    // A few kilobytes that inflate to eight megabytes, between entries that fit.
+    ASSERT_TRUE(Extract({ { "first.bin", std::string(600, 'a') }, { "bomb.bin", std::string(8 << 20, '\0') },
+                            { "second.bin", std::string(600, 'b') }, { "last.txt", std::string(300, 'c') } },
+        1000));
+    EXPECT_LT(fs::file_size(m_archive), 64u << 10);
+    EXPECT_EQ(Tree(m_target), (std::vector<std::string> { "first.bin", "last.txt" }));
+    EXPECT_EQ(Contents(m_target + "/last.txt"), std::string(300, 'c'));
 }
 
 TEST_F(ArchiveReaderTest, EntryRecordsCarryTheirAttributesTimesAndSizes)
