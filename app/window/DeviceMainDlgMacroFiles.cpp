@@ -47,8 +47,9 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kMacroFilter);
     if (path.IsEmpty())
         return false;
-    const MacroImportResult result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, JudgeForTheMouse)
-                                               : MacroExchangeFile::ImportOne(m_database, path, JudgeForTheMouse);
+    const MacroImportRules rules { MostMacroPlayTimes(m_current_device_type), JudgeForTheMouse };
+    const MacroImportResult result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
+                                               : MacroExchangeFile::ImportOne(m_database, path, rules);
     if (!result.Ok()) {
         ShowMessageBox(GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries),
             GetLanguageString(L"LAN", allMacros ? kImportAllTextId : kImportTextId), kNoticeBox);

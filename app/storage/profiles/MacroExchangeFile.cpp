@@ -42,7 +42,7 @@ void StartDocument(XmlDocument& document)
 using ReadLayout = MacroFileContent (*)(XmlDocument&);
 
 MacroImportResult Import(
-    ProfileDatabase& database, const CString& path, const MacroEventsCheck& check, ReadLayout readLayout)
+    ProfileDatabase& database, const CString& path, const MacroImportRules& rules, ReadLayout readLayout)
 {
     MacroImportResult result;
     XmlDocument document;
@@ -55,7 +55,7 @@ MacroImportResult Import(
     result.problem = content.problem;
     result.macroName = content.macroName;
     if (result.problem == MacroFileProblem::None)
-        result.problem = CheckMacros(content.macros, check, result.macroName);
+        result.problem = CheckMacros(content.macros, rules, result.macroName);
     if (result.problem != MacroFileProblem::None)
         return result;
 
@@ -115,13 +115,13 @@ bool MacroExchangeFile::ExportAll(ProfileDatabase& database, const CString& path
 }
 
 MacroImportResult MacroExchangeFile::ImportOne(
-    ProfileDatabase& database, const CString& path, const MacroEventsCheck& check)
+    ProfileDatabase& database, const CString& path, const MacroImportRules& rules)
 {
-    return Import(database, path, check, ReadOneMacroFile);
+    return Import(database, path, rules, ReadOneMacroFile);
 }
 
 MacroImportResult MacroExchangeFile::ImportAll(
-    ProfileDatabase& database, const CString& path, const MacroEventsCheck& check)
+    ProfileDatabase& database, const CString& path, const MacroImportRules& rules)
 {
-    return Import(database, path, check, ReadAllMacrosFile);
+    return Import(database, path, rules, ReadAllMacrosFile);
 }

@@ -16,6 +16,6 @@ public:
     static bool ExportOne(ProfileDatabase& database, const CString& path, int macroId, const CString& shownName);
     // Every macro under its stored name. False when the file could not be written.
     static bool ExportAll(ProfileDatabase& database, const CString& path);
-    static MacroImportResult ImportOne(ProfileDatabase& database, const CString& path, const MacroEventsCheck& check);
-    static MacroImportResult ImportAll(ProfileDatabase& database, const CString& path, const MacroEventsCheck& check);
+    static MacroImportResult ImportOne(ProfileDatabase& database, const CString& path, const MacroImportRules& rules);
+    static MacroImportResult ImportAll(ProfileDatabase& database, const CString& path, const MacroImportRules& rules);
 };

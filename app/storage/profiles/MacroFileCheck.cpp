@@ -4,17 +4,20 @@ namespace {
 
 constexpr int LastPlayType = 2;
 constexpr int LastDelayType = 2;
+constexpr int LastLongCountDeviceType = 200;
+constexpr int MostPlayTimesOfLongCounts = 999;
+constexpr int MostPlayTimesOfShortCounts = 255;
 
-bool SettingsInRange(const MacroRow& macro)
+bool SettingsInRange(const MacroRow& macro, int mostPlayTimes)
 {
     return macro.play_type >= 0 && macro.play_type <= LastPlayType && macro.play_times >= 1
-        && macro.play_times <= MostPlayTimes && macro.delay_type >= 0 && macro.delay_type <= LastDelayType
+        && macro.play_times <= mostPlayTimes && macro.delay_type >= 0 && macro.delay_type <= LastDelayType
         && macro.delay_time >= 0 && macro.delay_time <= LongestFixedDelay;
 }
 
-MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroEventsCheck& judgeEvents)
+MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroImportRules& rules)
 {
-    if (!SettingsInRange(macro.macro))
+    if (!SettingsInRange(macro.macro, rules.mostPlayTimes))
         return MacroFileProblem::BadValue;
     if (macro.events.size() > static_cast<size_t>(MostMacroEvents))
         return MacroFileProblem::TooManyEvents;
@@ -22,7 +25,7 @@ MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroEventsCheck
     std::vector<MacroEventRow*> judged;
     for (MacroEventRow& event : events)
         judged.push_back(&event);
-    switch (judgeEvents(judged)) {
+    switch (rules.judgeEvents(judged)) {
     case MacroEventsVerdict::Playable:
         return MacroFileProblem::None;
     case MacroEventsVerdict::UnplayableEvent:
@@ -35,11 +38,16 @@ MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroEventsCheck
 
 }
 
+int MostMacroPlayTimes(int deviceType)
+{
+    return deviceType <= LastLongCountDeviceType ? MostPlayTimesOfLongCounts : MostPlayTimesOfShortCounts;
+}
+
 MacroFileProblem CheckMacros(
-    const std::vector<MacroWithEvents>& macros, const MacroEventsCheck& judgeEvents, CString& macroName)
+    const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules, CString& macroName)
 {
     for (const MacroWithEvents& macro : macros) {
-        const MacroFileProblem problem = CheckMacro(macro, judgeEvents);
+        const MacroFileProblem problem = CheckMacro(macro, rules);
         if (problem != MacroFileProblem::None) {
             macroName = macro.macro.name;
             return problem;

@@ -11,14 +11,22 @@
 
 // The most events (delays included) a macro holds: the event list takes no more.
 inline constexpr int MostMacroEvents = 200;
-// The longest fixed delay and the largest play count the macro page accepts.
+// The longest fixed delay the macro page accepts.
 inline constexpr int LongestFixedDelay = 10000;
-inline constexpr int MostPlayTimes = 999;
+
+// The largest play count the macro page accepts for a mouse of that device type.
+int MostMacroPlayTimes(int deviceType);
 
 // How the mouse takes a macro's events; the device protocol judges.
 enum class MacroEventsVerdict { Playable, UnplayableEvent, TooManyEntries };
 using MacroEventsCheck = std::function<MacroEventsVerdict(std::span<MacroEventRow* const> events)>;
 
+// What the mouse the macros are imported for takes.
+struct MacroImportRules {
+    int mostPlayTimes = 0;
+    MacroEventsCheck judgeEvents;
+};
+
 // The first problem among the macros, with the name of the macro it lies in; None when all can be stored.
 MacroFileProblem CheckMacros(
-    const std::vector<MacroWithEvents>& macros, const MacroEventsCheck& judgeEvents, CString& macroName);
+    const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules, CString& macroName);

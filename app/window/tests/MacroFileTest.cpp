@@ -274,6 +274,30 @@ namespace {
         }
     }
 
+    // The mouse's own rules decide: its modifiers are taken, and so is a macro of exactly its entry limit.
+    TEST_F(MacroFileTest, AMacroAtTheMousesEntryLimitWithModifiersIsImported)
+    {
+        constexpr int kLeftControl = 162;
+        constexpr int kLeftWindows = 91;
+        std::string items = Item(0, 2, kLeftControl) + Item(1, 2, kLeftWindows) + Item(2, 1, 30);
+        for (int entry = 2; entry < kMaxMacroEntries; ++entry)
+            items += Item(entry + 1, entry % 2 ? 3 : 2, 0x41);
+        MessageBoxCloser closer;
+        {
+            FakePortal portal;
+            portal.Answer(0, WriteFile("limit.xml", OneMacroFile("limit", items)));
+            ASSERT_TRUE(m_dialog->ImportMacro());
+        }
+        EXPECT_TRUE(closer.texts.empty());
+        ASSERT_EQ(m_dialog->m_macro_list->GetItemCount(), 1);
+        EXPECT_EQ(m_dialog->m_macro_list->GetItemText(0), CString(L"limit"));
+        EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(0), CString(L"limit"));
+        std::vector<MacroEventRow*> events;
+        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events),
+            kMaxMacroEntries + 1);
+        FreeRows(events);
+    }
+
     TEST_F(MacroFileTest, CancelNoSelectionAMissingFileAndAFailedWrite)
     {
         AddListedMacro(L"Kept", L"Kept", 0);

@@ -22,6 +22,10 @@ MacroEventsVerdict JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
     return entries > MacroTestEntryLimit ? MacroEventsVerdict::TooManyEntries : MacroEventsVerdict::Playable;
 }
 
+// Device types up to 200 take play counts up to 999, the others up to 255.
+constexpr int LongCountDeviceType = 200;
+constexpr int ShortCountDeviceType = 201;
+
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 // An item line of a macro file.
@@ -97,13 +101,13 @@ protected:
         return lines;
     }
 
-    MacroImportResult ImportOne(const CString& path)
+    MacroImportResult ImportOne(const CString& path, int deviceType = LongCountDeviceType)
     {
-        return MacroExchangeFile::ImportOne(m_database, path, JudgeLikeTheMouse);
+        return MacroExchangeFile::ImportOne(m_database, path, { MostMacroPlayTimes(deviceType), JudgeLikeTheMouse });
     }
-    MacroImportResult ImportAll(const CString& path)
+    MacroImportResult ImportAll(const CString& path, int deviceType = LongCountDeviceType)
     {
-        return MacroExchangeFile::ImportAll(m_database, path, JudgeLikeTheMouse);
+        return MacroExchangeFile::ImportAll(m_database, path, { MostMacroPlayTimes(deviceType), JudgeLikeTheMouse });
     }
 };
 
@@ -226,6 +230,7 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
         MacroFileProblem problem;
         XmlFileStatus::Problem loadProblem = XmlFileStatus::Problem::None;
         const wchar_t* macroName = L"";
+        int deviceType = LongCountDeviceType;
     };
     const Case cases[] = {
         { "missing", One, "", MacroFileProblem::Unloadable, XmlFileStatus::Problem::Missing },
@@ -260,6 +265,9 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
         { "play count past the page's", One,
             OneMacroFile("macro_name=\"p\" macro_type=\"0\" play_times=\"1000\" delay_type=\"0\"", ""),
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
+        { "play count past a short-count mouse's", One,
+            OneMacroFile("macro_name=\"p\" macro_type=\"0\" play_times=\"256\" delay_type=\"0\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p", ShortCountDeviceType },
         { "delay type -1", One, OneMacroFile("macro_name=\"p\" play_times=\"1\" delay_type=\"-1\"", ""),
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
         { "fixed delay past the page's", One,
@@ -281,7 +289,8 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
     for (const Case& c : cases) {
         const std::string file = "refused-" + std::to_string(&c - cases) + ".xml";
         const CString path = std::string(c.name) == "missing" ? PathOf(file) : Write(file, c.bytes);
-        const MacroImportResult result = c.import == One ? ImportOne(path) : ImportAll(path);
+        const MacroImportResult result
+            = c.import == One ? ImportOne(path, c.deviceType) : ImportAll(path, c.deviceType);
         EXPECT_EQ(result.problem, c.problem) << c.name;
         EXPECT_EQ(result.status.GetProblem(), c.loadProblem) << c.name;
         EXPECT_EQ(result.macroName, CString(c.macroName)) << c.name;
@@ -305,6 +314,10 @@ TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
     EXPECT_TRUE(result.Ok());
     EXPECT_EQ(result.imported.size(), 2u);
     EXPECT_EQ(Stored().size(), 2u + 4u + MostMacroEvents);
+
+    const std::string shortCount
+        = OneMacroFile("macro_name=\"c\" macro_type=\"0\" play_times=\"255\" delay_type=\"0\"", "");
+    EXPECT_TRUE(ImportOne(Write("short.xml", shortCount), ShortCountDeviceType).Ok());
 }
 
 TEST_F(MacroExchangeFileTest, ADatabaseThatRefusesTheInsertKeepsWhatItHad)
