@@ -7,6 +7,8 @@
 #include "ui/controls/MComboBox.h"
 #include "ui/core/MPanel.h"
 #include "ui/core/MWindow.h"
+#include "ui/core/Manager.h"
+#include "ui/core/tests/LayeredTestSupport.h"
 #include "ui/device/MacroList.h"
 
 #include <filesystem>
@@ -17,8 +19,9 @@ namespace {
 
     using testing_support::FakePortal;
 
-    // Closes each message box the window's thread shows, keeping its text. It looks on that thread, through
-    // a message that comes round again until a box is there, so it also runs inside the box's own loop.
+    // Closes each message box the window's thread shows, keeping its text (and, when named, a picture of the
+    // first box). It looks on that thread, through a message that comes round again until a box is there, so it
+    // also runs inside the box's own loop.
     class MessageBoxCloser : public DUI::MWindow {
     public:
         static constexpr UINT WM_LOOKFORBOX = WM_APP + 11;
@@ -41,6 +44,10 @@ namespace {
                 auto* text
                     = dialog ? static_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId)) : nullptr;
                 texts.push_back(text ? text->GetTitle() : CString(L"<no text>"));
+                if (!pngName.empty() && texts.size() == 1) {
+                    ::UpdateWindow(box);
+                    SaveWindowPng(static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay()), box, pngName);
+                }
                 m_closed = box;
                 ::PostMessageW(box, WM_CLOSE, 1, 0);
             }
@@ -49,6 +56,7 @@ namespace {
         }
 
         std::vector<CString> texts;
+        std::string pngName;
 
     private:
         HWND m_closed = nullptr;
@@ -73,6 +81,11 @@ namespace {
     protected:
         void SetUp() override
         {
+            // The message boxes draw with it and the program's face, as its start sets them, for their picture.
+            m_face = DUI::Manager::GetFontName();
+            DUI::Manager::SetFontName(L"Open Sans Semibold");
+            Gdiplus::GdiplusStartupInput input;
+            Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
             MainWindowTest::SetUp();
             // The model's database opens once its mouse is found.
             PlugWired();
@@ -156,7 +169,16 @@ namespace {
             return "file://" + m_folder + "/" + name;
         }
 
+        void TearDown() override
+        {
+            MainWindowTest::TearDown();
+            Gdiplus::GdiplusShutdown(m_gdiplus);
+            DUI::Manager::SetFontName(m_face);
+        }
+
         std::string m_folder;
+        ULONG_PTR m_gdiplus = 0;
+        CString m_face;
     };
 
     TEST_F(MacroFileTest, ExportedMacrosComeBackAsNewOnesInBothLists)
@@ -262,6 +284,8 @@ namespace {
         const std::vector<std::wstring> before = Macros();
         for (const Case& c : cases) {
             MessageBoxCloser closer;
+            if (c.macro && std::wstring(c.macro) == L"many")
+                closer.pngName = "macro-import-refused";
             FakePortal portal;
             portal.Answer(0, WriteFile(c.name, c.bytes));
             EXPECT_TRUE(c.all ? m_dialog->ImportAllMacros() : m_dialog->ImportMacro()) << c.name;
