@@ -6,9 +6,11 @@ namespace DUI {
 class BatteryCtrl;
 class CDeviceList;
 class DPISlider;
+class MComboBox;
 class MControl;
 class MControlFont;
 class MTabCtrl;
+class MacroList;
 }
 
 struct DeviceMainDef {
@@ -20,6 +22,9 @@ struct DeviceMainDef {
     DUI::MControlFont* m_fw_update_text = nullptr; // 243
     DUI::MControlFont* m_settings_version_text = nullptr; // 271
     DUI::MControlFont* m_sw_update_text = nullptr; // 272
+    // The two lists of the macros: the macro page's list and the key page's macro choice.
+    DUI::MacroList* m_macro_list = nullptr; // 153
+    DUI::MComboBox* m_macro_combo = nullptr; // 74
 
     // The frame, the home page and the device settings page.
     DUI::MControlFont* m_background = nullptr; // 30

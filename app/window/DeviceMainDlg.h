@@ -77,7 +77,19 @@ public:
     // Export and import of a profile through the desktop's file dialog; false when nothing was written.
     bool ExportProfile(int profile);
     bool ImportProfile(int profile);
+    // Export and import of the selected macro or of all macros (DeviceMainDlgMacroFiles), the macro list's menu
+    // items. False when the user cancels, when no macro is selected for an export, or when the chosen file
+    // does not exist; a refused file or a failed write is told in a message box.
+    bool ImportMacro();
+    bool ExportMacro();
+    bool ImportAllMacros();
+    bool ExportAllMacros();
 
+private:
+    bool ImportMacroFile(bool allMacros);
+    bool ExportMacroFile(bool allMacros);
+
+public:
     // Worker tasks and what they call.
     void FirstRead();
     bool ReadDeviceSettings();

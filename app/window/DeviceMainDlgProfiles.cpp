@@ -5,13 +5,12 @@
 #include "app/storage/profiles/ProfileExchangeFile.h"
 #include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/ExchangeFileDialog.h"
 #include "app/window/FileProblemReport.h"
-#include "platform/shell/FileDialog.h"
 #include "ui/core/MControlFont.h"
 
 namespace {
 
-constexpr DWORD kFileDialogFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 constexpr wchar_t kExportFilter[] = L"Profile (*.xml)\0*.xml\0";
 constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
 
@@ -35,21 +34,20 @@ void DeviceMainDlg::ShowProfileName()
 
 bool DeviceMainDlg::ExportProfile(int profile)
 {
-    WTL::CFileDialog dialog(FALSE, L"xml", nullptr, kFileDialogFlags, kExportFilter, GetSafeHwnd());
-    if (dialog.DoModal(GetSafeHwnd()) != IDOK)
+    const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kExportFilter);
+    if (path.IsEmpty())
         return false;
     // The file carries one profile whole: the chosen one, under the name it is shown with.
     const CString name = ProfileNames::Shown(m_database, profile);
-    return ProfileExchangeFile::Export(m_database, dialog.m_szFileName, profile, name, m_has_light != 0);
+    return ProfileExchangeFile::Export(m_database, path, profile, name, m_has_light != 0);
 }
 
 bool DeviceMainDlg::ImportProfile(int)
 {
-    WTL::CFileDialog dialog(TRUE, L"xml", nullptr, kFileDialogFlags, kImportFilter, GetSafeHwnd());
-    if (dialog.DoModal(GetSafeHwnd()) != IDOK)
+    const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kImportFilter);
+    if (path.IsEmpty())
         return false;
-    const ProfileImportResult result
-        = ProfileExchangeFile::Import(m_database, dialog.m_szFileName, m_profile, m_has_light != 0);
+    const ProfileImportResult result = ProfileExchangeFile::Import(m_database, path, m_profile, m_has_light != 0);
     if (!result.imported) {
         ReportFileProblem(result.status);
         return false;

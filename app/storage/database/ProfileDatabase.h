@@ -15,6 +15,12 @@
 
 class SQLiteStatement;
 
+// A macro together with its events, as they are stored at once.
+struct MacroWithEvents {
+    MacroRow macro;
+    std::vector<MacroEventRow> events;
+};
+
 class ProfileDatabase {
 public:
     static constexpr int OpenExistingFlags = 0x10002; // read-write, full mutex
@@ -77,6 +83,12 @@ public:
     int AddMacroEvent(const MacroEventRow& row);
     void AddMacroEvents(std::vector<MacroEventRow> rows);
     int ListMacroEvents(int macroId, std::vector<MacroEventRow*>& rows);
+    // Stores the macros with their events in one transaction: the new ids in the macros' order, or none and
+    // nothing stored.
+    std::vector<int> AddMacrosWithEvents(const std::vector<MacroWithEvents>& macros);
+    // The macro's events become the given rows (their own macro id is not used), in one transaction: false
+    // leaves the previous events.
+    bool ReplaceMacroEvents(int macroId, const std::vector<MacroEventRow>& rows);
 
     SQLiteDB m_db;
     CRITICAL_SECTION m_lock;

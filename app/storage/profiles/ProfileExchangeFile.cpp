@@ -2,13 +2,13 @@
 
 #include "app/config/ConfigNumbers.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/ExchangeFileXml.h"
 #include "app/storage/xml/XmlDocument.h"
 
 #include <vector>
 
 namespace {
 
-constexpr const wchar_t* Declaration = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 constexpr int DpiStages = 6;
 constexpr const wchar_t* MouseSettings[] = { L"button_respondtime", L"report_rate", L"sensor_flag", L"liftoff_height",
     L"scroll_flag", L"e-sports_flag", L"sleep_light", L"move_wakeup", L"move_closelight" };
@@ -34,13 +34,6 @@ constexpr LightField LightFields[] = {
     { L"color_value7", &LightRow::color_value7 },
 };
 
-CString Decimal(int value)
-{
-    CString text;
-    text.Format(L"%d", value);
-    return text;
-}
-
 CString Numbered(const wchar_t* format, int number)
 {
     CString text;
@@ -55,11 +48,6 @@ CString Config(ProfileDatabase& database, int profile, const wchar_t* key)
     return value;
 }
 
-void SetNumber(XmlDocument& document, const wchar_t* name, int value)
-{
-    document.SetAttribute(document.GetMainPosition(), name, Decimal(value));
-}
-
 void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
 {
     document.AddElement(L"keyitems");
@@ -68,11 +56,11 @@ void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
     database.ListKeys(profile, keys);
     for (const KeyRow* key : keys) {
         document.AddElement(L"item");
-        SetNumber(document, L"key_code", key->key_code);
-        SetNumber(document, L"macro_type", key->macro_type);
-        SetNumber(document, L"macro_value", key->macro_value);
-        SetNumber(document, L"macro_value2", key->macro_value2);
-        SetNumber(document, L"macro_value3", key->macro_value3);
+        SetDecimalAttribute(document, L"key_code", key->key_code);
+        SetDecimalAttribute(document, L"macro_type", key->macro_type);
+        SetDecimalAttribute(document, L"macro_value", key->macro_value);
+        SetDecimalAttribute(document, L"macro_value2", key->macro_value2);
+        SetDecimalAttribute(document, L"macro_value3", key->macro_value3);
         document.SetAttribute(document.GetMainPosition(), L"macro_desc", key->macro_desc);
     }
     FreeRows(keys);
@@ -82,15 +70,15 @@ void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
 void ExportLights(XmlDocument& document, ProfileDatabase& database, int profile)
 {
     document.AddElement(L"Lightitems");
-    SetNumber(document, L"lightmode", database.GetActiveLightMode(profile));
+    SetDecimalAttribute(document, L"lightmode", database.GetActiveLightMode(profile));
     document.EnterElement();
     std::vector<LightRow*> lights;
     database.ListLights(profile, lights);
     for (const LightRow* light : lights) {
         document.AddElement(L"item");
-        SetNumber(document, L"light_mode", light->mode);
+        SetDecimalAttribute(document, L"light_mode", light->mode);
         for (const LightField& field : LightFields)
-            SetNumber(document, field.name, light->*field.field);
+            SetDecimalAttribute(document, field.name, light->*field.field);
     }
     FreeRows(lights);
     document.LeaveElement();
@@ -198,7 +186,7 @@ bool ProfileExchangeFile::Export(
     ProfileDatabase& database, const CString& path, int profile, const CString& name, bool hasLight)
 {
     XmlDocument document;
-    document.SetText(Declaration);
+    document.SetText(ExchangeFileDeclaration);
     document.AddElement(L"profile");
     document.EnterElement();
     document.AddElement(L"profileinfo");
@@ -209,10 +197,7 @@ bool ProfileExchangeFile::Export(
         ExportLights(document, database, profile);
     ExportDpi(document, database, profile);
     ExportMouse(document, database, profile);
-
-    CString result;
-    int flags = 0;
-    return XmlDocument::SaveFile(document.GetText(), result, path, flags);
+    return SaveExchangeFile(document, path);
 }
 
 ProfileImportResult ProfileExchangeFile::Import(

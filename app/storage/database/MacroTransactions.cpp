@@ -1,0 +1,87 @@
+// Macro writes that must happen whole: each runs its statements in one transaction under one lock hold, so a
+// failure part-way leaves the tables as they were.
+#include "app/storage/database/ProfileDatabase.h"
+
+#include "app/storage/database/SQLiteStatement.h"
+
+namespace {
+
+constexpr int Done = 101;
+
+// Undoes everything since its start unless committed.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(SQLiteDB& connection)
+        : m_connection(connection)
+        , m_open(connection.Execute("BEGIN", nullptr, nullptr) == 0)
+    {
+    }
+    ~WriteTransaction()
+    {
+        if (m_open)
+            m_connection.Execute("ROLLBACK", nullptr, nullptr);
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    bool IsOpen() const { return m_open; }
+
+    bool Commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        if (m_connection.Execute("COMMIT", nullptr, nullptr) == 0)
+            return true;
+        m_connection.Execute("ROLLBACK", nullptr, nullptr);
+        return false;
+    }
+
+private:
+    SQLiteDB& m_connection;
+    bool m_open;
+};
+
+}
+
+std::vector<int> ProfileDatabase::AddMacrosWithEvents(const std::vector<MacroWithEvents>& macros)
+{
+    CriticalSectionLock lock(&m_lock);
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen())
+        return {};
+    std::vector<int> ids;
+    for (const MacroWithEvents& macro : macros) {
+        const int id = AddMacro(macro.macro);
+        if (id <= 0)
+            return {};
+        for (MacroEventRow event : macro.events) {
+            event.macro_id = id;
+            if (AddMacroEvent(event) <= 0)
+                return {};
+        }
+        ids.push_back(id);
+    }
+    return transaction.Commit() ? ids : std::vector<int>();
+}
+
+bool ProfileDatabase::ReplaceMacroEvents(int macroId, const std::vector<MacroEventRow>& rows)
+{
+    CriticalSectionLock lock(&m_lock);
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen())
+        return false;
+    {
+        SQLiteStatement statement;
+        m_db.Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?", -1);
+        statement.BindInt(1, macroId);
+        if (statement.Step() != Done)
+            return false;
+    }
+    for (MacroEventRow event : rows) {
+        event.macro_id = macroId;
+        if (AddMacroEvent(event) <= 0)
+            return false;
+    }
+    return transaction.Commit();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the profile and macro exchange files share: the declaration line they start with, numbers written as
+// decimal attributes, and the save as UTF-8 without a byte-order mark.
+#include "platform/base/CString.h"
+
+class XmlDocument;
+
+inline constexpr const wchar_t* ExchangeFileDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+// Sets the attribute on the document's main element.
+void SetDecimalAttribute(XmlDocument& document, const wchar_t* name, int value);
+// False when the file could not be written.
+bool SaveExchangeFile(const XmlDocument& document, const CString& path);

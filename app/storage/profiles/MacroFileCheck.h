@@ -1,0 +1,32 @@
+#pragma once
+
+// The check of imported macros before anything is stored: their play and delay settings in the ranges the
+// macro page offers, no more events than a macro holds, and events the mouse can play.
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/MacroImportResult.h"
+
+#include <functional>
+#include <span>
+#include <vector>
+
+// The most events (delays included) a macro holds: the event list takes no more.
+inline constexpr int MostMacroEvents = 200;
+// The longest fixed delay the macro page accepts.
+inline constexpr int LongestFixedDelay = 10000;
+
+// The largest play count the macro page accepts for a mouse of that device type.
+int MostMacroPlayTimes(int deviceType);
+
+// How the mouse takes a macro's events; the device protocol judges.
+enum class MacroEventsVerdict { Playable, UnplayableEvent, TooManyEntries };
+using MacroEventsCheck = std::function<MacroEventsVerdict(std::span<MacroEventRow* const> events)>;
+
+// What the mouse the macros are imported for takes.
+struct MacroImportRules {
+    int mostPlayTimes = 0;
+    MacroEventsCheck judgeEvents;
+};
+
+// The first problem among the macros, with the name of the macro it lies in; None when all can be stored.
+MacroFileProblem CheckMacros(
+    const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules, CString& macroName);

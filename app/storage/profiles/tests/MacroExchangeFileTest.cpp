@@ -1,0 +1,346 @@
+#include "app/storage/profiles/MacroExchangeFile.h"
+
+#include "app/storage/profiles/tests/ProfileStoreFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The device rules as these tests see them: event types 1 to 5 with values of 0 or more, and at most
+// MacroTestEntryLimit key and button events.
+constexpr int MacroTestEntryLimit = 4;
+
+MacroEventsVerdict JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
+{
+    int entries = 0;
+    for (const MacroEventRow* event : events) {
+        if (event->type < 1 || event->type > 5 || event->value < 0)
+            return MacroEventsVerdict::UnplayableEvent;
+        entries += event->type != 1;
+    }
+    return entries > MacroTestEntryLimit ? MacroEventsVerdict::TooManyEntries : MacroEventsVerdict::Playable;
+}
+
+// Device types up to 200 take play counts up to 999, the others up to 255.
+constexpr int LongCountDeviceType = 200;
+constexpr int ShortCountDeviceType = 201;
+
+const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+// An item line of a macro file.
+std::string Item(const std::string& desc, int index, int type, int value, int stamp)
+{
+    return "<item desc=\"" + desc + "\" index=\"" + std::to_string(index) + "\" type=\"" + std::to_string(type)
+        + "\" value=\"" + std::to_string(value) + "\" timestamp=\"" + std::to_string(stamp) + "\"/>\r\n";
+}
+
+std::string OneMacroFile(const std::string& settings, const std::string& items)
+{
+    return Declaration + "<macro>\r\n<macroinfo " + settings + "/>\r\n<macroitems>\r\n" + items
+        + "</macroitems>\r\n</macro>\r\n";
+}
+
+std::string AllMacrosFile(const std::string& macroItems)
+{
+    return Declaration + "<macro>\r\n" + macroItems + "</macro>\r\n";
+}
+
+std::string MacroItem(const std::string& settings, const std::string& items)
+{
+    return "<macro_item " + settings + ">\r\n<record_item>\r\n" + items + "</record_item>\r\n</macro_item>\r\n";
+}
+
+const std::string GoodSettings = "macro_name=\"m\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"";
+const std::string KeyTap = Item("d", 0, 2, 65, 7) + Item("u", 1, 3, 65, 7);
+
+class MacroExchangeFileTest : public ProfileStoreFixture {
+protected:
+    int AddMacro(const wchar_t* name, int playType, int playTimes, int delayType, int delayTime)
+    {
+        MacroRow macro;
+        macro.name = name;
+        macro.play_type = playType;
+        macro.play_times = playTimes;
+        macro.delay_type = delayType;
+        macro.delay_time = delayTime;
+        return m_database.AddMacro(macro);
+    }
+
+    void AddEvent(int macro, int type, int index, int value, int stamp, const wchar_t* desc)
+    {
+        MacroEventRow event;
+        event.macro_id = macro;
+        event.type = type;
+        event.record_index = index;
+        event.value = value;
+        event.delay_time = stamp;
+        event.desc = desc;
+        ASSERT_GT(m_database.AddMacroEvent(event), 0);
+    }
+
+    // Each stored macro with its events, one line each, without the ids.
+    std::vector<std::wstring> Stored()
+    {
+        std::vector<std::wstring> lines;
+        std::vector<MacroRow*> macros;
+        m_database.ListMacros(macros);
+        std::vector<MacroEventRow*> events;
+        for (const MacroRow* macro : macros) {
+            lines.push_back(std::wstring(L"macro ") + macro->name.GetString() + L" " + std::to_wstring(macro->play_type)
+                + L" " + std::to_wstring(macro->play_times) + L" " + std::to_wstring(macro->delay_type) + L" "
+                + std::to_wstring(macro->delay_time));
+            m_database.ListMacroEvents(macro->macro_id, events);
+            for (const MacroEventRow* event : events)
+                lines.push_back(L"  " + std::to_wstring(event->type) + L" " + std::to_wstring(event->record_index)
+                    + L" " + std::to_wstring(event->value) + L" " + std::to_wstring(event->delay_time) + L" "
+                    + event->desc.GetString());
+        }
+        FreeRows(events);
+        FreeRows(macros);
+        return lines;
+    }
+
+    MacroImportResult ImportOne(const CString& path, int deviceType = LongCountDeviceType)
+    {
+        return MacroExchangeFile::ImportOne(m_database, path, { MostMacroPlayTimes(deviceType), JudgeLikeTheMouse });
+    }
+    MacroImportResult ImportAll(const CString& path, int deviceType = LongCountDeviceType)
+    {
+        return MacroExchangeFile::ImportAll(m_database, path, { MostMacroPlayTimes(deviceType), JudgeLikeTheMouse });
+    }
+};
+
+TEST_F(MacroExchangeFileTest, ExportsWriteTheLayoutsByteForByte)
+{
+    const int tapped = AddMacro(L"Tap & \"go\"", 0, 3, 2, 50);
+    AddEvent(tapped, 3, 2, 65, 1001, L"↑  A");
+    AddEvent(tapped, 2, 0, 65, 1001, L"↓  A");
+    AddEvent(tapped, 1, 1, 50, 1002, L"50 ms");
+    const int empty = AddMacro(L"Empty", 1, 1, 0, 0);
+
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("tap.xml"), tapped, L"Shown <name>"));
+    EXPECT_EQ(Read("tap.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<macro>\r\n"
+        "<macroinfo macro_name=\"Shown &lt;name&gt;\" macro_type=\"0\" play_times=\"3\" delay_type=\"2\" "
+        "delay_time=\"50\"/>\r\n"
+        "<macroitems>\r\n"
+        "<item desc=\"↓  A\" index=\"0\" type=\"2\" value=\"65\" timestamp=\"1001\"/>\r\n"
+        "<item desc=\"50 ms\" index=\"1\" type=\"1\" value=\"50\" timestamp=\"1002\"/>\r\n"
+        "<item desc=\"↑  A\" index=\"2\" type=\"3\" value=\"65\" timestamp=\"1001\"/>\r\n"
+        "</macroitems>\r\n"
+        "</macro>\r\n");
+
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("empty.xml"), empty, L"Empty"));
+    EXPECT_EQ(Read("empty.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<macro>\r\n"
+        "<macroinfo macro_name=\"Empty\" macro_type=\"1\" play_times=\"1\" delay_type=\"0\" delay_time=\"0\"/>\r\n"
+        "<macroitems/>\r\n"
+        "</macro>\r\n");
+
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
+    EXPECT_EQ(Read("all.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<macro>\r\n"
+        "<macro_item macro_name=\"Tap &amp; &quot;go&quot;\" macro_type=\"0\" play_times=\"3\" delay_type=\"2\" "
+        "delay_time=\"50\">\r\n"
+        "<record_item>\r\n"
+        "<item desc=\"↓  A\" index=\"0\" type=\"2\" value=\"65\" timestamp=\"1001\"/>\r\n"
+        "<item desc=\"50 ms\" index=\"1\" type=\"1\" value=\"50\" timestamp=\"1002\"/>\r\n"
+        "<item desc=\"↑  A\" index=\"2\" type=\"3\" value=\"65\" timestamp=\"1001\"/>\r\n"
+        "</record_item>\r\n"
+        "</macro_item>\r\n"
+        "<macro_item macro_name=\"Empty\" macro_type=\"1\" play_times=\"1\" delay_type=\"0\" delay_time=\"0\"/>\r\n"
+        "</macro>\r\n");
+}
+
+TEST_F(MacroExchangeFileTest, ImportsAddNewMacrosThatRoundTripNamesAndEvents)
+{
+    const int tapped = AddMacro(L"Tap & \"go\" <'x'>", 0, 3, 2, 50);
+    AddEvent(tapped, 2, 0, 65, 1001, L"↓  A & \"B\"");
+    AddEvent(tapped, 1, 1, 50, 1002, L"50 ms");
+    AddEvent(tapped, 3, 2, 65, 1001, L"↑  A");
+    AddMacro(L"Empty", 2, 1, 0, 0);
+    const std::vector<std::wstring> before = Stored();
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), tapped, L"Tap & \"go\" <'x'>"));
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
+
+    const MacroImportResult one = ImportOne(PathOf("one.xml"));
+    ASSERT_TRUE(one.Ok());
+    ASSERT_EQ(one.imported.size(), 1u);
+    EXPECT_EQ(one.imported[0].name, CString(L"Tap & \"go\" <'x'>"));
+    std::vector<std::wstring> expected = before;
+    expected.insert(expected.end(), before.begin(), before.begin() + 4);
+    EXPECT_EQ(Stored(), expected) << "the macro is added again, the existing one untouched";
+
+    const MacroImportResult all = ImportAll(PathOf("all.xml"));
+    ASSERT_TRUE(all.Ok());
+    ASSERT_EQ(all.imported.size(), 2u);
+    EXPECT_GT(all.imported[0].id, one.imported[0].id);
+    EXPECT_EQ(all.imported[1].id, all.imported[0].id + 1);
+    EXPECT_EQ(all.imported[1].name, CString(L"Empty"));
+    expected.insert(expected.end(), before.begin(), before.end());
+    EXPECT_EQ(Stored(), expected);
+}
+
+TEST_F(MacroExchangeFileTest, ImportedEventsKeepTheFilesIndexesAndMissingTextsReadEmpty)
+{
+    const std::string file = OneMacroFile("macro_type=\"1\" play_times=\"1\" delay_type=\"0\"",
+        "<item index=\"5\" type=\"3\" value=\"66\"/>\r\n" + Item("first", 2, 2, 66, -4));
+    const MacroImportResult result = ImportOne(Write("m.xml", file));
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(Stored(), (std::vector<std::wstring> { L"macro  1 1 0 0", L"  2 2 66 -4 first", L"  3 5 66 0 " }));
+}
+
+// Every file here is refused before anything is stored, and says why.
+TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
+{
+    const int kept = AddMacro(L"Kept", 0, 1, 1, 0);
+    AddEvent(kept, 2, 0, 65, 9, L"↓  A");
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), kept, L"Kept"));
+    const std::vector<std::wstring> before = Stored();
+
+    // Well-formed but for its depth, which the parser does not take.
+    std::string deep = "<macro>";
+    for (int level = 0; level < 70000; ++level)
+        deep += "<n>";
+    for (int level = 0; level < 70000; ++level)
+        deep += "</n>";
+    deep += "</macro>";
+    std::string nested = "<item type=\"1\" value=\"5\">";
+    for (int level = 0; level < 50; ++level)
+        nested += "<item type=\"1\" value=\"5\">";
+    for (int level = 0; level <= 50; ++level)
+        nested += "</item>";
+    std::string sixEntries;
+    for (int tap = 0; tap < 3; ++tap)
+        sixEntries += KeyTap;
+    std::string tooManyEvents;
+    for (int index = 0; index <= MostMacroEvents; ++index)
+        tooManyEvents += Item("delay", index, 1, 10, index);
+
+    enum Import { One, All };
+    struct Case {
+        const char* name;
+        Import import;
+        std::string bytes;
+        MacroFileProblem problem;
+        XmlFileStatus::Problem loadProblem = XmlFileStatus::Problem::None;
+        const wchar_t* macroName = L"";
+        int deviceType = LongCountDeviceType;
+    };
+    const Case cases[] = {
+        { "missing", One, "", MacroFileProblem::Unloadable, XmlFileStatus::Problem::Missing },
+        { "empty", All, "", MacroFileProblem::Unloadable, XmlFileStatus::Problem::Empty },
+        { "damaged", One, OneMacroFile(GoodSettings, KeyTap).substr(0, 150), MacroFileProblem::Unloadable,
+            XmlFileStatus::Problem::Malformed },
+        { "huge", All, AllMacrosFile(std::string(5 * 1024 * 1024, ' ')), MacroFileProblem::Unloadable,
+            XmlFileStatus::Problem::TooLarge },
+        { "a profile", One, "<profile><profileinfo name=\"p\"/></profile>", MacroFileProblem::Unloadable,
+            XmlFileStatus::Problem::WrongRoot },
+        { "nested past the parser's limit", One, deep, MacroFileProblem::Unloadable,
+            XmlFileStatus::Problem::Malformed },
+        { "nested deeper than the layout", One, OneMacroFile(GoodSettings, nested), MacroFileProblem::NotAMacroFile },
+        { "nested deeper in all macros", All, AllMacrosFile(MacroItem(GoodSettings, nested)),
+            MacroFileProblem::NotAMacroFile },
+        { "all macros to the one-macro import", One, Read("all.xml"), MacroFileProblem::AllMacrosFile },
+        { "one macro to the all-macros import", All, Read("one.xml"), MacroFileProblem::OneMacroFile },
+        { "a root of other elements", One, "<macro><items/></macro>", MacroFileProblem::NotAMacroFile },
+        { "no macros", All, "<macro/>", MacroFileProblem::NoMacros },
+        { "a word for a number", One,
+            OneMacroFile("macro_name=\"w\" macro_type=\"zero\" play_times=\"1\" delay_type=\"0\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"w" },
+        { "a number past int", One, OneMacroFile(GoodSettings, "<item type=\"2\" value=\"4294967361\"/>\r\n"),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"m" },
+        { "trailing letters", All, AllMacrosFile(MacroItem(GoodSettings, "<item type=\"2\" value=\"65x\"/>\r\n")),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"m" },
+        { "play type 3", One,
+            OneMacroFile("macro_name=\"p\" macro_type=\"3\" play_times=\"1\" delay_type=\"0\" delay_time=\"0\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
+        { "play count 0", One, OneMacroFile("macro_name=\"p\" macro_type=\"0\" delay_type=\"0\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
+        { "play count past the page's", One,
+            OneMacroFile("macro_name=\"p\" macro_type=\"0\" play_times=\"1000\" delay_type=\"0\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
+        { "play count past a short-count mouse's", One,
+            OneMacroFile("macro_name=\"p\" macro_type=\"0\" play_times=\"256\" delay_type=\"0\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p", ShortCountDeviceType },
+        { "delay type -1", One, OneMacroFile("macro_name=\"p\" play_times=\"1\" delay_type=\"-1\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
+        { "fixed delay past the page's", One,
+            OneMacroFile("macro_name=\"p\" play_times=\"1\" delay_type=\"2\" delay_time=\"10001\"", ""),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
+        { "event type 6", One, OneMacroFile(GoodSettings, Item("x", 0, 6, 1, 1)), MacroFileProblem::UnplayableEvent,
+            XmlFileStatus::Problem::None, L"m" },
+        { "negative value", One, OneMacroFile(GoodSettings, Item("x", 0, 1, -1, 1)), MacroFileProblem::UnplayableEvent,
+            XmlFileStatus::Problem::None, L"m" },
+        { "more entries than the mouse takes", One, OneMacroFile(GoodSettings, sixEntries),
+            MacroFileProblem::TooManyEntries, XmlFileStatus::Problem::None, L"m" },
+        { "more events than a macro holds", One, OneMacroFile(GoodSettings, tooManyEvents),
+            MacroFileProblem::TooManyEvents, XmlFileStatus::Problem::None, L"m" },
+        { "a bad macro after good ones", All,
+            AllMacrosFile(MacroItem(GoodSettings, KeyTap)
+                + MacroItem("macro_name=\"second\" play_times=\"1\"", Item("x", 0, 0, 1, 1))),
+            MacroFileProblem::UnplayableEvent, XmlFileStatus::Problem::None, L"second" },
+    };
+    for (const Case& c : cases) {
+        const std::string file = "refused-" + std::to_string(&c - cases) + ".xml";
+        const CString path = std::string(c.name) == "missing" ? PathOf(file) : Write(file, c.bytes);
+        const MacroImportResult result
+            = c.import == One ? ImportOne(path, c.deviceType) : ImportAll(path, c.deviceType);
+        EXPECT_EQ(result.problem, c.problem) << c.name;
+        EXPECT_EQ(result.status.GetProblem(), c.loadProblem) << c.name;
+        EXPECT_EQ(result.macroName, CString(c.macroName)) << c.name;
+        EXPECT_TRUE(result.imported.empty()) << c.name;
+        EXPECT_EQ(Stored(), before) << c.name;
+    }
+}
+
+TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
+{
+    std::string fourEntries = KeyTap + KeyTap;
+    std::string mostEvents;
+    for (int index = 0; index < MostMacroEvents; ++index)
+        mostEvents += Item("delay", index, 1, 10, index);
+    const std::string file = AllMacrosFile(
+        MacroItem(
+            "macro_name=\"a\" macro_type=\"2\" play_times=\"999\" delay_type=\"2\" delay_time=\"10000\"", fourEntries)
+        + MacroItem(
+            "macro_name=\"b\" macro_type=\"0\" play_times=\"1\" delay_type=\"0\" delay_time=\"0\"", mostEvents));
+    const MacroImportResult result = ImportAll(Write("limits.xml", file));
+    EXPECT_TRUE(result.Ok());
+    EXPECT_EQ(result.imported.size(), 2u);
+    EXPECT_EQ(Stored().size(), 2u + 4u + MostMacroEvents);
+
+    const std::string shortCount
+        = OneMacroFile("macro_name=\"c\" macro_type=\"0\" play_times=\"255\" delay_type=\"0\"", "");
+    EXPECT_TRUE(ImportOne(Write("short.xml", shortCount), ShortCountDeviceType).Ok());
+}
+
+TEST_F(MacroExchangeFileTest, ADatabaseThatRefusesTheInsertKeepsWhatItHad)
+{
+    AddMacro(L"Kept", 0, 1, 1, 0);
+    const std::vector<std::wstring> before = Stored();
+    ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.value = 66 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                  nullptr, nullptr),
+        0);
+    const std::string file = AllMacrosFile(
+        MacroItem(GoodSettings, KeyTap) + MacroItem(GoodSettings, Item("d", 0, 2, 66, 1) + Item("u", 1, 3, 66, 1)));
+    const MacroImportResult result = ImportAll(Write("refused.xml", file));
+    EXPECT_EQ(result.problem, MacroFileProblem::NotStored);
+    EXPECT_TRUE(result.imported.empty());
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(MacroExchangeFileTest, ExportToAnUnwritablePlaceFails)
+{
+    const int macro = AddMacro(L"m", 0, 1, 1, 0);
+    EXPECT_FALSE(MacroExchangeFile::ExportOne(m_database, PathOf("no/such/folder/m.xml"), macro, L"m"));
+    EXPECT_FALSE(MacroExchangeFile::ExportAll(m_database, PathOf("no/such/folder/all.xml")));
+}
+
+}

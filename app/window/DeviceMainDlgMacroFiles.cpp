@@ -1,0 +1,84 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/profiles/MacroExchangeFile.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/window/ExchangeFileDialog.h"
+#include "app/window/MacroFileMessages.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/device/MacroList.h"
+
+namespace {
+
+constexpr wchar_t kMacroFilter[] = L"Macro (*.xml)\0*.xml\0";
+constexpr int kImportTextId = 26;
+constexpr int kExportTextId = 27;
+constexpr int kImportAllTextId = 410;
+constexpr int kExportAllTextId = 411;
+constexpr int kNoticeBox = 0;
+
+// An imported macro must be one the mouse can play when it is assigned to a key.
+MacroEventsVerdict JudgeForTheMouse(std::span<MacroEventRow* const> events)
+{
+    switch (EncodeMacroForDevice(events).result) {
+    case MacroEncoding::Result::Encoded:
+        return MacroEventsVerdict::Playable;
+    case MacroEncoding::Result::TooLong:
+        return MacroEventsVerdict::TooManyEntries;
+    case MacroEncoding::Result::BadEvent:
+        break;
+    }
+    return MacroEventsVerdict::UnplayableEvent;
+}
+
+}
+
+bool DeviceMainDlg::ImportMacro() { return ImportMacroFile(false); }
+
+bool DeviceMainDlg::ImportAllMacros() { return ImportMacroFile(true); }
+
+bool DeviceMainDlg::ExportMacro() { return ExportMacroFile(false); }
+
+bool DeviceMainDlg::ExportAllMacros() { return ExportMacroFile(true); }
+
+bool DeviceMainDlg::ImportMacroFile(bool allMacros)
+{
+    const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kMacroFilter);
+    if (path.IsEmpty())
+        return false;
+    const MacroImportRules rules { MostMacroPlayTimes(m_current_device_type), JudgeForTheMouse };
+    const MacroImportResult result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
+                                               : MacroExchangeFile::ImportOne(m_database, path, rules);
+    if (!result.Ok()) {
+        ShowMessageBox(GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries),
+            GetLanguageString(L"LAN", allMacros ? kImportAllTextId : kImportTextId), kNoticeBox);
+        return result.status.GetProblem() != XmlFileStatus::Problem::Missing;
+    }
+    for (const ImportedMacro& macro : result.imported) {
+        if (m_macro_list)
+            m_macro_list->AddString(macro.name, macro.id, -1);
+        if (m_macro_combo)
+            m_macro_combo->AddItem(macro.name, macro.id, nullptr, Gdiplus::Color(0));
+    }
+    return true;
+}
+
+bool DeviceMainDlg::ExportMacroFile(bool allMacros)
+{
+    const int row = m_macro_list ? m_macro_list->GetCurSel() : -1;
+    if (row < 0)
+        return false;
+    // Taken before the dialog, whose loop may see the list refilled: the file is of the macro chosen.
+    const CString shownName = m_macro_list->GetItemText(row);
+    const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
+    const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kMacroFilter);
+    if (path.IsEmpty())
+        return false;
+    const bool written = allMacros ? MacroExchangeFile::ExportAll(m_database, path)
+                                   : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
+    if (!written)
+        ShowMessageBox(GetSafeHwnd(), MacroExportProblemText(path),
+            GetLanguageString(L"LAN", allMacros ? kExportAllTextId : kExportTextId), kNoticeBox);
+    return true;
+}

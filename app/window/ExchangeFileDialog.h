@@ -1,0 +1,11 @@
+#pragma once
+
+// The file dialog of the exchange files: explorer style, resizable, without the read-only box, asking before
+// it overwrites a file, owned by the main window; a name typed without extension gets ".xml".
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+enum class ExchangeFileDialog { Open, Save };
+
+// The chosen path; empty when the user cancelled. The filter holds "name\0pattern\0" pairs.
+CString AskExchangeFile(HWND owner, ExchangeFileDialog kind, const wchar_t* filter);

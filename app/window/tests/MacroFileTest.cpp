@@ -1,0 +1,357 @@
+// Export and import of macros through the desktop portal's file chooser, faked on a private bus.
+#include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/storage/profiles/MacroFileCheck.h"
+#include "app/window/tests/MainWindowFixture.h"
+#include "platform/shell/tests/FakePortal.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/core/MPanel.h"
+#include "ui/core/MWindow.h"
+#include "ui/core/Manager.h"
+#include "ui/core/tests/LayeredTestSupport.h"
+#include "ui/device/MacroList.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace windowtest {
+namespace {
+
+    using testing_support::FakePortal;
+
+    // Closes each message box the window's thread shows, keeping its text (and, when named, a picture of the
+    // first box). It looks on that thread, through a message that comes round again until a box is there, so it
+    // also runs inside the box's own loop.
+    class MessageBoxCloser : public DUI::MWindow {
+    public:
+        static constexpr UINT WM_LOOKFORBOX = WM_APP + 11;
+
+        MessageBoxCloser()
+        {
+            Create(nullptr, L"box closer", WS_POPUP, 0, CRect(0, 0, 1, 1));
+            ::PostMessageW(GetSafeHwnd(), WM_LOOKFORBOX, 0, 0);
+        }
+        ~MessageBoxCloser() override { DestroyWindow(); }
+
+        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message != WM_LOOKFORBOX)
+                return MWindow::OnWindowMessage(message, wParam, lParam);
+            HWND box = FindWindowW(nullptr, CUIMessageBox::kWindowName);
+            if (box && box != m_closed) {
+                auto* dialog = dynamic_cast<CUIMessageBox*>(
+                    reinterpret_cast<DUI::MWindow*>(::GetWindowLongPtrW(box, GWLP_USERDATA)));
+                auto* text
+                    = dialog ? static_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId)) : nullptr;
+                texts.push_back(text ? text->GetTitle() : CString(L"<no text>"));
+                if (!pngName.empty() && texts.size() == 1) {
+                    ::UpdateWindow(box);
+                    SaveWindowPng(static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay()), box, pngName);
+                }
+                m_closed = box;
+                ::PostMessageW(box, WM_CLOSE, 1, 0);
+            }
+            ::PostMessageW(GetSafeHwnd(), WM_LOOKFORBOX, 0, 0);
+            return 0;
+        }
+
+        std::vector<CString> texts;
+        std::string pngName;
+
+    private:
+        HWND m_closed = nullptr;
+    };
+
+    CString Text(int id) { return GetLanguageString(L"LAN", id); }
+
+    std::string Item(int index, int type, int value)
+    {
+        return "<item desc=\"e\" index=\"" + std::to_string(index) + "\" type=\"" + std::to_string(type) + "\" value=\""
+            + std::to_string(value) + "\" timestamp=\"1\"/>\r\n";
+    }
+
+    std::string OneMacroFile(const std::string& name, const std::string& items)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"" + name
+            + "\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n<macroitems>\r\n" + items
+            + "</macroitems>\r\n</macro>\r\n";
+    }
+
+    class MacroFileTest : public MainWindowTest {
+    protected:
+        void SetUp() override
+        {
+            // The message boxes draw with it and the program's face, as its start sets them, for their picture.
+            m_face = DUI::Manager::GetFontName();
+            DUI::Manager::SetFontName(L"Open Sans Semibold");
+            Gdiplus::GdiplusStartupInput input;
+            Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
+            MainWindowTest::SetUp();
+            // The model's database opens once its mouse is found.
+            PlugWired();
+            Open();
+            ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+            // The macro page and the key page build these two; here a bare panel holds them.
+            auto* page = static_cast<DUI::MPanel*>(
+                m_dialog->CreateControl(L"MTabLayout", 52, CRect(0, 0, 1400, 788), L"", 1, 1));
+            ASSERT_NE(page, nullptr);
+            m_dialog->m_macro_list = static_cast<DUI::MacroList*>(
+                page->CreateControl(L"MacroList", 153, CRect(10, 10, 300, 400), L"", 1, 1));
+            m_dialog->m_macro_combo = static_cast<DUI::MComboBox*>(
+                page->CreateControl(L"MComboBox", 74, CRect(400, 10, 600, 40), L"", 1, 1));
+            ASSERT_NE(m_dialog->m_macro_list, nullptr);
+            ASSERT_NE(m_dialog->m_macro_combo, nullptr);
+            m_folder = m_home.Path() + "/macros";
+            std::filesystem::create_directories(m_folder);
+        }
+
+        int AddListedMacro(const wchar_t* storedName, const wchar_t* shownName, int events)
+        {
+            MacroRow macro;
+            macro.name = storedName;
+            macro.play_type = 0;
+            macro.play_times = 2;
+            macro.delay_type = 2;
+            macro.delay_time = 40;
+            const int id = m_database.AddMacro(macro);
+            EXPECT_GT(id, 0);
+            for (int i = 0; i < events; ++i) {
+                MacroEventRow event;
+                event.macro_id = id;
+                event.type = i % 2 ? 3 : 2;
+                event.record_index = i;
+                event.value = 0x41 + i / 2;
+                event.delay_time = 500 + i / 2;
+                event.desc = i % 2 ? L"↑  A & \"B\"" : L"↓  A & \"B\"";
+                m_database.AddMacroEvent(event);
+            }
+            m_dialog->m_macro_list->AddString(shownName, id, -1);
+            m_dialog->m_macro_combo->AddItem(shownName, id, nullptr, Gdiplus::Color(0));
+            return id;
+        }
+
+        // Every stored macro and event, without ids, and what the two lists show.
+        std::vector<std::wstring> Macros()
+        {
+            std::vector<std::wstring> lines;
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            std::vector<MacroEventRow*> events;
+            for (const MacroRow* macro : macros) {
+                lines.push_back(std::wstring(L"macro ") + macro->name.GetString() + L" "
+                    + std::to_wstring(macro->play_type) + L" " + std::to_wstring(macro->play_times) + L" "
+                    + std::to_wstring(macro->delay_type) + L" " + std::to_wstring(macro->delay_time));
+                m_database.ListMacroEvents(macro->macro_id, events);
+                for (const MacroEventRow* event : events)
+                    lines.push_back(L"  " + std::to_wstring(event->type) + L" " + std::to_wstring(event->value) + L" "
+                        + std::to_wstring(event->delay_time) + L" " + event->desc.GetString());
+            }
+            FreeRows(events);
+            FreeRows(macros);
+            auto* list = m_dialog->m_macro_list;
+            for (int row = 0; row < list->GetItemCount(); ++row)
+                lines.push_back(L"list " + std::wstring(list->GetItemText(row).GetString()));
+            auto* combo = m_dialog->m_macro_combo;
+            for (int item = 0; item < combo->GetItemCount(); ++item)
+                lines.push_back(L"combo " + std::wstring(combo->GetItemText(item).GetString()));
+            return lines;
+        }
+
+        std::string ReadFile(const std::string& name)
+        {
+            std::ifstream file(m_folder + "/" + name, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        }
+
+        std::string WriteFile(const std::string& name, const std::string& bytes)
+        {
+            std::ofstream(m_folder + "/" + name, std::ios::binary) << bytes;
+            return "file://" + m_folder + "/" + name;
+        }
+
+        void TearDown() override
+        {
+            MainWindowTest::TearDown();
+            Gdiplus::GdiplusShutdown(m_gdiplus);
+            DUI::Manager::SetFontName(m_face);
+        }
+
+        std::string m_folder;
+        ULONG_PTR m_gdiplus = 0;
+        CString m_face;
+    };
+
+    TEST_F(MacroFileTest, ExportedMacrosComeBackAsNewOnesInBothLists)
+    {
+        const int tap = AddListedMacro(L"Custom 1", L"Tap & \"go\"", 4);
+        AddListedMacro(L"Empty", L"Empty", 0);
+        m_dialog->m_macro_list->SetCurSel(0);
+        {
+            FakePortal portal;
+            ASSERT_TRUE(portal.Exported());
+            portal.Answer(0, "file://" + m_folder + "/tap");
+            ASSERT_TRUE(m_dialog->ExportMacro());
+            portal.Answer(0, "file://" + m_folder + "/all.xml");
+            ASSERT_TRUE(m_dialog->ExportAllMacros());
+            const std::vector<FakePortal::Call> calls = portal.Calls();
+            ASSERT_EQ(calls.size(), 2u);
+            for (const FakePortal::Call& call : calls) {
+                EXPECT_EQ(call.method, "SaveFile");
+                EXPECT_NE(call.options.find("'Macro (*.xml)'"), std::string::npos) << call.options;
+                EXPECT_NE(call.options.find("'*.xml'"), std::string::npos) << call.options;
+            }
+        }
+        const std::string single = ReadFile("tap.xml");
+        EXPECT_NE(single.find("<macroinfo macro_name=\"Tap &amp; &quot;go&quot;\" macro_type=\"0\" play_times=\"2\" "
+                              "delay_type=\"2\" delay_time=\"40\"/>\r\n<macroitems>\r\n<item desc=\"↓  A &amp; "
+                              "&quot;B&quot;\" index=\"0\" type=\"2\" value=\"65\" timestamp=\"500\"/>"),
+            std::string::npos)
+            << "the one macro goes out under the name the list shows:\n"
+            << single;
+        EXPECT_NE(ReadFile("all.xml").find("<macro_item macro_name=\"Custom 1\""), std::string::npos)
+            << "all macros go out under their stored names";
+
+        std::vector<std::wstring> expected = Macros();
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/tap.xml");
+            ASSERT_TRUE(m_dialog->ImportMacro());
+            portal.Answer(0, "file://" + m_folder + "/all.xml");
+            ASSERT_TRUE(m_dialog->ImportAllMacros());
+            ASSERT_EQ(portal.Calls().size(), 2u);
+            EXPECT_EQ(portal.Calls()[0].method, "OpenFile");
+            EXPECT_NE(portal.Calls()[1].options.find("'Macro (*.xml)'"), std::string::npos);
+        }
+        const std::vector<std::wstring> imported = Macros();
+        const std::vector<std::wstring> tapRows(expected.begin(), expected.begin() + 5);
+        std::vector<std::wstring> stored(expected.begin(), expected.begin() + 6);
+        stored.push_back(L"macro Tap & \"go\" 0 2 2 40");
+        stored.insert(stored.end(), tapRows.begin() + 1, tapRows.end());
+        stored.insert(stored.end(), expected.begin(), expected.begin() + 6);
+        const std::vector<std::wstring> lists
+            = { L"list Tap & \"go\"", L"list Empty", L"list Tap & \"go\"", L"list Custom 1", L"list Empty",
+                  L"combo Tap & \"go\"", L"combo Empty", L"combo Tap & \"go\"", L"combo Custom 1", L"combo Empty" };
+        stored.insert(stored.end(), lists.begin(), lists.end());
+        EXPECT_EQ(imported, stored);
+
+        auto* list = m_dialog->m_macro_list;
+        auto* combo = m_dialog->m_macro_combo;
+        ASSERT_EQ(list->GetItemCount(), 5);
+        EXPECT_EQ(list->GetItemData(2), tap + 2) << "the new rows carry the new macros' ids";
+        EXPECT_EQ(list->GetItemData(4), tap + 4);
+        EXPECT_EQ(combo->GetItemData(3), tap + 3);
+        EXPECT_EQ(list->GetCurSel(), 0) << "the selection stays";
+    }
+
+    TEST_F(MacroFileTest, ARefusedFileChangesNothingAndSaysWhy)
+    {
+        AddListedMacro(L"Kept", L"Kept", 2);
+        m_dialog->m_macro_list->SetCurSel(0);
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/one.xml");
+            ASSERT_TRUE(m_dialog->ExportMacro());
+            portal.Answer(0, "file://" + m_folder + "/all.xml");
+            ASSERT_TRUE(m_dialog->ExportAllMacros());
+        }
+        std::string deep = OneMacroFile("deep", "");
+        deep.insert(deep.find("</macroitems>"), "<item><item><item><item/></item></item></item>\r\n");
+        std::string tooMany;
+        for (int tap = 0; tap <= kMaxMacroEntries / 2; ++tap)
+            tooMany += Item(2 * tap, 2, 0x41) + Item(2 * tap + 1, 3, 0x41);
+
+        struct Case {
+            const char* name;
+            bool all;
+            std::string bytes;
+            CString reason;
+            const wchar_t* macro;
+        };
+        CString entryLimit;
+        entryLimit.Format(L"%s %d", Text(431).GetString(), kMaxMacroEntries);
+        const Case cases[] = {
+            { "all.xml", false, ReadFile("all.xml"), Text(426), nullptr },
+            { "one.xml", true, ReadFile("one.xml"), Text(427), nullptr },
+            { "huge.xml", false, OneMacroFile("h", std::string(5 * 1024 * 1024, ' ')), Text(423), nullptr },
+            { "deep.xml", false, deep, Text(425), nullptr },
+            { "key.xml", false, OneMacroFile("key", Item(0, 2, 300) + Item(1, 3, 300)), Text(430), L"key" },
+            { "delay.xml", false, OneMacroFile("delay", Item(0, 2, 65) + Item(1, 1, 70000) + Item(2, 3, 65)), Text(430),
+                L"delay" },
+            { "kind.xml", false, OneMacroFile("kind", Item(0, 9, 1)), Text(430), L"kind" },
+            { "many.xml", false, OneMacroFile("many", tooMany), entryLimit, L"many" },
+            { "damaged.xml", true, "<macro><macro_item>", Text(424), nullptr },
+        };
+        const std::vector<std::wstring> before = Macros();
+        for (const Case& c : cases) {
+            MessageBoxCloser closer;
+            if (c.macro && std::wstring(c.macro) == L"many")
+                closer.pngName = "macro-import-refused";
+            FakePortal portal;
+            portal.Answer(0, WriteFile(c.name, c.bytes));
+            EXPECT_TRUE(c.all ? m_dialog->ImportAllMacros() : m_dialog->ImportMacro()) << c.name;
+            CString expected = Text(419) + L"\n" + c.reason + L"\n";
+            if (c.macro)
+                expected += Text(125) + L": \"" + c.macro + L"\"\n";
+            expected += CString(platform::FromUtf8(c.name).c_str());
+            EXPECT_EQ(closer.texts, std::vector<CString> { expected }) << c.name;
+            EXPECT_EQ(Macros(), before) << c.name;
+        }
+    }
+
+    // The mouse's own rules decide: its modifiers are taken, and so is a macro of exactly its entry limit.
+    TEST_F(MacroFileTest, AMacroAtTheMousesEntryLimitWithModifiersIsImported)
+    {
+        constexpr int kLeftControl = 162;
+        constexpr int kLeftWindows = 91;
+        std::string items = Item(0, 2, kLeftControl) + Item(1, 2, kLeftWindows) + Item(2, 1, 30);
+        for (int entry = 2; entry < kMaxMacroEntries; ++entry)
+            items += Item(entry + 1, entry % 2 ? 3 : 2, 0x41);
+        MessageBoxCloser closer;
+        {
+            FakePortal portal;
+            portal.Answer(0, WriteFile("limit.xml", OneMacroFile("limit", items)));
+            ASSERT_TRUE(m_dialog->ImportMacro());
+        }
+        EXPECT_TRUE(closer.texts.empty());
+        ASSERT_EQ(m_dialog->m_macro_list->GetItemCount(), 1);
+        EXPECT_EQ(m_dialog->m_macro_list->GetItemText(0), CString(L"limit"));
+        EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(0), CString(L"limit"));
+        std::vector<MacroEventRow*> events;
+        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events),
+            kMaxMacroEntries + 1);
+        FreeRows(events);
+    }
+
+    TEST_F(MacroFileTest, CancelNoSelectionAMissingFileAndAFailedWrite)
+    {
+        AddListedMacro(L"Kept", L"Kept", 0);
+        const std::vector<std::wstring> before = Macros();
+        {
+            FakePortal portal;
+            EXPECT_FALSE(m_dialog->ExportMacro()) << "no macro selected";
+            EXPECT_FALSE(m_dialog->ExportAllMacros()) << "no macro selected";
+            EXPECT_TRUE(portal.Calls().empty()) << "no dialog without a selection";
+
+            m_dialog->m_macro_list->SetCurSel(0);
+            portal.Answer(1, "");
+            EXPECT_FALSE(m_dialog->ExportMacro());
+            EXPECT_FALSE(m_dialog->ImportMacro());
+            EXPECT_FALSE(m_dialog->ImportAllMacros());
+            EXPECT_EQ(portal.Calls().size(), 3u);
+        }
+        MessageBoxCloser closer;
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/gone.xml");
+            EXPECT_FALSE(m_dialog->ImportMacro()) << "the chosen file does not exist";
+            portal.Answer(0, "file://" + m_folder + "/no/such/folder/m.xml");
+            EXPECT_TRUE(m_dialog->ExportMacro());
+        }
+        EXPECT_EQ(closer.texts,
+            (std::vector<CString> { Text(419) + L"\n" + Text(420) + L"\ngone.xml", Text(434) + L"\nm.xml" }));
+        EXPECT_EQ(Macros(), before);
+        EXPECT_FALSE(std::filesystem::exists(m_folder + "/gone.xml"));
+    }
+
+}
+}
