@@ -206,6 +206,16 @@ namespace {
             PumpUntil([] { return true; });
         }
 
+        void ClickOn(UINT id)
+        {
+            const CPoint centre = m_page->m_macro_page->GetControl(id)->GetRect().CenterPoint();
+            const LPARAM at = MAKELPARAM(centre.x, centre.y);
+            HWND window = m_page->GetSafeHwnd();
+            SendMessageW(window, WM_MOUSEMOVE, 0, at);
+            SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(window, WM_LBUTTONUP, 0, at);
+        }
+
         DWORD Pixel(CPoint point) { return Screen().PixelAt(m_page->GetSafeHwnd(), point.x, point.y) & 0xFFFFFF; }
 
         void SavePng(const std::string& name)
@@ -264,6 +274,11 @@ namespace {
             EXPECT_FALSE(Visible(id)) << id;
         EXPECT_EQ(List().GetItemCount(), 0);
         EXPECT_EQ(Notify(DeleteButton, kDone), 0) << "nothing to delete";
+
+        ShowMacroTab();
+        ClickOn(NewMacroButton);
+        ASSERT_EQ(List().GetItemCount(), 1) << "the page's clicks reach the window";
+        EXPECT_EQ(Combo().GetItemCount(), 1);
     }
 
     TEST_F(MacroPageTest, TheRefillShowsTheStoredMacrosInBothListsAndTheFirstOne)
@@ -471,6 +486,40 @@ namespace {
             (std::vector<std::string> {
                 "2 65 " + kDown + "A", "3 65 " + kUp + "A", "2 163 " + kDown + "RCtrl", "3 163 " + kUp + "RCtrl" }));
         EXPECT_FALSE(m_page->m_key_translator) << "the keyboard is left alone after the stop";
+    }
+
+    // The mouse goes while it records: the other model's database opens, after the events were stored in
+    // their own.
+    TEST_F(MacroPageTest, AnUnplugDuringARecordingStoresItWithItsModel)
+    {
+        auto receiver = PlugReceiver();
+        OpenPage();
+        const auto choose = [this](int model) {
+            m_page->m_device_list->SetSelectDevice(model);
+            m_page->OnDeviceSelected();
+            return RunPageTasks();
+        };
+        ASSERT_TRUE(choose(kWiredModel));
+        const int macro = NewMacro();
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 1);
+
+        hidsim::Bus::Instance().Unplug(*m_mouse);
+        ASSERT_TRUE(PumpUntil([this] { return !m_page->m_recording; }));
+        ASSERT_TRUE(RunPageTasks());
+        ASSERT_EQ(m_page->m_current_device_type, kWirelessModel);
+        EXPECT_TRUE(Stored(macro).empty()) << "nothing went to the other model";
+
+        hidsim::Bus::Instance().Plug(m_mouse);
+        ASSERT_TRUE(PumpUntil([this] { return m_page->m_devices_present.load(); }));
+        ASSERT_TRUE(RunPageTasks());
+        ASSERT_TRUE(choose(kWiredModel));
+        EXPECT_EQ(Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A" }));
+        m_page->DestroyWindow();
+        m_page.reset();
+        m_hid.ClearCurrentHandle();
+        m_hid.CloseAll();
+        hidsim::Bus::Instance().Unplug(*receiver);
     }
 
     class MacroEditTest : public MacroPageTest {
