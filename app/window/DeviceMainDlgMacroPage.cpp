@@ -240,6 +240,11 @@ void DeviceMainDlg::LayoutMacroPage(CRect)
     const int rowRight = optionsRight - s(15);
     place(OptionsPanel, CRect(optionsLeft, top, optionsRight, top + s(335)));
     place(RecordButton, CRect(rowLeft, top + s(15), rowLeft + s(170), top + s(45)));
+    // Its text and icon keep their places in the button as it grows.
+    if (auto* record = dynamic_cast<DUI::CIconButton*>(page->GetControl(RecordButton))) {
+        const int iconTop = s(7);
+        record->SetTextRect(CRect(0, 0, s(160), s(26)), CRect(s(10), iconTop, s(10) + 27, iconTop + 12));
+    }
     const auto row = [&](int offset) { return CRect(rowLeft, top + s(offset), rowRight, top + s(offset + 30)); };
     const auto beside = [&](int offset, int from, int to) {
         return CRect(rowLeft + s(from), top + s(offset), rowLeft + s(to), top + s(offset + 30));

@@ -14,13 +14,16 @@
 #include "ui/controls/MComboBox.h"
 #include "ui/controls/MEdit.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/controls/MenuItem.h"
 #include "ui/core/ControlCodes.h"
+#include "ui/core/MenuWnd.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
 
 #include <cairo.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -767,6 +770,64 @@ namespace {
         ShowMacroTab();
         SavePng("macro_page_recorded");
         EXPECT_EQ(Records().GetItemCount(), 8);
+
+        // Maximised on a larger screen the page grows with the window's height.
+        SetWindowPos(m_page->GetSafeHwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
+        ShowMacroTab();
+        SavePng("macro_page_1080");
+        const float scale = 1080 / 788.0f;
+        EXPECT_EQ(m_page->m_macro_page->GetControl(Panel)->GetRect().Width(), static_cast<int>(1030 * scale));
+        const CRect wideOptions = m_page->m_macro_page->GetControl(OptionsPanel)->GetRect();
+        EXPECT_LE(wideOptions.right, m_page->m_macro_page->GetControl(Panel)->GetRect().right);
+    }
+
+    TEST_F(MacroEditTest, TheMenusOpenWithTheLanguagesTexts)
+    {
+        struct MenuCase {
+            const char* name;
+            std::function<void()> open;
+            std::vector<std::pair<UINT, int>> items;
+        };
+        const MenuCase cases[] = {
+            { "insert",
+                [&] {
+                    Records().SetCurSel(-1);
+                    Notify(InsertButton, kDone);
+                },
+                { { 105, 396 }, { 106, 399 }, { 107, 405 }, { 101, 397 }, { 103, 398 } } },
+            { "a macro",
+                [&] {
+                    List().SetCurSel(0);
+                    Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+                },
+                { { 101, 26 }, { 102, 27 }, { 105, 410 }, { 106, 411 } } },
+            { "no macro",
+                [&] {
+                    List().SetCurSel(-1);
+                    Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+                },
+                { { 101, 26 } } },
+            { "a record",
+                [&] {
+                    Records().SetCurSel(1);
+                    Notify(RecordListId, DUI::CRecordList::NotifyRightReleased);
+                },
+                { { 100, 400 }, { 101, 401 }, { 102, 402 }, { 103, 403 } } },
+        };
+        for (const MenuCase& c : cases) {
+            c.open();
+            HWND window = FindWindowW(L"MWindow", L"Menu Window");
+            ASSERT_NE(window, nullptr) << c.name;
+            auto* menu = reinterpret_cast<DUI::MenuWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            ASSERT_NE(menu, nullptr) << c.name;
+            for (auto [id, textId] : c.items) {
+                ASSERT_NE(menu->GetItem(id), nullptr) << c.name << " " << id;
+                EXPECT_EQ(menu->GetItem(id)->GetTitle(), Text(textId)) << c.name << " " << id;
+            }
+            EXPECT_EQ(menu->GetItem(c.items.size() == 1 ? 102 : 999), nullptr) << c.name;
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; })) << c.name;
+        }
     }
 
     // Assigned macros reach the mouse with the key table; their settings and events go when the key is
