@@ -129,6 +129,12 @@ void Desktop::PressKey(const std::string& key, const std::vector<std::string>& m
     Sync();
 }
 
+void Desktop::KeyTransition(const std::string& key, bool down, unsigned long delayMs)
+{
+    XTestFakeKeyEvent(m_connection, KeyCodeOf(key), down ? True : False, delayMs);
+    Sync();
+}
+
 void Desktop::Type(const std::string& text)
 {
     const unsigned int shift = KeyCodeOf("Shift_L");

@@ -49,6 +49,9 @@ public:
     void Type(const std::string& text);
     // A key by its X name ("Return", "Escape", "a", "F5") with modifiers held ("Control_L", "Shift_L").
     void PressKey(const std::string& key, const std::vector<std::string>& modifiers = {});
+    // One key going down or up, which the server delivers delayMs after the event before it: a person's
+    // timing between keys, kept by the server.
+    void KeyTransition(const std::string& key, bool down, unsigned long delayMs = 0);
     Point PointerPosition() const;
 
     // The window's client point on the screen.

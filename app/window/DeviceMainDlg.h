@@ -287,6 +287,76 @@ private:
     // Has the window show a message box; the worker goes on without waiting for the user.
     void TellUser(int textId);
 
+    // The macro page (DeviceMainDlgMacroPage: controls and places; DeviceMainDlgMacroData: the stored macros
+    // on the page; DeviceMainDlgMacroRecording and DeviceMainDlgMacroEditing: recording and the handlers).
+    // Everything here runs on the UI thread; the worker's refill is handed over.
+public:
+    static constexpr UINT WM_MACROMENU = 1709;
+    static constexpr UINT WM_RECORDINSERTMENU = 1710;
+    static constexpr UINT WM_RECORDLISTMENU = 1711;
+    static constexpr int kCaptureMacroRecording = 1;
+    // The most key events one recording takes, and the most records the insert menu lets the list hold.
+    static constexpr int kRecordLimit = 30;
+    static constexpr int kInsertLimit = 200;
+
+    void BuildMacroPage();
+    void LayoutMacroPage(CRect client);
+    // Refills the macro list, the key page's macro choice and the event list; any thread. Held back while a
+    // recording or an edit of the page runs, and done when it ends.
+    void RefreshMacroPage();
+    void ShowMacro(int macroId);
+    int SaveMacroSettings();
+    // False when the events could not be stored: the stored ones stay.
+    bool SaveMacroEvents();
+    int NewMacro();
+    int DeleteMacro();
+    int ToggleMacroRecording();
+    void RecordMacroEvent(const RawKeyEvent& event);
+    void SetMacroPageEnabled(int enable);
+    int OnMacroMenu(LPARAM item);
+    int OnRecordInsertMenu(LPARAM item);
+    int OnRecordListMenu(LPARAM item);
+    // The clock of the recording's delays; tests give their own.
+    void SetRecordClock(std::function<DWORD()> clock);
+
+    bool m_recording = false;
+    int m_record_delay_mode = 0;
+    int m_record_delay = 0;
+    int m_record_limit = kRecordLimit;
+    int m_record_stamp = 0;
+
+private:
+    int OnMacroPageMessage(UINT id, UINT code);
+    int OnMacroListNotify(UINT code);
+    int OnRecordListNotify(UINT code);
+    int OnEventKindCombo();
+    int OnEventValueEdit(UINT code);
+    int OnEventButtonCombo();
+    int DeleteMacroEvent();
+    int ClearMacroEvents();
+    int MoveMacroEventUp();
+    int MoveMacroEventDown();
+    int OnDelayTypeRadio(UINT id);
+    int OnPlayTypeRadio(UINT id);
+    int OnFixedDelayEnded();
+    int OnPlayCountEnded();
+    int ShowInsertMenu();
+    int ShowMacroListMenu();
+    int ShowRecordListMenu();
+    void ShowEventEditor(int visible);
+    void RefillMacroPage();
+    void RefillIfHeldBack();
+    bool MacroPageBusy();
+    int SelectedMacroId();
+    DWORD RecordClock();
+    void RenameMacroOnKeys(int macroId, const CString& name);
+    bool m_macro_refill_held = false;
+    std::function<DWORD()> m_record_clock;
+
+protected:
+    // The macro page's notices (ShowMessageBox over the main window); tests answer them.
+    virtual void ShowMacroMessage(int textId, int captionId);
+
     // Version checks, the application update and the firmware update (DeviceMainDlgVersionChecks,
     // DeviceMainDlgUpdateNotices, DeviceMainDlgSoftwareUpdate, DeviceMainDlgFirmwareUpdate). The update
     // state lives on the UI thread; the worker reads and writes it through hand-overs.

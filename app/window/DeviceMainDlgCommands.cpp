@@ -3,6 +3,7 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
+#include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/MTabCtrl.h"
@@ -34,6 +35,8 @@ const CPoint kPointerGone(-1, -1);
 // Stage 1 takes its ids whatever the code; stage 2 only finished clicks and choices.
 LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
 {
+    if (id >= MacroPageId::FirstId && id <= MacroPageId::LastId)
+        return OnMacroPageMessage(id, code);
     switch (id) {
     case TabStrip:
         return OnTabSelected(wParam);

@@ -67,6 +67,9 @@ CString DeviceMainDlg::ModelAttribute(int deviceType) const
 
 void DeviceMainDlg::LoadSelectedDevice()
 {
+    // A recording is kept in the database of the model it was started for, before another model's opens.
+    if (m_recording)
+        ToggleMacroRecording();
     const int type = ReadDeviceType();
     m_device_name.Empty();
     m_device_attr.Empty();

@@ -59,6 +59,7 @@ void DeviceMainDlg::InitUI(CRect client)
     m_logo->SetImage(L"logo/logo.png", 1);
     BuildHomePage();
     BuildSettingsPage();
+    BuildMacroPage();
     UISize(client);
 }
 

@@ -30,6 +30,9 @@ int DeviceMainDlg::OnRawInput(HRAWINPUT input)
         return 1;
     DUI::MControlFont* edit = nullptr;
     switch (m_capture_mode) {
+    case kCaptureMacroRecording:
+        RecordMacroEvent(event);
+        return 1;
     case kCaptureKeyCombination:
         if (IsSidedModifier(event.vk))
             return 0;

@@ -44,6 +44,7 @@ void DeviceMainDlg::UISize(CRect client)
     }
     m_ui_scale = static_cast<float>(client.Height()) / kDesignHeight;
     LayoutFrame(client);
+    LayoutMacroPage(client);
     LayoutSettingsPage(client);
     LayoutSoftwareSettings(client);
 }

@@ -49,6 +49,12 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_PROFILEACTION:
         return OnProfileAction(wParam, lParam);
+    case WM_MACROMENU:
+        return OnMacroMenu(lParam);
+    case WM_RECORDINSERTMENU:
+        return OnRecordInsertMenu(lParam);
+    case WM_RECORDLISTMENU:
+        return OnRecordListMenu(lParam);
     case WM_INPUT:
         return OnRawInput(reinterpret_cast<HRAWINPUT>(lParam));
     case WM_WORKERNOTICE:

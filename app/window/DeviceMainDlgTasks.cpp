@@ -77,6 +77,7 @@ void DeviceMainDlg::FirstRead()
     if (m_first_read_done || m_hid.GetConnectionType() == -1)
         return;
     EnsureDefaultProfiles();
+    RefreshMacroPage();
     if (!ReadDeviceSettings()) {
         LogReadFailure(true);
         return;
@@ -104,6 +105,7 @@ void DeviceMainDlg::DeviceArrived()
         return;
     }
     EnsureDefaultProfiles();
+    RefreshMacroPage();
     if (ReadDeviceSettings()) {
         ShowVersionInfo();
         CheckFirmwareVersion();
@@ -120,6 +122,7 @@ void DeviceMainDlg::DeviceRemoved()
         return;
     m_link_state = 0;
     RefreshDevices();
+    RefreshMacroPage();
     if (m_hid.GetConnectionType() == -1)
         return;
     if (ReadDeviceSettings())
@@ -131,6 +134,7 @@ void DeviceMainDlg::DeviceRemoved()
 void DeviceMainDlg::ReadAgain()
 {
     EnsureDefaultProfiles();
+    RefreshMacroPage();
     if (ReadDeviceSettings())
         ShowVersionInfo();
     else

@@ -40,6 +40,8 @@ void DeviceMainDlg::CloseTransientWindows()
         else
             ::PostMessageW(window, WM_CLOSE, transient.closeCode, transient.closeParameter);
     }
+    if (m_recording)
+        ToggleMacroRecording();
     if (DUI::MControl* editor = FindControl(kDpiStageEditor))
         editor->OnFocus(0);
 }

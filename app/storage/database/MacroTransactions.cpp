@@ -85,3 +85,20 @@ bool ProfileDatabase::ReplaceMacroEvents(int macroId, const std::vector<MacroEve
     }
     return transaction.Commit();
 }
+
+bool ProfileDatabase::DeleteMacro(int macroId)
+{
+    CriticalSectionLock lock(&m_lock);
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen())
+        return false;
+    for (const char* sql :
+        { "DELETE FROM t_macro_data WHERE macro_id = ?", "DELETE FROM t_macrorecord WHERE macro_id = ?" }) {
+        SQLiteStatement statement;
+        m_db.Prepare(statement, sql, -1);
+        statement.BindInt(1, macroId);
+        if (statement.Step() != Done)
+            return false;
+    }
+    return transaction.Commit();
+}

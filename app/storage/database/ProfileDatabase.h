@@ -89,6 +89,8 @@ public:
     // The macro's events become the given rows (their own macro id is not used), in one transaction: false
     // leaves the previous events.
     bool ReplaceMacroEvents(int macroId, const std::vector<MacroEventRow>& rows);
+    // The macro and its events go together, in one transaction: false leaves both.
+    bool DeleteMacro(int macroId);
 
     SQLiteDB m_db;
     CRITICAL_SECTION m_lock;

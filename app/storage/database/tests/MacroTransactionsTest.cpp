@@ -127,6 +127,31 @@ TEST_F(MacroTransactionsTest, ReplacingEventsIsWholeOrNothing)
     EXPECT_EQ(StoredEvents(), (std::vector<std::string> { otherId + " 1 0 7 1000 " })) << "no rows: no events";
 }
 
+TEST_F(MacroTransactionsTest, AMacroIsDeletedWithItsEventsOrNotAtAll)
+{
+    const int macro = m_db.AddMacro(CString(L"Gone"));
+    const int other = m_db.AddMacro(CString(L"Kept"));
+    ASSERT_TRUE(m_db.ReplaceMacroEvents(macro, { Event(2, 0, 65), Event(3, 1, 65) }));
+    ASSERT_TRUE(m_db.ReplaceMacroEvents(other, { Event(1, 0, 7) }));
+    const std::string otherId = std::to_string(other);
+
+    // A failing event delete keeps the macro row too: no macro is left half deleted.
+    ASSERT_EQ(m_db.m_db.Execute("CREATE TRIGGER keep_events BEFORE DELETE ON t_macrorecord BEGIN "
+                                "SELECT RAISE(ABORT, 'kept'); END",
+                  nullptr, nullptr),
+        0);
+    const std::vector<std::string> macrosBefore = StoredMacros();
+    EXPECT_FALSE(m_db.DeleteMacro(macro));
+    EXPECT_EQ(StoredMacros(), macrosBefore);
+    EXPECT_EQ(StoredEvents().size(), 3u);
+    EXPECT_TRUE(NoTransactionLeftOpen());
+
+    ASSERT_EQ(m_db.m_db.Execute("DROP TRIGGER keep_events", nullptr, nullptr), 0);
+    EXPECT_TRUE(m_db.DeleteMacro(macro));
+    EXPECT_EQ(StoredMacros(), (std::vector<std::string> { otherId + " Kept 0 1 1 0" }));
+    EXPECT_EQ(StoredEvents(), (std::vector<std::string> { otherId + " 1 0 7 1000 " }));
+}
+
 // The delete and the inserts are one lock hold: a reader on another thread sees the old events or the new
 // ones, never the macro emptied or half filled.
 TEST_F(MacroTransactionsTest, AReaderNeverSeesEventsHalfReplaced)
@@ -163,6 +188,7 @@ TEST(MacroTransactionsClosed, FailWithoutAConnection)
     macro.events = { MacroEventRow() };
     EXPECT_TRUE(closed.AddMacrosWithEvents({ macro }).empty());
     EXPECT_FALSE(closed.ReplaceMacroEvents(1, {}));
+    EXPECT_FALSE(closed.DeleteMacro(1));
 }
 
 }

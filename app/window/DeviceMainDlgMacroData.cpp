@@ -1,0 +1,262 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/log/WriteLog.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/window/MacroDisplayName.h"
+#include "app/window/MacroPageControls.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/device/CRecordList.h"
+#include "ui/device/MacroList.h"
+
+namespace {
+
+using namespace MacroPageId;
+
+constexpr int kLogLevel = 2;
+constexpr int kCustomWordId = 351;
+constexpr int kCopyWordId = 31;
+constexpr wchar_t kDefaultFixedDelay[] = L"50";
+constexpr wchar_t kDefaultPlayCount[] = L"1";
+
+enum MacroDelayType : int { kNoDelays = 0, kRealDelays = 1, kFixedDelay = 2 };
+enum MacroPlayType : int { kPlayCount = 0, kPlayType1 = 1, kPlayType2 = 2 };
+
+bool IsChecked(DUI::MControl* page, UINT id)
+{
+    auto* radio = MacroPageControl<DUI::CRadioButton>(page, id);
+    return radio && radio->GetCheck();
+}
+
+void Check(DUI::MControl* page, UINT id)
+{
+    if (auto* radio = MacroPageControl<DUI::CRadioButton>(page, id))
+        radio->SetCheck(1);
+}
+
+void EnableEdit(DUI::MControl* page, UINT id, int enable)
+{
+    if (auto* edit = MacroPageControl<DUI::MEdit>(page, id))
+        edit->SetEnabled(enable);
+}
+
+void SetNumber(DUI::MControl* page, UINT id, int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    if (auto* edit = MacroPageControl<DUI::MEdit>(page, id))
+        edit->SetTitle(text);
+}
+
+// The edit's number; an empty edit is first given its default text.
+int NumberOf(DUI::MControl* page, UINT id, const wchar_t* whenEmpty)
+{
+    auto* edit = MacroPageControl<DUI::MEdit>(page, id);
+    if (!edit)
+        return _wtoi(whenEmpty);
+    if (edit->GetEditText().IsEmpty())
+        edit->SetTitle(whenEmpty);
+    return _wtoi(edit->GetEditText().GetString());
+}
+
+}
+
+void DeviceMainDlg::RefreshMacroPage()
+{
+    OnUiThread([this] {
+        if (MacroPageBusy()) {
+            m_macro_refill_held = true;
+            return;
+        }
+        RefillMacroPage();
+    });
+}
+
+// A recording, a rename or a key capture of the event editor works on what the page shows: a refill waits.
+bool DeviceMainDlg::MacroPageBusy()
+{
+    const bool renaming = m_macro_list && m_macro_list->GetEditedItem() >= 0;
+    const bool capturingEventKey = m_capture_mode == kCaptureEventKey && m_key_translator;
+    return m_recording || renaming || capturingEventKey;
+}
+
+void DeviceMainDlg::RefillIfHeldBack()
+{
+    if (!m_macro_refill_held || MacroPageBusy())
+        return;
+    m_macro_refill_held = false;
+    RefillMacroPage();
+}
+
+void DeviceMainDlg::RefillMacroPage()
+{
+    if (m_macro_combo)
+        m_macro_combo->DelAllItems();
+    if (m_macro_list)
+        m_macro_list->DeleteAllItems();
+    if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
+        records->DeleteAllItems();
+    std::vector<MacroRow*> macros;
+    m_database.ListMacros(macros);
+    if (macros.empty() || !m_macro_list)
+        return FreeRows(macros);
+    const CString customWord = LanguageText(kCustomWordId);
+    const CString copyWord = LanguageText(kCopyWordId);
+    for (const MacroRow* macro : macros) {
+        const CString name = MacroDisplayName(macro->name, customWord, copyWord);
+        m_macro_list->AddString(name, macro->macro_id, -1);
+        if (m_macro_combo)
+            m_macro_combo->AddItem(name, macro->macro_id, nullptr, Gdiplus::Color(0));
+    }
+    FreeRows(macros);
+    m_macro_list->SetCurSel(0);
+    if (m_macro_combo)
+        m_macro_combo->SetCurSel(0);
+    ShowMacro(static_cast<int>(m_macro_list->GetItemData(0)));
+}
+
+void DeviceMainDlg::ShowMacro(int macroId)
+{
+    DUI::MControl* page = m_macro_page;
+    ShowEventEditor(0);
+    EnableEdit(page, FixedDelayEdit, 0);
+    EnableEdit(page, PlayCountEdit, 0);
+    MacroRow macro;
+    m_database.GetMacro(macroId, macro);
+    switch (macro.delay_type) {
+    case kNoDelays:
+        Check(page, NoDelayRadio);
+        break;
+    case kRealDelays:
+        Check(page, RealDelayRadio);
+        break;
+    case kFixedDelay:
+        Check(page, FixedDelayRadio);
+        EnableEdit(page, FixedDelayEdit, 1);
+        SetNumber(page, FixedDelayEdit, macro.delay_time);
+        break;
+    default:
+        break;
+    }
+    switch (macro.play_type) {
+    case kPlayType1:
+        Check(page, PlayType1Radio);
+        break;
+    case kPlayType2:
+        Check(page, PlayType2Radio);
+        break;
+    case kPlayCount:
+        Check(page, PlayCountRadio);
+        EnableEdit(page, PlayCountEdit, 1);
+        SetNumber(page, PlayCountEdit, macro.play_times);
+        break;
+    default:
+        break;
+    }
+    auto* records = MacroPageControl<DUI::CRecordList>(page, RecordListId);
+    if (!records)
+        return;
+    records->DeleteAllItems();
+    std::vector<MacroEventRow*> events;
+    m_database.ListMacroEvents(macroId, events);
+    for (const MacroEventRow* event : events)
+        records->AddString(event->desc, event->type, event->value, event->delay_time);
+    FreeRows(events);
+}
+
+int DeviceMainDlg::SelectedMacroId()
+{
+    const int row = m_macro_list ? m_macro_list->GetCurSel() : -1;
+    return row < 0 ? 0 : static_cast<int>(m_macro_list->GetItemData(row));
+}
+
+int DeviceMainDlg::SaveMacroSettings()
+{
+    if (!m_macro_list || m_macro_list->GetCurSel() < 0)
+        return 0;
+    const int macroId = SelectedMacroId();
+    MacroRow macro;
+    m_database.GetMacro(macroId, macro);
+    DUI::MControl* page = m_macro_page;
+    if (IsChecked(page, NoDelayRadio) || IsChecked(page, RealDelayRadio)) {
+        macro.delay_type = IsChecked(page, NoDelayRadio) ? kNoDelays : kRealDelays;
+        macro.delay_time = 0;
+    } else if (IsChecked(page, FixedDelayRadio)) {
+        macro.delay_type = kFixedDelay;
+        macro.delay_time = NumberOf(page, FixedDelayEdit, kDefaultFixedDelay);
+    }
+    if (IsChecked(page, PlayType1Radio) || IsChecked(page, PlayType2Radio)) {
+        macro.play_type = IsChecked(page, PlayType1Radio) ? kPlayType1 : kPlayType2;
+        macro.play_times = 1;
+    } else if (IsChecked(page, PlayCountRadio)) {
+        macro.play_type = kPlayCount;
+        macro.play_times = NumberOf(page, PlayCountEdit, kDefaultPlayCount);
+    }
+    m_database.UpdateMacro(macroId, macro);
+    return 1;
+}
+
+bool DeviceMainDlg::SaveMacroEvents()
+{
+    const int macroId = SelectedMacroId();
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (macroId <= 0 || !records)
+        return false;
+    std::vector<MacroEventRow> rows;
+    for (const DUI::RecordItem& record : records->GetRecordItems()) {
+        MacroEventRow row;
+        row.macro_id = macroId;
+        row.type = record.type;
+        row.record_index = static_cast<int>(rows.size());
+        row.value = record.value;
+        row.delay_time = record.timeStamp;
+        row.desc = record.text;
+        rows.push_back(row);
+    }
+    if (m_database.ReplaceMacroEvents(macroId, rows))
+        return true;
+    WriteLog(kLogLevel, "The events of macro %d were not stored", macroId);
+    return false;
+}
+
+int DeviceMainDlg::NewMacro()
+{
+    if (!m_macro_list)
+        return 1;
+    CString name;
+    name.Format(L"%s %d", LanguageText(kCustomWordId).GetString(), m_macro_list->GetItemCount() + 1);
+    const int macroId = m_database.AddMacro(name);
+    if (macroId <= 0)
+        return 1;
+    if (m_macro_combo)
+        m_macro_combo->AddItem(name, macroId, nullptr, Gdiplus::Color(0));
+    m_macro_list->AddString(name, macroId, -1);
+    m_macro_list->SetCurSel(m_macro_list->GetItemCount() - 1);
+    ShowMacro(macroId);
+    return 1;
+}
+
+int DeviceMainDlg::DeleteMacro()
+{
+    const int row = m_macro_list ? m_macro_list->GetCurSel() : -1;
+    if (row < 0)
+        return 0;
+    const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
+    if (macroId <= 0 || !m_database.DeleteMacro(macroId))
+        return 1;
+    m_macro_list->DeleteItem(row);
+    m_macro_list->SetCurSel(row - 1);
+    if (m_macro_combo) {
+        m_macro_combo->DeleteItem(row);
+        m_macro_combo->SetCurSel(row - 1);
+    }
+    // The page shows the macro now selected: its events must not be saved over by those of another.
+    if (row > 0)
+        ShowMacro(static_cast<int>(m_macro_list->GetItemData(row - 1)));
+    else if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
+        records->DeleteAllItems();
+    return 1;
+}

@@ -1,0 +1,665 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/protocol/KeyFunctionType.h"
+#include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/RecordEditDlg.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/window/MacroPageControls.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/base/Time.h"
+#include "platform/text/WideNumber.h"
+#include "platform/window/WinUser.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MenuWnd.h"
+#include "ui/device/CRecordList.h"
+#include "ui/device/MacroList.h"
+#include "ui/device/MouseKeyCtrl.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace MacroPageId;
+
+constexpr UINT kKeyList = 65;
+constexpr int kImportTextId = 26;
+constexpr int kExportTextId = 27;
+constexpr int kImportAllTextId = 410;
+constexpr int kExportAllTextId = 411;
+constexpr int kEventsCaptionId = 355;
+constexpr int kInsertCaptionId = 368;
+constexpr int kLimitTextId = 386;
+constexpr int kPressKeyTipId = 385;
+constexpr int kMouseKindId = 393;
+constexpr int kKeyKindId = 394;
+constexpr int kDelayKindId = 395;
+
+// The macro list's menu items.
+constexpr UINT kImportItem = 101;
+constexpr UINT kExportItem = 102;
+constexpr UINT kImportAllItem = 105;
+constexpr UINT kExportAllItem = 106;
+// The insert menu's items.
+constexpr UINT kInsertKeyItem = 101;
+constexpr UINT kInsertDelayItem = 103;
+constexpr UINT kInsertLeftItem = 105;
+constexpr UINT kInsertMiddleItem = 106;
+constexpr UINT kInsertRightItem = 107;
+// The event list's menu items.
+constexpr UINT kMoveTopItem = 100;
+constexpr UINT kMoveUpItem = 101;
+constexpr UINT kMoveDownItem = 102;
+constexpr UINT kMoveBottomItem = 103;
+
+// The kinds of the event editor's first combo (its item data).
+constexpr long kMouseKind = 1;
+constexpr long kKeyKind = 2;
+constexpr long kDelayKind = 3;
+
+constexpr int kInsertedDelay = 50;
+constexpr int kLowestDelay = 1;
+constexpr int kHighestDelay = 10000;
+constexpr int kHighestPlayCount = 999;
+// Models above this type take fewer repeats.
+constexpr int kSmallCountModels = 200;
+constexpr int kHighestSmallPlayCount = 255;
+constexpr int kKeyNameLimit = 10;
+constexpr int kDelayDigits = 5;
+
+const CPoint kMacroMenuOffset { 2, 2 };
+const CPoint kRecordMenuOffset { -125, 2 };
+constexpr int kInsertMenuRise = 140;
+constexpr int kMacroMenuWidth = 150;
+constexpr int kRecordMenuWidth = 120;
+constexpr int kInsertMenuWidth = 170;
+
+struct MouseButton {
+    long comboData;
+    int bit;
+    const wchar_t* name;
+};
+constexpr MouseButton kMouseButtons[] = {
+    { 1, 1, L"LB" },
+    { 3, 2, L"RB" },
+    { 2, 4, L"MB" },
+    { 5, 16, L"Forward" },
+    { 6, 8, L"Backward" },
+};
+
+// The insert menu's clicks: the item, its language text and the button bit.
+struct ClickItem {
+    UINT item;
+    int textId;
+    int bit;
+};
+constexpr ClickItem kClickItems[]
+    = { { kInsertLeftItem, 396, 1 }, { kInsertMiddleItem, 399, 4 }, { kInsertRightItem, 405, 2 } };
+
+const MouseButton* ButtonOfBit(int bit)
+{
+    const auto found = std::find_if(
+        std::begin(kMouseButtons), std::end(kMouseButtons), [bit](const auto& b) { return b.bit == bit; });
+    return found == std::end(kMouseButtons) ? nullptr : found;
+}
+
+CString Arrowed(bool up, const CString& name)
+{
+    CString text;
+    text.Format(up ? L"\u2191  %s" : L"\u2193  %s", name.GetString());
+    return text;
+}
+
+CString DelayText(int milliseconds)
+{
+    CString text;
+    text.Format(L"%d ms", milliseconds);
+    return text;
+}
+
+CPoint CursorOffset(CPoint offset)
+{
+    POINT cursor {};
+    GetCursorPos(&cursor);
+    return CPoint(cursor.x + offset.x, cursor.y + offset.y);
+}
+
+void ShowMenu(HWND owner, CPoint at, UINT message, int width, std::initializer_list<std::pair<CString, UINT>> items)
+{
+    auto* menu = new DUI::MenuWnd(nullptr);
+    if (!menu->Create(owner, at, message, width)) {
+        delete menu;
+        return;
+    }
+    for (const auto& [text, id] : items)
+        menu->AddMenu(text, id, CString(), 0, -1);
+    menu->ShowWindow(SW_SHOW);
+}
+
+}
+
+int DeviceMainDlg::OnMacroPageMessage(UINT id, UINT code)
+{
+    const bool done = code == DUI::NotifyActionDone;
+    const bool ended = code == DUI::NotifyEditEnded;
+    switch (id) {
+    case MacroListId:
+        return OnMacroListNotify(code);
+    case RecordListId:
+        return OnRecordListNotify(code);
+    case EventValueEdit:
+        return OnEventValueEdit(code);
+    case FixedDelayEdit:
+        return ended ? OnFixedDelayEnded() : 0;
+    case PlayCountEdit:
+        return ended ? OnPlayCountEnded() : 0;
+    default:
+        break;
+    }
+    if (!done)
+        return 0;
+    switch (id) {
+    case NewMacroButton:
+        return NewMacro();
+    case DeleteButton:
+        return DeleteMacro();
+    case InsertButton:
+        return ShowInsertMenu();
+    case DeleteEventButton:
+        return DeleteMacroEvent();
+    case ClearButton:
+        return ClearMacroEvents();
+    case RecordButton:
+        return ToggleMacroRecording();
+    case NoDelayRadio:
+    case RealDelayRadio:
+    case FixedDelayRadio:
+        return OnDelayTypeRadio(id);
+    case PlayType1Radio:
+    case PlayType2Radio:
+    case PlayCountRadio:
+        return OnPlayTypeRadio(id);
+    case EventKindCombo:
+        return OnEventKindCombo();
+    case EventButtonCombo:
+        return OnEventButtonCombo();
+    case MoveUpButton:
+        return MoveMacroEventUp();
+    case MoveDownButton:
+        return MoveMacroEventDown();
+    default:
+        return 0;
+    }
+}
+
+int DeviceMainDlg::OnMacroListNotify(UINT code)
+{
+    const int row = m_macro_list ? m_macro_list->GetCurSel() : -1;
+    switch (code) {
+    case DUI::MacroList::NotifyRowReleased:
+        if (row < 0)
+            return 0;
+        ShowMacro(static_cast<int>(m_macro_list->GetItemData(row)));
+        return 1;
+    case DUI::MacroList::NotifyRightReleased:
+        return ShowMacroListMenu();
+    case DUI::MacroList::NotifyRenamed: {
+        if (row < 0)
+            return 0;
+        const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
+        const CString name = m_macro_list->GetItemText(row);
+        if (name.IsEmpty()) {
+            MacroRow macro;
+            m_database.GetMacro(macroId, macro);
+            m_macro_list->ModifyItemString(row, macro.name);
+            RefillIfHeldBack();
+            return 0;
+        }
+        if (m_macro_combo)
+            m_macro_combo->SetItemText(row, name);
+        RenameMacroOnKeys(macroId, name);
+        m_database.RenameMacro(macroId, name);
+        RefillIfHeldBack();
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+int DeviceMainDlg::ShowMacroListMenu()
+{
+    const CPoint at = CursorOffset(kMacroMenuOffset);
+    if (m_macro_list && m_macro_list->GetCurSel() >= 0)
+        ShowMenu(GetSafeHwnd(), at, WM_MACROMENU, kMacroMenuWidth,
+            { { LanguageText(kImportTextId), kImportItem }, { LanguageText(kExportTextId), kExportItem },
+                { LanguageText(kImportAllTextId), kImportAllItem },
+                { LanguageText(kExportAllTextId), kExportAllItem } });
+    else
+        ShowMenu(GetSafeHwnd(), at, WM_MACROMENU, kMacroMenuWidth, { { LanguageText(kImportTextId), kImportItem } });
+    return 1;
+}
+
+// The current profile's keys that play the macro show its new name; other profiles keep theirs.
+void DeviceMainDlg::RenameMacroOnKeys(int macroId, const CString& name)
+{
+    std::vector<KeyRow*> keys;
+    m_database.ListKeys(m_profile, keys);
+    auto* keyList = dynamic_cast<DUI::MouseKeyCtrl*>(FindControl(kKeyList));
+    for (KeyRow* key : keys) {
+        if (key->macro_type != kMacroFunction || key->macro_value != macroId)
+            continue;
+        key->macro_desc = name;
+        if (keyList)
+            keyList->SetItemKeyDesc(key->key_code, name);
+        m_database.SetKeyMacroDesc(m_profile, key->key_code, name);
+    }
+    FreeRows(keys);
+}
+
+int DeviceMainDlg::OnMacroMenu(LPARAM item)
+{
+    switch (item) {
+    case kImportItem:
+        ImportMacro();
+        break;
+    case kExportItem:
+        ExportMacro();
+        break;
+    case kImportAllItem:
+        ImportAllMacros();
+        break;
+    case kExportAllItem:
+        ExportAllMacros();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int DeviceMainDlg::OnRecordListNotify(UINT code)
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return 0;
+    // The rows draw no button of their own: the right button opens their menu.
+    if (code == DUI::NotifySecondaryArea || code == DUI::CRecordList::NotifyRightReleased)
+        return records->GetCurSel() >= 0 ? ShowRecordListMenu() : 1;
+    if (code != DUI::CRecordList::NotifyReleased)
+        return 1;
+    const int selected = records->GetCurSel();
+    if (selected < 0)
+        return 0;
+    CString text;
+    int type = 0;
+    int value = 0;
+    int stamp = 0;
+    records->GetRecordInfo(selected, text, type, value, stamp);
+    ShowEventEditor(1);
+    auto* kind = MacroPageControl<DUI::MComboBox>(m_macro_page, EventKindCombo);
+    auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, EventValueEdit);
+    auto* buttons = MacroPageControl<DUI::MComboBox>(m_macro_page, EventButtonCombo);
+    if (!kind || !edit || !buttons)
+        return 1;
+    buttons->SetVisible(0);
+    edit->EnableCharMessage(1);
+    edit->SetTitle(L"");
+    kind->DelAllItems();
+    switch (type) {
+    case kKeyDownEvent:
+    case kKeyUpEvent: {
+        kind->AddItem(LanguageText(kKeyKindId), kKeyKind, nullptr, Gdiplus::Color(0));
+        kind->SetCurSel(0);
+        edit->SetNumberOnly(0);
+        edit->EnableCharMessage(0);
+        edit->SetLimitText(kKeyNameLimit);
+        edit->SetTipInfo(LanguageText(kPressKeyTipId));
+        // The record's text is an arrow and two spaces before the key's name.
+        const int nameStart = text.Find(L"  ");
+        edit->SetTitle(nameStart < 0 ? text : text.Mid(nameStart + 2));
+        break;
+    }
+    case kButtonDownEvent:
+    case kButtonUpEvent:
+        kind->AddItem(LanguageText(kMouseKindId), kMouseKind, nullptr, Gdiplus::Color(0));
+        kind->SetCurSel(0);
+        if (const MouseButton* button = ButtonOfBit(value)) {
+            for (int i = 0; i < buttons->GetItemCount(); ++i) {
+                if (buttons->GetItemData(i) == button->comboData)
+                    buttons->SetCurSel(i);
+            }
+        }
+        edit->SetVisible(0);
+        buttons->SetVisible(1);
+        break;
+    case kDelayEvent: {
+        kind->AddItem(LanguageText(kDelayKindId), kDelayKind, nullptr, Gdiplus::Color(0));
+        kind->SetCurSel(0);
+        edit->SetNumberOnly(1);
+        edit->SetLimitText(kDelayDigits);
+        CString number;
+        number.Format(L"%d", value);
+        edit->SetTitle(number);
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+int DeviceMainDlg::ShowRecordListMenu()
+{
+    ShowMenu(GetSafeHwnd(), CursorOffset(kRecordMenuOffset), WM_RECORDLISTMENU, kRecordMenuWidth,
+        { { LanguageText(400), kMoveTopItem }, { LanguageText(401), kMoveUpItem }, { LanguageText(402), kMoveDownItem },
+            { LanguageText(403), kMoveBottomItem } });
+    return 1;
+}
+
+int DeviceMainDlg::OnRecordListMenu(LPARAM item)
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return 1;
+    const int selected = records->GetCurSel();
+    bool moved = false;
+    if (item == kMoveTopItem && selected >= 1) {
+        records->MoveTop(selected);
+        moved = true;
+    } else if (item == kMoveUpItem && selected >= 1) {
+        records->SwapItem(selected, selected - 1);
+        records->SetCurSel(selected - 1);
+        moved = true;
+    } else if (item == kMoveDownItem && selected >= 0) {
+        records->SwapItem(selected, selected + 1);
+        records->SetCurSel(selected + 1);
+        moved = true;
+    } else if (item == kMoveBottomItem && selected >= 0) {
+        records->MoveBottom(selected);
+        moved = true;
+    }
+    if (moved) {
+        records->UpdateControl(1, 0);
+        SaveMacroEvents();
+    }
+    return 1;
+}
+
+int DeviceMainDlg::OnEventKindCombo()
+{
+    auto* kind = MacroPageControl<DUI::MComboBox>(m_macro_page, EventKindCombo);
+    auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, EventValueEdit);
+    auto* buttons = MacroPageControl<DUI::MComboBox>(m_macro_page, EventButtonCombo);
+    if (!kind || !edit || !buttons)
+        return 1;
+    buttons->SetVisible(0);
+    edit->SetVisible(1);
+    edit->EnableCharMessage(1);
+    edit->SetTitle(L"");
+    switch (kind->GetCurData()) {
+    case kDelayKind:
+        edit->SetLimitText(kDelayDigits);
+        edit->SetTitle(L"50");
+        edit->SetNumberOnly(1);
+        break;
+    case kKeyKind:
+        edit->SetLimitText(kKeyNameLimit);
+        edit->EnableCharMessage(0);
+        edit->SetTipInfo(LanguageText(kPressKeyTipId));
+        edit->SetNumberOnly(0);
+        break;
+    case kMouseKind:
+        edit->SetVisible(0);
+        buttons->SetVisible(1);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int DeviceMainDlg::OnEventValueEdit(UINT code)
+{
+    auto* kind = MacroPageControl<DUI::MComboBox>(m_macro_page, EventKindCombo);
+    auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, EventValueEdit);
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!kind || !edit || !records)
+        return 1;
+    const long eventKind = kind->GetCurData();
+    if (code == DUI::NotifyEditShown && eventKind == kKeyKind) {
+        StartKeyCapture(kCaptureEventKey);
+        edit->SetTitle(L"");
+        return 1;
+    }
+    if (code != DUI::NotifyEditEnded)
+        return 1;
+    const int selected = records->GetCurSel();
+    if (eventKind == kKeyKind) {
+        EndKeyCapture();
+        m_capture_mode = 0;
+        const bool captured = m_capture_vk > 0 && !m_capture_text.IsEmpty();
+        int result = 1;
+        if (selected < 0) {
+            result = 0;
+        } else if (captured) {
+            const int stamp = records->GetRecrodTimeStamp(selected);
+            records->SetRecordInfo(stamp, kKeyDownEvent, Arrowed(false, m_capture_text), m_capture_vk);
+            records->SetRecordInfo(stamp, kKeyUpEvent, Arrowed(true, m_capture_text), m_capture_vk);
+            SaveMacroEvents();
+        }
+        RefillIfHeldBack();
+        return result;
+    }
+    if (eventKind == kDelayKind) {
+        const int typed = _wtoi(edit->GetEditText().GetString());
+        const int delay = std::clamp(typed, kLowestDelay, kHighestDelay);
+        if (delay != typed) {
+            CString number;
+            number.Format(L"%d", delay);
+            edit->SetTitle(number);
+        }
+        if (selected < 0)
+            return 0;
+        CString text;
+        int type = 0;
+        int value = 0;
+        int stamp = 0;
+        records->GetRecordInfo(selected, text, type, value, stamp);
+        records->SetRecordInfo(selected, DelayText(delay), type, delay, stamp);
+        SaveMacroEvents();
+    }
+    return 1;
+}
+
+int DeviceMainDlg::OnEventButtonCombo()
+{
+    auto* buttons = MacroPageControl<DUI::MComboBox>(m_macro_page, EventButtonCombo);
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!buttons || !records)
+        return 1;
+    const long data = buttons->GetCurData();
+    const auto found = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
+        [data](const MouseButton& button) { return button.comboData == data; });
+    const CString name = found == std::end(kMouseButtons) ? CString() : CString(found->name);
+    const int bit = found == std::end(kMouseButtons) ? 1 : found->bit;
+    const int selected = records->GetCurSel();
+    if (selected < 0)
+        return 0;
+    const int stamp = records->GetRecrodTimeStamp(selected);
+    records->SetRecordInfo(stamp, kButtonDownEvent, Arrowed(false, name), bit);
+    records->SetRecordInfo(stamp, kButtonUpEvent, Arrowed(true, name), bit);
+    SaveMacroEvents();
+    return 1;
+}
+
+int DeviceMainDlg::DeleteMacroEvent()
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    const int selected = records ? records->GetCurSel() : -1;
+    if (selected < 0)
+        return 0;
+    records->DeleteItem(selected);
+    SaveMacroEvents();
+    return 1;
+}
+
+int DeviceMainDlg::ClearMacroEvents()
+{
+    if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
+        records->DeleteAllItems();
+    SaveMacroEvents();
+    return 1;
+}
+
+int DeviceMainDlg::MoveMacroEventUp()
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    const int selected = records ? records->GetCurSel() : -1;
+    if (selected >= 1) {
+        records->SwapItem(selected, selected - 1);
+        records->SetCurSel(selected - 1);
+        records->UpdateControl(1, 0);
+        SaveMacroEvents();
+    }
+    return 1;
+}
+
+int DeviceMainDlg::MoveMacroEventDown()
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    const int selected = records ? records->GetCurSel() : -1;
+    if (selected >= 0) {
+        records->SwapItem(selected, selected + 1);
+        records->SetCurSel(selected + 1);
+        records->UpdateControl(1, 0);
+        SaveMacroEvents();
+    }
+    return 1;
+}
+
+int DeviceMainDlg::OnDelayTypeRadio(UINT id)
+{
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
+        if (id == FixedDelayRadio)
+            edit->SetTitle(L"50");
+        edit->SetEnabled(id == FixedDelayRadio);
+    }
+    SaveMacroSettings();
+    return 1;
+}
+
+int DeviceMainDlg::OnPlayTypeRadio(UINT id)
+{
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit)) {
+        if (id == PlayCountRadio)
+            edit->SetTitle(L"1");
+        edit->SetEnabled(id == PlayCountRadio);
+    }
+    SaveMacroSettings();
+    return 1;
+}
+
+int DeviceMainDlg::OnFixedDelayEnded()
+{
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
+        const int typed = _wtoi(edit->GetEditText().GetString());
+        const int delay = std::clamp(typed, kLowestDelay, kHighestDelay);
+        if (delay != typed) {
+            CString number;
+            number.Format(L"%d", delay);
+            edit->SetTitle(number);
+            edit->SetTooltip(number);
+        }
+    }
+    SaveMacroSettings();
+    return 1;
+}
+
+int DeviceMainDlg::OnPlayCountEnded()
+{
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit)) {
+        const int highest = m_current_device_type > kSmallCountModels ? kHighestSmallPlayCount : kHighestPlayCount;
+        const int typed = _wtoi(edit->GetEditText().GetString());
+        const int count = std::clamp(typed, 1, highest);
+        if (count != typed) {
+            CString number;
+            number.Format(L"%d", count);
+            edit->SetTitle(number);
+        }
+    }
+    SaveMacroSettings();
+    return 1;
+}
+
+int DeviceMainDlg::ShowInsertMenu()
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return 0;
+    if (records->GetItemCount() >= kInsertLimit) {
+        ShowMacroMessage(kLimitTextId, kInsertCaptionId);
+        return 0;
+    }
+    DUI::MControl* insert = m_macro_page->GetControl(InsertButton);
+    if (!insert)
+        return 0;
+    CRect button = insert->GetRect();
+    ClientToScreen(&button);
+    ShowMenu(GetSafeHwnd(), CPoint(button.left, button.top - kInsertMenuRise), WM_RECORDINSERTMENU, kInsertMenuWidth,
+        { { LanguageText(kClickItems[0].textId), kClickItems[0].item },
+            { LanguageText(kClickItems[1].textId), kClickItems[1].item },
+            { LanguageText(kClickItems[2].textId), kClickItems[2].item }, { LanguageText(397), kInsertKeyItem },
+            { LanguageText(398), kInsertDelayItem } });
+    return 1;
+}
+
+int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return 1;
+    const int stamp = static_cast<int>(static_cast<DWORD>(GetTickCount64()));
+    const int selected = records->GetCurSel();
+    const auto at = [selected](int offset) { return selected < 0 ? -1 : selected + offset; };
+    if (item == kInsertDelayItem) {
+        records->InsertString(selected, DelayText(kInsertedDelay), kDelayEvent, kInsertedDelay, stamp);
+        SaveMacroEvents();
+        return 1;
+    }
+    // A pair of events more: refused when the mouse could no longer take the macro.
+    if (records->GetEventCount() + 2 > kMaxMacroEntries) {
+        ShowMacroMessage(kLimitTextId, kInsertCaptionId);
+        return 1;
+    }
+    int downType = kButtonDownEvent;
+    int upType = kButtonUpEvent;
+    int value = 0;
+    CString name;
+    const auto click = std::find_if(
+        std::begin(kClickItems), std::end(kClickItems), [item](const ClickItem& c) { return c.item == item; });
+    if (click != std::end(kClickItems)) {
+        value = click->bit;
+        name = ButtonOfBit(click->bit)->name;
+    } else if (item == kInsertKeyItem) {
+        RecordEditDlg dialog;
+        if (!dialog.Create(GetSafeHwnd(), RecordEditDlg::kWindowName, 0x96000000, 0,
+                CRect(0, 0, RecordEditDlg::kWidth, RecordEditDlg::kHeight)))
+            return 1;
+        dialog.CenterWindow(nullptr);
+        if (dialog.ShowModal(SW_SHOW) != IDOK || dialog.GetKeyCode() == 0)
+            return 1;
+        downType = kKeyDownEvent;
+        upType = kKeyUpEvent;
+        value = dialog.GetKeyCode();
+        name = dialog.GetKeyName();
+    } else {
+        return 1;
+    }
+    records->InsertString(at(1), Arrowed(false, name), downType, value, stamp);
+    records->InsertString(at(2), DelayText(kInsertedDelay), kDelayEvent, kInsertedDelay, stamp + 1);
+    records->InsertString(at(3), Arrowed(true, name), upType, value, stamp);
+    SaveMacroEvents();
+    return 1;
+}

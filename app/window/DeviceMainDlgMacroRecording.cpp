@@ -1,0 +1,150 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/window/FrameControlIds.h"
+#include "app/window/MacroPageControls.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/base/Time.h"
+#include "platform/text/WideNumber.h"
+#include "ui/controls/CIconButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/MEdit.h"
+#include "ui/device/CRecordList.h"
+#include "ui/device/MacroList.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace MacroPageId;
+
+constexpr int kStartTextId = 358;
+constexpr int kStopTextId = 359;
+constexpr int kEventsCaptionId = 355;
+constexpr int kLimitTextId = 386;
+constexpr int kNoMacroTextId = 387;
+constexpr int kNoticeBox = 0;
+// A longer pause between two recorded keys is kept as this.
+constexpr DWORD kLongestRecordedDelay = 31000;
+constexpr wchar_t kDefaultFixedDelay[] = L"50";
+
+// Everything a recording would disturb; the record button itself stays usable to stop it.
+constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameControlId::ProfileButton, MacroListId,
+    NewMacroButton, DeleteButton, RecordListId, InsertButton, DeleteEventButton, ClearButton, OptionsPanel, EditorPanel,
+    NoDelayRadio, RealDelayRadio, FixedDelayRadio, FixedDelayEdit, PlayType1Radio, PlayType2Radio, PlayCountRadio,
+    PlayCountEdit, EventKindCombo, EventValueCaption, EventValueEdit, EventButtonCombo, MoveUpButton, MoveDownButton };
+
+bool IsChecked(DUI::MControl* page, UINT id)
+{
+    auto* radio = MacroPageControl<DUI::CRadioButton>(page, id);
+    return radio && radio->GetCheck();
+}
+
+}
+
+void DeviceMainDlg::SetRecordClock(std::function<DWORD()> clock) { m_record_clock = std::move(clock); }
+
+DWORD DeviceMainDlg::RecordClock() { return m_record_clock ? m_record_clock() : GetTickCount(); }
+
+void DeviceMainDlg::ShowMacroMessage(int textId, int captionId)
+{
+    ShowMessageBox(GetSafeHwnd(), LanguageText(textId), LanguageText(captionId), kNoticeBox);
+}
+
+int DeviceMainDlg::ToggleMacroRecording()
+{
+    if (!m_macro_list || m_macro_list->GetCurSel() < 0) {
+        ShowMacroMessage(kNoMacroTextId, kStartTextId);
+        return 0;
+    }
+    m_record_limit = kRecordLimit;
+    auto* button = MacroPageControl<DUI::CIconButton>(m_macro_page, RecordButton);
+    if (m_recording) {
+        EndKeyCapture();
+        m_capture_mode = 0;
+        SaveMacroEvents();
+        if (button) {
+            button->SetIconImage(L"icon/icon_rec.png", 1);
+            button->SetTitle(LanguageText(kStartTextId));
+        }
+        m_recording = false;
+        SetMacroPageEnabled(1);
+        RefillIfHeldBack();
+        return 1;
+    }
+    m_record_stamp = static_cast<int>(RecordClock());
+    m_record_delay_mode = 0;
+    m_record_delay = 0;
+    if (IsChecked(m_macro_page, NoDelayRadio)) {
+        m_record_delay_mode = 0;
+    } else if (IsChecked(m_macro_page, RealDelayRadio)) {
+        m_record_delay_mode = 1;
+    } else if (IsChecked(m_macro_page, FixedDelayRadio)) {
+        m_record_delay_mode = 2;
+        if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
+            if (edit->GetEditText().IsEmpty())
+                edit->SetTitle(kDefaultFixedDelay);
+            m_record_delay = _wtoi(edit->GetEditText().GetString());
+        }
+    }
+    StartKeyCapture(kCaptureMacroRecording);
+    if (button) {
+        button->SetIconImage(L"icon/icon_stop_rec.png", 1);
+        button->SetTitle(LanguageText(kStopTextId));
+    }
+    SetMacroPageEnabled(0);
+    m_recording = true;
+    return 1;
+}
+
+void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!m_recording || !records || event.kind != RawKeyTranslator::kKeyboard)
+        return;
+    int delay = 0;
+    if (m_record_delay_mode == 1) {
+        const DWORD now = RecordClock();
+        if (m_record_delay != 0)
+            delay = static_cast<int>(std::min(now - static_cast<DWORD>(m_record_delay), kLongestRecordedDelay));
+        m_record_delay = static_cast<int>(now);
+    } else if (m_record_delay_mode == 2) {
+        delay = m_record_delay;
+    }
+    bool full = false;
+    if (delay != 0) {
+        CString text;
+        text.Format(L"%d ms", delay);
+        records->AddString(text, kDelayEvent, delay, ++m_record_stamp);
+        full = records->GetEventCount() >= m_record_limit;
+    }
+    if (!full) {
+        CString text;
+        text.Format(event.up ? L"\u2191  %s" : L"\u2193  %s", event.name.GetString());
+        records->AddString(text, event.up ? kKeyUpEvent : kKeyDownEvent, event.vk, ++m_record_stamp);
+        full = records->GetEventCount() >= m_record_limit;
+    }
+    if (!full)
+        return;
+    ToggleMacroRecording();
+    ShowMacroMessage(kLimitTextId, kEventsCaptionId);
+}
+
+void DeviceMainDlg::SetMacroPageEnabled(int enable)
+{
+    for (UINT id : kLockedWhileRecording) {
+        DUI::MControl* control = id == FrameControlId::TabStrip || id == FrameControlId::ProfileButton ? FindControl(id)
+            : m_macro_page ? m_macro_page->GetControl(id)
+                           : nullptr;
+        if (control)
+            control->SetEnabled(enable);
+    }
+    if (!enable)
+        return;
+    // The number edits stay usable only beside their chosen radio.
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit))
+        edit->SetEnabled(IsChecked(m_macro_page, FixedDelayRadio));
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit))
+        edit->SetEnabled(IsChecked(m_macro_page, PlayCountRadio));
+}

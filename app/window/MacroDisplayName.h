@@ -1,0 +1,7 @@
+#pragma once
+
+// How a stored macro name is shown: the word for "custom" that a name may start with, in any of the
+// program's languages, becomes the current language's word, and a trailing word for "copy" likewise.
+#include "platform/base/CString.h"
+
+CString MacroDisplayName(const CString& stored, const CString& customWord, const CString& copyWord);

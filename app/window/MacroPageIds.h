@@ -1,0 +1,58 @@
+#pragma once
+
+// The ids of the macro page's controls that its handlers route, read, show and hide.
+#include "platform/base/WinTypes.h"
+
+namespace MacroPageId {
+
+constexpr UINT Panel = 147;
+constexpr UINT Caption = 148;
+constexpr UINT Title = 149;
+constexpr UINT ListPanel = 150;
+constexpr UINT ListCaption = 151;
+constexpr UINT ListFrame = 152;
+constexpr UINT MacroListId = 153;
+constexpr UINT NewMacroButton = 154;
+constexpr UINT DeleteButton = 155;
+constexpr UINT EventPanel = 156;
+constexpr UINT EventCaption = 157;
+constexpr UINT EventFrame = 158;
+constexpr UINT EventHeader = 159;
+constexpr UINT HeaderNumber = 160;
+constexpr UINT HeaderEvent = 161;
+constexpr UINT HeaderMore = 162;
+constexpr UINT RecordListId = 163;
+constexpr UINT InsertButton = 164;
+constexpr UINT DeleteEventButton = 165;
+constexpr UINT ClearButton = 166;
+constexpr UINT OptionsPanel = 167;
+constexpr UINT EditorPanel = 168;
+constexpr UINT RecordButton = 169;
+constexpr UINT DelayCaption = 170;
+constexpr UINT NoDelayRadio = 171;
+constexpr UINT RealDelayRadio = 172;
+constexpr UINT FixedDelayRadio = 173;
+constexpr UINT FixedDelayBox = 174;
+constexpr UINT FixedDelayEdit = 175;
+constexpr UINT FixedDelayUnit = 176;
+constexpr UINT PlayCaption = 177;
+constexpr UINT PlayType1Radio = 178;
+constexpr UINT PlayType2Radio = 179;
+constexpr UINT PlayCountRadio = 180;
+constexpr UINT PlayCountEdit = 181;
+constexpr UINT EditorCaption = 182;
+constexpr UINT EventKindCombo = 183;
+constexpr UINT EventValueEdit = 184;
+constexpr UINT EventButtonCombo = 185;
+constexpr UINT EventValueCaption = 186;
+constexpr UINT MoveUpButton = 187;
+constexpr UINT MoveDownButton = 188;
+
+// Every id from the first to the last belongs to the page.
+constexpr UINT FirstId = Panel;
+constexpr UINT LastId = MoveDownButton;
+
+// The key page's choice of a macro for a key.
+constexpr UINT KeyMacroCombo = 74;
+
+}

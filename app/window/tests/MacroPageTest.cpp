@@ -1,0 +1,913 @@
+// The macro page as the program builds it: macros kept, recorded from the keyboard, edited and stored, and
+// the assigned ones sent to the simulated mouse.
+#include "app/window/tests/MainWindowFixture.h"
+
+#include "app/device/protocol/KeyFunctionType.h"
+#include "app/device/protocol/MacroCommand.h"
+#include "app/window/MacroDisplayName.h"
+#include "app/window/MacroPageIds.h"
+#include "app/window/ProgramFonts.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/text/WideNumber.h"
+#include "ui/controls/CIconButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/controls/MTabCtrl.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MenuWnd.h"
+#include "ui/device/CDeviceList.h"
+#include "ui/device/CRecordList.h"
+#include "ui/device/MacroList.h"
+
+#include <cairo.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace windowtest {
+namespace {
+
+    using namespace MacroPageId;
+
+    constexpr UINT kDone = DUI::NotifyActionDone;
+    constexpr UINT kEditEnded = DUI::NotifyEditEnded;
+    constexpr int kMacroTab = 3;
+    constexpr int kF5 = 0x74;
+
+    // The main window as the program builds it, with its notices kept instead of shown.
+    class MacroPageDlg : public DeviceMainDlg {
+    public:
+        using DeviceMainDlg::DeviceMainDlg;
+        std::vector<std::pair<int, int>> messages;
+
+    protected:
+        void ShowMacroMessage(int textId, int captionId) override { messages.push_back({ textId, captionId }); }
+    };
+
+    class MacroPageTest : public MainWindowTest {
+    protected:
+        void SetUp() override
+        {
+            MainWindowTest::SetUp();
+            LoadProgramFonts();
+            Gdiplus::GdiplusStartupInput input;
+            Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
+        }
+
+        void TearDown() override
+        {
+            if (m_page) {
+                m_page->DestroyWindow();
+                m_page.reset();
+            }
+            MainWindowTest::TearDown();
+            Gdiplus::GdiplusShutdown(m_gdiplus);
+        }
+
+        // The window over a wired mouse, once it has read the mouse and opened the model's database.
+        void OpenPage()
+        {
+            m_mouse = PlugWired();
+            m_page = std::make_unique<MacroPageDlg>(m_hid, m_database);
+            m_page->SetTaskPause([this](DWORD milliseconds) {
+                hidsim::Bus::Instance().Advance(milliseconds);
+                return !m_page->m_task_queue.StopRequested();
+            });
+            m_page->SetRecordClock([this] { return m_clock; });
+            ASSERT_NE(m_page->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
+            m_page->ShowWindow(SW_SHOWNORMAL);
+            // The key page's macro choice, where the key page has not made it.
+            if (!m_page->m_macro_combo)
+                m_page->m_macro_combo = static_cast<DUI::MComboBox*>(
+                    m_page->CreateControl(L"MComboBox", KeyMacroCombo, CRect(0, 0, 1, 1), L"", 0, 1));
+            ASSERT_TRUE(PumpUntil([this] { return m_page->m_first_read_done == 1; }));
+            ASSERT_TRUE(RunPageTasks());
+        }
+
+        // Runs the tasks queued so far; the step of the last one has ended once a marker behind it was taken.
+        bool RunPageTasks()
+        {
+            const auto idle = [this] { return m_page->m_task_queue.Empty(); };
+            if (!PumpUntil(idle))
+                return false;
+            m_page->QueueTask(TaskCode::NoAction15);
+            return PumpUntil(idle);
+        }
+
+        template <class Control> Control& Get(UINT id)
+        {
+            auto* control = dynamic_cast<Control*>(m_page->m_macro_page->GetControl(id));
+            EXPECT_NE(control, nullptr) << id;
+            return *control;
+        }
+        DUI::CRecordList& Records() { return Get<DUI::CRecordList>(RecordListId); }
+        DUI::MacroList& List() { return *m_page->m_macro_list; }
+        DUI::MComboBox& Combo() { return *m_page->m_macro_combo; }
+        bool Checked(UINT id) { return Get<DUI::CRadioButton>(id).GetCheck() != 0; }
+        CString EditText(UINT id) { return Get<DUI::MEdit>(id).GetEditText(); }
+        bool Visible(UINT id) { return m_page->m_macro_page->GetControl(id)->IsVisible() != 0; }
+        bool Enabled(UINT id) { return m_page->m_macro_page->GetControl(id)->IsEnabled() != 0; }
+        LRESULT Notify(UINT id, UINT code) { return m_page->OnMessage(id, code, 0, 0); }
+        void SetEdit(UINT id, const wchar_t* text) { Get<DUI::MEdit>(id).SetTitle(text); }
+
+        int NewMacro()
+        {
+            Notify(NewMacroButton, kDone);
+            return static_cast<int>(List().GetItemData(List().GetCurSel()));
+        }
+
+        void Choose(int record)
+        {
+            Records().SetCurSel(record);
+            Notify(RecordListId, DUI::CRecordList::NotifyReleased);
+        }
+
+        void Key(int vk, const wchar_t* name, bool up, DWORD at)
+        {
+            m_clock = at;
+            RawKeyEvent event;
+            event.kind = RawKeyTranslator::kKeyboard;
+            event.up = up ? 1 : 0;
+            event.vk = vk;
+            event.name = name;
+            m_page->RecordMacroEvent(event);
+        }
+
+        // The event list as "type value text" lines.
+        std::vector<std::string> Shown()
+        {
+            std::vector<std::string> lines;
+            for (const DUI::RecordItem& record : Records().GetRecordItems())
+                lines.push_back(Line(record.type, record.value, record.text));
+            return lines;
+        }
+
+        // The stored events of a macro in their order, as the same lines.
+        std::vector<std::string> Stored(int macroId)
+        {
+            std::vector<MacroEventRow*> rows;
+            m_database.ListMacroEvents(macroId, rows);
+            std::vector<std::string> lines;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i]->record_index, static_cast<int>(i));
+                lines.push_back(Line(rows[i]->type, rows[i]->value, rows[i]->desc));
+            }
+            FreeRows(rows);
+            return lines;
+        }
+
+        MacroRow StoredMacro(int macroId)
+        {
+            MacroRow macro;
+            m_database.GetMacro(macroId, macro);
+            return macro;
+        }
+
+        int AddStoredMacro(const wchar_t* name, std::vector<MacroEventRow> events = {})
+        {
+            const int id = m_database.AddMacro(CString(name));
+            for (size_t i = 0; i < events.size(); ++i)
+                events[i].record_index = static_cast<int>(i);
+            EXPECT_TRUE(m_database.ReplaceMacroEvents(id, events));
+            return id;
+        }
+
+        static MacroEventRow Event(int type, int value, const wchar_t* desc, int stamp = 0)
+        {
+            MacroEventRow event;
+            event.type = type;
+            event.value = value;
+            event.desc = desc;
+            event.delay_time = stamp;
+            return event;
+        }
+
+        static std::string Line(int type, int value, const CString& text)
+        {
+            std::ostringstream line;
+            line << type << ' ' << value << ' ' << platform::ToUtf8(text.GetString());
+            return line.str();
+        }
+
+        platform::HeadlessDisplay& Screen()
+        {
+            return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
+        }
+
+        // The pages of the wired model with the macro tab chosen, painted.
+        void ShowMacroTab()
+        {
+            if (!m_page->m_tab_strip->IsVisible()) {
+                m_page->m_device_list->SetSelectDevice(kWiredModel);
+                m_page->OnDeviceSelected();
+            }
+            m_page->m_tab_strip->SetSelectItem(kMacroTab);
+            UpdateWindow(m_page->GetSafeHwnd());
+            PumpUntil([] { return true; });
+        }
+
+        void ClickOn(UINT id)
+        {
+            const CPoint centre = m_page->m_macro_page->GetControl(id)->GetRect().CenterPoint();
+            const LPARAM at = MAKELPARAM(centre.x, centre.y);
+            HWND window = m_page->GetSafeHwnd();
+            SendMessageW(window, WM_MOUSEMOVE, 0, at);
+            SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(window, WM_LBUTTONUP, 0, at);
+        }
+
+        DWORD Pixel(CPoint point) { return Screen().PixelAt(m_page->GetSafeHwnd(), point.x, point.y) & 0xFFFFFF; }
+
+        void SavePng(const std::string& name)
+        {
+            platform::Framebuffer framebuffer = Screen().FramebufferOf(m_page->GetSafeHwnd());
+            ASSERT_NE(framebuffer.pixels, nullptr);
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                framebuffer.pixels, CAIRO_FORMAT_ARGB32, framebuffer.width, framebuffer.height, framebuffer.stride);
+            cairo_surface_write_to_png(surface, (name + ".png").c_str());
+            cairo_surface_destroy(surface);
+        }
+
+        static CString Text(int id) { return GetLanguageString(L"LAN", id); }
+
+        std::shared_ptr<hidsim::WiredMouse> m_mouse;
+        std::unique_ptr<MacroPageDlg> m_page;
+        DWORD m_clock = 100000;
+        ULONG_PTR m_gdiplus = 0;
+    };
+
+    const std::string kDown = "\xE2\x86\x93  ";
+    const std::string kUp = "\xE2\x86\x91  ";
+
+    TEST(MacroDisplayNameTest, TheStoredWordsForCustomAndCopyShowInTheCurrentLanguage)
+    {
+        struct Case {
+            const wchar_t* stored;
+            const wchar_t* shown;
+        };
+        const Case cases[] = {
+            { L"Custom 3", L"Eigen 3" },
+            { L"自定义 3", L"Eigen 3" },
+            { L"Benutzerdefiniert 7", L"Eigen 7" },
+            { L"カスタムX", L"EigenX" },
+            { L"Custom 3 Copy", L"Eigen 3  Kopie" },
+            { L"Mine 复制", L"Mine  Kopie" },
+            { L"custom 3", L"custom 3" },
+            { L"My Custom", L"My Custom" },
+            { L"Copyright", L"Copyright" },
+            { L"", L"" },
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(MacroDisplayName(c.stored, L"Eigen", L"Kopie"), CString(c.shown)) << c.stored;
+    }
+
+    TEST_F(MacroPageTest, AFreshPageShowsRealDelaysAndOnePlayWithTheEditorHidden)
+    {
+        OpenPage();
+        EXPECT_TRUE(Checked(RealDelayRadio));
+        EXPECT_TRUE(Checked(PlayCountRadio));
+        EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
+        EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50"));
+        EXPECT_FALSE(Enabled(FixedDelayEdit));
+        for (UINT id : { EditorPanel, EditorCaption, EventKindCombo, EventValueCaption, EventValueEdit,
+                 EventButtonCombo, MoveUpButton, MoveDownButton })
+            EXPECT_FALSE(Visible(id)) << id;
+        EXPECT_EQ(List().GetItemCount(), 0);
+        EXPECT_EQ(Notify(DeleteButton, kDone), 0) << "nothing to delete";
+
+        ShowMacroTab();
+        ClickOn(NewMacroButton);
+        ASSERT_EQ(List().GetItemCount(), 1) << "the page's clicks reach the window";
+        EXPECT_EQ(Combo().GetItemCount(), 1);
+    }
+
+    TEST_F(MacroPageTest, TheRefillShowsTheStoredMacrosInBothListsAndTheFirstOne)
+    {
+        OpenPage();
+        const int first = AddStoredMacro(L"Custom 1", { Event(kKeyDownEvent, 'A', L"\u2193  A", 7) });
+        const int second = AddStoredMacro(L"Custom 2 Copy");
+        MacroRow settings = StoredMacro(first);
+        settings.delay_type = 2;
+        settings.delay_time = 75;
+        settings.play_type = 1;
+        m_database.UpdateMacro(first, settings);
+        m_page->RefreshMacroPage();
+
+        ASSERT_EQ(List().GetItemCount(), 2);
+        ASSERT_EQ(Combo().GetItemCount(), 2);
+        EXPECT_EQ(List().GetItemText(0), Text(351) + L" 1");
+        EXPECT_EQ(List().GetItemText(1), Text(351) + L" 2  " + Text(31));
+        EXPECT_EQ(Combo().GetItemText(1), List().GetItemText(1));
+        EXPECT_EQ(Combo().GetItemData(1), second);
+        EXPECT_EQ(List().GetCurSel(), 0);
+        EXPECT_TRUE(Checked(FixedDelayRadio));
+        EXPECT_EQ(EditText(FixedDelayEdit), CString(L"75"));
+        EXPECT_TRUE(Enabled(FixedDelayEdit));
+        EXPECT_TRUE(Checked(PlayType1Radio));
+        EXPECT_FALSE(Enabled(PlayCountEdit));
+        EXPECT_EQ(Shown(), (std::vector<std::string> { "2 65 " + kDown + "A" }));
+        EXPECT_EQ(Records().GetRecrodTimeStamp(0), 7) << "the stored stamp identifies the record";
+
+        List().SetCurSel(1);
+        Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+        EXPECT_TRUE(Checked(RealDelayRadio));
+        EXPECT_TRUE(Checked(PlayCountRadio));
+        EXPECT_TRUE(Shown().empty());
+    }
+
+    TEST_F(MacroPageTest, TheRadiosAndEditsAreStoredWithinTheirRanges)
+    {
+        OpenPage();
+        EXPECT_EQ(Notify(NewMacroButton, kDone), 1);
+        const int macro = static_cast<int>(List().GetItemData(0));
+        EXPECT_EQ(List().GetItemText(0), Text(351) + L" 1");
+        EXPECT_EQ(StoredMacro(macro).name, Text(351) + L" 1");
+
+        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
+        Notify(FixedDelayRadio, kDone);
+        EXPECT_TRUE(Enabled(FixedDelayEdit));
+        EXPECT_EQ(StoredMacro(macro).delay_type, 2);
+        EXPECT_EQ(StoredMacro(macro).delay_time, 50);
+        struct Clamp {
+            UINT edit;
+            const wchar_t* typed;
+            int deviceType;
+            const wchar_t* shown;
+        };
+        const Clamp clamps[] = {
+            { FixedDelayEdit, L"0", 0, L"1" },
+            { FixedDelayEdit, L"20000", 0, L"10000" },
+            { FixedDelayEdit, L"250", 0, L"250" },
+            { PlayCountEdit, L"0", 0, L"1" },
+            { PlayCountEdit, L"300", 101, L"300" },
+            { PlayCountEdit, L"300", 201, L"255" },
+            { PlayCountEdit, L"998", 0, L"998" },
+        };
+        for (const Clamp& clamp : clamps) {
+            m_page->m_current_device_type = clamp.deviceType;
+            SetEdit(clamp.edit, clamp.typed);
+            Notify(clamp.edit, kEditEnded);
+            EXPECT_EQ(EditText(clamp.edit), CString(clamp.shown)) << clamp.typed;
+            const MacroRow stored = StoredMacro(macro);
+            EXPECT_EQ(clamp.edit == FixedDelayEdit ? stored.delay_time : stored.play_times, _wtoi(clamp.shown));
+        }
+
+        Get<DUI::CRadioButton>(PlayType2Radio).SetCheck(1);
+        Notify(PlayType2Radio, kDone);
+        EXPECT_FALSE(Enabled(PlayCountEdit));
+        EXPECT_EQ(StoredMacro(macro).play_type, 2);
+        EXPECT_EQ(StoredMacro(macro).play_times, 1);
+        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
+        Notify(NoDelayRadio, kDone);
+        EXPECT_FALSE(Enabled(FixedDelayEdit));
+        EXPECT_EQ(StoredMacro(macro).delay_type, 0);
+        EXPECT_EQ(StoredMacro(macro).delay_time, 0);
+    }
+
+    TEST_F(MacroPageTest, RealDelaysAreMeasuredBetweenKeysAndCutAt31Seconds)
+    {
+        OpenPage();
+        const int macro = NewMacro();
+        ASSERT_EQ(Notify(RecordButton, kDone), 1);
+        ASSERT_TRUE(m_page->m_recording);
+        EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(359));
+        for (UINT id : { MacroListId, NewMacroButton, RecordListId, InsertButton, RealDelayRadio, PlayCountEdit })
+            EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_FALSE(m_page->m_tab_strip->IsEnabled());
+        EXPECT_FALSE(m_page->m_profile_button->IsEnabled());
+        EXPECT_TRUE(Enabled(RecordButton));
+
+        Key('A', L"A", false, 200000);
+        Key('A', L"A", true, 200120);
+        Key('B', L"B", false, 200420);
+        Key('B', L"B", true, 245420);
+        const std::vector<std::string> recorded { "2 65 " + kDown + "A", "1 120 120 ms", "3 65 " + kUp + "A",
+            "1 300 300 ms", "2 66 " + kDown + "B", "1 31000 31000 ms", "3 66 " + kUp + "B" };
+        EXPECT_EQ(Shown(), recorded);
+        EXPECT_TRUE(Stored(macro).empty()) << "stored when the recording stops";
+
+        ASSERT_EQ(Notify(RecordButton, kDone), 1);
+        EXPECT_FALSE(m_page->m_recording);
+        EXPECT_EQ(Stored(macro), recorded);
+        EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(358));
+        EXPECT_TRUE(Enabled(MacroListId));
+        EXPECT_TRUE(m_page->m_tab_strip->IsEnabled());
+        EXPECT_FALSE(Enabled(FixedDelayEdit)) << "beside an unchosen radio";
+        EXPECT_TRUE(Enabled(PlayCountEdit));
+        Key('C', L"C", false, 300000);
+        EXPECT_EQ(Shown(), recorded) << "no key is taken after the stop";
+        EXPECT_TRUE(m_page->messages.empty());
+    }
+
+    TEST_F(MacroPageTest, FixedAndNoDelayRecordingsAppendToTheMacrosEvents)
+    {
+        OpenPage();
+        const int macro = NewMacro();
+        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
+        Notify(FixedDelayRadio, kDone);
+        SetEdit(FixedDelayEdit, L"");
+        Notify(RecordButton, kDone);
+        EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50")) << "an empty edit records 50 ms";
+        Key('A', L"A", false, 1);
+        Key('A', L"A", true, 90000);
+        Notify(RecordButton, kDone);
+        const std::vector<std::string> fixed { "1 50 50 ms", "2 65 " + kDown + "A", "1 50 50 ms", "3 65 " + kUp + "A" };
+        EXPECT_EQ(Stored(macro), fixed);
+
+        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
+        Notify(NoDelayRadio, kDone);
+        Notify(RecordButton, kDone);
+        Key(VK_LSHIFT, L"LShift", false, 5);
+        Key(VK_LSHIFT, L"LShift", true, 9000);
+        Notify(RecordButton, kDone);
+        std::vector<std::string> appended = fixed;
+        appended.push_back("2 160 " + kDown + "LShift");
+        appended.push_back("3 160 " + kUp + "LShift");
+        EXPECT_EQ(Stored(macro), appended);
+    }
+
+    TEST_F(MacroPageTest, TheThirtiethEventStopsTheRecordingWithAMessage)
+    {
+        OpenPage();
+        Notify(RecordButton, kDone);
+        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 387, 358 } })) << "no macro chosen";
+        EXPECT_FALSE(m_page->m_recording);
+
+        m_page->messages.clear();
+        std::vector<MacroEventRow> events;
+        for (int i = 0; i < 25; ++i)
+            events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', L"Z", i));
+        AddStoredMacro(L"Long", events);
+        m_page->RefreshMacroPage();
+        const int macro = static_cast<int>(List().GetItemData(0));
+        Notify(RecordButton, kDone);
+        for (int i = 0; i < 4; ++i)
+            Key('A', L"A", i % 2 != 0, 1000 + 10 * static_cast<DWORD>(i));
+        EXPECT_TRUE(m_page->m_recording);
+        EXPECT_TRUE(m_page->messages.empty());
+        Key('A', L"A", false, 2000);
+        EXPECT_FALSE(m_page->m_recording) << "the fifth key makes thirty events";
+        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
+        EXPECT_EQ(Records().GetEventCount(), 30);
+        EXPECT_EQ(Stored(macro).size(), static_cast<size_t>(Records().GetItemCount()));
+        Key('A', L"A", true, 2100);
+        EXPECT_EQ(Records().GetEventCount(), 30);
+    }
+
+    // Keys reach the recording through the keyboard's raw input, only while the window is in front.
+    TEST_F(MacroPageTest, KeysTypedWhileRecordingReachTheEventList)
+    {
+        auto display = std::make_unique<platform::HeadlessDisplay>();
+        platform::HeadlessDisplay* screen = display.get();
+        ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
+        OpenPage();
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_page->GetSafeHwnd(); }));
+        const int macro = NewMacro();
+        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
+        Notify(NoDelayRadio, kDone);
+        Notify(RecordButton, kDone);
+        const auto settle = [] {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        };
+        for (UINT key : { UINT('A'), UINT(VK_RCONTROL) }) {
+            screen->KeyDown(key, key == VK_RCONTROL);
+            settle();
+            screen->KeyUp(key, key == VK_RCONTROL);
+            settle();
+        }
+        screen->ActivateOtherApplication();
+        screen->KeyDown('B', false);
+        settle();
+        Notify(RecordButton, kDone);
+        EXPECT_EQ(Stored(macro),
+            (std::vector<std::string> {
+                "2 65 " + kDown + "A", "3 65 " + kUp + "A", "2 163 " + kDown + "RCtrl", "3 163 " + kUp + "RCtrl" }));
+        EXPECT_FALSE(m_page->m_key_translator) << "the keyboard is left alone after the stop";
+    }
+
+    // The mouse goes while it records: the other model's database opens, after the events were stored in
+    // their own.
+    TEST_F(MacroPageTest, AnUnplugDuringARecordingStoresItWithItsModel)
+    {
+        auto receiver = PlugReceiver();
+        OpenPage();
+        const auto choose = [this](int model) {
+            m_page->m_device_list->SetSelectDevice(model);
+            m_page->OnDeviceSelected();
+            return RunPageTasks();
+        };
+        ASSERT_TRUE(choose(kWiredModel));
+        const int macro = NewMacro();
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 1);
+
+        hidsim::Bus::Instance().Unplug(*m_mouse);
+        ASSERT_TRUE(PumpUntil([this] { return !m_page->m_recording; }));
+        ASSERT_TRUE(RunPageTasks());
+        ASSERT_EQ(m_page->m_current_device_type, kWirelessModel);
+        EXPECT_TRUE(Stored(macro).empty()) << "nothing went to the other model";
+
+        hidsim::Bus::Instance().Plug(m_mouse);
+        ASSERT_TRUE(PumpUntil([this] { return m_page->m_devices_present.load(); }));
+        ASSERT_TRUE(RunPageTasks());
+        ASSERT_TRUE(choose(kWiredModel));
+        EXPECT_EQ(Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A" }));
+        m_page->DestroyWindow();
+        m_page.reset();
+        m_hid.ClearCurrentHandle();
+        m_hid.CloseAll();
+        hidsim::Bus::Instance().Unplug(*receiver);
+    }
+
+    class MacroEditTest : public MacroPageTest {
+    protected:
+        void SetUp() override
+        {
+            MacroPageTest::SetUp();
+            OpenPage();
+            m_macro = AddStoredMacro(L"Custom 1",
+                { Event(kKeyDownEvent, 'A', L"\u2193  A", 10), Event(kDelayEvent, 120, L"120 ms", 11),
+                    Event(kKeyUpEvent, 'A', L"\u2191  A", 10), Event(kButtonDownEvent, 2, L"\u2193  RB", 12),
+                    Event(kButtonUpEvent, 2, L"\u2191  RB", 12) });
+            m_page->RefreshMacroPage();
+        }
+        int m_macro = 0;
+    };
+
+    TEST_F(MacroEditTest, ChoosingARecordOpensTheEditorForItsKind)
+    {
+        Choose(2);
+        for (UINT id : { EditorPanel, EditorCaption, EventKindCombo, EventValueCaption, EventValueEdit, MoveUpButton,
+                 MoveDownButton })
+            EXPECT_TRUE(Visible(id)) << id;
+        EXPECT_FALSE(Visible(EventButtonCombo));
+        EXPECT_EQ(Get<DUI::MComboBox>(EventKindCombo).GetItemText(0), Text(394));
+        EXPECT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTitle(), CString(L"A")) << "the name without its arrow";
+
+        Choose(3);
+        EXPECT_TRUE(Visible(EventButtonCombo));
+        EXPECT_FALSE(Visible(EventValueEdit));
+        EXPECT_EQ(Get<DUI::MComboBox>(EventKindCombo).GetItemText(0), Text(393));
+        EXPECT_EQ(Get<DUI::MComboBox>(EventButtonCombo).GetCurData(), 3) << "the right button's item";
+
+        Choose(1);
+        EXPECT_EQ(Get<DUI::MComboBox>(EventKindCombo).GetItemText(0), Text(395));
+        EXPECT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTitle(), CString(L"120"));
+
+        List().SetCurSel(0);
+        Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+        EXPECT_FALSE(Visible(EditorPanel)) << "showing a macro closes the editor";
+    }
+
+    TEST_F(MacroEditTest, EditsChangeBothRecordsOfAPairAndAreStored)
+    {
+        Choose(2);
+        Notify(EventValueEdit, DUI::NotifyEditShown);
+        EXPECT_EQ(m_page->m_capture_mode, DeviceMainDlg::kCaptureEventKey);
+        ASSERT_TRUE(m_page->m_key_translator);
+        m_page->m_capture_vk = kF5;
+        m_page->m_capture_text = L"F5";
+        Notify(EventValueEdit, kEditEnded);
+        EXPECT_FALSE(m_page->m_key_translator);
+
+        Choose(1);
+        SetEdit(EventValueEdit, L"20000");
+        Notify(EventValueEdit, kEditEnded);
+        EXPECT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTitle(), CString(L"10000"));
+
+        Choose(4);
+        auto& buttons = Get<DUI::MComboBox>(EventButtonCombo);
+        buttons.SetCurSel(3);
+        Notify(EventButtonCombo, kDone);
+        const std::vector<std::string> edited { "2 116 " + kDown + "F5", "1 10000 10000 ms", "3 116 " + kUp + "F5",
+            "4 16 " + kDown + "Forward", "5 16 " + kUp + "Forward" };
+        EXPECT_EQ(Shown(), edited);
+        EXPECT_EQ(Stored(m_macro), edited);
+    }
+
+    TEST_F(MacroEditTest, MovesDeletionsAndClearingAreStored)
+    {
+        const std::vector<std::string> start = Shown();
+        Choose(1);
+        Notify(MoveUpButton, kDone);
+        EXPECT_EQ(Records().GetCurSel(), 0);
+        std::vector<std::string> expected { start[1], start[0], start[2], start[3], start[4] };
+        EXPECT_EQ(Stored(m_macro), expected);
+
+        Records().SetCurSel(4);
+        Notify(MoveDownButton, kDone);
+        EXPECT_EQ(Stored(m_macro), expected) << "the last record stays last";
+
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
+        expected = { start[4], start[1], start[0], start[2], start[3] };
+        EXPECT_EQ(Stored(m_macro), expected) << "moved to the top";
+        Records().SetCurSel(0);
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 103);
+        expected = { start[1], start[0], start[2], start[3], start[4] };
+        EXPECT_EQ(Stored(m_macro), expected) << "and to the bottom";
+
+        Records().SetCurSel(1);
+        EXPECT_EQ(Notify(DeleteEventButton, kDone), 1);
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(Stored(m_macro), expected);
+        Records().SetCurSel(-1);
+        EXPECT_EQ(Notify(DeleteEventButton, kDone), 0);
+
+        Notify(ClearButton, kDone);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_TRUE(Stored(m_macro).empty());
+    }
+
+    TEST_F(MacroEditTest, InsertsGoAfterTheSelectionOrAtTheEndWithinTheLimits)
+    {
+        const std::vector<std::string> start = Shown();
+        Records().SetCurSel(-1);
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105);
+        std::vector<std::string> expected = start;
+        for (const std::string& line : { "4 1 " + kDown + "LB", std::string("1 50 50 ms"), "5 1 " + kUp + "LB" })
+            expected.push_back(line);
+        EXPECT_EQ(Stored(m_macro), expected) << "appended without a selection";
+        EXPECT_EQ(Records().GetRecrodTimeStamp(5), Records().GetRecrodTimeStamp(7)) << "one pair";
+
+        Records().SetCurSel(4);
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 106);
+        expected.insert(expected.begin() + 5, { "4 4 " + kDown + "MB", "1 50 50 ms", "5 4 " + kUp + "MB" });
+        EXPECT_EQ(Stored(m_macro), expected) << "records 5, 6 and 7 after record 4";
+
+        Records().SetCurSel(0);
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103);
+        expected.insert(expected.begin(), "1 50 50 ms");
+        EXPECT_EQ(Stored(m_macro), expected) << "a delay goes before the selection";
+
+        // The mouse takes so many entries: a pair more than that is refused.
+        while (Records().GetEventCount() + 2 <= kMaxMacroEntries)
+            Records().AddString(L"x", kKeyDownEvent, 'X', 1);
+        const int count = Records().GetItemCount();
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 107);
+        EXPECT_EQ(Records().GetItemCount(), count);
+        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+
+        while (Records().GetItemCount() < DeviceMainDlg::kInsertLimit)
+            Records().AddString(L"1 ms", kDelayEvent, 1, 1);
+        EXPECT_EQ(Notify(InsertButton, kDone), 0);
+        EXPECT_EQ(m_page->messages.size(), 2u) << "no menu over 200 records";
+        EXPECT_EQ(FindWindowW(L"MWindow", L"Menu Window"), nullptr);
+    }
+
+    TEST_F(MacroEditTest, AFailedSaveLeavesTheStoredEvents)
+    {
+        const std::vector<std::string> stored = Stored(m_macro);
+        ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.value = 999 "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                      nullptr, nullptr),
+            0);
+        Records().AddString(L"999 ms", kDelayEvent, 999, 1);
+        Records().SetCurSel(0);
+        Notify(DeleteEventButton, kDone);
+        EXPECT_EQ(Stored(m_macro), stored);
+    }
+
+    TEST_F(MacroEditTest, DeletingAMacroShowsTheOneBeforeOrNone)
+    {
+        const int second = NewMacro();
+        Notify(RecordButton, kDone);
+        Key('Q', L"Q", false, 1);
+        Notify(RecordButton, kDone);
+        ASSERT_EQ(Stored(second).size(), 1u);
+
+        EXPECT_EQ(Notify(DeleteButton, kDone), 1);
+        EXPECT_TRUE(StoredMacro(second).name.IsEmpty());
+        EXPECT_TRUE(Stored(second).empty()) << "the events went with it";
+        EXPECT_EQ(List().GetItemCount(), 1);
+        EXPECT_EQ(Combo().GetItemCount(), 1);
+        EXPECT_EQ(List().GetCurSel(), 0);
+        EXPECT_EQ(Shown().size(), 5u) << "the macro now chosen shows its own events";
+
+        Notify(RecordButton, kDone);
+        Key('W', L"W", false, 2);
+        Notify(RecordButton, kDone);
+        EXPECT_EQ(Stored(m_macro).size(), 6u) << "a recording keeps the chosen macro's events";
+
+        EXPECT_EQ(Notify(DeleteButton, kDone), 1);
+        EXPECT_EQ(List().GetCurSel(), -1);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(Notify(DeleteButton, kDone), 0);
+    }
+
+    TEST_F(MacroEditTest, ARefillWaitsForTheRecordingAndARecordingStopsWithTheLink)
+    {
+        const int other = AddStoredMacro(L"Other");
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 1);
+        m_page->RefreshMacroPage();
+        EXPECT_EQ(List().GetItemCount(), 1) << "held back while recording";
+        EXPECT_EQ(Shown().size(), 6u) << "the first key has no delay before it";
+
+        m_page->CloseTransientWindows();
+        EXPECT_FALSE(m_page->m_recording);
+        EXPECT_EQ(Stored(m_macro).size(), 6u) << "stopped and saved";
+        EXPECT_EQ(List().GetItemCount(), 2) << "the refill follows the stop";
+        EXPECT_EQ(List().GetItemData(1), other);
+    }
+
+    TEST_F(MacroEditTest, ARenameReachesTheMacroChoiceAndTheCurrentProfilesKeys)
+    {
+        for (int profile : { 1, 2 }) {
+            KeyRow key;
+            key.profile = profile;
+            key.key_code = 3;
+            key.macro_type = kMacroFunction;
+            key.macro_value = m_macro;
+            key.macro_desc = L"Custom 1";
+            m_database.SaveKey(key);
+        }
+        m_page->m_profile = 1;
+        List().SetCurSel(0);
+        List().ModifyItemString(0, L"Burst");
+        EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 1);
+        EXPECT_EQ(StoredMacro(m_macro).name, CString(L"Burst"));
+        EXPECT_EQ(Combo().GetItemText(0), CString(L"Burst"));
+        KeyRow key;
+        ASSERT_TRUE(m_database.GetKey(1, 3, key));
+        EXPECT_EQ(key.macro_desc, CString(L"Burst"));
+        ASSERT_TRUE(m_database.GetKey(2, 3, key));
+        EXPECT_EQ(key.macro_desc, CString(L"Custom 1")) << "other profiles keep theirs";
+
+        List().ModifyItemString(0, L"");
+        EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 0);
+        EXPECT_EQ(List().GetItemText(0), CString(L"Burst")) << "an empty name gives the stored one back";
+    }
+
+    TEST_F(MacroEditTest, ThePageLooksRightWhileRecordingAndAfter)
+    {
+        ShowMacroTab();
+        Choose(0);
+        ShowMacroTab();
+        SavePng("macro_page");
+        const CRect panel = m_page->m_macro_page->GetControl(Panel)->GetRect();
+        EXPECT_EQ(panel, CRect(230, 80, 1260, 738));
+        const CRect list = m_page->m_macro_page->GetControl(MacroListId)->GetRect();
+        const CRect records = m_page->m_macro_page->GetControl(RecordListId)->GetRect();
+        const CRect options = m_page->m_macro_page->GetControl(OptionsPanel)->GetRect();
+        EXPECT_LT(list.right, records.left);
+        EXPECT_LT(records.right, options.left);
+        EXPECT_LE(options.right, panel.right);
+        const DWORD background = Pixel(CPoint(records.left + 5, records.bottom - 5));
+        EXPECT_NE(Pixel(CPoint(records.left + 5, records.top + 5)), background) << "the first record's row is drawn";
+
+        Notify(RecordButton, kDone);
+        Key('B', L"B", false, 1);
+        Key('B', L"B", true, 80);
+        ShowMacroTab();
+        SavePng("macro_page_recording");
+        Notify(RecordButton, kDone);
+        ShowMacroTab();
+        SavePng("macro_page_recorded");
+        EXPECT_EQ(Records().GetItemCount(), 8);
+
+        // Maximised on a larger screen the page grows with the window's height.
+        SetWindowPos(m_page->GetSafeHwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
+        ShowMacroTab();
+        SavePng("macro_page_1080");
+        const float scale = 1080 / 788.0f;
+        EXPECT_EQ(m_page->m_macro_page->GetControl(Panel)->GetRect().Width(), static_cast<int>(1030 * scale));
+        const CRect wideOptions = m_page->m_macro_page->GetControl(OptionsPanel)->GetRect();
+        EXPECT_LE(wideOptions.right, m_page->m_macro_page->GetControl(Panel)->GetRect().right);
+    }
+
+    TEST_F(MacroEditTest, TheMenusOpenWithTheLanguagesTexts)
+    {
+        struct MenuCase {
+            const char* name;
+            std::function<void()> open;
+            std::vector<std::pair<UINT, int>> items;
+        };
+        const MenuCase cases[] = {
+            { "insert",
+                [&] {
+                    Records().SetCurSel(-1);
+                    Notify(InsertButton, kDone);
+                },
+                { { 105, 396 }, { 106, 399 }, { 107, 405 }, { 101, 397 }, { 103, 398 } } },
+            { "a macro",
+                [&] {
+                    List().SetCurSel(0);
+                    Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+                },
+                { { 101, 26 }, { 102, 27 }, { 105, 410 }, { 106, 411 } } },
+            { "no macro",
+                [&] {
+                    List().SetCurSel(-1);
+                    Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+                },
+                { { 101, 26 } } },
+            { "a record",
+                [&] {
+                    Records().SetCurSel(1);
+                    Notify(RecordListId, DUI::CRecordList::NotifyRightReleased);
+                },
+                { { 100, 400 }, { 101, 401 }, { 102, 402 }, { 103, 403 } } },
+        };
+        for (const MenuCase& c : cases) {
+            c.open();
+            HWND window = FindWindowW(L"MWindow", L"Menu Window");
+            ASSERT_NE(window, nullptr) << c.name;
+            auto* menu = reinterpret_cast<DUI::MenuWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            ASSERT_NE(menu, nullptr) << c.name;
+            for (auto [id, textId] : c.items) {
+                ASSERT_NE(menu->GetItem(id), nullptr) << c.name << " " << id;
+                EXPECT_EQ(menu->GetItem(id)->GetTitle(), Text(textId)) << c.name << " " << id;
+            }
+            EXPECT_EQ(menu->GetItem(c.items.size() == 1 ? 102 : 999), nullptr) << c.name;
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; })) << c.name;
+        }
+    }
+
+    // Assigned macros reach the mouse with the key table; their settings and events go when the key is
+    // written again.
+    class AssignedMacroTest : public MacroPageTest {
+    protected:
+        void SetUp() override
+        {
+            MacroPageTest::SetUp();
+            OpenPage();
+            m_page->m_profile = 1;
+        }
+
+        void Assign(int button, int macroId)
+        {
+            KeyRow key;
+            key.profile = 1;
+            key.key_code = button;
+            key.macro_type = kMacroFunction;
+            key.macro_value = macroId;
+            m_database.SaveKey(key);
+        }
+
+        void WriteKeys(bool withMacroOf = false, int button = 0)
+        {
+            if (withMacroOf)
+                m_page->MarkMacroKeyPending(button);
+            m_page->QueueTask(TaskCode::WriteKeys);
+            ASSERT_TRUE(RunPageTasks());
+        }
+
+        hidsim::MouseKeys Keys() { return m_mouse->GetMouse().Keys(); }
+    };
+
+    using Entry = hidsim::MouseKeys::Entry;
+
+    TEST_F(AssignedMacroTest, ARecordedMacroReachesTheMouseWithItsPlaySettings)
+    {
+        const int macro = NewMacro();
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 5000);
+        Key('A', L"A", true, 5120);
+        Key('B', L"B", false, 5420);
+        Key('B', L"B", true, 5500);
+        Notify(RecordButton, kDone);
+        SetEdit(PlayCountEdit, L"3");
+        Notify(PlayCountEdit, kEditEnded);
+        Assign(4, macro);
+        WriteKeys(true, 4);
+        ASSERT_TRUE(Keys().Macro(4));
+        EXPECT_EQ(*Keys().Macro(4),
+            (hidsim::Bytes { 0x30, 120, 0, 0x04, 0xB0, 0x2C, 0x01, 0x04, 0x30, 80, 0, 0x05, 0xB0, 1, 0, 0x05 }));
+        EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x25, 0x03 })) << "button 4 plays its macro three times";
+
+        Get<DUI::CRadioButton>(PlayType1Radio).SetCheck(1);
+        Notify(PlayType1Radio, kDone);
+        Records().SetCurSel(0);
+        Notify(DeleteEventButton, kDone);
+        WriteKeys();
+        EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x15, 0x00 })) << "the play type goes with the key table";
+        EXPECT_EQ(Keys().Macro(4)->size(), 16u) << "an edited macro goes only when assigned again";
+        WriteKeys(true, 4);
+        EXPECT_EQ(Keys().Macro(4)->size(), 12u);
+    }
+
+    TEST_F(AssignedMacroTest, ADeletedMacrosButtonGetsItsDefaultEntryBack)
+    {
+        const Entry defaultEntry = Keys().KeyEntry(3);
+        const int macro = NewMacro();
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 1);
+        Key('A', L"A", true, 2);
+        Notify(RecordButton, kDone);
+        Assign(3, macro);
+        WriteKeys(true, 3);
+        ASSERT_EQ(Keys().KeyEntry(3).at(0), 0x90);
+        Notify(DeleteButton, kDone);
+        WriteKeys();
+        EXPECT_EQ(Keys().KeyEntry(3), defaultEntry);
+    }
+
+}
+}
