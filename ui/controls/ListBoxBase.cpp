@@ -1,6 +1,6 @@
 #include "ui/controls/ListBoxBase.h"
 
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"

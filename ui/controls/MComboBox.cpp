@@ -2,7 +2,7 @@
 
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
-#include "ui/core/CComboBoxWnd.h"
+#include "ui/controls/CComboBoxWnd.h"
 #include "ui/core/MRender.h"
 #include "ui/core/PaintManager.h"
 

@@ -1,10 +1,10 @@
 #include "ui/controls/MRichEdit.h"
 
-#include "ui/controls/CScrollHorizontal.h"
-#include "ui/controls/CScrollVertical.h"
 #include "ui/controls/CTxtWinHost.h"
-#include "ui/controls/MScroll.h"
+#include "ui/core/CScrollHorizontal.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
+#include "ui/core/MScroll.h"
 #include "ui/core/PaintManager.h"
 
 #include <algorithm>

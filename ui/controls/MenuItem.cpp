@@ -1,7 +1,7 @@
 #include "ui/controls/MenuItem.h"
 
 #include "platform/window/WinUser.h"
-#include "ui/core/MenuWnd.h"
+#include "ui/controls/MenuWnd.h"
 
 namespace DUI {
 

@@ -1,5 +1,5 @@
+#include "ui/controls/CComboBoxWnd.h"
 #include "ui/controls/tests/EventScript.h"
-#include "ui/core/CComboBoxWnd.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/MButton2.h"
 #include "ui/device/MButton3.h"

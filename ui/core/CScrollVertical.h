@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/controls/MScroll.h"
+#include "ui/core/MScroll.h"
 #include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
-class VELORA_API CScrollHorizontal : public MScroll {
+class VELORA_API CScrollVertical : public MScroll {
 public:
-    CScrollHorizontal(MObject* parent, UINT id, CRect rect, int visible);
+    CScrollVertical(MObject* parent, UINT id, CRect rect, int visible);
 
     void InitControl(PaintManager* manager) override;
     void DrawControl(HDC& dc, CRect update) override;
@@ -15,6 +15,7 @@ public:
     int SetImage(const wchar_t* fileName, int frameCount) override;
     int MoveRange(int delta) override;
     int SetRange() override;
+    int SetRangeEx() override;
 
 protected:
     Axis AlongAxis() const override;

@@ -1,4 +1,4 @@
-#include "ui/controls/CScrollHorizontal.h"
+#include "ui/core/CScrollHorizontal.h"
 
 #include "ui/core/PaintManager.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/MScroll.h"
+#include "ui/core/MScroll.h"
 
 #include "ui/core/ControlCodes.h"
 #include "ui/core/ImgResInfo.h"

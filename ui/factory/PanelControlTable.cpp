@@ -1,5 +1,5 @@
-#include "ui/core/PanelControlFactory.h"
-#include "ui/core/ControlConstructors.h"
+#include "ui/factory/PanelControlTable.h"
+#include "ui/factory/ControlConstructors.h"
 
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
@@ -57,12 +57,9 @@
 #include "ui/device/PaletteBar.h"
 #include "ui/device/ReporteCtrl.h"
 
-#include <cwchar>
-
 namespace DUI {
 
 namespace {
-    // The controls a panel can hold join this list as they are built.
     const ControlClass kPanelControlClasses[] = {
         { L"CArea", &ConstructVisibleAlwaysEnabled<CArea> },
         { L"MText",
@@ -134,18 +131,6 @@ namespace {
     };
 }
 
-std::span<const ControlClass> PanelControlClasses() { return kPanelControlClasses; }
-
-MControl* ConstructPanelControl(
-    const wchar_t* className, MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
-{
-    if (!className || !*className)
-        return nullptr;
-    for (const ControlClass& entry : PanelControlClasses()) {
-        if (std::wcscmp(entry.name, className) == 0)
-            return entry.construct(parent, id, rect, title, a, b);
-    }
-    return nullptr;
-}
+std::span<const ControlClass> PanelControlTable() { return kPanelControlClasses; }
 
 }

@@ -1,4 +1,4 @@
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollVertical.h"
 
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
