@@ -1,6 +1,7 @@
 #pragma once
 
-// Constructor adapters for the factories' class tables, for the argument shapes that recur.
+// Constructor adapters for the factories' class tables, one per argument shape: a and b are the
+// factory's two int arguments, title its title argument.
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
@@ -11,37 +12,43 @@ class MObject;
 
 // (parent, id, rectangle, title, a, b)
 template <class Control>
-MControl* ConstructWithTitle(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
+MControl* ConstructTitleVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int b)
 {
     return new Control(parent, id, rect, title, a, b);
 }
 
+// (parent, id, rectangle, title, a, 1)
+template <class Control>
+MControl* ConstructTitleVisibleAlwaysEnabled(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int)
+{
+    return new Control(parent, id, rect, title, a, 1);
+}
+
+// (parent, id, rectangle, title, a)
+template <class Control>
+MControl* ConstructTitleVisible(MObject* parent, UINT id, CRect rect, const wchar_t* title, int a, int)
+{
+    return new Control(parent, id, rect, title, a);
+}
+
 // (parent, id, rectangle, a, b)
 template <class Control>
-MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int enabled)
+MControl* ConstructVisibleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int b)
 {
-    return new Control(parent, id, rect, visible, enabled);
-}
-
-// (parent, id, rectangle, title, a, 1): controls that always start enabled.
-template <class Control>
-MControl* ConstructWithTitleEnabled(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int)
-{
-    return new Control(parent, id, rect, title, visible, 1);
-}
-
-// (parent, id, rectangle, a): controls without an enabled flag.
-template <class Control>
-MControl* ConstructVisible(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
-{
-    return new Control(parent, id, rect, visible);
+    return new Control(parent, id, rect, a, b);
 }
 
 // (parent, id, rectangle, a, 1)
 template <class Control>
-MControl* ConstructVisibleAlwaysEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int visible, int)
+MControl* ConstructVisibleAlwaysEnabled(MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int)
 {
-    return new Control(parent, id, rect, visible, 1);
+    return new Control(parent, id, rect, a, 1);
+}
+
+// (parent, id, rectangle, a)
+template <class Control> MControl* ConstructVisible(MObject* parent, UINT id, CRect rect, const wchar_t*, int a, int)
+{
+    return new Control(parent, id, rect, a);
 }
 
 }
