@@ -498,4 +498,6 @@ void ListBoxBase::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, m_firstRowOffset, SRCCOPY);
 }
 
+void ListBoxBase::EnableShowEdit(int enable) { m_editEnabled = enable; }
+
 }

@@ -569,4 +569,6 @@ void MRichEdit::DrawControl(HDC& dc, CRect update)
     DrawText(dc, update);
 }
 
+wchar_t MRichEdit::GetPassWordChar() const { return m_passwordChar; }
+
 }

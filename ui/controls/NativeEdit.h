@@ -4,13 +4,14 @@
 #include "platform/window/WinUser.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MControl.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // The native edit a skinned field shows over its text while the user types in it. The field's
 // title keeps the text while no edit shows. A window that is destroyed deletes itself and clears
 // the field's pointer through Set(nullptr).
-template <class Window> class NativeEdit {
+template <class Window> class VELORA_API NativeEdit {
 public:
     explicit NativeEdit(MControl& field)
         : m_field(field)

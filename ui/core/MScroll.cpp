@@ -356,4 +356,8 @@ void MScroll::DrawRange(HDC& dc, CRect rect, int sourceOffset)
     slice(end - CapSize, CapSize, frameLength - CapSize, CapSize);
 }
 
+int MScroll::GetScrollMaxRange() const { return m_range; }
+
+int MScroll::GetScrollCurrentPos() const { return m_position; }
+
 }

@@ -586,4 +586,6 @@ int CDeviceList::OnControlScroll(int, UINT direction, CPoint)
     return 1;
 }
 
+int CDeviceList::GetSelectItem() const { return m_selection; }
+
 }
