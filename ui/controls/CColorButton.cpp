@@ -14,22 +14,11 @@ namespace {
 }
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+    : FaceStateControl(parent, id, rect, visible, enabled)
 {
-    if (!enabled)
-        m_state = StateDisabled;
 }
 
 const wchar_t* CColorButton::GetClassNameW() { return L"ColorButton"; }
-
-int CColorButton::ChangeState(int state)
-{
-    if (state == m_state)
-        return 0;
-    m_state = state;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
 
 int CColorButton::SetCheck(int check)
 {
@@ -64,23 +53,6 @@ void CColorButton::SetColor(COLORREF color)
         return;
     m_color = color;
     UpdateControl(RepaintContent, 0);
-}
-
-void CColorButton::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state = enabled ? StateNormal : StateDisabled;
-    UpdateControl(RepaintState, 0);
-}
-
-int CColorButton::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || m_state == StatePressed)
-        return 0;
-    // Hovering repaints at once, so that the outline follows the pointer.
-    return ChangeState(PtInRect(point) ? StateHover : StateNormal);
 }
 
 int CColorButton::OnControlLButtonDown(UINT, CPoint point)
