@@ -1,23 +1,15 @@
 #pragma once
 
-#include "ui/core/MScroll.h"
+#include "ui/core/OrientedScroll.h"
 #include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
-class VELORA_API CScrollHorizontal : public MScroll {
+class VELORA_API CScrollHorizontal : public OrientedScroll {
 public:
     CScrollHorizontal(MObject* parent, UINT id, CRect rect, int visible);
 
-    void InitControl(PaintManager* manager) override;
     void DrawControl(HDC& dc, CRect update) override;
-    int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
-    int SetImage(const wchar_t* fileName, int frameCount) override;
-    int MoveRange(int delta) override;
-    int SetRange() override;
-
-protected:
-    Axis AlongAxis() const override;
 };
 
 }
