@@ -1,6 +1,7 @@
 #include "ui/controls/CPhotoFrame.h"
 
 #include "ui/controls/OwnedImageStrip.h"
+#include "ui/controls/StateStrip.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 
@@ -16,17 +17,11 @@ namespace {
 }
 
 CPhotoFrame::CPhotoFrame(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+    : OwnedPicture(parent, id, rect, visible, enabled)
 {
-    m_frameCount = 1;
 }
 
-CPhotoFrame::~CPhotoFrame()
-{
-    delete m_frameImage;
-    delete m_image;
-    m_image = nullptr;
-}
+CPhotoFrame::~CPhotoFrame() { delete m_frameImage; }
 
 int CPhotoFrame::SetPhotoFrame(const wchar_t* fileName, int frameCount)
 {
@@ -38,33 +33,6 @@ int CPhotoFrame::SetPhotoFrame(UINT resourceId, CString resourceType, int frameC
 {
     return OwnedImageStrip::Replace(m_frameImage, m_frameImageWidth, m_frameImageHeight, m_frameImageCount,
         OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
-}
-
-int CPhotoFrame::SetImage(const wchar_t* fileName, int frameCount)
-{
-    return OwnedImageStrip::Replace(
-        m_image, m_frameWidth, m_frameHeight, m_frameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
-}
-
-int CPhotoFrame::SetImage(UINT resourceId, CString resourceType, int frameCount)
-{
-    return OwnedImageStrip::Replace(m_image, m_frameWidth, m_frameHeight, m_frameCount,
-        OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
-}
-
-int CPhotoFrame::SetShowMode(enumShowMode mode, int corner)
-{
-    if (!m_showMode.Set(mode, corner))
-        return 0;
-    UpdateControl(RepaintContent, 0);
-    return 1;
-}
-
-int CPhotoFrame::SetShowModeMID(int left, int top, int right, int bottom)
-{
-    m_showMode.SetMargins(left, top, right, bottom);
-    UpdateControl(RepaintContent, 0);
-    return 1;
 }
 
 int CPhotoFrame::ChangeState(int state)
@@ -121,23 +89,18 @@ void CPhotoFrame::DrawControl(HDC& dc, CRect)
 void CPhotoFrame::RenderQuarters(HDC& dc, int width, int height)
 {
     UpdateMemDC(dc, Quarters * width, height);
-    for (int quarter = 0; quarter < Quarters; ++quarter) {
-        // Every quarter holds the frame image, so that no state shows an undrawn cache.
-        ::BitBlt(m_memDC, quarter * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        Gdiplus::Graphics graphics(m_memDC);
-        graphics.SetClip(Gdiplus::Rect(quarter * width, 0, width, height));
-        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(quarter * width), 0);
-        if (m_showMode.GetMode() != PictureShowMode::SourcePart) {
-            m_showMode.Draw(graphics, { m_frameImage, m_frameImageWidth, m_frameImageHeight }, CSize(width, height),
-                m_alignment, m_vAlignment, nullptr);
+    // Every quarter holds the frame image, so that no state shows an undrawn cache.
+    StateStrip::Render(m_memDC, dc, m_rect, Quarters, [&](Gdiplus::Graphics& graphics, int quarter, const CRect& cell) {
+        DrawShownPicture(graphics, { m_frameImage, m_frameImageWidth, m_frameImageHeight }, cell);
+        if (m_image && quarter <= StatePressed) {
+            // Each state shows its own frame of the strip, the last one for states beyond the strip.
+            int frame = std::min(quarter, m_frameCount - 1);
+            MRender::DrawImageFrame(graphics, m_image, CRect(0, 0, width, height), m_frameWidth * frame, 0,
+                m_frameWidth, m_frameHeight, OverlayCorner);
         }
-        if (!m_image || quarter > StatePressed)
-            continue;
-        // Each state shows its own frame of the strip, the last one for states beyond the strip.
-        int frame = std::min(quarter, m_frameCount - 1);
-        MRender::DrawImageFrame(graphics, m_image, CRect(0, 0, width, height), m_frameWidth * frame, 0, m_frameWidth,
-            m_frameHeight, OverlayCorner);
-    }
+        graphics.ResetTransform();
+        graphics.ResetClip();
+    });
 }
 
 }

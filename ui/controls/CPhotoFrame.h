@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ui/controls/PictureShowMode.h"
-#include "ui/core/MControlFont.h"
+#include "ui/controls/OwnedPicture.h"
 
 namespace DUI {
 
 // A frame image with an image strip over it, in three looks (normal, hover, pressed), reporting
 // presses and clicks. The control owns both images.
-class VELORA_API CPhotoFrame : public MControlFont {
+class VELORA_API CPhotoFrame : public OwnedPicture {
 public:
     enum State { StateNormal = 0, StateHover = 1, StatePressed = 2 };
 
@@ -16,10 +15,6 @@ public:
 
     int SetPhotoFrame(const wchar_t* fileName, int frameCount);
     int SetPhotoFrame(UINT resourceId, CString resourceType, int frameCount);
-    int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
-    int SetImage(const wchar_t* fileName, int frameCount) override;
-    int SetShowMode(enumShowMode mode, int corner);
-    int SetShowModeMID(int left, int top, int right, int bottom);
     int GetState() const { return m_state; }
 
     void DrawControl(HDC& dc, CRect update) override;
@@ -36,7 +31,6 @@ private:
     int m_frameImageHeight = 0;
     int m_frameImageCount = 1;
     int m_state = StateNormal;
-    PictureShowMode m_showMode;
 };
 
 }
