@@ -1,82 +1,90 @@
 #include "ui/tests/ElfImage.h"
 
-#include <elf.h>
+#include <fcntl.h>
+#include <gelf.h>
+#include <libelf.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
+#include <memory>
 
 namespace surfacetest {
 
 namespace {
 
-    template <class Record> std::optional<Record> RecordAt(const std::vector<char>& bytes, std::size_t offset)
-    {
-        if (offset > bytes.size() || bytes.size() - offset < sizeof(Record))
-            return std::nullopt;
-        Record record;
-        std::memcpy(&record, bytes.data() + offset, sizeof(Record));
-        return record;
-    }
+    class OpenFile {
+    public:
+        explicit OpenFile(const std::filesystem::path& file)
+            : m_descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
+        {
+        }
+        ~OpenFile()
+        {
+            if (m_descriptor >= 0)
+                ::close(m_descriptor);
+        }
+        OpenFile(const OpenFile&) = delete;
+        OpenFile& operator=(const OpenFile&) = delete;
 
-    std::string StringAt(const std::vector<char>& bytes, const Elf64_Shdr& table, std::size_t index)
+        int Descriptor() const { return m_descriptor; }
+
+    private:
+        int m_descriptor;
+    };
+
+    struct ElfDeleter {
+        void operator()(Elf* elf) const { elf_end(elf); }
+    };
+
+    DynamicSymbol SymbolOf(const GElf_Sym& symbol, const char* name)
     {
-        std::size_t offset = table.sh_offset + index;
-        if (index >= table.sh_size || offset >= bytes.size())
-            return {};
-        const char* start = bytes.data() + offset;
-        return std::string(start, strnlen(start, bytes.size() - offset));
+        unsigned char binding = GELF_ST_BIND(symbol.st_info);
+        unsigned char visibility = GELF_ST_VISIBILITY(symbol.st_other);
+        unsigned char type = GELF_ST_TYPE(symbol.st_info);
+        bool defined = symbol.st_shndx != SHN_UNDEF;
+        return { name ? name : "", defined,
+            defined && binding != STB_LOCAL && (visibility == STV_DEFAULT || visibility == STV_PROTECTED),
+            binding == STB_WEAK || binding == STB_GNU_UNIQUE, type == STT_OBJECT || type == STT_TLS };
     }
 
 }
 
 std::optional<ElfImage> ElfImage::Read(const std::filesystem::path& file)
 {
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error)
+    if (elf_version(EV_CURRENT) == EV_NONE)
         return std::nullopt;
-    std::vector<char> bytes(size);
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+    OpenFile opened(file);
+    if (opened.Descriptor() < 0)
         return std::nullopt;
-    std::optional<Elf64_Ehdr> header = RecordAt<Elf64_Ehdr>(bytes, 0);
-    if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64
-        || header->e_ident[EI_DATA] != ELFDATA2LSB)
+    std::unique_ptr<Elf, ElfDeleter> elf(elf_begin(opened.Descriptor(), ELF_C_READ_MMAP, nullptr));
+    if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
         return std::nullopt;
-    std::vector<Elf64_Shdr> sections;
-    for (unsigned i = 0; i < header->e_shnum; ++i) {
-        std::optional<Elf64_Shdr> section = RecordAt<Elf64_Shdr>(bytes, header->e_shoff + i * header->e_shentsize);
-        if (!section)
-            return std::nullopt;
-        sections.push_back(*section);
-    }
     ElfImage image;
-    for (const Elf64_Shdr& section : sections) {
-        if (section.sh_link >= sections.size())
+    for (Elf_Scn* section = elf_nextscn(elf.get(), nullptr); section; section = elf_nextscn(elf.get(), section)) {
+        GElf_Shdr header;
+        if (!gelf_getshdr(section, &header) || (header.sh_type != SHT_DYNSYM && header.sh_type != SHT_DYNAMIC))
             continue;
-        const Elf64_Shdr& strings = sections[section.sh_link];
-        if (section.sh_type == SHT_DYNSYM) {
+        Elf_Data* data = elf_getdata(section, nullptr);
+        if (!data || header.sh_entsize == 0)
+            return std::nullopt;
+        std::size_t count = header.sh_size / header.sh_entsize;
+        if (header.sh_type == SHT_DYNSYM) {
             // Entry 0 is the reserved null symbol.
-            for (std::size_t at = sizeof(Elf64_Sym); at < section.sh_size; at += sizeof(Elf64_Sym)) {
-                std::optional<Elf64_Sym> symbol = RecordAt<Elf64_Sym>(bytes, section.sh_offset + at);
-                if (!symbol)
+            for (std::size_t index = 1; index < count; ++index) {
+                GElf_Sym symbol;
+                if (!gelf_getsym(data, static_cast<int>(index), &symbol))
                     return std::nullopt;
-                unsigned char binding = ELF64_ST_BIND(symbol->st_info);
-                unsigned char visibility = ELF64_ST_VISIBILITY(symbol->st_other);
-                bool defined = symbol->st_shndx != SHN_UNDEF;
-                image.m_symbols.push_back({ StringAt(bytes, strings, symbol->st_name), defined,
-                    defined && binding != STB_LOCAL && (visibility == STV_DEFAULT || visibility == STV_PROTECTED),
-                    binding == STB_WEAK || binding == STB_GNU_UNIQUE,
-                    ELF64_ST_TYPE(symbol->st_info) == STT_OBJECT || ELF64_ST_TYPE(symbol->st_info) == STT_TLS });
+                image.m_symbols.push_back(SymbolOf(symbol, elf_strptr(elf.get(), header.sh_link, symbol.st_name)));
             }
-        } else if (section.sh_type == SHT_DYNAMIC) {
-            for (std::size_t at = 0; at < section.sh_size; at += sizeof(Elf64_Dyn)) {
-                std::optional<Elf64_Dyn> entry = RecordAt<Elf64_Dyn>(bytes, section.sh_offset + at);
-                if (!entry || entry->d_tag == DT_NULL)
-                    break;
-                if (entry->d_tag == DT_NEEDED)
-                    image.m_needed.push_back(StringAt(bytes, strings, entry->d_un.d_val));
+            continue;
+        }
+        for (std::size_t index = 0; index < count; ++index) {
+            GElf_Dyn entry;
+            if (!gelf_getdyn(data, static_cast<int>(index), &entry) || entry.d_tag == DT_NULL)
+                break;
+            if (entry.d_tag == DT_NEEDED) {
+                if (const char* needed = elf_strptr(elf.get(), header.sh_link, entry.d_un.d_val))
+                    image.m_needed.emplace_back(needed);
             }
         }
     }

@@ -20,7 +20,7 @@ struct DynamicSymbol {
 
 class ElfImage {
 public:
-    // Nothing for a file that is not a 64-bit little-endian ELF binary.
+    // Nothing for a file that is not an ELF binary.
     static std::optional<ElfImage> Read(const std::filesystem::path& file);
 
     const std::vector<DynamicSymbol>& Symbols() const { return m_symbols; }
