@@ -5,12 +5,6 @@
 
 namespace DUI {
 
-namespace {
-
-    constexpr DWORD EditStyle = WS_CHILD | ES_AUTOHSCROLL | ES_CENTER;
-
-}
-
 LPCWSTR ValueEditWnd::GetWindowClassName() const { return L"ValueEditWnd"; }
 
 MControl* ValueEditWnd::EditedControl() const { return m_owner; }
@@ -20,12 +14,9 @@ bool ValueEditWnd::Setup(ColorButtonEx* owner)
     m_owner = owner;
     PaintManager* manager = owner->GetManager();
     HWND parent = manager ? manager->GetPaintWnd() : nullptr;
-    if (!CreateEdit(parent, EditStyle, owner->CalcTextRect(0), owner->GetDefaultFont(), MaxDigits))
+    if (!OpenNumberEdit(parent, owner->CalcTextRect(0), owner->GetDefaultFont(), MaxDigits, owner->GetTitleEx(),
+            owner->IsEnabled() == 1))
         return false;
-    FillEdit(owner->GetTitleEx());
-    EnableWindow(owner->IsEnabled() == 1);
-    ModifyStyle(0, ES_NUMBER);
-    OpenEdit();
     m_active = 1;
     return true;
 }

@@ -11,6 +11,7 @@ namespace {
     constexpr UINT ReflectBase = 0x2000;
     constexpr UINT PrintMessage = 0x0317;
     constexpr UINT_PTR CaretTimerId = 6553;
+    constexpr DWORD NumberEditStyle = WS_CHILD | ES_AUTOHSCROLL | ES_CENTER;
 
 }
 
@@ -43,6 +44,17 @@ void NativeEditWindow::OpenEdit()
     MWindow::ShowWindow(SW_SHOWNOACTIVATE);
     SetFocus();
     SendMessageW(EM_SETSEL, 0, -1);
+}
+
+bool NativeEditWindow::OpenNumberEdit(HWND parent, CRect rect, HFONT font, int limit, const CString& text, bool enabled)
+{
+    if (!CreateEdit(parent, NumberEditStyle, rect, font, limit))
+        return false;
+    FillEdit(text);
+    EnableWindow(enabled);
+    ModifyStyle(0, ES_NUMBER);
+    OpenEdit();
+    return true;
 }
 
 void NativeEditWindow::RepaintOwner()

@@ -24,6 +24,8 @@ public:
     void FillEdit(const CString& text);
     // Shows a new window focused, its whole text selected.
     void OpenEdit();
+    // Creates, fills and opens a centred edit of digits over `rect`; false when it could not be made.
+    bool OpenNumberEdit(HWND parent, CRect rect, HFONT font, int limit, const CString& text, bool enabled);
 
 protected:
     NativeEditWindow() = default;

@@ -8,7 +8,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr DWORD EditStyle = WS_CHILD | ES_AUTOHSCROLL | ES_CENTER;
     constexpr int MaxCharacters = 5;
     constexpr COLORREF TextColor = 0x141CFF;
     constexpr COLORREF BackgroundColor = 0x141C23;
@@ -24,12 +23,9 @@ bool ValueEditWnd2::Setup(DPIControl* owner, CRect rect)
     m_owner = owner;
     PaintManager* manager = owner->GetManager();
     HWND parent = manager ? manager->GetPaintWnd() : nullptr;
-    if (!CreateEdit(parent, EditStyle, rect, owner->GetDefaultFont(), MaxCharacters))
+    if (!OpenNumberEdit(
+            parent, rect, owner->GetDefaultFont(), MaxCharacters, owner->GetTitleEx(), owner->IsEnabled() == 1))
         return false;
-    FillEdit(owner->GetTitleEx());
-    EnableWindow(owner->IsEnabled() == 1);
-    ModifyStyle(0, ES_NUMBER);
-    OpenEdit();
     m_shown = 1;
     return true;
 }
