@@ -14,7 +14,7 @@ namespace {
 }
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : FaceStateControl(parent, id, rect, visible, enabled)
+    : FaceStateControl(parent, id, rect, L"", visible, enabled)
 {
 }
 
@@ -72,18 +72,7 @@ int CColorButton::OnControlLButtonDown(UINT, CPoint point)
     return 1;
 }
 
-int CColorButton::OnControlLButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    bool inside = PtInRect(point);
-    bool click = inside && m_state == StatePressed;
-    if (!ChangeState(inside ? StateHover : StateNormal))
-        return 0;
-    if (click && m_parent)
-        m_parent->OnBaseMessage(m_id, NotifyClick, 0, 0);
-    return 1;
-}
+int CColorButton::OnControlLButtonUp(UINT, CPoint point) { return ReleaseFace(point, NotifyClick); }
 
 int CColorButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
 {

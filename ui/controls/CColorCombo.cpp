@@ -14,7 +14,7 @@ namespace {
 }
 
 CColorCombo::CColorCombo(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : FaceStateControl(parent, id, rect, visible, enabled)
+    : FaceStateControl(parent, id, rect, L"", visible, enabled)
 {
 }
 

@@ -35,30 +35,21 @@ int CPhotoFrame::SetPhotoFrame(UINT resourceId, CString resourceType, int frameC
         OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
 }
 
-int CPhotoFrame::ChangeState(int state)
-{
-    if (state == m_state)
-        return 0;
-    m_state = state;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
 int CPhotoFrame::OnControlMouseMove(UINT, CPoint point)
 {
-    if (!m_enabled || m_state == StatePressed)
+    if (!m_enabled || !m_face.Move(PtInRect(point)))
         return 0;
-    return ChangeState(PtInRect(point) ? StateHover : StateNormal);
+    UpdateControl(RepaintState, 0);
+    return 1;
 }
 
 int CPhotoFrame::OnControlLButtonDown(UINT, CPoint point)
 {
     if (!m_enabled || !PtInRect(point))
         return 0;
-    int previous = m_state;
-    m_state = StatePressed;
+    bool changed = m_face.Press();
     m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
-    if (previous == StatePressed)
+    if (!changed)
         return 0;
     UpdateControl(RepaintState, 0);
     return 1;
@@ -68,11 +59,11 @@ int CPhotoFrame::OnControlLButtonUp(UINT, CPoint point)
 {
     if (!m_enabled)
         return 0;
-    bool inside = PtInRect(point);
-    bool click = inside && m_state == StatePressed;
-    if (!ChangeState(inside ? StateHover : StateNormal))
+    PushButtonState::Release release = m_face.Up(PtInRect(point));
+    if (!release.changed)
         return 0;
-    if (click)
+    UpdateControl(RepaintState, 0);
+    if (release.click)
         m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
     return 1;
 }
@@ -83,7 +74,7 @@ void CPhotoFrame::DrawControl(HDC& dc, CRect)
     int height = m_rect.Height();
     if (!m_update)
         RenderQuarters(dc, width, height);
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state * width, 0, SRCCOPY);
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_face.Get() * width, 0, SRCCOPY);
 }
 
 void CPhotoFrame::RenderQuarters(HDC& dc, int width, int height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/OwnedPicture.h"
+#include "ui/controls/PushButtonState.h"
 
 namespace DUI {
 
@@ -15,7 +16,7 @@ public:
 
     int SetPhotoFrame(const wchar_t* fileName, int frameCount);
     int SetPhotoFrame(UINT resourceId, CString resourceType, int frameCount);
-    int GetState() const { return m_state; }
+    int GetState() const { return m_face.Get(); }
 
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
@@ -23,14 +24,14 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
 private:
-    int ChangeState(int state);
     void RenderQuarters(HDC& dc, int width, int height);
 
     Gdiplus::Image* m_frameImage = nullptr;
     int m_frameImageWidth = 0;
     int m_frameImageHeight = 0;
     int m_frameImageCount = 1;
-    int m_state = StateNormal;
+    // Starts in the normal look even when disabled: the frame has no disabled look.
+    PushButtonState m_face { 1 };
 };
 
 }

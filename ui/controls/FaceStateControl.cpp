@@ -4,8 +4,8 @@
 
 namespace DUI {
 
-FaceStateControl::FaceStateControl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+FaceStateControl::FaceStateControl(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+    : MControlFont(parent, id, rect, title, visible, enabled, 1)
     , m_state(enabled ? StateNormal : StateDisabled)
 {
 }
@@ -26,6 +26,19 @@ void FaceStateControl::EnableFace(int enabled, int flag)
     m_enabled = enabled;
     m_state = enabled ? StateNormal : StateDisabled;
     UpdateControl(flag, 0);
+}
+
+int FaceStateControl::ReleaseFace(CPoint point, UINT clickCode)
+{
+    if (!m_enabled)
+        return 0;
+    bool inside = PtInRect(point);
+    bool click = inside && m_state == StatePressed;
+    if (!ChangeState(inside ? StateHover : StateNormal))
+        return 0;
+    if (click && m_parent)
+        m_parent->OnBaseMessage(m_id, clickCode, 0, 0);
+    return 1;
 }
 
 void FaceStateControl::SetControlEnabled(int enabled) { EnableFace(enabled, RepaintState); }

@@ -38,7 +38,7 @@ namespace {
 }
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : FaceStateControl(parent, id, rect, visible, enabled)
+    : FaceStateControl(parent, id, rect, L"", visible, enabled)
 {
     InitializeCriticalSection(&m_itemLock);
     m_alignment = 1;
