@@ -8,7 +8,6 @@ namespace DUI {
 namespace {
     constexpr UINT EditKilledFocusCode = 29;
     constexpr UINT TextChangedCode = 26;
-    constexpr COLORREF SystemColors = 0xFFFFFFFF;
 }
 
 LPCWSTR CEditWnd::GetWindowClassName() const { return L"EditWindow"; }
@@ -19,11 +18,10 @@ void CEditWnd::TakeText()
 {
     if (!m_ready || !m_owner)
         return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == m_owner->GetTitleEx())
+    std::optional<CString> text = ChangedText(m_owner->GetTitleEx());
+    if (!text)
         return;
-    m_owner->SetEditText(text.GetString());
+    m_owner->SetEditText(text->GetString());
     if (MObject* parent = m_owner->GetParantObject()) {
         parent->OnBaseMessage(m_owner->GetControlID(), TextChangedCode, 0, 0);
         if (m_owner->IsVisible())
@@ -33,11 +31,7 @@ void CEditWnd::TakeText()
 
 bool CEditWnd::EditColors(COLORREF& background, COLORREF& text) const
 {
-    if (!m_owner || m_owner->GetEditBKColor() == SystemColors)
-        return false;
-    background = m_owner->GetEditBKColor();
-    text = m_owner->GetEditTextColor();
-    return true;
+    return m_owner && ControlColors(m_owner->GetEditBKColor(), m_owner->GetEditTextColor(), background, text);
 }
 
 LRESULT CEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,7 +8,6 @@ namespace DUI {
 namespace {
     constexpr UINT TextChangedCode = 26;
     constexpr UINT EditClosedCode = 29;
-    constexpr COLORREF SystemColors = 0xFFFFFFFF;
 }
 
 CNumberEditWnd::CNumberEditWnd(NumberEditBase* owner)
@@ -24,22 +23,17 @@ void CNumberEditWnd::TakeText()
 {
     if (!m_shown || !m_owner)
         return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == m_owner->GetTitleEx())
+    std::optional<CString> text = ChangedText(m_owner->GetTitleEx());
+    if (!text)
         return;
-    m_owner->SetEditText(text.GetString());
+    m_owner->SetEditText(text->GetString());
     m_owner->Notify(TextChangedCode);
     m_owner->Repaint(RepaintContent);
 }
 
 bool CNumberEditWnd::EditColors(COLORREF& background, COLORREF& text) const
 {
-    if (!m_owner || m_owner->GetEditBKColor() == SystemColors)
-        return false;
-    background = m_owner->GetEditBKColor();
-    text = m_owner->GetEditTextColor();
-    return true;
+    return m_owner && ControlColors(m_owner->GetEditBKColor(), m_owner->GetEditTextColor(), background, text);
 }
 
 LRESULT CNumberEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)

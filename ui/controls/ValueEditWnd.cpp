@@ -25,22 +25,17 @@ void ValueEditWnd::TakeText()
 {
     if (!m_active || !m_owner)
         return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == m_owner->GetTitleEx())
+    std::optional<CString> text = ChangedText(m_owner->GetTitleEx());
+    if (!text)
         return;
-    m_owner->SetEditText(text.GetString());
+    m_owner->SetEditText(text->GetString());
     NotifyOwner(ColorButtonEx::NotifyTextChanged);
     RepaintOwner();
 }
 
 bool ValueEditWnd::EditColors(COLORREF& background, COLORREF& text) const
 {
-    if (!m_owner || m_owner->GetEditBKColor() == ColorButtonEx::SystemColors)
-        return false;
-    background = m_owner->GetEditBKColor();
-    text = m_owner->GetEditTextColor();
-    return true;
+    return m_owner && ControlColors(m_owner->GetEditBKColor(), m_owner->GetEditTextColor(), background, text);
 }
 
 LRESULT ValueEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -10,7 +10,6 @@ namespace DUI {
 
 namespace {
     constexpr UINT TitleChangedCode = 26;
-    constexpr COLORREF SystemColors = 0xFFFFFFFF;
     constexpr COLORREF TextColorMask = 0xFFFFFF;
 }
 
@@ -117,11 +116,7 @@ void CEditWindow::TakeText() { CommitText(); }
 
 bool CEditWindow::EditColors(COLORREF& background, COLORREF& text) const
 {
-    if (m_backgroundColor == SystemColors)
-        return false;
-    background = m_backgroundColor;
-    text = m_textColor & TextColorMask;
-    return true;
+    return ControlColors(m_backgroundColor, m_textColor & TextColorMask, background, text);
 }
 
 void CEditWindow::ReleaseOwner()

@@ -57,6 +57,25 @@ bool NativeEditWindow::OpenNumberEdit(HWND parent, CRect rect, HFONT font, int l
     return true;
 }
 
+bool NativeEditWindow::ControlColors(
+    COLORREF controlBackground, COLORREF controlText, COLORREF& background, COLORREF& text)
+{
+    if (controlBackground == SystemColors)
+        return false;
+    background = controlBackground;
+    text = controlText;
+    return true;
+}
+
+std::optional<CString> NativeEditWindow::ChangedText(const CString& shown)
+{
+    CString text;
+    GetWindowTextW(text);
+    if (text == shown)
+        return std::nullopt;
+    return text;
+}
+
 void NativeEditWindow::RepaintOwner()
 {
     MControl* owner = EditedControl();

@@ -3,6 +3,8 @@
 #include "platform/gdi/Gdi.h"
 #include "ui/core/MWindow.h"
 
+#include <optional>
+
 namespace DUI {
 
 class MControl;
@@ -12,6 +14,9 @@ class MControl;
 // after repainting the control and letting it forget the window.
 class VELORA_API NativeEditWindow : public MWindow {
 public:
+    // An edit background of this value keeps the system's colours.
+    static constexpr COLORREF SystemColors = 0xFFFFFFFF;
+
     ~NativeEditWindow() override;
 
     LPCWSTR GetSuperClassName() const override;
@@ -39,6 +44,10 @@ protected:
     // The window is being destroyed: the control lets go of it.
     virtual void ReleaseOwner() = 0;
 
+    // The colours a control asks for, unless its background asks for the system's.
+    static bool ControlColors(COLORREF controlBackground, COLORREF controlText, COLORREF& background, COLORREF& text);
+    // The edit's text when it differs from what the control shows.
+    std::optional<CString> ChangedText(const CString& shown);
     void RepaintOwner();
     // Reports `code` for the control to the control's owner.
     void NotifyOwner(UINT code);

@@ -34,11 +34,10 @@ void ValueEditWnd2::TakeText()
 {
     if (!m_shown || !m_owner)
         return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == m_owner->GetTitleEx())
+    std::optional<CString> text = ChangedText(m_owner->GetTitleEx());
+    if (!text)
         return;
-    m_owner->SetEditText(text.GetString());
+    m_owner->SetEditText(text->GetString());
     NotifyOwner(NotifyEditTextChanged);
     RepaintOwner();
 }
