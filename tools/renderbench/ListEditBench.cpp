@@ -7,7 +7,7 @@
 #include "ui/controls/DListBox.h"
 #include "ui/controls/MEdit.h"
 #include "ui/controls/MListBox.h"
-#include "ui/controls/MScroll.h"
+#include "ui/core/MScroll.h"
 #include "ui/core/MWindow.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"

@@ -4,6 +4,7 @@
 #include "platform/base/CriticalSection.h"
 #include "ui/core/MControl.h"
 
+#include "ui/core/VeloraApi.h"
 #include <functional>
 
 namespace DUI {
@@ -11,7 +12,7 @@ namespace DUI {
 // The members of a button's group are found afresh at each reset: the controls beside it (the
 // dialog's top-level controls when its parent is a dialog, else its parent's children) of its class
 // name and with its group name.
-class ButtonGroup {
+class VELORA_API ButtonGroup {
 public:
     enum class Members { All, VisibleAndEnabled };
     enum class Lock { Held, LeftDuringReset };

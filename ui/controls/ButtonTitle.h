@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/Gdiplus.h"
 
+#include "ui/core/VeloraApi.h"
 #include <memory>
 
 namespace DUI {
@@ -10,7 +11,7 @@ class MControlFont;
 
 // A control's text drawn with GDI+ as the buttons, bars and the level draw it: the control's font,
 // centred both ways on one line.
-class ButtonTitle {
+class VELORA_API ButtonTitle {
 public:
     explicit ButtonTitle(MControlFont& control);
 

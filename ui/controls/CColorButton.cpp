@@ -14,22 +14,11 @@ namespace {
 }
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+    : FaceStateControl(parent, id, rect, L"", visible, enabled)
 {
-    if (!enabled)
-        m_state = StateDisabled;
 }
 
 const wchar_t* CColorButton::GetClassNameW() { return L"ColorButton"; }
-
-int CColorButton::ChangeState(int state)
-{
-    if (state == m_state)
-        return 0;
-    m_state = state;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
 
 int CColorButton::SetCheck(int check)
 {
@@ -66,23 +55,6 @@ void CColorButton::SetColor(COLORREF color)
     UpdateControl(RepaintContent, 0);
 }
 
-void CColorButton::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state = enabled ? StateNormal : StateDisabled;
-    UpdateControl(RepaintState, 0);
-}
-
-int CColorButton::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || m_state == StatePressed)
-        return 0;
-    // Hovering repaints at once, so that the outline follows the pointer.
-    return ChangeState(PtInRect(point) ? StateHover : StateNormal);
-}
-
 int CColorButton::OnControlLButtonDown(UINT, CPoint point)
 {
     if (!m_enabled || !PtInRect(point))
@@ -100,18 +72,7 @@ int CColorButton::OnControlLButtonDown(UINT, CPoint point)
     return 1;
 }
 
-int CColorButton::OnControlLButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    bool inside = PtInRect(point);
-    bool click = inside && m_state == StatePressed;
-    if (!ChangeState(inside ? StateHover : StateNormal))
-        return 0;
-    if (click && m_parent)
-        m_parent->OnBaseMessage(m_id, NotifyClick, 0, 0);
-    return 1;
-}
+int CColorButton::OnControlLButtonUp(UINT, CPoint point) { return ReleaseFace(point, NotifyClick); }
 
 int CColorButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
 {

@@ -1,22 +1,19 @@
 #pragma once
 
-#include "ui/core/MControlFont.h"
+#include "ui/controls/FaceStateControl.h"
 
 namespace DUI {
 
 // A colour swatch with an outline that shows hover, check and disabled; a press inside checks it at
 // once and unchecks the other members of its group.
-class VELORA_API CColorButton : public MControlFont {
+class VELORA_API CColorButton : public FaceStateControl {
 public:
-    enum State { StateNormal = 0, StateHover = 1, StatePressed = 2, StateDisabled = 3 };
     enum Notification : UINT { NotifyPress = 1, NotifyClick = 2 };
 
     CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
     const wchar_t* GetClassNameW() override;
     void DrawControl(HDC& dc, CRect update) override;
-    void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
@@ -32,14 +29,10 @@ public:
     void SetColor(COLORREF color);
     // Stored for the palettes that set it; the outline is drawn whatever its value.
     void SetVisibleBorder(bool visible) { m_border = visible; }
-    int GetState() const { return m_state; }
     // The cell shown: a checked swatch always shows the pressed cell.
     int ShownCell() const { return m_check ? StatePressed : m_state; }
 
 private:
-    int ChangeState(int state);
-
-    int m_state = StateNormal;
     COLORREF m_color = 0xFFFFFF;
     int m_check = 0;
     bool m_border = true;

@@ -14,25 +14,8 @@ namespace {
 }
 
 CColorCombo::CColorCombo(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+    : FaceStateControl(parent, id, rect, L"", visible, enabled)
 {
-    if (!enabled)
-        m_state = StateDisabled;
-}
-
-void CColorCombo::Repaint(int flag)
-{
-    if (m_visible && m_parent)
-        m_parent->OnControlUpdate(m_rect, flag, this);
-}
-
-int CColorCombo::ChangeState(int state)
-{
-    if (state == m_state)
-        return 0;
-    m_state = state;
-    Repaint(RepaintState);
-    return 1;
 }
 
 void CColorCombo::Notify(UINT code)
@@ -44,24 +27,10 @@ void CColorCombo::Notify(UINT code)
 void CColorCombo::SetAreaColor(Gdiplus::Color color)
 {
     m_areaColor = color;
-    Repaint(RepaintContent);
+    UpdateControl(RepaintContent, 0);
 }
 
-void CColorCombo::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state = enabled ? StateNormal : StateDisabled;
-    Repaint(RepaintContent);
-}
-
-int CColorCombo::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || m_state == StatePressed)
-        return 0;
-    return ChangeState(PtInRect(point) ? StateHover : StateNormal);
-}
+void CColorCombo::SetControlEnabled(int enabled) { EnableFace(enabled, RepaintContent); }
 
 int CColorCombo::OnControlLButtonDown(UINT, CPoint point)
 {

@@ -1,21 +1,19 @@
 #pragma once
 
-#include "ui/core/MControlFont.h"
+#include "ui/controls/FaceStateControl.h"
 
 namespace DUI {
 
 // A stand-alone colour swatch with a button's four face states and its press and click
 // notifications; it owns no items and opens nothing.
-class VELORA_API CColorCombo : public MControlFont {
+class VELORA_API CColorCombo : public FaceStateControl {
 public:
-    enum State { StateNormal = 0, StateHover = 1, StatePressed = 2, StateDisabled = 3 };
     enum Notification : UINT { NotifyPress = 1, NotifyClick = 2 };
 
     CColorCombo(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
     void DrawControl(HDC& dc, CRect update) override;
     void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
@@ -24,15 +22,11 @@ public:
     // Stored for the owner; the drawing does not depend on it.
     void SetIsOpen(bool open) { m_open = open; }
     bool IsOpen() const { return m_open; }
-    int GetState() const { return m_state; }
 
 private:
-    void Repaint(int flag);
-    int ChangeState(int state);
     void Notify(UINT code);
 
     Gdiplus::Color m_areaColor { 0xFEFFFF00 };
-    int m_state = StateNormal;
     bool m_open = false;
 };
 

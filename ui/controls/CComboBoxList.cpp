@@ -2,7 +2,7 @@
 
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 

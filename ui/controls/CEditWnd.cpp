@@ -2,37 +2,26 @@
 
 #include "ui/controls/MEdit.h"
 #include "ui/core/ControlCodes.h"
-#include "ui/core/PaintManager.h"
 
 namespace DUI {
 
 namespace {
-    constexpr UINT ReflectBase = 0x2000;
-    constexpr UINT PrintMessage = 0x0317;
-    constexpr UINT_PTR CaretTimerId = 6553;
     constexpr UINT EditKilledFocusCode = 29;
     constexpr UINT TextChangedCode = 26;
 }
 
-CEditWnd::~CEditWnd()
-{
-    if (m_backgroundBrush)
-        ::DeleteObject(m_backgroundBrush);
-}
-
 LPCWSTR CEditWnd::GetWindowClassName() const { return L"EditWindow"; }
 
-LPCWSTR CEditWnd::GetSuperClassName() const { return L"Edit"; }
+MControl* CEditWnd::EditedControl() const { return m_owner; }
 
 void CEditWnd::TakeText()
 {
     if (!m_ready || !m_owner)
         return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == m_owner->GetTitleEx())
+    std::optional<CString> text = ChangedText(m_owner->GetTitleEx());
+    if (!text)
         return;
-    m_owner->SetEditText(text.GetString());
+    m_owner->SetEditText(text->GetString());
     if (MObject* parent = m_owner->GetParantObject()) {
         parent->OnBaseMessage(m_owner->GetControlID(), TextChangedCode, 0, 0);
         if (m_owner->IsVisible())
@@ -40,65 +29,26 @@ void CEditWnd::TakeText()
     }
 }
 
-LRESULT CEditWnd::ColorQuery(WPARAM dc)
+bool CEditWnd::EditColors(COLORREF& background, COLORREF& text) const
 {
-    if (!m_owner || m_owner->GetEditBKColor() == 0xFFFFFFFF)
-        return 0;
-    ::SetBkMode(reinterpret_cast<HDC>(dc), TRANSPARENT);
-    ::SetTextColor(reinterpret_cast<HDC>(dc), m_owner->GetEditTextColor());
-    if (!m_backgroundBrush)
-        m_backgroundBrush = ::CreateSolidBrush(m_owner->GetEditBKColor());
-    return reinterpret_cast<LRESULT>(m_backgroundBrush);
+    return m_owner && ControlColors(m_owner->GetEditBKColor(), m_owner->GetEditTextColor(), background, text);
 }
 
 LRESULT CEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_KILLFOCUS:
-        if (m_owner && m_owner->GetParantObject())
-            m_owner->GetParantObject()->OnBaseMessage(m_owner->GetControlID(), EditKilledFocusCode, 0, 0);
+    if (message == WM_KILLFOCUS) {
+        NotifyOwner(EditKilledFocusCode);
         ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-        break;
-    case WM_CHAR:
-        if (m_owner && !m_owner->GetCharMessage())
-            return 1;
-        break;
-    case WM_TIMER:
-        if (wParam == CaretTimerId) {
-            m_caretFlag = !m_caretFlag;
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
-            return 0;
-        }
-        break;
-    case PrintMessage:
-        if (m_owner && m_owner->GetManager() && m_owner->GetManager()->IsLayered())
-            return 0;
-        break;
-    case WM_COMMAND + ReflectBase:
-        if (HIWORD(wParam) == EN_CHANGE)
-            TakeText();
-        else if (HIWORD(wParam) == EN_UPDATE)
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        break;
-    case WM_CTLCOLOREDIT + ReflectBase:
-    case WM_CTLCOLORSTATIC + ReflectBase:
-        return ColorQuery(wParam);
-    default:
-        break;
+    } else if (message == WM_CHAR && m_owner && !m_owner->GetCharMessage()) {
+        return 1;
     }
-    return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
+    return NativeEditWindow::OnWindowMessage(message, wParam, lParam);
 }
 
-void CEditWnd::OnDestroyMessage(HWND)
+void CEditWnd::ReleaseOwner()
 {
-    if (m_owner && m_owner->IsVisible() && m_owner->GetParantObject())
-        m_owner->GetParantObject()->OnControlUpdate(m_owner->GetRect(), RepaintContent, m_owner);
-    if (m_backgroundBrush)
-        ::DeleteObject(m_backgroundBrush);
-    m_backgroundBrush = nullptr;
     if (m_owner)
         m_owner->SetEditWindow(nullptr);
-    delete this;
 }
 
 }

@@ -110,4 +110,6 @@ void CGifPicture::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
 
+void CGifPicture::SetMouseMoveActive(bool active) { m_hoverAnimation = active; }
+
 }

@@ -21,7 +21,7 @@ public:
     int IsRunning() const { return m_run; }
     int GetCurrentFrame() const { return m_currentFrame; }
     int GetGifFrameCount() const { return m_gifFrameCount; }
-    void SetMouseMoveActive(bool active) { m_hoverAnimation = active; }
+    void SetMouseMoveActive(bool active);
     int IsAnimate() const { return m_gifFrameCount > 1 ? 1 : 0; }
     void SelectActiveFrame(int frame);
     void ActiveNextFrame();

@@ -1,6 +1,7 @@
 #include "ui/controls/CPhotoFrame.h"
 
 #include "ui/controls/OwnedImageStrip.h"
+#include "ui/controls/StateStrip.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 
@@ -16,17 +17,11 @@ namespace {
 }
 
 CPhotoFrame::CPhotoFrame(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+    : OwnedPicture(parent, id, rect, visible, enabled)
 {
-    m_frameCount = 1;
 }
 
-CPhotoFrame::~CPhotoFrame()
-{
-    delete m_frameImage;
-    delete m_image;
-    m_image = nullptr;
-}
+CPhotoFrame::~CPhotoFrame() { delete m_frameImage; }
 
 int CPhotoFrame::SetPhotoFrame(const wchar_t* fileName, int frameCount)
 {
@@ -40,57 +35,21 @@ int CPhotoFrame::SetPhotoFrame(UINT resourceId, CString resourceType, int frameC
         OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
 }
 
-int CPhotoFrame::SetImage(const wchar_t* fileName, int frameCount)
-{
-    return OwnedImageStrip::Replace(
-        m_image, m_frameWidth, m_frameHeight, m_frameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
-}
-
-int CPhotoFrame::SetImage(UINT resourceId, CString resourceType, int frameCount)
-{
-    return OwnedImageStrip::Replace(m_image, m_frameWidth, m_frameHeight, m_frameCount,
-        OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
-}
-
-int CPhotoFrame::SetShowMode(enumShowMode mode, int corner)
-{
-    if (!m_showMode.Set(mode, corner))
-        return 0;
-    UpdateControl(RepaintContent, 0);
-    return 1;
-}
-
-int CPhotoFrame::SetShowModeMID(int left, int top, int right, int bottom)
-{
-    m_showMode.SetMargins(left, top, right, bottom);
-    UpdateControl(RepaintContent, 0);
-    return 1;
-}
-
-int CPhotoFrame::ChangeState(int state)
-{
-    if (state == m_state)
-        return 0;
-    m_state = state;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
 int CPhotoFrame::OnControlMouseMove(UINT, CPoint point)
 {
-    if (!m_enabled || m_state == StatePressed)
+    if (!m_enabled || !m_face.Move(PtInRect(point)))
         return 0;
-    return ChangeState(PtInRect(point) ? StateHover : StateNormal);
+    UpdateControl(RepaintState, 0);
+    return 1;
 }
 
 int CPhotoFrame::OnControlLButtonDown(UINT, CPoint point)
 {
     if (!m_enabled || !PtInRect(point))
         return 0;
-    int previous = m_state;
-    m_state = StatePressed;
+    bool changed = m_face.Press();
     m_parent->OnBaseMessage(m_id, NotifyLButtonDown, 0, 0);
-    if (previous == StatePressed)
+    if (!changed)
         return 0;
     UpdateControl(RepaintState, 0);
     return 1;
@@ -100,11 +59,11 @@ int CPhotoFrame::OnControlLButtonUp(UINT, CPoint point)
 {
     if (!m_enabled)
         return 0;
-    bool inside = PtInRect(point);
-    bool click = inside && m_state == StatePressed;
-    if (!ChangeState(inside ? StateHover : StateNormal))
+    PushButtonState::Release release = m_face.Up(PtInRect(point));
+    if (!release.changed)
         return 0;
-    if (click)
+    UpdateControl(RepaintState, 0);
+    if (release.click)
         m_parent->OnBaseMessage(m_id, NotifyActionDone, 0, 0);
     return 1;
 }
@@ -115,29 +74,24 @@ void CPhotoFrame::DrawControl(HDC& dc, CRect)
     int height = m_rect.Height();
     if (!m_update)
         RenderQuarters(dc, width, height);
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state * width, 0, SRCCOPY);
+    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_face.Get() * width, 0, SRCCOPY);
 }
 
 void CPhotoFrame::RenderQuarters(HDC& dc, int width, int height)
 {
     UpdateMemDC(dc, Quarters * width, height);
-    for (int quarter = 0; quarter < Quarters; ++quarter) {
-        // Every quarter holds the frame image, so that no state shows an undrawn cache.
-        ::BitBlt(m_memDC, quarter * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        Gdiplus::Graphics graphics(m_memDC);
-        graphics.SetClip(Gdiplus::Rect(quarter * width, 0, width, height));
-        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(quarter * width), 0);
-        if (m_showMode.GetMode() != PictureShowMode::SourcePart) {
-            m_showMode.Draw(graphics, { m_frameImage, m_frameImageWidth, m_frameImageHeight }, CSize(width, height),
-                m_alignment, m_vAlignment, nullptr);
+    // Every quarter holds the frame image, so that no state shows an undrawn cache.
+    StateStrip::Render(m_memDC, dc, m_rect, Quarters, [&](Gdiplus::Graphics& graphics, int quarter, const CRect& cell) {
+        DrawShownPicture(graphics, { m_frameImage, m_frameImageWidth, m_frameImageHeight }, cell);
+        if (m_image && quarter <= StatePressed) {
+            // Each state shows its own frame of the strip, the last one for states beyond the strip.
+            int frame = std::min(quarter, m_frameCount - 1);
+            MRender::DrawImageFrame(graphics, m_image, CRect(0, 0, width, height), m_frameWidth * frame, 0,
+                m_frameWidth, m_frameHeight, OverlayCorner);
         }
-        if (!m_image || quarter > StatePressed)
-            continue;
-        // Each state shows its own frame of the strip, the last one for states beyond the strip.
-        int frame = std::min(quarter, m_frameCount - 1);
-        MRender::DrawImageFrame(graphics, m_image, CRect(0, 0, width, height), m_frameWidth * frame, 0, m_frameWidth,
-            m_frameHeight, OverlayCorner);
-    }
+        graphics.ResetTransform();
+        graphics.ResetClip();
+    });
 }
 
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/controls/PictureShowMode.h"
-#include "ui/core/MControlFont.h"
+#include "ui/controls/OwnedPicture.h"
+#include "ui/controls/PushButtonState.h"
 
 namespace DUI {
 
 // A frame image with an image strip over it, in three looks (normal, hover, pressed), reporting
 // presses and clicks. The control owns both images.
-class VELORA_API CPhotoFrame : public MControlFont {
+class VELORA_API CPhotoFrame : public OwnedPicture {
 public:
     enum State { StateNormal = 0, StateHover = 1, StatePressed = 2 };
 
@@ -16,11 +16,7 @@ public:
 
     int SetPhotoFrame(const wchar_t* fileName, int frameCount);
     int SetPhotoFrame(UINT resourceId, CString resourceType, int frameCount);
-    int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
-    int SetImage(const wchar_t* fileName, int frameCount) override;
-    int SetShowMode(enumShowMode mode, int corner);
-    int SetShowModeMID(int left, int top, int right, int bottom);
-    int GetState() const { return m_state; }
+    int GetState() const { return m_face.Get(); }
 
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
@@ -28,15 +24,14 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
 private:
-    int ChangeState(int state);
     void RenderQuarters(HDC& dc, int width, int height);
 
     Gdiplus::Image* m_frameImage = nullptr;
     int m_frameImageWidth = 0;
     int m_frameImageHeight = 0;
     int m_frameImageCount = 1;
-    int m_state = StateNormal;
-    PictureShowMode m_showMode;
+    // Starts in the normal look even when disabled: the frame has no disabled look.
+    PushButtonState m_face { 1 };
 };
 
 }

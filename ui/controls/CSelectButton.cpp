@@ -1,6 +1,5 @@
 #include "ui/controls/CSelectButton.h"
 
-#include "ui/controls/ButtonGroup.h"
 #include "ui/controls/StateStrip.h"
 
 namespace DUI {
@@ -17,7 +16,7 @@ namespace {
 }
 
 CSelectButton::CSelectButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MChoiceButton(parent, id, rect, title, visible, enabled, Choice::Exclusive, FrameCount)
+    : GroupChoiceButton(parent, id, rect, title, visible, enabled, FrameCount, ButtonGroup::Members::VisibleAndEnabled)
 {
     SetTextColor(Gdiplus::Color(0xFEFFFFFF));
 }
@@ -29,26 +28,6 @@ int CSelectButton::FrameOf(int check, int mouse) const
     if (mouse == MouseDisabled)
         return MouseDisabled;
     return check ? CheckedFrame : mouse;
-}
-
-int CSelectButton::SetImage(UINT resourceId, CString resourceType, int frameCount)
-{
-    return SetCachedImage(resourceId, resourceType, frameCount);
-}
-
-int CSelectButton::SetImage(const wchar_t* fileName, int frameCount) { return SetCachedImage(fileName, frameCount); }
-
-void CSelectButton::SetControlCheck(int check)
-{
-    m_check = check;
-    m_frame = FrameOf(check, MouseStateOfEnabled());
-    UpdateControl(RepaintState, 0);
-}
-
-int CSelectButton::ResetGroupCheck()
-{
-    return ButtonGroup::ResetOthers<CSelectButton>(*this, ButtonGroup::Members::VisibleAndEnabled,
-        ButtonGroup::Lock::Held, [](CSelectButton& member) { member.SetControlCheck(0); });
 }
 
 void CSelectButton::DrawControl(HDC& dc, CRect)

@@ -1,7 +1,7 @@
 #include "ui/controls/CSliderPicture.h"
 
 #include "platform/window/WinUser.h"
-#include "ui/controls/OwnedImageStrip.h"
+#include "ui/controls/StateStrip.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/PaintManager.h"
@@ -18,43 +18,9 @@ namespace {
 }
 
 CSliderPicture::CSliderPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+    : OwnedPicture(parent, id, rect, visible, enabled)
 {
-    m_frameCount = 1;
     m_runTimer = 1;
-}
-
-CSliderPicture::~CSliderPicture()
-{
-    delete m_image;
-    m_image = nullptr;
-}
-
-int CSliderPicture::SetImage(const wchar_t* fileName, int frameCount)
-{
-    return OwnedImageStrip::Replace(
-        m_image, m_frameWidth, m_frameHeight, m_frameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
-}
-
-int CSliderPicture::SetImage(UINT resourceId, CString resourceType, int frameCount)
-{
-    return OwnedImageStrip::Replace(m_image, m_frameWidth, m_frameHeight, m_frameCount,
-        OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
-}
-
-int CSliderPicture::SetShowMode(enumShowMode mode, int corner)
-{
-    if (!m_showMode.Set(mode, corner))
-        return 0;
-    UpdateControl(RepaintContent, 0);
-    return 1;
-}
-
-int CSliderPicture::SetShowModeMID(int left, int top, int right, int bottom)
-{
-    m_showMode.SetMargins(left, top, right, bottom);
-    UpdateControl(RepaintContent, 0);
-    return 1;
 }
 
 int CSliderPicture::SetRun(int run, SLIDER_MODE mode)
@@ -121,12 +87,9 @@ void CSliderPicture::DrawControl(HDC& dc, CRect)
     int height = m_rect.Height();
     if (!m_update) {
         UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        if (m_showMode.GetMode() != PictureShowMode::SourcePart) {
-            Gdiplus::Graphics graphics(m_memDC);
-            m_showMode.Draw(graphics, { m_image, m_frameWidth, m_frameHeight }, CSize(width, height), m_alignment,
-                m_vAlignment, nullptr);
-        }
+        StateStrip::Render(m_memDC, dc, m_rect, 1, [this](Gdiplus::Graphics& graphics, int, const CRect& cell) {
+            DrawShownPicture(graphics, { m_image, m_frameWidth, m_frameHeight }, cell);
+        });
     }
     ShowSlide(dc, width, height);
     if (m_visible && !m_run) {

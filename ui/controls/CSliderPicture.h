@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/controls/PictureShowMode.h"
-#include "ui/core/MControlFont.h"
+#include "ui/controls/OwnedPicture.h"
 
 #include <atomic>
 
@@ -9,17 +8,12 @@ namespace DUI {
 
 // A picture that slides into view step by step on the control timer and hides itself once the
 // slide is over. The control owns its image.
-class VELORA_API CSliderPicture : public MControlFont {
+class VELORA_API CSliderPicture : public OwnedPicture {
 public:
     enum SlideMode : SLIDER_MODE { FromLeft = 1, FromTop = 2, FromRight = 3 };
 
     CSliderPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled);
-    ~CSliderPicture() override;
 
-    int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
-    int SetImage(const wchar_t* fileName, int frameCount) override;
-    int SetShowMode(enumShowMode mode, int corner);
-    int SetShowModeMID(int left, int top, int right, int bottom);
     int SetRun(int run, SLIDER_MODE mode);
     int IsRunning() const { return m_run; }
     int GetPosition() const { return m_position; }
@@ -32,7 +26,6 @@ private:
     int StepLength(int travel) const;
     void ShowSlide(HDC& dc, int width, int height);
 
-    PictureShowMode m_showMode;
     // Stepped on the multimedia-timer thread, set on the UI thread.
     std::atomic<int> m_slideMode { FromLeft };
     std::atomic<int> m_tick { 0 };

@@ -157,4 +157,10 @@ void CSpinButton::DrawControl(HDC& dc, CRect update)
     DrawText(dc, update);
 }
 
+int CSpinButton::GetCurValue() const { return m_value; }
+
+int CSpinButton::GetMinValue() const { return m_minimum; }
+
+int CSpinButton::GetMaxValue() const { return m_maximum; }
+
 }

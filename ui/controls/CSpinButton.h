@@ -24,9 +24,9 @@ public:
 
     void SetCurValue(int value);
     void SetRange(int minimum, int maximum);
-    int GetCurValue() const { return m_value; }
-    int GetMinValue() const { return m_minimum; }
-    int GetMaxValue() const { return m_maximum; }
+    int GetCurValue() const;
+    int GetMinValue() const;
+    int GetMaxValue() const;
     CImageButton* GetUpButton() const { return m_up; }
     CImageButton* GetDownButton() const { return m_down; }
 

@@ -3,7 +3,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/MRichEdit.h"
-#include "ui/controls/MScroll.h"
+#include "ui/core/MScroll.h"
 #include "ui/core/PaintManager.h"
 
 #include <algorithm>

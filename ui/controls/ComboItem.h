@@ -2,11 +2,12 @@
 
 #include "platform/base/CString.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // One entry of a combo box and, as a copy, of its drop-down list.
-struct ComboItem {
+struct VELORA_API ComboItem {
     CString text;
     // Stored and copied to the drop-down; not drawn.
     CString icon;

@@ -109,4 +109,6 @@ void DPISlider::DrawControl(HDC& dc, CRect)
     BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
 
+void DPISlider::SetScaleValue(float scale) { m_scaleValue = scale; }
+
 }

@@ -15,7 +15,7 @@ public:
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlScroll(int type, UINT direction, CPoint point) override;
 
-    void SetScaleValue(float scale) { m_scaleValue = scale; }
+    void SetScaleValue(float scale);
     int SetBkgImage(const wchar_t* fileName);
     void SetDPIDesc(CString minimumLabel, CString maximumLabel);
 

@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 
+#include "ui/core/VeloraApi.h"
 #include <optional>
 
 namespace DUI {
@@ -13,7 +14,7 @@ namespace DUI {
 class CEditWindow;
 class MControlFont;
 
-class InPlaceRowEditor {
+class VELORA_API InPlaceRowEditor {
 public:
     // What a change of the rows did to the edited row.
     enum class RowChange { Untouched, Moved, Closed };

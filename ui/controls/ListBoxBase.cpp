@@ -1,6 +1,6 @@
 #include "ui/controls/ListBoxBase.h"
 
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
@@ -497,5 +497,7 @@ void ListBoxBase::DrawControl(HDC& dc, CRect)
     }
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, m_firstRowOffset, SRCCOPY);
 }
+
+void ListBoxBase::EnableShowEdit(int enable) { m_editEnabled = enable; }
 
 }

@@ -49,7 +49,7 @@ public:
     CRect GetItemRect(int index);
     CString GetItemText(int index);
     int SetImageList(MImageList* list);
-    void EnableShowEdit(int enable) { m_editEnabled = enable; }
+    void EnableShowEdit(int enable);
     void ShowEdit();
     void SwapItem(int first, int second);
     void HideEdit(int force);

@@ -16,11 +16,9 @@ namespace {
 }
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1)
+    : FaceStateControl(parent, id, rect, title, visible, enabled)
 {
     SetAlignment(1);
-    if (!enabled)
-        m_state = StateDisabled;
 }
 
 MButton::~MButton() { delete m_icon; }
@@ -31,31 +29,11 @@ int MButton::SetIconImage(const wchar_t* fileName, int frameCount)
         m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
-int MButton::ChangeState(int state)
+int MButton::OnControlMouseMove(UINT flags, CPoint point)
 {
-    if (state == m_state)
-        return 0;
-    m_state = state;
-    UpdateControl(RepaintState, 0);
-    return 1;
-}
-
-void MButton::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state = enabled ? StateNormal : StateDisabled;
-    UpdateControl(RepaintState, 0);
-}
-
-int MButton::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || m_state == StatePressed)
-        return 0;
-    bool inside = PtInRect(point);
-    SetCursorEx(inside ? L"hand" : L"arrow");
-    return ChangeState(inside ? StateHover : StateNormal);
+    if (m_enabled && m_state != StatePressed)
+        SetCursorEx(PtInRect(point) ? L"hand" : L"arrow");
+    return FaceStateControl::OnControlMouseMove(flags, point);
 }
 
 int MButton::OnControlLButtonDown(UINT, CPoint point)
@@ -72,18 +50,7 @@ int MButton::OnControlLButtonDown(UINT, CPoint point)
     return 1;
 }
 
-int MButton::OnControlLButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    bool inside = PtInRect(point);
-    bool click = inside && m_state == StatePressed;
-    if (!ChangeState(inside ? StateHover : StateNormal))
-        return 0;
-    if (click)
-        Notify(NotifyClick);
-    return 1;
-}
+int MButton::OnControlLButtonUp(UINT, CPoint point) { return ReleaseFace(point, NotifyClick); }
 
 int MButton::OnControlKeyDown(UINT key, UINT, UINT modifiers)
 {

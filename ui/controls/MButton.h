@@ -1,14 +1,13 @@
 #pragma once
 
-#include "ui/core/MControlFont.h"
+#include "ui/controls/FaceStateControl.h"
 
 namespace DUI {
 
 // The standard push button: four skin frames (normal, hover, pressed, disabled), a centred title,
 // a press notification and a click notification.
-class VELORA_API MButton : public MControlFont {
+class VELORA_API MButton : public FaceStateControl {
 public:
-    enum State { StateNormal = 0, StateHover = 1, StatePressed = 2, StateDisabled = 3 };
     enum Notification : UINT { NotifyPress = 1, NotifyClick = 2 };
 
     MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
@@ -17,11 +16,9 @@ public:
     int SetIconImage(const wchar_t* fileName, int frameCount);
     void SetFrameSize(int size) { m_frameSize = size; }
     void SetTextRect(CRect rect) { m_textRect = rect; }
-    int GetState() const { return m_state; }
     CSize GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
 
     void DrawControl(HDC& dc, CRect update) override;
-    void SetControlEnabled(int enabled) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
@@ -31,9 +28,7 @@ protected:
     // Renders the four state frames into the cached image once, then shows the current one.
     void DrawStateFrames(HDC& dc, bool imageOnly);
     void Notify(UINT code) { m_parent->OnBaseMessage(m_id, code, 0, 0); }
-    int ChangeState(int state);
 
-    int m_state = StateNormal;
     int m_frameSize = 8;
     Gdiplus::Image* m_icon = nullptr;
     int m_iconFrameWidth = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
-#include "ui/core/CComboBoxWnd.h"
+#include "ui/controls/CComboBoxWnd.h"
 #include "ui/core/MRender.h"
 #include "ui/core/PaintManager.h"
 
@@ -38,13 +38,11 @@ namespace {
 }
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1)
+    : FaceStateControl(parent, id, rect, L"", visible, enabled)
 {
     InitializeCriticalSection(&m_itemLock);
     m_alignment = 1;
     m_frameCount = FrameCount;
-    if (!enabled)
-        m_state = StateDisabled;
     ResetTextRect();
 }
 
@@ -71,15 +69,6 @@ void MComboBox::Repaint(int flag)
 {
     if (m_visible && m_parent)
         m_parent->OnControlUpdate(m_rect, flag, this);
-}
-
-int MComboBox::ChangeState(int state)
-{
-    if (state == m_state)
-        return 0;
-    m_state = state;
-    Repaint(RepaintState);
-    return 1;
 }
 
 int MComboBox::AddItem(const wchar_t* text, long data, const wchar_t* icon, Gdiplus::Color color)
@@ -275,22 +264,6 @@ void MComboBox::SetControlRect(CRect rect)
     m_rect = rect;
     ResetTextRect();
     Repaint(RepaintContent);
-}
-
-void MComboBox::SetControlEnabled(int enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_state = enabled ? StateNormal : StateDisabled;
-    Repaint(RepaintState);
-}
-
-int MComboBox::OnControlMouseMove(UINT, CPoint point)
-{
-    if (!m_enabled || m_state == StatePressed)
-        return 0;
-    return ChangeState(PtInRect(point) ? StateHover : StateNormal);
 }
 
 int MComboBox::OnControlLButtonDown(UINT, CPoint point)

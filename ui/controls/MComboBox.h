@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/controls/ComboItem.h"
-#include "ui/core/MControlFont.h"
+#include "ui/controls/FaceStateControl.h"
 
 #include <vector>
 
@@ -12,9 +12,8 @@ class CComboBoxWnd;
 // The drop-down selector: a four-state face showing the selected item's text, and on a click a
 // drop-down window below itself listing copies of the items. The item list is read and changed
 // under the item lock, since the device thread fills and selects combo boxes too.
-class VELORA_API MComboBox : public MControlFont {
+class VELORA_API MComboBox : public FaceStateControl {
 public:
-    enum State { StateNormal = 0, StateHover = 1, StatePressed = 2, StateDisabled = 3 };
     // The combo's own id when it asks itself to open the drop-down.
     static constexpr UINT OpenDropDownId = 9;
     // lParam of the drop-down's report of a chosen row.
@@ -44,7 +43,6 @@ public:
     void SetTextRect(CRect rect) { m_textRect = rect; }
     int GetItemCount();
 
-    int GetState() const { return m_state; }
     bool IsDropDownFlagSet() const { return m_dropDownFlag; }
     // The drop-down whose window is open, or null.
     CComboBoxWnd* GetDropDown();
@@ -55,8 +53,7 @@ public:
     void DrawControl(HDC& dc, CRect update) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
-    void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
+
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
@@ -66,13 +63,11 @@ protected:
     bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
     bool IsSelectableIndex(int index) const { return index >= -1 && index < static_cast<int>(m_items.size()); }
     void Repaint(int flag);
-    int ChangeState(int state);
 
     std::vector<ComboItem*> m_items;
     CRITICAL_SECTION m_itemLock;
     int m_selection = -1;
     CComboBoxWnd* m_dropDown = nullptr;
-    int m_state = StateNormal;
     CRect m_textRect;
     int m_faceMargins[4] = { 4, 4, 35, 4 };
     CString m_dropDownImage = L"img_combobox_bkg.png";

@@ -64,4 +64,6 @@ void MPicture::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
 
+void MPicture::SetCustomRect(CRect source) { m_customRect = source; }
+
 }

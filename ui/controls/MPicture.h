@@ -15,7 +15,7 @@ public:
     int SetImage(const wchar_t* fileName, int frameCount) override;
     int SetShowMode(enumShowMode mode, int corner);
     int SetShowModeMID(int left, int top, int right, int bottom);
-    void SetCustomRect(CRect source) { m_customRect = source; }
+    void SetCustomRect(CRect source);
     enumShowMode GetShowMode() const { return m_showMode.GetMode(); }
     int GetCorner() const { return m_showMode.GetCorner(); }
 

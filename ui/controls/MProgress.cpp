@@ -168,4 +168,12 @@ void MProgress::RenderText(Gdiplus::Graphics& graphics, int width)
         brush);
 }
 
+int MProgress::GetProgress() const { return m_value; }
+
+void MProgress::SetMaxProgress(int maximum) { m_maximum = maximum; }
+
+int MProgress::GetMaxProgress() const { return m_maximum; }
+
+void MProgress::EnableShowText(int show) { m_showText = show; }
+
 }

@@ -18,16 +18,16 @@ public:
     ~MProgress() override;
 
     int SetProgress(int value);
-    int GetProgress() const { return m_value; }
-    void SetMaxProgress(int maximum) { m_maximum = maximum; }
-    int GetMaxProgress() const { return m_maximum; }
+    int GetProgress() const;
+    void SetMaxProgress(int maximum);
+    int GetMaxProgress() const;
     int SetRun(int run, int start);
     int IsRunning() const { return m_run; }
     bool SetBackGroundImage(CString file);
     bool SetBackGroundImage(UINT resourceId);
     bool SetForeGroundImage(CString file);
     bool SetForeGroundImage(UINT resourceId);
-    void EnableShowText(int show) { m_showText = show; }
+    void EnableShowText(int show);
     int IsShowText() const { return m_showText; }
 
     void DrawControl(HDC& dc, CRect update) override;

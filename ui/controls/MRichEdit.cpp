@@ -1,10 +1,10 @@
 #include "ui/controls/MRichEdit.h"
 
-#include "ui/controls/CScrollHorizontal.h"
-#include "ui/controls/CScrollVertical.h"
 #include "ui/controls/CTxtWinHost.h"
-#include "ui/controls/MScroll.h"
+#include "ui/core/CScrollHorizontal.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
+#include "ui/core/MScroll.h"
 #include "ui/core/PaintManager.h"
 
 #include <algorithm>
@@ -568,5 +568,7 @@ void MRichEdit::DrawControl(HDC& dc, CRect update)
         ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state * width, 0, SRCCOPY);
     DrawText(dc, update);
 }
+
+wchar_t MRichEdit::GetPassWordChar() const { return m_passwordChar; }
 
 }

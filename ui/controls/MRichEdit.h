@@ -56,7 +56,7 @@ public:
     void SetPassword(int password);
     int GetPassword() const { return m_password; }
     void SetPassWordChar(wchar_t character) { m_passwordChar = character; }
-    wchar_t GetPassWordChar() const { return m_passwordChar; }
+    wchar_t GetPassWordChar() const;
     void SetLimitText(int limit);
     int GetLimitText() const { return m_limit; }
     void SetMultiLine(int multiLine);

@@ -97,4 +97,6 @@ void MSlider::DrawControl(HDC& dc, CRect)
     BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
 
+void MSlider::SetShowText(int show) { m_showText = show; }
+
 }

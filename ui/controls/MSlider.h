@@ -14,7 +14,7 @@ public:
     const wchar_t* GetClassNameW() override;
     void DrawControl(HDC& dc, CRect update) override;
 
-    void SetShowText(int show) { m_showText = show; }
+    void SetShowText(int show);
     int SetThumbImage(const wchar_t* fileName);
 
 protected:

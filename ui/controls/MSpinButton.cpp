@@ -288,4 +288,6 @@ void MSpinButton::DrawControl(HDC& dc, CRect)
     BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state * width, 0, SRCCOPY);
 }
 
+void MSpinButton::SetLimitLength(int digits) { m_digitLimit = digits; }
+
 }

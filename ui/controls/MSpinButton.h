@@ -32,7 +32,7 @@ public:
     void SetCurValue(int value);
     int GetCurValue() const { return m_value; }
     void SetRange(int minimum, int maximum);
-    void SetLimitLength(int digits) { m_digitLimit = digits; }
+    void SetLimitLength(int digits);
     void CalcValue(int digit);
 
 private:

@@ -489,4 +489,10 @@ void MTabCtrl::DrawHorizontalTabs(Gdiplus::Graphics& graphics, int state, int ba
     }
 }
 
+void MTabCtrl::SetTabType(TAB_TYPE type) { m_type = type; }
+
+void MTabCtrl::EnableAnimateChangeTab(int enable) { m_animate = enable; }
+
+void MTabCtrl::SetUpdataRect(CRect rect) { m_updateRect = rect; }
+
 }

@@ -47,14 +47,14 @@ public:
     int GetItemID(int index) const;
     void SetLeftRightPading(int left, int right);
     void SetTopBottomPading(int top, int bottom);
-    void SetTabType(TAB_TYPE type) { m_type = type; }
+    void SetTabType(TAB_TYPE type);
     void RefreshItemData();
     void SetTabCtrlVisible(int show);
     int PtInTabButton(CPoint point, TabItemInfo& item) const;
     void SetTabTooltip(int index, CString text);
     void ClearTabTooltip() { }
-    void EnableAnimateChangeTab(int enable) { m_animate = enable; }
-    void SetUpdataRect(CRect rect) { m_updateRect = rect; }
+    void EnableAnimateChangeTab(int enable);
+    void SetUpdataRect(CRect rect);
     // Only "MTabLayout" is made here; the page becomes a child of this control and is deleted with it.
     MControl* CreatePanel(const wchar_t* className, UINT id, CRect rect);
 

@@ -67,4 +67,6 @@ void MText::RenderTitle()
         &format, &brush);
 }
 
+void MText::EnableMultiLine(int multiLine) { m_multiLine = multiLine; }
+
 }

@@ -9,7 +9,7 @@ class VELORA_API MText : public MControlFont {
 public:
     MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible);
 
-    void EnableMultiLine(int multiLine) { m_multiLine = multiLine; }
+    void EnableMultiLine(int multiLine);
     void DrawControl(HDC& dc, CRect update) override;
 
 private:

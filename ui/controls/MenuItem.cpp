@@ -1,7 +1,7 @@
 #include "ui/controls/MenuItem.h"
 
 #include "platform/window/WinUser.h"
-#include "ui/core/MenuWnd.h"
+#include "ui/controls/MenuWnd.h"
 
 namespace DUI {
 
@@ -205,5 +205,21 @@ void MenuItem::DrawControl(HDC& dc, CRect)
     int shown = m_separator ? 0 : m_state;
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, shown * width, 0, SRCCOPY);
 }
+
+CString MenuItem::GetGroupName() const { return m_groupName; }
+
+void MenuItem::SetGroupName(CString name) { m_groupName = name; }
+
+CString MenuItem::GetValue() const { return m_value; }
+
+void MenuItem::SetSeparator(int separator) { m_separator = separator; }
+
+int MenuItem::IsSeparator() const { return m_separator; }
+
+int MenuItem::IsPopup() const { return m_popup; }
+
+int MenuItem::IsHover() const { return m_state == StateHover ? 1 : 0; }
+
+void MenuItem::SetFrameWidth(int width) { m_frameInset = width; }
 
 }

@@ -27,17 +27,17 @@ public:
     int GetCheck() const { return m_check; }
     void SetCheckable(int checkable) { m_checkable = checkable; }
     int IsCheckable() const { return m_checkable; }
-    int IsHover() const { return m_state == StateHover ? 1 : 0; }
+    int IsHover() const;
     int GetState() const { return m_state; }
     // The highlight without a pointer move, for keyboard navigation; 1 when it changed.
     int SetHover(int hover);
-    int IsSeparator() const { return m_separator; }
-    void SetSeparator(int separator) { m_separator = separator; }
-    int IsPopup() const { return m_popup; }
+    int IsSeparator() const;
+    void SetSeparator(int separator);
+    int IsPopup() const;
     MenuWnd* GetPopupMenu() const;
     // A sub-menu makes the item a popup item; the sub-menu is closed when the item goes.
     void SetPopupMenu(MenuWnd* menu);
-    void SetFrameWidth(int width) { m_frameInset = width; }
+    void SetFrameWidth(int width);
     int GetFrameWidth() const { return m_frameInset; }
     void SetTextInset(int inset) { m_textInset = inset; }
     int GetTextInset() const { return m_textInset; }
@@ -46,9 +46,9 @@ public:
     // The image is the menu window's.
     void SetHighlightImage(Gdiplus::Image* image, int width, int height);
     void SetSecondImage(Gdiplus::Image* image, int width, int height);
-    CString GetGroupName() const { return m_groupName; }
-    void SetGroupName(CString name) { m_groupName = name; }
-    CString GetValue() const { return m_value; }
+    CString GetGroupName() const;
+    void SetGroupName(CString name);
+    CString GetValue() const;
     CString GetGroupValue() const { return CString(); }
     int ResetGroupCheck() { return 1; }
     MenuWnd* GetParentMenu() const { return nullptr; }

@@ -4,13 +4,14 @@
 #include "platform/window/WinUser.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MControl.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // The native edit a skinned field shows over its text while the user types in it. The field's
 // title keeps the text while no edit shows. A window that is destroyed deletes itself and clears
 // the field's pointer through Set(nullptr).
-template <class Window> class NativeEdit {
+template <class Window> class VELORA_API NativeEdit {
 public:
     explicit NativeEdit(MControl& field)
         : m_field(field)
@@ -29,26 +30,12 @@ public:
     bool Create(Window* window, HWND parent, DWORD style, CRect rect, HFONT font, int limit)
     {
         m_window = window;
-        if (!m_window->Create(parent, L"", style, 0, rect))
-            return false;
-        m_window->SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
-        m_window->SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-        return true;
+        return m_window->CreateEdit(parent, style, rect, font, limit);
     }
     // A new window's text, unmodified and without margins.
-    void Fill(const CString& text)
-    {
-        m_window->SetWindowTextW(text.GetString());
-        m_window->SendMessageW(EM_SETMODIFY, 0, 0);
-        m_window->SendMessageW(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    }
+    void Fill(const CString& text) { m_window->FillEdit(text); }
     // Shows a new window focused, its whole text selected.
-    void Open()
-    {
-        m_window->ShowWindow(SW_SHOWNOACTIVATE);
-        m_window->SetFocus();
-        m_window->SendMessageW(EM_SETSEL, 0, -1);
-    }
+    void Open() { m_window->OpenEdit(); }
     // Shows the window again with `text`, the caret after it.
     void Reveal(const CString& text)
     {

@@ -317,4 +317,6 @@ void NumberEditBase::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state * width, 0, SRCCOPY);
 }
 
+void NumberEditBase::SetEditBKColor(COLORREF color) { m_editBackground = color; }
+
 }

@@ -41,7 +41,7 @@ public:
     void SetEditFont(const wchar_t* face, int size, int bold, int underline, int italic);
     HFONT GetDefaultFont();
     COLORREF GetEditTextColor() const;
-    void SetEditBKColor(COLORREF color) { m_editBackground = color; }
+    void SetEditBKColor(COLORREF color);
     COLORREF GetEditBKColor() const { return m_editBackground; }
     void SetTextRect(CRect rect);
     CRect GetTextRect();

@@ -2,11 +2,12 @@
 
 #include "platform/base/CString.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // Loading for the pictures that own their images instead of sharing the window's cache.
-class OwnedImageStrip {
+class VELORA_API OwnedImageStrip {
 public:
     // Null for a missing name or a file that does not load.
     static Gdiplus::Image* FromSkin(const wchar_t* fileName);

@@ -3,11 +3,12 @@
 #include "platform/base/Geometry.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "ui/controls/PictureTypes.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // The drawing rule of a picture's image: the show mode with its corner size and margins.
-class PictureShowMode {
+class VELORA_API PictureShowMode {
 public:
     enum Mode : enumShowMode {
         Natural = 0,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/core/VeloraApi.h"
+
 namespace DUI {
 
 // The push-button state machine of the buttons that are not MButtons: which frame shows
 // (normal, hover, pressed, disabled) and when a press or a click happens. The controls keep
 // their own repaint and notification order around it.
-class PushButtonState {
+class VELORA_API PushButtonState {
 public:
     enum State { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 

@@ -187,4 +187,16 @@ void SliderControl::StepToCursor()
     MoveThumbPos(CPoint(cursor.x, cursor.y));
 }
 
+int SliderControl::GetProgress() const { return m_minimum + m_value; }
+
+void SliderControl::SetMaxProgress(int maximum) { m_maximum = maximum; }
+
+int SliderControl::GetMaxProgress() const { return m_maximum; }
+
+void SliderControl::SetMinProgress(int minimum) { m_minimum = minimum; }
+
+int SliderControl::GetMinProgress() const { return m_minimum; }
+
+void SliderControl::SetScale(int scale) { m_scale = scale; }
+
 }

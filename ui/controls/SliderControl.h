@@ -22,12 +22,12 @@ public:
     int SetImage(const wchar_t* fileName, int frameCount) override;
 
     int SetProgress(int value);
-    int GetProgress() const { return m_minimum + m_value; }
-    void SetMaxProgress(int maximum) { m_maximum = maximum; }
-    int GetMaxProgress() const { return m_maximum; }
-    void SetMinProgress(int minimum) { m_minimum = minimum; }
-    int GetMinProgress() const { return m_minimum; }
-    void SetScale(int scale) { m_scale = scale; }
+    int GetProgress() const;
+    void SetMaxProgress(int maximum);
+    int GetMaxProgress() const;
+    void SetMinProgress(int minimum);
+    int GetMinProgress() const;
+    void SetScale(int scale);
     int MoveThumbPos(CPoint point);
 
 protected:

@@ -4,6 +4,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Gdiplus.h"
 
+#include "ui/core/VeloraApi.h"
 #include <functional>
 #include <memory>
 
@@ -13,7 +14,7 @@ class MControlFont;
 
 // The cached image of a control that shows one state at a time: one cell of the control's size per
 // state, side by side, rendered once after a content change and copied to the window cell by cell.
-class StateStrip {
+class VELORA_API StateStrip {
 public:
     using CellPainter = std::function<void(Gdiplus::Graphics& graphics, int cell, const CRect& cellRect)>;
 

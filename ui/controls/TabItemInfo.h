@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
@@ -13,7 +14,7 @@ enum TAB_TYPE : int {
 };
 
 // One tab of an MTabCtrl, kept by value; the control releases the icon.
-struct TabItemInfo {
+struct VELORA_API TabItemInfo {
     int visible = 1;
     Gdiplus::Image* image = nullptr;
     int frameWidth = 0;

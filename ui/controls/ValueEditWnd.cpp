@@ -1,126 +1,56 @@
 #include "ui/controls/ValueEditWnd.h"
 
 #include "ui/controls/ColorButtonEx.h"
-#include "ui/core/ControlCodes.h"
 #include "ui/core/PaintManager.h"
 
 namespace DUI {
 
-namespace {
-
-    constexpr UINT ReflectBase = 0x2000;
-    constexpr UINT PrintMessage = 0x0317;
-    constexpr UINT_PTR CaretTimerId = 6553;
-    constexpr DWORD EditStyle = WS_CHILD | ES_AUTOHSCROLL | ES_CENTER;
-
-}
-
-ValueEditWnd::~ValueEditWnd()
-{
-    if (m_backgroundBrush)
-        ::DeleteObject(m_backgroundBrush);
-}
-
 LPCWSTR ValueEditWnd::GetWindowClassName() const { return L"ValueEditWnd"; }
 
-LPCWSTR ValueEditWnd::GetSuperClassName() const { return L"Edit"; }
+MControl* ValueEditWnd::EditedControl() const { return m_owner; }
 
 bool ValueEditWnd::Setup(ColorButtonEx* owner)
 {
     m_owner = owner;
-    CRect rect = owner->CalcTextRect(0);
     PaintManager* manager = owner->GetManager();
     HWND parent = manager ? manager->GetPaintWnd() : nullptr;
-    if (!Create(parent, L"", EditStyle, 0, rect))
+    if (!OpenNumberEdit(parent, owner->CalcTextRect(0), owner->GetDefaultFont(), MaxDigits, owner->GetTitleEx(),
+            owner->IsEnabled() == 1))
         return false;
-    SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(owner->GetDefaultFont()), 1);
-    SendMessageW(EM_LIMITTEXT, MaxDigits, 0);
-    SetWindowTextW(owner->GetTitleEx().GetString());
-    SendMessageW(EM_SETMODIFY, 0, 0);
-    SendMessageW(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    EnableWindow(owner->IsEnabled() == 1);
-    ModifyStyle(0, ES_NUMBER);
-    ShowWindow(SW_SHOWNOACTIVATE);
-    SetFocus();
-    SendMessageW(EM_SETSEL, 0, -1);
     m_active = 1;
     return true;
 }
 
-void ValueEditWnd::RepaintOwner()
-{
-    if (m_owner && m_owner->IsVisible() && m_owner->GetParantObject())
-        m_owner->GetParantObject()->OnControlUpdate(m_owner->GetRect(), RepaintContent, m_owner);
-}
-
-void ValueEditWnd::Commit()
+void ValueEditWnd::TakeText()
 {
     if (!m_active || !m_owner)
         return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == m_owner->GetTitleEx())
+    std::optional<CString> text = ChangedText(m_owner->GetTitleEx());
+    if (!text)
         return;
-    m_owner->SetEditText(text.GetString());
-    if (MObject* parent = m_owner->GetParantObject())
-        parent->OnBaseMessage(m_owner->GetControlID(), ColorButtonEx::NotifyTextChanged, 0, 0);
+    m_owner->SetEditText(text->GetString());
+    NotifyOwner(ColorButtonEx::NotifyTextChanged);
     RepaintOwner();
 }
 
-LRESULT ValueEditWnd::ColorQuery(WPARAM dc)
+bool ValueEditWnd::EditColors(COLORREF& background, COLORREF& text) const
 {
-    if (!m_owner || m_owner->GetEditBKColor() == ColorButtonEx::SystemColors)
-        return 0;
-    ::SetBkMode(reinterpret_cast<HDC>(dc), TRANSPARENT);
-    ::SetTextColor(reinterpret_cast<HDC>(dc), m_owner->GetEditTextColor());
-    if (!m_backgroundBrush)
-        m_backgroundBrush = ::CreateSolidBrush(m_owner->GetEditBKColor());
-    return reinterpret_cast<LRESULT>(m_backgroundBrush);
+    return m_owner && ControlColors(m_owner->GetEditBKColor(), m_owner->GetEditTextColor(), background, text);
 }
 
 LRESULT ValueEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_KILLFOCUS:
-        if (m_owner && m_owner->GetParantObject())
-            m_owner->GetParantObject()->OnBaseMessage(m_owner->GetControlID(), ColorButtonEx::NotifyEditEnded, 0, 0);
+    if (message == WM_KILLFOCUS) {
+        NotifyOwner(ColorButtonEx::NotifyEditEnded);
         ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-        break;
-    case WM_COMMAND + ReflectBase:
-        if (HIWORD(wParam) == EN_CHANGE)
-            Commit();
-        else if (HIWORD(wParam) == EN_UPDATE)
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        break;
-    case WM_CTLCOLOREDIT + ReflectBase:
-    case WM_CTLCOLORSTATIC + ReflectBase:
-        return ColorQuery(wParam);
-    case PrintMessage:
-        if (m_owner && m_owner->GetManager() && m_owner->GetManager()->IsLayered())
-            return 0;
-        break;
-    case WM_TIMER:
-        if (wParam == CaretTimerId) {
-            m_caretFlag = !m_caretFlag;
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
-            return 0;
-        }
-        break;
-    default:
-        break;
     }
-    return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
+    return NativeEditWindow::OnWindowMessage(message, wParam, lParam);
 }
 
-void ValueEditWnd::OnDestroyMessage(HWND)
+void ValueEditWnd::ReleaseOwner()
 {
-    RepaintOwner();
-    if (m_backgroundBrush)
-        ::DeleteObject(m_backgroundBrush);
-    m_backgroundBrush = nullptr;
     if (m_owner)
         m_owner->SetEditWindow(nullptr);
-    delete this;
 }
 
 }

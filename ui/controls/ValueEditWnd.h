@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "ui/core/MWindow.h"
+#include "ui/core/NativeEditWindow.h"
 
 namespace DUI {
 
@@ -9,17 +8,14 @@ class ColorButtonEx;
 
 // The native edit laid over a ColorButtonEx's number: digits only, and every change of its text is
 // copied into the swatch at once. It deletes itself when its window is destroyed.
-class VELORA_API ValueEditWnd : public MWindow {
+class VELORA_API ValueEditWnd : public NativeEditWindow {
 public:
     static constexpr int MaxDigits = 5;
 
     ValueEditWnd() = default;
-    ~ValueEditWnd() override;
 
     LPCWSTR GetWindowClassName() const override;
-    LPCWSTR GetSuperClassName() const override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnDestroyMessage(HWND window) override;
 
     // Creates the window over the owner's number; false when the window could not be made.
     bool Setup(ColorButtonEx* owner);
@@ -28,15 +24,15 @@ public:
     ColorButtonEx* GetOwner() const { return m_owner; }
     int IsActive() const { return m_active; }
 
-private:
-    void Commit();
-    void RepaintOwner();
-    LRESULT ColorQuery(WPARAM dc);
+protected:
+    MControl* EditedControl() const override;
+    void TakeText() override;
+    bool EditColors(COLORREF& background, COLORREF& text) const override;
+    void ReleaseOwner() override;
 
+private:
     ColorButtonEx* m_owner = nullptr;
-    HBRUSH m_backgroundBrush = nullptr;
     int m_active = 0;
-    int m_caretFlag = 0;
 };
 
 }

@@ -9,29 +9,21 @@
 namespace DUI {
 
 namespace {
-    constexpr UINT ReflectBase = 0x2000;
-    constexpr UINT PrintMessage = 0x0317;
     constexpr UINT TitleChangedCode = 26;
-
-    bool OwnerIsLayered(MControlFont* owner)
-    {
-        return owner && owner->GetManager() && owner->GetManager()->IsLayered();
-    }
+    constexpr COLORREF TextColorMask = 0xFFFFFF;
 }
 
 CEditWindow::CEditWindow() = default;
 
 CEditWindow::~CEditWindow()
 {
-    if (m_backgroundBrush)
-        ::DeleteObject(m_backgroundBrush);
     if (m_font)
         ::DeleteObject(m_font);
 }
 
 LPCWSTR CEditWindow::GetWindowClassName() const { return L"EditWindow"; }
 
-LPCWSTR CEditWindow::GetSuperClassName() const { return L"Edit"; }
+MControl* CEditWindow::EditedControl() const { return m_owner; }
 
 void CEditWindow::ShowEdit(MControlFont* owner, CRect rect)
 {
@@ -49,7 +41,7 @@ void CEditWindow::ShowEdit(MControlFont* owner, CRect rect)
     PaintManager* manager = owner->GetManager();
     HWND paintWindow = manager ? manager->GetPaintWnd() : nullptr;
     DWORD style = WS_CHILD | ES_AUTOHSCROLL;
-    if (OwnerIsLayered(owner)) {
+    if (manager && manager->IsLayered()) {
         RECT screen {};
         ::GetWindowRect(paintWindow, &screen);
         rect.OffsetRect(screen.left, screen.top);
@@ -64,23 +56,16 @@ void CEditWindow::ShowEdit(MControlFont* owner, CRect rect)
         style |= ES_RIGHT;
     if (m_password)
         style |= ES_PASSWORD;
-    if (!Create(paintWindow, L"", style, 0, rect))
+    if (!CreateEdit(paintWindow, style, rect, GetEditFont(), m_textLimit))
         return;
-
-    SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(GetEditFont()), 1);
-    SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(m_textLimit), 0);
     if (m_password)
         SendMessageW(EM_SETPASSWORDCHAR, m_passwordChar, 0);
-    SetWindowTextW(owner->GetControlTitle().GetString());
-    SendMessageW(EM_SETMODIFY, FALSE, 0);
-    SendMessageW(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    FillEdit(owner->GetControlTitle());
     EnableWindow(owner->IsEnabled());
     SendMessageW(EM_SETREADONLY, m_readOnly == 1, 0);
     if (m_numberOnly)
         ModifyStyle(0, ES_NUMBER);
-    MWindow::ShowWindow(SW_SHOWNOACTIVATE);
-    SetFocus();
-    SendMessageW(EM_SETSEL, 0, -1);
+    OpenEdit();
     m_ready = 1;
 }
 
@@ -110,12 +95,6 @@ HFONT CEditWindow::GetEditFont()
     return m_font;
 }
 
-void CEditWindow::RepaintOwner()
-{
-    if (m_owner && m_owner->IsVisible() && m_owner->GetParantObject())
-        m_owner->GetParantObject()->OnControlUpdate(m_owner->GetRect(), RepaintContent, m_owner);
-}
-
 int CEditWindow::CommitText()
 {
     if (!m_ready || !m_owner)
@@ -133,48 +112,17 @@ int CEditWindow::CommitText()
     return 1;
 }
 
-LRESULT CEditWindow::ColorQuery(WPARAM dc)
+void CEditWindow::TakeText() { CommitText(); }
+
+bool CEditWindow::EditColors(COLORREF& background, COLORREF& text) const
 {
-    if (m_backgroundColor == static_cast<COLORREF>(-1))
-        return 0;
-    ::SetBkMode(reinterpret_cast<HDC>(dc), TRANSPARENT);
-    ::SetTextColor(reinterpret_cast<HDC>(dc), m_textColor & 0xFFFFFF);
-    if (!m_backgroundBrush)
-        m_backgroundBrush = ::CreateSolidBrush(m_backgroundColor);
-    return reinterpret_cast<LRESULT>(m_backgroundBrush);
+    return ControlColors(m_backgroundColor, m_textColor & TextColorMask, background, text);
 }
 
-LRESULT CEditWindow::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+void CEditWindow::ReleaseOwner()
 {
-    switch (message) {
-    case WM_COMMAND + ReflectBase:
-        if (HIWORD(wParam) == EN_CHANGE)
-            CommitText();
-        else if (HIWORD(wParam) == EN_UPDATE)
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        break;
-    case WM_CTLCOLOREDIT + ReflectBase:
-    case WM_CTLCOLORSTATIC + ReflectBase:
-        return ColorQuery(wParam);
-    case PrintMessage:
-        if (OwnerIsLayered(m_owner))
-            return 0;
-        break;
-    default:
-        break;
-    }
-    return ::CallWindowProcW(m_OldWndProc, m_hWnd, message, wParam, lParam);
-}
-
-void CEditWindow::OnDestroyMessage(HWND)
-{
-    RepaintOwner();
-    if (m_backgroundBrush)
-        ::DeleteObject(m_backgroundBrush);
-    m_backgroundBrush = nullptr;
     if (m_ownerPointer)
         *m_ownerPointer = nullptr;
-    delete this;
 }
 
 }

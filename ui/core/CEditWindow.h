@@ -2,14 +2,13 @@
 
 // In-place text editor of the list controls: a native edit over one row that writes every change
 // of its text back into the owner's title. It deletes itself when its window is destroyed.
-#include "platform/gdi/Gdi.h"
-#include "ui/core/MWindow.h"
+#include "ui/core/NativeEditWindow.h"
 
 namespace DUI {
 
 class MControlFont;
 
-class VELORA_API CEditWindow : public MWindow {
+class VELORA_API CEditWindow : public NativeEditWindow {
 public:
     // A bullet: the password character the edit shows.
     static constexpr wchar_t DefaultPasswordChar = 0x25CF;
@@ -18,9 +17,6 @@ public:
     ~CEditWindow() override;
 
     LPCWSTR GetWindowClassName() const override;
-    LPCWSTR GetSuperClassName() const override;
-    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnDestroyMessage(HWND window) override;
 
     void ShowEdit(MControlFont* owner, CRect rect);
     int SetColors(COLORREF background, COLORREF text);
@@ -36,12 +32,14 @@ public:
     void SetPasswordChar(wchar_t character) { m_passwordChar = character; }
     int IsReady() const { return m_ready; }
 
-private:
-    void RepaintOwner();
-    LRESULT ColorQuery(WPARAM dc);
+protected:
+    MControl* EditedControl() const override;
+    void TakeText() override;
+    bool EditColors(COLORREF& background, COLORREF& text) const override;
+    void ReleaseOwner() override;
 
+private:
     MControlFont* m_owner = nullptr;
-    HBRUSH m_backgroundBrush = nullptr;
     int m_ready = 0;
     int m_password = 0;
     int m_readOnly = 0;

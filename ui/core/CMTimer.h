@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-struct MTimerInfo {
+struct VELORA_API MTimerInfo {
     UINT id;
     CString name;
     int isApp;
@@ -47,7 +47,7 @@ public:
     static int m_bIsTmierOK;
 
 private:
-    static std::vector<CMTimer*> m_vecMTimers;
+    VELORA_INTERNAL static std::vector<CMTimer*> m_vecMTimers;
 
     std::mutex m_lock;
     std::vector<MTimerInfo> m_records;

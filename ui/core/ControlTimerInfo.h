@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
@@ -15,7 +16,7 @@ enum TimerId : UINT {
 };
 
 // One timer of a control, on its window.
-struct ControlTimerInfo {
+struct VELORA_API ControlTimerInfo {
     HWND window = nullptr;
     UINT key = 0;
     UINT timerId = 0;

@@ -2,11 +2,12 @@
 
 #include "platform/base/CString.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // One cached skin image, shared by every control of the window that shows it.
-struct ImgResInfo {
+struct VELORA_API ImgResInfo {
     Gdiplus::Image* image = nullptr;
     int frameWidth = 0;
     int height = 0;

@@ -13,7 +13,7 @@
 namespace DUI {
 
 // One image of an MImageList: a horizontal strip of equally wide frames.
-struct _M_IAMGELIST {
+struct VELORA_API _M_IAMGELIST {
     Gdiplus::Image* image = nullptr;
     int frameWidth = 0;
     int height = 0;

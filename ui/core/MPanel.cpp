@@ -1,9 +1,9 @@
 #include "ui/core/MPanel.h"
 
-#include "ui/controls/CScrollHorizontal.h"
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollHorizontal.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/ControlCodes.h"
-#include "ui/core/PanelControlFactory.h"
+#include "ui/core/ControlFactory.h"
 
 #include <algorithm>
 
@@ -261,7 +261,8 @@ MControl* MPanel::CreateControl(const wchar_t* className, UINT id, CRect rect, c
 MControl* MPanel::CreateControl(
     UINT kind, MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int a, int b)
 {
-    MControl* control = ConstructPanelControl(className, parent, id, rect, title, a, b);
+    MControl* control
+        = ControlFactory::Construct(ControlFactory::PanelFactory, className, parent, id, rect, title, a, b);
     if (!control)
         return nullptr;
     if (m_manager) {

@@ -12,6 +12,9 @@ namespace DUI {
 class VELORA_API MWindow {
 public:
     MWindow();
+    // A window has one owner.
+    MWindow(const MWindow&) = delete;
+    MWindow& operator=(const MWindow&) = delete;
     // The owner destroys the window first: it keeps a pointer to this object until WM_NCDESTROY.
     virtual ~MWindow();
 

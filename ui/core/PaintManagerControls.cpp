@@ -10,7 +10,8 @@ namespace DUI {
 MControl* PaintManager::CreateControl(
     UINT kind, MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int a, int b)
 {
-    MControl* control = ConstructPaintManagerControl(className, parent, id, rect, title, a, b);
+    MControl* control
+        = ControlFactory::Construct(ControlFactory::PaintManagerFactory, className, parent, id, rect, title, a, b);
     if (!control)
         return nullptr;
     return AddControl(kind, control);

@@ -1,13 +1,12 @@
 #pragma once
 
-// The windows registered with Manager::AddWnd; used on the UI thread only.
-#include "ui/core/VeloraApi.h"
+// The windows registered with Manager::AddWnd; used on the UI thread only, and never outside the library.
 #include <map>
 
 namespace DUI {
 
 class MWindow;
 
-VELORA_API std::map<MWindow*, int>& WindowRegistry();
+std::map<MWindow*, int>& WindowRegistry();
 
 }

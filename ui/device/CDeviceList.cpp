@@ -1,7 +1,7 @@
 #include "ui/device/CDeviceList.h"
 
-#include "ui/controls/CScrollHorizontal.h"
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollHorizontal.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -585,5 +585,7 @@ int CDeviceList::OnControlScroll(int, UINT direction, CPoint)
         RepaintIfVisible();
     return 1;
 }
+
+int CDeviceList::GetSelectItem() const { return m_selection; }
 
 }

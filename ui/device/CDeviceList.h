@@ -40,7 +40,7 @@ public:
     int GetItemDeviceType(int index);
     int SetSelectItem(int index);
     void SetSelectIndex(int delta);
-    int GetSelectItem() const { return m_selection; }
+    int GetSelectItem() const;
     int GetHoverItem() const { return m_hover; }
     CRect GetCardRect(int onlineIndex);
     // The card rectangle of an item of the all-devices list; empty outside it.

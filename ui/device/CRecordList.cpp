@@ -1,6 +1,6 @@
 #include "ui/device/CRecordList.h"
 
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 

@@ -136,4 +136,6 @@ void CirclePalette::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
 
+COLORREF CirclePalette::GetSelectColor() const { return m_color; }
+
 }

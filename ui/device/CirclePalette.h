@@ -21,7 +21,7 @@ public:
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
-    COLORREF GetSelectColor() const { return m_color; }
+    COLORREF GetSelectColor() const;
     void SetSelectColor(COLORREF color);
     int MoveThumbPos(CPoint point);
     int GetDistanse(CPoint point) const;

@@ -522,4 +522,8 @@ int DPIControl::OnControlLButtonUp(UINT, CPoint point)
     return 1;
 }
 
+int DPIControl::GetSelectItem() const { return m_selection; }
+
+int DPIControl::GetColorItem() const { return m_colorItem; }
+
 }

@@ -37,8 +37,8 @@ public:
     int GetDPIValue(int index);
     int GetDPIColorValue(int index);
     void SetSelectItem(int index);
-    int GetSelectItem() const { return m_selection; }
-    int GetColorItem() const { return m_colorItem; }
+    int GetSelectItem() const;
+    int GetColorItem() const;
     int GetItemCount();
     int GetHoverItem() const { return m_hover; }
     int GetHoverPart() const { return m_hoverPart; }

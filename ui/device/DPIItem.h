@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // One DPI stage of the stage editor.
-struct DPIItem {
+struct VELORA_API DPIItem {
     int value = 0;
     // Drawn as the opaque colour of the same red, green and blue.
     COLORREF color = 0;

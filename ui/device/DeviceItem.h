@@ -3,12 +3,13 @@
 #include "platform/base/CString.h"
 #include "platform/gdiplus/Gdiplus.h"
 
+#include "ui/core/VeloraApi.h"
 #include <memory>
 
 namespace DUI {
 
 // One mouse model of the device list; online while connected by cable or through the receiver.
-struct DeviceItem {
+struct VELORA_API DeviceItem {
     CString name;
     int key = 0;
     int usbState = 0;

@@ -57,4 +57,6 @@ int FunctionGroupMember::ResetGroupCheck()
         });
 }
 
+void FunctionGroupMember::SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
+
 }

@@ -24,7 +24,7 @@ public:
     // Unchecks every other member of the group beside this control; 0 without an owner.
     int ResetGroupCheck();
     CString GetGroupName() const { return m_groupName; }
-    void SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
+    void SetGroupName(const wchar_t* name);
 
 protected:
     FunctionGroupMember() = default;

@@ -2,11 +2,12 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // One callout of the mouse picture; the control owns it.
-struct MouseLabelItem {
+struct VELORA_API MouseLabelItem {
     // The label sits right of the second point on this side, left of the first point on any other.
     static constexpr int RightSide = 1;
 

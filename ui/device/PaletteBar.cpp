@@ -16,6 +16,7 @@ namespace {
     constexpr float FullSaturation = 1.0f;
     constexpr float HalfLightness = 0.5f;
     constexpr int MaxSaturation = 200;
+    constexpr int FullCircle = 360;
 
 }
 
@@ -25,13 +26,17 @@ PaletteBar::PaletteBar(MObject* parent, UINT id, CRect rect, int visible)
 {
 }
 
-float PaletteBar::HueAt(int offset) const
+int PaletteBar::HueDegreesAt(int offset) const
 {
     const int span = Span();
     if (span <= 0)
-        return 0.0f;
-    return static_cast<float>(static_cast<long long>(offset) * 360 / span) / 360.0f;
+        return 0;
+    return static_cast<int>(static_cast<long long>(offset) * FullCircle / span);
 }
+
+float PaletteBar::HueAt(int offset) const { return static_cast<float>(HueDegreesAt(offset)) / FullCircle; }
+
+int PaletteBar::GetCurrentHue() const { return HueDegreesAt(m_thumb); }
 
 COLORREF PaletteBar::PaletteHSLToRGB(int saturation) const
 {

@@ -27,10 +27,13 @@ public:
     // The thumb's hue at this saturation (0..200) and half lightness, alpha 0xFF.
     COLORREF PaletteHSLToRGB(int saturation) const;
     int GetThumbPos() const { return m_thumb; }
+    // The hue under the thumb, in whole degrees.
+    int GetCurrentHue() const;
 
 private:
     // The strip's length over which the hues spread; 0 or less when the bar is too narrow.
     int Span() const { return m_rect.Width() - Margin; }
+    int HueDegreesAt(int offset) const;
     float HueAt(int offset) const;
     void MoveThumb(int x);
     void Render(Gdiplus::Graphics& graphics);

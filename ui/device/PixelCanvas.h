@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/gdi/Gdi.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // A memory DC with a 32-bit picture of its own whose pixels are written and read in place; the
 // pickers keep their colour fields in one. Pixels outside the picture are neither written nor read.
-class PixelCanvas {
+class VELORA_API PixelCanvas {
 public:
     PixelCanvas() = default;
     ~PixelCanvas();

@@ -2,12 +2,13 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // One record of the macro event list: an event or the delay between two. Records with one time
 // stamp form a group that is lit, changed and deleted together.
-struct RecordItem {
+struct VELORA_API RecordItem {
     enum Type : int { Delay = 1, KeyDown = 2, KeyUp = 3, ButtonDown = 4, ButtonUp = 5 };
 
     CString text;

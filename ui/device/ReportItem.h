@@ -2,11 +2,12 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "ui/core/VeloraApi.h"
 
 namespace DUI {
 
 // One button of the report-rate selector.
-struct ReportItem {
+struct VELORA_API ReportItem {
     CString text;
     // The application's value for the button (its rate code).
     int keyValue = 0;

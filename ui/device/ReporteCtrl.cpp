@@ -234,4 +234,8 @@ int ReporteCtrl::OnControlLButtonUp(UINT, CPoint point)
     return 1;
 }
 
+int ReporteCtrl::GetSelectItem() const { return m_selection; }
+
+void ReporteCtrl::SetScaleValue(float scale) { m_scale = scale; }
+
 }

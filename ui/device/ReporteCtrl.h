@@ -24,7 +24,7 @@ public:
     int DeleteAllItems();
     void SetSelectItem(int index);
     void SetSelectItemValue(int keyValue);
-    int GetSelectItem() const { return m_selection; }
+    int GetSelectItem() const;
     int GetHoverItem() const { return m_hover; }
     int GetItemCount();
     int GetItemKeyValue(int index);
@@ -32,7 +32,7 @@ public:
     void SetItemText(int index, CString text);
     // The button's rectangle in control coordinates as last drawn; empty outside the items.
     CRect GetItemRect(int index);
-    void SetScaleValue(float scale) { m_scale = scale; }
+    void SetScaleValue(float scale);
     float GetScaleValue() const { return m_scale; }
 
     // A rectangle with its left corners rounded.

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "ui/core/MWindow.h"
+#include "ui/core/NativeEditWindow.h"
 
 namespace DUI {
 
@@ -10,17 +9,13 @@ class DPIControl;
 // The native edit laid over a DPI stage's value: digits only, every change of its text copied into
 // the stage editor's title and reported to the editor's owner. It deletes itself when its window
 // is destroyed.
-class VELORA_API ValueEditWnd2 : public MWindow {
+class VELORA_API ValueEditWnd2 : public NativeEditWindow {
 public:
     ValueEditWnd2() = default;
-    ~ValueEditWnd2() override;
 
     LPCWSTR GetWindowClassName() const override;
-    LPCWSTR GetSuperClassName() const override;
-    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnDestroyMessage(HWND window) override;
 
-    // Creates the hidden window over `rect` (window coordinates); false when it could not be made.
+    // Creates the window over `rect` (window coordinates); false when it could not be made.
     bool Setup(DPIControl* owner, CRect rect);
     // The owner is going away: nothing of it is touched from here on.
     void DetachOwner() { m_owner = nullptr; }
@@ -28,15 +23,15 @@ public:
     int IsShown() const { return m_shown; }
     void MarkShown() { m_shown = 1; }
 
-private:
-    void TakeText();
-    void RepaintOwner();
-    LRESULT ColorQuery(WPARAM dc);
+protected:
+    MControl* EditedControl() const override;
+    void TakeText() override;
+    bool EditColors(COLORREF& background, COLORREF& text) const override;
+    void ReleaseOwner() override;
 
+private:
     DPIControl* m_owner = nullptr;
-    HBRUSH m_backgroundBrush = nullptr;
     int m_shown = 0;
-    int m_caretFlag = 0;
 };
 
 }

@@ -1,8 +1,8 @@
 #include "ui/controls/CComboBoxList.h"
-#include "ui/controls/CScrollVertical.h"
+#include "ui/controls/CComboBoxWnd.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/controls/tests/ControlTestSupport.h"
-#include "ui/core/CComboBoxWnd.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MPanel.h"
 
 #include <atomic>

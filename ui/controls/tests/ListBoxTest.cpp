@@ -1,10 +1,10 @@
 #include "ui/controls/DListBox.h"
 #include "ui/controls/MListBox.h"
-#include "ui/controls/MScroll.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/core/CEditWindow.h"
 #include "ui/core/MImageList.h"
 #include "ui/core/MPanel.h"
+#include "ui/core/MScroll.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/controls/MenuItem.h"
+#include "ui/controls/MenuWnd.h"
 #include "ui/controls/tests/ControlTestSupport.h"
-#include "ui/core/MenuWnd.h"
 
 #include <functional>
 

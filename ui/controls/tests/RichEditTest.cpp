@@ -1,9 +1,9 @@
 #include "platform/com/ComInit.h"
 #include "platform/com/DragDrop.h"
 #include "platform/com/GlobalMemory.h"
-#include "ui/controls/CScrollVertical.h"
 #include "ui/controls/tests/RichEditTestSupport.h"
 #include "ui/core/CIDataObject.h"
+#include "ui/core/CScrollVertical.h"
 
 #include <cstdio>
 #include <filesystem>

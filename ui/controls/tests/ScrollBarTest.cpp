@@ -1,7 +1,7 @@
 // The scroll bars' arithmetic: page and thumb from range and length, thumb position, dragging,
 // track clicks, row steps and a range of 0; and what they tell their owner.
-#include "ui/controls/CScrollHorizontal.h"
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollHorizontal.h"
+#include "ui/core/CScrollVertical.h"
 
 #include "platform/window/Messages.h"
 

@@ -2,9 +2,9 @@
 // tooltips and a balloon tip, on the headless display and on a private X server.
 #include "ui/controls/tests/ShowcaseDialog.h"
 
-#include "ui/controls/MScroll.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/core/MAirBladder.h"
+#include "ui/core/MScroll.h"
 #include "ui/core/tests/LayeredTestSupport.h"
 #include "ui/core/tests/TipWindowTestSupport.h"
 

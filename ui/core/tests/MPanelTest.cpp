@@ -1,8 +1,7 @@
 // The container control: content extents and scroll-bar visibility, the content shift, the mouse
 // wheel, repaint requests, notification bubbling, enabling and the factory by name.
 #include "ui/core/MPanel.h"
-#include "ui/controls/CScrollVertical.h"
-#include "ui/controls/MButton.h"
+#include "ui/core/CScrollVertical.h"
 #include "ui/core/MDialog.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
@@ -285,7 +284,7 @@ TEST_F(PanelWindowTest, TheWheelOverAChildScrollsThePanelUnlessTheChildTakesIt)
     FilledPanelDialog dialog([&](MPanel& panel) {
         for (UINT row = 0; row < 10; ++row) {
             int top = 20 + static_cast<int>(row) * 40;
-            panel.CreateControl(L"MButton", 100 + row, CRect(30, top, 200, top + 30), L"Row", 1, 1);
+            panel.AddControl(new Probe(&panel, 100 + row, CRect(30, top, 200, top + 30), RGB(90, 90, 90), 0));
         }
         wheelTaker = new Probe(&panel, 120, CRect(30, 420, 200, 450), RGB(0, 90, 200));
         panel.AddControl(wheelTaker);
@@ -295,12 +294,12 @@ TEST_F(PanelWindowTest, TheWheelOverAChildScrollsThePanelUnlessTheChildTakesIt)
     PumpDialog(dialog);
     MScroll* bar = Vertical(*dialog.panel);
     ASSERT_EQ(bar->GetScrollMaxRange(), 430);
-    auto* button = static_cast<DUI::MButton*>(dialog.panel->GetControl(101));
+    auto* row = static_cast<Probe*>(dialog.panel->GetControl(101));
 
     POINT overButton = Screen(window, 100, 75);
     display_->MoveMouse(overButton);
     PumpDialog(dialog);
-    ASSERT_EQ(button->GetState(), DUI::MButton::StateHover) << "the button reacts to the hover";
+    ASSERT_EQ(row->events, std::vector<std::string> { "move@100,75" }) << "the row follows the hover";
     display_->Wheel(overButton, -120);
     display_->Wheel(overButton, -120);
     PumpDialog(dialog);

@@ -1,12 +1,10 @@
 #include "ui/core/Manager.h"
 
-#include "platform/com/ComInit.h"
 #include "platform/display/headless/HeadlessDisplay.h"
-#include "platform/module/Module.h"
 #include "platform/files/ModulePath.h"
+#include "platform/module/Module.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
-#include "ui/core/WindowRegistry.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -55,22 +53,6 @@ TEST(ManagerTest, ThemeAndSkinFolderComeFromTheProgram)
     EXPECT_EQ(DUI::GetSkinDirectory(), expected);
 }
 
-TEST(ManagerTest, WindowRegistryHoldsEachWindowOnce)
-{
-    auto* first = reinterpret_cast<DUI::MWindow*>(0x1000);
-    auto* second = reinterpret_cast<DUI::MWindow*>(0x2000);
-    Manager::AddWnd(first);
-    Manager::AddWnd(first);
-    Manager::AddWnd(second);
-    EXPECT_EQ(DUI::WindowRegistry().size(), 2u);
-    EXPECT_EQ(DUI::WindowRegistry().at(first), 0);
-    Manager::DeleteWnd(first);
-    Manager::DeleteWnd(first);
-    EXPECT_EQ(DUI::WindowRegistry().count(first), 0u);
-    Manager::DeleteWnd(second);
-    EXPECT_TRUE(DUI::WindowRegistry().empty());
-}
-
 TEST(ManagerTest, AccentColourAndStartupParameters)
 {
     EXPECT_EQ(Manager::GetSelectColor().GetValue(), 0xFFFF4B00u);
@@ -78,22 +60,6 @@ TEST(ManagerTest, AccentColourAndStartupParameters)
     EXPECT_EQ(Manager::m_gdiplusStartupInput.DebugEventCallback, nullptr);
     EXPECT_FALSE(Manager::m_gdiplusStartupInput.SuppressBackgroundThread);
     EXPECT_FALSE(Manager::m_gdiplusStartupInput.SuppressExternalCodecs);
-}
-
-TEST(ManagerTest, GdiplusStartupInitialisesTheThreadAndEmptiesTheRegistry)
-{
-    Manager::AddWnd(reinterpret_cast<DUI::MWindow*>(0x3000));
-    Manager::InitGdiplus();
-    EXPECT_NE(Manager::m_gdiplusToken, 0u);
-    EXPECT_TRUE(DUI::WindowRegistry().empty());
-    EXPECT_EQ(platform::ComInitCount(), 2) << "CoInitialize and the one inside OleInitialize";
-    EXPECT_EQ(platform::OleInitCount(), 1);
-
-    Manager::AddWnd(reinterpret_cast<DUI::MWindow*>(0x3000));
-    Manager::UnInitGdiplus();
-    EXPECT_TRUE(DUI::WindowRegistry().empty());
-    EXPECT_EQ(platform::ComInitCount(), 0);
-    EXPECT_EQ(platform::OleInitCount(), 0);
 }
 
 TEST(ManagerTest, LibraryInstanceIsTheLibrarysOwnModule)

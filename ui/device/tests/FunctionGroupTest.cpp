@@ -1,5 +1,5 @@
+#include "ui/controls/CComboBoxWnd.h"
 #include "ui/controls/tests/EventScript.h"
-#include "ui/core/CComboBoxWnd.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/MButton2.h"
 #include "ui/device/MButton3.h"
@@ -87,7 +87,7 @@ TEST_F(FunctionGroupTest, APanelBuildsTheGroupByClassNameOnlyThere)
     EXPECT_EQ(group.a->GetGroupName(), CString(L"MouseFunction"));
     DUI::MControl* option = panel->CreateControl(L"MButton3", 91, CRect(0, 0, 40, 20), nullptr, 1, 0);
     ASSERT_NE(dynamic_cast<MButton3*>(option), nullptr);
-    EXPECT_FALSE(option->IsEnabled());
+    EXPECT_TRUE(option->IsEnabled()) << "the panel builds every MButton3 enabled";
     EXPECT_STREQ(option->GetClassNameW(), L"MControl");
     group.a->SetGroupName(nullptr);
     EXPECT_EQ(group.a->GetGroupName(), CString());

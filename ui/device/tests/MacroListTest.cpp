@@ -1,7 +1,7 @@
 #include "ui/device/MacroList.h"
-#include "ui/controls/MScroll.h"
 #include "ui/core/CEditWindow.h"
 #include "ui/core/MPanel.h"
+#include "ui/core/MScroll.h"
 #include "ui/device/tests/WidgetTestSupport.h"
 
 #include <string>

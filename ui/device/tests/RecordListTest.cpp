@@ -1,5 +1,5 @@
-#include "ui/controls/MScroll.h"
 #include "ui/core/MPanel.h"
+#include "ui/core/MScroll.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/tests/WidgetTestSupport.h"
 

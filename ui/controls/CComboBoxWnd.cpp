@@ -1,4 +1,4 @@
-#include "ui/core/CComboBoxWnd.h"
+#include "ui/controls/CComboBoxWnd.h"
 
 #include "ui/controls/CComboBoxList.h"
 #include "ui/core/ControlCodes.h"

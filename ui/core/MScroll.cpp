@@ -1,4 +1,4 @@
-#include "ui/controls/MScroll.h"
+#include "ui/core/MScroll.h"
 
 #include "ui/core/ControlCodes.h"
 #include "ui/core/ImgResInfo.h"
@@ -355,5 +355,9 @@ void MScroll::DrawRange(HDC& dc, CRect rect, int sourceOffset)
     slice(start + CapSize, end - start - 2 * CapSize, CapSize, frameLength - 2 * CapSize);
     slice(end - CapSize, CapSize, frameLength - CapSize, CapSize);
 }
+
+int MScroll::GetScrollMaxRange() const { return m_range; }
+
+int MScroll::GetScrollCurrentPos() const { return m_position; }
 
 }

@@ -1,4 +1,4 @@
-#include "ui/core/MenuWnd.h"
+#include "ui/controls/MenuWnd.h"
 
 #include "ui/controls/MenuItem.h"
 #include "ui/core/ControlCodes.h"

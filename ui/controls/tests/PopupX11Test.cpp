@@ -4,11 +4,11 @@
 #include "platform/window/Messages.h"
 #include "platform/window/tests/ThreadWindows.h"
 #include "ui/controls/CComboBoxList.h"
+#include "ui/controls/CComboBoxWnd.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MenuWnd.h"
 #include "ui/controls/tests/ChooserGallery.h"
-#include "ui/core/CComboBoxWnd.h"
 #include "ui/core/Manager.h"
-#include "ui/core/MenuWnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/controls/CScrollVertical.h"
+#include "ui/core/CScrollVertical.h"
 
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
@@ -10,29 +10,15 @@ namespace {
     constexpr int ColumnCount = 3;
     constexpr Gdiplus::ARGB TrackColour = 0xFF141414;
 
+    const OrientedScroll::Orientation Vertical { true, &PaintManager::GetScrollVID, L"img_scroll_v.png", ColumnCount,
+        1 };
+
 }
 
 CScrollVertical::CScrollVertical(MObject* parent, UINT id, CRect rect, int visible)
-    : MScroll(parent, id, rect, visible)
+    : OrientedScroll(parent, id, rect, visible, Vertical)
 {
-    SetRange();
 }
-
-MScroll::Axis CScrollVertical::AlongAxis() const { return { m_rect.top, m_rect.bottom, true }; }
-
-void CScrollVertical::InitControl(PaintManager* manager)
-{
-    MScroll::InitControl(manager);
-    if (m_manager)
-        LoadDefaultBarImage(m_manager->GetScrollVID(), L"img_scroll_v.png");
-}
-
-int CScrollVertical::SetImage(UINT resourceId, CString resourceType, int)
-{
-    return SetBarImage(resourceId, resourceType, ColumnCount, 1);
-}
-
-int CScrollVertical::SetImage(const wchar_t* fileName, int) { return SetBarImage(fileName, ColumnCount, 1); }
 
 void CScrollVertical::DrawControl(HDC& dc, CRect)
 {
@@ -45,9 +31,6 @@ void CScrollVertical::DrawControl(HDC& dc, CRect)
             &thumb, m_thumb.left - m_rect.left, m_thumb.top - m_rect.top, m_thumb.Width(), m_thumb.Height());
     });
 }
-
-int CScrollVertical::MoveRange(int delta) { return MoveThumb(delta); }
-int CScrollVertical::SetRange() { return ComputeRange(m_range, true); }
 
 int CScrollVertical::SetRangeEx()
 {

@@ -33,8 +33,8 @@ public:
     int SetScrollSize(int page, int step);
     int SetScrollInfo(int range, int pos, int page, int step);
     int ScrollRow(int rows);
-    int GetScrollMaxRange() const { return m_range; }
-    int GetScrollCurrentPos() const { return m_position; }
+    int GetScrollMaxRange() const;
+    int GetScrollCurrentPos() const;
     int IsChangeing() const { return m_changing; }
 
     int GetScrollPage() const { return m_page; }

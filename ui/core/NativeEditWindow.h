@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+#include "ui/core/MWindow.h"
+
+#include <optional>
+
+namespace DUI {
+
+class MControl;
+
+// The native edit laid over a control while the user types in it. It takes its colours from the
+// control, hands every change of its text on, and deletes itself when its window is destroyed,
+// after repainting the control and letting it forget the window.
+class VELORA_API NativeEditWindow : public MWindow {
+public:
+    // An edit background of this value keeps the system's colours.
+    static constexpr COLORREF SystemColors = 0xFFFFFFFF;
+
+    ~NativeEditWindow() override;
+
+    LPCWSTR GetSuperClassName() const override;
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroyMessage(HWND window) override;
+
+    // Creates the window with the font and text limit; false when it could not be made.
+    bool CreateEdit(HWND parent, DWORD style, CRect rect, HFONT font, int limit);
+    // A new window's text, unmodified and without margins.
+    void FillEdit(const CString& text);
+    // Shows a new window focused, its whole text selected.
+    void OpenEdit();
+    // Creates, fills and opens a centred edit of digits over `rect`; false when it could not be made.
+    bool OpenNumberEdit(HWND parent, CRect rect, HFONT font, int limit, const CString& text, bool enabled);
+
+protected:
+    NativeEditWindow() = default;
+
+    // The control under the edit; null once it is gone.
+    virtual MControl* EditedControl() const = 0;
+    // The edit's text changed.
+    virtual void TakeText() = 0;
+    // The edit's background and text colours; false keeps the system's.
+    virtual bool EditColors(COLORREF& background, COLORREF& text) const = 0;
+    // The window is being destroyed: the control lets go of it.
+    virtual void ReleaseOwner() = 0;
+
+    // The colours a control asks for, unless its background asks for the system's.
+    static bool ControlColors(COLORREF controlBackground, COLORREF controlText, COLORREF& background, COLORREF& text);
+    // The edit's text when it differs from what the control shows.
+    std::optional<CString> ChangedText(const CString& shown);
+    void RepaintOwner();
+    // Reports `code` for the control to the control's owner.
+    void NotifyOwner(UINT code);
+
+private:
+    LRESULT ColorQuery(WPARAM dc);
+
+    HBRUSH m_backgroundBrush = nullptr;
+    int m_caretFlag = 0;
+};
+
+}
