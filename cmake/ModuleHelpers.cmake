@@ -39,7 +39,9 @@ function(add_module_tests target)
     endif()
     # One ctest entry per program: a process per test case cost far more than the tests themselves.
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES TIMEOUT 1200 ENVIRONMENT "${T_ENVIRONMENT}")
+    # Short enough that a hang names its program (and, in the output, its last case) soon; the slowest
+    # programs take over three minutes on a loaded machine.
+    set_tests_properties(${target} PROPERTIES TIMEOUT 600 ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
 # add_platform_module(<name> <sources...>): one area of the platform layer, named platform_<name>.

@@ -24,7 +24,9 @@ constexpr TransientWindow kTransientWindows[] = {
     { L"Menu Window", false, 0, 0 },
     { L"KeyboardTip Window", true, 0, 0 },
     { L"ComboWnd", true, 0, 0 },
-    { L"PaletteDlg", true, 0, 0 },
+    // Closed, not hidden: hidden, its modal loop would run on unseen over the disabled window. A close
+    // without OK leaves no colour for the stage.
+    { L"PaletteDlg", false, 0, 0 },
 };
 
 }

@@ -6,6 +6,7 @@
 #include "platform/window/DpiAwareness.h"
 #include "platform/window/WinUser.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -28,11 +29,17 @@ namespace {
 
     void ForgetWindowDC(HDC dc) { DeviceContext::Unregister(dc); }
 
+    bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
+    {
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) { return EqualRect(&x, &y); });
+    }
+
     bool SameWindowBinding(const WindowDCInfo& a, const WindowDCInfo& b)
     {
         return a.window == b.window && a.surface.pixels == b.surface.pixels && a.surface.width == b.surface.width
             && a.surface.height == b.surface.height && a.surface.stride == b.surface.stride && a.origin.x == b.origin.x
-            && a.origin.y == b.origin.y && EqualRect(&a.clip, &b.clip);
+            && a.origin.y == b.origin.y && EqualRect(&a.clip, &b.clip) && SameRects(a.visible, b.visible);
     }
 
 }
@@ -122,6 +129,8 @@ cairo_t* DeviceContext::Cairo()
             cairo_destroy(m_cairo);
         m_cairo = target ? cairo_create(target->Cairo()) : nullptr;
         m_cairoTarget = target;
+        if (m_cairo)
+            target->ClipToVisible(m_cairo);
     }
     return m_cairo;
 }
@@ -137,9 +146,10 @@ void DeviceContext::Bind(const WindowDCInfo& window)
     m_cairoTarget = nullptr;
     m_window = window;
     const Framebuffer& pixels = window.surface;
-    m_external = pixels.pixels
-        ? Surface::View(pixels.pixels, pixels.width, pixels.height, pixels.stride, window.origin, window.clip)
-        : nullptr;
+    m_external = nullptr;
+    if (pixels.pixels)
+        m_external = Surface::View(
+            pixels.pixels, pixels.width, pixels.height, pixels.stride, window.origin, window.clip, window.visible);
 }
 
 void DeviceContext::SetBitmap(std::shared_ptr<BitmapObject> bitmap)

@@ -93,7 +93,8 @@ std::unique_ptr<Surface> Surface::Wrap(BYTE* pixels, int width, int height, int 
     return surface;
 }
 
-std::unique_ptr<Surface> Surface::View(BYTE* pixels, int width, int height, int stride, POINT origin, RECT clip)
+std::unique_ptr<Surface> Surface::View(
+    BYTE* pixels, int width, int height, int stride, POINT origin, RECT clip, std::vector<RECT> visible)
 {
     auto surface = Wrap(pixels, width, height, stride);
     if (!surface)
@@ -108,7 +109,28 @@ std::unique_ptr<Surface> Surface::View(BYTE* pixels, int width, int height, int 
     surface->m_cairo = surface->Restrict(surface->m_cairo);
     if (cairo_surface_status(surface->m_cairo) != CAIRO_STATUS_SUCCESS)
         return nullptr;
+    surface->m_partlyVisible = !(visible.size() == 1 && EqualRect(&visible.front(), &clip));
+    if (surface->m_partlyVisible)
+        surface->m_visible = std::move(visible);
     return surface;
+}
+
+void Surface::ClipToVisible(cairo_t* cr) const
+{
+    if (!m_partlyVisible)
+        return;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(cr);
+    for (const RECT& part : m_visible)
+        cairo_rectangle(cr, part.left, part.top, part.right - part.left, part.bottom - part.top);
+    // No part at all leaves an empty path: the clip then takes every pixel away.
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, rule);
+    cairo_set_matrix(cr, &matrix);
 }
 
 cairo_surface_t* Surface::Restrict(cairo_surface_t* whole) const

@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -20,8 +21,10 @@ public:
     static std::unique_ptr<Surface> Wrap(BYTE* pixels, int width, int height, int stride);
     // A window's part of such pixels: Cairo() and OpaqueCairo() put (0, 0) at `origin` and reach only
     // `clip` (in its own coordinates), whatever clip or transformation their users set. Pixels(),
-    // Row() and the size describe the whole block.
-    static std::unique_ptr<Surface> View(BYTE* pixels, int width, int height, int stride, POINT origin, RECT clip);
+    // Row() and the size describe the whole block. `visible` lists the parts of `clip` that drawing
+    // may change, for ClipToVisible.
+    static std::unique_ptr<Surface> View(
+        BYTE* pixels, int width, int height, int stride, POINT origin, RECT clip, std::vector<RECT> visible);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -34,6 +37,9 @@ public:
     cairo_surface_t* Cairo() const { return m_cairo; }
     // The same pixels read as opaque: the alpha byte is ignored.
     cairo_surface_t* OpaqueCairo();
+    // Narrows the clip of a context just made on Cairo() (or just reset) to the view's visible parts,
+    // whatever its transformation; nothing when the whole clip is visible.
+    void ClipToVisible(cairo_t* cr) const;
 
 private:
     Surface(BYTE* pixels, int width, int height, int stride, bool owned);
@@ -51,6 +57,9 @@ private:
     bool m_view = false;
     POINT m_origin {};
     RECT m_clip {};
+    // In the view's own coordinates; empty when nothing beyond m_clip holds drawing back.
+    std::vector<RECT> m_visible;
+    bool m_partlyVisible = false;
 };
 
 }

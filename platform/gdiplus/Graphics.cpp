@@ -101,6 +101,7 @@ Graphics::Graphics(HDC dc)
     if (context->GetKind() == platform::DeviceContext::Kind::Memory)
         m_bitmap = context->Current().bitmap;
     m_cr = cairo_create(m_target->Cairo());
+    m_target->ClipToVisible(m_cr);
     ApplyAntialias();
 }
 
@@ -194,8 +195,10 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode)
 {
     if (const Status status = Ready(); status != Ok)
         return status;
-    if (mode == CombineModeReplace)
+    if (mode == CombineModeReplace) {
         cairo_reset_clip(m_cr);
+        m_target->ClipToVisible(m_cr);
+    }
     cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
     cairo_clip(m_cr);
     return Ok;
@@ -213,6 +216,7 @@ Status Graphics::ResetClip()
     if (const Status status = Ready(); status != Ok)
         return status;
     cairo_reset_clip(m_cr);
+    m_target->ClipToVisible(m_cr);
     return Ok;
 }
 

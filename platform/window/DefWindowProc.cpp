@@ -122,13 +122,15 @@ LRESULT EraseBackground(HWND handle, HDC dc)
         return 0;
     COLORREF color = GetSysColor(static_cast<int>(index - 1));
     DWORD pixel = 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-    RECT area = info.clip;
-    OffsetRect(&area, info.origin.x, info.origin.y);
-    RECT surface { 0, 0, info.surface.width, info.surface.height };
-    IntersectRect(&area, &area, &surface);
-    for (int y = area.top; y < area.bottom; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(info.surface.pixels + static_cast<size_t>(y) * info.surface.stride);
-        std::fill(row + area.left, row + area.right, pixel);
+    const RECT surface { 0, 0, info.surface.width, info.surface.height };
+    for (RECT area : info.visible) {
+        OffsetRect(&area, info.origin.x, info.origin.y);
+        if (!IntersectRect(&area, &area, &surface))
+            continue;
+        for (int y = area.top; y < area.bottom; ++y) {
+            auto* row = reinterpret_cast<DWORD*>(info.surface.pixels + static_cast<size_t>(y) * info.surface.stride);
+            std::fill(row + area.left, row + area.right, pixel);
+        }
     }
     return 1;
 }

@@ -2,6 +2,7 @@
 #include "platform/window/WindowManager.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace platform::window {
 
@@ -97,6 +98,42 @@ namespace {
         return true;
     }
 
+    // `parts` without the rectangle: what is left of each part, as up to four disjoint bands.
+    void Subtract(std::vector<RECT>& parts, const RECT& hole)
+    {
+        std::vector<RECT> left;
+        for (const RECT& part : parts) {
+            RECT common;
+            if (!IntersectRect(&common, &part, &hole)) {
+                left.push_back(part);
+                continue;
+            }
+            const RECT bands[] = { { part.left, part.top, part.right, common.top },
+                { part.left, common.bottom, part.right, part.bottom },
+                { part.left, common.top, common.left, common.bottom },
+                { common.right, common.top, part.right, common.bottom } };
+            for (const RECT& band : bands) {
+                if (!IsRectEmpty(&band))
+                    left.push_back(band);
+            }
+        }
+        parts = std::move(left);
+    }
+
+    // A window with WS_CLIPCHILDREN draws around its visible children. `origin` is the DC's (0, 0) on
+    // the screen.
+    void ExcludeChildren(WindowManager& manager, const Window* window, POINT origin, std::vector<RECT>& visible)
+    {
+        for (HWND handle : window->children) {
+            const Window* child = manager.Find(handle);
+            if (!child || !(child->style & WS_VISIBLE))
+                continue;
+            RECT area = ScreenWindowRect(child);
+            OffsetRect(&area, -origin.x, -origin.y);
+            Subtract(visible, area);
+        }
+    }
+
     HDC ClientDC(HWND handle, const RECT* clip)
     {
         auto lock = LockManager();
@@ -135,7 +172,8 @@ bool QueryWindowDC(HDC dc, WindowDCInfo* info)
     Window* window = manager.Find(record.window);
     if (!window)
         return false;
-    *info = { record.window, {}, { 0, 0 }, record.fixedClip ? record.clip : WholeArea(window, record.wholeWindow) };
+    const RECT area = record.fixedClip ? record.clip : WholeArea(window, record.wholeWindow);
+    *info = { record.window, {}, { 0, 0 }, area, { area } };
     if (window->desktop)
         return true;
     Window* root = RootOf(window);
@@ -153,6 +191,9 @@ bool QueryWindowDC(HDC dc, WindowDCInfo* info)
     }
     OffsetRect(&visible, -origin.x, -origin.y);
     info->clip = visible;
+    info->visible = IsRectEmpty(&visible) ? std::vector<RECT> {} : std::vector<RECT> { visible };
+    if (window->style & WS_CLIPCHILDREN)
+        ExcludeChildren(manager, window, origin, info->visible);
     return true;
 }
 

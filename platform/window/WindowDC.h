@@ -20,6 +20,9 @@ struct WindowDCInfo {
     POINT origin;
     // What the DC may draw on, in DC coordinates: the visible part, or the update area of BeginPaint.
     RECT clip;
+    // The parts of `clip` the DC draws on, disjoint: all of it, unless the window has WS_CLIPCHILDREN
+    // and visible children cover some of it. Empty when nothing can be drawn.
+    std::vector<RECT> visible;
 };
 
 // False when the handle is not a live window DC.

@@ -172,9 +172,22 @@ TEST_F(ProfileDlgTest, OpensAboveTheButtonWithTheModelsProfilesAndTheCurrentOneS
     DUI::CEditWindow* editor = list->GetEditWindow();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd()));
-    // The editor paints after the list, whose repaints do not leave child windows out.
-    UpdateWindow(window);
-    RedrawWindow(editor->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // A repaint of the list leaves the editor, a child window, as it has drawn itself.
+    HWND editorWindow = editor->GetSafeHwnd();
+    RedrawWindow(editorWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRect editorRect;
+    GetWindowRect(editorWindow, &editorRect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&editorRect), 2);
+    auto editorPixels = [&] {
+        std::vector<DWORD> pixels;
+        for (int y = editorRect.top; y < editorRect.bottom; ++y)
+            for (int x = editorRect.left; x < editorRect.right; ++x)
+                pixels.push_back(display_->PixelAt(window, x, y));
+        return pixels;
+    };
+    const std::vector<DWORD> drawn = editorPixels();
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(editorPixels() == drawn) << "the list painted over its editor";
     SavePng(window, "profile-list-rename.png");
     dialog.DestroyWindow();
 }

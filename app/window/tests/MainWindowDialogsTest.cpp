@@ -1,8 +1,11 @@
-// The main window's secondary dialogs: the DPI pop-up, the save notice, the wait spinner and the profile list.
+// The main window's secondary dialogs: the DPI pop-up, the save notice, the wait spinner, the colour dialog and the
+// profile list.
 #include "app/window/tests/FrameWindowFixture.h"
 
+#include "app/dialogs/MousePaletteDlg.h"
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/SaveWaitDlg.h"
+#include "app/dialogs/ShowMousePaletteDlg.h"
 #include "app/dialogs/WaitDlg.h"
 #include "platform/base/Event.h"
 #include "platform/base/KernelObject.h"
@@ -127,6 +130,30 @@ namespace {
         ASSERT_TRUE(WaitForStepEnd());
         m_dialog->SetTaskPause([](DWORD) { return true; });
         CloseHandle(release);
+    }
+
+    TEST_F(MainWindowDialogsTest, AChangeOfTheDeviceEndsTheColourDialogWithoutAColour)
+    {
+        OpenFrame();
+        HWND palette = nullptr;
+        bool ranOn = false;
+        bool checked = false;
+        step->Queue([&] {
+            palette = FindWindowW(nullptr, MousePaletteDlg::kWindowName);
+            m_dialog->CloseTransientWindows();
+            // Behind the close: a dialog still there here would run on unseen; this ends it instead.
+            step->Queue([&] {
+                ranOn = IsWindow(palette);
+                if (ranOn)
+                    PostMessageW(palette, WM_CLOSE, 0, 0);
+                checked = true;
+            });
+        });
+        EXPECT_EQ(ShowMousePaletteDlg(Window(), 0x00FF00), 0u) << "no colour for the stage";
+        ASSERT_TRUE(PumpUntil([&] { return checked; }));
+        ASSERT_NE(palette, nullptr);
+        EXPECT_FALSE(ranOn) << "the modal loop ended with the close";
+        EXPECT_TRUE(IsWindowEnabled(Window()));
     }
 
     TEST_F(MainWindowDialogsTest, TheProfileButtonWithoutAMouseOnlySaysSo)

@@ -5,8 +5,10 @@
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/files/FileSystem.h"
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace windowtest {
 namespace {
@@ -109,7 +111,19 @@ namespace {
         CurrentLcid = 1033;
     }
 
-    class DispatcherTest : public MainWindowTest { };
+    class DispatcherTest : public MainWindowTest {
+    protected:
+        static bool OnTheBus(const std::string& path)
+        {
+            auto& bus = hidsim::Bus::Instance();
+            hid_device_info* list = bus.Enumerate(0, 0);
+            bool found = false;
+            for (const hid_device_info* info = list; info && !found; info = info->next)
+                found = info->path && path == info->path;
+            bus.FreeEnumeration(list);
+            return found;
+        }
+    };
 
     // Each task code with what the worker sends and stores for it once the first read has been made.
     TEST_F(DispatcherTest, TasksSendTheirCommandsAndStoreTheirRows)
@@ -190,14 +204,35 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         ASSERT_FALSE(m_dialog->m_devices_present);
         auto mouse = std::make_shared<hidsim::WiredMouse>(kVid, kWiredPid, MouseInfo { .deviceId = "M001" });
+        // The removal is told from a thread of its own, as the desktop's device monitor tells it: told from
+        // inside the worker's exchange, the worker would wait for the window's thread while holding the
+        // device manager, which that thread may be waiting for to check another interface of the plug.
+        struct DeviceMonitor {
+            std::thread thread;
+            std::atomic<bool> told = false;
+            ~DeviceMonitor()
+            {
+                if (!thread.joinable())
+                    return;
+                PumpUntil([this] { return told.load(); });
+                thread.join();
+            }
+        } monitor;
         std::atomic<bool> pulled = false;
-        hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
-            if (data.size() > 1 && data[1] == kInfoRequest && !pulled.exchange(true))
+        hidsim::Bus::Instance().SetWriteHook([&](const std::string& written, const hidsim::Bytes& data) {
+            if (data.size() <= 1 || data[1] != kInfoRequest || pulled.exchange(true))
+                return;
+            monitor.thread = std::thread([&] {
                 hidsim::Bus::Instance().Unplug(*mouse);
+                monitor.told = true;
+            });
+            // The worker goes on only once the mouse is off the bus.
+            while (OnTheBus(written))
+                std::this_thread::yield();
         });
         hidsim::Bus::Instance().Plug(mouse);
         const std::string path = mouse->Path(hidsim::kVendorInterface);
-        ASSERT_TRUE(PumpUntil([&] { return pulled.load(); }));
+        ASSERT_TRUE(PumpUntil([&] { return pulled.load() && monitor.told.load(); }));
         ASSERT_TRUE(RunQueuedTasks());
         // The removal was queued while the arrival ran: it runs after it.
         ASSERT_TRUE(RunQueuedTasks());

@@ -6,6 +6,8 @@
 #include "platform/window/tests/WindowTestSupport.h"
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace testing_support;
 
@@ -181,6 +183,100 @@ TEST_F(WindowDrawingTest, ChildDCsDrawAtTheChildsPlaceAndOnlyThere)
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
+}
+
+// An in-place editor (a child window) over a list the parent draws: however the parent paints its
+// whole client area, the editor's pixels stay when the parent has WS_CLIPCHILDREN; a hidden child's
+// place is painted over.
+TEST_F(WindowDrawingTest, AParentWithClipChildrenPaintsAroundItsVisibleChildren)
+{
+    constexpr const wchar_t* kWhiteClass = L"ClippingWhiteWindow";
+    WNDCLASSW white {};
+    white.lpfnWndProc = DefWindowProcW;
+    white.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_WINDOW + 1));
+    white.lpszClassName = kWhiteClass;
+    ASSERT_NE(RegisterClassW(&white), 0);
+    constexpr DWORD kWhite = 0xFFFFFFFFu;
+    auto withDC = [](HWND window, auto paint) {
+        HDC dc = GetDC(window);
+        paint(dc);
+        ReleaseDC(window, dc);
+    };
+    struct Painter {
+        const char* name;
+        const wchar_t* parentClass;
+        std::function<void(HWND)> paint;
+        DWORD color;
+    };
+    const Painter painters[] = {
+        { "GDI", RecordingClass,
+            [&](HWND window) {
+                withDC(window, [](HDC dc) {
+                    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+                    const RECT everything { -10, -10, 300, 300 };
+                    EXPECT_TRUE(FillRect(dc, &everything, red));
+                    DeleteObject(red);
+                });
+            },
+            kRed },
+        { "GDI+ with its clip reset under a transformation", RecordingClass,
+            [&](HWND window) {
+                withDC(window, [](HDC dc) {
+                    Gdiplus::Graphics graphics(dc);
+                    Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
+                    graphics.TranslateTransform(10, 10);
+                    EXPECT_EQ(graphics.ResetClip(), Gdiplus::Ok);
+                    EXPECT_EQ(graphics.FillRectangle(&red, -10, -10, 300, 300), Gdiplus::Ok);
+                });
+            },
+            kRed },
+        { "GDI+ with its clip replaced", RecordingClass,
+            [&](HWND window) {
+                withDC(window, [](HDC dc) {
+                    Gdiplus::Graphics graphics(dc);
+                    Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
+                    EXPECT_EQ(
+                        graphics.SetClip(Gdiplus::Rect(0, 0, 300, 300), Gdiplus::CombineModeReplace), Gdiplus::Ok);
+                    EXPECT_EQ(graphics.FillRectangle(&red, 0, 0, 300, 300), Gdiplus::Ok);
+                });
+            },
+            kRed },
+        { "the class background", kWhiteClass,
+            [](HWND window) {
+                InvalidateRect(window, nullptr, TRUE);
+                UpdateWindow(window);
+            },
+            kWhite },
+    };
+    const RECT editor { 20, 30, 70, 50 };
+    const RECT hidden { 100, 30, 150, 50 };
+    for (const Painter& painter : painters) {
+        for (bool clipChildren : { true, false }) {
+            SCOPED_TRACE(std::string(painter.name) + (clipChildren ? ", clipping children" : ", not clipping"));
+            Recorder& recorder = NewRecorder();
+            const DWORD style = WS_POPUP | WS_VISIBLE | (clipChildren ? WS_CLIPCHILDREN : 0);
+            HWND parent = MakeWindow(&recorder, style, { 0, 0, 200, 80 }, nullptr, 0, painter.parentClass);
+            HWND child = MakeWindow(&recorder, WS_CHILD | WS_VISIBLE, editor, parent);
+            MakeWindow(&recorder, WS_CHILD, hidden, parent);
+            Pump();
+            ClearFramebuffer(parent);
+            withDC(child, [](HDC dc) {
+                HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+                const RECT everything { 0, 0, 100, 100 };
+                FillRect(dc, &everything, green);
+                DeleteObject(green);
+            });
+            painter.paint(parent);
+            for (int y = 0; y < 80; ++y) {
+                for (int x = 0; x < 200; ++x) {
+                    const DWORD expected = clipChildren && Inside(editor, x, y) ? kGreen : painter.color;
+                    ASSERT_EQ(display_->PixelAt(parent, x, y), expected) << x << "," << y;
+                }
+            }
+            DestroyWindow(parent);
+        }
+    }
+    UnregisterClassW(kWhiteClass, nullptr);
 }
 
 TEST_F(WindowDrawingTest, AHeldWindowDCFollowsTheWindowAndDiesWithIt)

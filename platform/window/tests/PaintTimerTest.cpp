@@ -2,6 +2,8 @@
 
 #include "platform/window/WindowDC.h"
 
+#include <algorithm>
+
 using namespace testing_support;
 
 namespace {
@@ -89,6 +91,56 @@ TEST_F(PaintTimerTest, ChildDCsDrawIntoTheTopLevelFramebuffer)
     EXPECT_EQ(info.clip.right, 20) << "clipped to the parent's client area";
     EXPECT_EQ(info.clip.bottom, 10);
     ReleaseDC(overhanging, dc);
+}
+
+TEST_F(PaintTimerTest, ClipChildrenTakesTheVisibleChildrenOutOfTheParentsDCs)
+{
+    Recorder& recorder = NewRecorder();
+    HWND parent = MakeWindow(&recorder, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, { 0, 0, 100, 80 });
+    MakeWindow(&recorder, WS_CHILD | WS_VISIBLE | WS_BORDER, { 20, 10, 40, 30 }, parent);
+    MakeWindow(&recorder, WS_CHILD, { 60, 10, 80, 30 }, parent);
+    HWND overhanging = MakeWindow(&recorder, WS_CHILD | WS_VISIBLE, { 90, 70, 120, 90 }, parent);
+    auto covers = [](const std::vector<RECT>& parts, POINT point) {
+        return static_cast<int>(
+            std::count_if(parts.begin(), parts.end(), [&](const RECT& part) { return PtInRect(&part, point); }));
+    };
+
+    HDC dc = GetDC(parent);
+    platform::WindowDCInfo info;
+    ASSERT_TRUE(platform::QueryWindowDC(dc, &info));
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const POINT point { x, y };
+            const bool underChild = (x >= 20 && x < 40 && y >= 10 && y < 30) || (x >= 90 && y >= 70);
+            ASSERT_EQ(covers(info.visible, point), underChild ? 0 : 1) << x << "," << y;
+        }
+    }
+    ReleaseDC(parent, dc);
+
+    // Hiding a child gives its place back; a paint DC keeps to its update area all the same.
+    ShowWindow(overhanging, SW_HIDE);
+    dc = GetDC(parent);
+    ASSERT_TRUE(platform::QueryWindowDC(dc, &info));
+    EXPECT_EQ(covers(info.visible, { 95, 75 }), 1);
+    ReleaseDC(parent, dc);
+    ValidateRect(parent, nullptr);
+    const RECT update { 10, 0, 50, 20 };
+    InvalidateRect(parent, &update, FALSE);
+    PAINTSTRUCT paint;
+    dc = BeginPaint(parent, &paint);
+    ASSERT_TRUE(platform::QueryWindowDC(dc, &info));
+    EXPECT_EQ(covers(info.visible, { 95, 75 }), 0) << "outside the update area";
+    EXPECT_EQ(covers(info.visible, { 15, 5 }), 1);
+    EXPECT_EQ(covers(info.visible, { 25, 15 }), 0);
+    EndPaint(parent, &paint);
+
+    // Without the style the parent draws over its children.
+    SetWindowLongW(parent, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    dc = GetDC(parent);
+    ASSERT_TRUE(platform::QueryWindowDC(dc, &info));
+    ASSERT_EQ(info.visible.size(), 1u);
+    EXPECT_TRUE(EqualRect(&info.visible.front(), &info.clip));
+    ReleaseDC(parent, dc);
 }
 
 TEST_F(PaintTimerTest, SystemColourBackgroundIsErased)
