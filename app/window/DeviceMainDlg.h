@@ -34,6 +34,7 @@
 #include <vector>
 
 struct DeviceRecord;
+struct ModelKey;
 class HidDeviceManager;
 class ProfileDatabase;
 class UpdateTipDlg;
@@ -157,8 +158,8 @@ public:
     void FillDeviceList();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
-    // The selected model's picture where its definition places it.
-    void PlaceMousePicture(CRect client);
+    // The selected model's picture, scaled and placed with the key page's callouts.
+    void PlaceMousePicture();
 
     // Problems with the program's files and the settings, told to the user.
     UserNotices m_notices;
@@ -406,4 +407,22 @@ private:
     // An update question or the firmware update is under way: another offer waits for the next check.
     bool m_update_offer_open = false;
     bool m_firmware_update_running = false;
+
+    // The key page: its controls (DeviceMainDlgKeyPageBuild), their places (DeviceMainDlgKeyPageLayout),
+    // what they show (DeviceMainDlgKeyPageFilling) and what they do (DeviceMainDlgKeyPageHandlers).
+public:
+    void BuildKeyPage();
+    void BuildKeyEditPanels();
+    void LayoutKeyPage(CRect client);
+    void LayoutKeyEditPanels(CRect client);
+    void ShowKeyComboPanel(int show);
+    void ShowFireKeyPanel(int show);
+    // The model's keys in the key list and as callouts, in the file's order, the first one selected.
+    void ShowModelKeys(const std::vector<ModelKey>& keys);
+
+private:
+    void BuildFunctionGroup();
+    DUI::MControlFont* NewKeyPageText(UINT id, int textId, Gdiplus::Color color, int fontSize, bool face);
+    DUI::MControlFont* NewFireKeyEdit(UINT id);
+    CRect KeyPageRect(int x, int y, int w, int h) const;
 };
