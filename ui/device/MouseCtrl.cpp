@@ -130,6 +130,17 @@ int MouseCtrl::GetItemCount()
     return static_cast<int>(m_callouts.size());
 }
 
+CRect MouseCtrl::GetItemRect(int index)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    if (!IsValidIndex(index))
+        return CRect();
+    CRect label(m_callouts[static_cast<size_t>(index)]->labelRect);
+    if (!label.IsRectEmpty())
+        label.OffsetRect(m_rect.left, m_rect.top);
+    return label;
+}
+
 void MouseCtrl::SetScaleValue(float scale)
 {
     CriticalSectionLock guard(&m_calloutLock);

@@ -32,6 +32,9 @@ public:
     // The first callout with the key value takes the text.
     void SetKeyText(int key, CString text);
     int GetItemCount();
+    // Where the callout's label was last drawn, in window coordinates; empty before it was drawn or for a
+    // bad index.
+    CRect GetItemRect(int index);
     // Scale and origin take effect at the next drawing.
     void SetScaleValue(float scale);
     void SetOrigin(CPoint origin);

@@ -132,6 +132,17 @@ void MouseKeyCtrl::SetScaleValue(float scale)
     m_scale = scale;
 }
 
+CRect MouseKeyCtrl::GetItemRect(int index)
+{
+    CriticalSectionLock guard(&m_rowLock);
+    if (!IsValidIndex(index))
+        return CRect();
+    CRect row(m_rows[static_cast<size_t>(index)]->rect);
+    if (!row.IsRectEmpty())
+        row.OffsetRect(m_rect.left, m_rect.top);
+    return row;
+}
+
 void MouseKeyCtrl::SetControlRect(CRect rect)
 {
     m_rect = rect;

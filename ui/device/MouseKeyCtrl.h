@@ -32,6 +32,8 @@ public:
     void SetItemText(int index, CString name);
     // Takes effect at the next drawing.
     void SetScaleValue(float scale);
+    // Where the row was last drawn, in window coordinates; empty before it was drawn or for a bad index.
+    CRect GetItemRect(int index);
 
     void DrawControl(HDC& dc, CRect update) override;
     void SetControlRect(CRect rect) override;

@@ -65,6 +65,8 @@ TEST_F(MousePictureTest, LabelsSitBesideTheirLineByScaleAndOrigin)
             picture->SetSelectItem(0);
         Paint();
         const CRect label = OnWindow(entry.label);
+        EXPECT_EQ(picture->GetItemRect(0), label);
+        EXPECT_TRUE(picture->GetItemRect(1).IsRectEmpty());
         const DWORD box = entry.lit ? LitColor : PlainColor;
         EXPECT_EQ(Pixel(label.left, label.top + 3), box);
         EXPECT_EQ(Pixel(label.right - 1, label.bottom - 3), box);
