@@ -84,7 +84,6 @@ struct DeviceMainDef {
     DUI::MControlFont* m_combo_panel = nullptr; // 87
     DUI::MControlFont* m_combo_close_button = nullptr; // 88
     DUI::MControlFont* m_combo_caption = nullptr; // 89
-    DUI::MControlFont* m_capture_edit = nullptr; // 90
     DUI::MButton3* m_modifier_buttons[4] {}; // 91 Ctrl, 92 Win, 93 Alt, 94 Shift
     DUI::MControlFont* m_combo_save_button = nullptr; // 95
     DUI::MControlFont* m_fire_panel = nullptr; // 96
