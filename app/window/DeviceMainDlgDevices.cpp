@@ -107,6 +107,8 @@ void DeviceMainDlg::LoadSelectedDevice()
         for (const ModelKey& key : *layout.keys)
             m_default_keys.push_back(key.defaultRow);
         ShowModelKeys(*layout.keys);
+        // The model's own profile: until the next device read its stored assignments show.
+        RefreshKeyPage();
     }
     for (size_t mode = 0; mode < m_light_enable.size(); ++mode) {
         if (layout.lightEnable[mode])
