@@ -216,8 +216,8 @@ bool DeviceMainDlg::IsLeftClickKey(int key)
     KeyRow row;
     if (m_database.GetKey(m_profile, key, row))
         return IsLeftClick(row);
-    const auto found = std::find_if(m_default_keys.begin(), m_default_keys.end(),
-        [key](const KeyRow& entry) { return entry.key_code == key; });
+    const auto found = std::find_if(
+        m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
     return found != m_default_keys.end() && IsLeftClick(*found);
 }
 
@@ -228,8 +228,8 @@ bool DeviceMainDlg::ConfirmLeftClickChange(bool newIsLeftClick)
     const CString caption = LanguageText(kLeftClickCaptionId);
     for (const KeyRow& key : m_default_keys) {
         if (key.key_code != m_current_key && IsLeftClickKey(key.key_code)) {
-            return ShowMessageBox(GetSafeHwnd(), LanguageText(kLeftClickQuestionId), caption,
-                       CUIMessageBox::kTwoButtons)
+            return ShowMessageBox(
+                       GetSafeHwnd(), LanguageText(kLeftClickQuestionId), caption, CUIMessageBox::kTwoButtons)
                 != IDCANCEL;
         }
     }

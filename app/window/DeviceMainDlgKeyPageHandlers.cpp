@@ -129,8 +129,8 @@ int DeviceMainDlg::OnMousePictureKeySelected()
 
 bool DeviceMainDlg::ConfirmKeyReset()
 {
-    return ShowMessageBox(GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId),
-               CUIMessageBox::kTwoButtons)
+    return ShowMessageBox(
+               GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
         != static_cast<UINT>(IDCANCEL);
 }
 
@@ -151,10 +151,10 @@ int DeviceMainDlg::OnRestoreKeyClicked()
     if (!ConfirmKeyReset())
         return 0;
     const int key = m_current_key;
-    const auto model = std::find_if(m_default_keys.begin(), m_default_keys.end(),
-        [key](const KeyRow& entry) { return entry.key_code == key; });
-    const bool defaultIsLeftClick = model != m_default_keys.end() && model->macro_type == kMouseFunction
-        && model->macro_value == kLeftClickValue;
+    const auto model = std::find_if(
+        m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
+    const bool defaultIsLeftClick
+        = model != m_default_keys.end() && model->macro_type == kMouseFunction && model->macro_value == kLeftClickValue;
     if (!ConfirmLeftClickChange(defaultIsLeftClick))
         return 0;
     // Both values zero: the key's row goes and the model default stands.

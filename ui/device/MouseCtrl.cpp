@@ -110,6 +110,12 @@ int MouseCtrl::GetItemKeyValue(int index)
     return IsValidIndex(index) ? m_callouts[static_cast<size_t>(index)]->key : 0;
 }
 
+CString MouseCtrl::GetItemText(int index)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    return IsValidIndex(index) ? m_callouts[static_cast<size_t>(index)]->text : CString();
+}
+
 void MouseCtrl::SetKeyText(int key, CString text)
 {
     {

@@ -28,6 +28,8 @@ public:
     void SetSelectItem(int index);
     int GetSelectItem();
     void SetItemText(int index, CString text);
+    // The callout's label text; "" for an index outside the list.
+    CString GetItemText(int index);
     int GetItemKeyValue(int index);
     // The first callout with the key value takes the text.
     void SetKeyText(int key, CString text);

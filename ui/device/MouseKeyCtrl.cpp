@@ -100,6 +100,12 @@ CString MouseKeyCtrl::GetItemKeyName(int index)
     return IsValidIndex(index) ? m_rows[static_cast<size_t>(index)]->name : CString();
 }
 
+CString MouseKeyCtrl::GetItemKeyDesc(int index)
+{
+    CriticalSectionLock guard(&m_rowLock);
+    return IsValidIndex(index) ? m_rows[static_cast<size_t>(index)]->description : CString();
+}
+
 int MouseKeyCtrl::SetItemKeyDesc(int key, CString description)
 {
     {

@@ -27,6 +27,8 @@ public:
     int GetSelectItem();
     int GetItemKeyValue(int index);
     CString GetItemKeyName(int index);
+    // The row's description; "" for an index outside the list.
+    CString GetItemKeyDesc(int index);
     // The first row with the key value takes the description.
     int SetItemKeyDesc(int key, CString description);
     void SetItemText(int index, CString name);
