@@ -22,8 +22,13 @@ constexpr const char* kKeyList = "50/65";
 constexpr const char* kCallouts = "50/105";
 constexpr const char* kMultimediaCombo = "50/72";
 constexpr const char* kDisableButton = "50/86";
+constexpr const char* kComboKeyButton = "50/82";
+constexpr const char* kCaptureEdit = "50/90";
+constexpr const char* kCtrlButton = "50/91";
+constexpr const char* kComboSaveButton = "50/95";
 constexpr const char* kMessageBox = "MessageBox";
 constexpr int kChoiceAttempts = 5;
+constexpr int kKeyAttempts = 5;
 constexpr std::chrono::milliseconds kChoiceTime { 3000 };
 constexpr const char* kDropDown = "ComboWnd";
 // The OK button of a message box (the only button or the left one), in the box's client coordinates.
@@ -78,6 +83,20 @@ protected:
         return still && hovered;
     }
 
+    // The picture differs from the other inside the rectangle.
+    static bool Differs(const e2e::Image& now, const e2e::Image& before, const e2e::Rect& area)
+    {
+        if (now.Empty() || before.Empty())
+            return false;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                if (now.At(x, y) != before.At(x, y))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     static std::vector<e2e::DatabaseRow> KeyRows(ProgramRun& program, const std::string& key)
     {
         return program
@@ -102,7 +121,7 @@ protected:
     std::unique_ptr<e2e::Desktop> m_desktop;
 };
 
-TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndTheLeftClickStays)
+TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndACombinationAndTheLeftClickStays)
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(program.Start());
@@ -149,6 +168,26 @@ TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndTheLeftClickS
     EXPECT_EQ(KeyRows(program, kRightButtonKey)[0][1], "6");
     // The right button is the table's second entry: consumer usage 0x00E9.
     EXPECT_TRUE(WaitUntil([&] { return MouseKeyTable(program).substr(kRightButtonEntry, 6) == "80e900"; }))
+        << MouseKeyTable(program);
+
+    // Ctrl checked, then A pressed in the capture edit once its in-place edit shows: the capture runs from
+    // then on. A key that came before is not seen, and the person tries again.
+    ASSERT_TRUE(program.Click(kComboKeyButton));
+    ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
+    ASSERT_TRUE(program.Click(kCtrlButton));
+    const e2e::Rect edit = program.Control(kCaptureEdit)->rect;
+    const std::vector<e2e::DatabaseRow> ctrlA { { "2", "4", "1", "Ctrl + A" } };
+    bool combined = false;
+    for (int attempt = 0; attempt < kKeyAttempts && !combined; ++attempt) {
+        const e2e::Image before = program.StillPicture();
+        ASSERT_TRUE(program.Click(kCaptureEdit));
+        EXPECT_TRUE(WaitUntil([&] { return Differs(program.Capture(), before, edit); })) << "the in-place edit";
+        m_desktop->PressKey("a");
+        ASSERT_TRUE(program.Click(kComboSaveButton));
+        combined = WaitUntil([&] { return KeyRows(program, kRightButtonKey) == ctrlA; }, kChoiceTime);
+    }
+    EXPECT_EQ(KeyRows(program, kRightButtonKey), ctrlA);
+    EXPECT_TRUE(WaitUntil([&] { return MouseKeyTable(program).substr(kRightButtonEntry, 6) == "700104"; }))
         << MouseKeyTable(program);
 
     // The only left-click key keeps its function.
