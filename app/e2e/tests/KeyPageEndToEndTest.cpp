@@ -58,8 +58,9 @@ protected:
         return state && state->shown && m_desktop->IsMapped(state->xwindow);
     }
 
-    // Clicks a row of a drop-down list of the program once it shows.
-    bool ClickIn(ProgramRun& program, const std::string& window, e2e::Point client)
+    // Clicks a point of another window of the program once it shows and holds still; a list's row first
+    // lights under the pointer.
+    bool ClickIn(ProgramRun& program, const std::string& window, e2e::Point client, bool lightsUnderPointer = true)
     {
         if (!WaitUntil([&] { return Shown(program, window); }))
             return false;
@@ -75,7 +76,7 @@ protected:
         // The row under the pointer lights before the press: the list knows where the pointer is.
         const e2e::Point screen = m_desktop->ToScreen(xwindow, client);
         m_desktop->MoveTo(screen);
-        const bool hovered = WaitUntil([&] {
+        const bool hovered = !lightsUnderPointer || WaitUntil([&] {
             const e2e::Image now = m_desktop->Capture(xwindow);
             return !now.Empty() && now.pixels != last.pixels;
         });
@@ -193,7 +194,8 @@ TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndACombinationA
     // The only left-click key keeps its function.
     ASSERT_TRUE(program.ClickItem(kKeyList, 0));
     ASSERT_TRUE(program.Click(kDisableButton));
-    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the refusal";
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the refusal";
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton, false));
     EXPECT_TRUE(WaitUntil([&] { return !program.Window(kMessageBox); }));
     EXPECT_TRUE(KeyRows(program, kLeftButtonKey).empty());
     EXPECT_EQ(MouseKeyTable(program).substr(0, 6), "100100");
