@@ -73,7 +73,6 @@ struct DeviceMainDef {
     DUI::MControlFont* m_function_labels[9] {};
     DUI::MComboBox2* m_mouse_function_combo = nullptr; // 70
     DUI::MComboBox2* m_multimedia_combo = nullptr; // 72
-    DUI::MComboBox2* m_macro_combo = nullptr; // 74
     DUI::MComboBox2* m_shortcut_combo = nullptr; // 76
     DUI::MComboBox2* m_dpi_function_combo = nullptr; // 78
     DUI::MComboBox2* m_special_combo = nullptr; // 80

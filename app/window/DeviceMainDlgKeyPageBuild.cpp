@@ -192,7 +192,8 @@ void DeviceMainDlg::BuildFunctionGroup()
     };
     const FunctionRow labels[] = { { 105, false }, { 116, false }, { 125, true }, { 126, false }, { 140, false },
         { 150, false }, { kComboKeyId, false }, { kFireKeyId, false }, { kDisableKeyId, false } };
-    DUI::MComboBox2** combos[] = { &m_mouse_function_combo, &m_multimedia_combo, &m_macro_combo, &m_shortcut_combo,
+    DUI::MComboBox2* macroCombo = nullptr;
+    DUI::MComboBox2** combos[] = { &m_mouse_function_combo, &m_multimedia_combo, &macroCombo, &m_shortcut_combo,
         &m_dpi_function_combo, &m_special_combo };
     DUI::MButton2** buttons[] = { &m_combo_key_button, &m_fire_key_button, &m_disable_key_button };
     const int buttonTitles[] = { kChooseId, kChooseId, kDisableKeyId };
@@ -219,6 +220,8 @@ void DeviceMainDlg::BuildFunctionGroup()
         control->SetTextColor(m_text_color);
         control->SetFontName(m_font_name);
     }
+    // The macro page fills it and reaches it as a plain combo.
+    m_macro_combo = macroCombo;
     AddComboItems(*m_mouse_function_combo, kMouseFunctions);
     m_mouse_function_combo->SetCheck(1);
     m_mouse_function_combo->SetCurSel(0);

@@ -160,7 +160,8 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
     m_mouse_function_combo->SetCheck(1);
     m_mouse_function_combo->SetCurSel(0);
     m_multimedia_combo->SetCurSel(kMultimediaResetItem);
-    m_macro_combo->SetCurSel(0);
+    if (m_macro_combo)
+        m_macro_combo->SetCurSel(0);
     m_shortcut_combo->SetCurSel(kShortcutResetItem);
 
     KeyRow row;
@@ -174,7 +175,7 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
         combo = m_multimedia_combo;
         break;
     case kMacroFunction:
-        combo = m_macro_combo;
+        combo = dynamic_cast<DUI::MComboBox2*>(m_macro_combo);
         break;
     case kSystemShortcut:
         combo = m_shortcut_combo;
@@ -197,6 +198,8 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
     default:
         return;
     }
+    if (!combo)
+        return;
     m_mouse_function_combo->SetCurSel(0);
     combo->SetCheck(1);
     combo->SelectData(row.macro_value);

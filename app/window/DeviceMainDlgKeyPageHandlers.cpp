@@ -169,34 +169,46 @@ int DeviceMainDlg::OnRestoreKeyClicked()
 int DeviceMainDlg::OnKeyFunctionSelected(UINT comboId)
 {
     struct FunctionCombo {
-        UINT id;
-        DUI::MComboBox2* DeviceMainDef::*combo;
+        DUI::MComboBox* combo;
         KeyFunctionType type;
     };
-    static constexpr FunctionCombo kCombos[] = {
-        { MouseFunctionCombo, &DeviceMainDef::m_mouse_function_combo, kMouseFunction },
-        { MultimediaCombo, &DeviceMainDef::m_multimedia_combo, kMultimediaFunction },
-        { MacroCombo, &DeviceMainDef::m_macro_combo, kMacroFunction },
-        { ShortcutCombo, &DeviceMainDef::m_shortcut_combo, kSystemShortcut },
-        { DpiFunctionCombo, &DeviceMainDef::m_dpi_function_combo, kDpiFunction },
-        { SpecialCombo, &DeviceMainDef::m_special_combo, kSpecialFunction },
-    };
-    const auto entry = std::find_if(
-        std::begin(kCombos), std::end(kCombos), [comboId](const FunctionCombo& each) { return each.id == comboId; });
-    DUI::MComboBox2* combo = entry != std::end(kCombos) ? this->*(entry->combo) : nullptr;
+    FunctionCombo chosen {};
+    switch (comboId) {
+    case MouseFunctionCombo:
+        chosen = { m_mouse_function_combo, kMouseFunction };
+        break;
+    case MultimediaCombo:
+        chosen = { m_multimedia_combo, kMultimediaFunction };
+        break;
+    case MacroCombo:
+        chosen = { m_macro_combo, kMacroFunction };
+        break;
+    case ShortcutCombo:
+        chosen = { m_shortcut_combo, kSystemShortcut };
+        break;
+    case DpiFunctionCombo:
+        chosen = { m_dpi_function_combo, kDpiFunction };
+        break;
+    case SpecialCombo:
+        chosen = { m_special_combo, kSpecialFunction };
+        break;
+    default:
+        return 0;
+    }
+    DUI::MComboBox* combo = chosen.combo;
     if (!combo)
         return 0;
     const int value = static_cast<int>(combo->GetCurData());
-    if (!ConfirmLeftClickChange(entry->type == kMouseFunction && value == kLeftClickValue))
+    if (!ConfirmLeftClickChange(chosen.type == kMouseFunction && value == kLeftClickValue))
         return 0;
     ShowKeyComboPanel(0);
     ShowFireKeyPanel(0);
     KeyRow row;
-    row.macro_type = entry->type;
+    row.macro_type = chosen.type;
     row.macro_value = value;
     row.macro_desc = combo->GetTitle();
     SaveCurrentKey(row);
-    if (entry->type == kMacroFunction)
+    if (chosen.type == kMacroFunction)
         MarkMacroKeyPending(row.key_code);
     return StoreAndSendKeys();
 }

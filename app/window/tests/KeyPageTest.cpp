@@ -153,7 +153,7 @@ namespace {
             Notify(65);
         }
 
-        LRESULT Choose(DUI::MComboBox2* combo, UINT id, int item)
+        LRESULT Choose(DUI::MComboBox* combo, UINT id, int item)
         {
             combo->SetCurSel(item);
             return Notify(id);
@@ -289,8 +289,9 @@ namespace {
             SelectRow(entry.row);
             EXPECT_EQ(page.m_key_callouts->GetSelectItem(), entry.row);
             EXPECT_EQ(page.m_key_name_text->GetTitle(), page.m_key_list->GetItemKeyName(entry.row));
-            for (DUI::MComboBox2* combo : { page.m_mouse_function_combo, page.m_multimedia_combo, page.m_macro_combo,
-                     page.m_shortcut_combo, page.m_dpi_function_combo, page.m_special_combo })
+            for (DUI::MComboBox2* combo : { page.m_mouse_function_combo, page.m_multimedia_combo,
+                     dynamic_cast<DUI::MComboBox2*>(page.m_macro_combo), page.m_shortcut_combo,
+                     page.m_dpi_function_combo, page.m_special_combo })
                 EXPECT_EQ(combo->GetCheck(), combo == entry.checked ? 1 : 0);
             if (entry.checked) {
                 EXPECT_EQ(entry.checked->GetCurSel(), entry.selection);
