@@ -73,7 +73,7 @@ public:
     std::optional<WindowState> Window(const std::string& name = {});
     // A control by its path ("48", or "54/245" inside the control 54); nothing when it is not there.
     std::optional<Placement> Control(const std::string& path);
-    // A tab of a tab strip or a card of the device list.
+    // A tab of a tab strip, a card of the device list, a row of the key list or a label on the mouse picture.
     std::optional<Placement> Item(const std::string& path, int index);
     bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
 

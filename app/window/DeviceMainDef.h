@@ -8,7 +8,12 @@ class CDeviceList;
 class DPISlider;
 class MComboBox;
 class MControl;
+class MButton2;
+class MButton3;
+class MComboBox2;
 class MControlFont;
+class MouseCtrl;
+class MouseKeyCtrl;
 class MTabCtrl;
 class MacroList;
 }
@@ -52,6 +57,44 @@ struct DeviceMainDef {
     DUI::MControlFont* m_no_device_panel = nullptr; // 57
     DUI::MControlFont* m_no_device_text = nullptr; // 58
     DUI::CDeviceList* m_device_list = nullptr; // 56
+
+    // The key page and its two edit panels.
+    DUI::MControlFont* m_key_panel = nullptr; // 59
+    DUI::MControlFont* m_key_caption_band = nullptr; // 60
+    DUI::MControlFont* m_key_caption = nullptr; // 61
+    DUI::MControlFont* m_key_list_panel = nullptr; // 62
+    DUI::MControlFont* m_key_list_caption = nullptr; // 63
+    DUI::MControlFont* m_reset_keys_button = nullptr; // 64
+    DUI::MouseKeyCtrl* m_key_list = nullptr; // 65
+    DUI::MControlFont* m_function_panel = nullptr; // 66
+    DUI::MControlFont* m_key_name_text = nullptr; // 67
+    DUI::MControlFont* m_restore_key_button = nullptr; // 68
+    // The function group: labels 69 to 85 (odd ids), combos 70 to 80 and buttons 82 to 86 (even ids).
+    DUI::MControlFont* m_function_labels[9] {};
+    DUI::MComboBox2* m_mouse_function_combo = nullptr; // 70
+    DUI::MComboBox2* m_multimedia_combo = nullptr; // 72
+    DUI::MComboBox2* m_shortcut_combo = nullptr; // 76
+    DUI::MComboBox2* m_dpi_function_combo = nullptr; // 78
+    DUI::MComboBox2* m_special_combo = nullptr; // 80
+    DUI::MButton2* m_combo_key_button = nullptr; // 82
+    DUI::MButton2* m_fire_key_button = nullptr; // 84
+    DUI::MButton2* m_disable_key_button = nullptr; // 86
+    DUI::MouseCtrl* m_key_callouts = nullptr; // 105
+    DUI::MControlFont* m_combo_panel = nullptr; // 87
+    DUI::MControlFont* m_combo_close_button = nullptr; // 88
+    DUI::MControlFont* m_combo_caption = nullptr; // 89
+    DUI::MButton3* m_modifier_buttons[4] {}; // 91 Ctrl, 92 Win, 93 Alt, 94 Shift
+    DUI::MControlFont* m_combo_save_button = nullptr; // 95
+    DUI::MControlFont* m_fire_panel = nullptr; // 96
+    DUI::MControlFont* m_fire_caption = nullptr; // 97
+    DUI::MControlFont* m_fire_count_label = nullptr; // 98
+    DUI::MControlFont* m_fire_count_edit = nullptr; // 99
+    DUI::MControlFont* m_fire_interval_label = nullptr; // 100
+    DUI::MControlFont* m_fire_note = nullptr; // 101
+    DUI::MControlFont* m_fire_interval_edit = nullptr; // 102
+    DUI::MControlFont* m_fire_save_button = nullptr; // 103
+    DUI::MControlFont* m_fire_close_button = nullptr; // 104
+
     DUI::MControlFont* m_settings_panel = nullptr; // 189
     DUI::MControlFont* m_settings_caption = nullptr; // 190
     DUI::MControlFont* m_settings_title = nullptr; // 191

@@ -31,9 +31,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct DeviceRecord;
+struct ModelKey;
 class HidDeviceManager;
 class ProfileDatabase;
 class UpdateTipDlg;
@@ -157,8 +159,8 @@ public:
     void FillDeviceList();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
-    // The selected model's picture where its definition places it.
-    void PlaceMousePicture(CRect client);
+    // The selected model's picture, scaled and placed with the key page's callouts.
+    void PlaceMousePicture();
 
     // Problems with the program's files and the settings, told to the user.
     UserNotices m_notices;
@@ -406,4 +408,57 @@ private:
     // An update question or the firmware update is under way: another offer waits for the next check.
     bool m_update_offer_open = false;
     bool m_firmware_update_running = false;
+
+    // The key page: its controls (DeviceMainDlgKeyPageBuild), their places (DeviceMainDlgKeyPageLayout),
+    // what they show (DeviceMainDlgKeyPageFilling) and what they do (DeviceMainDlgKeyPageHandlers).
+public:
+    void BuildKeyPage();
+    void BuildKeyEditPanels();
+    void LayoutKeyPage(CRect client);
+    void LayoutKeyEditPanels(CRect client);
+    void ShowKeyComboPanel(int show);
+    void ShowFireKeyPanel(int show);
+    // The model's keys in the key list and as callouts, in the file's order, the first one selected.
+    void ShowModelKeys(const std::vector<ModelKey>& keys);
+    // Shows the model defaults and then the profile's assignments, with the first key selected. UI thread:
+    // the worker hands it over after a device read.
+    void RefreshKeyPage();
+    // The function pane shows the assignment of m_current_key.
+    void ShowCurrentKeyFunction();
+    // Stores the row as the profile's assignment of m_current_key; both values zero restore the default.
+    void SaveCurrentKey(KeyRow& row);
+    // The text an assignment is shown by in the key list and on the callouts.
+    static CString FormatKeyFunction(const KeyRow& row);
+    bool IsLeftClickKey(int key);
+    // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key.
+    bool ConfirmLeftClickChange(bool newIsLeftClick);
+
+private:
+    int OnKeyPageMessage(UINT id);
+    // The capture edit's in-place edit opening starts a key capture; its end ends it.
+    int OnCaptureEditMessage(UINT code);
+    int OnKeyListSelected();
+    int OnMousePictureKeySelected();
+    int OnResetKeysClicked();
+    int OnRestoreKeyClicked();
+    int OnKeyFunctionSelected(UINT comboId);
+    int OnComboKeyButtonClicked();
+    int OnFireKeyButtonClicked();
+    int OnComboKeyConfirmed();
+    int OnFireKeyConfirmed();
+    int OnDisableKeyClicked();
+    // The end of every handler that stored a key: the key task queued, then the save notice.
+    int StoreAndSendKeys();
+    bool ConfirmKeyReset();
+    void ShowSelectedKey(int index, int keyValue);
+    void SelectKeyRow(int index);
+    void ShowKeyText(int keyCode, const CString& text);
+    // The model defaults' texts, of one key or of all.
+    void ShowDefaultKeyTexts(std::optional<int> keyCode);
+    // The text of the checked modifiers and the captured key, and the modifiers' bits.
+    CString KeyCombinationText(const CString& keyText, int& bits) const;
+    void BuildFunctionGroup();
+    DUI::MControlFont* NewKeyPageText(UINT id, int textId, Gdiplus::Color color, int fontSize, bool face);
+    DUI::MControlFont* NewFireKeyEdit(UINT id);
+    CRect KeyPageRect(int x, int y, int w, int h) const;
 };

@@ -3,6 +3,7 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
+#include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
 #include "platform/window/WinUser.h"
@@ -17,9 +18,6 @@ namespace {
 
 using namespace FrameControlId;
 
-// The fire-key panel's count and interval edits.
-constexpr UINT kFireCountEdit = 99;
-constexpr UINT kFireIntervalEdit = 102;
 constexpr UINT kMouseControlPanelButton = 146;
 constexpr UINT kCheckUpdatesButton = 273;
 constexpr UINT kWebsiteLink = 286;
@@ -40,9 +38,11 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
     switch (id) {
     case TabStrip:
         return OnTabSelected(wParam);
-    case kFireCountEdit:
+    case KeyPageId::CaptureEdit:
+        return OnCaptureEditMessage(code);
+    case KeyPageId::FireCountEdit:
         return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 0, 255) : 1;
-    case kFireIntervalEdit:
+    case KeyPageId::FireIntervalEdit:
         return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 5, 255) : 1;
     default:
         break;
@@ -76,7 +76,7 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
     case kQaLink:
         return OpenWebPage(m_qa_url);
     default:
-        return 0;
+        return OnKeyPageMessage(id);
     }
 }
 

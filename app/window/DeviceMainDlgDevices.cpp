@@ -93,12 +93,8 @@ void DeviceMainDlg::LoadSelectedDevice()
     m_notices.Report(m_database.OpenProblem().Message());
     if (!status.Ok())
         return;
-    if (layout.mouseImage && m_mouse_picture) {
+    if (layout.mouseImage && m_mouse_picture)
         m_mouse_picture->SetImage(L"device/" + *layout.mouseImage, 1);
-        CRect client;
-        ::GetClientRect(GetSafeHwnd(), &client);
-        PlaceMousePicture(client);
-    }
     if (layout.hasLight) {
         m_has_light = *layout.hasLight ? 1 : 0;
         if (m_tab_strip)
@@ -110,11 +106,18 @@ void DeviceMainDlg::LoadSelectedDevice()
         m_default_keys.clear();
         for (const ModelKey& key : *layout.keys)
             m_default_keys.push_back(key.defaultRow);
+        ShowModelKeys(*layout.keys);
+        // The model's own profile: until the next device read its stored assignments show.
+        RefreshKeyPage();
     }
     for (size_t mode = 0; mode < m_light_enable.size(); ++mode) {
         if (layout.lightEnable[mode])
             m_light_enable[mode] = *layout.lightEnable[mode] ? 1 : 0;
     }
+    // The key list's height follows the key count, and the picture may have another size.
+    CRect client;
+    ::GetClientRect(GetSafeHwnd(), &client);
+    LayoutKeyPage(client);
 }
 
 void DeviceMainDlg::LoadDeviceDefaults(bool dpiOnly)

@@ -58,6 +58,7 @@ void DeviceMainDlg::InitUI(CRect client)
     m_logo = NewArea<DUI::MPicture>(this, L"MPicture", 34);
     m_logo->SetImage(L"logo/logo.png", 1);
     BuildHomePage();
+    BuildKeyPage();
     BuildSettingsPage();
     BuildMacroPage();
     UISize(client);

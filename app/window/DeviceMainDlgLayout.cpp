@@ -13,8 +13,6 @@ constexpr int kPageTop = 80;
 constexpr int kTabStripTop = 120;
 // A vertical tab strip leaves one pixel between its tabs.
 constexpr int kTabGap = 1;
-constexpr int kMousePictureRightGap = 230;
-constexpr int kMousePictureTop = 135;
 constexpr int kLogoLeft = 30;
 constexpr int kLogoTop = 60;
 
@@ -44,6 +42,7 @@ void DeviceMainDlg::UISize(CRect client)
     }
     m_ui_scale = static_cast<float>(client.Height()) / kDesignHeight;
     LayoutFrame(client);
+    LayoutKeyPage(client);
     LayoutMacroPage(client);
     LayoutSettingsPage(client);
     LayoutSoftwareSettings(client);
@@ -55,7 +54,6 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     const int bottom = client.bottom;
     const int width = client.Width();
     Place(m_background, client);
-    PlaceMousePicture(client);
     if (m_logo) {
         const CSize size = m_logo->GetImageSize();
         if (size.cx > 1)
@@ -90,18 +88,6 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     const int messageTop = Scaled(200);
     for (DUI::MControl* control : { m_no_device_panel, m_no_device_text })
         Place(control, CRect(messageLeft, messageTop, messageLeft + messageWidth, messageTop + Scaled(80)));
-}
-
-// In picture pixels, not scaled: the key page scales the picture with its callouts.
-void DeviceMainDlg::PlaceMousePicture(CRect client)
-{
-    if (!m_mouse_picture)
-        return;
-    const CSize size = m_mouse_picture->GetImageSize();
-    if (size.cx <= 1)
-        return;
-    const int left = client.right - size.cx - kMousePictureRightGap;
-    m_mouse_picture->SetRect(CRect(left, kMousePictureTop, left + size.cx, kMousePictureTop + size.cy));
 }
 
 void DeviceMainDlg::LayoutSettingsPage(CRect)

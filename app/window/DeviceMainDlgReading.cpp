@@ -24,7 +24,10 @@ bool DeviceMainDlg::ReadDeviceSettings()
     }
     if (result.lightMode)
         m_light_mode = *result.lightMode;
-    OnUiThread([this, &result] { ShowReadResult(result); });
+    OnUiThread([this, &result] {
+        ShowReadResult(result);
+        RefreshKeyPage();
+    });
     return result.succeeded;
 }
 

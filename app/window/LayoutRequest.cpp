@@ -6,6 +6,8 @@
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MDialog.h"
 #include "ui/device/CDeviceList.h"
+#include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
 // Last: Xlib's macros (Status, None) would clash with the names above.
 #include "platform/display/x11/X11Display.h"
 
@@ -64,7 +66,8 @@ bool ShowsOnScreen(DUI::MDialog& window, DUI::MControl& control)
     return true;
 }
 
-// A tab of a tab strip or a card of the device list, in client coordinates; empty when there is none.
+// A tab of a tab strip, a card of the device list, a row of the key list or a label of the mouse picture, in
+// client coordinates; empty when there is none or it was not drawn yet.
 CRect ItemRect(DUI::MControl& control, int index)
 {
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(&control)) {
@@ -77,6 +80,10 @@ CRect ItemRect(DUI::MControl& control, int index)
             card.OffsetRect(list->GetRect().left, list->GetRect().top);
         return card;
     }
+    if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
+        return keys->GetItemRect(index);
+    if (auto* callouts = dynamic_cast<DUI::MouseCtrl*>(&control))
+        return callouts->GetItemRect(index);
     return CRect();
 }
 

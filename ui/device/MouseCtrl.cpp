@@ -3,6 +3,8 @@
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
+#include <algorithm>
+
 namespace DUI {
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
     constexpr float LabelReach = 67.0f;
     constexpr float LabelHalfHeight = 13.0f;
     constexpr int LabelCorner = 6;
+    constexpr float LabelPadding = 6.0f;
     constexpr Gdiplus::ARGB LineColor = 0xFFFFFFFF;
     constexpr Gdiplus::ARGB LitTextColor = 0xFF050505;
     constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
@@ -107,6 +110,12 @@ int MouseCtrl::GetItemKeyValue(int index)
     return IsValidIndex(index) ? m_callouts[static_cast<size_t>(index)]->key : 0;
 }
 
+CString MouseCtrl::GetItemText(int index)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    return IsValidIndex(index) ? m_callouts[static_cast<size_t>(index)]->text : CString();
+}
+
 void MouseCtrl::SetKeyText(int key, CString text)
 {
     {
@@ -125,6 +134,17 @@ int MouseCtrl::GetItemCount()
 {
     CriticalSectionLock guard(&m_calloutLock);
     return static_cast<int>(m_callouts.size());
+}
+
+CRect MouseCtrl::GetItemRect(int index)
+{
+    CriticalSectionLock guard(&m_calloutLock);
+    if (!IsValidIndex(index))
+        return CRect();
+    CRect label(m_callouts[static_cast<size_t>(index)]->labelRect);
+    if (!label.IsRectEmpty())
+        label.OffsetRect(m_rect.left, m_rect.top);
+    return label;
 }
 
 void MouseCtrl::SetScaleValue(float scale)
@@ -199,9 +219,10 @@ void MouseCtrl::DrawCallout(Gdiplus::Graphics& graphics, MouseLabelItem& callout
         graphics.DrawEllipse(&pen, fx2 - s, fy2 - 3 * s, DotSize * s, DotSize * s);
 
     const float leftGap = lit ? LitLeftLabelGap : LabelGap;
+    const float widening = LabelWidening(graphics, callout.text, font);
     CRect label = right ? CRect(Truncated(fx2 + LabelGap * s), Truncated(fy2 - LabelHalfHeight * s),
-                      Truncated(fx2 + LabelReach * s), Truncated(fy2 + LabelHalfHeight * s))
-                        : CRect(Truncated(fx1 - LabelReach * s), Truncated(fy1 - LabelHalfHeight * s),
+                      Truncated(fx2 + LabelReach * s + widening), Truncated(fy2 + LabelHalfHeight * s))
+                        : CRect(Truncated(fx1 - LabelReach * s - widening), Truncated(fy1 - LabelHalfHeight * s),
                             Truncated(fx1 - leftGap * s), Truncated(fy1 + LabelHalfHeight * s));
     callout.labelRect = label;
     if (m_image)
@@ -214,6 +235,17 @@ void MouseCtrl::DrawCallout(Gdiplus::Graphics& graphics, MouseLabelItem& callout
         Gdiplus::RectF(static_cast<float>(label.left), static_cast<float>(label.top), static_cast<float>(label.Width()),
             static_cast<float>(label.Height())),
         &m_labelFormat, &brush);
+}
+
+// How much wider than its box a label must be for the whole of its text, padded like the box's corners.
+float MouseCtrl::LabelWidening(Gdiplus::Graphics& graphics, const CString& text, const Gdiplus::Font* font) const
+{
+    if (!font || text.IsEmpty())
+        return 0.0f;
+    Gdiplus::RectF bounds;
+    graphics.MeasureString(text, text.GetLength(), font, Gdiplus::PointF(0.0f, 0.0f), &m_labelFormat, &bounds);
+    const float needed = bounds.Width + 2.0f * LabelPadding * m_scale;
+    return std::max(0.0f, needed - (LabelReach - LabelGap) * m_scale);
 }
 
 int MouseCtrl::OnControlMouseMove(UINT, CPoint point)

@@ -11,7 +11,8 @@ namespace DUI {
 // The callouts over the key page's mouse picture: per key a line from a point of the picture to a
 // label box with the key's function, and a dot at the line's other end. The callouts are laid out
 // by a scale and an origin, so that they follow the picture as the window grows: a picture point p
-// lies at origin + p x scale in the control. Hovering a label lights its callout; a click selects it.
+// lies at origin + p x scale in the control. A label too narrow for its text widens away from its line.
+// Hovering a label lights its callout; a click selects it.
 class VELORA_API MouseCtrl : public MPanel {
 public:
     static constexpr UINT NotifyPressed = 1;
@@ -27,10 +28,15 @@ public:
     void SetSelectItem(int index);
     int GetSelectItem();
     void SetItemText(int index, CString text);
+    // The callout's label text; "" for an index outside the list.
+    CString GetItemText(int index);
     int GetItemKeyValue(int index);
     // The first callout with the key value takes the text.
     void SetKeyText(int key, CString text);
     int GetItemCount();
+    // Where the callout's label was last drawn, in window coordinates; empty before it was drawn or for a
+    // bad index.
+    CRect GetItemRect(int index);
     // Scale and origin take effect at the next drawing.
     void SetScaleValue(float scale);
     void SetOrigin(CPoint origin);
@@ -50,6 +56,7 @@ private:
     int Click(CPoint point, UINT code);
     void DrawCallouts(Gdiplus::Graphics& graphics);
     void DrawCallout(Gdiplus::Graphics& graphics, MouseLabelItem& callout, bool lit, const Gdiplus::Font* font);
+    float LabelWidening(Gdiplus::Graphics& graphics, const CString& text, const Gdiplus::Font* font) const;
 
     // Declared before the callouts so that it outlives them.
     mutable CRITICAL_SECTION m_calloutLock;

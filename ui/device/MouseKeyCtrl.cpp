@@ -100,6 +100,12 @@ CString MouseKeyCtrl::GetItemKeyName(int index)
     return IsValidIndex(index) ? m_rows[static_cast<size_t>(index)]->name : CString();
 }
 
+CString MouseKeyCtrl::GetItemKeyDesc(int index)
+{
+    CriticalSectionLock guard(&m_rowLock);
+    return IsValidIndex(index) ? m_rows[static_cast<size_t>(index)]->description : CString();
+}
+
 int MouseKeyCtrl::SetItemKeyDesc(int key, CString description)
 {
     {
@@ -130,6 +136,17 @@ void MouseKeyCtrl::SetScaleValue(float scale)
 {
     CriticalSectionLock guard(&m_rowLock);
     m_scale = scale;
+}
+
+CRect MouseKeyCtrl::GetItemRect(int index)
+{
+    CriticalSectionLock guard(&m_rowLock);
+    if (!IsValidIndex(index))
+        return CRect();
+    CRect row(m_rows[static_cast<size_t>(index)]->rect);
+    if (!row.IsRectEmpty())
+        row.OffsetRect(m_rect.left, m_rect.top);
+    return row;
 }
 
 void MouseKeyCtrl::SetControlRect(CRect rect)

@@ -27,11 +27,15 @@ public:
     int GetSelectItem();
     int GetItemKeyValue(int index);
     CString GetItemKeyName(int index);
+    // The row's description; "" for an index outside the list.
+    CString GetItemKeyDesc(int index);
     // The first row with the key value takes the description.
     int SetItemKeyDesc(int key, CString description);
     void SetItemText(int index, CString name);
     // Takes effect at the next drawing.
     void SetScaleValue(float scale);
+    // Where the row was last drawn, in window coordinates; empty before it was drawn or for a bad index.
+    CRect GetItemRect(int index);
 
     void DrawControl(HDC& dc, CRect update) override;
     void SetControlRect(CRect rect) override;

@@ -299,7 +299,8 @@ namespace {
         ASSERT_EQ(List().GetItemCount(), 2);
         ASSERT_EQ(Combo().GetItemCount(), 2);
         EXPECT_EQ(List().GetItemText(0), Text(351) + L" 1");
-        EXPECT_EQ(List().GetItemText(1), Text(351) + L" 2  " + Text(31));
+        // A copy word of the current language stays as it stands.
+        EXPECT_EQ(List().GetItemText(1), Text(351) + L" 2 " + Text(31));
         EXPECT_EQ(Combo().GetItemText(1), List().GetItemText(1));
         EXPECT_EQ(Combo().GetItemData(1), second);
         EXPECT_EQ(List().GetCurSel(), 0);

@@ -50,7 +50,9 @@ TEST_F(KeyListTest, RowsAreDrawnAndHitAtTheScaledHeightWithAnUnscaledGap)
     for (const Case& entry : cases) {
         MouseKeyCtrl* list = AddList(entry.rect, entry.scale, 4);
         list->SetItemKeyDesc(10, L"Volume up");
+        EXPECT_TRUE(list->GetItemRect(0).IsRectEmpty()) << "not drawn yet";
         Paint();
+        EXPECT_TRUE(list->GetItemRect(4).IsRectEmpty());
         const DWORD empty = Pixel(entry.rect.left + 2, entry.rect.top + 4 * entry.pitch);
         for (int row = 0; row < 4; ++row) {
             const int top = entry.rect.top + row * entry.pitch;
@@ -60,6 +62,7 @@ TEST_F(KeyListTest, RowsAreDrawnAndHitAtTheScaledHeightWithAnUnscaledGap)
             EXPECT_EQ(Pixel(x, top + entry.height - 1), PlainColor);
             EXPECT_EQ(Pixel(x, top + entry.height), empty) << "the gap belongs to no row";
             EXPECT_EQ(Pixel(x, top + entry.pitch - 1), empty);
+            EXPECT_EQ(list->GetItemRect(row), CRect(entry.rect.left, top, entry.rect.right, top + entry.height));
             Click(list, CPoint(x + 40, top + entry.height - 1));
             ExpectNotes(ListId, "a click on the row's last line", { { 1, row, 0 }, { 2, row, 0 } });
             EXPECT_EQ(list->GetSelectItem(), row);

@@ -65,6 +65,8 @@ TEST_F(MousePictureTest, LabelsSitBesideTheirLineByScaleAndOrigin)
             picture->SetSelectItem(0);
         Paint();
         const CRect label = OnWindow(entry.label);
+        EXPECT_EQ(picture->GetItemRect(0), label);
+        EXPECT_TRUE(picture->GetItemRect(1).IsRectEmpty());
         const DWORD box = entry.lit ? LitColor : PlainColor;
         EXPECT_EQ(Pixel(label.left, label.top + 3), box);
         EXPECT_EQ(Pixel(label.right - 1, label.bottom - 3), box);
@@ -85,6 +87,34 @@ TEST_F(MousePictureTest, LabelsSitBesideTheirLineByScaleAndOrigin)
         ExpectNotes(PictureId, "a press on the label's corner", { { 1, 0, 0 } });
         dialog.manager.RemoveControl(picture);
     }
+}
+
+// A text that its 66-pixel box cannot hold widens the box away from the line, so that none of it is cut.
+TEST_F(MousePictureTest, ALabelWidensAwayFromItsLineForALongText)
+{
+    MouseCtrl* picture = AddPicture();
+    const wchar_t* longText = L"Light effect switch";
+    picture->AddItem(longText, 1, 0, CPoint(300, 100), CPoint(360, 100));
+    picture->AddItem(longText, 2, 1, CPoint(200, 200), CPoint(260, 200));
+    picture->AddItem(L"Back", 3, 1, CPoint(200, 300), CPoint(260, 300));
+    Paint();
+    const CRect left = OnWindow(CRect(233, 87, 299, 113));
+    EXPECT_EQ(Pixel(left.right - 1, left.bottom - 3), PlainColor) << "the edge at the line stays";
+    const int leftEdge = LeftmostInk(OnWindow(CRect(100, 90, 233, 110)));
+    EXPECT_GT(leftEdge, OnWindow(CRect(100, 0, 0, 0)).left) << "the text starts inside the widened box";
+    EXPECT_EQ(Pixel(left.left - 1, left.top + 3), PlainColor) << "the box goes on to the left";
+    const CRect right = OnWindow(CRect(261, 187, 327, 213));
+    EXPECT_EQ(Pixel(right.left, right.top + 3), PlainColor);
+    EXPECT_EQ(Pixel(right.right, right.top + 3), PlainColor) << "the box goes on to the right";
+    EXPECT_TRUE(HasInk(OnWindow(CRect(right.right - 10, 190, right.right + 40, 210)))) << "the text's end shows";
+    const CRect fitting = OnWindow(CRect(261, 287, 327, 313));
+    EXPECT_NE(Pixel(fitting.right, fitting.top + 3), PlainColor) << "a text that fits keeps the box's width";
+
+    // The widened label is hit where it is drawn.
+    const CPoint farLeft(left.left - 20, left.CenterPoint().y);
+    picture->OnControlMouseMove(0, farLeft);
+    picture->OnControlLButtonDown(0, farLeft);
+    ExpectNotes(PictureId, "a press on the widened part", { { 1, 0, 0 } });
 }
 
 TEST_F(MousePictureTest, MapPointPlacesPicturePointsByScaleAndOrigin)

@@ -1,0 +1,287 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/config/ModelDefinition.h"
+#include "app/device/protocol/KeyFunctionType.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/window/MacroNames.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
+#include "ui/core/MControlFont.h"
+#include "ui/device/MButton2.h"
+#include "ui/device/MButton3.h"
+#include "ui/device/MComboBox2.h"
+#include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr const wchar_t* kDefaultFireInterval = L"5";
+constexpr const wchar_t* kDefaultFireCount = L"1";
+constexpr int kDisabledTextId = 139;
+constexpr int kFireKeyTextId = 182;
+constexpr int kOnlyLeftClickTextId = 175;
+constexpr int kLeftClickQuestionId = 176;
+constexpr int kLeftClickCaptionId = 177;
+constexpr int kLeftClickValue = 1;
+// Where the reset state leaves the multimedia and shortcut combos.
+constexpr int kMultimediaResetItem = 3;
+constexpr int kShortcutResetItem = 2;
+
+// The language text of a stored value, for the categories whose values have texts of their own.
+struct ValueText {
+    int type;
+    int value;
+    int textId;
+};
+constexpr ValueText kValueTexts[] = {
+    { kMouseFunction, 1, 106 },
+    { kMouseFunction, 2, 108 },
+    { kMouseFunction, 3, 107 },
+    { kMouseFunction, 4, 180 },
+    { kMouseFunction, 5, 109 },
+    { kMouseFunction, 6, 110 },
+    { kMouseFunction, 7, 112 },
+    { kMouseFunction, 8, 113 },
+    { kMouseFunction, 9, 114 },
+    { kMouseFunction, 10, 115 },
+    { kMultimediaFunction, 1, 120 },
+    { kMultimediaFunction, 2, 121 },
+    { kMultimediaFunction, 3, 124 },
+    { kMultimediaFunction, 4, 122 },
+    { kMultimediaFunction, 5, 123 },
+    { kMultimediaFunction, 6, 117 },
+    { kMultimediaFunction, 7, 118 },
+    { kMultimediaFunction, 8, 119 },
+    { kSpecialFunction, 1, 151 },
+    { kSpecialFunction, 3, 152 },
+    { kSpecialFunction, 4, 153 },
+    { kSpecialFunction, 5, 154 },
+    { kSpecialFunction, 6, 155 },
+    { kSystemShortcut, 1, 127 },
+    { kSystemShortcut, 2, 128 },
+    { kSystemShortcut, 3, 129 },
+    { kSystemShortcut, 4, 130 },
+    { kSystemShortcut, 5, 131 },
+    { kSystemShortcut, 6, 132 },
+    { kSystemShortcut, 7, 133 },
+    { kSystemShortcut, 8, 134 },
+    { kSystemShortcut, 9, 31 },
+    { kSystemShortcut, 10, 32 },
+    { kSystemShortcut, 11, 36 },
+};
+
+void SetShown(DUI::MControl* control, int show)
+{
+    if (control)
+        control->SetVisible(show);
+}
+
+bool IsLeftClick(const KeyRow& row) { return row.macro_type == kMouseFunction && row.macro_value == kLeftClickValue; }
+
+// A model default's text: its description is a language id.
+CString DefaultText(const KeyRow& row) { return LanguageText(_wtoi(row.macro_desc.GetString())); }
+
+CString Number(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+}
+
+CString DeviceMainDlg::FormatKeyFunction(const KeyRow& row)
+{
+    switch (row.macro_type) {
+    case kDisabledKey:
+        return LanguageText(kDisabledTextId);
+    case kFireKey:
+        return LanguageText(kFireKeyTextId);
+    case kMacroFunction:
+        return LocalizeMacroName(row.macro_desc);
+    default:
+        break;
+    }
+    const auto found = std::find_if(std::begin(kValueTexts), std::end(kValueTexts),
+        [&row](const ValueText& entry) { return entry.type == row.macro_type && entry.value == row.macro_value; });
+    return found != std::end(kValueTexts) ? LanguageText(found->textId) : row.macro_desc;
+}
+
+void DeviceMainDlg::ShowKeyText(int keyCode, const CString& text)
+{
+    if (m_key_list)
+        m_key_list->SetItemKeyDesc(keyCode, text);
+    if (m_key_callouts)
+        m_key_callouts->SetKeyText(keyCode, text);
+}
+
+void DeviceMainDlg::ShowDefaultKeyTexts(std::optional<int> keyCode)
+{
+    for (const KeyRow& key : m_default_keys) {
+        if (!keyCode || key.key_code == *keyCode)
+            ShowKeyText(key.key_code, DefaultText(key));
+    }
+}
+
+void DeviceMainDlg::SelectKeyRow(int index)
+{
+    if (m_key_list)
+        m_key_list->SetSelectItem(index);
+    if (m_key_callouts)
+        m_key_callouts->SetSelectItem(index);
+    if (m_key_name_text && m_key_list)
+        m_key_name_text->SetTitle(m_key_list->GetItemKeyName(index));
+}
+
+void DeviceMainDlg::RefreshKeyPage()
+{
+    m_current_key = 0;
+    SelectKeyRow(0);
+    ShowDefaultKeyTexts(std::nullopt);
+    std::vector<KeyRow*> rows;
+    m_database.ListKeys(m_profile, rows);
+    for (const KeyRow* row : rows)
+        ShowKeyText(row->key_code, FormatKeyFunction(*row));
+    FreeRows(rows);
+    ShowCurrentKeyFunction();
+}
+
+void DeviceMainDlg::ShowCurrentKeyFunction()
+{
+    ShowKeyComboPanel(0);
+    ShowFireKeyPanel(0);
+    if (!m_mouse_function_combo)
+        return;
+    m_mouse_function_combo->SetCheck(1);
+    m_mouse_function_combo->SetCurSel(0);
+    m_multimedia_combo->SetCurSel(kMultimediaResetItem);
+    if (m_macro_combo)
+        m_macro_combo->SetCurSel(0);
+    m_shortcut_combo->SetCurSel(kShortcutResetItem);
+
+    KeyRow row;
+    m_database.GetKey(m_profile, m_current_key, row);
+    DUI::MComboBox2* combo = nullptr;
+    switch (row.macro_type) {
+    case kMouseFunction:
+        m_mouse_function_combo->SelectData(row.macro_value);
+        return;
+    case kMultimediaFunction:
+        combo = m_multimedia_combo;
+        break;
+    case kMacroFunction:
+        combo = dynamic_cast<DUI::MComboBox2*>(m_macro_combo);
+        break;
+    case kSystemShortcut:
+        combo = m_shortcut_combo;
+        break;
+    case kDpiFunction:
+        combo = m_dpi_function_combo;
+        break;
+    case kSpecialFunction:
+        combo = m_special_combo;
+        break;
+    case kDisabledKey:
+        m_mouse_function_combo->SetCurSel(0);
+        m_disable_key_button->SetCheck(1);
+        return;
+    case kFireKey:
+        ShowFireKeyPanel(1);
+        m_fire_interval_edit->SetTitle(Number(row.macro_value));
+        m_fire_count_edit->SetTitle(Number(row.macro_value2));
+        return;
+    default:
+        return;
+    }
+    if (!combo)
+        return;
+    m_mouse_function_combo->SetCurSel(0);
+    combo->SetCheck(1);
+    combo->SelectData(row.macro_value);
+}
+
+void DeviceMainDlg::SaveCurrentKey(KeyRow& row)
+{
+    row.profile = m_profile;
+    row.fn_layer = 0;
+    row.key_code = m_current_key;
+    if (m_database.SaveKey(row) > 0)
+        ShowKeyText(row.key_code, row.macro_desc);
+}
+
+bool DeviceMainDlg::IsLeftClickKey(int key)
+{
+    KeyRow row;
+    if (m_database.GetKey(m_profile, key, row))
+        return IsLeftClick(row);
+    const auto found = std::find_if(
+        m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
+    return found != m_default_keys.end() && IsLeftClick(*found);
+}
+
+bool DeviceMainDlg::ConfirmLeftClickChange(bool newIsLeftClick)
+{
+    if (newIsLeftClick || !IsLeftClickKey(m_current_key))
+        return true;
+    const CString caption = LanguageText(kLeftClickCaptionId);
+    for (const KeyRow& key : m_default_keys) {
+        if (key.key_code != m_current_key && IsLeftClickKey(key.key_code)) {
+            return ShowMessageBox(
+                       GetSafeHwnd(), LanguageText(kLeftClickQuestionId), caption, CUIMessageBox::kTwoButtons)
+                != IDCANCEL;
+        }
+    }
+    ShowMessageBox(GetSafeHwnd(), LanguageText(kOnlyLeftClickTextId), caption, CUIMessageBox::kOneButton);
+    return false;
+}
+
+// Shown or hidden, the panel's modifiers are left unchecked.
+void DeviceMainDlg::ShowKeyComboPanel(int show)
+{
+    for (DUI::MControlFont* control :
+        { m_combo_panel, m_combo_caption, m_capture_edit, m_combo_save_button, m_combo_close_button })
+        SetShown(control, show);
+    if (m_capture_edit)
+        m_capture_edit->OnFocus(0);
+    for (DUI::MButton3* modifier : m_modifier_buttons) {
+        SetShown(modifier, show);
+        if (modifier)
+            modifier->SetCheck(0);
+    }
+}
+
+// Shown or hidden, the panel's numbers start from their defaults.
+void DeviceMainDlg::ShowFireKeyPanel(int show)
+{
+    for (DUI::MControlFont* control : { m_fire_panel, m_fire_caption, m_fire_count_label, m_fire_count_edit,
+             m_fire_interval_label, m_fire_interval_edit, m_fire_note, m_fire_save_button, m_fire_close_button })
+        SetShown(control, show);
+    for (DUI::MControl* edit : { m_fire_count_edit, m_fire_interval_edit }) {
+        if (edit)
+            edit->OnFocus(0);
+    }
+    if (m_fire_interval_edit)
+        m_fire_interval_edit->SetTitle(kDefaultFireInterval);
+    if (m_fire_count_edit)
+        m_fire_count_edit->SetTitle(kDefaultFireCount);
+}
+
+void DeviceMainDlg::ShowModelKeys(const std::vector<ModelKey>& keys)
+{
+    if (!m_key_list || !m_key_callouts)
+        return;
+    m_key_list->DeleteAllItems();
+    m_key_callouts->DeleteAllItems();
+    for (const ModelKey& key : keys) {
+        const CString name = LanguageText(key.nameId);
+        m_key_callouts->AddItem(name, key.keyValue, key.direction, key.lineStart, key.lineEnd);
+        m_key_list->AddItem(name, LanguageText(key.descriptionId), key.keyValue);
+    }
+    m_key_list->SetSelectItem(0);
+    m_key_callouts->SetSelectItem(0);
+}

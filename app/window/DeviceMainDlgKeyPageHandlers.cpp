@@ -1,0 +1,308 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/protocol/KeyCodes.h"
+#include "app/device/protocol/KeyFunctionType.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/window/KeyPageControlIds.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MControlFont.h"
+#include "ui/device/MButton3.h"
+#include "ui/device/MComboBox2.h"
+#include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using namespace KeyPageId;
+
+constexpr int kResetQuestionId = 170;
+constexpr int kResetCaptionId = 171;
+constexpr int kDisabledTextId = 139;
+constexpr int kLeftClickValue = 1;
+constexpr int kDisabledValue = 1;
+
+// Modifier bits of a key combination.
+constexpr int kCtrlBit = 1;
+constexpr int kShiftBit = 2;
+constexpr int kAltBit = 4;
+constexpr int kWinBit = 8;
+
+// The modifier buttons in the order of their ids.
+enum ModifierButton : size_t { CtrlButton, WinButton, AltButton, ShiftButton };
+
+}
+
+// A finished click or choice on the key page.
+int DeviceMainDlg::OnKeyPageMessage(UINT id)
+{
+    switch (id) {
+    case KeyList:
+        return OnKeyListSelected();
+    case KeyCallouts:
+        return OnMousePictureKeySelected();
+    case ResetKeysButton:
+        return OnResetKeysClicked();
+    case RestoreKeyButton:
+        return OnRestoreKeyClicked();
+    case MouseFunctionCombo:
+    case MultimediaCombo:
+    case MacroCombo:
+    case ShortcutCombo:
+    case DpiFunctionCombo:
+    case SpecialCombo:
+        return OnKeyFunctionSelected(id);
+    case ComboKeyButton:
+        return OnComboKeyButtonClicked();
+    case ComboCloseButton:
+        ShowKeyComboPanel(0);
+        return 1;
+    case ComboSaveButton:
+        return OnComboKeyConfirmed();
+    case FireKeyButton:
+        return OnFireKeyButtonClicked();
+    case FireSaveButton:
+        return OnFireKeyConfirmed();
+    case FireCloseButton:
+        ShowFireKeyPanel(0);
+        return 1;
+    case DisableKeyButton:
+        return OnDisableKeyClicked();
+    default:
+        // The modifier buttons toggle their own check.
+        return id >= FirstModifierButton && id <= LastModifierButton ? 1 : 0;
+    }
+}
+
+int DeviceMainDlg::OnCaptureEditMessage(UINT code)
+{
+    if (code == DUI::NotifyEditShown) {
+        StartKeyCapture(kCaptureKeyCombination);
+        if (m_capture_edit)
+            m_capture_edit->SetTitle(L"");
+    } else if (code == DUI::NotifyEditEnded) {
+        EndKeyCapture();
+    }
+    return 1;
+}
+
+int DeviceMainDlg::StoreAndSendKeys()
+{
+    QueueTask(TaskCode::WriteKeys);
+    ShowSaveWait();
+    return 1;
+}
+
+void DeviceMainDlg::ShowSelectedKey(int index, int keyValue)
+{
+    m_current_key = keyValue;
+    if (m_key_name_text && m_key_list)
+        m_key_name_text->SetTitle(m_key_list->GetItemKeyName(index));
+    ShowCurrentKeyFunction();
+}
+
+int DeviceMainDlg::OnKeyListSelected()
+{
+    if (!m_key_list || !m_key_callouts)
+        return 0;
+    const int index = m_key_list->GetSelectItem();
+    m_key_callouts->SetSelectItem(index);
+    ShowSelectedKey(index, m_key_list->GetItemKeyValue(index));
+    return 1;
+}
+
+int DeviceMainDlg::OnMousePictureKeySelected()
+{
+    if (!m_key_list || !m_key_callouts)
+        return 0;
+    const int index = m_key_callouts->GetSelectItem();
+    m_key_list->SetSelectItem(index);
+    ShowSelectedKey(index, m_key_callouts->GetItemKeyValue(index));
+    return 1;
+}
+
+bool DeviceMainDlg::ConfirmKeyReset()
+{
+    return ShowMessageBox(
+               GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
+        != static_cast<UINT>(IDCANCEL);
+}
+
+int DeviceMainDlg::OnResetKeysClicked()
+{
+    if (!ConfirmKeyReset())
+        return 0;
+    m_current_key = 0;
+    SelectKeyRow(0);
+    ShowDefaultKeyTexts(std::nullopt);
+    m_database.DeleteKeys(m_profile);
+    ShowCurrentKeyFunction();
+    return StoreAndSendKeys();
+}
+
+int DeviceMainDlg::OnRestoreKeyClicked()
+{
+    if (!ConfirmKeyReset())
+        return 0;
+    const int key = m_current_key;
+    const auto model = std::find_if(
+        m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
+    const bool defaultIsLeftClick
+        = model != m_default_keys.end() && model->macro_type == kMouseFunction && model->macro_value == kLeftClickValue;
+    if (!ConfirmLeftClickChange(defaultIsLeftClick))
+        return 0;
+    // Both values zero: the key's row goes and the model default stands.
+    KeyRow row;
+    row.macro_type = kMouseFunction;
+    SaveCurrentKey(row);
+    ShowDefaultKeyTexts(key);
+    ShowCurrentKeyFunction();
+    return StoreAndSendKeys();
+}
+
+int DeviceMainDlg::OnKeyFunctionSelected(UINT comboId)
+{
+    struct FunctionCombo {
+        DUI::MComboBox* combo;
+        KeyFunctionType type;
+    };
+    FunctionCombo chosen {};
+    switch (comboId) {
+    case MouseFunctionCombo:
+        chosen = { m_mouse_function_combo, kMouseFunction };
+        break;
+    case MultimediaCombo:
+        chosen = { m_multimedia_combo, kMultimediaFunction };
+        break;
+    case MacroCombo:
+        chosen = { m_macro_combo, kMacroFunction };
+        break;
+    case ShortcutCombo:
+        chosen = { m_shortcut_combo, kSystemShortcut };
+        break;
+    case DpiFunctionCombo:
+        chosen = { m_dpi_function_combo, kDpiFunction };
+        break;
+    case SpecialCombo:
+        chosen = { m_special_combo, kSpecialFunction };
+        break;
+    default:
+        return 0;
+    }
+    DUI::MComboBox* combo = chosen.combo;
+    if (!combo)
+        return 0;
+    const int value = static_cast<int>(combo->GetCurData());
+    if (!ConfirmLeftClickChange(chosen.type == kMouseFunction && value == kLeftClickValue))
+        return 0;
+    ShowKeyComboPanel(0);
+    ShowFireKeyPanel(0);
+    KeyRow row;
+    row.macro_type = chosen.type;
+    row.macro_value = value;
+    row.macro_desc = combo->GetTitle();
+    SaveCurrentKey(row);
+    if (chosen.type == kMacroFunction)
+        MarkMacroKeyPending(row.key_code);
+    return StoreAndSendKeys();
+}
+
+int DeviceMainDlg::OnComboKeyButtonClicked()
+{
+    m_capture_vk = 0;
+    m_capture_text.Empty();
+    ShowFireKeyPanel(0);
+    ShowKeyComboPanel(1);
+    return 1;
+}
+
+int DeviceMainDlg::OnFireKeyButtonClicked()
+{
+    m_capture_vk = 0;
+    m_capture_text.Empty();
+    ShowKeyComboPanel(0);
+    ShowFireKeyPanel(1);
+    return 1;
+}
+
+CString DeviceMainDlg::KeyCombinationText(const CString& keyText, int& bits) const
+{
+    struct Modifier {
+        ModifierButton button;
+        int bit;
+        const wchar_t* name;
+    };
+    // Shift leads; the others follow as "+ name", with no space before the plus.
+    static constexpr Modifier kModifiers[] = {
+        { ShiftButton, kShiftBit, L"Shift" },
+        { CtrlButton, kCtrlBit, L"Ctrl" },
+        { WinButton, kWinBit, L"Win" },
+        { AltButton, kAltBit, L"Alt" },
+    };
+    CString modifiers;
+    bits = 0;
+    for (const Modifier& modifier : kModifiers) {
+        const DUI::MButton3* button = m_modifier_buttons[modifier.button];
+        if (!button || !button->GetCheck())
+            continue;
+        bits |= modifier.bit;
+        if (!modifiers.IsEmpty())
+            modifiers += L"+ ";
+        modifiers += modifier.name;
+    }
+    if (modifiers.IsEmpty())
+        return keyText;
+    if (keyText.IsEmpty())
+        return modifiers;
+    CString text;
+    text.Format(L"%s + %s", modifiers.GetString(), keyText.GetString());
+    return text;
+}
+
+int DeviceMainDlg::OnComboKeyConfirmed()
+{
+    if (!ConfirmLeftClickChange(false))
+        return 0;
+    const CString keyText = m_capture_edit ? m_capture_edit->GetTitle() : CString();
+    KeyRow row;
+    row.macro_type = kKeyCombination;
+    row.macro_value = m_capture_vk ? VirtualKeyToHidUsage(m_capture_vk) : 0;
+    row.macro_desc = KeyCombinationText(keyText, row.macro_value2);
+    if (row.macro_value <= 0 && row.macro_value2 <= 0)
+        return 1;
+    SaveCurrentKey(row);
+    return StoreAndSendKeys();
+}
+
+int DeviceMainDlg::OnFireKeyConfirmed()
+{
+    if (!ConfirmLeftClickChange(false))
+        return 0;
+    KeyRow row;
+    row.macro_type = kFireKey;
+    row.macro_value = m_fire_interval_edit ? _wtoi(m_fire_interval_edit->GetTitle().GetString()) : 0;
+    row.macro_value2 = m_fire_count_edit ? _wtoi(m_fire_count_edit->GetTitle().GetString()) : 0;
+    row.macro_desc = m_fire_caption ? m_fire_caption->GetTitle() : CString();
+    SaveCurrentKey(row);
+    return StoreAndSendKeys();
+}
+
+int DeviceMainDlg::OnDisableKeyClicked()
+{
+    if (!ConfirmLeftClickChange(false))
+        return 0;
+    ShowKeyComboPanel(0);
+    ShowFireKeyPanel(0);
+    KeyRow row;
+    row.macro_type = kDisabledKey;
+    row.macro_value = kDisabledValue;
+    row.macro_desc = LanguageText(kDisabledTextId);
+    SaveCurrentKey(row);
+    return StoreAndSendKeys();
+}

@@ -1,0 +1,100 @@
+#include "app/window/MacroNames.h"
+
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "platform/files/ProfileString.h"
+#include "platform/text/CodePage.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kCustomWordId = 351;
+constexpr int kCopyWordId = 31;
+constexpr DWORD kTextBuffer = 260;
+
+// The words of the languages the program has been made for, whether or not their files are installed.
+const wchar_t* const kCustomWords[] = { L"Custom", L"自定义", L"自定義", L"カスタム", L"Пользоват",
+    L"Benutzerdefiniert", L"Personalizado", L"Personnalisé", L"Personalizzato", L"Пользовательский", L"Tùy chỉnh" };
+const wchar_t* const kCopyWords[] = { L"Copy", L"复制", L"複製", L"Копировать" };
+
+CString ReadText(const std::filesystem::path& file, int id)
+{
+    wchar_t buffer[kTextBuffer] = {};
+    CString key;
+    key.Format(L"%d", id);
+    const CString path(platform::FromUtf8(file.string()).c_str());
+    GetPrivateProfileStringW(L"LAN", key, L"", buffer, kTextBuffer, path);
+    return CString(buffer);
+}
+
+void AddWord(std::vector<CString>& words, const CString& word)
+{
+    if (!word.IsEmpty() && std::find(words.begin(), words.end(), word) == words.end())
+        words.push_back(word);
+}
+
+MacroNameWords ReadKnownWords()
+{
+    MacroNameWords known;
+    for (const wchar_t* word : kCustomWords)
+        AddWord(known.customWords, word);
+    for (const wchar_t* word : kCopyWords)
+        AddWord(known.copyWords, word);
+    std::error_code error;
+    const std::filesystem::path folder(platform::ToUtf8((GetExeFolder() + L"language/").GetString()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".lan")
+            continue;
+        AddWord(known.customWords, ReadText(entry.path(), kCustomWordId));
+        AddWord(known.copyWords, ReadText(entry.path(), kCopyWordId));
+    }
+    return known;
+}
+
+// The longest of the words that the text starts (or ends) with; empty when none.
+CString LongestMatch(const CString& text, const std::vector<CString>& words, bool atEnd)
+{
+    CString found;
+    for (const CString& word : words) {
+        const int length = word.GetLength();
+        if (length <= found.GetLength() || length > text.GetLength())
+            continue;
+        if ((atEnd ? text.Right(length) : text.Left(length)) == word)
+            found = word;
+    }
+    return found;
+}
+
+}
+
+const MacroNameWords& KnownMacroNameWords()
+{
+    static const MacroNameWords known = ReadKnownWords();
+    return known;
+}
+
+CString LocalizeMacroName(
+    const CString& name, const CString& customWord, const CString& copyWord, const MacroNameWords& known)
+{
+    CString text = name;
+    const CString custom = LongestMatch(text, known.customWords, false);
+    if (!custom.IsEmpty() && !customWord.IsEmpty())
+        text = customWord + text.Mid(custom.GetLength());
+    const CString copy = LongestMatch(text, known.copyWords, true);
+    if (copy.IsEmpty() || copyWord.IsEmpty() || copy == copyWord)
+        return text;
+    // The word's last occurrence is the one at the end.
+    CString before = text.Left(text.GetLength() - copy.GetLength());
+    while (before.GetLength() > 1 && before.Right(2) == L"  ")
+        before.Truncate(before.GetLength() - 1);
+    return before + L" " + copyWord;
+}
+
+CString LocalizeMacroName(const CString& name)
+{
+    return LocalizeMacroName(
+        name, GetLanguageString(L"LAN", kCustomWordId), GetLanguageString(L"LAN", kCopyWordId), KnownMacroNameWords());
+}

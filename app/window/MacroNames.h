@@ -1,0 +1,29 @@
+#pragma once
+
+// Macro names that the program made with a language's default words ("Custom" and a number, a copy's
+// name followed by "Copy") shown with the current language's words. One rule wherever a macro's name is
+// shown; the database keeps the names as stored.
+#include "platform/base/CString.h"
+
+#include <vector>
+
+struct MacroNameWords {
+    // Words a made name starts with, and words a copy's name ends with, in every language known.
+    std::vector<CString> customWords;
+    std::vector<CString> copyWords;
+};
+
+// The words of the languages the program knows of, with those of each language file beside the program
+// (its texts 351 and 31); the files are read once.
+const MacroNameWords& KnownMacroNameWords();
+
+// The name with the longest known word at its start replaced by customWord, and the longest known word at
+// its end by copyWord, the part before that word ending in at most one space, which stays ("Macro 1 Copy"
+// becomes "Macro 1  复制"). A word of the current language stays as it is, and an empty word of it changes
+// nothing. A shown name given again as the language is switched back and forth settles after one switch
+// and never grows.
+CString LocalizeMacroName(
+    const CString& name, const CString& customWord, const CString& copyWord, const MacroNameWords& known);
+
+// The same with the current language's words (texts 351 and 31).
+CString LocalizeMacroName(const CString& name);

@@ -1,0 +1,595 @@
+// The key page over the simulated mouse: what it shows of the stored assignments, and each change stored,
+// sent to the mouse and confirmed.
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/SaveWaitDlg.h"
+#include "app/window/tests/MainFrameFixture.h"
+
+#include "tools/hidsim/MouseKeys.h"
+#include "ui/core/MWindow.h"
+#include "ui/device/CDeviceList.h"
+#include "ui/device/MButton2.h"
+#include "ui/device/MButton3.h"
+#include "ui/device/MComboBox2.h"
+#include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace windowtest {
+namespace {
+
+    constexpr UINT kAnswerOk = 1;
+    constexpr UINT kAnswerCancel = 2;
+    // The model's keys in list order, and the first one's buttons on the mouse.
+    constexpr int kLeftKey = 0;
+    constexpr int kRightKey = 2;
+    constexpr int kMiddleKey = 1;
+    constexpr int kRightRow = 1;
+    constexpr int kMiddleRow = 2;
+
+    // Answers the message boxes that open on the window's thread, in order, keeping their texts. It looks
+    // from inside whichever modal loop runs next: a box is found only once it shows.
+    class BoxAnswers : public DUI::MWindow {
+    public:
+        static constexpr UINT WM_LOOK = WM_APP + 11;
+
+        explicit BoxAnswers(std::deque<UINT> answers)
+            : m_answers(std::move(answers))
+        {
+            Create(nullptr, L"box answers", WS_POPUP, 0, CRect(0, 0, 1, 1));
+            PostMessageW(WM_LOOK, 0, 0);
+        }
+        ~BoxAnswers() override { DestroyWindow(); }
+
+        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message != WM_LOOK)
+                return MWindow::OnWindowMessage(message, wParam, lParam);
+            HWND box = FindWindowW(nullptr, CUIMessageBox::kWindowName);
+            if (box && box != m_answered && ::IsWindowVisible(box) && !m_answers.empty()) {
+                m_answered = box;
+                auto* dialog = reinterpret_cast<CUIMessageBox*>(GetWindowLongPtrW(box, GWLP_USERDATA));
+                auto* text = static_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId));
+                texts.push_back(text->GetTitle());
+                ::PostMessageW(box, WM_CLOSE, m_answers.front(), 0);
+                m_answers.pop_front();
+            }
+            if (!m_answers.empty()) {
+                Sleep(1);
+                PostMessageW(WM_LOOK, 0, 0);
+            }
+            return 0;
+        }
+
+        std::vector<CString> texts;
+
+    private:
+        std::deque<UINT> m_answers;
+        HWND m_answered = nullptr;
+    };
+
+    // Runs a step once, from inside the modal loop in which the named window shows.
+    class WhenShown : public DUI::MWindow {
+    public:
+        static constexpr UINT WM_LOOK = WM_APP + 12;
+
+        WhenShown(const wchar_t* windowName, std::function<void(HWND)> step)
+            : m_name(windowName)
+            , m_step(std::move(step))
+        {
+            Create(nullptr, L"when shown", WS_POPUP, 0, CRect(0, 0, 1, 1));
+            PostMessageW(WM_LOOK, 0, 0);
+        }
+        ~WhenShown() override { DestroyWindow(); }
+
+        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message != WM_LOOK)
+                return MWindow::OnWindowMessage(message, wParam, lParam);
+            HWND window = FindWindowW(nullptr, m_name);
+            if (window && ::IsWindowVisible(window)) {
+                m_step(window);
+                return 0;
+            }
+            Sleep(1);
+            PostMessageW(WM_LOOK, 0, 0);
+            return 0;
+        }
+
+    private:
+        const wchar_t* m_name;
+        std::function<void(HWND)> m_step;
+    };
+
+    class KeyPageTest : public MainFrameTest {
+    protected:
+        void OpenKeyPage()
+        {
+            m_mouse = PlugWired();
+            OpenFrame();
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            m_frame->m_device_list->SetSelectDevice(kWiredModel);
+            m_frame->OnDeviceSelected();
+            m_frame->m_show_save_wait = 0;
+            ASSERT_TRUE(RunTasks());
+            m_sent = SentCommands(*m_mouse).size();
+        }
+
+        // Runs the tasks queued so far to their end.
+        bool RunTasks()
+        {
+            auto empty = [this] { return m_frame->m_task_queue.Empty(); };
+            if (!PumpUntil(empty))
+                return false;
+            m_frame->QueueTask(TaskCode::NoAction15);
+            return PumpUntil(empty);
+        }
+
+        // The commands sent to the mouse since the last look.
+        std::vector<int> NewCommands()
+        {
+            std::vector<int> all = SentCommands(*m_mouse);
+            std::vector<int> recent(all.begin() + static_cast<std::ptrdiff_t>(m_sent), all.end());
+            m_sent = all.size();
+            return recent;
+        }
+
+        // A notification from the page's control as its user's action sends it.
+        LRESULT Notify(UINT id, UINT code = 2) { return m_frame->OnMessage(id, code, 0, 0); }
+
+        // Answers the boxes the action shows; their texts.
+        std::vector<CString> WithAnswers(std::deque<UINT> answers, const std::function<void()>& action)
+        {
+            BoxAnswers box(std::move(answers));
+            action();
+            return box.texts;
+        }
+
+        void SelectRow(int row)
+        {
+            m_frame->m_key_list->SetSelectItem(row);
+            Notify(65);
+        }
+
+        LRESULT Choose(DUI::MComboBox* combo, UINT id, int item)
+        {
+            combo->SetCurSel(item);
+            return Notify(id);
+        }
+
+        std::optional<KeyRow> Stored(int keyCode, int profile = 1)
+        {
+            KeyRow row;
+            if (!m_database.GetKey(profile, keyCode, row))
+                return std::nullopt;
+            return row;
+        }
+
+        size_t StoredCount(int profile = 1)
+        {
+            std::vector<KeyRow*> rows;
+            m_database.ListKeys(profile, rows);
+            const size_t count = rows.size();
+            FreeRows(rows);
+            return count;
+        }
+
+        hidsim::MouseKeys::Entry OnMouse(int button) { return m_mouse->GetMouse().Keys().KeyEntry(button); }
+
+        void ExpectFactoryTable()
+        {
+            const hidsim::MouseKeys factory;
+            for (int button = 0; button < hidsim::MouseKeys::kButtons; ++button)
+                EXPECT_EQ(OnMouse(button), factory.KeyEntry(button)) << "button " << button;
+        }
+
+        // What the key list and the callouts show for the row.
+        CString ListText(int row) { return m_frame->m_key_list->GetItemKeyDesc(row); }
+        CString CalloutText(int row) { return m_frame->m_key_callouts->GetItemText(row); }
+
+        void Store(int keyCode, int type, int value, int value2, const wchar_t* text, int profile = 1)
+        {
+            KeyRow row;
+            row.profile = profile;
+            row.key_code = keyCode;
+            row.macro_type = type;
+            row.macro_value = value;
+            row.macro_value2 = value2;
+            row.macro_desc = text;
+            ASSERT_GT(m_database.SaveKey(row), 0);
+        }
+
+        std::shared_ptr<hidsim::WiredMouse> m_mouse;
+        size_t m_sent = 0;
+    };
+
+    using Entry = hidsim::MouseKeys::Entry;
+
+    TEST(KeyFunctionTextTest, EachCategoryShowsInTheCurrentLanguage)
+    {
+        struct Case {
+            int lcid;
+            int type;
+            int value;
+            const wchar_t* stored;
+            int textId; // 0: the text below
+            const wchar_t* shown;
+        };
+        const Case cases[] = {
+            { 1033, 1, 3, L"old", 107, nullptr },
+            { 2052, 1, 3, L"old", 107, nullptr },
+            { 1033, 1, 10, L"", 115, nullptr },
+            { 1033, 1, 11, L"Button 11", 0, L"Button 11" },
+            { 1033, 2, 4, L"Ctrl + A", 0, L"Ctrl + A" },
+            { 2052, 3, 6, L"Volume up", 117, nullptr },
+            { 1033, 3, 9, L"Odd", 0, L"Odd" },
+            { 2052, 4, 3, L"Custom3 Copy", 0, L"自定义3  复制" },
+            { 1033, 4, 3, L"自定义3", 0, L"Custom3" },
+            { 1031, 4, 3, L"Custom3 Copy", 0, L"Custom3 Copy" },
+            { 1033, 5, 1, L"DPI +", 0, L"DPI +" },
+            { 2052, 6, 1, L"", 151, nullptr },
+            { 1033, 6, 2, L"Profile switch", 0, L"Profile switch" },
+            { 1033, 6, 6, L"", 155, nullptr },
+            { 2052, 7, 20, L"Fire key", 182, nullptr },
+            { 1033, 8, 9, L"", 31, nullptr },
+            { 1033, 8, 11, L"", 36, nullptr },
+            { 2052, 9, 1, L"Disable key", 139, nullptr },
+            { 1033, 12, 1, L"Something", 0, L"Something" },
+        };
+        for (const Case& test : cases) {
+            CurrentLcid = test.lcid;
+            KeyRow row;
+            row.macro_type = test.type;
+            row.macro_value = test.value;
+            row.macro_desc = test.stored;
+            const CString expected = test.textId ? GetLanguageString(L"LAN", test.textId) : CString(test.shown);
+            ASSERT_FALSE(expected.IsEmpty());
+            EXPECT_EQ(DeviceMainDlg::FormatKeyFunction(row), expected)
+                << "type " << test.type << " value " << test.value << " in " << test.lcid;
+        }
+        CurrentLcid = 1033;
+    }
+
+    TEST_F(KeyPageTest, SelectingAKeyShowsItsStoredAssignment)
+    {
+        OpenKeyPage();
+        Store(kRightKey, 7, 20, 3, L"Fire key");
+        Store(kMiddleKey, 3, 6, 0, L"stored text");
+        Store(3, 2, 4, 1, L"Ctrl + A");
+        Store(4, 9, 1, 0, L"Disable key");
+        Store(7, 8, 3, 0, L"");
+        m_frame->RefreshKeyPage();
+
+        const CString shown[] = { Text(106), Text(182), Text(117), L"Ctrl + A", Text(139), Text(129) };
+        for (int row = 0; row < 6; ++row) {
+            EXPECT_EQ(ListText(row), shown[row]) << "row " << row;
+            EXPECT_EQ(CalloutText(row), shown[row]) << "row " << row;
+        }
+        EXPECT_EQ(m_frame->m_key_name_text->GetTitle(), m_frame->m_key_list->GetItemKeyName(0)) << "the first key";
+
+        struct Expected {
+            int row;
+            DUI::MComboBox2* checked;
+            int selection;
+            bool disabled;
+            bool firePanel;
+        };
+        DeviceMainDlg& page = *m_frame;
+        const Expected expected[] = {
+            { kRightRow, page.m_mouse_function_combo, 0, false, true },
+            { kMiddleRow, page.m_multimedia_combo, 0, false, false },
+            { 3, page.m_mouse_function_combo, 0, false, false }, // a combination shows the reset state
+            { 4, nullptr, 0, true, false }, { 5, page.m_shortcut_combo, 2, false, false },
+            { 0, page.m_mouse_function_combo, 0, false, false }, // the model default
+        };
+        for (const Expected& entry : expected) {
+            SCOPED_TRACE(entry.row);
+            SelectRow(entry.row);
+            EXPECT_EQ(page.m_key_callouts->GetSelectItem(), entry.row);
+            EXPECT_EQ(page.m_key_name_text->GetTitle(), page.m_key_list->GetItemKeyName(entry.row));
+            for (DUI::MComboBox2* combo : { page.m_mouse_function_combo, page.m_multimedia_combo,
+                     dynamic_cast<DUI::MComboBox2*>(page.m_macro_combo), page.m_shortcut_combo,
+                     page.m_dpi_function_combo, page.m_special_combo })
+                EXPECT_EQ(combo->GetCheck(), combo == entry.checked ? 1 : 0);
+            if (entry.checked) {
+                EXPECT_EQ(entry.checked->GetCurSel(), entry.selection);
+            }
+            EXPECT_EQ(page.m_disable_key_button->GetCheck(), entry.disabled ? 1 : 0);
+            EXPECT_EQ(page.m_fire_panel->IsVisible(), entry.firePanel ? 1 : 0);
+            EXPECT_FALSE(page.m_combo_panel->IsVisible());
+        }
+        SelectRow(kRightRow);
+        EXPECT_EQ(page.m_fire_interval_edit->GetTitle(), CString(L"20"));
+        EXPECT_EQ(page.m_fire_count_edit->GetTitle(), CString(L"3"));
+
+        // A press on a callout selects the same key in the list.
+        page.m_key_callouts->SetSelectItem(kMiddleRow);
+        Notify(105);
+        EXPECT_EQ(page.m_key_list->GetSelectItem(), kMiddleRow);
+        EXPECT_EQ(page.m_current_key, kMiddleKey);
+        EXPECT_EQ(page.m_multimedia_combo->GetCheck(), 1);
+    }
+
+    TEST_F(KeyPageTest, AFunctionChosenIsStoredAndSentAndAChosenMacroGoesWithItsKey)
+    {
+        OpenKeyPage();
+        SelectRow(kMiddleRow);
+        EXPECT_EQ(Choose(m_frame->m_multimedia_combo, 72, 0), 1);
+        ASSERT_TRUE(Stored(kMiddleKey));
+        EXPECT_EQ(Stored(kMiddleKey)->macro_type, 3);
+        EXPECT_EQ(Stored(kMiddleKey)->macro_value, 6);
+        EXPECT_EQ(Stored(kMiddleKey)->macro_desc, Text(117));
+        EXPECT_EQ(ListText(kMiddleRow), Text(117));
+        EXPECT_EQ(CalloutText(kMiddleRow), Text(117));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(OnMouse(kMiddleKey), (Entry { 0x80, 0xE9, 0x00 })) << "volume up";
+
+        // With no macro to choose nothing is stored, but the keys are sent all the same.
+        NewCommands();
+        EXPECT_EQ(Notify(74), 1);
+        EXPECT_FALSE(Stored(kMiddleKey));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_FALSE(NewCommands().empty());
+        EXPECT_EQ(OnMouse(kMiddleKey), hidsim::MouseKeys().KeyEntry(kMiddleKey));
+
+        // A macro chosen where the macro page lists it goes to the mouse with the key.
+        const int macro = m_database.AddMacro(CString(L"Custom 1"));
+        std::vector<MacroEventRow> events(2);
+        for (int i = 0; i < 2; ++i) {
+            events[i].macro_id = macro;
+            events[i].type = i ? 3 : 2;
+            events[i].value = 'A';
+            events[i].record_index = i;
+        }
+        m_database.AddMacroEvents(events);
+        m_frame->m_macro_combo->AddItem(L"Custom 1", macro, nullptr, 0);
+        EXPECT_EQ(Choose(m_frame->m_macro_combo, 74, 0), 1);
+        ASSERT_TRUE(Stored(kMiddleKey));
+        EXPECT_EQ(Stored(kMiddleKey)->macro_type, 4);
+        EXPECT_EQ(Stored(kMiddleKey)->macro_value, macro);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(m_frame->m_macro_key_pending, 0);
+        ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
+        EXPECT_EQ(m_mouse->GetMouse().Keys().Macro(kMiddleKey)->size(), 8u);
+        EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
+    }
+
+    TEST_F(KeyPageTest, TheLeftClickStaysOnAtLeastOneKey)
+    {
+        OpenKeyPage();
+        ASSERT_EQ(m_frame->m_current_key, kLeftKey);
+        std::vector<CString> boxes
+            = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Choose(m_frame->m_multimedia_combo, 72, 0), 0); });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(175) });
+        EXPECT_FALSE(Stored(kLeftKey));
+        for (UINT refused : { 86u, 95u, 103u }) {
+            m_frame->m_modifier_buttons[0]->SetCheck(1);
+            boxes = WithAnswers({ kAnswerOk }, [&] { EXPECT_EQ(Notify(refused), 0); });
+            EXPECT_EQ(boxes, std::vector<CString> { Text(175) }) << refused;
+        }
+        EXPECT_EQ(StoredCount(), 0u);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(NewCommands().empty());
+
+        // Left click is given to another key without a question; then the first may change, when confirmed.
+        SelectRow(kRightRow);
+        boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Choose(m_frame->m_mouse_function_combo, 70, 0), 1); });
+        EXPECT_TRUE(boxes.empty());
+        SelectRow(0);
+        boxes = WithAnswers({ kAnswerCancel }, [this] { EXPECT_EQ(Choose(m_frame->m_multimedia_combo, 72, 0), 0); });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(176) });
+        EXPECT_FALSE(Stored(kLeftKey));
+        boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Choose(m_frame->m_multimedia_combo, 72, 0), 1); });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(176) });
+        ASSERT_TRUE(Stored(kLeftKey));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(OnMouse(kLeftKey), (Entry { 0x80, 0xE9, 0x00 }));
+        EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x10, 0x01, 0x00 }));
+    }
+
+    TEST_F(KeyPageTest, ResetAndRestoreAskFirstAndPutTheMouseBackOnItsDefaults)
+    {
+        OpenKeyPage();
+        SelectRow(kMiddleRow);
+        Choose(m_frame->m_special_combo, 80, 0);
+        SelectRow(kRightRow);
+        Choose(m_frame->m_multimedia_combo, 72, 1);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(StoredCount(), 2u);
+        NewCommands();
+
+        for (UINT button : { 68u, 64u }) {
+            const auto boxes = WithAnswers({ kAnswerCancel }, [&] { EXPECT_EQ(Notify(button), 0); });
+            EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(StoredCount(), 2u);
+        EXPECT_TRUE(NewCommands().empty()) << "nothing queued";
+
+        // The restore takes back the selected key only.
+        auto boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Notify(68), 1); });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+        EXPECT_FALSE(Stored(kRightKey));
+        EXPECT_TRUE(Stored(kMiddleKey));
+        EXPECT_EQ(ListText(kRightRow), Text(107));
+        EXPECT_EQ(CalloutText(kRightRow), Text(107));
+        EXPECT_EQ(m_frame->m_mouse_function_combo->GetCheck(), 1);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_FALSE(NewCommands().empty());
+        EXPECT_EQ(OnMouse(kRightKey), hidsim::MouseKeys().KeyEntry(kRightKey));
+
+        boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Notify(64), 1); });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+        EXPECT_EQ(StoredCount(), 0u);
+        EXPECT_EQ(m_frame->m_key_list->GetSelectItem(), 0);
+        EXPECT_EQ(m_frame->m_key_callouts->GetSelectItem(), 0);
+        EXPECT_EQ(ListText(kMiddleRow), Text(108));
+        ASSERT_TRUE(RunTasks());
+        ExpectFactoryTable();
+
+        // Restoring a key whose default is the left click is never refused.
+        Store(kLeftKey, 3, 6, 0, L"Volume up");
+        SelectRow(0);
+        boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Notify(68), 1); });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+        EXPECT_FALSE(Stored(kLeftKey));
+    }
+
+    TEST_F(KeyPageTest, FireKeyNumbersAreKeptInRangeAndTheFireKeyAndDisablingReachTheMouse)
+    {
+        OpenKeyPage();
+        SelectRow(kRightRow);
+        EXPECT_EQ(Notify(84), 1);
+        ASSERT_TRUE(m_frame->m_fire_panel->IsVisible());
+        EXPECT_EQ(m_frame->m_fire_interval_edit->GetTitle(), CString(L"5"));
+        EXPECT_EQ(m_frame->m_fire_count_edit->GetTitle(), CString(L"1"));
+
+        struct Clamp {
+            UINT edit;
+            const wchar_t* typed;
+            const wchar_t* left;
+        };
+        const Clamp clamps[] = {
+            { 102, L"300", L"255" },
+            { 102, L"", L"5" },
+            { 102, L"4", L"5" },
+            { 102, L"17", L"17" },
+            { 99, L"300", L"255" },
+            { 99, L"", L"" },
+            { 99, L"0", L"0" },
+        };
+        for (const Clamp& clamp : clamps) {
+            DUI::MControlFont* edit = clamp.edit == 102 ? m_frame->m_fire_interval_edit : m_frame->m_fire_count_edit;
+            edit->SetTitle(clamp.typed);
+            EXPECT_EQ(Notify(clamp.edit, 29), 1);
+            EXPECT_EQ(edit->GetTitle(), CString(clamp.left)) << clamp.edit << " " << clamp.typed;
+        }
+        m_frame->m_fire_interval_edit->SetTitle(L"300");
+        Notify(102, 29);
+        EXPECT_EQ(Notify(103), 1);
+        ASSERT_TRUE(Stored(kRightKey));
+        EXPECT_EQ(Stored(kRightKey)->macro_type, 7);
+        EXPECT_EQ(Stored(kRightKey)->macro_value, 255);
+        EXPECT_EQ(Stored(kRightKey)->macro_value2, 0);
+        EXPECT_EQ(Stored(kRightKey)->macro_desc, Text(182));
+        EXPECT_TRUE(m_frame->m_fire_panel->IsVisible()) << "the panel stays open";
+
+        SelectRow(kMiddleRow);
+        EXPECT_EQ(Notify(86), 1);
+        ASSERT_TRUE(Stored(kMiddleKey));
+        EXPECT_EQ(Stored(kMiddleKey)->macro_type, 9);
+        EXPECT_EQ(Stored(kMiddleKey)->macro_value, 1);
+        EXPECT_EQ(ListText(kMiddleRow), Text(139));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x30, 0xFF, 0x00 }));
+        EXPECT_EQ(OnMouse(kMiddleKey), (Entry { 0x60, 0x00, 0x00 }));
+    }
+
+    TEST_F(KeyPageTest, AKeyCombinationIsStoredWithItsModifiersAndText)
+    {
+        OpenKeyPage();
+        SelectRow(kRightRow);
+        struct Case {
+            std::vector<size_t> modifiers; // 0 Ctrl, 1 Win, 2 Alt, 3 Shift
+            int vk;
+            const wchar_t* keyName;
+            bool stored;
+            const wchar_t* text;
+            int usage;
+            int bits;
+        };
+        const Case cases[] = {
+            { {}, 0, L"", false, L"", 0, 0 },
+            { { 0, 2 }, 0, L"", true, L"Ctrl+ Alt", 0, 5 },
+            { { 0, 3 }, 'A', L"A", true, L"Shift+ Ctrl + A", 4, 3 },
+            { { 0 }, 'A', L"A", true, L"Ctrl + A", 4, 1 },
+            { { 1 }, 0, L"", true, L"Win", 0, 8 },
+            { {}, 'B', L"B", true, L"B", 5, 0 },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(platform::ToUtf8(test.text));
+            KeyRow none;
+            none.profile = 1;
+            none.key_code = kRightKey;
+            m_database.SaveKey(none);
+            EXPECT_EQ(Notify(82), 1);
+            ASSERT_TRUE(m_frame->m_combo_panel->IsVisible());
+            for (DUI::MButton3* modifier : m_frame->m_modifier_buttons)
+                EXPECT_EQ(modifier->GetCheck(), 0);
+            for (size_t modifier : test.modifiers)
+                m_frame->m_modifier_buttons[modifier]->SetCheck(1);
+            m_frame->m_capture_vk = test.vk;
+            m_frame->m_capture_edit->SetTitle(test.keyName);
+            EXPECT_EQ(Notify(95), 1);
+            ASSERT_EQ(Stored(kRightKey).has_value(), test.stored);
+            EXPECT_TRUE(m_frame->m_combo_panel->IsVisible()) << "the panel stays open";
+            if (!test.stored)
+                continue;
+            EXPECT_EQ(Stored(kRightKey)->macro_type, 2);
+            EXPECT_EQ(Stored(kRightKey)->macro_value, test.usage);
+            EXPECT_EQ(Stored(kRightKey)->macro_value2, test.bits);
+            EXPECT_EQ(Stored(kRightKey)->macro_desc, CString(test.text));
+            EXPECT_EQ(ListText(kRightRow), CString(test.text));
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x70, 0x00, 0x05 }));
+        EXPECT_EQ(Notify(88), 1);
+        EXPECT_FALSE(m_frame->m_combo_panel->IsVisible());
+    }
+
+    TEST_F(KeyPageTest, ADeviceReadAndAProfileSwitchShowTheStoredAssignmentsAgain)
+    {
+        OpenKeyPage();
+        Store(kRightKey, 2, 4, 1, L"Ctrl + A");
+        Store(kRightKey, 3, 7, 0, L"Volume down", 2);
+        SelectRow(kMiddleRow);
+        m_frame->QueueTask(TaskCode::ReadAgain);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(ListText(kRightRow), CString(L"Ctrl + A"));
+        EXPECT_EQ(CalloutText(kRightRow), CString(L"Ctrl + A"));
+        EXPECT_EQ(m_frame->m_key_list->GetSelectItem(), 0) << "a refresh selects the first key";
+        EXPECT_EQ(m_frame->m_current_key, kLeftKey);
+
+        ::SendMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(ListText(kRightRow), Text(118));
+        EXPECT_EQ(CalloutText(kRightRow), Text(118));
+        EXPECT_EQ(ListText(0), Text(106));
+        EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x80, 0xEA, 0x00 }));
+    }
+
+    TEST_F(KeyPageTest, EachChangeIsConfirmedByOneSaveNoticeAtATime)
+    {
+        OpenKeyPage();
+        m_frame->m_show_save_wait = 1;
+        SelectRow(kMiddleRow);
+        std::vector<SaveWaitDlg*> notices;
+        for (int item : { 0, 1 }) {
+            bool storedFirst = false;
+            bool shown = false;
+            // Looks from inside the notice's loop, then lets its two seconds pass.
+            WhenShown look(SaveWaitDlg::kWindowName, [&](HWND notice) {
+                shown
+                    = GetWindow(notice, GW_OWNER) == m_frame->GetSafeHwnd() && !IsWindowEnabled(m_frame->GetSafeHwnd());
+                storedFirst = Stored(kMiddleKey) && Stored(kMiddleKey)->macro_value == (item ? 7 : 6);
+                Screen().AdvanceClock(SaveWaitDlg::kOpenMs);
+            });
+            EXPECT_EQ(Choose(m_frame->m_multimedia_combo, 72, item), 1);
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(storedFirst) << "stored and queued before the notice";
+            ASSERT_NE(m_frame->m_save_wait_dlg, nullptr);
+            EXPECT_EQ(m_frame->m_save_wait_dlg->GetSafeHwnd(), nullptr) << "closed by itself";
+            notices.push_back(m_frame->m_save_wait_dlg.get());
+        }
+        EXPECT_NE(notices[0], notices[1]) << "the second notice replaced the first";
+        m_frame->m_show_save_wait = 0;
+        Choose(m_frame->m_multimedia_combo, 72, 2);
+        EXPECT_EQ(m_frame->m_save_wait_dlg.get(), notices[1]) << "no notice while the option is off";
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(OnMouse(kMiddleKey), (Entry { 0x80, 0xE2, 0x00 }));
+    }
+
+}
+}
