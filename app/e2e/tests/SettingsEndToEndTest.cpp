@@ -202,7 +202,9 @@ TEST_F(SettingsEndToEndTest, TheCheckButtonsOfferTheNewProgramAndTheNewFirmware)
     OpenSettings(program);
     ASSERT_TRUE(program.Click(kCheckButton));
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new program";
-    EXPECT_FALSE(program.Screenshot("e2e_settings_newer_program").empty());
+    const auto box = program.Window(kMessageBox);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(e2e::SavePng(m_desktop->Capture(box->xwindow), "e2e_settings_newer_program").empty());
     ASSERT_TRUE(ClickIn(program, kMessageBox, kCancelButton));
     ASSERT_TRUE(WaitUntil([&] { return !program.Window(kMessageBox); }));
 
