@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +47,10 @@ constexpr const char* kDropDown = "ComboWnd";
 // The buttons of a two-button message box, in the box's client coordinates.
 constexpr e2e::Point kOkButton { 145, 198 };
 constexpr e2e::Point kCancelButton { 285, 198 };
+// Where the frame lays out its caption text.
+constexpr int kCaptionWidth = 260;
+constexpr int kCaptionTop = 10;
+constexpr int kCaptionBottom = 40;
 // The rows of the language drop-down: Chinese, then English.
 constexpr int kDropDownRowHeight = 30;
 
@@ -124,6 +130,34 @@ protected:
         }
     }
 
+    // Saves another window of the program once it is drawn and holds still.
+    fs::path SaveStillWindow(ProgramRun& program, const std::string& window, const std::string& name)
+    {
+        const auto state = program.Window(window);
+        if (!state)
+            return {};
+        e2e::Image previous;
+        e2e::Image current;
+        WaitUntil([&] {
+            previous = std::move(current);
+            current = m_desktop->Capture(state->xwindow);
+            return !current.Empty() && current == previous;
+        });
+        return e2e::SavePng(current, name);
+    }
+
+    // The pixels of the caption in the middle of the title bar.
+    static std::vector<std::uint32_t> Caption(const e2e::Image& picture)
+    {
+        std::vector<std::uint32_t> pixels;
+        const int left = (picture.width - kCaptionWidth) / 2;
+        for (int y = kCaptionTop; y < kCaptionBottom && y < picture.height; ++y) {
+            for (int x = std::max(left, 0); x < left + kCaptionWidth && x < picture.width; ++x)
+                pixels.push_back(picture.At(x, y));
+        }
+        return pixels;
+    }
+
     std::unique_ptr<e2e::Desktop> m_desktop;
 };
 
@@ -164,16 +198,28 @@ TEST_F(SettingsEndToEndTest, TheSettingsSwitchLanguageStartWithTheDesktopOpenThe
     EXPECT_TRUE(program.WaitUntilVisible(kSettingsLayout, false));
     EXPECT_TRUE(program.WaitUntilVisible("49")) << "back on the home page";
     ShowEveryPage(program, "e2e_2052");
+    const e2e::Image chinese = program.StillPicture();
 
     ASSERT_TRUE(program.Click(kSettingsButton));
     ASSERT_TRUE(program.WaitUntilVisible(kSettingsLayout));
     ChooseLanguage(program, 1, L"1033");
+    const e2e::Image english = program.StillPicture();
+    EXPECT_NE(Caption(chinese), Caption(english)) << "the caption follows the language";
+    ChooseLanguage(program, 0, L"2052");
     ASSERT_TRUE(program.Click(kHideRadio));
     EXPECT_TRUE(WaitUntil([&] { return program.Setting(L"exit_mode") == L"1"; }));
     ASSERT_TRUE(program.Click(kExitRadio));
     EXPECT_TRUE(WaitUntil([&] { return program.Setting(L"exit_mode") == L"0"; }));
     ASSERT_TRUE(program.Click(kCloseButton));
     EXPECT_EQ(program.WaitForExit(), 0) << "set to exit, the close button ends the program";
+
+    // The next start speaks the stored language.
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    EXPECT_EQ(program.Setting(L"LCID"), L"2052");
+    EXPECT_EQ(Caption(program.StillPicture()), Caption(chinese));
+    EXPECT_FALSE(program.Screenshot("e2e_next_start_2052").empty());
+    EXPECT_EQ(program.Stop(), 0);
 }
 
 TEST_F(SettingsEndToEndTest, TheCheckButtonsOfferTheNewProgramAndTheNewFirmware)
@@ -202,9 +248,7 @@ TEST_F(SettingsEndToEndTest, TheCheckButtonsOfferTheNewProgramAndTheNewFirmware)
     OpenSettings(program);
     ASSERT_TRUE(program.Click(kCheckButton));
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new program";
-    const auto box = program.Window(kMessageBox);
-    ASSERT_TRUE(box);
-    EXPECT_FALSE(e2e::SavePng(m_desktop->Capture(box->xwindow), "e2e_settings_newer_program").empty());
+    EXPECT_FALSE(SaveStillWindow(program, kMessageBox, "e2e_settings_newer_program").empty());
     ASSERT_TRUE(ClickIn(program, kMessageBox, kCancelButton));
     ASSERT_TRUE(WaitUntil([&] { return !program.Window(kMessageBox); }));
 
