@@ -184,13 +184,19 @@ TEST_F(SettingsEndToEndTest, TheSettingsSwitchLanguageStartWithTheDesktopOpenThe
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(entry); })) << "unchecked, the entry goes";
     EXPECT_EQ(program.Setting(L"autorun_minimize"), L"0");
 
-    for (const char* link : { "55/286", "55/287", "55/288" })
+    // Each link reaches the desktop's URL handler with its page, one after the other.
+    const std::pair<const char*, std::string> links[] = {
+        { "55/286", "https://www.example.com/vextor/" },
+        { "55/287", "https://www.example.com/vextor/feedback/" },
+        { "55/288", "https://www.example.com/vextor/questions/" },
+    };
+    std::string opened;
+    for (const auto& [link, page] : links) {
         ASSERT_TRUE(program.Click(link));
-    EXPECT_TRUE(WaitUntil([&] {
-        return ReadText(programs.PathOf("opened"))
-            == "https://www.example.com/vextor/\nhttps://www.example.com/vextor/feedback/\n"
-               "https://www.example.com/vextor/questions/\n";
-    })) << ReadText(programs.PathOf("opened"));
+        opened += page + "\n";
+        EXPECT_TRUE(WaitUntil([&] { return ReadText(programs.PathOf("opened")) == opened; }))
+            << ReadText(programs.PathOf("opened"));
+    }
 
     ChooseLanguage(program, 0, L"2052");
     EXPECT_FALSE(program.Screenshot("e2e_settings_2052").empty());
