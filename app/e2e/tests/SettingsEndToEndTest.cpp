@@ -78,10 +78,28 @@ protected:
         return state && state->shown && m_desktop->IsMapped(state->xwindow);
     }
 
-    // Clicks at a point of another window of the program once it shows.
-    bool ClickIn(ProgramRun& program, const std::string& window, e2e::Point point)
+    // Another window of the program once it shows drawn and holding still; empty when it does not.
+    e2e::Image StillWindow(ProgramRun& program, const std::string& window)
     {
         if (!WaitUntil([&] { return Shown(program, window); }))
+            return {};
+        const auto state = program.Window(window);
+        if (!state)
+            return {};
+        e2e::Image previous;
+        e2e::Image current;
+        WaitUntil([&] {
+            previous = std::move(current);
+            current = m_desktop->Capture(state->xwindow);
+            return !current.Empty() && current == previous;
+        });
+        return current;
+    }
+
+    // Clicks at a point of another window of the program once it shows, drawn where it stays.
+    bool ClickIn(ProgramRun& program, const std::string& window, e2e::Point point)
+    {
+        if (StillWindow(program, window).Empty())
             return false;
         const auto state = program.Window(window);
         if (!state)
@@ -108,6 +126,8 @@ protected:
 
     void ChooseLanguage(ProgramRun& program, int row, const std::wstring& stored)
     {
+        // The drop-down of the last choice is gone first, so that the click reaches the combo.
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kDropDown); }));
         ASSERT_TRUE(program.Click(kLanguageCombo));
         const auto combo = program.Control(kLanguageCombo);
         ASSERT_TRUE(combo);
@@ -128,22 +148,6 @@ protected:
             EXPECT_TRUE(program.WaitUntilVisible(page)) << page;
             EXPECT_FALSE(program.Screenshot(prefix + "_page_" + page).empty());
         }
-    }
-
-    // Saves another window of the program once it is drawn and holds still.
-    fs::path SaveStillWindow(ProgramRun& program, const std::string& window, const std::string& name)
-    {
-        const auto state = program.Window(window);
-        if (!state)
-            return {};
-        e2e::Image previous;
-        e2e::Image current;
-        WaitUntil([&] {
-            previous = std::move(current);
-            current = m_desktop->Capture(state->xwindow);
-            return !current.Empty() && current == previous;
-        });
-        return e2e::SavePng(current, name);
     }
 
     // The pixels of the caption in the middle of the title bar.
@@ -254,7 +258,7 @@ TEST_F(SettingsEndToEndTest, TheCheckButtonsOfferTheNewProgramAndTheNewFirmware)
     OpenSettings(program);
     ASSERT_TRUE(program.Click(kCheckButton));
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new program";
-    EXPECT_FALSE(SaveStillWindow(program, kMessageBox, "e2e_settings_newer_program").empty());
+    EXPECT_FALSE(e2e::SavePng(StillWindow(program, kMessageBox), "e2e_settings_newer_program").empty());
     ASSERT_TRUE(ClickIn(program, kMessageBox, kCancelButton));
     ASSERT_TRUE(WaitUntil([&] { return !program.Window(kMessageBox); }));
 
