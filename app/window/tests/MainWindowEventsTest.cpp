@@ -227,11 +227,12 @@ namespace {
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ClearCapturedLog();
+        // Counted before the choice: the worker may take the task as soon as it is queued.
+        const size_t sentBefore = SentCommands(*mouse).size();
         EXPECT_EQ(SendMessageW(Window(), DeviceMainDlg::WM_PROFILEACTION, 0, 3), 1);
         EXPECT_EQ(m_dialog->m_profile, 3);
         EXPECT_EQ(m_database.GetActiveProfile(), 3);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 3"));
-        const size_t sentBefore = SentCommands(*mouse).size();
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(SentCommands(*mouse).size(), sentBefore + 1);
         EXPECT_EQ(SentCommands(*mouse).back(), 0x09) << "the whole profile goes to the mouse, its keys first";
