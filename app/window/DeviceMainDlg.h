@@ -187,6 +187,7 @@ public:
     void ApplyLanguage();
     void ApplyFrameLanguage();
     void ApplyHomePageLanguage();
+    void ApplyMacroPageLanguage();
     void ApplyDeviceSettingsLanguage();
     void ApplySoftwareSettingsLanguage();
     // "Version: v..." of the program on the status bar and the software settings.

@@ -6,6 +6,7 @@ void DeviceMainDlg::ApplyLanguage()
 {
     ApplyFrameLanguage();
     ApplyHomePageLanguage();
+    ApplyMacroPageLanguage();
     ApplyDeviceSettingsLanguage();
     ApplySoftwareSettingsLanguage();
 }
