@@ -127,8 +127,9 @@ std::vector<std::string> ProgramRun::Environment() const
 
 bool ProgramRun::Start()
 {
-    if (m_folder.empty() || m_pid > 0)
+    if (m_folder.empty() || (m_pid > 0 && !m_exitCode))
         return false;
+    m_exitCode.reset();
     std::vector<std::string> arguments = m_options.arguments;
     if (m_options.hidden)
         arguments.push_back("-hide");

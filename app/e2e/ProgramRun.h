@@ -61,6 +61,7 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    // Once the program has ended it may be started again: the user's next start, with the same folders.
     bool Start();
     pid_t Pid() const { return m_pid; }
     bool Running();

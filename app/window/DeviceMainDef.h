@@ -4,7 +4,10 @@
 // nothing else writes them; a pointer whose control is not built stays null and its users skip it.
 namespace DUI {
 class BatteryCtrl;
+class CCheckButton;
 class CDeviceList;
+class CRadioButton;
+class MComboBox;
 class DPISlider;
 class MComboBox;
 class MControl;
@@ -110,6 +113,26 @@ struct DeviceMainDef {
     DUI::MControlFont* m_fw_update_button = nullptr; // 245
     DUI::MControlFont* m_app_update_button = nullptr; // 246
     DUI::MControlFont* m_settings_reset_button = nullptr; // 247
+
+    // The software settings layout, inside its container 55.
+    DUI::MControlFont* m_software_settings_background = nullptr; // 269
+    DUI::MControlFont* m_return_button = nullptr; // 270
+    DUI::MControlFont* m_sw_check_button = nullptr; // 273
+    DUI::MControlFont* m_language_label = nullptr; // 274
+    DUI::MComboBox* m_language_combo = nullptr; // 275
+    DUI::CCheckButton* m_show_tips_check = nullptr; // 276
+    DUI::MControlFont* m_start_caption = nullptr; // 277
+    DUI::CCheckButton* m_autorun_check = nullptr; // 278
+    DUI::CCheckButton* m_autorun_minimize_check = nullptr; // 279
+    DUI::MControl* m_start_separator_down = nullptr; // 280
+    DUI::MControl* m_start_separator_across = nullptr; // 281
+    DUI::MControlFont* m_exit_mode_caption = nullptr; // 282
+    DUI::CRadioButton* m_exit_hide_radio = nullptr; // 283
+    DUI::CRadioButton* m_exit_quit_radio = nullptr; // 284
+    DUI::MControlFont* m_links_caption = nullptr; // 285
+    DUI::MControlFont* m_website_link = nullptr; // 286
+    DUI::MControlFont* m_feedback_link = nullptr; // 287
+    DUI::MControlFont* m_qa_link = nullptr; // 288
 
     // The key edits that a key capture fills: the key page's capture edit and the macro page's event key.
     DUI::MControlFont* m_capture_edit = nullptr; // 90

@@ -36,6 +36,7 @@
 
 struct DeviceRecord;
 struct ModelKey;
+struct ModelDefaults;
 class HidDeviceManager;
 class ProfileDatabase;
 class UpdateTipDlg;
@@ -73,6 +74,8 @@ public:
     void RegisterDeviceNotify();
     void RefreshDevices();
     void LoadSelectedDevice();
+    // Opens the selected model's database for the device type, made whole with the model's defaults.
+    void OpenModelDatabase(int deviceType, const ModelDefaults& defaults);
     void LoadDeviceDefaults(bool dpiOnly);
     void EnsureDefaultProfiles();
     void ShowProfileName();
@@ -153,6 +156,7 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     void BuildSettingsPage();
+    void BuildSoftwareSettingsLayout();
     void LayoutSettingsPage(CRect client);
     void LayoutSoftwareSettings(CRect client);
     // Fills the device list with the models of the configuration file.
@@ -165,7 +169,38 @@ public:
     // Problems with the program's files and the settings, told to the user.
     UserNotices m_notices;
 
+    // The program's own options on the software settings layout (DeviceMainDlgSoftwareSettings,
+    // DeviceMainDlgProgramOptions) and the reset of every setting; the handlers run on the UI thread.
+    int CloseSettingsPage();
+    int OnLanguageSelected();
+    int OnShowDpiTipsClicked();
+    int OnAutorunClicked();
+    int OnAutorunMinimizeClicked();
+    int OnExitModeClicked();
+    int OnFirmwareUpdateClicked();
+    int OnSoftwareUpdateClicked();
+    // After the user's yes, the database in use made afresh and the mouse reset (task 20) under the spinner;
+    // 0 when nothing was reset.
+    int ResetAll();
+
+    // The language switch: every text of the window, its pages and its layouts again from the current
+    // language's file (DeviceMainDlgLanguage), one function per page.
+    void ApplyLanguage();
+    void ApplyFrameLanguage();
+    void ApplyHomePageLanguage();
+    void ApplyMacroPageLanguage();
+    void ApplyDeviceSettingsLanguage();
+    void ApplySoftwareSettingsLanguage();
+    // "Version: v..." of the program on the status bar and the software settings.
+    void ShowSoftwareVersion();
+    // The last program version check's result, UI thread.
+    void ShowSoftwareUpdateState();
+    // The version lines and update states of the device settings page from the last read and checks, UI thread.
+    void ShowFirmwareVersionTexts();
+
 private:
+    void ShowProgramOptions();
+    void RecreateModelDatabase();
     void BuildFrame();
     void BuildPageContainers();
     void BuildTabStrip();
@@ -209,6 +244,8 @@ protected:
     // Control notifications, window messages, the notification-area icon and device events.
 public:
     static constexpr UINT WM_APPEXIT = 1691;
+    // Another process may post it: the texts again from the current language file.
+    static constexpr UINT WM_RELOADLANGUAGE = 2022;
     static constexpr UINT WM_PROFILEACTION = ::WM_PROFILEACTION;
     // The notification-area menu's exit item.
     static constexpr WPARAM ID_TRAY_EXIT = 100;
@@ -390,6 +427,9 @@ public:
     CString m_remote_fw_version;
     int m_sw_update_state = NotCompared;
     int m_fw_update_state = NotCompared;
+    // What the last device read found, for the version lines; no release before the first read.
+    int m_read_connection = -1;
+    std::optional<std::uint32_t> m_read_release;
     HttpTransfer m_download;
     std::unique_ptr<UpdateTipDlg> m_update_tip_dlg;
 
@@ -400,6 +440,8 @@ protected:
     virtual UINT ShowUpdateMessage(const CString& text, const CString& caption, int type);
 
 private:
+    // "New version: vX.YY" of the firmware the last check found.
+    CString FirmwareUpdateLine() const;
     void CheckFirmwareOnRequest();
     void RunFirmwareUpdate();
     void OfferApplicationUpdate();

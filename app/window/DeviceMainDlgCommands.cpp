@@ -19,7 +19,17 @@ namespace {
 using namespace FrameControlId;
 
 constexpr UINT kMouseControlPanelButton = 146;
+constexpr UINT kFirmwareUpdateButton = 245;
+constexpr UINT kApplicationUpdateButton = 246;
+constexpr UINT kSettingsResetButton = 247;
+constexpr UINT kReturnButton = 270;
 constexpr UINT kCheckUpdatesButton = 273;
+constexpr UINT kLanguageCombo = 275;
+constexpr UINT kShowTipsCheck = 276;
+constexpr UINT kAutorunCheck = 278;
+constexpr UINT kAutorunMinimizeCheck = 279;
+constexpr UINT kExitHideRadio = 283;
+constexpr UINT kExitQuitRadio = 284;
 constexpr UINT kWebsiteLink = 286;
 constexpr UINT kFeedbackLink = 287;
 constexpr UINT kQaLink = 288;
@@ -63,12 +73,32 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
         return OnDeviceSelected();
     case ProfileButton:
         return OnProfileButton();
+    case ResetButton:
+    case kSettingsResetButton:
+        return ResetAll();
     case kMouseControlPanelButton:
         ShellExecuteW(nullptr, L"open", L"control.exe", L"/name Microsoft.Mouse", nullptr, SW_SHOWNORMAL);
         return 1;
+    case kReturnButton:
+        return CloseSettingsPage();
     case kCheckUpdatesButton:
         QueueTask(TaskCode::CheckSoftwareVersion);
         return 1;
+    case kLanguageCombo:
+        return OnLanguageSelected();
+    case kFirmwareUpdateButton:
+        return OnFirmwareUpdateClicked();
+    case kApplicationUpdateButton:
+        return OnSoftwareUpdateClicked();
+    case kShowTipsCheck:
+        return OnShowDpiTipsClicked();
+    case kAutorunCheck:
+        return OnAutorunClicked();
+    case kAutorunMinimizeCheck:
+        return OnAutorunMinimizeClicked();
+    case kExitHideRadio:
+    case kExitQuitRadio:
+        return OnExitModeClicked();
     case kWebsiteLink:
         return OpenWebPage(m_website_url);
     case kFeedbackLink:

@@ -88,9 +88,7 @@ void DeviceMainDlg::LoadSelectedDevice()
     ModelDefaults defaults;
     if (status.Ok())
         ModelDefinition::ReadDefaults(path, defaults);
-    DefaultProfiles::OpenDatabase(m_database, GetDataFolder(), m_device_attr, type,
-        GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults);
-    m_notices.Report(m_database.OpenProblem().Message());
+    OpenModelDatabase(type, defaults);
     if (!status.Ok())
         return;
     if (layout.mouseImage && m_mouse_picture)
@@ -118,6 +116,13 @@ void DeviceMainDlg::LoadSelectedDevice()
     CRect client;
     ::GetClientRect(GetSafeHwnd(), &client);
     LayoutKeyPage(client);
+}
+
+void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defaults)
+{
+    DefaultProfiles::OpenDatabase(m_database, GetDataFolder(), m_device_attr, deviceType,
+        GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults);
+    m_notices.Report(m_database.OpenProblem().Message());
 }
 
 void DeviceMainDlg::LoadDeviceDefaults(bool dpiOnly)

@@ -61,6 +61,7 @@ void DeviceMainDlg::InitUI(CRect client)
     BuildKeyPage();
     BuildSettingsPage();
     BuildMacroPage();
+    BuildSoftwareSettingsLayout();
     UISize(client);
 }
 
@@ -166,4 +167,38 @@ void DeviceMainDlg::BuildTabStrip()
     m_tab_strip->SetItemWidth(190, 190, 1);
     m_tab_strip->SetItemHeight(60, 60, 1);
     m_tab_strip->SetSelectItem(0);
+}
+
+void DeviceMainDlg::ApplyFrameLanguage()
+{
+    if (m_device_state_text)
+        m_device_state_text->SetFontName(m_font_name);
+    ShowProfileName();
+    m_home_view.ShowStateText();
+    if (m_profile_button)
+        m_profile_button->SetFontName(m_font_name2);
+    const std::pair<DUI::MControlFont*, int> titles[] = {
+        { m_reset_button, kResetTextId },
+        { m_caption_text, kCaptionTextId },
+        { m_status_text, kStatusTextId },
+    };
+    for (auto [control, textId] : titles) {
+        if (control)
+            control->SetTitle(LanguageText(textId));
+    }
+    const std::pair<DUI::MControl*, int> tooltips[] = {
+        { m_close_button, kCloseTipId },
+        { m_maximize_button, kMaximizeTipId },
+        { m_minimize_button, kMinimizeTipId },
+        { m_settings_button, kSettingsTipId },
+    };
+    for (auto [control, textId] : tooltips) {
+        if (control)
+            control->SetTooltip(LanguageText(textId).GetString());
+    }
+    if (m_tab_strip) {
+        m_tab_strip->SetFontName(m_font_name);
+        for (size_t i = 0; i < std::size(kTabs); ++i)
+            m_tab_strip->SetItemText(static_cast<int>(i), LanguageText(kTabs[i].textId));
+    }
 }

@@ -46,3 +46,13 @@ void DeviceMainDlg::FillDeviceList()
     for (const DeviceListEntry& model : m_devices)
         m_device_list->AddDevice(model.name, model.device_type, model.image);
 }
+
+void DeviceMainDlg::ApplyHomePageLanguage()
+{
+    if (m_device_list)
+        m_device_list->SetVersionDesc(LanguageText(kVersionCaptionId));
+    if (m_no_device_text) {
+        m_no_device_text->SetFontName(m_font_name);
+        m_no_device_text->SetTitle(LanguageText(kNoDeviceMessageId));
+    }
+}

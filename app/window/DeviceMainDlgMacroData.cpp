@@ -17,8 +17,6 @@ namespace {
 using namespace MacroPageId;
 
 constexpr int kLogLevel = 2;
-constexpr int kCustomWordId = 351;
-constexpr int kCopyWordId = 31;
 constexpr wchar_t kDefaultFixedDelay[] = L"50";
 constexpr wchar_t kDefaultPlayCount[] = L"1";
 
@@ -103,8 +101,8 @@ void DeviceMainDlg::RefillMacroPage()
     m_database.ListMacros(macros);
     if (macros.empty() || !m_macro_list)
         return FreeRows(macros);
-    const CString customWord = LanguageText(kCustomWordId);
-    const CString copyWord = LanguageText(kCopyWordId);
+    const CString customWord = LanguageText(kMacroCustomWordId);
+    const CString copyWord = LanguageText(kMacroCopyWordId);
     for (const MacroRow* macro : macros) {
         const CString name = MacroDisplayName(macro->name, customWord, copyWord);
         m_macro_list->AddString(name, macro->macro_id, -1);
@@ -227,7 +225,7 @@ int DeviceMainDlg::NewMacro()
     if (!m_macro_list)
         return 1;
     CString name;
-    name.Format(L"%s %d", LanguageText(kCustomWordId).GetString(), m_macro_list->GetItemCount() + 1);
+    name.Format(L"%s %d", LanguageText(kMacroCustomWordId).GetString(), m_macro_list->GetItemCount() + 1);
     const int macroId = m_database.AddMacro(name);
     if (macroId <= 0)
         return 1;

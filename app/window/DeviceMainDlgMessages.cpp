@@ -70,6 +70,9 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
         if (lParam == kAppExitCode)
             ExitProgram();
         return 0;
+    case WM_RELOADLANGUAGE:
+        ApplyLanguage();
+        break;
     case WM_COMMAND:
         if (wParam == ID_TRAY_EXIT) {
             ExitProgram();

@@ -76,3 +76,25 @@ void DeviceMainDlg::BuildSettingsPage()
         *buttonPointers[i] = button;
     }
 }
+
+void DeviceMainDlg::ApplyDeviceSettingsLanguage()
+{
+    const std::pair<DUI::MControlFont*, int> titles[] = {
+        { m_settings_title, kPageTitleId },
+        { m_reset_label, kResetId },
+        { m_fw_update_button, kCheckUpdateId },
+        { m_app_update_button, kCheckUpdateId },
+        { m_settings_reset_button, kResetId },
+    };
+    for (auto [control, textId] : titles) {
+        if (!control)
+            continue;
+        control->SetFontName(m_font_name);
+        control->SetTitle(LanguageText(textId));
+    }
+    for (DUI::MControlFont* text : { m_fw_version_text, m_app_version_text, m_fw_update_text, m_app_update_text }) {
+        if (text)
+            text->SetFontName(m_font_name);
+    }
+    ShowFirmwareVersionTexts();
+}

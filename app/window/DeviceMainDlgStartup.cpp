@@ -9,6 +9,7 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/window/HandOver.h"
+#include "ui/controls/CCheckButton.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kVersionTextId = 17;
 constexpr DWORD kWorkerIntervalMs = 2;
 constexpr UINT kAnimationTimerMs = 10;
 
@@ -62,6 +62,8 @@ int DeviceMainDlg::OnInitDialog()
     const int showTips = ReadSettingInt(L"showDPITips") == 1 ? 1 : 0;
     m_show_dpi_tips = showTips;
     m_show_save_wait = showTips;
+    if (m_show_tips_check)
+        m_show_tips_check->SetCheck(showTips);
     WriteDeviceType(kDeviceTypeAnyMouse);
     m_hid.SetNotificationListener([this] { m_task_queue.PushNotification(); });
     LoadDeviceConfig();
@@ -159,12 +161,7 @@ void DeviceMainDlg::LoadDeviceConfig()
         config.RegisterSupportedDevices(m_hid);
         m_sw_version = config.swVersion;
         m_download.SetUserAgent(config.caption + L"/" + m_sw_version);
-        CString versionLine;
-        versionLine.Format(L"%s: v%s", GetLanguageString(L"LAN", kVersionTextId).GetString(), m_sw_version.GetString());
-        for (DUI::MControlFont* text : { m_version_text, m_settings_version_text }) {
-            if (text)
-                text->SetTitle(versionLine);
-        }
+        ShowSoftwareVersion();
         m_website_url = config.websiteUrl;
         m_feedback_url = config.feedbackUrl;
         m_qa_url = config.qaUrl;

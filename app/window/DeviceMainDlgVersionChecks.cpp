@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kLogLevel = 2;
-constexpr int kNewVersionTextId = 582;
 constexpr int kNoUpdateTextId = 580;
 constexpr wchar_t kSoftwareVersionFile[] = L"version";
 constexpr wchar_t kFirmwareVersionFile[] = L"/mouse/version";
@@ -33,6 +32,7 @@ void DeviceMainDlg::CheckSoftwareVersion()
     CString url;
     OnUiThread([this, &url] {
         m_remote_sw_version.Empty();
+        m_sw_update_state = NotCompared;
         url = m_upgrade_url + kSoftwareVersionFile;
     });
     const std::optional<CString> version = FetchVersion(m_download, url, kMaxSoftwareVersionLength);
@@ -44,11 +44,7 @@ void DeviceMainDlg::CheckSoftwareVersion()
         m_remote_sw_version = *version;
         const bool newer = CompareVersion(m_sw_version, *version) >= 1;
         m_sw_update_state = newer ? NewerAvailable : NotNewer;
-        CString line = GetLanguageString(L"LAN", kNoUpdateTextId);
-        if (newer)
-            line.Format(L"%s: v%s", GetLanguageString(L"LAN", kNewVersionTextId).GetString(), version->GetString());
-        if (m_sw_update_text)
-            m_sw_update_text->SetTitle(line);
+        ShowSoftwareUpdateState();
         if (newer)
             PostUpdateNotice(NewApplication, 1);
     });
@@ -76,12 +72,8 @@ void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
             return;
         const bool newer = CompareVersion(m_fw_version, *version) >= 1;
         m_fw_update_state = newer ? NewerAvailable : NotNewer;
-        CString line = GetLanguageString(L"LAN", kNoUpdateTextId);
-        if (newer)
-            line.Format(L"%s: v%s.%s", GetLanguageString(L"LAN", kNewVersionTextId).GetString(),
-                version->Left(1).GetString(), version->Right(2).GetString());
         if (m_fw_update_text)
-            m_fw_update_text->SetTitle(line);
+            m_fw_update_text->SetTitle(newer ? FirmwareUpdateLine() : GetLanguageString(L"LAN", kNoUpdateTextId));
         if (m_fw_update_button)
             m_fw_update_button->SetEnabled(newer ? 1 : 0);
         if (newer)

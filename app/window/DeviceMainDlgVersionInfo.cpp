@@ -12,6 +12,7 @@ namespace {
 constexpr int kFirmwareVersionTextId = 551;
 constexpr int kSoftwareVersionTextId = 552;
 constexpr int kNoUpdateTextId = 580;
+constexpr int kNewVersionTextId = 582;
 
 void SetText(DUI::MControlFont* text, const CString& title)
 {
@@ -25,35 +26,59 @@ void SetEnabled(DUI::MControlFont* button, bool enabled)
         button->SetEnabled(enabled ? 1 : 0);
 }
 
+CString Text(int id) { return GetLanguageString(L"LAN", id); }
+
 }
 
 // The release number of the chosen connection's interface; for a wired mouse it is the firmware version
-// that the firmware check compares.
+// that the firmware check compares. A new read makes the last comparison void until the next check.
 void DeviceMainDlg::ShowVersionInfo()
 {
     const int connection = m_hid.GetConnectionType();
     std::uint32_t release = 0;
     m_hid.GetReleaseNumber(release, connection);
     OnUiThread([this, connection, release] {
-        const CString firmware = GetLanguageString(L"LAN", kFirmwareVersionTextId);
-        SetText(m_fw_version_text, firmware);
-        SetText(m_app_version_text, GetLanguageString(L"LAN", kSoftwareVersionTextId));
-        SetText(m_fw_update_text, L"");
-        SetText(m_app_update_text, L"");
-        CString hex;
-        hex.Format(L"%X", release);
-        CString line;
-        line.Format(L"%s: v%s.%s", firmware.GetString(), hex.Left(1).GetString(), hex.Right(2).GetString());
+        m_read_connection = connection;
+        m_read_release = release;
+        m_fw_update_state = NotCompared;
         const bool receiver = connection == kConnectionReceiver;
-        if (receiver) {
-            SetText(m_app_version_text, line);
-            SetText(m_app_update_text, GetLanguageString(L"LAN", kNoUpdateTextId));
-        } else {
-            m_fw_version = hex;
-            SetText(m_fw_version_text, line);
-            SetText(m_fw_update_text, GetLanguageString(L"LAN", kNoUpdateTextId));
-        }
+        if (!receiver)
+            m_fw_version.Format(L"%X", release);
+        ShowFirmwareVersionTexts();
         SetEnabled(m_fw_update_button, !receiver);
         SetEnabled(m_app_update_button, receiver);
     });
+}
+
+void DeviceMainDlg::ShowFirmwareVersionTexts()
+{
+    const CString firmware = Text(kFirmwareVersionTextId);
+    SetText(m_fw_version_text, firmware);
+    SetText(m_app_version_text, Text(kSoftwareVersionTextId));
+    if (!m_read_release) {
+        SetText(m_fw_update_text, Text(kNoUpdateTextId));
+        SetText(m_app_update_text, Text(kNoUpdateTextId));
+        return;
+    }
+    CString hex;
+    hex.Format(L"%X", *m_read_release);
+    CString line;
+    line.Format(L"%s: v%s.%s", firmware.GetString(), hex.Left(1).GetString(), hex.Right(2).GetString());
+    const bool receiver = m_read_connection == kConnectionReceiver;
+    SetText(receiver ? m_app_version_text : m_fw_version_text, line);
+    SetText(m_app_update_text, receiver ? Text(kNoUpdateTextId) : CString());
+    CString firmwareState = receiver ? CString() : Text(kNoUpdateTextId);
+    if (m_fw_update_state == NotNewer)
+        firmwareState = Text(kNoUpdateTextId);
+    else if (m_fw_update_state == NewerAvailable)
+        firmwareState = FirmwareUpdateLine();
+    SetText(m_fw_update_text, firmwareState);
+}
+
+CString DeviceMainDlg::FirmwareUpdateLine() const
+{
+    CString line;
+    line.Format(L"%s: v%s.%s", Text(kNewVersionTextId).GetString(), m_remote_fw_version.Left(1).GetString(),
+        m_remote_fw_version.Right(2).GetString());
+    return line;
 }

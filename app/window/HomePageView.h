@@ -50,13 +50,14 @@ public:
     void ShowBattery(int deviceType, int level, int charging);
 
     int Connection() const { return m_connection; }
+    // The selected model's connection in words, also again after a language switch.
+    void ShowStateText();
 
 private:
     DUI::MControl* FindControl(unsigned id);
     DUI::CDeviceList* FindDeviceList();
     DUI::BatteryCtrl* FindBatteryGauge();
     void Show(std::initializer_list<unsigned> ids, int visible);
-    void ShowStateText();
     bool NoDeviceShown();
 
     DUI::MPaintedWindow& m_window;

@@ -87,6 +87,19 @@ bool ProfileDatabase::Reopen(
     return result;
 }
 
+bool ProfileDatabase::DeleteFile()
+{
+    CriticalSectionLock lock(&m_lock);
+    m_db.Close();
+    m_opened = false;
+    if (m_path.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::remove(m_path + "-journal", error);
+    std::filesystem::remove(m_path, error);
+    return !error;
+}
+
 DatabaseProblem ProfileDatabase::OpenProblem()
 {
     CriticalSectionLock lock(&m_lock);

@@ -44,6 +44,9 @@ public:
     // Closes the current model's file and opens another's, all under the lock.
     bool Reopen(const CString& dataFolder, const CString& deviceAttribute, int deviceType, const Completion& complete);
     DatabaseProblem OpenProblem();
+    // Closes the file in use and deletes it with its journal, under the lock; false when it is still there.
+    // The caller, holding the lock across both, opens it again to have it made afresh.
+    bool DeleteFile();
 
     bool SetConfig(int profile, const CString& key, const CString& value);
     bool GetConfig(int profile, const CString& key, CString& value);

@@ -22,7 +22,10 @@ public:
         notifications.push_back({ id, code });
         return DeviceMainDlg::OnMessage(id, code, wParam, lParam);
     }
+    // The end of the process is recorded instead.
+    void EndProcess(UINT exitCode) override { exitCodes.push_back(exitCode); }
     std::vector<std::pair<UINT, UINT>> notifications;
+    std::vector<UINT> exitCodes;
 };
 
 class MainFrameTest : public MainWindowTest {

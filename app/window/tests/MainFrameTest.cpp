@@ -387,7 +387,7 @@ namespace {
         DeviceMainDlg& w = *m_frame;
         auto* layout = static_cast<DUI::MPanel*>(w.m_software_settings_page);
         for (UINT id = 269; id <= 288; ++id)
-            ASSERT_NE(layout->CreateArea(L"MText", id, CRect(), L"", 1, 1), nullptr);
+            ASSERT_NE(layout->GetControl(id), nullptr) << id;
         struct Case {
             int width;
             int height;
@@ -407,7 +407,6 @@ namespace {
         };
         for (const Case& test : cases) {
             SetWindowPos(w.GetSafeHwnd(), nullptr, 0, 0, test.width, test.height, SWP_NOZORDER | SWP_NOMOVE);
-            // The layout's controls came after the window's last size change.
             w.UISize(CRect(0, 0, test.width, test.height));
             for (const auto& [id, rect] : test.places)
                 EXPECT_EQ(layout->GetControl(id)->GetRect(), rect) << test.width << " " << id;

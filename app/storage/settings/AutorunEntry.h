@@ -1,0 +1,18 @@
+#pragma once
+
+// Start with the desktop: the Run value named after the device name, which the registry layer keeps as
+// the desktop's autostart entry. Each function opens the Run key afresh and closes it again.
+#include "platform/base/CString.h"
+
+// The command line that starts the program at logon: its quoted path, "-autorun", and "-hide" when it is
+// to start in the notification area.
+CString AutorunCommandLine(const CString& programPath, bool minimised);
+// The path of the running program, all links resolved.
+CString RunningProgramPath();
+
+// True when the value exists and fits in 512 bytes.
+bool IsAutorunRegistered();
+// Writes the value for the running program; false when the key or the value could not be written.
+bool RegisterAutorun(bool minimised);
+// Removes the value; a missing value is no error.
+void UnregisterAutorun();

@@ -1,0 +1,79 @@
+#include "app/storage/settings/AutorunEntry.h"
+#include "app/storage/settings/tests/SettingsFixture.h"
+#include "platform/registry/AutostartEntry.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class AutorunEntryTest : public SettingsFixture {
+protected:
+    std::string EntryText()
+    {
+        std::ifstream file(m_home.Path() + "/.config/autostart/Vextor Mouse.desktop");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+// The command line as the Run value holds it, and the Exec line of the desktop's entry that it becomes.
+TEST_F(AutorunEntryTest, TheCommandLineQuotesTheProgramAndAsksForTheStartItWants)
+{
+    struct Case {
+        const wchar_t* path;
+        bool minimised;
+        const wchar_t* commandLine;
+        const char* exec;
+    };
+    const Case cases[] = {
+        { L"/usr/lib/vextor-mouse/vextor-mouse", false, L"\"/usr/lib/vextor-mouse/vextor-mouse\" -autorun",
+            "/usr/lib/vextor-mouse/vextor-mouse -autorun" },
+        { L"/opt/Vextor Mouse/vextor-mouse", true, L"\"/opt/Vextor Mouse/vextor-mouse\" -autorun -hide",
+            "\"/opt/Vextor Mouse/vextor-mouse\" -autorun -hide" },
+        { L"/home/a/100%/$HOME/m", false, L"\"/home/a/100%/$HOME/m\" -autorun",
+            "\"/home/a/100%%/\\\\$HOME/m\" -autorun" },
+    };
+    for (const Case& test : cases) {
+        const CString line = AutorunCommandLine(test.path, test.minimised);
+        EXPECT_EQ(std::wstring(line.GetString()), test.commandLine);
+        EXPECT_EQ(
+            platform::registry::DesktopExecValue(platform::registry::SplitCommandLine(line.GetString())), test.exec);
+    }
+}
+
+TEST_F(AutorunEntryTest, TheEntryIsWrittenForTheRunningProgramAndRemoved)
+{
+    EXPECT_FALSE(IsAutorunRegistered());
+    ASSERT_TRUE(RegisterAutorun(true));
+    EXPECT_TRUE(IsAutorunRegistered());
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(std::string(platform::ToUtf8(RunningProgramPath().GetString())), program);
+    EXPECT_NE(EntryText().find("X-Vextor-Command=\"" + program + "\" -autorun -hide\n"), std::string::npos)
+        << EntryText();
+    ASSERT_TRUE(RegisterAutorun(false));
+    EXPECT_NE(EntryText().find("\" -autorun\n"), std::string::npos) << "rewritten whole";
+    UnregisterAutorun();
+    EXPECT_FALSE(IsAutorunRegistered());
+    UnregisterAutorun();
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/.config/autostart/Vextor Mouse.desktop"));
+}
+
+// A value the program would not have written, longer than the reading takes, counts as none.
+TEST_F(AutorunEntryTest, AnOverlongValueCountsAsNoEntry)
+{
+    HKEY run = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", 0, KEY_ALL_ACCESS, &run),
+        0);
+    const std::wstring line = L"\"/" + std::wstring(300, L'x') + L"\" -autorun";
+    ASSERT_EQ(RegSetValueExW(run, L"Vextor Mouse", 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
+                  static_cast<DWORD>((line.size() + 1) * 2)),
+        0);
+    RegCloseKey(run);
+    EXPECT_FALSE(IsAutorunRegistered());
+}
+
+}

@@ -1,0 +1,139 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/config/ModelDefinition.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/settings/AutorunEntry.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/storage/settings/RegistryOptions.h"
+#include "app/window/MainWindowControls.h"
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/core/Manager.h"
+
+namespace {
+
+constexpr int kNoMouseTextId = 57;
+constexpr int kFirmwareCaptionId = 551;
+constexpr int kSoftwareCaptionId = 552;
+constexpr int kResetCaptionId = 570;
+constexpr int kResetQuestionId = 571;
+constexpr int kNoticeCaptionId = 576;
+constexpr int kNoUpdateTextId = 580;
+constexpr UINT kOkPressed = 1;
+constexpr wchar_t kFontName[] = L"Open Sans Semibold";
+
+CString Flag(bool on) { return on ? L"1" : L"0"; }
+
+}
+
+int DeviceMainDlg::OnLanguageSelected()
+{
+    if (!m_language_combo)
+        return 0;
+    const int languageId = static_cast<int>(m_language_combo->GetCurData());
+    CurrentLcid = languageId;
+    WriteLanguageId(languageId);
+    DUI::Manager::SetFontName(kFontName);
+    m_font_name = kFontName;
+    m_font_name2 = kFontName;
+    ApplyLanguage();
+    return 1;
+}
+
+int DeviceMainDlg::OnShowDpiTipsClicked()
+{
+    if (!m_show_tips_check)
+        return 0;
+    const int check = m_show_tips_check->GetCheck() ? 1 : 0;
+    m_show_dpi_tips = check;
+    m_show_save_wait = check;
+    WriteSettingString(L"showDPITips", Flag(check));
+    return 1;
+}
+
+// The autostart entry starts the program in the notification area while start minimised is checked.
+int DeviceMainDlg::OnAutorunClicked()
+{
+    if (!m_autorun_check || !m_autorun_minimize_check)
+        return 0;
+    if (m_autorun_check->GetCheck()) {
+        m_autorun_minimize_check->SetEnabled(1);
+        RegisterAutorun(m_autorun_minimize_check->GetCheck() != 0);
+        return 1;
+    }
+    m_autorun_minimize_check->SetCheck(0);
+    m_autorun_minimize_check->SetEnabled(0);
+    WriteSettingString(L"autorun_minimize", Flag(false));
+    UnregisterAutorun();
+    return 1;
+}
+
+int DeviceMainDlg::OnAutorunMinimizeClicked()
+{
+    if (!m_autorun_minimize_check)
+        return 0;
+    const bool minimised = m_autorun_minimize_check->GetCheck() != 0;
+    WriteSettingString(L"autorun_minimize", Flag(minimised));
+    if (m_autorun_check && m_autorun_check->GetCheck())
+        RegisterAutorun(minimised);
+    return 1;
+}
+
+int DeviceMainDlg::OnExitModeClicked()
+{
+    if (!m_exit_hide_radio)
+        return 0;
+    WriteSettingString(L"exit_mode", Flag(m_exit_hide_radio->GetCheck() != 0));
+    return 1;
+}
+
+int DeviceMainDlg::OnFirmwareUpdateClicked()
+{
+    if (m_firmware_url.IsEmpty()) {
+        ShowMessageBox(
+            GetSafeHwnd(), LanguageText(kNoUpdateTextId), LanguageText(kFirmwareCaptionId), CUIMessageBox::kOneButton);
+        return 1;
+    }
+    QueueTask(TaskCode::CheckFirmwareVersion);
+    return 1;
+}
+
+int DeviceMainDlg::OnSoftwareUpdateClicked()
+{
+    ShowMessageBox(
+        GetSafeHwnd(), LanguageText(kNoUpdateTextId), LanguageText(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+    return 1;
+}
+
+// The database the program uses is made afresh under its lock, so no statement of the worker meets it
+// closed or half made; the spinner waits for the mouse's own reset.
+int DeviceMainDlg::ResetAll()
+{
+    if (!m_device_online) {
+        ShowMessageBox(
+            GetSafeHwnd(), LanguageText(kNoMouseTextId), LanguageText(kNoticeCaptionId), CUIMessageBox::kOneButton);
+        return 0;
+    }
+    if (ShowMessageBox(
+            GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
+        != kOkPressed)
+        return 0;
+    RecreateModelDatabase();
+    m_first_read_done = 0;
+    WaitForTask(TaskCode::FactoryReset);
+    return 1;
+}
+
+void DeviceMainDlg::RecreateModelDatabase()
+{
+    ModelDefaults defaults;
+    ModelDefinition::ReadDefaults(ModelDefinition::PathFor(GetConfigFolder(), m_device_attr), defaults);
+    CriticalSectionLock lock(&m_database.m_lock);
+    const int deviceType = m_database.m_device_type;
+    m_database.DeleteFile();
+    OpenModelDatabase(deviceType, defaults);
+}

@@ -1,0 +1,668 @@
+// The software settings layout as the program builds it: its controls, the program options they store,
+// the autostart entry, the language switch over every page, the way back and the reset of every setting.
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/WaitDlg.h"
+#include "app/storage/settings/AutorunEntry.h"
+#include "app/storage/settings/RegistryOptions.h"
+#include "app/window/LanguageChoices.h"
+#include "app/window/MacroDisplayName.h"
+#include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/TestConfigFolder.h"
+#include "platform/inet/tests/LocalHttpsServer.h"
+#include "platform/registry/AutostartEntry.h"
+#include "platform/window/HandOver.h"
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MTabCtrl.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/core/MPanel.h"
+#include "ui/device/BatteryCtrl.h"
+#include "ui/device/CDeviceList.h"
+#include "ui/device/MacroList.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace windowtest::softwaresettings {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    constexpr UINT kOk = 1;
+    constexpr UINT kCancel = 2;
+    constexpr UINT kSettingsButton = 40;
+
+    // Answers the program's message boxes from a thread of its own, on each box's thread: records the text
+    // and presses the chosen button.
+    class MessageBoxAnswerer {
+    public:
+        explicit MessageBoxAnswerer(UINT answer)
+            : m_answer(answer)
+            , m_thread([this] { Watch(); })
+        {
+        }
+        ~MessageBoxAnswerer()
+        {
+            m_stop = true;
+            m_thread.join();
+        }
+        MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+        MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+        std::vector<CString> Texts()
+        {
+            std::lock_guard guard(m_lock);
+            return m_texts;
+        }
+
+    private:
+        void Watch()
+        {
+            HWND answered = nullptr;
+            while (!m_stop) {
+                HWND box = FindWindowW(nullptr, CUIMessageBox::kWindowName);
+                if (box && box != answered && IsWindowVisible(box)) {
+                    answered = box;
+                    RunOnWindowThread(box, [this, box] { Answer(box); });
+                }
+                Sleep(2);
+            }
+        }
+
+        void Answer(HWND box)
+        {
+            auto* dialog
+                = dynamic_cast<CUIMessageBox*>(reinterpret_cast<DUI::MWindow*>(GetWindowLongPtrW(box, GWLP_USERDATA)));
+            if (!dialog)
+                return;
+            auto* text = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId));
+            {
+                std::lock_guard guard(m_lock);
+                m_texts.push_back(text ? text->GetTitle() : CString());
+            }
+            const UINT button = m_answer == kOk || !dialog->GetControl(CUIMessageBox::kCancelId)
+                ? CUIMessageBox::kOkId
+                : CUIMessageBox::kCancelId;
+            dialog->OnMessage(button, DUI::NotifyActionDone, 0, 0);
+        }
+
+        UINT m_answer;
+        std::atomic<bool> m_stop { false };
+        std::mutex m_lock;
+        std::vector<CString> m_texts;
+        std::thread m_thread;
+    };
+
+    std::string ReadText(const fs::path& path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    class SoftwareSettingsTest : public MainFrameTest {
+    protected:
+        void SetUp() override
+        {
+            MainFrameTest::SetUp();
+            m_languages = SupportedLanguages;
+            SupportedLanguages = { { 1033, 1 }, { 2052, 1 } };
+            ASSERT_TRUE(CreateApplicationKey());
+        }
+
+        void TearDown() override
+        {
+            MainFrameTest::TearDown();
+            SupportedLanguages = m_languages;
+            CurrentLcid = 1033;
+        }
+
+        DUI::MControl* Layout(UINT id) { return m_frame->m_software_settings_page->GetControl(id); }
+
+        // A click where the control is, as the user gives it.
+        void Click(DUI::MControl* control)
+        {
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(control->IsVisible()) << control->GetControlID();
+            POINT point = control->GetRect().CenterPoint();
+            ClientToScreen(m_frame->GetSafeHwnd(), &point);
+            Screen().MoveMouse(point);
+            Screen().Click(platform::MouseButton::Left, point);
+            HandleQueuedMessages();
+        }
+
+        static void HandleQueuedMessages()
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+
+        void OpenSettings()
+        {
+            Click(m_frame->GetControl(kSettingsButton));
+            ASSERT_TRUE(m_frame->m_software_settings_page->IsVisible());
+        }
+
+        // Chooses the language as the combo's handler gets it: the item selected, then its notification.
+        void ChooseLanguage(int languageId)
+        {
+            ASSERT_TRUE(m_frame->m_language_combo->SelectData(languageId));
+            m_frame->OnMessage(275, DUI::NotifyActionDone, 0, 0);
+        }
+
+        static fs::path AutostartEntry()
+        {
+            return fs::path(std::getenv("HOME")) / ".config/autostart/Vextor Mouse.desktop";
+        }
+
+        static std::string ExecLine()
+        {
+            const std::string text = ReadText(AutostartEntry());
+            const size_t start = text.find("\nExec=");
+            if (start == std::string::npos)
+                return {};
+            return text.substr(start + 6, text.find('\n', start + 6) - start - 6);
+        }
+
+        static std::string ExpectedExec(bool hidden)
+        {
+            return platform::registry::DesktopExecValue(
+                platform::registry::SplitCommandLine(AutorunCommandLine(RunningProgramPath(), hidden).GetString()));
+        }
+
+        std::map<int, int> m_languages;
+    };
+
+    TEST(LanguageChoicesTest, TheFixedListInItsOrderKeepsTheListedLanguages)
+    {
+        struct Case {
+            std::map<int, int> supported;
+            std::vector<std::wstring> names;
+        };
+        const Case cases[] = {
+            { { { 1033, 1 }, { 2052, 1 } }, { L"简体中文", L"English" } },
+            { { { 1034, 1 }, { 1041, 1 }, { 9999, 1 } }, { L"Españo", L"日本語にほんご" } },
+            { {}, {} },
+        };
+        for (const Case& test : cases) {
+            std::vector<std::wstring> names;
+            for (const LanguageChoice& choice : OfferedLanguages(test.supported))
+                names.push_back(choice.name);
+            EXPECT_EQ(names, test.names);
+        }
+        std::map<int, int> all;
+        for (int id : { 2052, 1028, 1025, 1031, 1033, 1034, 1036, 1040, 1041, 1045, 1049, 1057, 1058, 1066, 2070 })
+            all[id] = 1;
+        EXPECT_EQ(OfferedLanguages(all).size(), 15u);
+    }
+
+    TEST_F(SoftwareSettingsTest, TheLayoutHasItsControlsWithTheirTextsAndImages)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        struct Case {
+            UINT id;
+            DUI::MControl* stored;
+            int titleId; // 0: no title checked
+            int frames; // 0: no image
+        };
+        const Case cases[] = {
+            { 269, w.m_software_settings_background, 0, 1 },
+            { 270, w.m_return_button, 0, 4 },
+            { 272, w.m_sw_update_text, 580, 0 },
+            { 273, w.m_sw_check_button, 612, 4 },
+            { 274, w.m_language_label, 600, 0 },
+            { 275, w.m_language_combo, 0, 4 },
+            { 276, w.m_show_tips_check, 632, 8 },
+            { 277, w.m_start_caption, 603, 0 },
+            { 278, w.m_autorun_check, 604, 8 },
+            { 279, w.m_autorun_minimize_check, 605, 8 },
+            { 280, w.m_start_separator_down, 0, 0 },
+            { 281, w.m_start_separator_across, 0, 0 },
+            { 282, w.m_exit_mode_caption, 607, 0 },
+            { 283, w.m_exit_hide_radio, 608, 8 },
+            { 284, w.m_exit_quit_radio, 609, 8 },
+            { 285, w.m_links_caption, 2, 0 },
+            { 286, w.m_website_link, 3, 0 },
+            { 287, w.m_feedback_link, 615, 0 },
+            { 288, w.m_qa_link, 616, 0 },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.id);
+            ASSERT_NE(test.stored, nullptr);
+            EXPECT_EQ(Layout(test.id), test.stored);
+            auto* font = dynamic_cast<DUI::MControlFont*>(test.stored);
+            if (test.titleId) {
+                ASSERT_NE(font, nullptr);
+                EXPECT_FALSE(Text(test.titleId).IsEmpty());
+                EXPECT_EQ(font->GetTitle(), Text(test.titleId));
+            }
+            if (test.frames) {
+                ASSERT_NE(font, nullptr);
+                EXPECT_NE(font->GetImage(), nullptr) << "its skin image is loaded";
+                EXPECT_EQ(font->GetFrameCount(), test.frames);
+            }
+        }
+        EXPECT_EQ(w.m_settings_version_text->GetTitle(), Text(17) + L": v1.0.0");
+        EXPECT_EQ(w.m_exit_hide_radio->GetGroupName(), CString(L"IDC_SET_STC_EXITMODE"));
+        EXPECT_EQ(w.m_exit_quit_radio->GetGroupName(), CString(L"IDC_SET_STC_EXITMODE"));
+    }
+
+    TEST_F(SoftwareSettingsTest, TheLanguageComboListsTheConfiguredLanguagesAndSelectsTheCurrentOne)
+    {
+        struct Case {
+            int current;
+            int selected; // -1: nothing selected
+        };
+        for (const Case& test : { Case { 1033, 1 }, Case { 2052, 0 }, Case { 1041, -1 } }) {
+            SCOPED_TRACE(test.current);
+            CurrentLcid = test.current;
+            OpenFrame();
+            DUI::MComboBox* combo = m_frame->m_language_combo;
+            ASSERT_EQ(combo->GetItemCount(), 2);
+            EXPECT_EQ(combo->GetItemText(0), CString(L"简体中文"));
+            EXPECT_EQ(combo->GetItemData(0), 2052);
+            EXPECT_EQ(combo->GetItemText(1), CString(L"English"));
+            EXPECT_EQ(combo->GetItemData(1), 1033);
+            EXPECT_EQ(combo->GetCurSel(), test.selected);
+            m_frame->DestroyWindow();
+            m_frame.reset();
+        }
+    }
+
+    // What the start boxes and the close-button radios show for the stored options.
+    TEST_F(SoftwareSettingsTest, TheStartAndCloseOptionsShowWhatIsStored)
+    {
+        struct Case {
+            const char* what;
+            bool entry;
+            const wchar_t* minimise; // null: no value
+            const wchar_t* exitMode;
+            int autorun;
+            int minimiseCheck;
+            int minimiseEnabled;
+            int hideRadio;
+            int quitRadio;
+        };
+        const Case cases[] = {
+            { "nothing stored", false, nullptr, nullptr, 0, 0, 0, 0, 1 },
+            { "entry, minimised", true, L"1", L"1", 1, 1, 1, 1, 0 },
+            { "entry, not minimised", true, L"0", L"0", 1, 0, 1, 0, 1 },
+            { "minimised without an entry", false, L"1", L"0", 0, 0, 0, 0, 1 },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            UnregisterAutorun();
+            if (test.entry) {
+                ASSERT_TRUE(RegisterAutorun(false));
+            }
+            WriteSettingString(L"autorun_minimize", test.minimise ? test.minimise : L"");
+            WriteSettingString(L"exit_mode", test.exitMode ? test.exitMode : L"");
+            OpenFrame();
+            DeviceMainDlg& w = *m_frame;
+            EXPECT_EQ(w.m_autorun_check->GetCheck(), test.autorun);
+            EXPECT_EQ(w.m_autorun_minimize_check->GetCheck(), test.minimiseCheck);
+            EXPECT_EQ(w.m_autorun_minimize_check->IsEnabled(), test.minimiseEnabled);
+            EXPECT_EQ(w.m_exit_hide_radio->GetCheck(), test.hideRadio);
+            EXPECT_EQ(w.m_exit_quit_radio->GetCheck(), test.quitRadio);
+            m_frame->DestroyWindow();
+            m_frame.reset();
+        }
+    }
+
+    // Either box rewrites the entry: the program's own path, quoted, "-autorun", and "-hide" while minimised.
+    TEST_F(SoftwareSettingsTest, TheStartBoxesWriteTheAutostartEntry)
+    {
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        struct Step {
+            const char* what;
+            DUI::MControl* box;
+            bool entry;
+            bool hidden;
+            int minimiseCheck;
+            int minimiseEnabled;
+            int minimiseStored; // -1: not looked at
+        };
+        const Step steps[] = {
+            { "start with the desktop", w.m_autorun_check, true, false, 0, 1, -1 },
+            { "minimised", w.m_autorun_minimize_check, true, true, 1, 1, 1 },
+            { "not minimised", w.m_autorun_minimize_check, true, false, 0, 1, 0 },
+            { "minimised again", w.m_autorun_minimize_check, true, true, 1, 1, 1 },
+            { "no start with the desktop", w.m_autorun_check, false, false, 0, 0, 0 },
+            { "start with the desktop again", w.m_autorun_check, true, false, 0, 1, 0 },
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            Click(step.box);
+            EXPECT_EQ(fs::exists(AutostartEntry()), step.entry);
+            if (step.entry) {
+                EXPECT_EQ(ExecLine(), ExpectedExec(step.hidden));
+            }
+            EXPECT_EQ(IsAutorunRegistered(), step.entry);
+            EXPECT_EQ(w.m_autorun_minimize_check->GetCheck(), step.minimiseCheck);
+            EXPECT_EQ(w.m_autorun_minimize_check->IsEnabled(), step.minimiseEnabled);
+            if (step.minimiseStored >= 0) {
+                EXPECT_EQ(ReadSettingInt(L"autorun_minimize"), step.minimiseStored);
+            }
+        }
+        EXPECT_NE(ExecLine().find(fs::read_symlink("/proc/self/exe").string() + " -autorun"), std::string::npos)
+            << "this very program: " << ExecLine();
+    }
+
+    TEST_F(SoftwareSettingsTest, TheSaveNoticeBoxAndTheCloseRadiosStoreTheirOptions)
+    {
+        WriteSettingString(L"showDPITips", L"1");
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        EXPECT_EQ(w.m_show_tips_check->GetCheck(), 1) << "the stored option";
+        Click(w.m_show_tips_check);
+        EXPECT_EQ(w.m_show_dpi_tips, 0);
+        EXPECT_EQ(w.m_show_save_wait, 0);
+        EXPECT_EQ(ReadSettingInt(L"showDPITips"), 0);
+        Click(w.m_show_tips_check);
+        EXPECT_EQ(w.m_show_dpi_tips, 1);
+        EXPECT_EQ(w.m_show_save_wait, 1);
+        EXPECT_EQ(ReadSettingInt(L"showDPITips"), 1);
+
+        Click(w.m_exit_hide_radio);
+        EXPECT_EQ(w.m_exit_quit_radio->GetCheck(), 0);
+        EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1);
+        Click(w.m_close_button);
+        EXPECT_FALSE(IsWindowVisible(w.GetSafeHwnd())) << "the close button hides the window";
+        EXPECT_TRUE(m_frame->exitCodes.empty());
+        w.OnTrayNotify(WM_LBUTTONDOWN);
+        EXPECT_TRUE(IsWindowVisible(w.GetSafeHwnd())) << "the notification-area item brings it back";
+
+        Click(w.m_exit_quit_radio);
+        EXPECT_EQ(w.m_exit_hide_radio->GetCheck(), 0);
+        EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
+        Click(w.m_close_button);
+        EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 }) << "the close button ends the program";
+    }
+
+    TEST_F(SoftwareSettingsTest, TheReturnButtonLeadsBackToThePagesOrTheHomePage)
+    {
+        auto mouse = PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        OpenSettings();
+        EXPECT_FALSE(w.m_settings_button->IsVisible());
+        Click(w.m_return_button);
+        EXPECT_FALSE(w.m_software_settings_page->IsVisible());
+        EXPECT_TRUE(w.m_settings_button->IsVisible());
+        EXPECT_TRUE(w.m_maximize_button->IsVisible());
+        EXPECT_TRUE(w.m_home_page->IsVisible()) << "from the home tab back to it";
+        EXPECT_FALSE(w.m_tab_strip->IsVisible());
+
+        w.OnMessage(56, DUI::CDeviceList::CardClicked, 0, 0);
+        ASSERT_TRUE(w.m_key_page->IsVisible());
+        OpenSettings();
+        EXPECT_FALSE(w.m_key_page->IsVisible());
+        Click(w.m_return_button);
+        EXPECT_TRUE(w.m_tab_strip->IsVisible());
+        EXPECT_TRUE(w.m_tab_background->IsVisible());
+        EXPECT_EQ(w.m_tab_strip->GetSelectItem(), 1);
+        EXPECT_TRUE(w.m_key_page->IsVisible()) << "from the pages back to the key page";
+        EXPECT_TRUE(w.m_battery->IsVisible());
+
+        hidsim::Bus::Instance().Unplug(*mouse);
+        ASSERT_TRUE(PumpUntil([&] { return !w.m_devices_present; }));
+        OpenSettings();
+        Click(w.m_return_button);
+        EXPECT_TRUE(w.m_home_page->IsVisible()) << "without a device always to the home page";
+        EXPECT_EQ(w.m_tab_strip->GetSelectItem(), 0);
+    }
+
+    // The language ids of every text the switch sets, by the control that shows it.
+    TEST_F(SoftwareSettingsTest, ALanguageSwitchRetitlesEveryControlAndKeepsTheVersionLines)
+    {
+        auto mouse = PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        struct Title {
+            DUI::MControlFont* control;
+            int textId;
+        };
+        const Title titles[] = {
+            { w.m_caption_text, 1 },
+            { w.m_status_text, 2 },
+            { w.m_reset_button, 558 },
+            { w.m_device_state_text, 51 },
+            { w.m_no_device_text, 56 },
+            { w.m_settings_title, 76 },
+            { w.m_reset_label, 558 },
+            { w.m_fw_update_button, 578 },
+            { w.m_app_update_button, 578 },
+            { w.m_settings_reset_button, 558 },
+            { w.m_app_version_text, 552 },
+            { w.m_fw_update_text, 580 },
+            { w.m_sw_update_text, 580 },
+            { w.m_sw_check_button, 612 },
+            { w.m_language_label, 600 },
+            { w.m_show_tips_check, 632 },
+            { w.m_start_caption, 603 },
+            { w.m_autorun_check, 604 },
+            { w.m_autorun_minimize_check, 605 },
+            { w.m_exit_mode_caption, 607 },
+            { w.m_exit_hide_radio, 608 },
+            { w.m_exit_quit_radio, 609 },
+            { w.m_links_caption, 2 },
+            { w.m_website_link, 3 },
+            { w.m_feedback_link, 615 },
+            { w.m_qa_link, 616 },
+        };
+        const std::pair<DUI::MControl*, int> tooltips[] = { { w.m_close_button, 5 }, { w.m_minimize_button, 6 },
+            { w.m_maximize_button, 7 }, { w.m_settings_button, 11 } };
+        OpenSettings();
+        const CString englishFirmware = w.m_fw_version_text->GetTitle();
+        ASSERT_EQ(englishFirmware, L"Firmware version: v1.00");
+        for (int language : { 2052, 1033 }) {
+            SCOPED_TRACE(language);
+            ChooseLanguage(language);
+            EXPECT_EQ(CurrentLcid, language);
+            EXPECT_EQ(ReadSettingInt(L"LCID"), language);
+            for (const Title& title : titles) {
+                ASSERT_NE(title.control, nullptr);
+                EXPECT_FALSE(Text(title.textId).IsEmpty()) << title.textId;
+                EXPECT_EQ(title.control->GetTitle(), Text(title.textId)) << title.control->GetControlID();
+            }
+            for (const auto& [control, textId] : tooltips)
+                EXPECT_EQ(control->GetTooltip(), Text(textId)) << control->GetControlID();
+            for (int tab = 0; tab < w.m_tab_strip->GetItemCount(); ++tab)
+                EXPECT_EQ(w.m_tab_strip->GetItemInfo(tab)->text, Text(71 + tab));
+            EXPECT_EQ(w.m_fw_version_text->GetTitle(), Text(551) + L": v1.00") << "the firmware version is kept";
+            EXPECT_EQ(w.m_fw_version_text->GetTitle() == englishFirmware, language == 1033);
+            EXPECT_EQ(w.m_version_text->GetTitle(), Text(17) + L": v1.0.0");
+            EXPECT_EQ(w.m_settings_version_text->GetTitle(), Text(17) + L": v1.0.0");
+            EXPECT_EQ(w.m_font_name, CString(L"Open Sans Semibold"));
+            Paint();
+            SavePng(language == 2052 ? "settings_page_2052" : "settings_page_1033");
+        }
+        EXPECT_EQ(w.m_fw_version_text->GetTitle(), englishFirmware);
+    }
+
+    // Names made with a language's default words follow the language, alike in the macro list and the key
+    // page's macro choice, and come back unchanged.
+    TEST_F(SoftwareSettingsTest, MacroNamesFollowTheLanguageInBothLists)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        w.m_macro_combo = static_cast<DUI::MComboBox*>(
+            static_cast<DUI::MPanel*>(w.m_key_page)->CreateControl(L"MComboBox", 74, CRect(), L"", 1, 1));
+        for (const wchar_t* name : { L"Custom 1", L"Work Copy", L"Sniper" })
+            ASSERT_GT(m_database.AddMacro(CString(name)), 0);
+        w.RefreshMacroPage();
+        ASSERT_EQ(w.m_macro_list->GetItemCount(), 3);
+        w.m_macro_list->SetCurSel(2);
+        auto names = [&] {
+            std::vector<CString> shown;
+            for (int i = 0; i < w.m_macro_list->GetItemCount(); ++i) {
+                shown.push_back(w.m_macro_list->GetItemText(i));
+                EXPECT_EQ(w.m_macro_combo->GetItemText(i), shown.back()) << i;
+            }
+            return shown;
+        };
+        const std::vector<CString> english = names();
+        ChooseLanguage(2052);
+        std::vector<CString> expected;
+        for (const wchar_t* stored : { L"Custom 1", L"Work Copy", L"Sniper" })
+            expected.push_back(MacroDisplayName(stored, Text(kMacroCustomWordId), Text(kMacroCopyWordId)));
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(expected.front(), Text(351) + L" 1");
+        EXPECT_NE(expected.front(), english.front());
+        EXPECT_EQ(expected.back(), CString(L"Sniper"));
+        EXPECT_EQ(w.m_macro_list->GetCurSel(), 2) << "the chosen macro stays chosen";
+        ChooseLanguage(1033);
+        EXPECT_EQ(names(), english);
+    }
+
+    // The check's result reaches the window through the hand-over; a switch meanwhile reads a settled state.
+    TEST_F(SoftwareSettingsTest, ASwitchWhileTheProgramCheckRunsShowsItsStateInTheNewLanguage)
+    {
+        testing_support::LocalHttpsServer server;
+        ASSERT_TRUE(server.Running());
+        ScopedEnvironmentVariable trust("VEXTOR_EXTRA_CA_BUNDLE", server.CertificateFile());
+        TestConfigFolder config(server.Url("/app/"), {});
+        testing_support::HttpsReply held { 200, "1.0.1" };
+        held.holdAfter = 2;
+        server.Serve("/app/version", held);
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        MessageBoxAnswerer answerer(kCancel);
+        Click(w.m_sw_check_button);
+        ASSERT_TRUE(server.WaitUntilHolding(std::chrono::seconds(20)));
+        ChooseLanguage(2052);
+        EXPECT_EQ(w.m_sw_update_text->GetTitle(), Text(580)) << "no result yet";
+        server.Release();
+        const CString newer = Text(582) + L": v1.0.1";
+        EXPECT_TRUE(PumpUntil([&] { return w.m_sw_update_text->GetTitle() == newer; }));
+        EXPECT_TRUE(PumpUntil([&] { return answerer.Texts().size() == 1; })) << "the offer of the new version";
+        ChooseLanguage(1033);
+        EXPECT_EQ(w.m_sw_update_text->GetTitle(), Text(582) + L": v1.0.1");
+        EXPECT_NE(Text(582), newer.Left(Text(582).GetLength())) << "in the other language";
+    }
+
+    // Another process may ask for the texts again; the combo keeps its languages.
+    TEST_F(SoftwareSettingsTest, TheReloadMessageAppliesTheCurrentLanguage)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        CurrentLcid = 2052;
+        PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_RELOADLANGUAGE, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return w.m_autorun_check->GetTitle() == Text(604); }));
+        EXPECT_EQ(w.m_device_state_text->GetTitle(), Text(50)) << "no mouse, in the new language";
+        EXPECT_EQ(w.m_language_combo->GetItemCount(), 2);
+    }
+
+    TEST_F(SoftwareSettingsTest, TheUpdateButtonsOfTheDevicePageTellOrCheck)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        MessageBoxAnswerer answerer(kOk);
+        ASSERT_TRUE(w.m_firmware_url.IsEmpty());
+        EXPECT_EQ(w.OnMessage(245, DUI::NotifyActionDone, 0, 0), 1);
+        EXPECT_EQ(w.OnMessage(246, DUI::NotifyActionDone, 0, 0), 1);
+        EXPECT_EQ(answerer.Texts(), (std::vector<CString> { Text(580), Text(580) }));
+        EXPECT_TRUE(w.m_task_queue.Empty()) << "no firmware location: nothing to check";
+    }
+
+    class ResetTest : public SoftwareSettingsTest {
+    protected:
+        // A macro that only the user made, and a renamed profile.
+        void ChangeDatabase()
+        {
+            ASSERT_GT(m_database.AddMacro(CString(L"Mine")), 0);
+            ASSERT_TRUE(m_database.RenameProfile(2, L"Work"));
+        }
+
+        std::vector<CString> ProfileNames()
+        {
+            std::vector<ProfileRow*> rows;
+            m_database.ListProfiles(rows);
+            std::vector<CString> names;
+            for (ProfileRow* row : rows)
+                names.push_back(row->name);
+            FreeRows(rows);
+            return names;
+        }
+
+        int MacroCount()
+        {
+            std::vector<MacroRow*> rows;
+            const int count = m_database.ListMacros(rows);
+            FreeRows(rows);
+            return count;
+        }
+    };
+
+    TEST_F(ResetTest, WithoutAMouseTheResetOnlyTellsSo)
+    {
+        OpenFrame();
+        MessageBoxAnswerer answerer(kOk);
+        EXPECT_EQ(m_frame->OnMessage(46, DUI::NotifyActionDone, 0, 0), 0);
+        EXPECT_EQ(answerer.Texts(), std::vector<CString> { Text(57) });
+    }
+
+    TEST_F(ResetTest, ACancelledResetLeavesTheDatabase)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ChangeDatabase();
+        MessageBoxAnswerer answerer(kCancel);
+        EXPECT_EQ(m_frame->OnMessage(247, DUI::NotifyActionDone, 0, 0), 0);
+        EXPECT_EQ(answerer.Texts(), std::vector<CString> { Text(571) });
+        EXPECT_EQ(MacroCount(), 1);
+        EXPECT_EQ(ProfileNames().at(1), CString(L"Work"));
+        EXPECT_EQ(m_frame->m_first_read_done, 1);
+    }
+
+    // The reset makes the database in use afresh with its default profiles and waits for the mouse's reset,
+    // which ends the wait however soon it ends.
+    TEST_F(ResetTest, AConfirmedResetMakesTheDatabaseAfreshAndWaitsForTheMouse)
+    {
+        for (UINT button : { 46u, 247u }) {
+            SCOPED_TRACE(button);
+            PlugWired();
+            OpenFrame();
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ChangeDatabase();
+            const std::string file = m_database.m_path;
+            MessageBoxAnswerer answerer(kOk);
+            EXPECT_EQ(m_frame->OnMessage(button, DUI::NotifyActionDone, 0, 0), 1);
+            EXPECT_EQ(answerer.Texts(), std::vector<CString> { Text(571) });
+            EXPECT_EQ(m_database.m_path, file) << "the database in use";
+            EXPECT_EQ(MacroCount(), 0);
+            EXPECT_EQ(
+                ProfileNames(), (std::vector<CString> { L"Profile 1", L"Profile 2", L"Profile 3", L"Profile 4" }));
+            ASSERT_NE(m_frame->m_wait_dlg.Spinner(), nullptr) << "the spinner waited";
+            EXPECT_FALSE(IsWindow(m_frame->m_wait_dlg.Spinner()->GetSafeHwnd())) << "and the task's end closed it";
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            // The bus forgets its handles: the manager closes its own first.
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+    }
+
+}
+}
