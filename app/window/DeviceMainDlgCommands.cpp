@@ -20,7 +20,6 @@ using namespace FrameControlId;
 // The fire-key panel's count and interval edits.
 constexpr UINT kFireCountEdit = 99;
 constexpr UINT kFireIntervalEdit = 102;
-constexpr UINT kMouseControlPanelButton = 146;
 constexpr UINT kCheckUpdatesButton = 273;
 constexpr UINT kWebsiteLink = 286;
 constexpr UINT kFeedbackLink = 287;
@@ -37,6 +36,10 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
 {
     if (id >= MacroPageId::FirstId && id <= MacroPageId::LastId)
         return OnMacroPageMessage(id, code);
+    if (std::optional<LRESULT> handled = OnDpiPageMessage(id, code))
+        return *handled;
+    if (std::optional<LRESULT> handled = OnLightPageMessage(id, code))
+        return *handled;
     switch (id) {
     case TabStrip:
         return OnTabSelected(wParam);
@@ -63,9 +66,6 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
         return OnDeviceSelected();
     case ProfileButton:
         return OnProfileButton();
-    case kMouseControlPanelButton:
-        ShellExecuteW(nullptr, L"open", L"control.exe", L"/name Microsoft.Mouse", nullptr, SW_SHOWNORMAL);
-        return 1;
     case kCheckUpdatesButton:
         QueueTask(TaskCode::CheckSoftwareVersion);
         return 1;

@@ -60,6 +60,8 @@ void DeviceMainDlg::InitUI(CRect client)
     BuildHomePage();
     BuildSettingsPage();
     BuildMacroPage();
+    BuildDpiPage();
+    BuildLightPage();
     UISize(client);
 }
 

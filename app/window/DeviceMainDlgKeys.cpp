@@ -27,8 +27,6 @@ void DeviceMainDlg::MarkMacroKeyPending(int keyCode)
     m_macro_key_pending = 1;
 }
 
-void DeviceMainDlg::WriteProfile() { WriteKeys(); }
-
 void DeviceMainDlg::WriteKeys()
 {
     const int profile = m_profile;
