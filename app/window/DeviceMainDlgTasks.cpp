@@ -89,10 +89,13 @@ void DeviceMainDlg::FirstRead()
         return;
     EnsureDefaultProfiles();
     RefreshMacroPage();
+    if (m_has_light)
+        OnUiThread([this] { RefreshLightPage(); });
     if (!ReadDeviceSettings()) {
         LogReadFailure(true);
         return;
     }
+    RefreshPages();
     ShowVersionInfo();
     CheckFirmwareVersion();
     m_first_read_done = 1;
@@ -117,7 +120,9 @@ void DeviceMainDlg::DeviceArrived()
     }
     EnsureDefaultProfiles();
     RefreshMacroPage();
+    RefreshPages();
     if (ReadDeviceSettings()) {
+        RefreshPages();
         ShowVersionInfo();
         CheckFirmwareVersion();
     } else {
@@ -136,18 +141,23 @@ void DeviceMainDlg::DeviceRemoved()
     RefreshMacroPage();
     if (m_hid.GetConnectionType() == -1)
         return;
-    if (ReadDeviceSettings())
+    if (ReadDeviceSettings()) {
+        RefreshPages();
         ShowVersionInfo();
-    else
+    } else {
         LogReadFailure(false);
+    }
 }
 
 void DeviceMainDlg::ReadAgain()
 {
     EnsureDefaultProfiles();
     RefreshMacroPage();
-    if (ReadDeviceSettings())
+    RefreshPages();
+    if (ReadDeviceSettings()) {
+        RefreshPages();
         ShowVersionInfo();
-    else
+    } else {
         LogReadFailure(false);
+    }
 }

@@ -13,7 +13,7 @@ using hidsim::Bytes;
 using protocoltest::ReaderTest;
 
 // The bytes of a report that are not 0, by position.
-using ReportBytes = std::map<size_t, int>;
+using NonZeroBytes = std::map<size_t, int>;
 
 class SettingWriterTest : public ReaderTest {
 protected:
@@ -39,7 +39,7 @@ protected:
 
     // The last report the program wrote, as the expected table gives it: every byte from 0 to 31 that is
     // not listed is 0, and byte 32 is the checksum.
-    void ExpectLastReport(const ReportBytes& expected, size_t length)
+    void ExpectLastReport(const NonZeroBytes& expected, size_t length)
     {
         const std::vector<Bytes> written = m_mouse->Written(hidsim::kVendorInterface);
         ASSERT_FALSE(written.empty());
@@ -61,9 +61,9 @@ protected:
 };
 
 // The DPI write's bytes for six stage codes, each sent as X and Y.
-ReportBytes DpiReport(int stagesByte, const std::array<int, 6>& codes)
+NonZeroBytes DpiReport(int stagesByte, const std::array<int, 6>& codes)
 {
-    ReportBytes bytes { { 1, 0x03 }, { 3, 1 }, { 4, 0x25 }, { 5, stagesByte } };
+    NonZeroBytes bytes { { 1, 0x03 }, { 3, 1 }, { 4, 0x25 }, { 5, stagesByte } };
     for (size_t i = 0; i < codes.size(); ++i) {
         for (size_t axis = 0; axis < 2; ++axis) {
             const size_t first = 6 + 4 * i + 2 * axis;
@@ -86,7 +86,7 @@ TEST_F(SettingWriterTest, EachWriterSendsTheStoredRowsInItsLayout)
         std::vector<std::pair<const wchar_t*, const wchar_t*>> rows;
         std::function<void()> light;
         std::function<bool(SettingWriter&)> write;
-        ReportBytes expected;
+        NonZeroBytes expected;
         size_t length;
     };
     auto code = [](int sensor, int dpi) { return DpiToCommandCode(sensor, dpi); };
