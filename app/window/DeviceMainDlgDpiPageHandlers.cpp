@@ -242,6 +242,8 @@ int DeviceMainDlg::OnMoveCloseLightClicked()
 
 std::optional<LRESULT> DeviceMainDlg::OnDpiPageMessage(UINT id, UINT code)
 {
+    if (!m_dpi_control)
+        return std::nullopt;
     switch (id) {
     case 113:
         return OnDpiStageNotify(id, code);

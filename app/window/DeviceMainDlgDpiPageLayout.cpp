@@ -98,7 +98,7 @@ void DeviceMainDlg::BuildDpiPage()
     AddReportRateItems(0);
     m_report_rate->SetSelectItem(kPlaceholderRateIndex);
 
-    m_liftoff_panel = Panel(page, 123, L"img_area_content.png", kFourMargins);
+    m_liftoff_panel = Panel(page, 123, L"img_area_content.png", kOneCorner);
     m_liftoff_title = Text(page, 124, LanguageText(501), m_font_name, 14);
     m_liftoff_help = Help(page, 125, LanguageText(502));
     const wchar_t* heights[] = { L"1.0mm", L"2.0mm" };
@@ -151,7 +151,7 @@ void DeviceMainDlg::BuildDpiPage()
         (*check)->SetFontName(m_font_name);
     }
 
-    m_pointer_panel = Panel(page, 143, L"img_area_content.png", kFourMargins);
+    m_pointer_panel = Panel(page, 143, L"img_area_content.png", kOneCorner);
     m_pointer_title = Text(page, 144, LanguageText(535), m_font_name, 14);
     m_pointer_icon = NewArea<DUI::MPicture>(page, L"MPicture", 145);
     m_pointer_icon->SetImage(L"icon//icon_windows.png", 1);

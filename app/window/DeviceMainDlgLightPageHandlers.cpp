@@ -177,6 +177,8 @@ int DeviceMainDlg::OnResetLightClicked()
 
 std::optional<LRESULT> DeviceMainDlg::OnLightPageMessage(UINT id, UINT code)
 {
+    if (!m_light_mode_combo)
+        return std::nullopt;
     constexpr UINT kFirstPreset = 206;
     constexpr UINT kLastPreset = 213;
     constexpr UINT kFirstSlot = 215;

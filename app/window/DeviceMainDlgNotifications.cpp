@@ -2,10 +2,12 @@
 
 #include "app/device/hid/SupportedDeviceEntry.h"
 #include "app/device/protocol/DpiConversion.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/device/DPIControl.h"
 
+#include <cwchar>
 
 void DeviceMainDlg::HandleNotification()
 {
@@ -40,10 +42,18 @@ void DeviceMainDlg::ShowNotification(const NotificationEvent& event)
     }
     if (!event.stageChange.indexChanged)
         return;
-    if (!m_dpi_control)
-        return;
-    m_dpi_control->SetSelectItem(notification.stageIndex);
-    const int dpi = m_dpi_control->GetDPIValue(notification.stageIndex);
+    int dpi = 0;
+    if (m_dpi_control) {
+        m_dpi_control->SetSelectItem(notification.stageIndex);
+        dpi = m_dpi_control->GetDPIValue(notification.stageIndex);
+    } else {
+        CString key;
+        key.Format(L"dpi_group%d_value", notification.stageIndex);
+        CString value;
+        if (!m_database.GetConfig(m_profile, key, value))
+            return;
+        dpi = static_cast<int>(std::wcstol(value.GetString(), nullptr, 10));
+    }
     if (m_dpi_slider)
         m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, dpi));
     ShowDpiPopup(dpi);

@@ -41,14 +41,14 @@ struct MouseSettings {
     std::uint8_t liftoff = 1;
     std::uint8_t angleSnapping = 1;
     std::uint8_t motionSync = 0;
-    std::uint8_t sleepTime = 1;
+    std::uint8_t sleepTime = 6;
     std::uint8_t wakeOnMove = 1;
     std::uint8_t lightOffOnMove = 1;
     std::uint8_t responseTime = 8;
 
     // What a mouse comes with: 1000 Hz; stage 1 of 5 at 800, 1600, 2400, 3200, 6400 and 12800 DPI on the
     // default scale in red, blue, green, yellow, magenta and cyan; light mode 1 at brightness 3, speed 2;
-    // lift-off 1 with the first sensor option; sleep choice 1, wake on and light off on move, 8 ms response.
+    // lift-off 1 with the first sensor option; sleep after one minute, wake on and light off on move, 8 ms response.
     static MouseSettings Factory();
 
     // The group a write command (0x02 to 0x07) sets, or a read command (0x12 to 0x17) answers.

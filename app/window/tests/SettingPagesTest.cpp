@@ -285,6 +285,30 @@ namespace {
         EXPECT_EQ(w.m_brightness_slider->GetProgress(), Held().brightness);
     }
 
+    TEST_F(SettingPagesTest, TheFactoryResetBringsMouseProfilesAndPagesBack)
+    {
+        DeviceMainDlg& w = *m_frame;
+        w.m_report_rate->SetSelectItemValue(8);
+        Act(122);
+        m_frame->m_dpi_count_combo->SelectData(2);
+        Act(117);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().reportRate, 8);
+        NewCommands();
+
+        w.QueueTask(TaskCode::FactoryReset);
+        ASSERT_TRUE(RunTasks());
+
+        const std::vector<int> sent = NewCommands();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), 0x0F);
+        EXPECT_EQ(Held(), hidsim::MouseSettings::Factory());
+        EXPECT_EQ(w.m_profile, 1);
+        EXPECT_EQ(Stored(L"dpi_count"), L"5") << "the mouse's own count, read back";
+        EXPECT_EQ(w.m_dpi_control->GetItemCount(), 5);
+        EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 1);
+    }
+
     TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)
     {
         struct Case {
