@@ -74,6 +74,7 @@ void DeviceMainDlg::ResetMouse()
     if (m_has_light)
         OnUiThread([this] { RefreshLightPage(); });
     ReadDeviceSettings();
+    RefreshMacroPage();
     LoadDeviceDefaults(false);
     RefreshPages();
 }
