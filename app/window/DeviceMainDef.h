@@ -2,30 +2,39 @@
 
 // The main window's pointers to its controls. Each builder stores the controls it creates here and
 // nothing else writes them; a pointer whose control is not built stays null and its users skip it.
+#include <array>
+
 namespace DUI {
 class BatteryCtrl;
+class CArea;
 class CCheckButton;
+class CColorButton;
 class CDeviceList;
 class CRadioButton;
-class MComboBox;
+class DPIControl;
 class DPISlider;
-class MComboBox;
-class MControl;
+class LightSlider;
 class MButton2;
 class MButton3;
 class MComboBox2;
+class MComboBox;
+class MControl;
 class MControlFont;
-class MouseCtrl;
-class MouseKeyCtrl;
+class MEdit;
+class MPalette;
 class MTabCtrl;
 class MacroList;
+class MouseCtrl;
+class MouseKeyCtrl;
+class NumberEdit;
+class ReporteCtrl;
 }
 
 struct DeviceMainDef {
     DUI::MControlFont* m_version_text = nullptr; // 36
     DUI::MControlFont* m_device_state_text = nullptr; // 44
     DUI::MControlFont* m_profile_button = nullptr; // 45
-    DUI::DPISlider* m_dpi_slider = nullptr;
+    DUI::DPISlider* m_dpi_slider = nullptr; // 114
     DUI::MControlFont* m_fw_version_text = nullptr; // 240
     DUI::MControlFont* m_fw_update_text = nullptr; // 243
     DUI::MControlFont* m_settings_version_text = nullptr; // 271
@@ -137,4 +146,73 @@ struct DeviceMainDef {
     // The key edits that a key capture fills: the key page's capture edit and the macro page's event key.
     DUI::MControlFont* m_capture_edit = nullptr; // 90
     DUI::MControlFont* m_event_key_edit = nullptr; // 184
+
+    // The DPI and performance page (51) and its response-time row on the device settings page (54).
+    DUI::MControlFont* m_dpi_panel = nullptr; // 106
+    DUI::MControlFont* m_dpi_caption = nullptr; // 107
+    DUI::MControlFont* m_dpi_title = nullptr; // 108
+    DUI::MControlFont* m_dpi_stages_panel = nullptr; // 109
+    DUI::MControlFont* m_dpi_stages_title = nullptr; // 110
+    DUI::MControlFont* m_dpi_stages_help = nullptr; // 111
+    DUI::MControlFont* m_dpi_restore_button = nullptr; // 112
+    DUI::DPIControl* m_dpi_control = nullptr; // 113
+    DUI::MControlFont* m_dpi_apply_button = nullptr; // 115
+    DUI::MControlFont* m_dpi_count_label = nullptr; // 116
+    DUI::MComboBox* m_dpi_count_combo = nullptr; // 117
+    DUI::MControlFont* m_rate_panel = nullptr; // 118
+    DUI::MControlFont* m_rate_title = nullptr; // 119
+    DUI::MControlFont* m_rate_help = nullptr; // 120
+    DUI::MControlFont* m_rate_restore_button = nullptr; // 121
+    DUI::ReporteCtrl* m_report_rate = nullptr; // 122
+    DUI::MControlFont* m_liftoff_panel = nullptr; // 123
+    DUI::MControlFont* m_liftoff_title = nullptr; // 124
+    DUI::MControlFont* m_liftoff_help = nullptr; // 125
+    std::array<DUI::CRadioButton*, 2> m_liftoff_radios {}; // 126, 127
+    DUI::MControlFont* m_sensor_panel = nullptr; // 128
+    DUI::MControlFont* m_sensor_title = nullptr; // 129
+    DUI::MControlFont* m_sensor_help = nullptr; // 130
+    std::array<DUI::CCheckButton*, 3> m_sensor_checks {}; // 131, 132, 133
+    DUI::MControlFont* m_response_panel = nullptr; // 134
+    DUI::MControlFont* m_response_title = nullptr; // 135
+    DUI::NumberEdit* m_response_edit = nullptr; // 136
+    DUI::MControlFont* m_power_panel = nullptr; // 137
+    DUI::MControlFont* m_power_title = nullptr; // 138
+    DUI::MControlFont* m_sleep_label = nullptr; // 139
+    DUI::CCheckButton* m_wakeup_check = nullptr; // 140
+    DUI::CCheckButton* m_close_light_check = nullptr; // 141
+    DUI::MComboBox* m_sleep_combo = nullptr; // 142
+    DUI::MControlFont* m_pointer_panel = nullptr; // 143
+    DUI::MControlFont* m_pointer_title = nullptr; // 144
+    DUI::MControlFont* m_pointer_icon = nullptr; // 145
+    DUI::MControlFont* m_pointer_button = nullptr; // 146
+
+    // The light page (53).
+    DUI::MControlFont* m_light_panel = nullptr; // 189
+    DUI::MControlFont* m_light_caption = nullptr; // 190
+    DUI::MControlFont* m_light_title = nullptr; // 191
+    DUI::MControlFont* m_light_mode_panel = nullptr; // 192
+    DUI::MControlFont* m_light_mode_title = nullptr; // 193
+    DUI::MComboBox* m_light_mode_combo = nullptr; // 194
+    DUI::MControlFont* m_light_effect_panel = nullptr; // 195
+    DUI::MControlFont* m_light_color_panel = nullptr; // 196
+    DUI::MControlFont* m_light_effect_title = nullptr; // 197
+    DUI::MControlFont* m_light_restore_button = nullptr; // 198
+    DUI::MControlFont* m_brightness_caption = nullptr; // 199
+    DUI::MControlFont* m_brightness_text = nullptr; // 200
+    DUI::LightSlider* m_brightness_slider = nullptr; // 201
+    DUI::MControlFont* m_speed_caption = nullptr; // 202
+    DUI::MControlFont* m_speed_text = nullptr; // 203
+    DUI::LightSlider* m_speed_slider = nullptr; // 204
+    DUI::MControlFont* m_preset_caption = nullptr; // 205
+    std::array<DUI::CColorButton*, 8> m_preset_colors {}; // 206 to 213
+    DUI::MControlFont* m_slot_caption = nullptr; // 214
+    std::array<DUI::CColorButton*, 7> m_slot_colors {}; // 215 to 221
+    DUI::MControlFont* m_field_caption = nullptr; // 222
+    DUI::MPalette* m_light_palette = nullptr; // 223
+    DUI::CArea* m_light_preview = nullptr; // 224
+    std::array<DUI::MControlFont*, 3> m_rgb_labels {}; // 225 to 227
+    std::array<DUI::MEdit*, 3> m_rgb_edits {}; // 228 to 230
+
+    // Shows (1) or hides (0) the light page's colour choice as one group.
+    void ShowLightColorSlots(int show);
 };

@@ -10,6 +10,7 @@
 #include "app/device/protocol/DeviceSettingsReader.h"
 #include "app/device/protocol/NotificationEvent.h"
 #include "app/device/protocol/NotificationReader.h"
+#include "app/device/protocol/SettingWriter.h"
 #include "app/device/update/HttpTransfer.h"
 #include "app/device/worker/CThreadBasic.h"
 #include "app/device/worker/TaskQueue.h"
@@ -140,8 +141,9 @@ public:
     std::atomic<int> m_link_state { 0 };
     std::atomic<int> m_battery_charging { 0 };
     std::atomic<int> m_battery_level { 0 };
-    std::atomic<int> m_dpi_max { 0 };
-    std::atomic<int> m_dpi_step { 0 };
+    // The default sensor's range until a read tells the mouse's own.
+    std::atomic<int> m_dpi_max { 26000 };
+    std::atomic<int> m_dpi_step { 50 };
     std::atomic<int> m_report_rate_level { 0 };
     std::array<BYTE, 6> m_light_enable {};
     NOTIFYICONDATAW m_tray_icon {};
@@ -201,6 +203,104 @@ public:
 private:
     void ShowProgramOptions();
     void RecreateModelDatabase();
+
+public:
+    // The DPI and performance page (DeviceMainDlgDpiPage*) and the light page (DeviceMainDlgLightPage*):
+    // built once, laid out at the window's scale, filled on the UI thread, their handlers on the UI thread.
+    static constexpr int kPageLeft = 230;
+    static constexpr int kPageTop = 80;
+    void BuildDpiPage();
+    void BuildLightPage();
+    void LayoutDpiPage(CRect client);
+    void LayoutResponseTime(CRect client);
+    void LayoutLightPage(CRect client);
+    // A box of a page at (x, y) from the page origin, of the size, all at the window's scale.
+    CRect PageBox(int x, int y, int width, int height) const;
+    // The worker's refresh of the pages after reads and writes, handed to the UI thread.
+    void RefreshPages();
+    void RefreshDpiPage();
+    void FillDpiList();
+    void RefreshLightPage();
+    void SeedLightRows();
+    void ShowLightMode();
+    // Applies a colour to the mode shown; the save notice only when asked for.
+    void SetLightColor(COLORREF color, bool notice);
+
+    // The pages' share of the notifications: nothing for an id that is not the page's.
+    std::optional<LRESULT> OnDpiPageMessage(UINT id, UINT code);
+    std::optional<LRESULT> OnLightPageMessage(UINT id, UINT code);
+    int OnDpiStageNotify(UINT id, UINT code);
+    int OnDpiSliderNotify(UINT code);
+    int OnDpiCountSelected();
+    int OnRestoreDpiClicked();
+    int OnRestoreReportRateClicked();
+    int OnApplyDpiClicked();
+    int OnReportRateSelected();
+    int OnResponseTimeNotify(UINT code);
+    int OnLiftOffClicked(UINT id);
+    int OnSensorOptionClicked(UINT id);
+    int OnSleepTimeSelected();
+    int OnMoveWakeupClicked();
+    int OnMoveCloseLightClicked();
+    int OnMouseSettingsClicked();
+    int OnLightModeSelected();
+    int OnBrightnessNotify(UINT code);
+    int OnLightSpeedNotify(UINT code);
+    int OnPresetColorClicked(UINT id);
+    int OnLightPaletteNotify(UINT code);
+    int OnLightRgbEditNotify(UINT id, UINT code);
+    int OnLightRgbEdited();
+    int OnResetLightClicked();
+
+    // The setting writes, the restores and the pointer settings the worker runs (DeviceMainDlgSettingTasks).
+    void WriteLight();
+    void WriteDpiStages();
+    void WriteDpiColors();
+    void WriteReportRate();
+    void WriteSensorOptions();
+    void WriteSleepOptions();
+    void RestoreLight();
+    void RestoreDpi();
+    void RestoreReportRate();
+    void ResetMouse();
+    void ApplyPointerSettings();
+
+    // The option bits of the light mode shown.
+    std::atomic<int> m_light_func_flags { 0 };
+    // Which pointer setting task 22 applies: 1 speed, 2 wheel lines, 3 double-click time.
+    std::atomic<int> m_pointer_apply_mode { 0 };
+    std::atomic<int> m_pointer_speed { 9 };
+    std::atomic<int> m_wheel_scroll_lines { 3 };
+    std::atomic<int> m_double_click_time { 500 };
+
+private:
+    CString StoredText(const CString& key);
+    int StoredNumber(const CString& key);
+    void StoreText(const CString& key, const CString& value);
+    void StoreNumber(const CString& key, int value);
+    static CString StageKey(const wchar_t* format, int stage);
+    void AddReportRateItems(int level);
+    void AddStoredStages(int count);
+    void ShowSliderAt(int stage);
+    void ShowRestoredStages();
+    int OnDpiStageChosen();
+    int OnDpiStageColorClicked();
+    int OnDpiStageValueTyped();
+    int OnDpiStageEditOpened();
+    static CString BrightnessText(int brightness);
+    static CString SpeedText(const wchar_t* format, int speed);
+    int LightPanelHeight() const;
+    void ShowColorInEdits(COLORREF color);
+    DpiScale CurrentDpiScale() const;
+    // The pages' dialogs: the save notice when its option is on, the DPI pop-up while its option is on and
+    // the colour dialog (0 when no colour was chosen).
+    void ShowSaveNoticeIf(int option);
+    void ShowDpiPopup(int dpi);
+    COLORREF PickStageColor(COLORREF start);
+
+    // A colour was typed since the RGB edit opened.
+    bool m_rgb_color_typed = false;
+
     void BuildFrame();
     void BuildPageContainers();
     void BuildTabStrip();
@@ -234,6 +334,7 @@ private:
     ProfileDatabase& m_database;
     HomePageView m_home_view { *this };
     DeviceSettingsReader m_reader;
+    SettingWriter m_writer;
     NotificationReader m_notifications;
     std::function<bool(DWORD)> m_pause;
     std::atomic<HWND> m_uiWindow { nullptr };

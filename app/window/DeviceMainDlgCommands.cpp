@@ -18,11 +18,13 @@ namespace {
 
 using namespace FrameControlId;
 
-constexpr UINT kMouseControlPanelButton = 146;
 constexpr UINT kFirmwareUpdateButton = 245;
 constexpr UINT kApplicationUpdateButton = 246;
 constexpr UINT kSettingsResetButton = 247;
 constexpr UINT kReturnButton = 270;
+// The fire-key panel's count and interval edits.
+constexpr UINT kFireCountEdit = 99;
+constexpr UINT kFireIntervalEdit = 102;
 constexpr UINT kCheckUpdatesButton = 273;
 constexpr UINT kLanguageCombo = 275;
 constexpr UINT kShowTipsCheck = 276;
@@ -45,6 +47,10 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
 {
     if (id >= MacroPageId::FirstId && id <= MacroPageId::LastId)
         return OnMacroPageMessage(id, code);
+    if (std::optional<LRESULT> handled = OnDpiPageMessage(id, code))
+        return *handled;
+    if (std::optional<LRESULT> handled = OnLightPageMessage(id, code))
+        return *handled;
     switch (id) {
     case TabStrip:
         return OnTabSelected(wParam);
@@ -76,9 +82,6 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
     case ResetButton:
     case kSettingsResetButton:
         return ResetAll();
-    case kMouseControlPanelButton:
-        ShellExecuteW(nullptr, L"open", L"control.exe", L"/name Microsoft.Mouse", nullptr, SW_SHOWNORMAL);
-        return 1;
     case kReturnButton:
         return CloseSettingsPage();
     case kCheckUpdatesButton:

@@ -62,6 +62,8 @@ void DeviceMainDlg::InitUI(CRect client)
     BuildSettingsPage();
     BuildMacroPage();
     BuildSoftwareSettingsLayout();
+    BuildDpiPage();
+    BuildLightPage();
     UISize(client);
 }
 

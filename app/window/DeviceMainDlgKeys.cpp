@@ -27,13 +27,6 @@ void DeviceMainDlg::MarkMacroKeyPending(int keyCode)
     m_macro_key_pending = 1;
 }
 
-void DeviceMainDlg::WriteProfile()
-{
-    WriteKeys();
-    // A profile switch: the page shows the new profile's assignments.
-    OnUiThread([this] { RefreshKeyPage(); });
-}
-
 void DeviceMainDlg::WriteKeys()
 {
     const int profile = m_profile;

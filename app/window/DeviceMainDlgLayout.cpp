@@ -8,8 +8,6 @@
 namespace {
 
 constexpr float kDesignHeight = 788.0f;
-constexpr int kPageLeft = 230;
-constexpr int kPageTop = 80;
 constexpr int kTabStripTop = 120;
 // A vertical tab strip leaves one pixel between its tabs.
 constexpr int kTabGap = 1;
@@ -44,7 +42,10 @@ void DeviceMainDlg::UISize(CRect client)
     LayoutFrame(client);
     LayoutKeyPage(client);
     LayoutMacroPage(client);
+    LayoutDpiPage(client);
+    LayoutLightPage(client);
     LayoutSettingsPage(client);
+    LayoutResponseTime(client);
     LayoutSoftwareSettings(client);
 }
 

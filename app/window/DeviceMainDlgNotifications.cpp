@@ -4,6 +4,8 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "ui/controls/DPISlider.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/device/DPIControl.h"
 
 #include <cwchar>
 
@@ -31,14 +33,28 @@ void DeviceMainDlg::ShowNotification(const NotificationEvent& event)
             { event.sourceType, notification.linked, event.connection, notification.battery, notification.charging });
         return;
     }
-    if (notification.kind != DeviceNotification::Kind::DpiStage || !event.stageChange.indexChanged)
+    if (notification.kind != DeviceNotification::Kind::DpiStage)
         return;
-    CString key;
-    key.Format(L"dpi_group%d_value", notification.stageIndex);
-    CString value;
-    if (!m_database.GetConfig(m_profile, key, value))
+    // The reader has stored the new count and index in the profile already.
+    if (event.stageChange.countChanged && m_dpi_count_combo) {
+        m_dpi_count_combo->SelectData(notification.stageCount);
+        FillDpiList();
+    }
+    if (!event.stageChange.indexChanged)
         return;
-    const int dpi = static_cast<int>(std::wcstol(value.GetString(), nullptr, 10));
+    int dpi = 0;
+    if (m_dpi_control) {
+        m_dpi_control->SetSelectItem(notification.stageIndex);
+        dpi = m_dpi_control->GetDPIValue(notification.stageIndex);
+    } else {
+        CString key;
+        key.Format(L"dpi_group%d_value", notification.stageIndex);
+        CString value;
+        if (!m_database.GetConfig(m_profile, key, value))
+            return;
+        dpi = static_cast<int>(std::wcstol(value.GetString(), nullptr, 10));
+    }
     if (m_dpi_slider)
         m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, dpi));
+    ShowDpiPopup(dpi);
 }

@@ -33,6 +33,7 @@ DeviceMainDlg::DeviceMainDlg(HidDeviceManager& devices, ProfileDatabase& databas
     : m_hid(devices)
     , m_database(database)
     , m_reader(devices, database)
+    , m_writer(devices, database)
     , m_notifications(devices, database)
     , m_pause([this](DWORD milliseconds) {
         return m_task_queue.SleepUnlessStopped(std::chrono::milliseconds(milliseconds));

@@ -26,6 +26,17 @@ const DeviceMainDlg::TaskEntry DeviceMainDlg::kTaskTable[] = {
     { TaskCode::WriteProfile, &DeviceMainDlg::WriteProfile },
     { TaskCode::WriteKeys, &DeviceMainDlg::WriteKeys },
     { TaskCode::SendKeyReport, &DeviceMainDlg::SendKeyReport },
+    { TaskCode::WriteLighting, &DeviceMainDlg::WriteLight },
+    { TaskCode::WriteDpiStages, &DeviceMainDlg::WriteDpiStages },
+    { TaskCode::WriteDpiColors, &DeviceMainDlg::WriteDpiColors },
+    { TaskCode::WriteReportRate, &DeviceMainDlg::WriteReportRate },
+    { TaskCode::WriteSensorOptions, &DeviceMainDlg::WriteSensorOptions },
+    { TaskCode::WriteSleepOptions, &DeviceMainDlg::WriteSleepOptions },
+    { TaskCode::RestoreLighting, &DeviceMainDlg::RestoreLight },
+    { TaskCode::RestoreDpi, &DeviceMainDlg::RestoreDpi },
+    { TaskCode::RestoreReportRate, &DeviceMainDlg::RestoreReportRate },
+    { TaskCode::FactoryReset, &DeviceMainDlg::ResetMouse },
+    { TaskCode::ApplyPointerSettings, &DeviceMainDlg::ApplyPointerSettings },
     { TaskCode::ResponseTimeChanged, &DeviceMainDlg::NoAction },
     { TaskCode::NoAction15, &DeviceMainDlg::NoAction },
     { TaskCode::NoAction16, &DeviceMainDlg::NoAction },
@@ -78,10 +89,13 @@ void DeviceMainDlg::FirstRead()
         return;
     EnsureDefaultProfiles();
     RefreshMacroPage();
+    if (m_has_light)
+        OnUiThread([this] { RefreshLightPage(); });
     if (!ReadDeviceSettings()) {
         LogReadFailure(true);
         return;
     }
+    RefreshPages();
     ShowVersionInfo();
     CheckFirmwareVersion();
     m_first_read_done = 1;
@@ -106,7 +120,9 @@ void DeviceMainDlg::DeviceArrived()
     }
     EnsureDefaultProfiles();
     RefreshMacroPage();
+    RefreshPages();
     if (ReadDeviceSettings()) {
+        RefreshPages();
         ShowVersionInfo();
         CheckFirmwareVersion();
     } else {
@@ -125,18 +141,23 @@ void DeviceMainDlg::DeviceRemoved()
     RefreshMacroPage();
     if (m_hid.GetConnectionType() == -1)
         return;
-    if (ReadDeviceSettings())
+    if (ReadDeviceSettings()) {
+        RefreshPages();
         ShowVersionInfo();
-    else
+    } else {
         LogReadFailure(false);
+    }
 }
 
 void DeviceMainDlg::ReadAgain()
 {
     EnsureDefaultProfiles();
     RefreshMacroPage();
-    if (ReadDeviceSettings())
+    RefreshPages();
+    if (ReadDeviceSettings()) {
+        RefreshPages();
         ShowVersionInfo();
-    else
+    } else {
         LogReadFailure(false);
+    }
 }

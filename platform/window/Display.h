@@ -163,6 +163,10 @@ public:
     virtual bool SetClipboardText(const std::wstring&) { return false; }
     virtual bool ClearClipboardText() { return false; }
     virtual std::optional<std::wstring> GetClipboardText() { return std::nullopt; }
+
+    // The pointer's acceleration for the whole screen, as a desktop's mouse speed sets it: motion beyond
+    // threshold pixels at once is multiplied by numerator / denominator. A display without one refuses.
+    virtual bool SetPointerAcceleration(int, int, int) { return false; }
 };
 
 // The display the window core uses; created on first use by CreateDefaultDisplay.

@@ -53,6 +53,23 @@ RECT PrimaryBounds(bool work)
     return { 0, 0, 0, 0 };
 }
 
+// The mouse speed of 1 to 20, 10 moving the pointer as the hand does, as the screen's pointer acceleration.
+BOOL SetMouseSpeed(UINT_PTR speed)
+{
+    constexpr UINT_PTR kSlowest = 1;
+    constexpr UINT_PTR kFastest = 20;
+    constexpr int kUnchanged = 10;
+    if (speed < kSlowest || speed > kFastest) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!WindowManager::Get().GetDisplay().SetPointerAcceleration(static_cast<int>(speed), kUnchanged, 0)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 RECT VirtualScreen()
 {
     RECT all {};
@@ -246,6 +263,12 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT)
         return TRUE;
     case SPI_SETDOUBLECLICKTIME:
         return SetDoubleClickTime(uiParam);
+    case SPI_SETMOUSESPEED:
+        return SetMouseSpeed(reinterpret_cast<UINT_PTR>(pvParam));
+    case SPI_SETWHEELSCROLLLINES:
+        // Each application chooses its own lines per wheel notch here: there is no setting to change.
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
     default:
         break;
     }

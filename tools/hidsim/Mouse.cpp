@@ -11,26 +11,21 @@ namespace {
     constexpr std::uint8_t kInfoCommand = 0x10;
     constexpr std::uint8_t kPrepareReadCommand = 0x11;
     constexpr std::uint8_t kFirmwareVersionCommand = 0x20;
-    // Setting groups: write command n is read back by command n + 0x10. The names are those of the state.
-    struct SettingGroup {
-        std::uint8_t writeCommand;
-        const char* name;
-    };
-    constexpr SettingGroup kSettingGroups[] = {
-        { 0x02, "report_rate" },
-        { 0x03, "dpi_stages" },
-        { 0x04, "dpi_colors" },
-        { 0x05, "lighting" },
-        { 0x06, "sensor" },
-        { 0x07, "sleep" },
-    };
+    constexpr std::uint8_t kWrites[] = { 0x02, 0x03, 0x04, 0x05, 0x06, 0x07 };
+    constexpr std::uint8_t kReadOffset = 0x10;
     constexpr std::uint8_t kKeyMacroCommand = 0x08;
     constexpr std::uint8_t kKeyFunctionsCommand = 0x09;
     // The key table and the macros are kept under this name.
     constexpr const char* kKeysState = "keys.";
-    constexpr std::uint8_t kReadOffset = 0x10;
+    constexpr std::uint8_t kRestoreDpiCommand = 0x0C;
+    constexpr std::uint8_t kRestoreReportRateCommand = 0x0D;
+    constexpr std::uint8_t kRestoreLightingCommand = 0x0E;
+    constexpr std::uint8_t kFactoryResetCommand = 0x0F;
     constexpr size_t kPayloadLength = 27;
     constexpr int kMaxBattery = 100;
+    using Group = MouseSettings::Group;
+    const std::vector<Group> kAllGroups
+        = { Group::ReportRate, Group::DpiStages, Group::DpiColors, Group::Lighting, Group::Sensor, Group::Sleep };
 }
 
 Mouse::Mouse(MouseInfo info)
@@ -39,35 +34,45 @@ Mouse::Mouse(MouseInfo info)
     m_handlers[kInfoCommand] = [this](const Bytes&, std::uint8_t linkState) { return InfoAnswer(linkState); };
     m_handlers[kPrepareReadCommand]
         = [](const Bytes&, std::uint8_t) { return Reply(kPrepareReadCommand, ReplyStatus::Accepted); };
-    for (const SettingGroup& group : kSettingGroups) {
-        const std::uint8_t command = group.writeCommand;
-        m_handlers[command] = [this, command](const Bytes& report, std::uint8_t) {
-            m_settings[command].assign(report.begin() + kPayloadFirst, report.begin() + kPayloadFirst + kPayloadLength);
-            if (m_changed)
-                m_changed();
+    for (const std::uint8_t command : kWrites) {
+        const Group group = *MouseSettings::WrittenGroup(command);
+        m_handlers[command] = [this, command, group](const Bytes& report, std::uint8_t) {
+            Write(group, report);
             return Reply(command, ReplyStatus::Accepted);
         };
         const std::uint8_t read = command + kReadOffset;
-        m_handlers[read] = [this, command, read](const Bytes&, std::uint8_t) {
+        m_handlers[read] = [this, read, group](const Bytes&, std::uint8_t) {
             Bytes answer = Reply(read, ReplyStatus::Accepted);
-            auto written = m_settings.find(command);
-            const Bytes stored = written == m_settings.end() ? FactorySetting(command) : written->second;
-            std::copy(stored.begin(), stored.end(), answer.begin() + kDataFirst);
+            const Bytes data = m_settings.ReadData(group);
+            std::copy(data.begin(), data.end(), answer.begin() + kDataFirst);
             return answer;
         };
     }
     m_handlers[kKeyFunctionsCommand] = [this](const Bytes& report, std::uint8_t) {
         const ReplyStatus status = m_keys.TakeKeyTable(report);
-        if (m_changed)
-            m_changed();
+        Changed();
         return Reply(kKeyFunctionsCommand, status);
     };
     m_handlers[kKeyMacroCommand] = [this](const Bytes& report, std::uint8_t) {
         const ReplyStatus status = m_keys.TakeMacroChunk(report);
-        if (m_changed)
-            m_changed();
+        Changed();
         return Reply(kKeyMacroCommand, status);
     };
+    const std::pair<std::uint8_t, std::vector<Group>> restores[] = {
+        { kRestoreDpiCommand, { Group::DpiStages, Group::DpiColors } },
+        { kRestoreReportRateCommand, { Group::ReportRate } },
+        { kRestoreLightingCommand, { Group::Lighting } },
+        { kFactoryResetCommand, kAllGroups },
+    };
+    for (const auto& [command, groups] : restores) {
+        m_handlers[command] = [this, command, groups](const Bytes&, std::uint8_t) {
+            Restore(groups);
+            if (command == kFactoryResetCommand)
+                m_keys = MouseKeys();
+            Changed();
+            return Reply(command, ReplyStatus::Accepted);
+        };
+    }
     m_handlers[kFirmwareVersionCommand] = [this](const Bytes&, std::uint8_t) {
         Bytes answer = Reply(kFirmwareVersionCommand, ReplyStatus::Accepted);
         answer[kDataFirst] = m_info.firmwareMajor;
@@ -76,40 +81,25 @@ Mouse::Mouse(MouseInfo info)
     };
 }
 
-Bytes Mouse::FactorySetting(std::uint8_t writeCommand)
+void Mouse::Write(Group group, const Bytes& report)
 {
-    // Laid out as the write payloads are, which is also how their reads answer.
-    Bytes payload;
-    switch (writeCommand) {
-    case 0x02: // 1000 Hz
-        payload = { 0x01 };
-        break;
-    case 0x03: { // stage 1 of 5 active; codes of 800, 1600, 2400, 3200, 6400, 12800 DPI on the default scale
-        payload = { 0x05 };
-        for (std::uint16_t code : { 15, 31, 47, 63, 127, 255 }) {
-            const std::uint8_t low = code & 0xFF;
-            const std::uint8_t high = code >> 8;
-            payload.insert(payload.end(), { low, high, low, high });
-        }
-        break;
+    m_settings.TakeWrite(group, report);
+    m_written.insert(group);
+    Changed();
+}
+
+void Mouse::Restore(const std::vector<Group>& groups)
+{
+    for (const Group group : groups) {
+        m_settings.Restore(group, m_factory);
+        m_written.erase(group);
     }
-    case 0x04: // red, blue, green, yellow, magenta, cyan
-        payload = { 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF };
-        break;
-    case 0x05: // mode 1, brightness 3, speed 2
-        payload = { 0x01, 0x32 };
-        break;
-    case 0x06: // lift-off 1, first sensor option on
-        payload = { 0x01, 0x01, 0x00 };
-        break;
-    case 0x07: // sleep choice 1, wake on move, light off on move, 8 ms response
-        payload = { 0x01, 0x01, 0x01, 0x08 };
-        break;
-    default:
-        break;
-    }
-    payload.resize(kPayloadLength);
-    return payload;
+}
+
+void Mouse::Changed()
+{
+    if (m_changed)
+        m_changed();
 }
 
 MouseInfo Mouse::Info() const
@@ -155,18 +145,41 @@ Bytes Mouse::InfoAnswer(std::uint8_t linkState) const
     return answer;
 }
 
+MouseSettings Mouse::Settings() const
+{
+    auto guard = Bus::Instance().Guard();
+    return m_settings;
+}
+
+void Mouse::SetFactorySettings(const MouseSettings& factory)
+{
+    auto guard = Bus::Instance().Guard();
+    m_factory = factory;
+    m_settings = factory;
+    m_written.clear();
+}
+
 Bytes Mouse::Setting(std::uint8_t writeCommand) const
 {
     auto guard = Bus::Instance().Guard();
-    auto it = m_settings.find(writeCommand);
-    return it == m_settings.end() ? Bytes() : it->second;
+    const std::optional<Group> group = MouseSettings::WrittenGroup(writeCommand);
+    if (!group || !m_written.contains(*group))
+        return {};
+    return m_settings.ReadData(*group);
 }
 
-void Mouse::SetSetting(std::uint8_t writeCommand, Bytes payload)
+void Mouse::SetSetting(std::uint8_t writeCommand, Bytes data)
 {
     auto guard = Bus::Instance().Guard();
-    payload.resize(kPayloadLength);
-    m_settings[writeCommand] = std::move(payload);
+    data.resize(kPayloadLength);
+    const std::optional<Group> group = MouseSettings::WrittenGroup(writeCommand);
+    if (!group)
+        return;
+    Bytes report(kReportLength, 0);
+    report[0] = writeCommand;
+    std::copy(data.begin(), data.end(), report.begin() + kPayloadFirst);
+    m_settings.TakeWrite(*group, report);
+    m_written.insert(*group);
 }
 
 MouseKeys Mouse::Keys() const
@@ -196,11 +209,7 @@ void Mouse::SaveState(const std::string& prefix, StateMap& state) const
     state[prefix + "firmware_version"] = ToHex({ m_info.firmwareMajor, m_info.firmwareMinor });
     state[prefix + "battery"] = std::to_string(m_info.battery);
     state[prefix + "charging"] = std::to_string(m_info.charging);
-    for (const SettingGroup& group : kSettingGroups) {
-        auto written = m_settings.find(group.writeCommand);
-        state[prefix + "setting." + group.name]
-            = ToHex(written == m_settings.end() ? FactorySetting(group.writeCommand) : written->second);
-    }
+    m_settings.Save(prefix, state);
     m_keys.SaveState(prefix + kKeysState, state);
 }
 
@@ -211,14 +220,7 @@ void Mouse::LoadState(const std::string& prefix, const StateMap& state)
         m_info.battery = static_cast<std::uint8_t>(*battery);
     if (auto charging = StateNumber(state, prefix + "charging", 0, 1))
         m_info.charging = static_cast<std::uint8_t>(*charging);
-    for (const SettingGroup& group : kSettingGroups) {
-        auto found = state.find(prefix + "setting." + group.name);
-        if (found == state.end())
-            continue;
-        std::optional<Bytes> payload = FromHex(found->second);
-        if (payload && payload->size() <= kPayloadLength)
-            SetSetting(group.writeCommand, std::move(*payload));
-    }
+    m_settings.Load(prefix, state);
     m_keys.LoadState(prefix + kKeysState, state);
 }
 

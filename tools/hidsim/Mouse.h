@@ -2,12 +2,14 @@
 
 #include "tools/hidsim/Bytes.h"
 #include "tools/hidsim/MouseKeys.h"
+#include "tools/hidsim/MouseSettings.h"
 #include "tools/hidsim/control/StateText.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,12 +58,18 @@ public:
     // The information block as the answer to command 0x10 carries it.
     Bytes InfoAnswer(std::uint8_t linkState) const;
 
-    // Payload bytes 4 to 30 of the last accepted write of a command; empty when none was written.
+    // The setting groups as the mouse keeps them now.
+    MouseSettings Settings() const;
+    // What the mouse comes back to on a restore or a factory reset; also what it keeps until the first
+    // write, so it is given before the mouse is used.
+    void SetFactorySettings(const MouseSettings& factory);
+    // Data bytes 4 to 30 of a group as its read answers them, once a write (0x02 to 0x07) has set it since
+    // the last restore; empty before.
     Bytes Setting(std::uint8_t writeCommand) const;
-    // What a read of the group answers before any write: the mouse's factory settings.
-    static Bytes FactorySetting(std::uint8_t writeCommand);
-    void SetSetting(std::uint8_t writeCommand, Bytes payload);
-    // The key table and the macros the mouse keeps; the protocol reads neither back.
+    // Takes the data as a write of the command would carry it.
+    void SetSetting(std::uint8_t writeCommand, Bytes data);
+    // The key table and the macros the mouse keeps; the protocol reads neither back. A factory reset
+    // brings back the factory table.
     MouseKeys Keys() const;
     // Every command report with a correct checksum, in arrival order.
     std::vector<Bytes> Accepted() const;
@@ -79,10 +87,15 @@ public:
 private:
     using Handler = std::function<Bytes(const Bytes& report, std::uint8_t linkState)>;
     static Bytes Reply(std::uint8_t command, ReplyStatus status);
+    void Write(MouseSettings::Group group, const Bytes& report);
+    void Restore(const std::vector<MouseSettings::Group>& groups);
+    void Changed();
 
     MouseInfo m_info;
     std::map<std::uint8_t, Handler> m_handlers;
-    std::map<std::uint8_t, Bytes> m_settings;
+    MouseSettings m_factory = MouseSettings::Factory();
+    MouseSettings m_settings = m_factory;
+    std::set<MouseSettings::Group> m_written;
     MouseKeys m_keys;
     std::vector<Bytes> m_accepted;
     int m_checksumErrors = 0;

@@ -60,17 +60,12 @@ void DeviceSettingsReader::ReadSettingGroups(int profile, int sensorId, DeviceRe
     m_manager.SendCommand(prepare.Bytes());
 
     for (VendorCommand read : MouseProtocol::SettingReads) {
-        CommandReport request = MouseProtocol::ReadRequest(read);
-        if (!m_manager.SendCommand(request.Bytes()))
-            continue;
-        if (read == VendorCommand::ReadLighting) {
-            const LightingState lighting = MouseProtocol::DecodeLighting(request.Bytes());
-            result.lightMode = lighting.mode;
-            StoreLighting(profile, lighting.mode, lighting.brightness, lighting.speed);
+        if (read != VendorCommand::ReadLighting) {
+            ReadGroup(read, profile, sensorId);
             continue;
         }
-        for (const SettingValue& row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId))
-            m_database.SetConfig(profile, row.key, row.value);
+        if (const std::optional<LightingState> lighting = ReadLighting(profile))
+            result.lightMode = lighting->mode;
     }
 
     if (m_manager.GetConnectionType() != kConnectionReceiver)
@@ -78,6 +73,36 @@ void DeviceSettingsReader::ReadSettingGroups(int profile, int sensorId, DeviceRe
     CommandReport version = MouseProtocol::ReadRequest(VendorCommand::ReadFirmwareVersion);
     if (m_manager.SendCommand(version.Bytes()))
         result.firmwareVersion = MouseProtocol::DecodeFirmwareVersion(version.Bytes());
+}
+
+bool DeviceSettingsReader::ReadGroup(VendorCommand read, int profile, int sensorId)
+{
+    CommandReport request = MouseProtocol::ReadRequest(read);
+    if (!m_manager.SendCommand(request.Bytes()))
+        return false;
+    for (const SettingValue& row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId))
+        m_database.SetConfig(profile, row.key, row.value);
+    return true;
+}
+
+std::optional<LightingState> DeviceSettingsReader::ReadLighting(int profile)
+{
+    CommandReport request = MouseProtocol::ReadRequest(VendorCommand::ReadLighting);
+    if (!m_manager.SendCommand(request.Bytes()))
+        return std::nullopt;
+    const LightingState lighting = MouseProtocol::DecodeLighting(request.Bytes());
+    StoreLighting(profile, lighting.mode, lighting.brightness, lighting.speed);
+    return lighting;
+}
+
+std::optional<int> DeviceSettingsReader::ReadReportRate(int profile)
+{
+    CommandReport request = MouseProtocol::ReadRequest(VendorCommand::ReadReportRate);
+    if (!m_manager.SendCommand(request.Bytes()))
+        return std::nullopt;
+    for (const SettingValue& row : MouseProtocol::DecodeReportRate(request.Bytes()))
+        m_database.SetConfig(profile, row.key, row.value);
+    return request[CommandReport::kReplyDataFirst];
 }
 
 void DeviceSettingsReader::StoreLighting(int profile, int mode, int brightness, int speed)

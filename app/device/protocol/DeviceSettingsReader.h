@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/device/hid/VendorCommand.h"
 #include "app/device/protocol/DeviceReadResult.h"
+#include "app/device/protocol/LightingState.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 
 class HidDeviceManager;
@@ -18,9 +21,16 @@ public:
     // The next read of every type reads its settings again (after a factory reset); any thread.
     void ForgetReadTypes();
     bool WasRead(int deviceType) const;
+    // One group read from the current device into the profile's rows, as after a restore: the lighting (its
+    // mode made the active row, brightness and speed stored in it) and the report rate. Nothing when the
+    // read failed.
+    std::optional<LightingState> ReadLighting(int profile);
+    std::optional<int> ReadReportRate(int profile);
 
 private:
     void ReadSettingGroups(int profile, int sensorId, DeviceReadResult& result);
+    // Sends the read and stores the rows its reply gives; false when the exchange failed.
+    bool ReadGroup(VendorCommand read, int profile, int sensorId);
     void StoreLighting(int profile, int mode, int brightness, int speed);
 
     HidDeviceManager& m_manager;

@@ -97,7 +97,7 @@ namespace {
                     ASSERT_TRUE(programs.WaitForFile(programs.PathOf("opened")));
                     EXPECT_EQ(programs.ReadFile(programs.PathOf("opened")), "https://example.com/home\n");
                 } },
-            { "the mouse control panel is no web page and opens nothing", 146, 2, 0, 1, [] {} },
+            { "the pointer settings button of a page that is not built", 146, 2, 0, 0, [] {} },
             { "an id no handler takes", 1234, 2, 0, 0, [] {} },
             { "a page whose handlers are not built", 113, 2, 0, 0, [] {} },
         };
@@ -235,8 +235,10 @@ namespace {
         EXPECT_EQ(m_database.GetActiveProfile(), 3);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 3"));
         ASSERT_TRUE(RunQueuedTasks());
-        EXPECT_EQ(SentCommands(*mouse).size(), sentBefore + 1);
-        EXPECT_EQ(SentCommands(*mouse).back(), 0x09) << "the whole profile goes to the mouse, its keys first";
+        const std::vector<int> sent = SentCommands(*mouse);
+        EXPECT_EQ(std::vector<int>(sent.begin() + static_cast<std::ptrdiff_t>(sentBefore), sent.end()),
+            (std::vector<int> { 0x09, 0x03, 0x04, 0x02, 0x06, 0x07 }))
+            << "the whole profile goes to the mouse, its keys first (this window has no light rows)";
         EXPECT_EQ(SendMessageW(Window(), DeviceMainDlg::WM_PROFILEACTION, 9, 2), 1) << "an unknown action";
         EXPECT_EQ(m_dialog->m_profile, 3);
     }

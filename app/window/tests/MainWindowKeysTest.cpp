@@ -163,7 +163,8 @@ namespace {
         m_dialog->MarkMacroKeyPending(1);
         m_dialog->QueueTask(TaskCode::WriteProfile);
         ASSERT_TRUE(RunQueuedTasks());
-        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x08, 0x08, 0x09 })) << "eight entries go in two chunks";
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x08, 0x08, 0x09, 0x03, 0x04, 0x02, 0x06, 0x07 }))
+            << "eight entries go in two chunks, the keys before the other groups";
         ASSERT_TRUE(Keys().Macro(1));
         EXPECT_EQ(Keys().Macro(1)->size(), 8u * 4);
         EXPECT_EQ(Keys().KeyEntry(1), (Entry { 0x90, 0x22, 0x01 }));

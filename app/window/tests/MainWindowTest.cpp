@@ -167,8 +167,11 @@ namespace {
             if (line.find("has no handler") != std::string::npos)
                 unhandled.push_back(line);
         }
-        EXPECT_EQ(unhandled, (std::vector<std::string> { "task 9 has no handler", "task 9 has no handler" }));
-        EXPECT_EQ(SentCommands(*mouse).back(), 0x09) << "the keys were written once, between them";
+        EXPECT_TRUE(unhandled.empty());
+        const std::vector<int> sent = SentCommands(*mouse);
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_EQ(std::vector<int>(sent.end() - 3, sent.end()), (std::vector<int> { 0x03, 0x09, 0x03 }))
+            << "the keys were written once, between them";
     }
 
     TEST_F(DispatcherTest, RemovalAndArrivalFollowTheBus)

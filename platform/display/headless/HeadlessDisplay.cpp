@@ -190,6 +190,21 @@ POINT HeadlessDisplay::GetPointerPosition()
     return m_pointer;
 }
 
+bool HeadlessDisplay::SetPointerAcceleration(int numerator, int denominator, int threshold)
+{
+    if (numerator < 1 || denominator < 1 || threshold < 0)
+        return false;
+    std::lock_guard guard(m_mutex);
+    m_acceleration = { numerator, denominator, threshold };
+    return true;
+}
+
+HeadlessDisplay::PointerAcceleration HeadlessDisplay::GetPointerAcceleration()
+{
+    std::lock_guard guard(m_mutex);
+    return m_acceleration;
+}
+
 bool HeadlessDisplay::SetPointerPosition(POINT screen)
 {
     std::lock_guard guard(m_mutex);

@@ -63,6 +63,14 @@ public:
     bool SetClipboardText(const std::wstring& text) override;
     bool ClearClipboardText() override;
     std::optional<std::wstring> GetClipboardText() override;
+    // The virtual screen keeps the acceleration it is given for tests to read.
+    bool SetPointerAcceleration(int numerator, int denominator, int threshold) override;
+    struct PointerAcceleration {
+        int numerator = 1;
+        int denominator = 1;
+        int threshold = 0;
+    };
+    PointerAcceleration GetPointerAcceleration();
 
     // Input, as a user would give it. The window core queues it for the owning threads.
     void MoveMouse(POINT screen);
@@ -137,6 +145,7 @@ private:
     const Clock m_clock;
     ULONGLONG m_now = 1000;
     POINT m_pointer {};
+    PointerAcceleration m_acceleration;
     UINT_PTR m_cursor = 0;
     std::optional<std::wstring> m_clipboard;
     bool m_rawKeyboard = false;

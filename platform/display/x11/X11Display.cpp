@@ -854,6 +854,16 @@ bool X11Display::SetPointerPosition(POINT screen)
     return true;
 }
 
+bool X11Display::SetPointerAcceleration(int numerator, int denominator, int threshold)
+{
+    if (numerator < 1 || denominator < 1 || threshold < 0)
+        return false;
+    Section section(*this);
+    XChangePointerControl(m_x, True, True, numerator, denominator, threshold);
+    XFlush(m_x);
+    return true;
+}
+
 ULONGLONG X11Display::Now()
 {
     using namespace std::chrono;

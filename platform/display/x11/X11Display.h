@@ -82,6 +82,8 @@ public:
     bool ClearClipboardText() override;
     std::optional<std::wstring> GetClipboardText() override { return GetClipboardText(1000); }
     std::optional<std::wstring> GetClipboardText(DWORD timeoutMilliseconds);
+    // The server's pointer control, for every client of the screen.
+    bool SetPointerAcceleration(int numerator, int denominator, int threshold) override;
 
     // The native window of a top-level window; 0 when it has none here.
     NativeWindowId NativeOf(HWND window);

@@ -134,6 +134,32 @@ TEST_F(WindowStateTest, CoordinatesConvertBetweenWindowsAndTheScreen)
     EXPECT_FALSE(ClientToScreen(reinterpret_cast<HWND>(0x4440), &point));
 }
 
+TEST_F(WindowStateTest, TheMouseSpeedReachesTheScreenAndTheWheelLinesAreRefused)
+{
+    struct Case {
+        UINT_PTR speed;
+        BOOL result;
+        DWORD error;
+        int numerator;
+    };
+    const Case cases[] = { { 10, TRUE, 0, 10 }, { 1, TRUE, 0, 1 }, { 20, TRUE, 0, 20 },
+        { 0, FALSE, ERROR_INVALID_PARAMETER, 20 }, { 21, FALSE, ERROR_INVALID_PARAMETER, 20 } };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(SystemParametersInfoW(
+                      SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(c.speed), SPIF_UPDATEINIFILE | SPIF_SENDCHANGE),
+            c.result)
+            << c.speed;
+        EXPECT_EQ(GetLastError(), c.error) << c.speed;
+        const auto acceleration = display_->GetPointerAcceleration();
+        EXPECT_EQ(acceleration.numerator, c.numerator) << c.speed;
+        EXPECT_EQ(acceleration.denominator, 10);
+    }
+    SetLastError(0);
+    EXPECT_FALSE(SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 5, nullptr, SPIF_UPDATEINIFILE));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << "no desktop setting of the lines per notch exists";
+}
+
 TEST_F(WindowStateTest, MonitorsAndWorkAreas)
 {
     EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);

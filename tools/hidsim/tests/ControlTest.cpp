@@ -100,7 +100,8 @@ namespace {
             { "wired.vid", "0x1209" },
             { "wired.pid", "0x0001" },
             { "wired.device_id", "M001" },
-            { "wired.setting.report_rate", ToHex(Mouse::FactorySetting(0x02)) },
+            { "wired.setting.report_rate", "1" },
+            { "wired.setting.dpi.stage0.color", "ff0000" },
             { "receiver.kind", "receiver" },
             { "receiver.linked", "1" },
             { "receiver.battery", "30" },
@@ -114,7 +115,10 @@ namespace {
         EXPECT_EQ(Dump(client, "receiver").count("wired.plugged"), 0u) << "the dump of one device";
 
         WriteDpiStages(*devices.wired, { 0x24, 0x10, 0x00 });
-        EXPECT_EQ(Dump(client, "wired").at("wired.setting.dpi_stages").substr(0, 6), "241000");
+        const StateMap written = Dump(client, "wired");
+        EXPECT_EQ(written.at("wired.setting.dpi.index"), "2");
+        EXPECT_EQ(written.at("wired.setting.dpi.count"), "4");
+        EXPECT_EQ(written.at("wired.setting.dpi.stage0.x"), "16");
         WriteCommand(*devices.wired, 0x08, { 0x01, 0x30, 0x01, 0x00, 0x04 });
         EXPECT_EQ(Dump(client, "wired").at("wired.keys.macro.0"), "30010004");
         EXPECT_EQ(Dump(client, "wired").at("wired.keys.table").substr(0, 6), "100100") << "the factory table";
@@ -177,7 +181,9 @@ namespace {
         restarted.registry.PlugAsLeft();
         EXPECT_TRUE(restarted.wired->Path(kVendorInterface).empty()) << "left unplugged";
         EXPECT_FALSE(restarted.receiver->Path(kVendorInterface).empty());
-        EXPECT_EQ(restarted.wired->GetMouse().Setting(0x03).at(0), 0x13);
+        EXPECT_EQ(restarted.wired->GetMouse().Settings().dpiIndex, 1);
+        EXPECT_EQ(restarted.wired->GetMouse().Settings().dpiCount, 3);
+        EXPECT_EQ(restarted.wired->GetMouse().Settings().dpi[0].x, 0x20);
         EXPECT_EQ(restarted.wired->GetMouse().Keys().KeyEntry(0), (MouseKeys::Entry { 0x70, 0x00, 0x00 }));
         EXPECT_EQ(restarted.wired->GetMouse().Keys().Macro(2), (Bytes { 0x30, 0x01, 0x00, 0x04 }))
             << "the key table and the macros are kept too";
@@ -204,11 +210,13 @@ namespace {
             Bus::Instance().Unplug(*wired);
         }
         // Values out of their range are passed over; the rest is taken.
-        std::ofstream(StatePath()) << "wired.battery=300\nwired.charging=1\nwired.setting.report_rate=0z\n";
+        std::ofstream(StatePath()) << "wired.battery=300\nwired.charging=1\nwired.setting.report_rate=0z\n"
+                                      "wired.setting.sleep.time=30\n";
         Devices devices(StatePath());
         EXPECT_EQ(devices.wired->GetMouse().Info().battery, 100);
         EXPECT_EQ(devices.wired->GetMouse().Info().charging, 1);
-        EXPECT_TRUE(devices.wired->GetMouse().Setting(0x02).empty());
+        EXPECT_EQ(devices.wired->GetMouse().Settings().reportRate, MouseSettings::Factory().reportRate);
+        EXPECT_EQ(devices.wired->GetMouse().Settings().sleepTime, 30);
     }
 
     TEST_F(ControlTest, TheSocketIsTheUsersAloneAndServedByOneProgram)

@@ -1,6 +1,7 @@
 #include "tools/hidsim/VendorDevice.h"
 #include "tools/hidsim/tests/SimTestSupport.h"
 
+#include <functional>
 #include <memory>
 
 namespace hidsim {
@@ -22,6 +23,14 @@ namespace {
             unsigned char reply[65] {};
             const int count = Hid().ReadTimeout(handle, reply, sizeof reply, 30);
             return count > 0 ? Bytes(reply, reply + count) : Bytes();
+        }
+
+        // A setting write as the program sends it, with the length byte its layout declares.
+        static std::array<unsigned char, 65> SettingWrite(std::uint8_t command, Bytes payload, std::uint8_t lengthByte)
+        {
+            auto report = Command(command, std::move(payload));
+            report[4] = lengthByte;
+            return report;
         }
 
         static Bytes Poll(hid_device* handle)
@@ -88,7 +97,7 @@ namespace {
             { 0x14, { 0xFF, 0, 0, 0, 0, 0xFF } },
             { 0x15, { 0x01, 0x32 } },
             { 0x16, { 0x01, 0x01, 0x00 } },
-            { 0x17, { 0x01, 0x01, 0x01, 0x08 } },
+            { 0x17, { 0x06, 0x01, 0x01, 0x08 } },
         };
         auto mouse = std::make_shared<WiredMouse>(0x1209, 0x0001);
         hid_device* handle = Open(mouse);
@@ -100,6 +109,159 @@ namespace {
         }
         EXPECT_TRUE(mouse->GetMouse().Setting(0x02).empty()) << "a read writes nothing";
         Hid().Close(handle);
+    }
+
+    TEST_F(VendorDeviceTest, TakesEachWriteByItsLayoutAndAnswersItsReadWithIt)
+    {
+        struct Case {
+            const char* name;
+            std::uint8_t command;
+            Bytes payload;
+            std::uint8_t lengthByte;
+            std::function<bool(const MouseSettings&)> kept;
+            Bytes readData;
+        };
+        const Bytes sevenColors
+            = { 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0x10, 0x20, 0x30 };
+        Bytes modeTwo = { 0x02, 0x42, 0x07 };
+        modeTwo.insert(modeTwo.end(), sevenColors.begin(), sevenColors.end());
+        const Case cases[] = {
+            { "report rate", 0x02, { 0x08 }, 1, [](const MouseSettings& s) { return s.reportRate == 8; }, { 0x08 } },
+            { "DPI stages, whatever the length byte says", 0x03,
+                { 0x24, 0x0F, 0x00, 0x0F, 0x00, 0x10, 0x01, 0x10, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0 },
+                0x25,
+                [](const MouseSettings& s) {
+                    return s.dpiIndex == 2 && s.dpiCount == 4 && s.dpi[0].x == 15 && s.dpi[1].x == 0x110
+                        && s.dpi[1].y == 0x110 && s.dpi[5].x == 0;
+                },
+                { 0x24, 0x0F, 0x00, 0x0F, 0x00, 0x10, 0x01, 0x10, 0x01 } },
+            { "DPI colours", 0x04, { 0xFF, 0x00, 0xFF, 0x01, 0x02, 0x03 }, 0x12,
+                [](const MouseSettings& s) {
+                    return s.dpi[0].color == Rgb { 0xFF, 0, 0xFF } && s.dpi[1].color == Rgb { 1, 2, 3 }
+                    && s.dpi[2].color == Rgb {};
+                },
+                { 0xFF, 0x00, 0xFF, 0x01, 0x02, 0x03, 0, 0, 0 } },
+            { "lighting, mode 2 with seven colours", 0x05, modeTwo, 0x18,
+                [](const MouseSettings& s) {
+                    return s.lightMode == 2 && s.brightness == 4 && s.speed == 2
+                        && s.lightColors[0] == Rgb { 0xFF, 0, 0 } && s.lightColors[6] == Rgb { 0x10, 0x20, 0x30 };
+                },
+                modeTwo },
+            { "lighting, mode 3 with one colour", 0x05, { 0x03, 0x21, 0x01, 0x02, 0x03 }, 5,
+                [](const MouseSettings& s) {
+                    return s.lightMode == 3 && s.brightness == 2 && s.speed == 1 && s.lightColors[0] == Rgb { 1, 2, 3 };
+                },
+                { 0x03, 0x21, 0x01, 0x02, 0x03 } },
+            { "lighting, mode 0", 0x05, { 0x00, 0x40 }, 2,
+                [](const MouseSettings& s) { return s.lightMode == 0 && s.brightness == 4 && s.speed == 0; },
+                { 0x00, 0x40, 0x00 } },
+            { "sensor", 0x06, { 0x02, 0x00, 0x01 }, 5,
+                [](const MouseSettings& s) { return s.liftoff == 2 && s.angleSnapping == 0 && s.motionSync == 1; },
+                { 0x02, 0x00, 0x01 } },
+            { "sleep", 0x07, { 0x1E, 0x00, 0x01, 0x14 }, 4,
+                [](const MouseSettings& s) {
+                    return s.sleepTime == 30 && s.wakeOnMove == 0 && s.lightOffOnMove == 1 && s.responseTime == 20;
+                },
+                { 0x1E, 0x00, 0x01, 0x14 } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto mouse = std::make_shared<WiredMouse>(0x1209, 0x0001);
+            hid_device* handle = Open(mouse);
+            EXPECT_EQ(Exchange(handle, SettingWrite(c.command, c.payload, c.lengthByte)).at(1), 0x00);
+            EXPECT_TRUE(c.kept(mouse->GetMouse().Settings()));
+            const Bytes read = Exchange(handle, Command(static_cast<std::uint8_t>(c.command + 0x10)));
+            ASSERT_GE(read.size(), 4 + c.readData.size());
+            EXPECT_EQ(Bytes(read.begin() + 4, read.begin() + 4 + c.readData.size()), c.readData);
+            Hid().Close(handle);
+            Bus::Instance().Unplug(*mouse);
+        }
+    }
+
+    TEST_F(VendorDeviceTest, RestoresBringTheirGroupsBackAndTheResetBringsEverything)
+    {
+        MouseSettings factory = MouseSettings::Factory();
+        factory.dpiIndex = 1;
+        factory.dpi[0] = { 4, 4, { 0xFF, 0x2D, 0x55 } };
+        auto mouse = std::make_shared<WiredMouse>(0x1209, 0x0001);
+        mouse->GetMouse().SetFactorySettings(factory);
+        EXPECT_EQ(mouse->GetMouse().Settings(), factory) << "a mouse keeps its factory settings until written";
+        hid_device* handle = Open(mouse);
+        auto writeAll = [&] {
+            EXPECT_EQ(Exchange(handle, SettingWrite(0x02, { 0x08 }, 1)).at(1), 0);
+            EXPECT_EQ(Exchange(handle, SettingWrite(0x03, { 0x33, 9, 0, 9, 0 }, 0x25)).at(1), 0);
+            EXPECT_EQ(Exchange(handle, SettingWrite(0x04, { 1, 2, 3 }, 0x12)).at(1), 0);
+            EXPECT_EQ(Exchange(handle, SettingWrite(0x05, { 0x00, 0x11 }, 2)).at(1), 0);
+            EXPECT_EQ(Exchange(handle, SettingWrite(0x06, { 0x02, 0x00, 0x01 }, 5)).at(1), 0);
+            EXPECT_EQ(Exchange(handle, SettingWrite(0x07, { 0x06, 0x00, 0x00, 0x02 }, 4)).at(1), 0);
+        };
+        writeAll();
+        const MouseSettings written = mouse->GetMouse().Settings();
+
+        struct Restore {
+            std::uint8_t command;
+            std::uint8_t data;
+            std::function<void(MouseSettings&)> expect;
+        };
+        const Restore restores[] = {
+            { 0x0C, 1,
+                [&](MouseSettings& s) {
+                    s.dpiIndex = factory.dpiIndex;
+                    s.dpiCount = factory.dpiCount;
+                    s.dpi = factory.dpi;
+                } },
+            { 0x0D, 1, [&](MouseSettings& s) { s.reportRate = factory.reportRate; } },
+            { 0x0E, 1,
+                [&](MouseSettings& s) {
+                    s.lightMode = factory.lightMode;
+                    s.brightness = factory.brightness;
+                    s.speed = factory.speed;
+                } },
+            { 0x0F, 0xFF, [&](MouseSettings& s) { s = factory; } },
+        };
+        for (const Restore& restore : restores) {
+            SCOPED_TRACE(int(restore.command));
+            writeAll();
+            EXPECT_EQ(Exchange(handle, SettingWrite(restore.command, { restore.data }, 1)).at(1), 0);
+            MouseSettings expected = written;
+            restore.expect(expected);
+            EXPECT_EQ(mouse->GetMouse().Settings(), expected);
+        }
+        EXPECT_TRUE(mouse->GetMouse().Setting(0x02).empty()) << "nothing written since the reset";
+        Hid().Close(handle);
+    }
+
+    TEST_F(VendorDeviceTest, SettingsGoToStateLinesAndComeBack)
+    {
+        MouseSettings settings = MouseSettings::Factory();
+        settings.reportRate = 64;
+        settings.dpiIndex = 3;
+        settings.dpi[5] = { 0x1234, 0x1235, { 0x0A, 0x0B, 0x0C } };
+        settings.lightColors[6] = { 0xFF, 0x80, 0x00 };
+        settings.responseTime = 20;
+        StateMap state;
+        settings.Save("wired.", state);
+        EXPECT_EQ(state.at("wired.setting.report_rate"), "64");
+        EXPECT_EQ(state.at("wired.setting.dpi.stage5.x"), "4660");
+        EXPECT_EQ(state.at("wired.setting.dpi.stage5.color"), "0a0b0c");
+        EXPECT_EQ(state.at("wired.setting.light.color7"), "ff8000");
+        MouseSettings loaded;
+        loaded.Load("wired.", state);
+        EXPECT_EQ(loaded, settings);
+
+        // A value out of its field's range leaves the field as it was.
+        state["wired.setting.dpi.index"] = "16";
+        state["wired.setting.light.color1"] = "ff00";
+        state["wired.setting.dpi.stage0.x"] = "65536";
+        state["wired.setting.report_rate"] = "-1";
+        MouseSettings kept = MouseSettings::Factory();
+        kept.Load("wired.", state);
+        EXPECT_EQ(kept.dpiIndex, MouseSettings::Factory().dpiIndex);
+        EXPECT_EQ(kept.lightColors[0], MouseSettings::Factory().lightColors[0]);
+        EXPECT_EQ(kept.dpi[0].x, MouseSettings::Factory().dpi[0].x);
+        EXPECT_EQ(kept.reportRate, MouseSettings::Factory().reportRate);
+        EXPECT_EQ(kept.responseTime, 20);
     }
 
     TEST_F(VendorDeviceTest, LinkedMouseAnswersItsFirmwareVersion)

@@ -261,6 +261,22 @@ TEST_F(X11DisplayTest, CursorPositionIsWhereThePointerIsAlsoAwayFromOurWindows)
     EXPECT_EQ(cursor.y, 700);
 }
 
+TEST_F(X11DisplayTest, TheMouseSpeedIsTheServersPointerAcceleration)
+{
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(15), SPIF_UPDATEINIFILE));
+    int numerator = 0;
+    int denominator = 0;
+    int threshold = -1;
+    XGetPointerControl(probe_, &numerator, &denominator, &threshold);
+    EXPECT_EQ(numerator * 10, denominator * 15) << numerator << "/" << denominator;
+    EXPECT_EQ(threshold, 0);
+    SetLastError(0);
+    EXPECT_FALSE(SystemParametersInfoW(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(21), 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    XGetPointerControl(probe_, &numerator, &denominator, &threshold);
+    EXPECT_EQ(numerator * 10, denominator * 15) << "a refused speed changes nothing";
+}
+
 TEST_F(X11DisplayTest, KeyPressesArriveAsKeyAndCharacterMessages)
 {
     Recorder& recorder = recorder_;

@@ -1,0 +1,130 @@
+#include "app/storage/profiles/LightModes.h"
+
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/SQLiteStatement.h"
+
+namespace {
+
+constexpr int kRow = 100;
+constexpr int kDone = 101;
+constexpr int kSeededBrightness = 4;
+constexpr int kSeededSpeed = 2;
+constexpr int kSeededColorful = 1;
+constexpr std::array<int, 7> kSeededColors = { 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF };
+constexpr int kRichDeviceTypes[] = { 101, 103, 104 };
+
+constexpr std::array<LightModes::Mode, LightModes::Count> kModes = { {
+    { 1, L"流光", 0x3, 0x3, 280 },
+    { 2, L"呼吸", 0x3, 0x813, 281 },
+    { 3, L"常亮", 0x1, 0x11, 282 },
+    { 4, L"霓虹", 0x3, 0x3, 283 },
+    { 5, L"七彩波浪", 0x3, 0x3, 284 },
+    { 0, L"关闭", 0x0, 0x0, 285 },
+} };
+
+// BEGIN, and ROLLBACK unless it was committed.
+class Transaction {
+public:
+    explicit Transaction(ProfileDatabase& database)
+        : m_database(database)
+        , m_begun(database.m_db.Execute("BEGIN", nullptr, nullptr) == 0)
+    {
+    }
+    ~Transaction()
+    {
+        if (m_begun && !m_committed)
+            m_database.m_db.Execute("ROLLBACK", nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool Begun() const { return m_begun; }
+    bool Commit()
+    {
+        m_committed = m_database.m_db.Execute("END", nullptr, nullptr) == 0;
+        return m_committed;
+    }
+
+private:
+    ProfileDatabase& m_database;
+    bool m_begun;
+    bool m_committed = false;
+};
+
+// The number of the profile's rows; -1 when the count failed.
+int CountRows(ProfileDatabase& database, int profile)
+{
+    SQLiteStatement statement;
+    database.m_db.Prepare(statement, "select count(*) FROM t_light_data WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    return statement.Step() == kRow ? statement.ColumnInt(0) : -1;
+}
+
+LightRow SeededRow(int profile, const LightModes::Mode& mode, int deviceType)
+{
+    LightRow row;
+    row.profile = profile;
+    row.name = mode.storedName;
+    row.mode = mode.mode;
+    row.brightness = kSeededBrightness;
+    row.speed = kSeededSpeed;
+    row.colorful = kSeededColorful;
+    int* colors[] = { &row.color_value1, &row.color_value2, &row.color_value3, &row.color_value4, &row.color_value5,
+        &row.color_value6, &row.color_value7 };
+    for (size_t slot = 0; slot < kSeededColors.size(); ++slot)
+        *colors[slot] = kSeededColors[slot];
+    row.config_func = LightModes::Options(mode, deviceType);
+    row.reserved = mode.nameTextId;
+    return row;
+}
+
+}
+
+const std::array<LightModes::Mode, LightModes::Count>& LightModes::Table() { return kModes; }
+
+int LightModes::Options(const Mode& mode, int deviceType)
+{
+    for (int rich : kRichDeviceTypes) {
+        if (deviceType == rich)
+            return mode.richOptions;
+    }
+    return mode.options;
+}
+
+bool LightModes::Seed(ProfileDatabase& database, int profile, const Model& model)
+{
+    CriticalSectionLock lock(&database.m_lock);
+    Transaction transaction(database);
+    if (!transaction.Begun())
+        return false;
+    bool seeded = false;
+    if (!SeedInTransaction(database, profile, model, seeded) || !transaction.Commit())
+        return false;
+    return seeded;
+}
+
+bool LightModes::SeedInTransaction(ProfileDatabase& database, int profile, const Model& model, bool& seeded)
+{
+    seeded = false;
+    const int existing = CountRows(database, profile);
+    if (existing != 0)
+        return existing > 0;
+    for (size_t flag = 0; flag < kModes.size(); ++flag) {
+        if (model.enabled[flag] != 1)
+            continue;
+        if (database.AddLight(SeededRow(profile, kModes[flag], model.deviceType)) == 0)
+            return false;
+        seeded = true;
+    }
+    database.SetActiveLight(profile, FirstActiveMode);
+    return true;
+}
+
+bool LightModes::Delete(ProfileDatabase& database, int profile)
+{
+    CriticalSectionLock lock(&database.m_lock);
+    SQLiteStatement statement;
+    database.m_db.Prepare(statement, "DELETE FROM t_light_data WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    return statement.Step() == kDone;
+}

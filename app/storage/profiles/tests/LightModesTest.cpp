@@ -1,0 +1,98 @@
+#include "app/storage/profiles/LightModes.h"
+
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/tests/ProfileStoreFixture.h"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class LightModesTest : public ProfileStoreFixture {
+protected:
+    std::vector<LightRow> Rows(int profile)
+    {
+        std::vector<LightRow*> rows;
+        m_database.ListLights(profile, rows);
+        std::vector<LightRow> copies;
+        for (const LightRow* row : rows)
+            copies.push_back(*row);
+        FreeRows(rows);
+        return copies;
+    }
+};
+
+TEST_F(LightModesTest, SeedingMakesARowPerOfferedModeWithTheDeviceTypesOptions)
+{
+    struct Case {
+        const char* name;
+        LightModes::Model model;
+        // mode, option bits, name text id
+        std::vector<std::tuple<int, int, int>> rows;
+        int active;
+    };
+    const Case cases[] = {
+        { "every mode on a type with colour choice", { { 1, 1, 1, 1, 1, 1 }, 101 },
+            { { 1, 0x3, 280 }, { 2, 0x813, 281 }, { 3, 0x11, 282 }, { 4, 0x3, 283 }, { 5, 0x3, 284 }, { 0, 0, 285 } },
+            1 },
+        { "every mode on another type", { { 1, 1, 1, 1, 1, 1 }, 102 },
+            { { 1, 0x3, 280 }, { 2, 0x3, 281 }, { 3, 0x1, 282 }, { 4, 0x3, 283 }, { 5, 0x3, 284 }, { 0, 0, 285 } }, 1 },
+        { "types 103 and 104 like 101", { { 0, 1, 1, 0, 0, 0 }, 104 }, { { 2, 0x813, 281 }, { 3, 0x11, 282 } }, 0 },
+        { "only steady and off: none active", { { 0, 0, 1, 0, 0, 1 }, 103 }, { { 3, 0x11, 282 }, { 0, 0, 285 } }, 0 },
+        { "no mode", { { 0, 0, 0, 0, 0, 0 }, 101 }, {}, 0 },
+    };
+    int profile = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++profile;
+        EXPECT_EQ(LightModes::Seed(m_database, profile, c.model), !c.rows.empty());
+        const std::vector<LightRow> rows = Rows(profile);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto [mode, options, textId] = c.rows[i];
+            EXPECT_EQ(rows[i].mode, mode);
+            EXPECT_EQ(rows[i].config_func, options);
+            EXPECT_EQ(rows[i].reserved, textId);
+            EXPECT_EQ(rows[i].brightness, 4);
+            EXPECT_EQ(rows[i].speed, 2);
+            EXPECT_EQ(rows[i].direction, 0);
+            EXPECT_EQ(rows[i].colorful, 1);
+            EXPECT_EQ(rows[i].colorindex, 0);
+            EXPECT_EQ(rows[i].color_value1, 0x0000FF);
+            EXPECT_EQ(rows[i].color_value4, 0xFFFF00);
+            EXPECT_EQ(rows[i].color_value7, 0xFFFFFF);
+        }
+        EXPECT_EQ(m_database.GetActiveLightMode(profile), c.active);
+    }
+    LightRow flow;
+    ASSERT_TRUE(m_database.GetLight(1, 5, flow));
+    EXPECT_EQ(flow.name, CString(L"七彩波浪")) << "the stored name stays as made";
+}
+
+TEST_F(LightModesTest, AProfileWithRowsKeepsThemAndTwoSeedingsAtOnceMakeEachModeOnce)
+{
+    const LightModes::Model model { { 1, 1, 1, 1, 1, 1 }, 101 };
+    ASSERT_TRUE(LightModes::Seed(m_database, 1, model));
+    LightRow changed;
+    ASSERT_TRUE(m_database.GetLight(1, 3, changed));
+    changed.brightness = 1;
+    m_database.UpdateLight(3, changed);
+    EXPECT_FALSE(LightModes::Seed(m_database, 1, model));
+    ASSERT_TRUE(m_database.GetLight(1, 3, changed));
+    EXPECT_EQ(changed.brightness, 1);
+    EXPECT_EQ(Rows(1).size(), 6u);
+
+    for (int round = 0; round < 20; ++round) {
+        const int profile = 10 + round;
+        std::thread other([&] { LightModes::Seed(m_database, profile, model); });
+        LightModes::Seed(m_database, profile, model);
+        other.join();
+        EXPECT_EQ(Rows(profile).size(), 6u) << "round " << round;
+    }
+
+    EXPECT_TRUE(LightModes::Delete(m_database, 1));
+    EXPECT_TRUE(Rows(1).empty());
+    EXPECT_EQ(Rows(10).size(), 6u) << "other profiles keep theirs";
+}
+
+}

@@ -1,0 +1,105 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/device/protocol/DpiConversion.h"
+#include "app/window/MainWindowControls.h"
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/DPISlider.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/NumberEdit.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/ReporteCtrl.h"
+
+#include <cstdint>
+
+namespace {
+
+struct RateItem {
+    const wchar_t* text;
+    int keyValue;
+    int extraValue;
+    // Offered only from this report-rate level on.
+    int level;
+};
+constexpr int kAnyLevel = 0;
+constexpr int kHighRatesLevel = 7;
+constexpr RateItem kRateItems[] = {
+    { L"125Hz", 8, 0x0108F1, kAnyLevel },
+    { L"250Hz", 4, 0xED6B00, kAnyLevel },
+    { L"500Hz", 2, 0x4DF600, kAnyLevel },
+    { L"1000Hz", 1, 0x20A3FF, kAnyLevel },
+    { L"2000Hz", 16, 0xC9012B, kHighRatesLevel },
+    { L"4000Hz", 32, 0xFFFF00, kHighRatesLevel },
+    { L"8000Hz", 64, 0xFFFFFF, kHighRatesLevel },
+};
+
+// "sensor_flag" bits of the three check boxes, in their order.
+constexpr int kSensorBits[] = { 0x04, 0x08, 0x10 };
+
+}
+
+void DeviceMainDlg::AddReportRateItems(int level)
+{
+    for (const RateItem& item : kRateItems) {
+        // The highest rates come only with level 7 itself, not with 5 or 6.
+        if (item.level == kAnyLevel || item.level == level)
+            m_report_rate->AddItem(item.text, item.keyValue, item.extraValue);
+    }
+}
+
+void DeviceMainDlg::RefreshDpiPage()
+{
+    if (!m_dpi_control)
+        return;
+    m_response_edit->SetTitle(StoredText(L"button_respondtime"));
+
+    const int rate = StoredNumber(L"report_rate");
+    m_report_rate->DeleteAllItems();
+    AddReportRateItems(m_report_rate_level);
+    m_report_rate->SetSelectItemValue(rate);
+
+    m_dpi_count_combo->SelectData(StoredNumber(L"dpi_count"));
+    FillDpiList();
+    int stage = StoredNumber(L"dpi_index");
+    if (stage >= m_notifications.StageCache().Count())
+        stage = 0;
+    m_dpi_control->SetSelectItem(stage);
+    ShowSliderAt(stage);
+
+    const int sensorFlag = StoredNumber(L"sensor_flag");
+    for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
+        m_sensor_checks[i]->SetCheck(0);
+        if (sensorFlag & kSensorBits[i])
+            m_sensor_checks[i]->SetCheck(1);
+    }
+    const bool high = StoredText(L"liftoff_height") == L"2";
+    m_liftoff_radios[high ? 1 : 0]->SetCheck(1);
+    m_sleep_combo->SelectData(StoredNumber(L"sleep_light"));
+    m_wakeup_check->SetCheck(StoredNumber(L"move_wakeup") == 1 ? 1 : 0);
+    m_close_light_check->SetCheck(StoredNumber(L"move_closelight") == 1 ? 1 : 0);
+}
+
+void DeviceMainDlg::FillDpiList()
+{
+    if (!m_dpi_control)
+        return;
+    m_dpi_control->ClearList();
+    const int index = StoredNumber(L"dpi_index");
+    const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
+    AddStoredStages(count);
+    m_dpi_control->SetSelectItem(index);
+    m_notifications.StageCache().Set(index, count);
+}
+
+void DeviceMainDlg::AddStoredStages(int count)
+{
+    for (int stage = 0; stage < count; ++stage)
+        m_dpi_control->AddItem(
+            StoredNumber(StageKey(L"dpi_group%d_value", stage)), StoredNumber(StageKey(L"dpi_group%d_rgb", stage)));
+}
+
+void DeviceMainDlg::ShowSliderAt(int stage)
+{
+    m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, m_dpi_control->GetDPIValue(stage)));
+}

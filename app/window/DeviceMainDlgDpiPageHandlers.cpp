@@ -1,0 +1,299 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/protocol/DpiConversion.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/DPISlider.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/NumberEdit.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/ReporteCtrl.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCancelled = 2;
+constexpr int kLowestResponseTime = 0;
+constexpr int kHighestResponseTime = 20;
+constexpr int kSensorBits[] = { 0x04, 0x08, 0x10 };
+
+CString Decimal(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+}
+
+int DeviceMainDlg::OnDpiStageNotify(UINT, UINT code)
+{
+    switch (code) {
+    case DUI::NotifyActionDone:
+        return OnDpiStageChosen();
+    case DUI::NotifySecondaryArea:
+        return OnDpiStageColorClicked();
+    case DUI::NotifyEditEnded:
+        return OnDpiStageValueTyped();
+    case DUI::NotifyEditShown:
+        return OnDpiStageEditOpened();
+    default:
+        return 0;
+    }
+}
+
+int DeviceMainDlg::OnDpiStageChosen()
+{
+    const int stage = m_dpi_control->GetSelectItem();
+    StoreNumber(L"dpi_index", stage);
+    ShowSliderAt(stage);
+    DpiStageCache& cache = m_notifications.StageCache();
+    if (stage == cache.Index())
+        return 1;
+    cache.Set(stage, cache.Count());
+    QueueTask(TaskCode::WriteDpiStages);
+    ShowDpiPopup(m_dpi_control->GetDPIValue(stage));
+    ShowSaveNoticeIf(m_show_dpi_tips);
+    return 1;
+}
+
+int DeviceMainDlg::OnDpiStageColorClicked()
+{
+    const int stage = m_dpi_control->GetColorItem();
+    const COLORREF color = PickStageColor(static_cast<COLORREF>(m_dpi_control->GetDPIColorValue(stage)));
+    // No colour means the dialog was cancelled, and black cannot be chosen.
+    if (color == 0)
+        return 1;
+    m_dpi_control->SetDPIColorValue(stage, static_cast<int>(color));
+    StoreNumber(StageKey(L"dpi_group%d_rgb", stage), static_cast<int>(color));
+    ShowSliderAt(stage);
+    QueueTask(TaskCode::WriteDpiColors);
+    ShowSaveNoticeIf(m_show_dpi_tips);
+    return 1;
+}
+
+int DeviceMainDlg::OnDpiStageValueTyped()
+{
+    const int value = SnapTypedDpi(m_sensor_id, _wtoi(m_dpi_control->GetEditText().GetString()));
+    m_dpi_control->SetTitle(Decimal(value));
+    const int stage = m_dpi_control->GetSelectItem();
+    m_dpi_control->SetDPIValue(stage, value);
+    m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, value));
+    StoreNumber(StageKey(L"dpi_group%d_value", stage), value);
+    QueueTask(TaskCode::WriteDpiStages);
+    ShowDpiPopup(value);
+    ShowSaveNoticeIf(m_show_dpi_tips);
+    return 1;
+}
+
+int DeviceMainDlg::OnDpiStageEditOpened()
+{
+    const int stage = m_dpi_control->GetSelectItem();
+    StoreNumber(L"dpi_index", stage);
+    QueueTask(TaskCode::WriteDpiStages);
+    ShowSliderAt(stage);
+    DpiStageCache& cache = m_notifications.StageCache();
+    if (stage == cache.Index())
+        return 1;
+    cache.Set(stage, cache.Count());
+    QueueTask(TaskCode::WriteDpiStages);
+    ShowDpiPopup(m_dpi_control->GetDPIValue(stage));
+    return 1;
+}
+
+int DeviceMainDlg::OnDpiSliderNotify(UINT code)
+{
+    const int position = m_dpi_slider->GetProgress();
+    const int stage = m_dpi_control->GetSelectItem();
+    if (stage >= 0) {
+        const int value = SliderPositionToDpi(m_sensor_id, position);
+        m_dpi_control->SetDPIValue(stage, value);
+        StoreNumber(StageKey(L"dpi_group%d_value", stage), value);
+    }
+    if (code != DUI::NotifyActionDone)
+        return 1;
+    QueueTask(TaskCode::WriteDpiStages);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnDpiCountSelected()
+{
+    m_dpi_control->ClearList();
+    int stage = StoredNumber(L"dpi_index");
+    const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
+    StoreNumber(L"dpi_count", count);
+    AddStoredStages(count);
+    if (stage >= count) {
+        stage = count - 1;
+        StoreNumber(L"dpi_index", stage);
+    }
+    m_dpi_control->SetSelectItem(stage);
+    ShowSliderAt(stage);
+    QueueTask(TaskCode::WriteDpiStages);
+    ShowSaveNoticeIf(m_show_dpi_tips);
+    return 1;
+}
+
+int DeviceMainDlg::OnRestoreDpiClicked()
+{
+    if (ShowMessageBox(GetSafeHwnd(), LanguageText(253), LanguageText(258), CUIMessageBox::kTwoButtons) == kCancelled)
+        return 0;
+    QueueTask(TaskCode::RestoreDpi);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnRestoreReportRateClicked()
+{
+    QueueTask(TaskCode::RestoreReportRate);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnApplyDpiClicked()
+{
+    QueueTask(TaskCode::WriteDpiStages);
+    ShowSaveNoticeIf(m_show_dpi_tips);
+    return 1;
+}
+
+int DeviceMainDlg::OnReportRateSelected()
+{
+    const int item = m_report_rate->GetSelectItem();
+    if (item < 0)
+        return 0;
+    const int rate = m_report_rate->GetItemKeyValue(item);
+    StoreNumber(L"report_rate", rate);
+    StoreNumber(L"report_rate_wireless", rate);
+    QueueTask(TaskCode::WriteReportRate);
+    ShowSaveNoticeIf(m_show_dpi_tips);
+    return 1;
+}
+
+int DeviceMainDlg::OnResponseTimeNotify(UINT code)
+{
+    if (code == DUI::NotifyEditEnded) {
+        const int typed = _wtoi(m_response_edit->GetEditText().GetString());
+        const int value = std::clamp(typed, kLowestResponseTime, kHighestResponseTime);
+        if (value != typed)
+            m_response_edit->SetTitle(Decimal(value));
+        StoreText(L"button_respondtime", m_response_edit->GetTitle());
+        return 1;
+    }
+    if (code != DUI::NotifyActionDone)
+        return 0;
+    StoreText(L"button_respondtime", m_response_edit->GetTitle());
+    QueueTask(TaskCode::WriteSleepOptions);
+    ShowSaveNoticeIf(m_show_dpi_tips);
+    return 1;
+}
+
+int DeviceMainDlg::OnLiftOffClicked(UINT)
+{
+    StoreText(L"liftoff_height", m_liftoff_radios[1]->GetCheck() ? L"2" : L"1");
+    QueueTask(TaskCode::WriteSensorOptions);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnSensorOptionClicked(UINT)
+{
+    int flags = 0;
+    for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
+        if (m_sensor_checks[i]->GetCheck())
+            flags |= kSensorBits[i];
+    }
+    StoreNumber(L"sensor_flag", flags);
+    QueueTask(TaskCode::WriteSensorOptions);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnSleepTimeSelected()
+{
+    StoreNumber(L"sleep_light", static_cast<int>(m_sleep_combo->GetCurData()));
+    QueueTask(TaskCode::WriteSleepOptions);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnMoveWakeupClicked()
+{
+    StoreText(L"move_wakeup", m_wakeup_check->GetCheck() ? L"1" : L"0");
+    QueueTask(TaskCode::WriteSleepOptions);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnMoveCloseLightClicked()
+{
+    StoreText(L"move_closelight", m_close_light_check->GetCheck() ? L"1" : L"0");
+    QueueTask(TaskCode::WriteSleepOptions);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+std::optional<LRESULT> DeviceMainDlg::OnDpiPageMessage(UINT id, UINT code)
+{
+    if (!m_dpi_control)
+        return std::nullopt;
+    switch (id) {
+    case 113:
+        return OnDpiStageNotify(id, code);
+    case 114:
+        return OnDpiSliderNotify(code);
+    case 136:
+        return OnResponseTimeNotify(code);
+    case 112:
+    case 115:
+    case 117:
+    case 121:
+    case 122:
+    case 126:
+    case 127:
+    case 131:
+    case 132:
+    case 133:
+    case 140:
+    case 141:
+    case 142:
+    case 146:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (code != DUI::NotifyActionDone)
+        return 0;
+    switch (id) {
+    case 112:
+        return OnRestoreDpiClicked();
+    case 115:
+        return OnApplyDpiClicked();
+    case 117:
+        return OnDpiCountSelected();
+    case 121:
+        return OnRestoreReportRateClicked();
+    case 122:
+        return OnReportRateSelected();
+    case 126:
+    case 127:
+        return OnLiftOffClicked(id);
+    case 140:
+        return OnMoveWakeupClicked();
+    case 141:
+        return OnMoveCloseLightClicked();
+    case 142:
+        return OnSleepTimeSelected();
+    case 146:
+        return OnMouseSettingsClicked();
+    default:
+        return OnSensorOptionClicked(id);
+    }
+}

@@ -1,0 +1,124 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/LightModes.h"
+#include "app/window/MainWindowControls.h"
+#include "ui/controls/CArea.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/LightSlider.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/device/MPalette.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kBrightnessTextId = 278;
+constexpr int kSpeedTextId = 279;
+constexpr const wchar_t* kBrightnessFormats[] = { L"%s: 0%%", L"%s: 25%%", L"%s: 50%%", L"%s: 75%%" };
+constexpr const wchar_t* kFullBrightnessFormat = L"%s: 100%%";
+
+void ShowAll(std::initializer_list<DUI::MControl*> controls, int show)
+{
+    for (DUI::MControl* control : controls)
+        control->SetVisible(show);
+}
+
+}
+
+void DeviceMainDef::ShowLightColorSlots(int show)
+{
+    if (!m_preset_caption)
+        return;
+    m_preset_caption->SetVisible(show);
+    for (DUI::CColorButton* preset : m_preset_colors)
+        preset->SetVisible(show);
+    ShowAll({ m_light_color_panel, m_light_palette, m_field_caption }, show);
+    for (DUI::MControlFont* label : m_rgb_labels)
+        label->SetVisible(show);
+    for (DUI::MEdit* edit : m_rgb_edits)
+        edit->SetVisible(show);
+    m_light_preview->SetVisible(show);
+}
+
+CString DeviceMainDlg::BrightnessText(int brightness)
+{
+    const bool known = brightness >= 0 && brightness < static_cast<int>(std::size(kBrightnessFormats));
+    CString text;
+    text.Format(
+        known ? kBrightnessFormats[brightness] : kFullBrightnessFormat, LanguageText(kBrightnessTextId).GetString());
+    return text;
+}
+
+CString DeviceMainDlg::SpeedText(const wchar_t* format, int speed)
+{
+    CString text;
+    text.Format(format, LanguageText(kSpeedTextId).GetString(), speed);
+    return text;
+}
+
+void DeviceMainDlg::SeedLightRows()
+{
+    LightModes::Model model;
+    std::copy(m_light_enable.begin(), m_light_enable.end(), model.enabled.begin());
+    model.deviceType = m_current_device_type;
+    LightModes::Seed(m_database, m_profile, model);
+}
+
+void DeviceMainDlg::RefreshLightPage()
+{
+    if (!m_light_mode_combo)
+        return;
+    SeedLightRows();
+    m_light_mode_combo->DelAllItems();
+    std::vector<LightRow*> rows;
+    m_database.ListLights(m_profile, rows);
+    for (const LightRow* row : rows)
+        m_light_mode_combo->AddItem(LanguageText(row->reserved), row->mode, nullptr, Gdiplus::Color(0));
+    FreeRows(rows);
+    m_light_mode = m_database.GetActiveLightMode(m_profile);
+    m_light_mode_combo->SelectData(m_light_mode);
+    ShowLightMode();
+}
+
+void DeviceMainDlg::ShowLightMode()
+{
+    m_light_mode = static_cast<int>(m_light_mode_combo->GetCurData());
+    LightRow row;
+    if (!m_database.GetLight(m_profile, m_light_mode, row))
+        return;
+    m_database.SetActiveLight(m_profile, m_light_mode);
+    m_light_func_flags = row.config_func;
+
+    const int brightness = (row.config_func & LightModes::BrightnessBit) ? 1 : 0;
+    ShowAll(
+        { m_light_effect_panel, m_light_effect_title, m_brightness_caption, m_brightness_text, m_brightness_slider },
+        brightness);
+    if (brightness) {
+        m_brightness_slider->SetProgress(row.brightness);
+        m_brightness_text->SetTitle(BrightnessText(row.brightness));
+    }
+
+    const int speed = (row.config_func & LightModes::SpeedBit) ? 1 : 0;
+    ShowAll({ m_speed_caption, m_speed_text, m_speed_slider }, speed);
+    if (speed) {
+        m_speed_slider->SetProgress(row.speed);
+        m_speed_text->SetTitle(SpeedText(L"%s: %d", row.speed));
+    }
+
+    const int slots = (row.config_func & LightModes::ColorSlotsBit) ? 1 : 0;
+    if (slots) {
+        m_slot_colors[0]->SetCheck(1);
+        const std::array<int, 7> colors = { row.color_value1, row.color_value2, row.color_value3, row.color_value4,
+            row.color_value5, row.color_value6, row.color_value7 };
+        for (size_t i = 0; i < m_slot_colors.size(); ++i)
+            m_slot_colors[i]->SetColor(static_cast<COLORREF>(colors[i]));
+    }
+    m_slot_caption->SetVisible(slots);
+    for (DUI::CColorButton* slot : m_slot_colors)
+        slot->SetVisible(slots);
+
+    m_light_panel->SetRect(PageBox(0, 0, 500, LightPanelHeight()));
+    ShowLightColorSlots((row.config_func & LightModes::ColorChoiceBit) ? 1 : 0);
+}

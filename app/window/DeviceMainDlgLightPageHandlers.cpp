@@ -1,0 +1,212 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/LightModes.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
+#include "ui/controls/CArea.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/LightSlider.h"
+#include "ui/controls/MEdit.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/device/MPalette.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCancelled = 2;
+constexpr int kChannelMaximum = 255;
+// The light reset empties the light rows of these profile ids.
+constexpr int kResetProfiles[] = { 1, 2, 3, 4, 5 };
+
+int Channel(COLORREF color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+
+}
+
+void DeviceMainDlg::SetLightColor(COLORREF color, bool notice)
+{
+    m_light_preview->SetTransparent(0, 0, color);
+    LightRow row;
+    if (!m_database.GetLight(m_profile, m_light_mode, row))
+        return;
+    row.color_value1 = static_cast<int>(color);
+    if (row.config_func & LightModes::ColorSlotsBit) {
+        const auto checked = std::find_if(m_slot_colors.begin(), m_slot_colors.end(),
+            [](const DUI::CColorButton* slot) { return slot->GetCheck() != 0; });
+        if (checked != m_slot_colors.end())
+            (*checked)->SetColor(color);
+        int* values[] = { &row.color_value1, &row.color_value2, &row.color_value3, &row.color_value4, &row.color_value5,
+            &row.color_value6, &row.color_value7 };
+        for (size_t i = 0; i < m_slot_colors.size(); ++i)
+            *values[i] = static_cast<int>(m_slot_colors[i]->GetColor());
+    }
+    m_database.UpdateLight(m_light_mode, row);
+    QueueTask(TaskCode::WriteLighting);
+    if (notice)
+        ShowSaveNoticeIf(m_show_save_wait);
+}
+
+void DeviceMainDlg::ShowColorInEdits(COLORREF color)
+{
+    for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
+        CString text;
+        text.Format(L"%d", Channel(color, 8 * static_cast<int>(i)));
+        m_rgb_edits[i]->SetTitle(text);
+    }
+}
+
+int DeviceMainDlg::OnLightModeSelected()
+{
+    ShowLightMode();
+    QueueTask(TaskCode::WriteLighting);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnBrightnessNotify(UINT code)
+{
+    if (code == DUI::NotifyPositionChanging) {
+        m_brightness_text->SetTitle(BrightnessText(m_brightness_slider->GetProgress()));
+        return 1;
+    }
+    if (code != DUI::NotifyActionDone)
+        return 1;
+    LightRow row;
+    if (!m_database.GetLight(m_profile, m_light_mode, row))
+        return 1;
+    row.brightness = m_brightness_slider->GetProgress();
+    m_brightness_text->SetTitle(BrightnessText(row.brightness));
+    m_database.UpdateLight(m_light_mode, row);
+    QueueTask(TaskCode::WriteLighting);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnLightSpeedNotify(UINT code)
+{
+    if (code == DUI::NotifyPositionChanging) {
+        m_speed_text->SetTitle(SpeedText(L"%s：%d", m_speed_slider->GetProgress()));
+        return 1;
+    }
+    if (code != DUI::NotifyActionDone)
+        return 1;
+    LightRow row;
+    if (!m_database.GetLight(m_profile, m_light_mode, row))
+        return 1;
+    row.speed = m_speed_slider->GetProgress();
+    m_database.UpdateLight(m_light_mode, row);
+    QueueTask(TaskCode::WriteLighting);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+int DeviceMainDlg::OnPresetColorClicked(UINT id)
+{
+    const COLORREF color = m_preset_colors[id - m_preset_colors.front()->GetControlID()]->GetColor();
+    ShowColorInEdits(color);
+    SetLightColor(color, true);
+    return 1;
+}
+
+int DeviceMainDlg::OnLightPaletteNotify(UINT code)
+{
+    for (DUI::CColorButton* preset : m_preset_colors) {
+        if (preset->GetCheck())
+            preset->SetCheck(0);
+    }
+    const COLORREF color = m_light_palette->GetSelectColor();
+    ShowColorInEdits(color);
+    if (code == DUI::NotifyActionDone)
+        SetLightColor(color, true);
+    return 1;
+}
+
+int DeviceMainDlg::OnLightRgbEditNotify(UINT id, UINT code)
+{
+    if (code == DUI::NotifyEditShown) {
+        m_rgb_color_typed = false;
+        return 1;
+    }
+    // Typing applies each colour at once; the one notice waits until the edit closes.
+    if (code == DUI::NotifyEditEnded) {
+        if (m_rgb_color_typed)
+            ShowSaveNoticeIf(m_show_save_wait);
+        m_rgb_color_typed = false;
+        return 1;
+    }
+    if (code != DUI::NotifyEditTextChanged)
+        return 1;
+    DUI::MEdit* edit = m_rgb_edits[id - m_rgb_edits.front()->GetControlID()];
+    const int typed = _wtoi(edit->GetEditText().GetString());
+    const int value = std::clamp(typed, 0, kChannelMaximum);
+    if (value != typed) {
+        CString text;
+        text.Format(L"%d", value);
+        edit->SetTitle(text);
+    }
+    OnLightRgbEdited();
+    return 1;
+}
+
+int DeviceMainDlg::OnLightRgbEdited()
+{
+    int channels[3] {};
+    for (size_t i = 0; i < m_rgb_edits.size(); ++i)
+        channels[i] = _wtoi(m_rgb_edits[i]->GetEditText().GetString()) & 0xFF;
+    SetLightColor(static_cast<COLORREF>(channels[0] | channels[1] << 8 | channels[2] << 16), false);
+    m_rgb_color_typed = true;
+    return 1;
+}
+
+int DeviceMainDlg::OnResetLightClicked()
+{
+    if (ShowMessageBox(GetSafeHwnd(), LanguageText(276), LanguageText(275), CUIMessageBox::kTwoButtons) == kCancelled)
+        return 0;
+    if (m_has_light) {
+        for (int profile : kResetProfiles)
+            LightModes::Delete(m_database, profile);
+        SeedLightRows();
+    }
+    QueueTask(TaskCode::RestoreLighting);
+    ShowSaveNoticeIf(m_show_save_wait);
+    return 1;
+}
+
+std::optional<LRESULT> DeviceMainDlg::OnLightPageMessage(UINT id, UINT code)
+{
+    if (!m_light_mode_combo)
+        return std::nullopt;
+    constexpr UINT kFirstPreset = 206;
+    constexpr UINT kLastPreset = 213;
+    constexpr UINT kFirstSlot = 215;
+    constexpr UINT kLastSlot = 221;
+    constexpr UINT kFirstEdit = 228;
+    constexpr UINT kLastEdit = 230;
+    switch (id) {
+    case 201:
+        return OnBrightnessNotify(code);
+    case 204:
+        return OnLightSpeedNotify(code);
+    case 223:
+        return OnLightPaletteNotify(code);
+    default:
+        break;
+    }
+    if (id >= kFirstEdit && id <= kLastEdit)
+        return OnLightRgbEditNotify(id, code);
+    const bool preset = id >= kFirstPreset && id <= kLastPreset;
+    const bool slot = id >= kFirstSlot && id <= kLastSlot;
+    if (!preset && !slot && id != 194 && id != 198)
+        return std::nullopt;
+    if (code != DUI::NotifyActionDone)
+        return 0;
+    if (preset)
+        return OnPresetColorClicked(id);
+    // A slot's click only moves the check within its group.
+    if (slot)
+        return 1;
+    return id == 194 ? OnLightModeSelected() : OnResetLightClicked();
+}

@@ -1,0 +1,180 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/storage/profiles/LightModes.h"
+#include "app/window/MainWindowControls.h"
+#include "app/window/PageControls.h"
+#include "ui/controls/CArea.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/LightSlider.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/controls/MTabLayout.h"
+#include "ui/device/MPalette.h"
+
+namespace {
+
+using namespace PageControls;
+
+constexpr int kFrames = 4;
+constexpr int kComboFontSize = 14;
+constexpr int kLevels = 4;
+constexpr int kPlaceholderBrightness = 4;
+constexpr int kPlaceholderSpeed = 2;
+constexpr COLORREF kPresetColors[] = { 0x0000FF, 0xFF00F0, 0xFF0C00, 0xFCFF00, 0x06FF00, 0x00DEFF, 0x0048FF, 0xFFFFFF };
+constexpr COLORREF kSlotColors[] = { 0x0000FF, 0xFF00F0, 0xFF0C00, 0xFCFF00, 0x06FF00, 0x00DEFF, 0x0048FF };
+constexpr COLORREF kPlaceholderPreview = 0xD027FB;
+constexpr COLORREF kEditBackground = 0x535837;
+constexpr int kChannelDigits = 3;
+constexpr const wchar_t* kPresetGroup = L"DEFAULTCOLOR";
+constexpr const wchar_t* kSlotGroup = L"COLORVALUE";
+constexpr const wchar_t* kChannelNames[] = { L"R", L"G", L"B" };
+
+// Fixed pixels: the swatches keep their size, the edits their height beside the scaled labels.
+constexpr int kSwatchSide = 26;
+constexpr int kResetSide = 24;
+constexpr int kEditHeight = 28;
+// The page's background height for the mode's options: colour choice, brightness, neither.
+constexpr int kTallPanel = 658;
+constexpr int kMiddlePanel = 430;
+constexpr int kShortPanel = 170;
+
+DUI::LightSlider* NewLevelSlider(DUI::MTabLayout* page, UINT id, int placeholder)
+{
+    auto* slider = NewControl<DUI::LightSlider>(page, L"LightSlider", id);
+    slider->SetThumbImage(L"img_slider_bar.png");
+    slider->SetMaxProgress(kLevels);
+    slider->SetProgress(placeholder);
+    return slider;
+}
+
+DUI::CColorButton* NewSwatch(DUI::MTabLayout* page, UINT id, COLORREF color, const wchar_t* group)
+{
+    auto* swatch = NewControl<DUI::CColorButton>(page, L"CColorButton", id);
+    swatch->SetColor(color);
+    swatch->SetGroupName(group);
+    return swatch;
+}
+
+}
+
+void DeviceMainDlg::BuildLightPage()
+{
+    auto* page = static_cast<DUI::MTabLayout*>(m_light_page);
+    m_light_panel = Panel(page, 189, L"img_area_bkg.png", kFourMargins);
+    m_light_caption = Panel(page, 190, L"img_area_caption.png", kOneCorner);
+    m_light_title = Text(page, 191, LanguageText(265), m_font_name, 18);
+    m_light_mode_panel = Panel(page, 192, L"img_area_content.png", kOneCorner);
+    m_light_mode_title = Text(page, 193, LanguageText(266), m_font_name, 16);
+    m_light_mode_combo = NewControl<DUI::MComboBox>(page, L"MComboBox", 194);
+    m_light_mode_combo->SetImage(L"img_combobox.png", kFrames);
+    m_light_mode_combo->SetTextColor(m_text_color);
+    m_light_mode_combo->SetFont(m_font_name2, kComboFontSize, Gdiplus::FontStyleRegular);
+    m_light_mode_combo->SetAlignment(DT_CENTER);
+    m_light_effect_panel = Panel(page, 195, L"img_area_content.png", kOneCorner);
+    m_light_color_panel = Panel(page, 196, L"img_area_content.png", kOneCorner);
+    m_light_effect_title = Text(page, 197, LanguageText(267), m_font_name, 14);
+    m_light_restore_button = ImageButton(page, 198, L"btn_reset.png");
+
+    m_brightness_caption = Text(page, 199, LanguageText(268), m_font_name, 14);
+    m_brightness_text = Text(page, 200, L"", m_font_name, 14);
+    m_brightness_slider = NewLevelSlider(page, 201, kPlaceholderBrightness);
+    m_speed_caption = Text(page, 202, LanguageText(269), m_font_name, 14);
+    m_speed_text = Text(page, 203, L"", m_font_name, 14);
+    m_speed_slider = NewLevelSlider(page, 204, kPlaceholderSpeed);
+
+    m_preset_caption = Text(page, 205, LanguageText(270), m_font_name, 14);
+    for (size_t i = 0; i < m_preset_colors.size(); ++i)
+        m_preset_colors[i] = NewSwatch(page, 206 + static_cast<UINT>(i), kPresetColors[i], kPresetGroup);
+    m_slot_caption = Text(page, 214, LanguageText(272), m_font_name, 14);
+    for (size_t i = 0; i < m_slot_colors.size(); ++i)
+        m_slot_colors[i] = NewSwatch(page, 215 + static_cast<UINT>(i), kSlotColors[i], kSlotGroup);
+    m_slot_caption->SetVisible(0);
+    for (DUI::CColorButton* slot : m_slot_colors)
+        slot->SetVisible(0);
+
+    m_field_caption = Text(page, 222, LanguageText(271), m_font_name, 14);
+    m_light_palette = NewControl<DUI::MPalette>(page, L"MPalette", 223);
+    m_light_preview = NewArea<DUI::CArea>(page, L"CArea", 224);
+    m_light_preview->SetTransparent(0, 0, kPlaceholderPreview);
+    for (size_t i = 0; i < m_rgb_labels.size(); ++i)
+        m_rgb_labels[i] = Text(page, 225 + static_cast<UINT>(i), kChannelNames[i], m_font_name);
+    for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
+        auto* edit = NewControl<DUI::MEdit>(page, L"MEdit", 228 + static_cast<UINT>(i));
+        edit->SetImage(L"img_edit.png", kFrames);
+        edit->SetTextColor(m_text_color);
+        edit->SetNumberOnly(1);
+        edit->SetEditBKColor(kEditBackground);
+        edit->SetLimitText(kChannelDigits);
+        edit->SetTitle(L"255");
+        edit->SetAlignment(DT_CENTER);
+        m_rgb_edits[i] = edit;
+    }
+}
+
+int DeviceMainDlg::LightPanelHeight() const
+{
+    if (m_light_func_flags & LightModes::ColorChoiceBit)
+        return kTallPanel;
+    if (m_light_func_flags & LightModes::BrightnessBit)
+        return kMiddlePanel;
+    return kShortPanel;
+}
+
+void DeviceMainDlg::LayoutLightPage(CRect)
+{
+    if (!m_light_panel)
+        return;
+    m_light_panel->SetRect(PageBox(0, 0, 500, 658));
+    m_light_caption->SetRect(PageBox(0, 0, 500, 40));
+    m_light_title->SetRect(PageBox(15, 0, 240, 40));
+    m_light_title->SetFontWidth(Scaled(18));
+
+    m_light_mode_panel->SetRect(PageBox(15, 50, 470, 60));
+    m_light_mode_title->SetRect(PageBox(30, 50, 140, 60));
+    m_light_mode_combo->SetRect(PageBox(170, 65, 250, 30));
+    const CRect reset = PageBox(440, 68, 0, 0);
+    m_light_restore_button->SetRect(CRect(reset.TopLeft(), CSize(kResetSide, kResetSide)));
+
+    // The effect: brightness, speed and the colour slots of the modes that have them.
+    m_light_effect_panel->SetRect(PageBox(15, 120, 470, 300));
+    m_light_effect_title->SetRect(PageBox(30, 125, 300, 36));
+    m_brightness_caption->SetRect(PageBox(30, 165, 220, 30));
+    m_brightness_text->SetRect(PageBox(250, 165, 210, 30));
+    m_brightness_slider->SetRect(PageBox(30, 200, 430, 40));
+    m_speed_caption->SetRect(PageBox(30, 250, 220, 30));
+    m_speed_text->SetRect(PageBox(250, 250, 210, 30));
+    m_speed_slider->SetRect(PageBox(30, 285, 430, 40));
+    m_slot_caption->SetRect(PageBox(30, 335, 430, 30));
+    for (size_t i = 0; i < m_slot_colors.size(); ++i) {
+        const CRect swatch = PageBox(30 + 40 * static_cast<int>(i), 372, 0, 0);
+        m_slot_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
+    }
+
+    // The colour choice: presets, the HSL field, the preview and the channel edits.
+    m_light_color_panel->SetRect(PageBox(15, 430, 470, 218));
+    m_preset_caption->SetRect(PageBox(30, 435, 430, 30));
+    for (size_t i = 0; i < m_preset_colors.size(); ++i) {
+        const CRect swatch = PageBox(30 + 35 * static_cast<int>(i), 470, 0, 0);
+        m_preset_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
+    }
+    m_field_caption->SetRect(PageBox(30, 505, 430, 30));
+    m_light_palette->SetRect(PageBox(30, 540, 230, 100));
+    m_light_preview->SetRect(PageBox(280, 540, 60, 92));
+    for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
+        const int row = 540 + 32 * static_cast<int>(i);
+        m_rgb_labels[i]->SetRect(PageBox(360, row, 24, 28));
+        const CRect edit = PageBox(390, row, 70, 0);
+        m_rgb_edits[i]->SetRect(CRect(edit.left, edit.top, edit.right, edit.top + kEditHeight));
+    }
+
+    for (DUI::MControlFont* text : { m_light_mode_title })
+        text->SetFontWidth(Scaled(16));
+    for (DUI::MControlFont* text :
+        { m_light_effect_title, m_brightness_caption, m_brightness_text, m_speed_caption, m_speed_text,
+            m_preset_caption, m_slot_caption, m_field_caption, static_cast<DUI::MControlFont*>(m_light_mode_combo) })
+        text->SetFontWidth(Scaled(14));
+    for (DUI::MControlFont* label : m_rgb_labels)
+        label->SetFontWidth(Scaled(14));
+    // The background follows the mode shown.
+    m_light_panel->SetRect(PageBox(0, 0, 500, LightPanelHeight()));
+}

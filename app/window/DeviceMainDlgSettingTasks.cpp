@@ -1,0 +1,156 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/device/log/WriteLog.h"
+#include "app/device/protocol/DpiConversion.h"
+#include "app/window/MainWindowControls.h"
+#include "platform/base/WinError.h"
+#include "platform/window/WinUser.h"
+#include "ui/controls/DPISlider.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/ReporteCtrl.h"
+
+namespace {
+
+// The mouse takes a moment to come back to its defaults before the group is read again.
+constexpr DWORD kRestoreSettleMs = 100;
+// The restore refills stage rows 0 to 6; the editor ignores the one it does not have.
+constexpr int kRestoredStageRows = 7;
+constexpr int kLogLevel = 2;
+constexpr int kPointerSpeedMode = 1;
+constexpr int kWheelLinesMode = 2;
+constexpr int kDoubleClickMode = 3;
+constexpr int kDefaultProfiles[] = { 1, 2, 3, 4 };
+
+}
+
+void DeviceMainDlg::RefreshPages()
+{
+    OnUiThread([this] {
+        RefreshKeyPage();
+        RefreshDpiPage();
+        if (m_has_light)
+            RefreshLightPage();
+    });
+}
+
+DpiScale DeviceMainDlg::CurrentDpiScale() const { return { m_sensor_id, m_dpi_step, m_dpi_max }; }
+
+void DeviceMainDlg::WriteLight() { m_writer.WriteLighting(m_profile, m_light_mode); }
+
+void DeviceMainDlg::WriteDpiStages() { m_writer.WriteDpiStages(m_profile, CurrentDpiScale()); }
+
+void DeviceMainDlg::WriteDpiColors() { m_writer.WriteDpiColors(m_profile); }
+
+void DeviceMainDlg::WriteReportRate() { m_writer.WriteReportRate(m_profile); }
+
+void DeviceMainDlg::WriteSensorOptions() { m_writer.WriteSensorOptions(m_profile); }
+
+void DeviceMainDlg::WriteSleepOptions() { m_writer.WriteSleepOptions(m_profile); }
+
+// The pages show the profile first; then every group goes to the mouse, the buttons first.
+void DeviceMainDlg::WriteProfile()
+{
+    RefreshPages();
+    WriteKeys();
+    if (m_has_light)
+        WriteLight();
+    WriteDpiStages();
+    WriteDpiColors();
+    WriteReportRate();
+    WriteSensorOptions();
+    WriteSleepOptions();
+}
+
+// Everything back to the mouse's own defaults: the mouse, the profiles and the pages.
+void DeviceMainDlg::ResetMouse()
+{
+    m_writer.FactoryReset();
+    EnsureDefaultProfiles();
+    for (const int profile : kDefaultProfiles) {
+        m_profile = profile;
+        LoadDeviceDefaults(false);
+    }
+    m_profile = kDefaultProfiles[0];
+    if (m_has_light)
+        OnUiThread([this] { RefreshLightPage(); });
+    ReadDeviceSettings();
+    RefreshMacroPage();
+    LoadDeviceDefaults(false);
+    RefreshPages();
+}
+
+void DeviceMainDlg::RestoreLight()
+{
+    m_writer.Restore(VendorCommand::RestoreLighting);
+    if (!Pause(kRestoreSettleMs))
+        return;
+    if (const std::optional<LightingState> lighting = m_reader.ReadLighting(m_profile))
+        m_light_mode = lighting->mode;
+    OnUiThread([this] { RefreshLightPage(); });
+}
+
+void DeviceMainDlg::RestoreDpi()
+{
+    m_writer.Restore(VendorCommand::RestoreDpi);
+    LoadDeviceDefaults(true);
+    OnUiThread([this] { ShowRestoredStages(); });
+}
+
+void DeviceMainDlg::ShowRestoredStages()
+{
+    if (!m_dpi_control)
+        return;
+    for (int stage = 0; stage < kRestoredStageRows; ++stage)
+        m_dpi_control->SetDPIValue(stage, StoredNumber(StageKey(L"dpi_group%d_value", stage)));
+    for (int stage = 0; stage < kRestoredStageRows; ++stage)
+        m_dpi_control->SetDPIColorValue(stage, StoredNumber(StageKey(L"dpi_group%d_rgb", stage)));
+    m_dpi_count_combo->SelectData(StoredNumber(L"dpi_count"));
+    FillDpiList();
+    int stage = StoredNumber(L"dpi_index");
+    if (stage >= m_notifications.StageCache().Count())
+        stage = 0;
+    m_dpi_control->SetSelectItem(stage);
+    ShowSliderAt(stage);
+}
+
+void DeviceMainDlg::RestoreReportRate()
+{
+    m_writer.Restore(VendorCommand::RestoreReportRate);
+    if (!Pause(kRestoreSettleMs))
+        return;
+    if (const std::optional<int> rate = m_reader.ReadReportRate(m_profile)) {
+        OnUiThread([this, value = *rate] {
+            if (m_report_rate)
+                m_report_rate->SetSelectItemValue(value);
+        });
+    }
+}
+
+void DeviceMainDlg::ApplyPointerSettings()
+{
+    constexpr UINT kUpdateAndBroadcast = SPIF_UPDATEINIFILE | SPIF_SENDCHANGE;
+    switch (m_pointer_apply_mode) {
+    case kPointerSpeedMode: {
+        const UINT_PTR speed = static_cast<UINT_PTR>(m_pointer_speed + 1);
+        if (!SystemParametersInfoW(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(speed), kUpdateAndBroadcast))
+            WriteLog(kLogLevel, "the pointer speed was not set, error %lu", static_cast<unsigned long>(GetLastError()));
+        break;
+    }
+    case kWheelLinesMode:
+        if (!SystemParametersInfoW(
+                SPI_SETWHEELSCROLLLINES, static_cast<UINT>(m_wheel_scroll_lines), nullptr, SPIF_UPDATEINIFILE))
+            WriteLog(kLogLevel, "the wheel lines were not set, error %lu", static_cast<unsigned long>(GetLastError()));
+        break;
+    case kDoubleClickMode: {
+        const UINT time = static_cast<UINT>(m_double_click_time);
+        SetDoubleClickTime(time);
+        if (!SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, time, nullptr, kUpdateAndBroadcast))
+            WriteLog(
+                kLogLevel, "the double-click time was not set, error %lu", static_cast<unsigned long>(GetLastError()));
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,443 @@
+// The DPI and performance page and the light page of the program's own frame, over the simulated wired
+// mouse: what each control stores, what reaches the mouse, and what the pages show after writes, restores
+// and reads.
+#include "app/window/tests/MainFrameFixture.h"
+
+#include "app/device/protocol/DpiConversion.h"
+#include "app/storage/profiles/LightModes.h"
+#include "platform/text/WideNumber.h"
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/LightSlider.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/controls/MTabCtrl.h"
+#include "ui/controls/NumberEdit.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/MPalette.h"
+#include "ui/device/ReporteCtrl.h"
+
+#include <functional>
+
+namespace windowtest {
+namespace {
+
+    constexpr int kDpiTab = 2;
+    constexpr int kLightTab = 4;
+
+    class SettingPagesTest : public MainFrameTest {
+    protected:
+        void SetUp() override
+        {
+            MainFrameTest::SetUp();
+            m_mouse = PlugWired();
+            OpenFrame();
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(RunTasks());
+            m_sent = SentCommands(*m_mouse).size();
+        }
+
+        bool RunTasks()
+        {
+            auto empty = [this] { return m_frame->m_task_queue.Empty(); };
+            if (!PumpUntil(empty))
+                return false;
+            m_frame->QueueTask(TaskCode::NoAction15);
+            return PumpUntil(empty);
+        }
+
+        // The commands sent since the last look.
+        std::vector<int> NewCommands()
+        {
+            std::vector<int> all = SentCommands(*m_mouse);
+            std::vector<int> recent(all.begin() + static_cast<std::ptrdiff_t>(m_sent), all.end());
+            m_sent = all.size();
+            return recent;
+        }
+
+        // A control's finished action, as the control reports it.
+        void Act(UINT id, UINT code = DUI::NotifyActionDone) { m_frame->OnMessage(id, code, 0, 0); }
+
+        void Store(const wchar_t* key, const wchar_t* value) { m_database.SetConfig(1, key, value); }
+
+        CString Stored(const wchar_t* key)
+        {
+            CString value;
+            m_database.GetConfig(1, key, value);
+            return value;
+        }
+
+        LightRow Light(int mode)
+        {
+            LightRow row;
+            EXPECT_TRUE(m_database.GetLight(1, mode, row)) << mode;
+            return row;
+        }
+
+        void ChooseLightMode(int mode)
+        {
+            ASSERT_GE(m_frame->m_light_mode_combo->SelectData(mode), 0) << mode;
+            Act(194);
+        }
+
+        hidsim::MouseSettings Held() { return m_mouse->GetMouse().Settings(); }
+        int Sensor() { return m_frame->m_sensor_id; }
+
+        void ClickAt(CPoint point)
+        {
+            Screen().MoveMouse(point);
+            Screen().Click(platform::MouseButton::Left, point);
+        }
+
+        std::shared_ptr<hidsim::WiredMouse> m_mouse;
+        size_t m_sent = 0;
+    };
+
+    TEST_F(SettingPagesTest, AChosenProfileIsWrittenWholeInOrderAndEveryPageRefilled)
+    {
+        Store(L"dpi_count", L"4");
+        Store(L"dpi_index", L"2");
+        Store(L"dpi_group0_value", L"30");
+        Store(L"dpi_group1_value", L"30000");
+        Store(L"report_rate", L"8");
+        Store(L"sensor_flag", L"12");
+        Store(L"liftoff_height", L"2");
+        Store(L"sleep_light", L"30");
+        Store(L"move_wakeup", L"0");
+        Store(L"move_closelight", L"1");
+        Store(L"button_respondtime", L"4");
+        LightRow breathing = Light(2);
+        breathing.brightness = 3;
+        breathing.speed = 1;
+        breathing.color_value3 = 0x123456;
+        m_database.UpdateLight(2, breathing);
+        m_database.SetActiveLight(1, 2);
+
+        m_frame->QueueTask(TaskCode::WriteProfile);
+        ASSERT_TRUE(RunTasks());
+
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09, 0x05, 0x03, 0x04, 0x02, 0x06, 0x07 }));
+        const hidsim::MouseSettings held = Held();
+        EXPECT_EQ(held.dpiCount, 4);
+        EXPECT_EQ(held.dpiIndex, 2);
+        EXPECT_EQ(held.dpi[0].x, DpiToCommandCode(Sensor(), m_frame->m_dpi_step)) << "raised to the step";
+        EXPECT_EQ(held.dpi[1].x, DpiToCommandCode(Sensor(), m_frame->m_dpi_max)) << "lowered to the maximum";
+        EXPECT_EQ(held.reportRate, 8);
+        EXPECT_EQ(held.liftoff, 2);
+        EXPECT_EQ(held.angleSnapping, 1);
+        EXPECT_EQ(held.motionSync, 1);
+        EXPECT_EQ(held.sleepTime, 30);
+        EXPECT_EQ(held.wakeOnMove, 0);
+        EXPECT_EQ(held.lightOffOnMove, 1);
+        EXPECT_EQ(held.responseTime, 4);
+        EXPECT_EQ(held.lightMode, 2);
+        EXPECT_EQ(held.brightness, 3);
+        EXPECT_EQ(held.speed, 1);
+        EXPECT_EQ(held.lightColors[2], (hidsim::Rgb { 0x56, 0x34, 0x12 }));
+
+        DeviceMainDlg& w = *m_frame;
+        EXPECT_EQ(w.m_dpi_control->GetItemCount(), 4);
+        EXPECT_EQ(w.m_dpi_control->GetSelectItem(), 2);
+        EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 8);
+        EXPECT_TRUE(w.m_liftoff_radios[1]->GetCheck());
+        EXPECT_EQ(w.m_sensor_checks[0]->GetCheck(), 1);
+        EXPECT_EQ(w.m_sensor_checks[1]->GetCheck(), 1);
+        EXPECT_EQ(w.m_sensor_checks[2]->GetCheck(), 0);
+        EXPECT_EQ(w.m_response_edit->GetTitle(), L"4");
+        EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 2);
+        EXPECT_EQ(w.m_slot_colors[2]->GetColor(), 0x123456u);
+    }
+
+    TEST_F(SettingPagesTest, ClickingAStageMakesItActiveOnTheMouse)
+    {
+        m_frame->m_tab_strip->SetSelectItem(kDpiTab);
+        Paint();
+        CRect card = m_frame->m_dpi_control->GetCardRect(1);
+        card.OffsetRect(m_frame->m_dpi_control->GetRect().TopLeft());
+        // Beside the value, below the colour band: a click that only chooses the stage.
+        ClickAt(CPoint(card.left + 2, card.bottom - 3));
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->m_dpi_control->GetSelectItem() == 1; }));
+        ASSERT_TRUE(RunTasks());
+
+        EXPECT_EQ(Stored(L"dpi_index"), L"1");
+        EXPECT_EQ(Held().dpiIndex, 1);
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x03 }));
+        const int dpi = m_frame->m_dpi_control->GetDPIValue(1);
+        EXPECT_EQ(m_frame->m_dpi_slider->GetProgress(), DpiToSensorCode(Sensor(), dpi));
+    }
+
+    TEST_F(SettingPagesTest, FewerStagesKeepTheIndexInRangeAndAllSixAreStillSent)
+    {
+        Store(L"dpi_index", L"5");
+        m_frame->m_dpi_count_combo->SelectData(3);
+        Act(117);
+        ASSERT_TRUE(RunTasks());
+
+        EXPECT_EQ(Stored(L"dpi_count"), L"3");
+        EXPECT_EQ(Stored(L"dpi_index"), L"2");
+        EXPECT_EQ(m_frame->m_dpi_control->GetItemCount(), 3);
+        EXPECT_EQ(Held().dpiCount, 3);
+        EXPECT_EQ(Held().dpiIndex, 2);
+        const int sixth = _wtoi(Stored(L"dpi_group5_value").GetString());
+        EXPECT_EQ(Held().dpi[5].x, DpiToCommandCode(Sensor(), sixth)) << "the hidden stages go along";
+    }
+
+    TEST_F(SettingPagesTest, ATypedStageValueIsSnappedStoredShownAndSent)
+    {
+        DUI::DPIControl& stages = *m_frame->m_dpi_control;
+        stages.SetSelectItem(0);
+        stages.ShowEdit();
+        stages.SetTitle(L"12345");
+        stages.HideEdit();
+        ASSERT_TRUE(RunTasks());
+
+        const int snapped = SnapTypedDpi(Sensor(), 12345);
+        CString expected;
+        expected.Format(L"%d", snapped);
+        EXPECT_EQ(Stored(L"dpi_group0_value"), expected);
+        EXPECT_EQ(stages.GetDPIValue(0), snapped);
+        EXPECT_EQ(m_frame->m_dpi_slider->GetProgress(), DpiToSensorCode(Sensor(), snapped));
+        EXPECT_EQ(Held().dpi[0].x, DpiToCommandCode(Sensor(), snapped));
+    }
+
+    TEST_F(SettingPagesTest, TheSliderStoresEveryStepAndSendsOnRelease)
+    {
+        DUI::DPISlider& slider = *m_frame->m_dpi_slider;
+        m_frame->m_dpi_control->SetSelectItem(0);
+        slider.SetProgress(100);
+        Act(114, DUI::NotifyPositionChanging);
+        const int value = SliderPositionToDpi(Sensor(), 100);
+        EXPECT_EQ(_wtoi(Stored(L"dpi_group0_value").GetString()), value);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(NewCommands().empty()) << "nothing is sent while dragging";
+        Act(114);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x03 }));
+        EXPECT_EQ(Held().dpi[0].x, DpiToCommandCode(Sensor(), value));
+    }
+
+    TEST_F(SettingPagesTest, ThePerformanceControlsStoreTheirRowsAndReachTheMouse)
+    {
+        DeviceMainDlg& w = *m_frame;
+        w.m_report_rate->SetSelectItemValue(1);
+        Act(122);
+        w.m_liftoff_radios[1]->SetCheck(1);
+        Act(127);
+        w.m_sensor_checks[0]->SetCheck(0);
+        w.m_sensor_checks[1]->SetCheck(1);
+        Act(132);
+        w.m_sleep_combo->SelectData(60);
+        Act(142);
+        w.m_wakeup_check->SetCheck(0);
+        Act(140);
+        w.m_response_edit->SetTitle(L"25");
+        Act(136, DUI::NotifyEditEnded);
+        Act(136);
+        ASSERT_TRUE(RunTasks());
+
+        struct Row {
+            const wchar_t* key;
+            const wchar_t* value;
+        };
+        for (const Row& row : { Row { L"report_rate", L"1" }, Row { L"report_rate_wireless", L"1" },
+                 Row { L"liftoff_height", L"2" }, Row { L"sensor_flag", L"8" }, Row { L"sleep_light", L"60" },
+                 Row { L"move_wakeup", L"0" }, Row { L"button_respondtime", L"20" } })
+            EXPECT_EQ(Stored(row.key), row.value) << platform::ToUtf8(row.key);
+        EXPECT_EQ(w.m_response_edit->GetTitle(), L"20") << "the response time stops at 20";
+        const hidsim::MouseSettings held = Held();
+        EXPECT_EQ(held.reportRate, 1);
+        EXPECT_EQ(held.liftoff, 2);
+        EXPECT_EQ(held.angleSnapping, 1);
+        EXPECT_EQ(held.motionSync, 0);
+        EXPECT_EQ(held.sleepTime, 60);
+        EXPECT_EQ(held.wakeOnMove, 0);
+        EXPECT_EQ(held.responseTime, 20);
+    }
+
+    TEST_F(SettingPagesTest, RestoresBringTheMouseBackAndRefillRowsAndPages)
+    {
+        DeviceMainDlg& w = *m_frame;
+        w.m_report_rate->SetSelectItemValue(8);
+        Act(122);
+        Store(L"dpi_group0_value", L"5000");
+        w.m_brightness_slider->SetProgress(1);
+        Act(201);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().reportRate, 8);
+        NewCommands();
+
+        w.QueueTask(TaskCode::RestoreReportRate);
+        w.QueueTask(TaskCode::RestoreDpi);
+        w.QueueTask(TaskCode::RestoreLighting);
+        ASSERT_TRUE(RunTasks());
+
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x0D, 0x12, 0x0C, 0x0E, 0x15 }));
+        EXPECT_EQ(Held().reportRate, 1);
+        EXPECT_EQ(Stored(L"report_rate"), L"1");
+        EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 1);
+        EXPECT_NE(Stored(L"dpi_group0_value"), L"5000") << "the model's defaults";
+        EXPECT_EQ(w.m_dpi_control->GetDPIValue(0), _wtoi(Stored(L"dpi_group0_value").GetString()));
+        const int mode = w.m_light_mode;
+        EXPECT_EQ(Held().lightMode, mode);
+        EXPECT_EQ(Light(mode).brightness, Held().brightness);
+        EXPECT_EQ(w.m_brightness_slider->GetProgress(), Held().brightness);
+    }
+
+    TEST_F(SettingPagesTest, TheFactoryResetBringsMouseProfilesAndPagesBack)
+    {
+        DeviceMainDlg& w = *m_frame;
+        w.m_report_rate->SetSelectItemValue(8);
+        Act(122);
+        m_frame->m_dpi_count_combo->SelectData(2);
+        Act(117);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().reportRate, 8);
+        NewCommands();
+
+        w.QueueTask(TaskCode::FactoryReset);
+        ASSERT_TRUE(RunTasks());
+
+        const std::vector<int> sent = NewCommands();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), 0x0F);
+        EXPECT_EQ(Held(), hidsim::MouseSettings::Factory());
+        EXPECT_EQ(w.m_profile, 1);
+        EXPECT_EQ(Stored(L"dpi_count"), L"5") << "the mouse's own count, read back";
+        EXPECT_EQ(w.m_dpi_control->GetItemCount(), 5);
+        EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 1);
+    }
+
+    TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)
+    {
+        struct Case {
+            int mode;
+            bool brightness;
+            bool speed;
+            bool slots;
+            bool colorChoice;
+        };
+        // The wired model's modes 2 and 3 offer colours.
+        const Case cases[] = { { 1, true, true, false, false }, { 2, true, true, true, true },
+            { 3, true, false, false, true }, { 0, false, false, false, false } };
+        DeviceMainDlg& w = *m_frame;
+        for (const Case& c : cases) {
+            ChooseLightMode(c.mode);
+            EXPECT_EQ(w.m_brightness_slider->IsVisible() != 0, c.brightness) << c.mode;
+            EXPECT_EQ(w.m_speed_slider->IsVisible() != 0, c.speed) << c.mode;
+            EXPECT_EQ(w.m_slot_colors[0]->IsVisible() != 0, c.slots) << c.mode;
+            EXPECT_EQ(w.m_light_palette->IsVisible() != 0, c.colorChoice) << c.mode;
+            EXPECT_EQ(w.m_rgb_edits[0]->IsVisible() != 0, c.colorChoice) << c.mode;
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(Held().lightMode, c.mode);
+            EXPECT_EQ(m_database.GetActiveLightMode(1), c.mode);
+        }
+    }
+
+    TEST_F(SettingPagesTest, APresetGoesIntoTheCheckedSlotAndTheEditsFollow)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ChooseLightMode(2);
+        const int first = Light(2).color_value1;
+        w.m_slot_colors[2]->SetCheck(1);
+        const COLORREF preset = w.m_preset_colors[3]->GetColor();
+        Act(w.m_preset_colors[3]->GetControlID());
+        ASSERT_TRUE(RunTasks());
+
+        EXPECT_EQ(static_cast<COLORREF>(Light(2).color_value3), preset);
+        EXPECT_EQ(Light(2).color_value1, first);
+        for (size_t i = 0; i < w.m_rgb_edits.size(); ++i) {
+            CString channel;
+            channel.Format(L"%d", static_cast<int>((preset >> (8 * i)) & 0xFF));
+            EXPECT_EQ(w.m_rgb_edits[i]->GetTitle(), channel) << i;
+        }
+        const hidsim::Rgb held = Held().lightColors[2];
+        EXPECT_EQ(static_cast<COLORREF>(held[0] | held[1] << 8 | held[2] << 16), preset);
+    }
+
+    TEST_F(SettingPagesTest, TypingAColourAppliesEachKeystroke)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ChooseLightMode(3);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        DUI::MEdit& red = *w.m_rgb_edits[0];
+        Act(228, DUI::NotifyEditShown);
+        for (const wchar_t* typed : { L"3", L"30", L"300" }) {
+            red.SetTitle(typed);
+            Act(228, DUI::NotifyEditTextChanged);
+        }
+        EXPECT_EQ(red.GetTitle(), L"255") << "a channel stops at 255";
+        Act(228, DUI::NotifyEditEnded);
+        ASSERT_TRUE(RunTasks());
+
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x05, 0x05, 0x05 }));
+        EXPECT_EQ(Light(3).color_value1 & 0xFF, 255);
+        EXPECT_EQ(Held().lightColors[0][0], 255);
+    }
+
+    TEST_F(SettingPagesTest, AMissingLightRowStoresAndSendsNothing)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ChooseLightMode(1);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        LightModes::Delete(m_database, 1);
+        w.m_brightness_slider->SetProgress(2);
+        Act(201);
+        Act(w.m_preset_colors[0]->GetControlID());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(NewCommands().empty());
+        LightRow row;
+        EXPECT_FALSE(m_database.GetLight(1, 1, row));
+    }
+
+    TEST_F(SettingPagesTest, AStageChangeOnTheMouseReachesThePageTheRowsAndThePopUp)
+    {
+        m_frame->m_show_dpi_tips = 1;
+        m_mouse->NotifyDpiStage(3, 5);
+        const int dpi = m_frame->m_dpi_control->GetDPIValue(3);
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->m_dpi_control->GetSelectItem() == 3; }));
+        EXPECT_EQ(Stored(L"dpi_index"), L"3");
+        EXPECT_EQ(m_frame->m_dpi_slider->GetProgress(), DpiToSensorCode(Sensor(), dpi));
+        EXPECT_TRUE(PumpUntil([&] { return m_frame->m_dpi_msg_dlg->GetLastDpi() == dpi; }));
+    }
+
+    TEST_F(SettingPagesTest, WhatTheMouseHoldsIsReadBackAfterARestart)
+    {
+        m_frame->m_report_rate->SetSelectItemValue(1);
+        Act(122);
+        ChooseLightMode(3);
+        m_frame->m_brightness_slider->SetProgress(2);
+        Act(201);
+        ASSERT_TRUE(RunTasks());
+        m_frame->DestroyWindow();
+        m_frame.reset();
+        Store(L"report_rate", L"8");
+        m_database.SetActiveLight(1, 1);
+
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(L"report_rate"), L"1");
+        EXPECT_EQ(m_frame->m_report_rate->GetItemKeyValue(m_frame->m_report_rate->GetSelectItem()), 1);
+        EXPECT_EQ(m_frame->m_light_mode, 3);
+        EXPECT_EQ(m_frame->m_light_mode_combo->GetCurData(), 3);
+        EXPECT_EQ(m_frame->m_brightness_slider->GetProgress(), 2);
+    }
+
+    TEST_F(SettingPagesTest, BothPagesAsTheyLook)
+    {
+        m_frame->m_tab_strip->SetSelectItem(kDpiTab);
+        Paint();
+        SavePng("dpi_page");
+        m_frame->m_tab_strip->SetSelectItem(kLightTab);
+        ChooseLightMode(2);
+        Paint();
+        SavePng("light_page");
+        EXPECT_TRUE(m_frame->m_light_palette->IsVisible());
+    }
+
+}
+}
