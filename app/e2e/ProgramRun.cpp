@@ -132,6 +132,8 @@ bool ProgramRun::Start()
     std::vector<std::string> arguments = m_options.arguments;
     if (m_options.hidden)
         arguments.push_back("-hide");
+    if (!m_options.unplugged.empty() && !LeaveUnplugged(m_options.unplugged))
+        return false;
     const int log = open((m_folder / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (log < 0)
         return false;
@@ -144,6 +146,20 @@ bool ProgramRun::Start()
 }
 
 bool ProgramRun::Running() { return m_pid > 0 && !WaitForExit(std::chrono::milliseconds(0)); }
+
+bool ProgramRun::LeaveUnplugged(const std::vector<std::string>& devices) const
+{
+    // The simulated devices' state file, as a run that ended with these devices unplugged left it.
+    const std::filesystem::path folder = RuntimeFolder() / "vextor-mouse-simulated";
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (error || chmod(folder.c_str(), 0700) != 0)
+        return false;
+    std::ofstream state(folder / "devices.state");
+    for (const std::string& device : devices)
+        state << device << ".plugged=0\n";
+    return static_cast<bool>(state.flush());
+}
 
 std::string ProgramRun::Log() const
 {
