@@ -4,6 +4,7 @@
 // programs started on it.
 #include "app/e2e/ProgramRun.h"
 #include "app/e2e/TrayHost.h"
+#include "app/window/FrameControlIds.h"
 #include "platform/display/x11/tests/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,24 @@
 #include <string>
 
 namespace e2etest {
+
+// The frame's controls by their layout paths.
+inline const std::string kMousePicture = std::to_string(FrameControlId::MousePicture);
+inline const std::string kCloseButton = std::to_string(FrameControlId::CloseButton);
+inline const std::string kMinimizeButton = std::to_string(FrameControlId::MinimizeButton);
+inline const std::string kBatteryGauge = std::to_string(FrameControlId::BatteryGauge);
+inline const std::string kDeviceState = std::to_string(FrameControlId::DeviceState);
+inline const std::string kTabStrip = std::to_string(FrameControlId::TabStrip);
+inline const std::string kDeviceList = std::to_string(FrameControlId::DeviceList);
+inline const std::string kNoDevicePanel = std::to_string(FrameControlId::NoDevicePanel);
+
+// A new user's start with neither simulated device plugged in.
+inline e2e::ProgramOptions WithoutMouse()
+{
+    e2e::ProgramOptions options;
+    options.unplugged = { "wired", "receiver" };
+    return options;
+}
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -58,6 +77,17 @@ protected:
         const e2e::CommandResult result = program.RunProgram(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return result.exitCode == 0;
+    }
+
+    // The cards the home page shows.
+    static int CardCount(e2e::ProgramRun& program)
+    {
+        int count = 0;
+        for (;; ++count) {
+            const auto card = program.Item(kDeviceList, count);
+            if (!card || !card->visible || card->rect.Empty())
+                return count;
+        }
     }
 
     std::unique_ptr<e2e::Desktop> m_desktop;

@@ -9,22 +9,11 @@ namespace {
 
 using e2e::ProgramRun;
 using e2e::WaitUntil;
+using StartEndToEndTest = e2etest::DesktopTest;
+using namespace e2etest;
 
-constexpr const char* kNoDevicePanel = "57";
-constexpr const char* kDeviceList = "56";
-constexpr const char* kMinimizeButton = "39";
-constexpr const char* kCloseButton = "38";
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 3;
-
-e2e::ProgramOptions WithoutMouse()
-{
-    e2e::ProgramOptions options;
-    options.unplugged = { "wired", "receiver" };
-    return options;
-}
-
-using StartEndToEndTest = e2etest::DesktopTest;
 
 TEST_F(StartEndToEndTest, AFirstStartWithoutMouseShowsTheNoDevicePanelAndTheTrayItem)
 {
