@@ -286,11 +286,10 @@ bool ProgramRun::SetMaximized(bool maximized)
     const auto before = Window();
     if (!before || !m_desktop.RequestMaximized(before->xwindow, maximized))
         return false;
-    // With no panel on the test's desktop, a maximised window covers the screen.
+    // A maximised window takes the screen's width and its height less what a panel keeps.
     return WaitUntil([&] {
         const auto state = Window();
-        const bool screenSized = state && state->width == m_desktop.Width() && state->height == m_desktop.Height();
-        return state && screenSized == maximized;
+        return state && state->maximized == maximized && (state->width == m_desktop.Width()) == maximized;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/e2e/TrayHost.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace {
 
     constexpr long kRequestDock = 0;
     constexpr int kMaxIcons = 8;
+    constexpr unsigned long kPanelColour = 0x404040;
 
 }
 
@@ -18,14 +20,22 @@ TrayHost::TrayHost(const Desktop& desktop)
 {
     if (!m_connection)
         return;
+    // A panel along the bottom of the screen, which the window manager keeps maximised windows off, as a
+    // desktop's panel is.
     XSetWindowAttributes attributes {};
-    // Outside the window manager's hands, like a panel's tray.
-    attributes.override_redirect = True;
-    attributes.background_pixel = 0x404040;
+    attributes.background_pixel = kPanelColour;
     const int width = kIconSize * kMaxIcons;
-    const Window tray = XCreateWindow(m_connection, DefaultRootWindow(m_connection), desktop.Width() - width, 0,
-        width, kIconSize, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+    const Window tray = XCreateWindow(m_connection, DefaultRootWindow(m_connection), desktop.Width() - width,
+        desktop.Height() - kIconSize, width, kIconSize, 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
         &attributes);
+    const Atom windowType = XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(m_connection, tray, windowType, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom
+    const long strut[4] = { 0, 0, 0, kIconSize };
+    XChangeProperty(m_connection, tray, XInternAtom(m_connection, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
     const Atom selection = XInternAtom(m_connection, "_NET_SYSTEM_TRAY_S0", False);
     XSetSelectionOwner(m_connection, selection, tray, CurrentTime);
     if (XGetSelectionOwner(m_connection, selection) != tray) {

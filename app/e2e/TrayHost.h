@@ -1,8 +1,8 @@
 #pragma once
 
 // The notification area of a test's desktop: an XEmbed system tray (the owner of _NET_SYSTEM_TRAY_S0)
-// that docks the icons of the programs on it in a row at the screen's top right corner, where the
-// test's pointer reaches them as a person's does.
+// on a panel at the bottom right of the screen, which docks the icons of the programs in a row, where
+// the test's pointer reaches them as a person's does.
 #include "app/e2e/Desktop.h"
 #include "app/e2e/Waiting.h"
 
