@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 
@@ -28,6 +29,12 @@ TrayHost::TrayHost(const Desktop& desktop)
     const Window tray = XCreateWindow(m_connection, DefaultRootWindow(m_connection), desktop.Width() - width,
         desktop.Height() - kIconSize, width, kIconSize, 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
         &attributes);
+    // Where it asked to be: the window manager places windows without a position of their own.
+    XSizeHints place {};
+    place.flags = USPosition | PPosition;
+    place.x = desktop.Width() - width;
+    place.y = desktop.Height() - kIconSize;
+    XSetWMNormalHints(m_connection, tray, &place);
     const Atom windowType = XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE", False);
     const Atom dock = XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(m_connection, tray, windowType, XA_ATOM, 32, PropModeReplace,

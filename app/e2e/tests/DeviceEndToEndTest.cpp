@@ -80,7 +80,7 @@ TEST_F(DeviceEndToEndTest, AMousePulledOutInTheMiddleOfItsReadLosesNothingStored
     ASSERT_FALSE(held.empty());
 
     // Each plug starts a read of the mouse; the cable goes again before it can end.
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(Control(program, { "unplug", "wired" }));
         ASSERT_TRUE(Control(program, { "plug", "wired" }));

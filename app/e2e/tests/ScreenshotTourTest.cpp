@@ -62,7 +62,13 @@ protected:
     {
         const auto state = program.Window(window);
         ASSERT_TRUE(state) << window;
-        Save(m_desktop->Capture(state->xwindow), name);
+        // A dialog shows before its first paint has reached the server.
+        e2e::Image picture;
+        WaitUntil([&] {
+            picture = m_desktop->Capture(state->xwindow);
+            return ColourCount(picture) >= kFewestColours;
+        });
+        Save(picture, name);
     }
 
     std::vector<std::filesystem::path> m_saved;
