@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Start-up bench (not a test): under Xvfb against the simulated mouse, the time from exec to the
-# main window on screen, the resident memory after start and the idle CPU over 20 s; median of 5 runs.
+# main window on screen, the resident memory after start, and over 30 s of idle with the window shown
+# and the update locations answering on this machine the processor time and the wake-ups (context
+# switches of every thread); median of 5 runs. Then the window benchmark's repaint through the X server
+# against the same frame offscreen, when it was built beside the program.
 # Usage: scripts/bench-start.sh [path to vextor-mouse]   (default: the release tree of scripts/run.sh)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 program="${1:-$root/build/release/bin/vextor-mouse}"
 runs=5
-idle_seconds=20
+idle_seconds=30
 [ -x "$program" ] || { echo "No program at $program; build it with scripts/run.sh first." >&2; exit 1; }
 
 probe_dir="$(mktemp -d)"
 xvfb=
-trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi; rm -rf "$probe_dir"' EXIT
+server=
+trap 'for p in $xvfb $server; do kill "$p" 2>/dev/null || true; done; rm -rf "$probe_dir"' EXIT
 
 # The server picks a free display number itself and writes it once it accepts clients.
 display_file="$probe_dir/display"
@@ -81,14 +85,39 @@ int main(void)
 }
 PROBE
 
+# The update locations on an HTTPS server of this machine, with a certificate the program is told to
+# trust, giving the versions the program and the simulated wired mouse already have: the checks run and
+# offer nothing.
+site="$probe_dir/site"
+mkdir -p "$site/sw" "$site/fw/mouse"
+echo "1.0.0" >"$site/sw/version"
+echo "100" >"$site/fw/mouse/version"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+    -keyout "$probe_dir/key.pem" -out "$probe_dir/cert.pem" 2>/dev/null
+port=$((20000 + RANDOM % 20000))
+(cd "$site" && exec openssl s_server -quiet -WWW -accept "127.0.0.1:$port" -cert "$probe_dir/cert.pem" \
+    -key "$probe_dir/key.pem") >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.05; done
+config="$probe_dir/config"
+mkdir -p "$config/device"
+program_dir="$(dirname "$program")"
+sed "s|<upgrade url=\"[^\"]*\"|<upgrade url=\"https://127.0.0.1:$port/sw/\"|" "$program_dir/config.xml" >"$config/config.xml"
+for model in "$program_dir"/device/*.xml; do
+    sed "s|<firmware url=\"[^\"]*\"|<firmware url=\"https://127.0.0.1:$port/fw\"|" "$model" >"$config/device/$(basename "$model")"
+done
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 clock_ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Voluntary and involuntary context switches of every thread of the process.
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches:/ { n += $2 } END { print n }'; }
 
-first_frame=() rss=() idle_cpu=()
+first_frame=() rss=() idle_cpu=() wakeups=()
 for run in $(seq "$runs"); do
     start=$(date +%s%N)
-    HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME= XDG_CONFIG_HOME= "$program" --simulated-mouse >/dev/null 2>&1 &
+    HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME= XDG_CONFIG_HOME= VEXTOR_CONFIG_DIR="$config" \
+        VEXTOR_EXTRA_CA_BUNDLE="$probe_dir/cert.pem" "$program" --simulated-mouse >/dev/null 2>&1 &
     pid=$!
     "$probe_dir/first-frame" || { echo "run $run: no painted main window" >&2; kill "$pid" 2>/dev/null; exit 1; }
     shown=$(date +%s%N)
@@ -96,16 +125,25 @@ for run in $(seq "$runs"); do
     sleep 1
     rss+=($(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"))
     before=$(cpu_ticks "$pid")
+    switched=$(switches "$pid")
     sleep "$idle_seconds"
     after=$(cpu_ticks "$pid")
     idle_cpu+=($(awk -v t="$((after - before))" -v hz="$clock_ticks" -v s="$idle_seconds" \
-        'BEGIN { printf "%.2f", 100 * t / hz / s }'))
+        'BEGIN { printf "%.3f", 100 * t / hz / s }'))
+    wakeups+=($(awk -v n="$(($(switches "$pid") - switched))" -v s="$idle_seconds" 'BEGIN { printf "%.2f", n / s }'))
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "run $run: first painted frame ${first_frame[-1]} ms, RSS ${rss[-1]} kB, idle CPU ${idle_cpu[-1]} %"
+    echo "run $run: first painted frame ${first_frame[-1]} ms, RSS ${rss[-1]} kB, idle CPU ${idle_cpu[-1]} %, ${wakeups[-1]} wake-ups/s"
 done
 
-echo "median of $runs runs (goals: under 150 ms, under 60 MB, under 0.5 %):"
+echo "median of $runs runs (goals: under 120 ms, under 60 MB, under 0.05 %, under 2 wake-ups a second):"
 echo "  first painted frame: $(printf '%s\n' "${first_frame[@]}" | median) ms"
 echo "  RSS after start: $(printf '%s\n' "${rss[@]}" | median) kB"
 echo "  idle CPU: $(printf '%s\n' "${idle_cpu[@]}" | median) % of one core"
+echo "  idle wake-ups: $(printf '%s\n' "${wakeups[@]}" | median) a second across threads"
+
+window_bench="$program_dir/velora_window_bench"
+if [ -x "$window_bench" ]; then
+    echo "window benchmark (goal: through the X server under 1.3 times offscreen):"
+    "$window_bench" repaint | sed 's/^/  /'
+fi

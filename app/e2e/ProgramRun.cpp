@@ -133,6 +133,8 @@ bool ProgramRun::Start()
     std::vector<std::string> arguments = m_options.arguments;
     if (m_options.hidden)
         arguments.push_back("-hide");
+    if (!m_options.unplugged.empty() && !LeaveUnplugged(m_options.unplugged))
+        return false;
     const int log = open((m_folder / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (log < 0)
         return false;
@@ -145,6 +147,20 @@ bool ProgramRun::Start()
 }
 
 bool ProgramRun::Running() { return m_pid > 0 && !WaitForExit(std::chrono::milliseconds(0)); }
+
+bool ProgramRun::LeaveUnplugged(const std::vector<std::string>& devices) const
+{
+    // The simulated devices' state file, as a run that ended with these devices unplugged left it.
+    const std::filesystem::path folder = RuntimeFolder() / "vextor-mouse-simulated";
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (error || chmod(folder.c_str(), 0700) != 0)
+        return false;
+    std::ofstream state(folder / "devices.state");
+    for (const std::string& device : devices)
+        state << device << ".plugged=0\n";
+    return static_cast<bool>(state.flush());
+}
 
 std::string ProgramRun::Log() const
 {
@@ -271,11 +287,10 @@ bool ProgramRun::SetMaximized(bool maximized)
     const auto before = Window();
     if (!before || !m_desktop.RequestMaximized(before->xwindow, maximized))
         return false;
-    // With no panel on the test's desktop, a maximised window covers the screen.
+    // A maximised window takes the screen's width and its height less what a panel keeps.
     return WaitUntil([&] {
         const auto state = Window();
-        const bool screenSized = state && state->width == m_desktop.Width() && state->height == m_desktop.Height();
-        return state && screenSized == maximized;
+        return state && state->maximized == maximized && (state->width == m_desktop.Width()) == maximized;
     });
 }
 

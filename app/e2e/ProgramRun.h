@@ -26,6 +26,9 @@ struct ProgramOptions {
     int language = 1033;
     // Starts to the notification area ("-hide").
     bool hidden = false;
+    // Simulated devices ("wired", "receiver") that an earlier run left unplugged: the program starts
+    // without them.
+    std::vector<std::string> unplugged;
 };
 
 // Where a control is laid out, in the window's client coordinates.
@@ -70,7 +73,7 @@ public:
 
     // Waits until the main window shows on the desktop with its frame painted.
     bool WaitForWindow(std::chrono::milliseconds limit = kStartTime);
-    // The main window, or another top-level window of the program by its window name.
+    // The main window, or another top-level window of the program by its window name or class name.
     std::optional<WindowState> Window(const std::string& name = {});
     // A control by its path ("48", or "54/245" inside the control 54); nothing when it is not there.
     std::optional<Placement> Control(const std::string& path);
@@ -117,6 +120,7 @@ public:
 
 private:
     std::vector<std::string> Environment() const;
+    bool LeaveUnplugged(const std::vector<std::string>& devices) const;
     std::optional<Placement> Answered(const std::string& request);
     bool ClickAt(const std::optional<Placement>& place);
     bool MoveToPlace(const std::optional<Placement>& place);

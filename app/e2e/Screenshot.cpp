@@ -2,9 +2,20 @@
 
 #include <cairo.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 
 namespace e2e {
+
+namespace {
+
+    constexpr const char* kTileSize = "480x300>";
+    constexpr const char* kColumns = "4x";
+
+}
 
 std::filesystem::path ScreenshotFolder()
 {
@@ -30,6 +41,33 @@ std::filesystem::path SavePng(const Image& image, const std::string& name)
     const bool written = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written ? file : std::filesystem::path();
+}
+
+std::filesystem::path SaveContactSheet(const std::vector<std::filesystem::path>& pictures, const std::string& name)
+{
+    if (pictures.empty())
+        return {};
+    const std::filesystem::path file = ScreenshotFolder() / (name + ".png");
+    std::vector<std::string> arguments { "montage", "-label", "%t", "-geometry", std::string(kTileSize) + "+8+8",
+        "-tile", kColumns, "-background", "#202020", "-fill", "white" };
+    for (const std::filesystem::path& picture : pictures)
+        arguments.push_back(picture.string());
+    arguments.push_back(file.string());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return std::filesystem::exists(file) ? file : std::filesystem::path();
 }
 
 }

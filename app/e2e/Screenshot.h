@@ -25,4 +25,8 @@ std::filesystem::path ScreenshotFolder();
 // Writes <ScreenshotFolder>/<name>.png; the file, or an empty path when it could not be written.
 std::filesystem::path SavePng(const Image& image, const std::string& name);
 
+// Writes <ScreenshotFolder>/<name>.png, the pictures side by side, each titled with its file name
+// (ImageMagick's montage); the file, or an empty path when it could not be made.
+std::filesystem::path SaveContactSheet(const std::vector<std::filesystem::path>& pictures, const std::string& name);
+
 }

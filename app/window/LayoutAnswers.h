@@ -6,7 +6,8 @@
 // A test connects to LayoutSocketPath(pid) and sends one request per line; each gets one line back. One
 // client is served at a time, until it hangs up.
 //   window                      ok <shown> <maximised> <minimised> <client width> <client height> <x window>
-//   window <name>               the same for another top-level window of the program, by its window name
+//   window <name>               the same for another top-level window of the program, by its window name,
+//                               else by its class name (a menu: "#32768")
 //   control <path>              ok <visible> <left> <top> <right> <bottom>
 //   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
 // A path is a control id, or ids from an outer control inward ("54/245") where an id repeats; an item

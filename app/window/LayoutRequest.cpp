@@ -123,7 +123,10 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     if (verb == "window" && path.empty())
         return WindowState(window.GetSafeHwnd());
     if (verb == "window") {
-        HWND other = FindWindowW(nullptr, platform::FromUtf8(path).c_str());
+        const std::wstring name = platform::FromUtf8(path);
+        HWND other = FindWindowW(nullptr, name.c_str());
+        if (!other)
+            other = FindWindowW(name.c_str(), nullptr);
         return other ? WindowState(other) : "none";
     }
     if (verb != "control" && verb != "item")

@@ -1,0 +1,76 @@
+// Starting and ending the program as a person does: a new user's first start without a mouse, a start
+// to the notification area, a second start, and the ways out through the tray and the close button.
+#include "app/e2e/tests/DesktopTest.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::WaitUntil;
+using StartEndToEndTest = e2etest::DesktopTest;
+using namespace e2etest;
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 3;
+
+TEST_F(StartEndToEndTest, AFirstStartWithoutMouseShowsTheNoDevicePanelAndTheTrayItem)
+{
+    ProgramRun program(*m_desktop, WithoutMouse());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    EXPECT_TRUE(program.WaitUntilVisible(kNoDevicePanel)) << "no mouse: the page says so";
+    const auto card = program.Item(kDeviceList, 0);
+    EXPECT_FALSE(card && card->visible) << "no card without a mouse";
+    EXPECT_TRUE(m_tray->WaitForIcons(1)) << "the program's item in the notification area";
+    EXPECT_FALSE(program.Screenshot("e2e_no_device").empty());
+
+    // What a first start leaves for the next one: the settings file with the desktop's language and the
+    // data folder; a model's database comes with its mouse.
+    EXPECT_TRUE(std::filesystem::is_regular_file(program.SettingsFile()));
+    EXPECT_EQ(program.Setting(L"LCID"), L"1033");
+    EXPECT_TRUE(std::filesystem::is_directory(program.DataFolder()));
+    EXPECT_FALSE(std::filesystem::exists(program.DatabaseFile("VX1")));
+
+    // The close button ends the program when the settings ask nothing else; the tray item goes with it.
+    ASSERT_TRUE(program.Click(kCloseButton));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(m_tray->WaitForIcons(0));
+}
+
+TEST_F(StartEndToEndTest, AHiddenStartWaitsInTheTrayUntilASecondStartOrTheTrayItemShowsIt)
+{
+    e2e::ProgramOptions hidden = WithoutMouse();
+    hidden.hidden = true;
+    ProgramRun program(*m_desktop, hidden);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(m_tray->WaitForIcons(1)) << program.Log();
+    ASSERT_TRUE(WaitUntil([&] { return Hidden(program); })) << "-hide starts to the notification area";
+
+    // A second start hands over to the first, which shows its window.
+    const e2e::CommandResult second = program.RunProgram(hidden.arguments);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    ASSERT_TRUE(program.WaitForWindow()) << "the second start raises the first";
+    EXPECT_TRUE(program.Running());
+    EXPECT_EQ(m_tray->Icons().size(), 1u) << "one program, one tray item";
+
+    // Minimised, a left click on the tray item brings it back.
+    ASSERT_TRUE(program.Click(kMinimizeButton));
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program); }));
+    ASSERT_TRUE(ClickTrayIcon(kLeftButton));
+    EXPECT_TRUE(program.WaitForWindow());
+
+    // The tray item's menu ends it.
+    ASSERT_TRUE(ClickTrayIcon(kRightButton));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto menus = program.Window("#32768");
+        return menus && menus->shown;
+    }, e2e::kDefaultWait)) << "the tray item's menu";
+    m_desktop->PressKey("Down");
+    m_desktop->PressKey("Return");
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
+    EXPECT_TRUE(m_tray->WaitForIcons(0));
+}
+
+}
