@@ -34,7 +34,7 @@ public:
         std::copy_n(values, count, m_body.begin() + static_cast<std::ptrdiff_t>(m_gapStart));
         Grow(count);
     }
-    void InsertCopies(std::size_t position, std::size_t count, const T& value)
+    void InsertCopies(std::size_t position, std::size_t count, T value)
     {
         if (count == 0)
             return;

@@ -24,6 +24,18 @@ std::vector<std::size_t> Starts(const TextBuffer& buffer)
     return starts;
 }
 
+// Splitting a run copies one of the vector's own items while the vector grows.
+TEST(TextStructures, GapBufferCopiesItsOwnItemsWhileGrowing)
+{
+    SplitVector<int> vector;
+    int first = 7;
+    vector.InsertCopies(0, 1, first);
+    for (int round = 0; round < 200; ++round)
+        vector.InsertCopies(vector.Length(), 1, vector[round % vector.Length()]);
+    for (std::size_t i = 0; i < vector.Length(); ++i)
+        EXPECT_EQ(vector[i], 7);
+}
+
 // Edits at random places, mostly near the last one as typing does, checked against plain containers.
 TEST(TextStructures, GapBufferAndPartitionsMatchPlainContainersThroughAnyEdits)
 {
