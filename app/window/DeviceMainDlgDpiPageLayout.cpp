@@ -195,8 +195,8 @@ void DeviceMainDlg::ApplyDpiPageLanguage()
         control->SetFontName(m_font_name);
         control->SetTitle(LanguageText(textId));
     }
-    const std::pair<DUI::MControlFont*, int> helps[] = { { m_dpi_stages_help, 252 }, { m_rate_help, 256 },
-        { m_liftoff_help, 502 } };
+    const std::pair<DUI::MControlFont*, int> helps[]
+        = { { m_dpi_stages_help, 252 }, { m_rate_help, 256 }, { m_liftoff_help, 502 } };
     for (auto [help, textId] : helps)
         help->SetTitle(LanguageText(textId));
     m_sensor_help->SetTitle(SensorHelpText());

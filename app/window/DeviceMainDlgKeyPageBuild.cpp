@@ -209,8 +209,8 @@ void DeviceMainDlg::BuildFunctionGroup()
     DUI::MButton2** buttons[] = { &m_combo_key_button, &m_fire_key_button, &m_disable_key_button };
     UINT id = 69;
     for (size_t row = 0; row < std::size(kFunctionLabelIds); ++row, id += 2) {
-        m_function_labels[row] = NewKeyPageText(id, kFunctionLabelIds[row],
-            row == kFirstColourRow ? m_text_color : m_text_color2, kPageFontSize, true);
+        m_function_labels[row] = NewKeyPageText(
+            id, kFunctionLabelIds[row], row == kFirstColourRow ? m_text_color : m_text_color2, kPageFontSize, true);
         DUI::MControlFont* control = nullptr;
         if (row < std::size(combos)) {
             auto* combo = NewControl<DUI::MComboBox2>(page, L"MComboBox2", id + 1);

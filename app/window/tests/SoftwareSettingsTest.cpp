@@ -1,7 +1,7 @@
 // The software settings layout as the program builds it: its controls, the program options they store,
 // the autostart entry, the language switch over every page, the way back and the reset of every setting.
-#include "app/dialogs/CUIMessageBox.h"
 #include "app/device/protocol/KeyFunctionType.h"
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/WaitDlg.h"
 #include "app/storage/settings/AutorunEntry.h"
 #include "app/storage/settings/RegistryOptions.h"
@@ -525,10 +525,10 @@ namespace {
             { w.m_field_caption, 271 },
             { w.m_slot_caption, 272 },
         };
-        const std::pair<DUI::MControl*, int> tooltips[] = { { w.m_close_button, 5 }, { w.m_minimize_button, 6 },
-            { w.m_maximize_button, 7 }, { w.m_settings_button, 11 }, { w.m_restore_key_button, 104 },
-            { w.m_combo_close_button, 183 }, { w.m_fire_close_button, 183 }, { w.m_dpi_restore_button, 253 },
-            { w.m_rate_restore_button, 257 } };
+        const std::pair<DUI::MControl*, int> tooltips[]
+            = { { w.m_close_button, 5 }, { w.m_minimize_button, 6 }, { w.m_maximize_button, 7 },
+                  { w.m_settings_button, 11 }, { w.m_restore_key_button, 104 }, { w.m_combo_close_button, 183 },
+                  { w.m_fire_close_button, 183 }, { w.m_dpi_restore_button, 253 }, { w.m_rate_restore_button, 257 } };
         // The items of the page's combos by their language ids; 0 stands for the fixed texts after them.
         const std::pair<DUI::MComboBox*, std::vector<int>> comboItems[] = {
             { w.m_mouse_function_combo, { 106, 107, 108, 109, 110, 180 } },
@@ -584,7 +584,8 @@ namespace {
                     ? DeviceMainDlg::FormatKeyFunction(stored)
                     : Text(_wtoi(model.macro_desc.GetString()));
                 EXPECT_EQ(w.m_key_list->GetItemKeyDesc(static_cast<int>(i)), function) << i;
-                EXPECT_EQ(w.m_key_callouts->GetItemText(static_cast<int>(i)), function) << "the picture shows the function";
+                EXPECT_EQ(w.m_key_callouts->GetItemText(static_cast<int>(i)), function)
+                    << "the picture shows the function";
             }
             std::vector<LightRow*> lights;
             m_database.ListLights(w.m_profile, lights);
