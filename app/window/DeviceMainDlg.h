@@ -190,6 +190,9 @@ public:
     void ApplyLanguage();
     void ApplyFrameLanguage();
     void ApplyHomePageLanguage();
+    void ApplyKeyPageLanguage();
+    void ApplyDpiPageLanguage();
+    void ApplyLightPageLanguage();
     void ApplyMacroPageLanguage();
     void ApplyDeviceSettingsLanguage();
     void ApplySoftwareSettingsLanguage();

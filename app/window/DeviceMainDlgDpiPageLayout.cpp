@@ -13,6 +13,9 @@
 #include "ui/device/DPIControl.h"
 #include "ui/device/ReporteCtrl.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 using namespace PageControls;
@@ -48,6 +51,13 @@ CString SensorHelpText()
     text.Format(L"%s\n%s\n%s\n%s\n\n%s\n%s\n\n%s\n%s", LanguageText(503).GetString(), LanguageText(505).GetString(),
         LanguageText(506).GetString(), LanguageText(509).GetString(), LanguageText(507).GetString(),
         LanguageText(508).GetString(), LanguageText(511).GetString(), LanguageText(512).GetString());
+    return text;
+}
+
+CString SleepChoiceText(int minutes)
+{
+    CString text;
+    text.Format(L"%d %s", minutes, LanguageText(537).GetString());
     return text;
 }
 
@@ -136,11 +146,8 @@ void DeviceMainDlg::BuildDpiPage()
     m_sleep_combo->SetImage(L"img_combobox.png", kFrames);
     m_sleep_combo->SetFontWidth(kComboFontSize);
     m_sleep_combo->SetAlignment(DT_CENTER);
-    for (const SleepChoice& choice : kSleepChoices) {
-        CString text;
-        text.Format(L"%d %s", choice.minutes, LanguageText(537).GetString());
-        m_sleep_combo->AddItem(text, choice.data, nullptr, Gdiplus::Color(0));
-    }
+    for (const SleepChoice& choice : kSleepChoices)
+        m_sleep_combo->AddItem(SleepChoiceText(choice.minutes), choice.data, nullptr, Gdiplus::Color(0));
     m_sleep_label = Text(page, 139, LanguageText(532), m_font_name);
     const std::pair<UINT, DUI::CCheckButton**> moveChecks[]
         = { { 140, &m_wakeup_check }, { 141, &m_close_light_check } };
@@ -159,6 +166,44 @@ void DeviceMainDlg::BuildDpiPage()
     m_pointer_button->SetImage(L"img_button.png", kFrames);
     m_pointer_button->SetFontWidth(14);
     m_pointer_button->SetFontName(m_font_name);
+}
+
+void DeviceMainDlg::ApplyDpiPageLanguage()
+{
+    if (!m_dpi_title)
+        return;
+    const std::pair<DUI::MControlFont*, int> texts[] = {
+        { m_dpi_title, 250 },
+        { m_dpi_stages_title, 251 },
+        { m_dpi_apply_button, 254 },
+        { m_dpi_count_label, 260 },
+        { m_rate_title, 255 },
+        { m_liftoff_title, 501 },
+        { m_sensor_title, 503 },
+        { m_sensor_checks[0], 515 },
+        { m_sensor_checks[1], 516 },
+        { m_sensor_checks[2], 517 },
+        { m_response_title, 525 },
+        { m_power_title, 531 },
+        { m_sleep_label, 532 },
+        { m_wakeup_check, 533 },
+        { m_close_light_check, 534 },
+        { m_pointer_title, 535 },
+        { m_pointer_button, 536 },
+    };
+    for (auto [control, textId] : texts) {
+        control->SetFontName(m_font_name);
+        control->SetTitle(LanguageText(textId));
+    }
+    const std::pair<DUI::MControlFont*, int> helps[]
+        = { { m_dpi_stages_help, 252 }, { m_rate_help, 256 }, { m_liftoff_help, 502 } };
+    for (auto [help, textId] : helps)
+        help->SetTitle(LanguageText(textId));
+    m_sensor_help->SetTitle(SensorHelpText());
+    m_dpi_restore_button->SetTooltip(LanguageText(253).GetString());
+    m_rate_restore_button->SetTooltip(LanguageText(257).GetString());
+    for (size_t i = 0; i < std::size(kSleepChoices); ++i)
+        m_sleep_combo->SetItemText(static_cast<int>(i), SleepChoiceText(kSleepChoices[i].minutes));
 }
 
 // The page rule: a box at the page origin plus the scaled offset, of the scaled size.

@@ -1,6 +1,7 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
@@ -32,6 +33,10 @@ constexpr int kFireCountId = 185;
 constexpr int kFireIntervalId = 186;
 constexpr int kFireNoteId = 187;
 constexpr int kSaveId = 38;
+// The labels of the function rows, from the mouse functions down to disabling the key.
+constexpr int kFunctionLabelIds[] = { 105, 116, 125, 126, 140, 150, kComboKeyId, kFireKeyId, kDisableKeyId };
+// The titles of the buttons that end the rows: key combination, fire key, disable.
+constexpr int kFunctionButtonTitleIds[] = { kChooseId, kChooseId, kDisableKeyId };
 constexpr int kPageFontSize = 14;
 constexpr int kCaptionFontSize = 16;
 constexpr int kTitleFontSize = 18;
@@ -97,10 +102,20 @@ struct PlaceholderKey {
 };
 const PlaceholderKey kPlaceholderKeys[] = { { 106, 0 }, { 107, 2 }, { 108, 1 }, { 109, 3 }, { 110, 4 }, { 151, 7 } };
 
+CString EntryText(const ComboEntry& entry) { return entry.text ? CString(entry.text) : LanguageText(entry.textId); }
+
 template <size_t N> void AddComboItems(DUI::MComboBox2& combo, const ComboEntry (&entries)[N])
 {
     for (const ComboEntry& entry : entries)
-        combo.AddItem(entry.text ? CString(entry.text) : LanguageText(entry.textId), entry.data, nullptr, 0);
+        combo.AddItem(EntryText(entry), entry.data, nullptr, 0);
+}
+
+template <size_t N> void RetextComboItems(DUI::MComboBox2* combo, const ComboEntry (&entries)[N])
+{
+    if (!combo)
+        return;
+    for (size_t i = 0; i < N; ++i)
+        combo->SetItemText(static_cast<int>(i), EntryText(entries[i]));
 }
 
 DUI::MPicture* NewPanelPicture(DUI::MTabLayout* page, UINT id, const wchar_t* image)
@@ -186,21 +201,16 @@ void DeviceMainDlg::BuildKeyPage()
 void DeviceMainDlg::BuildFunctionGroup()
 {
     auto* page = static_cast<DUI::MTabLayout*>(m_key_page);
-    struct FunctionRow {
-        int labelTextId;
-        bool firstColour;
-    };
-    const FunctionRow labels[] = { { 105, false }, { 116, false }, { 125, true }, { 126, false }, { 140, false },
-        { 150, false }, { kComboKeyId, false }, { kFireKeyId, false }, { kDisableKeyId, false } };
+    // The macro row's label stands out.
+    constexpr size_t kFirstColourRow = 2;
     DUI::MComboBox2* macroCombo = nullptr;
     DUI::MComboBox2** combos[] = { &m_mouse_function_combo, &m_multimedia_combo, &macroCombo, &m_shortcut_combo,
         &m_dpi_function_combo, &m_special_combo };
     DUI::MButton2** buttons[] = { &m_combo_key_button, &m_fire_key_button, &m_disable_key_button };
-    const int buttonTitles[] = { kChooseId, kChooseId, kDisableKeyId };
     UINT id = 69;
-    for (size_t row = 0; row < std::size(labels); ++row, id += 2) {
+    for (size_t row = 0; row < std::size(kFunctionLabelIds); ++row, id += 2) {
         m_function_labels[row] = NewKeyPageText(
-            id, labels[row].labelTextId, labels[row].firstColour ? m_text_color : m_text_color2, kPageFontSize, true);
+            id, kFunctionLabelIds[row], row == kFirstColourRow ? m_text_color : m_text_color2, kPageFontSize, true);
         DUI::MControlFont* control = nullptr;
         if (row < std::size(combos)) {
             auto* combo = NewControl<DUI::MComboBox2>(page, L"MComboBox2", id + 1);
@@ -213,7 +223,7 @@ void DeviceMainDlg::BuildFunctionGroup()
             const size_t index = row - std::size(combos);
             auto* button = NewControl<DUI::MButton2>(page, L"MButton2", id + 1);
             button->SetImage(L"img_button2.png", 4);
-            button->SetTitle(LanguageText(buttonTitles[index]));
+            button->SetTitle(LanguageText(kFunctionButtonTitleIds[index]));
             *buttons[index] = button;
             control = button;
         }
@@ -290,4 +300,60 @@ DUI::MControlFont* DeviceMainDlg::NewFireKeyEdit(UINT id)
     edit->SetAlignment(1);
     edit->SetLimitText(kNumberLimit);
     return edit;
+}
+
+// The model's key names come from its file's name ids; the key functions, macro names among them, from the
+// refill, by the same rule as the macro list.
+void DeviceMainDlg::ApplyKeyPageLanguage()
+{
+    if (!m_key_list)
+        return;
+    const std::pair<DUI::MControlFont*, int> titles[] = {
+        { m_key_caption, kPageTitleId },
+        { m_key_list_caption, kKeysCaptionId },
+        { m_reset_keys_button, kResetKeysId },
+        { m_combo_key_button, kFunctionButtonTitleIds[0] },
+        { m_fire_key_button, kFunctionButtonTitleIds[1] },
+        { m_disable_key_button, kFunctionButtonTitleIds[2] },
+        { m_combo_caption, kComboKeyId },
+        { m_combo_save_button, kSaveId },
+        { m_fire_caption, kFireKeyId },
+        { m_fire_count_label, kFireCountId },
+        { m_fire_interval_label, kFireIntervalId },
+        { m_fire_note, kFireNoteId },
+        { m_fire_save_button, kSaveId },
+    };
+    for (auto [control, textId] : titles)
+        control->SetTitle(LanguageText(textId));
+    for (size_t row = 0; row < std::size(kFunctionLabelIds); ++row) {
+        m_function_labels[row]->SetFontName(m_font_name);
+        m_function_labels[row]->SetTitle(LanguageText(kFunctionLabelIds[row]));
+    }
+    m_restore_key_button->SetTooltip(LanguageText(kRestoreKeyTipId).GetString());
+    for (DUI::MControlFont* close : { m_combo_close_button, m_fire_close_button })
+        close->SetTooltip(LanguageText(kClosePanelTipId).GetString());
+    // The refill below closes the panel, so no captured key is lost to the prompt.
+    const CString prompt = LanguageText(kCapturePromptId);
+    static_cast<DUI::MEdit*>(m_capture_edit)->SetTipInfo(prompt.GetString());
+    m_capture_edit->SetTitle(prompt);
+
+    RetextComboItems(m_mouse_function_combo, kMouseFunctions);
+    RetextComboItems(m_multimedia_combo, kMultimediaFunctions);
+    RetextComboItems(m_shortcut_combo, kSystemShortcuts);
+    RetextComboItems(m_dpi_function_combo, kDpiFunctions);
+    RetextComboItems(m_special_combo, kSpecialFunctions);
+
+    if (m_default_keys.empty()) {
+        for (size_t i = 0; i < std::size(kPlaceholderKeys); ++i) {
+            m_key_list->SetItemText(static_cast<int>(i), KeyName(static_cast<int>(i) + 1));
+            m_key_list->SetItemKeyDesc(kPlaceholderKeys[i].key, LanguageText(kPlaceholderKeys[i].descriptionId));
+        }
+    }
+    for (size_t i = 0; i < m_default_keys.size(); ++i) {
+        const CString name = LanguageText(_wtoi(m_default_keys[i].layout_desc.GetString()));
+        m_key_list->SetItemText(static_cast<int>(i), name);
+        if (m_key_callouts)
+            m_key_callouts->SetItemText(static_cast<int>(i), name);
+    }
+    RefreshKeyPage();
 }

@@ -6,7 +6,10 @@ void DeviceMainDlg::ApplyLanguage()
 {
     ApplyFrameLanguage();
     ApplyHomePageLanguage();
+    ApplyKeyPageLanguage();
+    ApplyDpiPageLanguage();
     ApplyMacroPageLanguage();
+    ApplyLightPageLanguage();
     ApplyDeviceSettingsLanguage();
     ApplySoftwareSettingsLanguage();
 }

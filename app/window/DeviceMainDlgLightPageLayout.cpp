@@ -11,6 +11,8 @@
 #include "ui/controls/MTabLayout.h"
 #include "ui/device/MPalette.h"
 
+#include <utility>
+
 namespace {
 
 using namespace PageControls;
@@ -109,6 +111,30 @@ void DeviceMainDlg::BuildLightPage()
         edit->SetAlignment(DT_CENTER);
         m_rgb_edits[i] = edit;
     }
+}
+
+// The mode names and the levels' texts come from the refill, which seeds the modes of a mouse with lights;
+// without one the page is out of reach and is refilled when a mouse comes.
+void DeviceMainDlg::ApplyLightPageLanguage()
+{
+    if (!m_light_title)
+        return;
+    const std::pair<DUI::MControlFont*, int> texts[] = {
+        { m_light_title, 265 },
+        { m_light_mode_title, 266 },
+        { m_light_effect_title, 267 },
+        { m_brightness_caption, 268 },
+        { m_speed_caption, 269 },
+        { m_preset_caption, 270 },
+        { m_field_caption, 271 },
+        { m_slot_caption, 272 },
+    };
+    for (auto [control, textId] : texts) {
+        control->SetFontName(m_font_name);
+        control->SetTitle(LanguageText(textId));
+    }
+    if (m_devices_present && m_has_light)
+        RefreshLightPage();
 }
 
 int DeviceMainDlg::LightPanelHeight() const

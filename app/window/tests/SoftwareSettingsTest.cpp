@@ -1,5 +1,6 @@
 // The software settings layout as the program builds it: its controls, the program options they store,
 // the autostart entry, the language switch over every page, the way back and the reset of every setting.
+#include "app/device/protocol/KeyFunctionType.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/WaitDlg.h"
 #include "app/storage/settings/AutorunEntry.h"
@@ -10,16 +11,23 @@
 #include "app/window/tests/TestConfigFolder.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/registry/AutostartEntry.h"
+#include "platform/text/WideNumber.h"
 #include "platform/window/HandOver.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/MButton2.h"
+#include "ui/device/MComboBox2.h"
 #include "ui/device/MacroList.h"
+#include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
 
 #include <atomic>
 #include <filesystem>
@@ -465,9 +473,72 @@ namespace {
             { w.m_website_link, 3 },
             { w.m_feedback_link, 615 },
             { w.m_qa_link, 616 },
+            { w.m_key_caption, 100 },
+            { w.m_key_list_caption, 101 },
+            { w.m_reset_keys_button, 102 },
+            { w.m_function_labels[0], 105 },
+            { w.m_function_labels[1], 116 },
+            { w.m_function_labels[2], 125 },
+            { w.m_function_labels[3], 126 },
+            { w.m_function_labels[4], 140 },
+            { w.m_function_labels[5], 150 },
+            { w.m_function_labels[6], 160 },
+            { w.m_function_labels[7], 182 },
+            { w.m_function_labels[8], 139 },
+            { w.m_combo_key_button, 11 },
+            { w.m_fire_key_button, 11 },
+            { w.m_disable_key_button, 139 },
+            { w.m_combo_caption, 160 },
+            { w.m_capture_edit, 162 },
+            { w.m_combo_save_button, 38 },
+            { w.m_fire_caption, 182 },
+            { w.m_fire_count_label, 185 },
+            { w.m_fire_interval_label, 186 },
+            { w.m_fire_note, 187 },
+            { w.m_fire_save_button, 38 },
+            { w.m_dpi_title, 250 },
+            { w.m_dpi_stages_title, 251 },
+            { w.m_dpi_stages_help, 252 },
+            { w.m_dpi_apply_button, 254 },
+            { w.m_rate_title, 255 },
+            { w.m_rate_help, 256 },
+            { w.m_dpi_count_label, 260 },
+            { w.m_liftoff_title, 501 },
+            { w.m_liftoff_help, 502 },
+            { w.m_sensor_title, 503 },
+            { w.m_sensor_checks[0], 515 },
+            { w.m_sensor_checks[1], 516 },
+            { w.m_sensor_checks[2], 517 },
+            { w.m_response_title, 525 },
+            { w.m_power_title, 531 },
+            { w.m_sleep_label, 532 },
+            { w.m_wakeup_check, 533 },
+            { w.m_close_light_check, 534 },
+            { w.m_pointer_title, 535 },
+            { w.m_pointer_button, 536 },
+            { w.m_light_title, 265 },
+            { w.m_light_mode_title, 266 },
+            { w.m_light_effect_title, 267 },
+            { w.m_brightness_caption, 268 },
+            { w.m_speed_caption, 269 },
+            { w.m_preset_caption, 270 },
+            { w.m_field_caption, 271 },
+            { w.m_slot_caption, 272 },
         };
-        const std::pair<DUI::MControl*, int> tooltips[] = { { w.m_close_button, 5 }, { w.m_minimize_button, 6 },
-            { w.m_maximize_button, 7 }, { w.m_settings_button, 11 } };
+        const std::pair<DUI::MControl*, int> tooltips[]
+            = { { w.m_close_button, 5 }, { w.m_minimize_button, 6 }, { w.m_maximize_button, 7 },
+                  { w.m_settings_button, 11 }, { w.m_restore_key_button, 104 }, { w.m_combo_close_button, 183 },
+                  { w.m_fire_close_button, 183 }, { w.m_dpi_restore_button, 253 }, { w.m_rate_restore_button, 257 } };
+        // The items of the page's combos by their language ids; 0 stands for the fixed texts after them.
+        const std::pair<DUI::MComboBox*, std::vector<int>> comboItems[] = {
+            { w.m_mouse_function_combo, { 106, 107, 108, 109, 110, 180 } },
+            { w.m_multimedia_combo, { 117, 118, 119, 120, 121, 122, 123, 124 } },
+            { w.m_shortcut_combo, { 127, 128, 129, 130, 131, 132, 133, 134, 31, 36, 32 } },
+            { w.m_dpi_function_combo, { 142, 0, 0 } },
+            { w.m_special_combo, { 151, 181 } },
+        };
+        ASSERT_FALSE(w.m_default_keys.empty()) << "the model's keys are listed";
+        ASSERT_GT(w.m_light_mode_combo->GetItemCount(), 0);
         OpenSettings();
         const CString englishFirmware = w.m_fw_version_text->GetTitle();
         ASSERT_EQ(englishFirmware, L"Firmware version: v1.00");
@@ -483,6 +554,45 @@ namespace {
             }
             for (const auto& [control, textId] : tooltips)
                 EXPECT_EQ(control->GetTooltip(), Text(textId)) << control->GetControlID();
+            EXPECT_EQ(static_cast<DUI::MEdit*>(w.m_capture_edit)->GetTipInfo(), Text(162));
+            for (const auto& [combo, textIds] : comboItems) {
+                ASSERT_EQ(combo->GetItemCount(), static_cast<int>(textIds.size())) << combo->GetControlID();
+                for (size_t i = 0; i < textIds.size(); ++i) {
+                    if (textIds[i]) {
+                        EXPECT_EQ(combo->GetItemText(static_cast<int>(i)), Text(textIds[i])) << combo->GetControlID();
+                    }
+                }
+            }
+            EXPECT_EQ(w.m_dpi_function_combo->GetItemText(1), CString(L"DPI +"));
+            const int sleepMinutes[] = { 1, 2, 5, 10, 20, 30 };
+            ASSERT_EQ(w.m_sleep_combo->GetItemCount(), 6);
+            for (int i = 0; i < 6; ++i) {
+                CString item;
+                item.Format(L"%d %s", sleepMinutes[i], Text(537).GetString());
+                EXPECT_EQ(w.m_sleep_combo->GetItemText(i), item);
+            }
+            EXPECT_EQ(w.m_sensor_help->GetTitle(),
+                Text(503) + L"\n" + Text(505) + L"\n" + Text(506) + L"\n" + Text(509) + L"\n\n" + Text(507) + L"\n"
+                    + Text(508) + L"\n\n" + Text(511) + L"\n" + Text(512));
+            for (size_t i = 0; i < w.m_default_keys.size(); ++i) {
+                const KeyRow& model = w.m_default_keys[i];
+                const CString name = Text(_wtoi(model.layout_desc.GetString()));
+                EXPECT_FALSE(name.IsEmpty()) << i;
+                EXPECT_EQ(w.m_key_list->GetItemKeyName(static_cast<int>(i)), name);
+                KeyRow stored;
+                const CString function = m_database.GetKey(w.m_profile, model.key_code, stored)
+                    ? DeviceMainDlg::FormatKeyFunction(stored)
+                    : Text(_wtoi(model.macro_desc.GetString()));
+                EXPECT_EQ(w.m_key_list->GetItemKeyDesc(static_cast<int>(i)), function) << i;
+                EXPECT_EQ(w.m_key_callouts->GetItemText(static_cast<int>(i)), function)
+                    << "the picture shows the function";
+            }
+            std::vector<LightRow*> lights;
+            m_database.ListLights(w.m_profile, lights);
+            ASSERT_EQ(w.m_light_mode_combo->GetItemCount(), static_cast<int>(lights.size()));
+            for (size_t i = 0; i < lights.size(); ++i)
+                EXPECT_EQ(w.m_light_mode_combo->GetItemText(static_cast<int>(i)), Text(lights[i]->reserved)) << i;
+            FreeRows(lights);
             for (int tab = 0; tab < w.m_tab_strip->GetItemCount(); ++tab)
                 EXPECT_EQ(w.m_tab_strip->GetItemInfo(tab)->text, Text(71 + tab));
             EXPECT_EQ(w.m_fw_version_text->GetTitle(), Text(551) + L": v1.00") << "the firmware version is kept";
@@ -496,19 +606,35 @@ namespace {
         EXPECT_EQ(w.m_fw_version_text->GetTitle(), englishFirmware);
     }
 
-    // Names made with a language's default words follow the language, alike in the macro list and the key
-    // page's macro choice, and come back unchanged.
-    TEST_F(SoftwareSettingsTest, MacroNamesFollowTheLanguageInBothLists)
+    // Names made with a language's default words follow the language, alike in the macro list, the key
+    // page's macro choice and the key list, and come back unchanged.
+    TEST_F(SoftwareSettingsTest, MacroNamesFollowTheLanguageInEveryList)
     {
         PlugWired();
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
         DeviceMainDlg& w = *m_frame;
-        w.m_macro_combo = static_cast<DUI::MComboBox*>(
-            static_cast<DUI::MPanel*>(w.m_key_page)->CreateControl(L"MComboBox", 74, CRect(), L"", 1, 1));
-        for (const wchar_t* name : { L"Custom 1", L"Work Copy", L"Sniper" })
-            ASSERT_GT(m_database.AddMacro(CString(name)), 0);
+        std::vector<int> macroIds;
+        for (const wchar_t* name : { L"Custom 1", L"Work Copy", L"Sniper" }) {
+            macroIds.push_back(m_database.AddMacro(CString(name)));
+            ASSERT_GT(macroIds.back(), 0);
+        }
+        // The last keys of the model play the macros, in the macros' order.
+        ASSERT_GE(w.m_default_keys.size(), macroIds.size());
+        const size_t firstMacroKey = w.m_default_keys.size() - macroIds.size();
+        for (size_t i = 0; i < macroIds.size(); ++i) {
+            MacroRow macro;
+            ASSERT_TRUE(m_database.GetMacro(macroIds[i], macro));
+            KeyRow key;
+            key.profile = w.m_profile;
+            key.key_code = w.m_default_keys[firstMacroKey + i].key_code;
+            key.macro_type = kMacroFunction;
+            key.macro_value = macroIds[i];
+            key.macro_desc = macro.name;
+            ASSERT_GT(m_database.SaveKey(key), 0);
+        }
         w.RefreshMacroPage();
+        w.RefreshKeyPage();
         ASSERT_EQ(w.m_macro_list->GetItemCount(), 3);
         w.m_macro_list->SetCurSel(2);
         auto names = [&] {
@@ -516,6 +642,7 @@ namespace {
             for (int i = 0; i < w.m_macro_list->GetItemCount(); ++i) {
                 shown.push_back(w.m_macro_list->GetItemText(i));
                 EXPECT_EQ(w.m_macro_combo->GetItemText(i), shown.back()) << i;
+                EXPECT_EQ(w.m_key_list->GetItemKeyDesc(static_cast<int>(firstMacroKey) + i), shown.back()) << i;
             }
             return shown;
         };
@@ -531,6 +658,27 @@ namespace {
         EXPECT_EQ(w.m_macro_list->GetCurSel(), 2) << "the chosen macro stays chosen";
         ChooseLanguage(1033);
         EXPECT_EQ(names(), english);
+    }
+
+    // Every page of the window after a switch, for the eye: the texts in the new language's font, none cut.
+    TEST_F(SoftwareSettingsTest, ThePagesInAnotherLanguageAsTheyLook)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        ChooseLanguage(2052);
+        w.m_device_list->SetSelectDevice(kWiredModel);
+        w.OnDeviceSelected();
+        const std::pair<int, const char*> pages[]
+            = { { 1, "key_page_2052" }, { 2, "dpi_page_2052" }, { 3, "macro_page_2052" }, { 4, "light_page_2052" } };
+        for (const auto& [tab, name] : pages) {
+            w.m_tab_strip->SetSelectItem(tab);
+            Paint();
+            SavePng(name);
+        }
+        EXPECT_EQ(w.m_key_caption->GetTitle(), Text(100));
+        EXPECT_TRUE(w.m_light_title->IsVisible());
     }
 
     // The check's result reaches the window through the hand-over; a switch meanwhile reads a settled state.
