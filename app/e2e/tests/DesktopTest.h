@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2etest {
 
@@ -128,6 +130,28 @@ protected:
         return place
             && ClickIn(program, kDropDown,
                 { place->rect.Width() / 2, kDropDownFrameTop + row * kDropDownRowHeight + kDropDownRowHeight / 2 });
+    }
+
+    // The control's part of the window's picture.
+    static std::vector<std::uint32_t> PictureOf(e2e::ProgramRun& program, const std::string& control)
+    {
+        const auto place = program.Control(control);
+        const e2e::Image picture = program.Capture();
+        std::vector<std::uint32_t> pixels;
+        if (!place || picture.Empty())
+            return pixels;
+        for (int y = place->rect.top; y < place->rect.bottom && y < picture.height; ++y) {
+            for (int x = place->rect.left; x < place->rect.right && x < picture.width; ++x)
+                pixels.push_back(picture.At(x, y));
+        }
+        return pixels;
+    }
+
+    // Clicks the control and waits until the other's picture changed, so that the click was taken.
+    static bool ClickAndSeeChange(e2e::ProgramRun& program, const std::string& control, const std::string& changing)
+    {
+        const std::vector<std::uint32_t> before = PictureOf(program, changing);
+        return program.Click(control) && e2e::WaitUntil([&] { return PictureOf(program, changing) != before; });
     }
 
     // What the simulated mouse holds, from its dump: "wired.setting.report_rate" and the like.
