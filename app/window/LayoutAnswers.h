@@ -11,8 +11,8 @@
 //   control <path>              ok <visible> <left> <top> <right> <bottom>
 //   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
 // A path is a control id, or ids from an outer control inward ("54/245") where an id repeats; an item
-// is a tab of a tab strip, a card of the device list, a row of the key list or a callout's label on the mouse
-// picture. Rectangles are in client coordinates; visible
+// is a tab of a tab strip, a card of the device list, a row of the key list, a callout's label on the mouse
+// picture, a DPI stage's card or a report rate's button. Rectangles are in client coordinates; visible
 // means the control and every control around it show in a shown window. "none" answers what is not
 // there, "error <reason>" a request it cannot read. The X window is 0 without an X server.
 #include <memory>

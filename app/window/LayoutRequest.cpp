@@ -6,8 +6,10 @@
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MDialog.h"
 #include "ui/device/CDeviceList.h"
+#include "ui/device/DPIControl.h"
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
+#include "ui/device/ReporteCtrl.h"
 // Last: Xlib's macros (Status, None) would clash with the names above.
 #include "platform/display/x11/X11Display.h"
 
@@ -66,20 +68,28 @@ bool ShowsOnScreen(DUI::MDialog& window, DUI::MControl& control)
     return true;
 }
 
-// A tab of a tab strip, a card of the device list, a row of the key list or a label of the mouse picture, in
-// client coordinates; empty when there is none or it was not drawn yet.
+// The rectangle of a control's own coordinates in the window's.
+CRect InWindow(const DUI::MControl& control, CRect rect)
+{
+    if (!rect.IsRectEmpty())
+        rect.OffsetRect(control.GetRect().left, control.GetRect().top);
+    return rect;
+}
+
+// A tab of a tab strip, a card of the device list, a row of the key list, a label of the mouse picture, a DPI
+// stage's card or a report rate's button, in client coordinates; empty when there is none or it was not drawn yet.
 CRect ItemRect(DUI::MControl& control, int index)
 {
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(&control)) {
         const DUI::TabItemInfo* tab = tabs->GetItemInfo(index);
         return tab && tab->visible ? CRect(tab->itemRect) : CRect();
     }
-    if (auto* list = dynamic_cast<DUI::CDeviceList*>(&control)) {
-        CRect card = list->GetCardRect(index);
-        if (!card.IsRectEmpty())
-            card.OffsetRect(list->GetRect().left, list->GetRect().top);
-        return card;
-    }
+    if (auto* list = dynamic_cast<DUI::CDeviceList*>(&control))
+        return InWindow(*list, list->GetCardRect(index));
+    if (auto* stages = dynamic_cast<DUI::DPIControl*>(&control))
+        return InWindow(*stages, stages->GetCardRect(index));
+    if (auto* rates = dynamic_cast<DUI::ReporteCtrl*>(&control))
+        return InWindow(*rates, rates->GetItemRect(index));
     if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
         return keys->GetItemRect(index);
     if (auto* callouts = dynamic_cast<DUI::MouseCtrl*>(&control))

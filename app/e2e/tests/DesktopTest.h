@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace e2etest {
 
@@ -23,6 +28,12 @@ inline const std::string kDeviceState = std::to_string(FrameControlId::DeviceSta
 inline const std::string kTabStrip = std::to_string(FrameControlId::TabStrip);
 inline const std::string kDeviceList = std::to_string(FrameControlId::DeviceList);
 inline const std::string kNoDevicePanel = std::to_string(FrameControlId::NoDevicePanel);
+
+inline const std::string kDropDown = "ComboWnd";
+inline const std::string kMessageBox = "MessageBox";
+// A drop-down list's rows below its frame, in its client coordinates.
+constexpr int kDropDownFrameTop = 6;
+constexpr int kDropDownRowHeight = 30;
 
 // A new user's start with neither simulated device plugged in.
 inline e2e::ProgramOptions WithoutMouse()
@@ -77,6 +88,99 @@ protected:
         const e2e::CommandResult result = program.RunProgram(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return result.exitCode == 0;
+    }
+
+    // Another window of the program once it shows, drawn and holding still; empty when it does not.
+    e2e::Image StillWindow(e2e::ProgramRun& program, const std::string& window)
+    {
+        if (!e2e::WaitUntil([&] { return Shown(program, window); }))
+            return {};
+        const auto state = program.Window(window);
+        if (!state)
+            return {};
+        e2e::Image previous;
+        e2e::Image current;
+        e2e::WaitUntil([&] {
+            previous = std::move(current);
+            current = m_desktop->Capture(state->xwindow);
+            return !current.Empty() && current == previous;
+        });
+        return current;
+    }
+
+    // Clicks at a point of another window of the program once it shows, drawn where it stays.
+    bool ClickIn(e2e::ProgramRun& program, const std::string& window, e2e::Point point)
+    {
+        if (StillWindow(program, window).Empty())
+            return false;
+        const auto state = program.Window(window);
+        if (!state)
+            return false;
+        m_desktop->Click(m_desktop->ToScreen(state->xwindow, point));
+        return true;
+    }
+
+    // Opens the combo's drop-down and clicks its row.
+    bool ChooseRow(e2e::ProgramRun& program, const std::string& combo, int row)
+    {
+        // The drop-down of the last choice is gone first, so that the click reaches the combo.
+        if (!e2e::WaitUntil([&] { return !Shown(program, kDropDown); }) || !program.Click(combo))
+            return false;
+        const auto place = program.Control(combo);
+        return place
+            && ClickIn(program, kDropDown,
+                { place->rect.Width() / 2, kDropDownFrameTop + row * kDropDownRowHeight + kDropDownRowHeight / 2 });
+    }
+
+    // The control's part of the window's picture.
+    static std::vector<std::uint32_t> PictureOf(e2e::ProgramRun& program, const std::string& control)
+    {
+        const auto place = program.Control(control);
+        const e2e::Image picture = program.Capture();
+        std::vector<std::uint32_t> pixels;
+        if (!place || picture.Empty())
+            return pixels;
+        for (int y = place->rect.top; y < place->rect.bottom && y < picture.height; ++y) {
+            for (int x = place->rect.left; x < place->rect.right && x < picture.width; ++x)
+                pixels.push_back(picture.At(x, y));
+        }
+        return pixels;
+    }
+
+    // Clicks the control and waits until the other's picture changed, so that the click was taken.
+    static bool ClickAndSeeChange(e2e::ProgramRun& program, const std::string& control, const std::string& changing)
+    {
+        const std::vector<std::uint32_t> before = PictureOf(program, changing);
+        return program.Click(control) && e2e::WaitUntil([&] { return PictureOf(program, changing) != before; });
+    }
+
+    // What the simulated mouse holds, from its dump: "wired.setting.report_rate" and the like.
+    std::map<std::string, std::string> MouseState(e2e::ProgramRun& program)
+    {
+        std::map<std::string, std::string> state;
+        const e2e::CommandResult dump = program.RunProgram({ "--simulated-mouse-control", "dump", "wired" });
+        if (dump.exitCode != 0)
+            return state;
+        size_t start = 0;
+        while (start < dump.output.size()) {
+            const size_t end = std::min(dump.output.find('\n', start), dump.output.size());
+            const std::string line = dump.output.substr(start, end - start);
+            const size_t equals = line.find('=');
+            if (equals != std::string::npos)
+                state[line.substr(0, equals)] = line.substr(equals + 1);
+            start = end + 1;
+        }
+        return state;
+    }
+
+    // A value the program stored for the model's profile in its database; nothing when it has none.
+    static std::optional<std::string> Stored(e2e::ProgramRun& program, const std::string& key, int profile = 1)
+    {
+        const auto rows = program.Query("VX1",
+            "SELECT value FROM t_configdata WHERE profile = " + std::to_string(profile) + " AND key = '" + key + "'");
+        if (!rows || rows->size() != 1)
+            return std::nullopt;
+        return rows->front().at(0);
     }
 
     // The cards the home page shows.
