@@ -97,8 +97,8 @@ protected:
 
     void ClickOk(ProgramRun& program)
     {
-        const auto box = program.Window(kMessageBox);
-        ASSERT_TRUE(box);
+        std::optional<e2e::WindowState> box;
+        ASSERT_TRUE(WaitUntil([&] { return (box = program.Window(kMessageBox)).has_value(); }));
         m_desktop->Click(m_desktop->ToScreen(box->xwindow, kOkButton));
     }
 

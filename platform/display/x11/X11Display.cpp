@@ -860,7 +860,7 @@ bool X11Display::SetPointerAcceleration(int numerator, int denominator, int thre
         return false;
     Section section(*this);
     XChangePointerControl(m_x, True, True, numerator, denominator, threshold);
-    XFlush(m_x);
+    XSync(m_x, False);
     return true;
 }
 
