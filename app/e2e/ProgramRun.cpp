@@ -26,6 +26,14 @@ namespace {
 
     const char* LocaleOf(int language) { return language == 2052 ? "zh_CN.UTF-8" : "en_US.UTF-8"; }
 
+    // The name of the window a control path starts with; empty for a path in the main window.
+    std::string WindowOfPath(const std::string& path)
+    {
+        const std::string first = path.substr(0, path.find('/'));
+        const bool number = !first.empty() && first.find_first_not_of("0123456789") == std::string::npos;
+        return number ? std::string() : first;
+    }
+
     std::optional<Placement> ParsePlacement(const std::optional<std::string>& answer)
     {
         if (!answer)
@@ -223,50 +231,55 @@ bool ProgramRun::WaitUntilVisible(const std::string& path, bool visible, std::ch
         limit);
 }
 
-std::optional<Point> ProgramRun::ToScreen(Point client)
+std::optional<Point> ProgramRun::ToScreen(Point client) { return ToScreen(std::string(), client); }
+
+std::optional<Point> ProgramRun::ToScreen(const std::string& path, Point client)
 {
-    const auto state = Window();
+    const auto state = Window(WindowOfPath(path));
     if (!state || !state->xwindow)
         return std::nullopt;
     return m_desktop.ToScreen(state->xwindow, client);
 }
 
-bool ProgramRun::MoveToPlace(const std::optional<Placement>& place)
+bool ProgramRun::MoveToPlace(const std::string& path, const std::optional<Placement>& place)
 {
     if (!place || !place->visible)
         return false;
-    const auto screen = ToScreen(place->rect.Centre());
+    const auto screen = ToScreen(path, place->rect.Centre());
     if (!screen)
         return false;
     m_desktop.MoveTo(*screen);
     return true;
 }
 
-bool ProgramRun::ClickAt(const std::optional<Placement>& place)
+bool ProgramRun::ClickAt(const std::string& path, const std::optional<Placement>& place, int button)
 {
-    if (!MoveToPlace(place))
+    if (!MoveToPlace(path, place))
         return false;
-    m_desktop.Press();
-    m_desktop.Release();
+    m_desktop.Press(button);
+    m_desktop.Release(button);
     return true;
 }
 
-bool ProgramRun::Click(const std::string& path) { return ClickAt(Control(path)); }
+bool ProgramRun::Click(const std::string& path) { return ClickAt(path, Control(path)); }
 
-bool ProgramRun::ClickItem(const std::string& path, int index) { return ClickAt(Item(path, index)); }
+bool ProgramRun::ClickItem(const std::string& path, int index, int button)
+{
+    return ClickAt(path, Item(path, index), button);
+}
 
 bool ProgramRun::DoubleClick(const std::string& path)
 {
-    if (!ClickAt(Control(path)))
+    if (!ClickAt(path, Control(path)))
         return false;
     m_desktop.Press();
     m_desktop.Release();
     return true;
 }
 
-bool ProgramRun::MoveTo(const std::string& path) { return MoveToPlace(Control(path)); }
+bool ProgramRun::MoveTo(const std::string& path) { return MoveToPlace(path, Control(path)); }
 
-bool ProgramRun::MoveToItem(const std::string& path, int index) { return MoveToPlace(Item(path, index)); }
+bool ProgramRun::MoveToItem(const std::string& path, int index) { return MoveToPlace(path, Item(path, index)); }
 
 bool ProgramRun::Drag(const std::string& from, const std::string& to)
 {
@@ -274,8 +287,8 @@ bool ProgramRun::Drag(const std::string& from, const std::string& to)
     const auto end = Control(to);
     if (!start || !start->visible || !end || !end->visible)
         return false;
-    const auto startOnScreen = ToScreen(start->rect.Centre());
-    const auto endOnScreen = ToScreen(end->rect.Centre());
+    const auto startOnScreen = ToScreen(from, start->rect.Centre());
+    const auto endOnScreen = ToScreen(to, end->rect.Centre());
     if (!startOnScreen || !endOnScreen)
         return false;
     m_desktop.Drag(*startOnScreen, *endOnScreen);

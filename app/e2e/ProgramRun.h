@@ -75,20 +75,23 @@ public:
     bool WaitForWindow(std::chrono::milliseconds limit = kStartTime);
     // The main window, or another top-level window of the program by its window name or class name.
     std::optional<WindowState> Window(const std::string& name = {});
-    // A control by its path ("48", or "54/245" inside the control 54); nothing when it is not there.
+    // A control by its path ("48", or "54/245" inside the control 54) in the main window, or in another window
+    // of the program named first ("ProfileDlg/31"); nothing when it is not there.
     std::optional<Placement> Control(const std::string& path);
-    // A tab of a tab strip, a card of the device list, a row of the key list or a label on the mouse picture.
+    // A tab of a tab strip, a card of the device list, a row of the key list or of a list box, or a label on
+    // the mouse picture.
     std::optional<Placement> Item(const std::string& path, int index);
     bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
 
     // Input at the centre of a visible control's laid-out rectangle; false when it is not shown.
     bool Click(const std::string& path);
-    bool ClickItem(const std::string& path, int index);
+    // With the button of that number (1 left, 3 right).
+    bool ClickItem(const std::string& path, int index, int button = 1);
     bool DoubleClick(const std::string& path);
     bool MoveTo(const std::string& path);
     bool MoveToItem(const std::string& path, int index);
     bool Drag(const std::string& from, const std::string& to);
-    // The window's client point on the screen.
+    // The main window's client point on the screen.
     std::optional<Point> ToScreen(Point client);
     // Through the window manager; waits until the window has the size that goes with the state.
     bool SetMaximized(bool maximized);
@@ -122,8 +125,10 @@ private:
     std::vector<std::string> Environment() const;
     bool LeaveUnplugged(const std::vector<std::string>& devices) const;
     std::optional<Placement> Answered(const std::string& request);
-    bool ClickAt(const std::optional<Placement>& place);
-    bool MoveToPlace(const std::optional<Placement>& place);
+    // The client point, of the window the path is in, on the screen.
+    std::optional<Point> ToScreen(const std::string& path, Point client);
+    bool ClickAt(const std::string& path, const std::optional<Placement>& place, int button = 1);
+    bool MoveToPlace(const std::string& path, const std::optional<Placement>& place);
 
     Desktop& m_desktop;
     ProgramOptions m_options;

@@ -6,14 +6,16 @@
 // A test connects to LayoutSocketPath(pid) and sends one request per line; each gets one line back. One
 // client is served at a time, until it hangs up.
 //   window                      ok <shown> <maximised> <minimised> <client width> <client height> <x window>
-//   window <name>               the same for another top-level window of the program, by its window name,
-//                               else by its class name (a menu: "#32768")
+//   window <name>               the same for another top-level window of the program, by its window name
+//                               (the rest of the line), else by its class name (a menu: "#32768")
 //   control <path>              ok <visible> <left> <top> <right> <bottom>
 //   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
-// A path is a control id, or ids from an outer control inward ("54/245") where an id repeats; an item
-// is a tab of a tab strip, a card of the device list, a row of the key list, a callout's label on the mouse
-// picture, a DPI stage's card or a report rate's button. Rectangles are in client coordinates; visible
-// means the control and every control around it show in a shown window. "none" answers what is not
+// A path is a control id, or ids from an outer control inward ("54/245") where an id repeats, in the main
+// window, or in another skinned window of the program when the window's name comes first ("ProfileDlg/31");
+// an item is a tab of a tab strip, a card of the device list, a row of the key list or of a list box, a
+// callout's label on the mouse picture, a DPI stage's card or a report rate's button. Rectangles are in the
+// client coordinates of the path's window; visible means the control and every control around it show in a
+// shown window. "none" answers what is not
 // there, "error <reason>" a request it cannot read. The X window is 0 without an X server.
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
 #include "platform/window/WinUser.h"
+#include "ui/controls/ListBoxBase.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MDialog.h"
 #include "ui/device/CDeviceList.h"
@@ -29,20 +30,33 @@ std::optional<unsigned long> ParseNumber(const std::string& text)
     return value;
 }
 
-// "54/245": the ids 54 and 245; nothing when a step is not a number.
-std::optional<std::vector<UINT>> ParsePath(const std::string& path)
-{
+// The ids of a path from an outer control inward, and the window they are in; no name for the main window.
+struct ControlPath {
+    std::string window;
     std::vector<UINT> ids;
-    std::stringstream steps(path);
-    for (std::string step; std::getline(steps, step, '/');) {
-        const auto id = ParseNumber(step);
+};
+
+// "54/245": the ids 54 and 245 in the main window; "ProfileDlg/31": the id 31 in that window. Nothing when a
+// step after the window's name is not a number.
+std::optional<ControlPath> ParsePath(const std::string& path)
+{
+    std::vector<std::string> steps;
+    std::stringstream words(path);
+    for (std::string step; std::getline(words, step, '/');)
+        steps.push_back(step);
+    ControlPath parsed;
+    auto step = steps.begin();
+    if (step != steps.end() && !step->empty() && !ParseNumber(*step))
+        parsed.window = *step++;
+    for (; step != steps.end(); ++step) {
+        const auto id = ParseNumber(*step);
         if (!id)
             return std::nullopt;
-        ids.push_back(static_cast<UINT>(*id));
+        parsed.ids.push_back(static_cast<UINT>(*id));
     }
-    if (ids.empty())
+    if (parsed.ids.empty())
         return std::nullopt;
-    return ids;
+    return parsed;
 }
 
 // The control of the last id, searched inside the one found for the id before it.
@@ -55,6 +69,22 @@ DUI::MControl* Find(DUI::MDialog& window, const std::vector<UINT>& ids)
             return nullptr;
     }
     return found;
+}
+
+// Another top-level window of the program by its window name, else by its class name.
+HWND FindProgramWindow(const std::string& name)
+{
+    const std::wstring wide = platform::FromUtf8(name);
+    HWND found = FindWindowW(nullptr, wide.c_str());
+    return found ? found : FindWindowW(wide.c_str(), nullptr);
+}
+
+// The skinned window of a path: the main window, or the other one the path names.
+DUI::MDialog* WindowOfPath(DUI::MDialog& main, const ControlPath& path)
+{
+    if (path.window.empty())
+        return &main;
+    return dynamic_cast<DUI::MDialog*>(DUI::MWindow::FromHandle(FindProgramWindow(path.window)));
 }
 
 bool ShowsOnScreen(DUI::MDialog& window, DUI::MControl& control)
@@ -76,8 +106,9 @@ CRect InWindow(const DUI::MControl& control, CRect rect)
     return rect;
 }
 
-// A tab of a tab strip, a card of the device list, a row of the key list, a label of the mouse picture, a DPI
-// stage's card or a report rate's button, in client coordinates; empty when there is none or it was not drawn yet.
+// A tab of a tab strip, a card of the device list, a row of the key list or of a list box, a label of the mouse
+// picture, a DPI stage's card or a report rate's button, in client coordinates; empty when there is none or it was
+// not drawn yet.
 CRect ItemRect(DUI::MControl& control, int index)
 {
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(&control)) {
@@ -90,6 +121,8 @@ CRect ItemRect(DUI::MControl& control, int index)
         return InWindow(*stages, stages->GetCardRect(index));
     if (auto* rates = dynamic_cast<DUI::ReporteCtrl*>(&control))
         return InWindow(*rates, rates->GetItemRect(index));
+    if (auto* rows = dynamic_cast<DUI::ListBoxBase*>(&control))
+        return rows->GetShownRowRect(index);
     if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
         return keys->GetItemRect(index);
     if (auto* callouts = dynamic_cast<DUI::MouseCtrl*>(&control))
@@ -133,16 +166,16 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     if (verb == "window" && path.empty())
         return WindowState(window.GetSafeHwnd());
     if (verb == "window") {
-        const std::wstring name = platform::FromUtf8(path);
-        HWND other = FindWindowW(nullptr, name.c_str());
-        if (!other)
-            other = FindWindowW(name.c_str(), nullptr);
+        // A window's name may hold spaces: it is the rest of the line.
+        std::string rest;
+        std::getline(words, rest);
+        HWND other = FindProgramWindow(path + rest);
         return other ? WindowState(other) : "none";
     }
     if (verb != "control" && verb != "item")
         return "error unknown request";
-    const auto ids = ParsePath(path);
-    if (!ids)
+    const auto parsed = ParsePath(path);
+    if (!parsed)
         return "error a path is control ids joined by /";
     std::optional<unsigned long> index;
     if (verb == "item") {
@@ -154,13 +187,14 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     }
     if (words >> extra)
         return "error too many words";
-    DUI::MControl* control = Find(window, *ids);
+    DUI::MDialog* owner = WindowOfPath(window, *parsed);
+    DUI::MControl* control = owner ? Find(*owner, parsed->ids) : nullptr;
     if (!control)
         return "none";
     if (!index)
-        return Placement(ShowsOnScreen(window, *control), control->GetRect());
+        return Placement(ShowsOnScreen(*owner, *control), control->GetRect());
     const CRect item = ItemRect(*control, static_cast<int>(*index));
     if (item.IsRectEmpty())
         return "none";
-    return Placement(ShowsOnScreen(window, *control), item);
+    return Placement(ShowsOnScreen(*owner, *control), item);
 }

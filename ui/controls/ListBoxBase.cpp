@@ -290,6 +290,17 @@ int ListBoxBase::DeleteAllItems()
 
 CRect ListBoxBase::GetItemRect(int) { return CRect(0, 0, 0, 0); }
 
+CRect ListBoxBase::GetShownRowRect(int index) const
+{
+    CriticalSectionLock guard(&m_itemLock);
+    if (!IsShownRow(index))
+        return CRect();
+    const CRect row = RowOnScreen(index);
+    CRect shown;
+    shown.IntersectRect(&row, &m_rect);
+    return shown;
+}
+
 CString ListBoxBase::GetItemText(int index)
 {
     CriticalSectionLock guard(&m_itemLock);

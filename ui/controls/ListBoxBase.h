@@ -47,6 +47,8 @@ public:
     int DeleteItem(int index);
     int DeleteAllItems();
     CRect GetItemRect(int index);
+    // The part of a row that the last drawing showed, in window coordinates; empty for a row not shown.
+    CRect GetShownRowRect(int index) const;
     CString GetItemText(int index);
     int SetImageList(MImageList* list);
     void EnableShowEdit(int enable);

@@ -120,6 +120,13 @@ LRESULT MWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
+MWindow* MWindow::FromHandle(HWND window)
+{
+    if (!::IsWindow(window) || ::GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&WndProc))
+        return nullptr;
+    return reinterpret_cast<MWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 LRESULT MWindow::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MWindow* self = nullptr;

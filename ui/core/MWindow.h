@@ -34,6 +34,8 @@ public:
     HWND Create(HWND parent);
     static LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The object of a window that Create made with the window class of its own; null for any other window.
+    static MWindow* FromHandle(HWND window);
 
     UINT ShowModal(int show);
     void CenterWindow(MWindow* centerWindow);

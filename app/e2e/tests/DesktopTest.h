@@ -6,11 +6,14 @@
 #include "app/e2e/TrayHost.h"
 #include "app/window/FrameControlIds.h"
 #include "platform/display/x11/tests/XvfbServer.h"
+#include "platform/shell/tests/FakePrograms.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +32,13 @@ inline const std::string kTabStrip = std::to_string(FrameControlId::TabStrip);
 inline const std::string kDeviceList = std::to_string(FrameControlId::DeviceList);
 inline const std::string kNoDevicePanel = std::to_string(FrameControlId::NoDevicePanel);
 
+inline const std::string kProfileButton = std::to_string(FrameControlId::ProfileButton);
+// The list the profile button opens: its rows and its buttons.
+inline const std::string kProfileList = "ProfileDlg";
+inline const std::string kProfileRows = kProfileList + "/31";
+inline const std::string kProfileImport = kProfileList + "/32";
+inline const std::string kProfileExport = kProfileList + "/33";
+
 inline const std::string kDropDown = "ComboWnd";
 inline const std::string kMessageBox = "MessageBox";
 // A drop-down list's rows below its frame, in its client coordinates.
@@ -42,6 +52,24 @@ inline e2e::ProgramOptions WithoutMouse()
     options.unplugged = { "wired", "receiver" };
     return options;
 }
+
+// The desktop's file chooser for programs started while it lives (they reach no portal): it answers each
+// question with the path it was given last, and cancels while it has none.
+class FakeFileChooser {
+public:
+    FakeFileChooser()
+        : m_programs(false)
+    {
+        m_programs.Add("zenity", "read -r chosen < '" + AnswerFile() + "' && printf '%s\\n' \"$chosen\"");
+    }
+
+    void Answer(const std::filesystem::path& file) const { std::ofstream(AnswerFile()) << file.string() << '\n'; }
+
+private:
+    std::string AnswerFile() const { return m_programs.PathOf("answer"); }
+
+    testing_support::FakePrograms m_programs;
+};
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -130,6 +158,39 @@ protected:
         return place
             && ClickIn(program, kDropDown,
                 { place->rect.Width() / 2, kDropDownFrameTop + row * kDropDownRowHeight + kDropDownRowHeight / 2 });
+    }
+
+    // Opens the profile list from the profile button; true once it shows its rows, drawn.
+    bool OpenProfileList(e2e::ProgramRun& program)
+    {
+        if (!e2e::WaitUntil([&] { return !Shown(program, kProfileList); }) || !program.Click(kProfileButton))
+            return false;
+        return !StillWindow(program, kProfileList).Empty() && e2e::WaitUntil([&] {
+            const auto row = program.Item(kProfileRows, 0);
+            return row && row->visible;
+        });
+    }
+
+    // Clicks the open profile list's row or button, which closes the list; true once it has gone.
+    bool ClickAndCloseProfileList(e2e::ProgramRun& program, const std::string& path, std::optional<int> row = {})
+    {
+        const bool clicked = row ? program.ClickItem(path, *row) : program.Click(path);
+        return clicked && e2e::WaitUntil([&] { return !Shown(program, kProfileList); });
+    }
+
+    // Makes the profile of the list's row the current one.
+    bool ChooseProfile(e2e::ProgramRun& program, int row)
+    {
+        return OpenProfileList(program) && ClickAndCloseProfileList(program, kProfileRows, row);
+    }
+
+    // Exports the current profile to the file, or imports the file over it, through the profile list and the
+    // file chooser; the program reads or writes the file once this returns.
+    bool ProfileFile(e2e::ProgramRun& program, const std::string& button, const FakeFileChooser& chooser,
+        const std::filesystem::path& file)
+    {
+        chooser.Answer(file);
+        return OpenProfileList(program) && ClickAndCloseProfileList(program, button);
     }
 
     // The control's part of the window's picture.

@@ -1,5 +1,7 @@
 // The test builds' answers to where the main window's controls are laid out.
 #include "app/window/LayoutAnswers.h"
+#include "app/dialogs/DialogStyle.h"
+#include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/window/tests/MainFrameFixture.h"
 
@@ -63,6 +65,10 @@ namespace {
         ASSERT_NE(notice.CreateNotice(m_frame->GetSafeHwnd()), nullptr);
         EXPECT_EQ(Ask("window UpdateTipDlg"), "ok 1 0 0 391 130 0");
         notice.DestroyWindow();
+        DUI::MWindow twoWords;
+        ASSERT_NE(twoWords.Create(nullptr, L"Menu Window", WS_POPUP, 0, CRect(0, 0, 150, 120)), nullptr);
+        EXPECT_EQ(Ask("window Menu Window"), "ok 0 0 0 150 120 0") << "a name with a space";
+        twoWords.DestroyWindow();
 
         SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, 1200, 600, SWP_NOZORDER | SWP_NOMOVE);
         Paint();
@@ -75,6 +81,42 @@ namespace {
         ShowWindow(m_frame->GetSafeHwnd(), SW_HIDE);
         EXPECT_EQ(Ask("window"), "ok 0 0 0 1200 600 0");
         EXPECT_EQ(Ask("control 38"), "ok 0 1150 10 1180 40") << "nothing shows in a hidden window";
+    }
+
+    TEST_F(LayoutAnswersTest, AnotherWindowsControlsAndListRowsAreFoundAfterItsName)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; })) << "the model's profiles";
+        const std::string path = std::string("ProfileDlg/") + std::to_string(ProfileDlg::kExportId);
+        EXPECT_EQ(Ask("control " + path), "none") << "not open";
+        ProfileDlg list(1, m_frame->GetSafeHwnd(), m_database);
+        ASSERT_NE(list.Create(m_frame->GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, 0,
+                      ProfileDlg::RectAbove(CRect(100, 400, 250, 426))),
+            nullptr);
+        EXPECT_EQ(Ask("item ProfileDlg/31 0"), "none") << "the rows are placed as they are drawn";
+        UpdateWindow(list.GetSafeHwnd());
+        const struct {
+            std::string request;
+            const char* answer;
+        } cases[] = {
+            { "control " + path, "ok 1 80 170 140 198" },
+            { "control ProfileDlg/31", "ok 1 10 10 140 160" },
+            { "item ProfileDlg/31 0", "ok 1 10 10 140 46" },
+            { "item ProfileDlg/31 2", "ok 1 10 82 140 118" },
+            { "item ProfileDlg/31 9", "none" },
+            { "control ProfileDlg/999", "none" },
+            { "control NoSuchWindow/31", "none" },
+            { "control ProfileDlg", "error a path is control ids joined by /" },
+            { "control ProfileDlg/x", "error a path is control ids joined by /" },
+        };
+        for (const auto& test : cases)
+            EXPECT_EQ(Ask(test.request), test.answer) << test.request;
+
+        ShowWindow(list.GetSafeHwnd(), SW_HIDE);
+        EXPECT_EQ(Ask("control " + path), "ok 0 80 170 140 198") << "nothing shows in a hidden window";
+        list.DestroyWindow();
+        EXPECT_EQ(Ask("control " + path), "none");
     }
 
     // A client of the socket, on a thread of its own: the answers are made on the window's thread.
