@@ -152,16 +152,34 @@ void ProfileDlg::Finish(WPARAM action, int profile)
 
 void ProfileDlg::Tell(WPARAM action, int profile) { m_actions.emplace_back(action, profile); }
 
+void ProfileDlg::Dismiss()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_list)
+        m_list->OnFocus(0);
+    if (m_nameChanged)
+        Tell(SelectProfile, m_profile);
+    DoOK();
+}
+
+// Escape reaches the list's rename editor when that has the focus: it closes the list all the same.
+int ProfileDlg::PreTranslateMessage(MSG* message)
+{
+    const HWND window = GetSafeHwnd();
+    if (message && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE
+        && (message->hwnd == window || ::IsChild(window, message->hwnd))) {
+        Dismiss();
+        return 1;
+    }
+    return MDialog::PreTranslateMessage(message);
+}
+
 int ProfileDlg::OnNcActivate(int active)
 {
-    if (!active && !m_closing) {
-        m_closing = true;
-        if (m_list)
-            m_list->OnFocus(0);
-        if (m_nameChanged)
-            Tell(SelectProfile, m_profile);
-        DoOK();
-    }
+    if (!active)
+        Dismiss();
     return MDialog::OnNcActivate(active);
 }
 

@@ -16,7 +16,7 @@ class DListBox;
 // The small list of the model's profiles that the profile button opens above itself: a profile is chosen
 // with a click, renamed in place (right click), or imported over or exported. The dialog itself only
 // stores new names; every choice goes to the main window as WM_PROFILEACTION once the list has closed. It
-// closes on a choice and as soon as it loses the activation.
+// closes on a choice, and as soon as it loses the activation or Escape is pressed in it.
 class ProfileDlg : public DUI::MDialog {
 public:
     static constexpr UINT kBackgroundId = 30;
@@ -45,6 +45,7 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    int PreTranslateMessage(MSG* message) override;
     int OnNcActivate(int active) override;
     int OnDestroy() override;
 
@@ -52,6 +53,8 @@ private:
     int OnRenamed(int row);
     // Ends an open rename (which stores it) and closes; the main window hears of the action then.
     void Finish(WPARAM action, int profile);
+    // Closes without a choice; a name given meanwhile is kept and its profile made current.
+    void Dismiss();
     void Tell(WPARAM action, int profile);
 
     ProfileDatabase& m_database;

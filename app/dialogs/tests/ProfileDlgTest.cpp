@@ -204,11 +204,19 @@ TEST_F(ProfileDlgTest, EveryWayOutTellsTheMainWindowOnceWhatToDo)
     const std::wstring clearAndAim = L"\b\b\b\b\b\b\b\b\b\bAIM";
     const std::wstring clear = L"\b\b\b\b\b\b\b\b\b\b";
     auto outside = [this] { display_->ActivateOtherApplication(); };
+    auto escape = [this] { display_->PressKey(VK_ESCAPE); };
     const Case cases[] = {
         { "a click on another profile", [&](HWND w) { ClickAt(w, Row(1)); }, { { SelectProfile, 1 } }, L"Profile 2" },
         { "import", [&](HWND w) { ClickAt(w, kImport); }, { { ImportProfileFile, 0 } }, L"Profile 2" },
         { "export", [&](HWND w) { ClickAt(w, kExport); }, { { ExportProfileFile, 0 } }, L"Profile 2" },
         { "a click outside", [&](HWND) { outside(); }, {}, L"Profile 2" },
+        { "Escape", [&](HWND) { escape(); }, {}, L"Profile 2" },
+        { "rename, then Escape in the editor",
+            [&](HWND w) {
+                Rename(w, 1, clearAndAim);
+                escape();
+            },
+            { { SelectProfile, 1 } }, L"aim" },
         { "rename, then a click outside",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);

@@ -4,6 +4,7 @@
 
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/RecordEditDlg.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroPageIds.h"
 #include "app/window/ProgramFonts.h"
@@ -659,6 +660,87 @@ namespace {
         EXPECT_EQ(Notify(InsertButton, kDone), 0);
         EXPECT_EQ(m_page->messages.size(), 2u) << "no menu over 200 records";
         EXPECT_EQ(FindWindowW(L"MWindow", L"Menu Window"), nullptr);
+    }
+
+    // Acts on each key editor that the window's thread opens, inside the editor's own loop: it looks on that
+    // thread, through a message that comes round again, until an editor is there.
+    class RecordEditorStep : public DUI::MWindow {
+    public:
+        static constexpr UINT WM_LOOKFOREDITOR = WM_APP + 12;
+
+        RecordEditorStep()
+        {
+            Create(nullptr, L"editor step", WS_POPUP, 0, CRect(0, 0, 1, 1));
+            ::PostMessageW(GetSafeHwnd(), WM_LOOKFOREDITOR, 0, 0);
+        }
+        ~RecordEditorStep() override { DestroyWindow(); }
+
+        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message != WM_LOOKFOREDITOR)
+                return MWindow::OnWindowMessage(message, wParam, lParam);
+            HWND window = FindWindowW(nullptr, RecordEditDlg::kWindowName);
+            auto* editor = dynamic_cast<RecordEditDlg*>(DUI::MWindow::FromHandle(window));
+            if (editor && window != m_handled && ::IsWindowVisible(window)) {
+                m_handled = window;
+                ++opened;
+                act(*editor);
+            }
+            ::PostMessageW(GetSafeHwnd(), WM_LOOKFOREDITOR, 0, 0);
+            return 0;
+        }
+
+        std::function<void(RecordEditDlg&)> act;
+        int opened = 0;
+
+    private:
+        HWND m_handled = nullptr;
+    };
+
+    TEST_F(MacroEditTest, AKeyInsertOpensTheKeyEditorWhileAPairStillFitsAndIsRefusedAtTheLimit)
+    {
+        constexpr UINT kInsertKey = 101;
+        const auto settle = [] {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        };
+        Records().SetCurSel(-1);
+        while (Records().GetEventCount() + 2 < kMaxMacroEntries)
+            Records().AddString(L"x", kKeyDownEvent, 'X', 1);
+        RecordEditorStep step;
+
+        step.act = [](RecordEditDlg& editor) { editor.OnMessage(RecordEditDlg::kCloseId, kDone, 0, 0); };
+        const std::vector<std::string> filled = Shown();
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
+        EXPECT_EQ(step.opened, 1);
+        EXPECT_EQ(Shown(), filled) << "the editor closed without a key";
+
+        // The key pair that takes the macro to the mouse's limit.
+        step.act = [&](RecordEditDlg& editor) {
+            PumpUntil([&] { return GetForegroundWindow() == editor.GetSafeHwnd(); });
+            editor.OnMessage(RecordEditDlg::kKeyFieldId, DUI::NotifyEditShown, 0, 0);
+            Screen().KeyDown('K', false);
+            settle();
+            Screen().KeyUp('K', false);
+            settle();
+            editor.OnMessage(RecordEditDlg::kOkId, kDone, 0, 0);
+        };
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
+        EXPECT_EQ(step.opened, 2);
+        std::vector<std::string> expected = filled;
+        for (const std::string& line : { "2 75 " + kDown + "K", std::string("1 50 50 ms"), "3 75 " + kUp + "K" })
+            expected.push_back(line);
+        ASSERT_EQ(Stored(m_macro), expected);
+        EXPECT_EQ(Records().GetEventCount(), kMaxMacroEntries);
+        EXPECT_TRUE(m_page->messages.empty());
+
+        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
+        EXPECT_EQ(step.opened, 2) << "refused before the editor opens";
+        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(Stored(m_macro), expected) << "nothing beyond the limit";
     }
 
     TEST_F(MacroEditTest, AFailedSaveLeavesTheStoredEvents)

@@ -1,0 +1,219 @@
+// The profile list as a person uses it in one sitting: a key changed in the first profile, the second
+// profile chosen and the first again, the second renamed, a profile exported and imported over another,
+// and a macro exported and imported as a new one through the desktop's file chooser; checked in the
+// database, on the pages and in the simulated mouse.
+#include "app/e2e/tests/DesktopTest.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Named: the test programs are built in unity batches, where file-local names of other tests meet.
+namespace profile_end_to_end {
+
+using e2e::ProgramRun;
+using e2e::WaitUntil;
+using namespace e2etest;
+
+constexpr const char* kModel = "VX1";
+constexpr const char* kKeyPage = "50";
+constexpr const char* kKeyList = "50/65";
+constexpr const char* kCallouts = "50/105";
+constexpr const char* kDisableButton = "50/86";
+constexpr const char* kMacroCombo = "50/74";
+constexpr const char* kMacroPage = "52";
+constexpr const char* kNewMacro = "52/154";
+constexpr const char* kRecordButton = "52/169";
+constexpr const char* kEventList = "52/163";
+constexpr const char* kMacroList = "52/153";
+constexpr int kKeyTab = 1;
+constexpr int kMacroTab = 3;
+// The pointer's right button, which renames a row or opens its menu.
+constexpr int kRightClick = 3;
+constexpr int kChoiceAttempts = 5;
+constexpr std::chrono::milliseconds kChoiceTime { 3000 };
+// The right button: the model's key 2, second on the picture; its entry (three bytes) in the mouse's key
+// table as hexadecimal text, and its macro.
+constexpr int kRightButtonItem = 1;
+constexpr size_t kRightButtonEntry = 2 * 3 * 2;
+constexpr size_t kEntryDigits = 2 * 3;
+const std::string kRightButtonMacro = "wired.keys.macro.2";
+constexpr size_t kMacroEntryDigits = 2 * 4;
+const std::string kUsageOfA = "04";
+// The menu of a macro with a row chosen: import first, export second, each reached with the arrow keys.
+constexpr const char* kMenu = "Menu Window";
+constexpr int kImportMacroItem = 1;
+constexpr int kExportMacroItem = 2;
+
+class ProfileEndToEndTest : public e2etest::DesktopTest {
+protected:
+    std::string RightButtonEntry(ProgramRun& program)
+    {
+        const std::string table = MouseState(program)["wired.keys.table"];
+        return table.size() >= kRightButtonEntry + kEntryDigits ? table.substr(kRightButtonEntry, kEntryDigits) : "";
+    }
+
+    static std::vector<e2e::DatabaseRow> Rows(ProgramRun& program, const std::string& sql)
+    {
+        return program.Query(kModel, sql).value_or(std::vector<e2e::DatabaseRow> {});
+    }
+
+    static std::vector<e2e::DatabaseRow> RightButtonRows(ProgramRun& program, int profile)
+    {
+        return Rows(program,
+            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = 2 AND profile = "
+                + std::to_string(profile));
+    }
+
+    static std::string ActiveProfile(ProgramRun& program)
+    {
+        const auto rows = Rows(program, "SELECT profile FROM t_profile_data WHERE status = 1");
+        return rows.size() == 1 ? rows.front().at(0) : "";
+    }
+
+    // Chooses the macro list's row's menu item with the arrow keys once the menu shows.
+    bool MacroMenuItem(ProgramRun& program, int row, int item)
+    {
+        if (!program.ClickItem(kMacroList, row, kRightClick))
+            return false;
+        if (!WaitUntil([&] { return Shown(program, kMenu); }))
+            return false;
+        for (int step = 0; step < item; ++step)
+            m_desktop->PressKey("Down");
+        m_desktop->PressKey("Return");
+        return WaitUntil([&] { return !Shown(program, kMenu); });
+    }
+};
+
+TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; }));
+    ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
+    ASSERT_TRUE(program.WaitUntilVisible(kKeyPage));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto label = program.Item(kCallouts, kRightButtonItem);
+        return label && label->visible && !label->rect.Empty();
+    })) << "the callouts are drawn";
+    // The key list as a refill leaves it, with its first row chosen.
+    const auto keyListWithFirstRow = [&] {
+        program.ClickItem(kCallouts, 0);
+        program.StillPicture();
+        return PictureOf(program, kKeyList);
+    };
+    const std::vector<std::uint32_t> defaultKeys = keyListWithFirstRow();
+    const std::string defaultEntry = RightButtonEntry(program);
+    ASSERT_FALSE(defaultEntry.empty());
+
+    // The first profile's right button disabled.
+    ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+    ASSERT_TRUE(program.Click(kDisableButton));
+    ASSERT_TRUE(WaitUntil([&] { return RightButtonEntry(program) != defaultEntry; }));
+    const std::string disabledEntry = RightButtonEntry(program);
+    const std::vector<e2e::DatabaseRow> disabledRows = RightButtonRows(program, 1);
+    ASSERT_EQ(disabledRows.size(), 1u);
+    const std::vector<std::uint32_t> disabledKeys = keyListWithFirstRow();
+    ASSERT_NE(disabledKeys, defaultKeys) << "the right button's row tells it is disabled";
+
+    // The second profile and back: the mouse holds each one's keys in turn and the key page shows them. The
+    // database is read once the mouse has them: the program stored its choice before it wrote the mouse, and a
+    // read meanwhile could hold up a write.
+    ASSERT_TRUE(ChooseProfile(program, 1));
+    EXPECT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == defaultEntry; })) << "the second profile's keys";
+    EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kKeyList) == defaultKeys; })) << "the key page refilled";
+    EXPECT_EQ(ActiveProfile(program), "2");
+    ASSERT_TRUE(ChooseProfile(program, 0));
+    EXPECT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == disabledEntry; })) << "the first profile's keys";
+    EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kKeyList) == disabledKeys; }));
+    EXPECT_EQ(ActiveProfile(program), "1");
+    EXPECT_EQ(RightButtonRows(program, 1), disabledRows);
+
+    // The second profile renamed in place; Escape closes the list, which makes the renamed profile current.
+    ASSERT_TRUE(OpenProfileList(program));
+    EXPECT_FALSE(e2e::SavePng(StillWindow(program, kProfileList), "e2e_profile_list").empty());
+    ASSERT_TRUE(program.ClickItem(kProfileRows, 1, kRightClick));
+    for (int key = 0; key < 12; ++key)
+        m_desktop->PressKey("BackSpace");
+    m_desktop->Type("office");
+    EXPECT_FALSE(e2e::SavePng(StillWindow(program, kProfileList), "e2e_profile_rename").empty());
+    m_desktop->PressKey("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); })) << "Escape closes the list";
+    EXPECT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == defaultEntry; }));
+    EXPECT_EQ(Rows(program, "SELECT name FROM t_profile_data WHERE profile = 2"),
+        (std::vector<e2e::DatabaseRow> { { "office" } }));
+    EXPECT_EQ(ActiveProfile(program), "2");
+
+    // The renamed profile exported, then imported over the first: the first takes its keys.
+    const std::filesystem::path profileFile = program.HomeFolder() / "office.xml";
+    ASSERT_TRUE(ProfileFile(program, kProfileExport, chooser, profileFile));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(profileFile); })) << program.Log();
+    ASSERT_TRUE(ChooseProfile(program, 0));
+    ASSERT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == disabledEntry; }));
+    ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, profileFile));
+    EXPECT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == defaultEntry; })) << "imported into the mouse";
+    EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kKeyList) == defaultKeys; }));
+    EXPECT_EQ(RightButtonRows(program, 1), RightButtonRows(program, 2));
+    EXPECT_EQ(ActiveProfile(program), "1");
+
+    // A recorded macro exported, then imported as a new one, which a key then plays.
+    ASSERT_TRUE(program.ClickItem(kTabStrip, kMacroTab));
+    ASSERT_TRUE(program.WaitUntilVisible(kMacroPage));
+    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
+    m_desktop->KeyTransition("a", true);
+    m_desktop->KeyTransition("a", false, 50);
+    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; }));
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
+    const auto macros = Rows(program, "SELECT macro_id FROM t_macro_data");
+    ASSERT_EQ(macros.size(), 1u);
+    const std::string keyEvents = "SELECT type, value FROM t_macrorecord WHERE type <> 1 AND macro_id = ";
+    const std::vector<e2e::DatabaseRow> recorded { { "2", "65" }, { "3", "65" } };
+    ASSERT_EQ(Rows(program, keyEvents + macros.front().at(0) + " ORDER BY record_index"), recorded);
+
+    const std::filesystem::path macroFile = program.HomeFolder() / "macro.xml";
+    chooser.Answer(macroFile);
+    ASSERT_TRUE(MacroMenuItem(program, 0, kExportMacroItem));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(macroFile); })) << program.Log();
+    const std::vector<std::uint32_t> oneMacro = PictureOf(program, kMacroList);
+    ASSERT_TRUE(MacroMenuItem(program, 0, kImportMacroItem));
+    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kMacroList) != oneMacro; })) << "the macro list grew";
+    ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data").size(), 2u);
+    const auto imported = Rows(program, "SELECT macro_id, name FROM t_macro_data ORDER BY macro_id DESC LIMIT 1");
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(Rows(program, keyEvents + imported.front().at(0) + " ORDER BY record_index"), recorded);
+
+    // Given to the right button, the imported macro reaches the mouse.
+    ASSERT_TRUE(program.ClickItem(kTabStrip, kKeyTab));
+    ASSERT_TRUE(program.WaitUntilVisible(kKeyPage));
+    ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+    // A click that the list took before it was ready to choose leaves it open or closes it; the person clicks
+    // again. The mouse is asked meanwhile: the program writes it after it stored the key.
+    bool assigned = false;
+    for (int attempt = 0; attempt < kChoiceAttempts && !assigned; ++attempt) {
+        if (Shown(program, kDropDown))
+            m_desktop->PressKey("Escape");
+        if (!ChooseRow(program, kMacroCombo, 1))
+            continue;
+        assigned = WaitUntil([&] { return RightButtonEntry(program) != defaultEntry; }, kChoiceTime);
+    }
+    ASSERT_TRUE(assigned) << "the imported macro given to the right button";
+    const auto rightButton = RightButtonRows(program, 1);
+    ASSERT_EQ(rightButton.size(), 1u);
+    EXPECT_EQ(rightButton.front().at(1), imported.front().at(0)) << "the key names the imported macro";
+    std::string events;
+    EXPECT_TRUE(WaitUntil([&] {
+        events = MouseState(program)[kRightButtonMacro];
+        return events.size() == 2 * kMacroEntryDigits;
+    })) << events;
+    EXPECT_EQ(events.substr(kMacroEntryDigits - 2, 2), kUsageOfA) << events;
+    EXPECT_EQ(events.substr(2 * kMacroEntryDigits - 2, 2), kUsageOfA) << events;
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+}
