@@ -16,6 +16,8 @@ endfunction()
 # include, precompiled once for the first test program and reused by the others, which share its
 # compile options (a mismatch would show as an invalid-PCH warning).
 function(use_test_precompiled_headers target)
+    # GoogleTest is built for threads; most programs get -pthread through their libraries, the others here.
+    target_compile_options(${target} PRIVATE -pthread)
     get_property(owner GLOBAL PROPERTY VEXTOR_TEST_PCH_OWNER)
     if(owner)
         target_precompile_headers(${target} REUSE_FROM ${owner})
