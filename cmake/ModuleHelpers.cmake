@@ -12,6 +12,22 @@ function(add_module_subdirectories)
     endforeach()
 endfunction()
 
+# use_test_precompiled_headers(<target>): GoogleTest's header and the standard headers most tests
+# include, precompiled once for the first test program and reused by the others, which share its
+# compile options (a mismatch would show as an invalid-PCH warning).
+function(use_test_precompiled_headers target)
+    # GoogleTest is built for threads; most programs get -pthread through their libraries, the others here.
+    target_compile_options(${target} PRIVATE -pthread)
+    get_property(owner GLOBAL PROPERTY VEXTOR_TEST_PCH_OWNER)
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        target_precompile_headers(${target} PRIVATE
+            <gtest/gtest.h> <filesystem> <fstream> <functional> <string> <thread> <vector>)
+        set_property(GLOBAL PROPERTY VEXTOR_TEST_PCH_OWNER ${target})
+    endif()
+endfunction()
+
 # add_module_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT ...])
 # One GoogleTest executable per module, registered with ctest as one test.
 function(add_module_tests target)
@@ -33,6 +49,7 @@ function(add_module_tests target)
             set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endforeach()
+    use_test_precompiled_headers(${target})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     if(VEXTOR_SANITIZE)
         target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
