@@ -438,9 +438,8 @@ public:
     static constexpr UINT WM_RECORDINSERTMENU = 1710;
     static constexpr UINT WM_RECORDLISTMENU = 1711;
     static constexpr int kCaptureMacroRecording = 1;
-    // The most key events one recording takes, and the most records the insert menu lets the list hold.
+    // The most key events one recording takes.
     static constexpr int kRecordLimit = 30;
-    static constexpr int kInsertLimit = 200;
 
     void BuildMacroPage();
     void LayoutMacroPage(CRect client);

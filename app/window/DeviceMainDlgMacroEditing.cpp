@@ -4,6 +4,7 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/base/Time.h"
@@ -18,6 +19,7 @@
 #include "ui/device/MouseKeyCtrl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -60,11 +62,6 @@ constexpr long kDelayKind = 3;
 
 constexpr int kInsertedDelay = 50;
 constexpr int kLowestDelay = 1;
-constexpr int kHighestDelay = 10000;
-constexpr int kHighestPlayCount = 999;
-// Models above this type take fewer repeats.
-constexpr int kSmallCountModels = 200;
-constexpr int kHighestSmallPlayCount = 255;
 constexpr int kKeyNameLimit = 10;
 constexpr int kDelayDigits = 5;
 
@@ -135,6 +132,30 @@ void ShowMenu(HWND owner, CPoint at, UINT message, int width, std::initializer_l
     for (const auto& [text, id] : items)
         menu->AddMenu(text, id, CString(), 0, -1);
     menu->ShowWindow(SW_SHOW);
+}
+
+// The radio that takes a number enables its edit, starting from the default number; the others disable it.
+void FollowNumberRadio(DUI::MEdit* edit, bool takesNumber, const wchar_t* defaultNumber)
+{
+    if (!edit)
+        return;
+    if (takesNumber)
+        edit->SetTitle(defaultNumber);
+    edit->SetEnabled(takesNumber);
+}
+
+// A typed number outside the range is shown as the nearest number in it; that number, or none when the typed
+// one stands.
+std::optional<CString> KeepTypedNumberWithin(DUI::MEdit& edit, int lowest, int highest)
+{
+    const int typed = _wtoi(edit.GetEditText().GetString());
+    const int kept = std::clamp(typed, lowest, highest);
+    if (kept == typed)
+        return std::nullopt;
+    CString number;
+    number.Format(L"%d", kept);
+    edit.SetTitle(number);
+    return number;
 }
 
 }
@@ -454,7 +475,7 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
     }
     if (eventKind == kDelayKind) {
         const int typed = _wtoi(edit->GetEditText().GetString());
-        const int delay = std::clamp(typed, kLowestDelay, kHighestDelay);
+        const int delay = std::clamp(typed, kLowestDelay, LongestFixedDelay);
         if (delay != typed) {
             CString number;
             number.Format(L"%d", delay);
@@ -541,22 +562,14 @@ int DeviceMainDlg::MoveMacroEventDown()
 
 int DeviceMainDlg::OnDelayTypeRadio(UINT id)
 {
-    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
-        if (id == FixedDelayRadio)
-            edit->SetTitle(L"50");
-        edit->SetEnabled(id == FixedDelayRadio);
-    }
+    FollowNumberRadio(MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit), id == FixedDelayRadio, L"50");
     SaveMacroSettings();
     return 1;
 }
 
 int DeviceMainDlg::OnPlayTypeRadio(UINT id)
 {
-    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit)) {
-        if (id == PlayCountRadio)
-            edit->SetTitle(L"1");
-        edit->SetEnabled(id == PlayCountRadio);
-    }
+    FollowNumberRadio(MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit), id == PlayCountRadio, L"1");
     SaveMacroSettings();
     return 1;
 }
@@ -564,14 +577,8 @@ int DeviceMainDlg::OnPlayTypeRadio(UINT id)
 int DeviceMainDlg::OnFixedDelayEnded()
 {
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
-        const int typed = _wtoi(edit->GetEditText().GetString());
-        const int delay = std::clamp(typed, kLowestDelay, kHighestDelay);
-        if (delay != typed) {
-            CString number;
-            number.Format(L"%d", delay);
-            edit->SetTitle(number);
-            edit->SetTooltip(number);
-        }
+        if (const std::optional<CString> kept = KeepTypedNumberWithin(*edit, kLowestDelay, LongestFixedDelay))
+            edit->SetTooltip(*kept);
     }
     SaveMacroSettings();
     return 1;
@@ -579,16 +586,8 @@ int DeviceMainDlg::OnFixedDelayEnded()
 
 int DeviceMainDlg::OnPlayCountEnded()
 {
-    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit)) {
-        const int highest = m_current_device_type > kSmallCountModels ? kHighestSmallPlayCount : kHighestPlayCount;
-        const int typed = _wtoi(edit->GetEditText().GetString());
-        const int count = std::clamp(typed, 1, highest);
-        if (count != typed) {
-            CString number;
-            number.Format(L"%d", count);
-            edit->SetTitle(number);
-        }
-    }
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit))
+        KeepTypedNumberWithin(*edit, 1, MostMacroPlayTimes(m_current_device_type));
     SaveMacroSettings();
     return 1;
 }
@@ -598,7 +597,7 @@ int DeviceMainDlg::ShowInsertMenu()
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
     if (!records)
         return 0;
-    if (records->GetItemCount() >= kInsertLimit) {
+    if (records->GetItemCount() >= MostMacroEvents) {
         ShowMacroMessage(kLimitTextId, kInsertCaptionId);
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/textserv/TextEngine.h"
+#include "platform/textserv/tests/TestTextHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,133 +45,18 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Answers from plain fields; keeps the area the engine asks to have drawn again.
-class BenchHost final : public ITextHost {
-public:
-    RECT client { 0, 0, kWidth, kHeight };
-    CHARFORMAT2W charFormat {};
-    PARAFORMAT2 paraFormat {};
-    RECT invalid {};
-
-    BenchHost()
-    {
-        charFormat.cbSize = sizeof(charFormat);
-        charFormat.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_OFFSET;
-        charFormat.yHeight = kFontPixels * 15; // twips at 96 pixels per inch
-        std::wcscpy(charFormat.szFaceName, kFace);
-        paraFormat.cbSize = sizeof(paraFormat);
-        paraFormat.dwMask = PFM_ALIGNMENT;
-        paraFormat.wAlignment = PFA_LEFT;
-    }
-
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HDC TxGetDC() override { return nullptr; }
-    INT TxReleaseDC(HDC) override { return 1; }
-    BOOL TxShowScrollBar(INT, BOOL) override { return TRUE; }
-    BOOL TxEnableScrollBar(INT, INT) override { return TRUE; }
-    BOOL TxSetScrollRange(INT, LONG, INT, BOOL) override { return TRUE; }
-    BOOL TxSetScrollPos(INT, INT, BOOL) override { return TRUE; }
-    void TxInvalidateRect(const RECT* rect, BOOL) override
-    {
-        RECT area = rect ? *rect : client;
-        UnionRect(&invalid, &invalid, &area);
-    }
-    void TxViewChange(BOOL) override { }
-    BOOL TxCreateCaret(HBITMAP, INT, INT) override { return TRUE; }
-    BOOL TxShowCaret(BOOL) override { return TRUE; }
-    BOOL TxSetCaretPos(INT, INT) override { return TRUE; }
-    BOOL TxSetTimer(UINT, UINT) override { return TRUE; }
-    void TxKillTimer(UINT) override { }
-    void TxScrollWindowEx(INT, INT, const RECT*, const RECT*, HRGN, RECT*, UINT) override { }
-    void TxSetCapture(BOOL) override { }
-    void TxSetFocus() override { }
-    void TxSetCursor(HCURSOR, BOOL) override { }
-    BOOL TxScreenToClient(POINT*) override { return TRUE; }
-    BOOL TxClientToScreen(POINT*) override { return TRUE; }
-    HRESULT TxActivate(LONG*) override { return S_OK; }
-    HRESULT TxDeactivate(LONG) override { return S_OK; }
-    HRESULT TxGetClientRect(RECT* rect) override
-    {
-        *rect = client;
-        return S_OK;
-    }
-    HRESULT TxGetViewInset(RECT* inset) override
-    {
-        *inset = {};
-        return S_OK;
-    }
-    HRESULT TxGetCharFormat(const CHARFORMAT2W** format) override
-    {
-        *format = &charFormat;
-        return S_OK;
-    }
-    HRESULT TxGetParaFormat(const PARAFORMAT2** format) override
-    {
-        *format = &paraFormat;
-        return S_OK;
-    }
-    COLORREF TxGetSysColor(int index) override { return index == 5 ? RGB(255, 255, 255) : RGB(0, 0, 1); }
-    HRESULT TxGetBackStyle(TXTBACKSTYLE* style) override
-    {
-        *style = TXTBACK_OPAQUE;
-        return S_OK;
-    }
-    HRESULT TxGetMaxLength(DWORD* length) override
-    {
-        // Above every text of the bench.
-        *length = 0x7FFFFFFE;
-        return S_OK;
-    }
-    HRESULT TxGetScrollBars(DWORD* bars) override
-    {
-        *bars = 0;
-        return S_OK;
-    }
-    HRESULT TxGetPasswordChar(WCHAR* character) override
-    {
-        *character = 0;
-        return S_OK;
-    }
-    HRESULT TxGetAcceleratorPos(LONG* position) override
-    {
-        *position = -1;
-        return S_OK;
-    }
-    HRESULT TxGetExtent(SIZEL* extent) override
-    {
-        *extent = {};
-        return S_OK;
-    }
-    HRESULT OnTxCharFormatChange(const CHARFORMAT2W*) override { return S_OK; }
-    HRESULT OnTxParaFormatChange(const PARAFORMAT2*) override { return S_OK; }
-    HRESULT TxGetPropertyBits(DWORD mask, DWORD* bits) override
-    {
-        *bits = (TXTBIT_RICHTEXT | TXTBIT_MULTILINE | TXTBIT_WORDWRAP) & mask;
-        return S_OK;
-    }
-    HRESULT TxNotify(DWORD, void*) override { return S_OK; }
-    HIMC TxImmGetContext() override { return nullptr; }
-    void TxImmReleaseContext(HIMC) override { }
-    HRESULT TxGetSelectionBarWidth(LONG* width) override
-    {
-        *width = 0;
-        return S_OK;
-    }
-};
-
-// An engine on a bench host, with a surface to draw into.
+// An engine on a host set up as a rich edit of the bench's size and face, with a surface to draw into.
 class Bench {
 public:
     Bench()
         : m_pixels(static_cast<std::size_t>(kWidth) * kHeight)
         , m_dc(platform::CreateSurfaceDC(reinterpret_cast<BYTE*>(m_pixels.data()), kWidth, kHeight, kWidth * 4))
     {
+        m_host.client = { 0, 0, kWidth, kHeight };
+        m_host.charFormat.yHeight = kFontPixels * 15; // twips at 96 pixels per inch
+        std::wcscpy(m_host.charFormat.szFaceName, kFace);
+        // Above every text of the bench.
+        m_host.maxLength = 0x7FFFFFFE;
         IUnknown* unknown = nullptr;
         CreateTextServices(nullptr, &m_host, &unknown);
         unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&m_services));
@@ -193,8 +79,10 @@ public:
     // Draws what the engine asked to have drawn again.
     void Paint()
     {
-        RECT update = m_host.invalid;
-        m_host.invalid = {};
+        RECT update {};
+        for (const RECT& area : m_host.invalidated)
+            UnionRect(&update, &update, &area);
+        m_host.invalidated.clear();
         if (IsRectEmpty(&update))
             return;
         RECTL bounds { 0, 0, kWidth, kHeight };
@@ -219,7 +107,7 @@ public:
     EditWork Work() const { return static_cast<const TextEngine*>(m_services)->Work(); }
 
 private:
-    BenchHost m_host;
+    textserv_testing::TestTextHost m_host;
     ITextServices* m_services = nullptr;
     std::vector<std::uint32_t> m_pixels;
     HDC m_dc;

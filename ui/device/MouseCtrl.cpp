@@ -30,19 +30,11 @@ MouseCtrl::MouseCtrl(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible)
     , m_labelFormat(NoWrapMeasureTrailingSpaces)
 {
-    InitializeCriticalSection(&m_calloutLock);
     m_labelFormat.SetAlignment(Gdiplus::StringAlignmentCenter);
     m_labelFormat.SetLineAlignment(Gdiplus::StringAlignmentCenter);
 }
 
-MouseCtrl::~MouseCtrl()
-{
-    {
-        CriticalSectionLock guard(&m_calloutLock);
-        m_callouts.clear();
-    }
-    DeleteCriticalSection(&m_calloutLock);
-}
+MouseCtrl::~MouseCtrl() = default;
 
 void MouseCtrl::Repaint() { UpdateControl(RepaintContent, 0); }
 
@@ -54,114 +46,64 @@ int MouseCtrl::AddItem(CString text, int key, int side, CPoint first, CPoint sec
     callout->side = side;
     callout->first = first;
     callout->second = second;
-    int index;
-    {
-        CriticalSectionLock guard(&m_calloutLock);
-        m_callouts.push_back(std::move(callout));
-        index = static_cast<int>(m_callouts.size()) - 1;
-    }
+    const int index = m_callouts.Add(std::move(callout));
     Repaint();
     return index;
 }
 
 int MouseCtrl::DeleteAllItems()
 {
-    {
-        CriticalSectionLock guard(&m_calloutLock);
-        m_callouts.clear();
-        m_hover = -1;
-        m_selection = -1;
-    }
+    m_callouts.Clear();
     Repaint();
     return 1;
 }
 
 void MouseCtrl::SetSelectItem(int index)
 {
-    {
-        CriticalSectionLock guard(&m_calloutLock);
-        if (index == m_selection)
-            return;
-        m_selection = index;
-    }
-    Repaint();
+    if (m_callouts.Select(index))
+        Repaint();
 }
 
-int MouseCtrl::GetSelectItem()
-{
-    CriticalSectionLock guard(&m_calloutLock);
-    return m_selection;
-}
+int MouseCtrl::GetSelectItem() { return m_callouts.Selection(); }
 
 void MouseCtrl::SetItemText(int index, CString text)
 {
-    {
-        CriticalSectionLock guard(&m_calloutLock);
-        if (!IsValidIndex(index) || m_callouts[static_cast<size_t>(index)]->text == text)
-            return;
-        m_callouts[static_cast<size_t>(index)]->text = text;
-    }
-    Repaint();
+    if (m_callouts.Change(index, &MouseLabelItem::text, text))
+        Repaint();
 }
 
-int MouseCtrl::GetItemKeyValue(int index)
-{
-    CriticalSectionLock guard(&m_calloutLock);
-    return IsValidIndex(index) ? m_callouts[static_cast<size_t>(index)]->key : 0;
-}
+int MouseCtrl::GetItemKeyValue(int index) { return m_callouts.Read(index, &MouseLabelItem::key, 0); }
 
-CString MouseCtrl::GetItemText(int index)
-{
-    CriticalSectionLock guard(&m_calloutLock);
-    return IsValidIndex(index) ? m_callouts[static_cast<size_t>(index)]->text : CString();
-}
+CString MouseCtrl::GetItemText(int index) { return m_callouts.Read(index, &MouseLabelItem::text, CString()); }
 
 void MouseCtrl::SetKeyText(int key, CString text)
 {
-    {
-        CriticalSectionLock guard(&m_calloutLock);
-        for (const std::unique_ptr<MouseLabelItem>& callout : m_callouts) {
-            if (callout->key == key) {
-                callout->text = text;
-                break;
-            }
-        }
-    }
+    m_callouts.ChangeFirstWithKey(key, &MouseLabelItem::text, text);
     Repaint();
 }
 
-int MouseCtrl::GetItemCount()
-{
-    CriticalSectionLock guard(&m_calloutLock);
-    return static_cast<int>(m_callouts.size());
-}
+int MouseCtrl::GetItemCount() { return m_callouts.Count(); }
 
 CRect MouseCtrl::GetItemRect(int index)
 {
-    CriticalSectionLock guard(&m_calloutLock);
-    if (!IsValidIndex(index))
-        return CRect();
-    CRect label(m_callouts[static_cast<size_t>(index)]->labelRect);
-    if (!label.IsRectEmpty())
-        label.OffsetRect(m_rect.left, m_rect.top);
-    return label;
+    return m_callouts.DrawnRect(index, &MouseLabelItem::labelRect, m_rect.TopLeft());
 }
 
 void MouseCtrl::SetScaleValue(float scale)
 {
-    CriticalSectionLock guard(&m_calloutLock);
+    CriticalSectionLock guard(m_callouts.Lock());
     m_scale = scale;
 }
 
 void MouseCtrl::SetOrigin(CPoint origin)
 {
-    CriticalSectionLock guard(&m_calloutLock);
+    CriticalSectionLock guard(m_callouts.Lock());
     m_origin = origin;
 }
 
 CPoint MouseCtrl::MapPoint(CPoint picturePoint)
 {
-    CriticalSectionLock guard(&m_calloutLock);
+    CriticalSectionLock guard(m_callouts.Lock());
     return CPoint(m_rect.left + m_origin.x + Truncated(static_cast<float>(picturePoint.x) * m_scale),
         m_rect.top + m_origin.y + Truncated(static_cast<float>(picturePoint.y) * m_scale));
 }
@@ -191,10 +133,10 @@ void MouseCtrl::DrawCallouts(Gdiplus::Graphics& graphics)
     if (Gdiplus::FontFamily* family = GetFontFamily(m_fontFace))
         font = std::make_unique<Gdiplus::Font>(
             family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
-    CriticalSectionLock guard(&m_calloutLock);
-    for (size_t i = 0; i < m_callouts.size(); ++i) {
-        const bool lit = static_cast<int>(i) == m_selection || static_cast<int>(i) == m_hover;
-        DrawCallout(graphics, *m_callouts[i], lit, font.get());
+    CriticalSectionLock guard(m_callouts.Lock());
+    for (int i = 0; i < m_callouts.Count(); ++i) {
+        const bool lit = i == m_callouts.selection || i == m_callouts.hover;
+        DrawCallout(graphics, m_callouts[i], lit, font.get());
     }
 }
 
@@ -257,15 +199,12 @@ int MouseCtrl::OnControlMouseMove(UINT, CPoint point)
     int previous;
     int hover = -1;
     {
-        CriticalSectionLock guard(&m_calloutLock);
-        previous = m_hover;
-        if (inside && IsValidIndex(m_hover)
-            && CRect(m_callouts[static_cast<size_t>(m_hover)]->labelRect).PtInRect(local))
+        CriticalSectionLock guard(m_callouts.Lock());
+        previous = m_callouts.hover;
+        if (inside && m_callouts.IsValidIndex(previous) && CRect(m_callouts[previous].labelRect).PtInRect(local))
             return 1;
-        for (size_t i = 0; inside && i < m_callouts.size() && hover == -1; ++i)
-            if (CRect(m_callouts[i]->labelRect).PtInRect(local))
-                hover = static_cast<int>(i);
-        m_hover = hover;
+        hover = inside ? m_callouts.HitAt(local, &MouseLabelItem::labelRect) : -1;
+        m_callouts.hover = hover;
     }
     if (hover != previous)
         Repaint();
@@ -276,10 +215,10 @@ int MouseCtrl::Click(CPoint point, UINT code)
 {
     int chosen = -1;
     {
-        CriticalSectionLock guard(&m_calloutLock);
-        if (m_rect.PtInRect(point) && m_hover != -1) {
-            m_selection = m_hover;
-            chosen = m_selection;
+        CriticalSectionLock guard(m_callouts.Lock());
+        if (m_rect.PtInRect(point) && m_callouts.hover != -1) {
+            m_callouts.selection = m_callouts.hover;
+            chosen = m_callouts.selection;
         }
     }
     if (chosen != -1 && m_parent)

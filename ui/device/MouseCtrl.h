@@ -1,10 +1,8 @@
 #pragma once
 
 #include "ui/core/MPanel.h"
+#include "ui/device/LockedItems.h"
 #include "ui/device/MouseLabelItem.h"
-
-#include <memory>
-#include <vector>
 
 namespace DUI {
 
@@ -51,18 +49,14 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
 private:
-    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_callouts.size()); }
     void Repaint();
     int Click(CPoint point, UINT code);
     void DrawCallouts(Gdiplus::Graphics& graphics);
     void DrawCallout(Gdiplus::Graphics& graphics, MouseLabelItem& callout, bool lit, const Gdiplus::Font* font);
     float LabelWidening(Gdiplus::Graphics& graphics, const CString& text, const Gdiplus::Font* font) const;
 
-    // Declared before the callouts so that it outlives them.
-    mutable CRITICAL_SECTION m_calloutLock;
-    std::vector<std::unique_ptr<MouseLabelItem>> m_callouts;
-    int m_hover = -1;
-    int m_selection = -1;
+    LockedItems<MouseLabelItem> m_callouts;
+    // Scale and origin under the callouts' lock.
     float m_scale = 1.0f;
     CPoint m_origin;
     Gdiplus::StringFormat m_labelFormat;

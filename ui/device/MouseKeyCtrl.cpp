@@ -23,17 +23,9 @@ namespace {
 MouseKeyCtrl::MouseKeyCtrl(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible)
 {
-    InitializeCriticalSection(&m_rowLock);
 }
 
-MouseKeyCtrl::~MouseKeyCtrl()
-{
-    {
-        CriticalSectionLock guard(&m_rowLock);
-        m_rows.clear();
-    }
-    DeleteCriticalSection(&m_rowLock);
-}
+MouseKeyCtrl::~MouseKeyCtrl() = default;
 
 void MouseKeyCtrl::Repaint() { UpdateControl(RepaintContent, 0); }
 
@@ -49,105 +41,52 @@ int MouseKeyCtrl::AddItem(CString name, CString description, int key)
     row->name = name;
     row->description = description;
     row->key = key;
-    int index;
-    {
-        CriticalSectionLock guard(&m_rowLock);
-        m_rows.push_back(std::move(row));
-        index = static_cast<int>(m_rows.size()) - 1;
-    }
+    const int index = m_rows.Add(std::move(row));
     Repaint();
     return index;
 }
 
 int MouseKeyCtrl::DeleteAllItems()
 {
-    {
-        CriticalSectionLock guard(&m_rowLock);
-        m_rows.clear();
-        m_hover = -1;
-        m_selection = -1;
-    }
+    m_rows.Clear();
     Repaint();
     return 1;
 }
 
 void MouseKeyCtrl::SetSelectItem(int index)
 {
-    {
-        CriticalSectionLock guard(&m_rowLock);
-        if (index == m_selection)
-            return;
-        m_selection = index;
-    }
-    Repaint();
+    if (m_rows.Select(index))
+        Repaint();
 }
 
-int MouseKeyCtrl::GetSelectItem()
-{
-    CriticalSectionLock guard(&m_rowLock);
-    return m_selection;
-}
+int MouseKeyCtrl::GetSelectItem() { return m_rows.Selection(); }
 
-int MouseKeyCtrl::GetItemKeyValue(int index)
-{
-    CriticalSectionLock guard(&m_rowLock);
-    return IsValidIndex(index) ? m_rows[static_cast<size_t>(index)]->key : 0;
-}
+int MouseKeyCtrl::GetItemKeyValue(int index) { return m_rows.Read(index, &MouseKeyItem::key, 0); }
 
-CString MouseKeyCtrl::GetItemKeyName(int index)
-{
-    CriticalSectionLock guard(&m_rowLock);
-    return IsValidIndex(index) ? m_rows[static_cast<size_t>(index)]->name : CString();
-}
+CString MouseKeyCtrl::GetItemKeyName(int index) { return m_rows.Read(index, &MouseKeyItem::name, CString()); }
 
-CString MouseKeyCtrl::GetItemKeyDesc(int index)
-{
-    CriticalSectionLock guard(&m_rowLock);
-    return IsValidIndex(index) ? m_rows[static_cast<size_t>(index)]->description : CString();
-}
+CString MouseKeyCtrl::GetItemKeyDesc(int index) { return m_rows.Read(index, &MouseKeyItem::description, CString()); }
 
 int MouseKeyCtrl::SetItemKeyDesc(int key, CString description)
 {
-    {
-        CriticalSectionLock guard(&m_rowLock);
-        for (const std::unique_ptr<MouseKeyItem>& row : m_rows) {
-            if (row->key == key) {
-                row->description = description;
-                break;
-            }
-        }
-    }
+    m_rows.ChangeFirstWithKey(key, &MouseKeyItem::description, description);
     Repaint();
     return 1;
 }
 
 void MouseKeyCtrl::SetItemText(int index, CString name)
 {
-    {
-        CriticalSectionLock guard(&m_rowLock);
-        if (!IsValidIndex(index) || m_rows[static_cast<size_t>(index)]->name == name)
-            return;
-        m_rows[static_cast<size_t>(index)]->name = name;
-    }
-    Repaint();
+    if (m_rows.Change(index, &MouseKeyItem::name, name))
+        Repaint();
 }
 
 void MouseKeyCtrl::SetScaleValue(float scale)
 {
-    CriticalSectionLock guard(&m_rowLock);
+    CriticalSectionLock guard(m_rows.Lock());
     m_scale = scale;
 }
 
-CRect MouseKeyCtrl::GetItemRect(int index)
-{
-    CriticalSectionLock guard(&m_rowLock);
-    if (!IsValidIndex(index))
-        return CRect();
-    CRect row(m_rows[static_cast<size_t>(index)]->rect);
-    if (!row.IsRectEmpty())
-        row.OffsetRect(m_rect.left, m_rect.top);
-    return row;
-}
+CRect MouseKeyCtrl::GetItemRect(int index) { return m_rows.DrawnRect(index, &MouseKeyItem::rect, m_rect.TopLeft()); }
 
 void MouseKeyCtrl::SetControlRect(CRect rect)
 {
@@ -173,23 +112,23 @@ void MouseKeyCtrl::DrawRows(HDC dc)
 {
     const int width = m_rect.Width();
     HFONT font = GetGDIFont();
-    CriticalSectionLock guard(&m_rowLock);
+    CriticalSectionLock guard(m_rows.Lock());
     const int rowHeight = Scaled(RowHeight, m_scale);
     const int textLeft = Scaled(TextIndent, m_scale);
     {
         Gdiplus::Graphics graphics(dc);
         int y = 0;
-        for (size_t i = 0; i < m_rows.size(); ++i, y += rowHeight + RowGap) {
-            MouseKeyItem& row = *m_rows[i];
+        for (int i = 0; i < m_rows.Count(); ++i, y += rowHeight + RowGap) {
+            MouseKeyItem& row = m_rows[i];
             row.rect = CRect(0, y, width, y + rowHeight);
             if (!m_image)
                 continue;
-            const bool lit = static_cast<int>(i) == m_hover || static_cast<int>(i) == m_selection;
+            const bool lit = i == m_rows.hover || i == m_rows.selection;
             graphics.DrawImage(m_image, Gdiplus::Rect(0, y, width, rowHeight), lit ? m_frameWidth : 0, 0, m_frameWidth,
                 m_frameHeight, Gdiplus::UnitPixel);
         }
     }
-    for (const std::unique_ptr<MouseKeyItem>& row : m_rows) {
+    for (const std::unique_ptr<MouseKeyItem>& row : m_rows.Items()) {
         if (row->description.IsEmpty())
             continue;
         CRect text(textLeft, row->rect.top, width, row->rect.bottom);
@@ -216,18 +155,16 @@ int MouseKeyCtrl::OnControlMouseMove(UINT, CPoint point)
     std::optional<CString> tooltip;
     CRect tooltipRect;
     {
-        CriticalSectionLock guard(&m_rowLock);
-        previous = m_hover;
-        if (inside && IsValidIndex(m_hover) && CRect(m_rows[static_cast<size_t>(m_hover)]->rect).PtInRect(local)) {
-            const MouseKeyItem& row = *m_rows[static_cast<size_t>(m_hover)];
+        CriticalSectionLock guard(m_rows.Lock());
+        previous = m_rows.hover;
+        if (inside && m_rows.IsValidIndex(previous) && CRect(m_rows[previous].rect).PtInRect(local)) {
+            const MouseKeyItem& row = m_rows[previous];
             tooltip = row.description;
             tooltipRect = row.rect;
             tooltipRect.OffsetRect(m_rect.left, m_rect.top);
         } else {
-            for (size_t i = 0; inside && i < m_rows.size() && hover == -1; ++i)
-                if (CRect(m_rows[i]->rect).PtInRect(local))
-                    hover = static_cast<int>(i);
-            m_hover = hover;
+            hover = inside ? m_rows.HitAt(local, &MouseKeyItem::rect) : -1;
+            m_rows.hover = hover;
         }
     }
     if (tooltip) {
@@ -247,9 +184,9 @@ int MouseKeyCtrl::OnControlLButtonDown(UINT, CPoint point)
     if (m_rect.PtInRect(point)) {
         int row;
         {
-            CriticalSectionLock guard(&m_rowLock);
-            m_selection = m_hover;
-            row = m_selection;
+            CriticalSectionLock guard(m_rows.Lock());
+            m_rows.selection = m_rows.hover;
+            row = m_rows.selection;
         }
         Notify(NotifyPressed, row);
     }
@@ -264,10 +201,10 @@ int MouseKeyCtrl::OnControlLButtonUp(UINT, CPoint point)
     int row = -1;
     bool released = false;
     {
-        CriticalSectionLock guard(&m_rowLock);
-        if (m_rect.PtInRect(point) && m_selection != -1) {
-            m_selection = m_hover;
-            row = m_selection;
+        CriticalSectionLock guard(m_rows.Lock());
+        if (m_rect.PtInRect(point) && m_rows.selection != -1) {
+            m_rows.selection = m_rows.hover;
+            row = m_rows.selection;
             released = true;
         }
     }

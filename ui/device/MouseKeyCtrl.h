@@ -1,10 +1,8 @@
 #pragma once
 
 #include "ui/core/MPanel.h"
+#include "ui/device/LockedItems.h"
 #include "ui/device/MouseKeyItem.h"
-
-#include <memory>
-#include <vector>
 
 namespace DUI {
 
@@ -44,17 +42,13 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
 private:
-    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_rows.size()); }
     void Repaint();
     void Notify(UINT code, int row);
     void ClearOwnTooltip();
     void DrawRows(HDC dc);
 
-    // Declared before the rows so that it outlives them.
-    mutable CRITICAL_SECTION m_rowLock;
-    std::vector<std::unique_ptr<MouseKeyItem>> m_rows;
-    int m_hover = -1;
-    int m_selection = -1;
+    LockedItems<MouseKeyItem> m_rows;
+    // Under the rows' lock.
     float m_scale = 1.0f;
 };
 

@@ -2,9 +2,9 @@
 
 // The program's dialogs on the headless display, drawn with the program's skins, texts and fonts
 // laid beside the test program, and driven from inside their modal loops.
+#include "app/dialogs/tests/StepWindow.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/text/CodePage.h"
-#include "ui/core/MWindow.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
@@ -12,7 +12,7 @@
 
 #include <cwchar>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -25,33 +25,6 @@ inline void PrintTo(const CString& text, std::ostream* out)
 namespace dialogtest {
 
 constexpr int kEnglish = 1033;
-
-// A hidden window whose only job is to run a step once the modal loop takes its message.
-class StepWindow : public DUI::MWindow {
-public:
-    static constexpr UINT WM_RUNSTEP = WM_APP + 1;
-
-    StepWindow() { Create(nullptr, L"step", WS_POPUP, 0, CRect(0, 0, 1, 1)); }
-    ~StepWindow() override { DestroyWindow(); }
-    // Runs step inside the next modal loop.
-    void Queue(std::function<void()> step)
-    {
-        m_step = std::move(step);
-        PostMessageW(WM_RUNSTEP, 0, 0);
-    }
-    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_RUNSTEP && m_step) {
-            auto step = std::move(m_step);
-            step();
-            return 0;
-        }
-        return MWindow::OnWindowMessage(message, wParam, lParam);
-    }
-
-private:
-    std::function<void()> m_step;
-};
 
 class DialogTest : public coretest::CoreWindowTest {
 protected:
@@ -121,6 +94,35 @@ protected:
     {
         return ((argb >> 16) & 0xFF) > 0x70 && ((argb >> 8) & 0xFF) > 0x70 && (argb & 0xFF) > 0x70;
     }
+};
+
+// A dialog test with an owner window open at ownerRect and a step window to act inside modal loops.
+class OwnedDialogTest : public DialogTest {
+protected:
+    explicit OwnedDialogTest(CRect ownerRect = CRect(300, 200, 1300, 800))
+        : m_ownerRect(ownerRect)
+    {
+    }
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        owner = ownerDialog.Open(m_ownerRect);
+        step = std::make_unique<StepWindow>();
+        Pump(&ownerDialog);
+    }
+    void TearDown() override
+    {
+        step.reset();
+        ownerDialog.DestroyWindow();
+        DialogTest::TearDown();
+    }
+
+    coretest::TestDialog ownerDialog;
+    HWND owner = nullptr;
+    std::unique_ptr<StepWindow> step;
+
+private:
+    CRect m_ownerRect;
 };
 
 }

@@ -3,13 +3,11 @@
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "ui/controls/MText.h"
 
-#include <memory>
 #include <string>
 
 namespace {
 
-using dialogtest::DialogTest;
-using dialogtest::StepWindow;
+using dialogtest::OwnedDialogTest;
 
 // Client rectangles of the box's buttons (430 x 230).
 const CRect kOnlyButton(60, 180, 370, 216);
@@ -19,21 +17,8 @@ const CRect kTextArea(20, 50, 410, 180);
 
 enum class Close { LeftButton, RightButton, FromOutside, ByTheWindowManager };
 
-class MessageBoxTest : public DialogTest {
+class MessageBoxTest : public OwnedDialogTest {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        owner = ownerDialog.Open(CRect(300, 200, 1300, 800));
-        step = std::make_unique<StepWindow>();
-        Pump(&ownerDialog);
-    }
-    void TearDown() override
-    {
-        step.reset();
-        ownerDialog.DestroyWindow();
-        DialogTest::TearDown();
-    }
     HWND FindBox() { return FindWindowW(nullptr, CUIMessageBox::kWindowName); }
     // Shows a box and, once its modal loop runs, lets inspect look at it before it is closed.
     UINT Run(const wchar_t* text, int type, Close close, const std::function<void(HWND)>& inspect = {})
@@ -63,9 +48,6 @@ protected:
         return ShowMessageBox(owner, text, L"Caption", type);
     }
 
-    coretest::TestDialog ownerDialog;
-    HWND owner = nullptr;
-    std::unique_ptr<StepWindow> step;
     BOOL ownerEnabled = TRUE;
 };
 

@@ -7,14 +7,12 @@
 
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using dialogtest::DialogTest;
-using dialogtest::StepWindow;
+using dialogtest::OwnedDialogTest;
 
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
@@ -26,20 +24,11 @@ CRect EditRect(int channel) { return CRect(240, 120 + 30 * channel, 300, 145 + 3
 const CRect kCloseRect(280, 15, 310, 45);
 const CRect kOkRect(210, 270, 310, 300);
 
-class MousePaletteDlgTest : public DialogTest {
+class MousePaletteDlgTest : public OwnedDialogTest {
 protected:
-    void SetUp() override
+    MousePaletteDlgTest()
+        : OwnedDialogTest(CRect(0, 0, 1400, 788))
     {
-        DialogTest::SetUp();
-        owner = ownerDialog.Open(CRect(0, 0, 1400, 788));
-        step = std::make_unique<StepWindow>();
-        Pump(&ownerDialog);
-    }
-    void TearDown() override
-    {
-        step.reset();
-        ownerDialog.DestroyWindow();
-        DialogTest::TearDown();
     }
     HWND Open(MousePaletteDlg& dialog)
     {
@@ -87,10 +76,6 @@ protected:
         return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b))
             && close(GetBValue(a), GetBValue(b));
     }
-
-    coretest::TestDialog ownerDialog;
-    HWND owner = nullptr;
-    std::unique_ptr<StepWindow> step;
 };
 
 TEST_F(MousePaletteDlgTest, StartsFromTheStagesColourWithEveryControlInPlace)

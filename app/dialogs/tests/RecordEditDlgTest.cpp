@@ -2,35 +2,19 @@
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "ui/controls/MEdit.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using dialogtest::DialogTest;
-using dialogtest::StepWindow;
+using dialogtest::OwnedDialogTest;
 
 const CRect kOkButton(160, 100, 280, 130);
 const CRect kCloseButton(320, 15, 350, 45);
 
-class RecordEditDlgTest : public DialogTest {
+class RecordEditDlgTest : public OwnedDialogTest {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        owner = ownerDialog.Open(CRect(300, 200, 1300, 800));
-        step = std::make_unique<StepWindow>();
-        Pump(&ownerDialog);
-    }
-    void TearDown() override
-    {
-        step.reset();
-        ownerDialog.DestroyWindow();
-        DialogTest::TearDown();
-    }
-
     // Opens the dialog as its opener does and runs the step inside its modal loop; the result of the loop.
     UINT Run(RecordEditDlg& dialog, const std::function<void(HWND)>& inside)
     {
@@ -58,10 +42,6 @@ protected:
     {
         return static_cast<DUI::MEdit*>(dialog.GetControl(RecordEditDlg::kKeyFieldId))->GetTitleEx();
     }
-
-    coretest::TestDialog ownerDialog;
-    HWND owner = nullptr;
-    std::unique_ptr<StepWindow> step;
 };
 
 TEST_F(RecordEditDlgTest, ItsControlsSitWhereTheLayoutPutsThem)

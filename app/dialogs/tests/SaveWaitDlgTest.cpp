@@ -10,30 +10,17 @@
 
 namespace {
 
-using dialogtest::DialogTest;
-using dialogtest::StepWindow;
+using dialogtest::OwnedDialogTest;
 
-class SaveWaitDlgTest : public DialogTest {
+class SaveWaitDlgTest : public OwnedDialogTest {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        owner = ownerDialog.Open(CRect(300, 200, 1300, 800));
-        step = std::make_unique<StepWindow>();
-        Pump(&ownerDialog);
-    }
     void TearDown() override
     {
         notice.reset();
-        step.reset();
-        ownerDialog.DestroyWindow();
-        DialogTest::TearDown();
+        OwnedDialogTest::TearDown();
     }
     template <typename Control> Control* Get(UINT id) { return dynamic_cast<Control*>(notice->GetControl(id)); }
 
-    coretest::TestDialog ownerDialog;
-    HWND owner = nullptr;
-    std::unique_ptr<StepWindow> step;
     std::unique_ptr<SaveWaitDlg> notice;
 };
 

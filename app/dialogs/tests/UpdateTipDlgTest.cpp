@@ -3,33 +3,11 @@
 #include "ui/controls/MProgress.h"
 #include "ui/controls/MText.h"
 
-#include <memory>
-
 namespace {
 
-using dialogtest::DialogTest;
-using dialogtest::StepWindow;
+using dialogtest::OwnedDialogTest;
 
-class UpdateTipDlgTest : public DialogTest {
-protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        owner = ownerDialog.Open(CRect(300, 200, 1300, 800));
-        step = std::make_unique<StepWindow>();
-        Pump(&ownerDialog);
-    }
-    void TearDown() override
-    {
-        step.reset();
-        ownerDialog.DestroyWindow();
-        DialogTest::TearDown();
-    }
-
-    coretest::TestDialog ownerDialog;
-    HWND owner = nullptr;
-    std::unique_ptr<StepWindow> step;
-};
+class UpdateTipDlgTest : public OwnedDialogTest { };
 
 TEST_F(UpdateTipDlgTest, ShowsTheWarningTheStepAndItsPercentage)
 {

@@ -5,31 +5,24 @@
 #include "ui/controls/CGifPicture.h"
 
 #include <atomic>
-#include <memory>
 #include <thread>
 
 namespace {
 
-using dialogtest::DialogTest;
-using dialogtest::StepWindow;
+using dialogtest::OwnedDialogTest;
 
-class WaitDlgTest : public DialogTest {
+class WaitDlgTest : public OwnedDialogTest {
 protected:
-    void SetUp() override
+    // 1001 x 777: both half-differences are truncated.
+    WaitDlgTest()
+        : OwnedDialogTest(CRect(101, 203, 1102, 980))
     {
-        DialogTest::SetUp();
-        // 1001 x 777: both half-differences are truncated.
-        owner = ownerDialog.Open(CRect(101, 203, 1102, 980));
-        step = std::make_unique<StepWindow>();
-        Pump(&ownerDialog);
     }
     void TearDown() override
     {
         if (worker.joinable())
             worker.join();
-        step.reset();
-        ownerDialog.DestroyWindow();
-        DialogTest::TearDown();
+        OwnedDialogTest::TearDown();
     }
     // The worker ending a task: the end goes over to the window's thread, as the main window hands it.
     void EndOnWorker(TaskCode task)
@@ -38,9 +31,6 @@ protected:
             [this, task] { handedOver = RunOnWindowThread(owner, [this, task] { wait.TaskEnded(task); }); });
     }
 
-    coretest::TestDialog ownerDialog;
-    HWND owner = nullptr;
-    std::unique_ptr<StepWindow> step;
     TaskWait wait;
     std::thread worker;
     std::atomic<BOOL> handedOver { FALSE };

@@ -1,14 +1,13 @@
 // The macro page as the program builds it: macros kept, recorded from the keyboard, edited and stored, and
 // the assigned ones sent to the simulated mouse.
-#include "app/window/tests/MainWindowFixture.h"
+#include "app/window/tests/MainFrameFixture.h"
 
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/RecordEditDlg.h"
+#include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroPageIds.h"
-#include "app/window/ProgramFonts.h"
-#include "platform/gdiplus/Gdiplus.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CIconButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -21,8 +20,6 @@
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
-
-#include <cairo.h>
 
 #include <functional>
 #include <sstream>
@@ -48,70 +45,36 @@ namespace {
         void ShowMacroMessage(int textId, int captionId) override { messages.push_back({ textId, captionId }); }
     };
 
-    class MacroPageTest : public MainWindowTest {
+    class MacroPageTest : public ProgramFrameTest<MacroPageDlg> {
     protected:
-        void SetUp() override
-        {
-            MainWindowTest::SetUp();
-            LoadProgramFonts();
-            Gdiplus::GdiplusStartupInput input;
-            Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
-        }
-
-        void TearDown() override
-        {
-            if (m_page) {
-                m_page->DestroyWindow();
-                m_page.reset();
-            }
-            MainWindowTest::TearDown();
-            Gdiplus::GdiplusShutdown(m_gdiplus);
-        }
-
         // The window over a wired mouse, once it has read the mouse and opened the model's database.
         void OpenPage()
         {
             m_mouse = PlugWired();
-            m_page = std::make_unique<MacroPageDlg>(m_hid, m_database);
-            m_page->SetTaskPause([this](DWORD milliseconds) {
-                hidsim::Bus::Instance().Advance(milliseconds);
-                return !m_page->m_task_queue.StopRequested();
-            });
-            m_page->SetRecordClock([this] { return m_clock; });
-            ASSERT_NE(m_page->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
-            m_page->ShowWindow(SW_SHOWNORMAL);
+            OpenFrame();
+            m_frame->SetRecordClock([this] { return m_clock; });
             // The key page's macro choice, where the key page has not made it.
-            if (!m_page->m_macro_combo)
-                m_page->m_macro_combo = static_cast<DUI::MComboBox*>(
-                    m_page->CreateControl(L"MComboBox", KeyMacroCombo, CRect(0, 0, 1, 1), L"", 0, 1));
-            ASSERT_TRUE(PumpUntil([this] { return m_page->m_first_read_done == 1; }));
-            ASSERT_TRUE(RunPageTasks());
-        }
-
-        // Runs the tasks queued so far; the step of the last one has ended once a marker behind it was taken.
-        bool RunPageTasks()
-        {
-            const auto idle = [this] { return m_page->m_task_queue.Empty(); };
-            if (!PumpUntil(idle))
-                return false;
-            m_page->QueueTask(TaskCode::NoAction15);
-            return PumpUntil(idle);
+            if (!m_frame->m_macro_combo)
+                m_frame->m_macro_combo = static_cast<DUI::MComboBox*>(
+                    m_frame->CreateControl(L"MComboBox", KeyMacroCombo, CRect(0, 0, 1, 1), L"", 0, 1));
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(RunTasks());
         }
 
         template <class Control> Control& Get(UINT id)
         {
-            auto* control = dynamic_cast<Control*>(m_page->m_macro_page->GetControl(id));
+            auto* control = dynamic_cast<Control*>(m_frame->m_macro_page->GetControl(id));
             EXPECT_NE(control, nullptr) << id;
             return *control;
         }
         DUI::CRecordList& Records() { return Get<DUI::CRecordList>(RecordListId); }
-        DUI::MacroList& List() { return *m_page->m_macro_list; }
-        DUI::MComboBox& Combo() { return *m_page->m_macro_combo; }
+        DUI::MacroList& List() { return *m_frame->m_macro_list; }
+        DUI::MComboBox& Combo() { return *m_frame->m_macro_combo; }
         bool Checked(UINT id) { return Get<DUI::CRadioButton>(id).GetCheck() != 0; }
         CString EditText(UINT id) { return Get<DUI::MEdit>(id).GetEditText(); }
-        bool Visible(UINT id) { return m_page->m_macro_page->GetControl(id)->IsVisible() != 0; }
-        bool Enabled(UINT id) { return m_page->m_macro_page->GetControl(id)->IsEnabled() != 0; }
-        LRESULT Notify(UINT id, UINT code) { return m_page->OnMessage(id, code, 0, 0); }
+        bool Visible(UINT id) { return m_frame->m_macro_page->GetControl(id)->IsVisible() != 0; }
+        bool Enabled(UINT id) { return m_frame->m_macro_page->GetControl(id)->IsEnabled() != 0; }
+        LRESULT Notify(UINT id, UINT code) { return m_frame->OnMessage(id, code, 0, 0); }
         void SetEdit(UINT id, const wchar_t* text) { Get<DUI::MEdit>(id).SetTitle(text); }
 
         int NewMacro()
@@ -134,7 +97,7 @@ namespace {
             event.up = up ? 1 : 0;
             event.vk = vk;
             event.name = name;
-            m_page->RecordMacroEvent(event);
+            m_frame->RecordMacroEvent(event);
         }
 
         // The event list as "type value text" lines.
@@ -193,51 +156,29 @@ namespace {
             return line.str();
         }
 
-        platform::HeadlessDisplay& Screen()
-        {
-            return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
-        }
-
         // The pages of the wired model with the macro tab chosen, painted.
         void ShowMacroTab()
         {
-            if (!m_page->m_tab_strip->IsVisible()) {
-                m_page->m_device_list->SetSelectDevice(kWiredModel);
-                m_page->OnDeviceSelected();
+            if (!m_frame->m_tab_strip->IsVisible()) {
+                m_frame->m_device_list->SetSelectDevice(kWiredModel);
+                m_frame->OnDeviceSelected();
             }
-            m_page->m_tab_strip->SetSelectItem(kMacroTab);
-            UpdateWindow(m_page->GetSafeHwnd());
-            PumpUntil([] { return true; });
+            m_frame->m_tab_strip->SetSelectItem(kMacroTab);
+            Paint();
         }
 
         void ClickOn(UINT id)
         {
-            const CPoint centre = m_page->m_macro_page->GetControl(id)->GetRect().CenterPoint();
+            const CPoint centre = m_frame->m_macro_page->GetControl(id)->GetRect().CenterPoint();
             const LPARAM at = MAKELPARAM(centre.x, centre.y);
-            HWND window = m_page->GetSafeHwnd();
+            HWND window = m_frame->GetSafeHwnd();
             SendMessageW(window, WM_MOUSEMOVE, 0, at);
             SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
             SendMessageW(window, WM_LBUTTONUP, 0, at);
         }
 
-        DWORD Pixel(CPoint point) { return Screen().PixelAt(m_page->GetSafeHwnd(), point.x, point.y) & 0xFFFFFF; }
-
-        void SavePng(const std::string& name)
-        {
-            platform::Framebuffer framebuffer = Screen().FramebufferOf(m_page->GetSafeHwnd());
-            ASSERT_NE(framebuffer.pixels, nullptr);
-            cairo_surface_t* surface = cairo_image_surface_create_for_data(
-                framebuffer.pixels, CAIRO_FORMAT_ARGB32, framebuffer.width, framebuffer.height, framebuffer.stride);
-            cairo_surface_write_to_png(surface, (name + ".png").c_str());
-            cairo_surface_destroy(surface);
-        }
-
-        static CString Text(int id) { return GetLanguageString(L"LAN", id); }
-
         std::shared_ptr<hidsim::WiredMouse> m_mouse;
-        std::unique_ptr<MacroPageDlg> m_page;
         DWORD m_clock = 100000;
-        ULONG_PTR m_gdiplus = 0;
     };
 
     const std::string kDown = "\xE2\x86\x93  ";
@@ -295,7 +236,7 @@ namespace {
         settings.delay_time = 75;
         settings.play_type = 1;
         m_database.UpdateMacro(first, settings);
-        m_page->RefreshMacroPage();
+        m_frame->RefreshMacroPage();
 
         ASSERT_EQ(List().GetItemCount(), 2);
         ASSERT_EQ(Combo().GetItemCount(), 2);
@@ -345,11 +286,13 @@ namespace {
             { FixedDelayEdit, L"250", 0, L"250" },
             { PlayCountEdit, L"0", 0, L"1" },
             { PlayCountEdit, L"300", 101, L"300" },
+            { PlayCountEdit, L"300", 200, L"300" },
             { PlayCountEdit, L"300", 201, L"255" },
+            { PlayCountEdit, L"1000", 0, L"999" },
             { PlayCountEdit, L"998", 0, L"998" },
         };
         for (const Clamp& clamp : clamps) {
-            m_page->m_current_device_type = clamp.deviceType;
+            m_frame->m_current_device_type = clamp.deviceType;
             SetEdit(clamp.edit, clamp.typed);
             Notify(clamp.edit, kEditEnded);
             EXPECT_EQ(EditText(clamp.edit), CString(clamp.shown)) << clamp.typed;
@@ -374,12 +317,12 @@ namespace {
         OpenPage();
         const int macro = NewMacro();
         ASSERT_EQ(Notify(RecordButton, kDone), 1);
-        ASSERT_TRUE(m_page->m_recording);
+        ASSERT_TRUE(m_frame->m_recording);
         EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(359));
         for (UINT id : { MacroListId, NewMacroButton, RecordListId, InsertButton, RealDelayRadio, PlayCountEdit })
             EXPECT_FALSE(Enabled(id)) << id;
-        EXPECT_FALSE(m_page->m_tab_strip->IsEnabled());
-        EXPECT_FALSE(m_page->m_profile_button->IsEnabled());
+        EXPECT_FALSE(m_frame->m_tab_strip->IsEnabled());
+        EXPECT_FALSE(m_frame->m_profile_button->IsEnabled());
         EXPECT_TRUE(Enabled(RecordButton));
 
         Key('A', L"A", false, 200000);
@@ -392,16 +335,16 @@ namespace {
         EXPECT_TRUE(Stored(macro).empty()) << "stored when the recording stops";
 
         ASSERT_EQ(Notify(RecordButton, kDone), 1);
-        EXPECT_FALSE(m_page->m_recording);
+        EXPECT_FALSE(m_frame->m_recording);
         EXPECT_EQ(Stored(macro), recorded);
         EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(358));
         EXPECT_TRUE(Enabled(MacroListId));
-        EXPECT_TRUE(m_page->m_tab_strip->IsEnabled());
+        EXPECT_TRUE(m_frame->m_tab_strip->IsEnabled());
         EXPECT_FALSE(Enabled(FixedDelayEdit)) << "beside an unchosen radio";
         EXPECT_TRUE(Enabled(PlayCountEdit));
         Key('C', L"C", false, 300000);
         EXPECT_EQ(Shown(), recorded) << "no key is taken after the stop";
-        EXPECT_TRUE(m_page->messages.empty());
+        EXPECT_TRUE(m_frame->messages.empty());
     }
 
     TEST_F(MacroPageTest, FixedAndNoDelayRecordingsAppendToTheMacrosEvents)
@@ -435,24 +378,24 @@ namespace {
     {
         OpenPage();
         Notify(RecordButton, kDone);
-        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 387, 358 } })) << "no macro chosen";
-        EXPECT_FALSE(m_page->m_recording);
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 387, 358 } })) << "no macro chosen";
+        EXPECT_FALSE(m_frame->m_recording);
 
-        m_page->messages.clear();
+        m_frame->messages.clear();
         std::vector<MacroEventRow> events;
         for (int i = 0; i < 25; ++i)
             events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', L"Z", i));
         AddStoredMacro(L"Long", events);
-        m_page->RefreshMacroPage();
+        m_frame->RefreshMacroPage();
         const int macro = static_cast<int>(List().GetItemData(0));
         Notify(RecordButton, kDone);
         for (int i = 0; i < 4; ++i)
             Key('A', L"A", i % 2 != 0, 1000 + 10 * static_cast<DWORD>(i));
-        EXPECT_TRUE(m_page->m_recording);
-        EXPECT_TRUE(m_page->messages.empty());
+        EXPECT_TRUE(m_frame->m_recording);
+        EXPECT_TRUE(m_frame->messages.empty());
         Key('A', L"A", false, 2000);
-        EXPECT_FALSE(m_page->m_recording) << "the fifth key makes thirty events";
-        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
+        EXPECT_FALSE(m_frame->m_recording) << "the fifth key makes thirty events";
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
         EXPECT_EQ(Records().GetEventCount(), 30);
         EXPECT_EQ(Stored(macro).size(), static_cast<size_t>(Records().GetItemCount()));
         Key('A', L"A", true, 2100);
@@ -466,7 +409,7 @@ namespace {
         platform::HeadlessDisplay* screen = display.get();
         ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
         OpenPage();
-        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_page->GetSafeHwnd(); }));
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }));
         const int macro = NewMacro();
         Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
         Notify(NoDelayRadio, kDone);
@@ -490,7 +433,7 @@ namespace {
         EXPECT_EQ(Stored(macro),
             (std::vector<std::string> {
                 "2 65 " + kDown + "A", "3 65 " + kUp + "A", "2 163 " + kDown + "RCtrl", "3 163 " + kUp + "RCtrl" }));
-        EXPECT_FALSE(m_page->m_key_translator) << "the keyboard is left alone after the stop";
+        EXPECT_FALSE(m_frame->m_key_translator) << "the keyboard is left alone after the stop";
     }
 
     // The mouse goes while it records: the other model's database opens, after the events were stored in
@@ -500,9 +443,9 @@ namespace {
         auto receiver = PlugReceiver();
         OpenPage();
         const auto choose = [this](int model) {
-            m_page->m_device_list->SetSelectDevice(model);
-            m_page->OnDeviceSelected();
-            return RunPageTasks();
+            m_frame->m_device_list->SetSelectDevice(model);
+            m_frame->OnDeviceSelected();
+            return RunTasks();
         };
         ASSERT_TRUE(choose(kWiredModel));
         const int macro = NewMacro();
@@ -510,18 +453,18 @@ namespace {
         Key('A', L"A", false, 1);
 
         hidsim::Bus::Instance().Unplug(*m_mouse);
-        ASSERT_TRUE(PumpUntil([this] { return !m_page->m_recording; }));
-        ASSERT_TRUE(RunPageTasks());
-        ASSERT_EQ(m_page->m_current_device_type, kWirelessModel);
+        ASSERT_TRUE(PumpUntil([this] { return !m_frame->m_recording; }));
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(m_frame->m_current_device_type, kWirelessModel);
         EXPECT_TRUE(Stored(macro).empty()) << "nothing went to the other model";
 
         hidsim::Bus::Instance().Plug(m_mouse);
-        ASSERT_TRUE(PumpUntil([this] { return m_page->m_devices_present.load(); }));
-        ASSERT_TRUE(RunPageTasks());
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_devices_present.load(); }));
+        ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(choose(kWiredModel));
         EXPECT_EQ(Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A" }));
-        m_page->DestroyWindow();
-        m_page.reset();
+        m_frame->DestroyWindow();
+        m_frame.reset();
         m_hid.ClearCurrentHandle();
         m_hid.CloseAll();
         hidsim::Bus::Instance().Unplug(*receiver);
@@ -537,7 +480,7 @@ namespace {
                 { Event(kKeyDownEvent, 'A', L"\u2193  A", 10), Event(kDelayEvent, 120, L"120 ms", 11),
                     Event(kKeyUpEvent, 'A', L"\u2191  A", 10), Event(kButtonDownEvent, 2, L"\u2193  RB", 12),
                     Event(kButtonUpEvent, 2, L"\u2191  RB", 12) });
-            m_page->RefreshMacroPage();
+            m_frame->RefreshMacroPage();
         }
         int m_macro = 0;
     };
@@ -571,12 +514,12 @@ namespace {
     {
         Choose(2);
         Notify(EventValueEdit, DUI::NotifyEditShown);
-        EXPECT_EQ(m_page->m_capture_mode, DeviceMainDlg::kCaptureEventKey);
-        ASSERT_TRUE(m_page->m_key_translator);
-        m_page->m_capture_vk = kF5;
-        m_page->m_capture_text = L"F5";
+        EXPECT_EQ(m_frame->m_capture_mode, DeviceMainDlg::kCaptureEventKey);
+        ASSERT_TRUE(m_frame->m_key_translator);
+        m_frame->m_capture_vk = kF5;
+        m_frame->m_capture_text = L"F5";
         Notify(EventValueEdit, kEditEnded);
-        EXPECT_FALSE(m_page->m_key_translator);
+        EXPECT_FALSE(m_frame->m_key_translator);
 
         Choose(1);
         SetEdit(EventValueEdit, L"20000");
@@ -606,11 +549,11 @@ namespace {
         Notify(MoveDownButton, kDone);
         EXPECT_EQ(Stored(m_macro), expected) << "the last record stays last";
 
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
         expected = { start[4], start[1], start[0], start[2], start[3] };
         EXPECT_EQ(Stored(m_macro), expected) << "moved to the top";
         Records().SetCurSel(0);
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 103);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 103);
         expected = { start[1], start[0], start[2], start[3], start[4] };
         EXPECT_EQ(Stored(m_macro), expected) << "and to the bottom";
 
@@ -630,7 +573,7 @@ namespace {
     {
         const std::vector<std::string> start = Shown();
         Records().SetCurSel(-1);
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105);
         std::vector<std::string> expected = start;
         for (const std::string& line : { "4 1 " + kDown + "LB", std::string("1 50 50 ms"), "5 1 " + kUp + "LB" })
             expected.push_back(line);
@@ -638,12 +581,12 @@ namespace {
         EXPECT_EQ(Records().GetRecrodTimeStamp(5), Records().GetRecrodTimeStamp(7)) << "one pair";
 
         Records().SetCurSel(4);
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 106);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 106);
         expected.insert(expected.begin() + 5, { "4 4 " + kDown + "MB", "1 50 50 ms", "5 4 " + kUp + "MB" });
         EXPECT_EQ(Stored(m_macro), expected) << "records 5, 6 and 7 after record 4";
 
         Records().SetCurSel(0);
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103);
         expected.insert(expected.begin(), "1 50 50 ms");
         EXPECT_EQ(Stored(m_macro), expected) << "a delay goes before the selection";
 
@@ -651,14 +594,14 @@ namespace {
         while (Records().GetEventCount() + 2 <= kMaxMacroEntries)
             Records().AddString(L"x", kKeyDownEvent, 'X', 1);
         const int count = Records().GetItemCount();
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 107);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 107);
         EXPECT_EQ(Records().GetItemCount(), count);
-        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
 
-        while (Records().GetItemCount() < DeviceMainDlg::kInsertLimit)
+        while (Records().GetItemCount() < MostMacroEvents)
             Records().AddString(L"1 ms", kDelayEvent, 1, 1);
         EXPECT_EQ(Notify(InsertButton, kDone), 0);
-        EXPECT_EQ(m_page->messages.size(), 2u) << "no menu over 200 records";
+        EXPECT_EQ(m_frame->messages.size(), 2u) << "no menu over 200 records";
         EXPECT_EQ(FindWindowW(L"MWindow", L"Menu Window"), nullptr);
     }
 
@@ -788,12 +731,12 @@ namespace {
         const int other = AddStoredMacro(L"Other");
         Notify(RecordButton, kDone);
         Key('A', L"A", false, 1);
-        m_page->RefreshMacroPage();
+        m_frame->RefreshMacroPage();
         EXPECT_EQ(List().GetItemCount(), 1) << "held back while recording";
         EXPECT_EQ(Shown().size(), 6u) << "the first key has no delay before it";
 
-        m_page->CloseTransientWindows();
-        EXPECT_FALSE(m_page->m_recording);
+        m_frame->CloseTransientWindows();
+        EXPECT_FALSE(m_frame->m_recording);
         EXPECT_EQ(Stored(m_macro).size(), 6u) << "stopped and saved";
         EXPECT_EQ(List().GetItemCount(), 2) << "the refill follows the stop";
         EXPECT_EQ(List().GetItemData(1), other);
@@ -810,7 +753,7 @@ namespace {
             key.macro_desc = L"Custom 1";
             m_database.SaveKey(key);
         }
-        m_page->m_profile = 1;
+        m_frame->m_profile = 1;
         List().SetCurSel(0);
         List().ModifyItemString(0, L"Burst");
         EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 1);
@@ -833,11 +776,11 @@ namespace {
         Choose(0);
         ShowMacroTab();
         SavePng("macro_page");
-        const CRect panel = m_page->m_macro_page->GetControl(Panel)->GetRect();
+        const CRect panel = m_frame->m_macro_page->GetControl(Panel)->GetRect();
         EXPECT_EQ(panel, CRect(230, 80, 1260, 738));
-        const CRect list = m_page->m_macro_page->GetControl(MacroListId)->GetRect();
-        const CRect records = m_page->m_macro_page->GetControl(RecordListId)->GetRect();
-        const CRect options = m_page->m_macro_page->GetControl(OptionsPanel)->GetRect();
+        const CRect list = m_frame->m_macro_page->GetControl(MacroListId)->GetRect();
+        const CRect records = m_frame->m_macro_page->GetControl(RecordListId)->GetRect();
+        const CRect options = m_frame->m_macro_page->GetControl(OptionsPanel)->GetRect();
         EXPECT_LT(list.right, records.left);
         EXPECT_LT(records.right, options.left);
         EXPECT_LE(options.right, panel.right);
@@ -855,13 +798,13 @@ namespace {
         EXPECT_EQ(Records().GetItemCount(), 8);
 
         // Maximised on a larger screen the page grows with the window's height.
-        SetWindowPos(m_page->GetSafeHwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
+        SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
         ShowMacroTab();
         SavePng("macro_page_1080");
         const float scale = 1080 / 788.0f;
-        EXPECT_EQ(m_page->m_macro_page->GetControl(Panel)->GetRect().Width(), static_cast<int>(1030 * scale));
-        const CRect wideOptions = m_page->m_macro_page->GetControl(OptionsPanel)->GetRect();
-        EXPECT_LE(wideOptions.right, m_page->m_macro_page->GetControl(Panel)->GetRect().right);
+        EXPECT_EQ(m_frame->m_macro_page->GetControl(Panel)->GetRect().Width(), static_cast<int>(1030 * scale));
+        const CRect wideOptions = m_frame->m_macro_page->GetControl(OptionsPanel)->GetRect();
+        EXPECT_LE(wideOptions.right, m_frame->m_macro_page->GetControl(Panel)->GetRect().right);
     }
 
     TEST_F(MacroEditTest, TheMenusOpenWithTheLanguagesTexts)
@@ -921,7 +864,7 @@ namespace {
         {
             MacroPageTest::SetUp();
             OpenPage();
-            m_page->m_profile = 1;
+            m_frame->m_profile = 1;
         }
 
         void Assign(int button, int macroId)
@@ -937,9 +880,9 @@ namespace {
         void WriteKeys(bool withMacroOf = false, int button = 0)
         {
             if (withMacroOf)
-                m_page->MarkMacroKeyPending(button);
-            m_page->QueueTask(TaskCode::WriteKeys);
-            ASSERT_TRUE(RunPageTasks());
+                m_frame->MarkMacroKeyPending(button);
+            m_frame->QueueTask(TaskCode::WriteKeys);
+            ASSERT_TRUE(RunTasks());
         }
 
         hidsim::MouseKeys Keys() { return m_mouse->GetMouse().Keys(); }

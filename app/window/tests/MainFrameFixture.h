@@ -28,7 +28,9 @@ public:
     std::vector<UINT> exitCodes;
 };
 
-class MainFrameTest : public MainWindowTest {
+// The main window of class Frame as the program builds it, opened at the program's size and torn down with
+// the test.
+template <class Frame> class ProgramFrameTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
@@ -50,13 +52,23 @@ protected:
 
     void OpenFrame()
     {
-        m_frame = std::make_unique<RecordingMainDlg>(m_hid, m_database);
+        m_frame = std::make_unique<Frame>(m_hid, m_database);
         m_frame->SetTaskPause([this](DWORD milliseconds) {
             hidsim::Bus::Instance().Advance(milliseconds);
             return !m_frame->m_task_queue.StopRequested();
         });
         ASSERT_NE(m_frame->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
         m_frame->ShowWindow(SW_SHOWNORMAL);
+    }
+
+    // Runs the tasks queued so far; the step of the last one has ended once a marker behind it was taken.
+    bool RunTasks()
+    {
+        const auto idle = [this] { return m_frame->m_task_queue.Empty(); };
+        if (!PumpUntil(idle))
+            return false;
+        m_frame->QueueTask(TaskCode::NoAction15);
+        return PumpUntil(idle);
     }
 
     // Lets the window paint what changed.
@@ -69,6 +81,7 @@ protected:
     platform::HeadlessDisplay& Screen() { return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay()); }
 
     DWORD Pixel(int x, int y) { return Screen().PixelAt(m_frame->GetSafeHwnd(), x, y) & 0xFFFFFF; }
+    DWORD Pixel(CPoint point) { return Pixel(point.x, point.y); }
 
     void SavePng(const std::string& name)
     {
@@ -82,8 +95,10 @@ protected:
 
     static CString Text(int id) { return GetLanguageString(L"LAN", id); }
 
-    std::unique_ptr<RecordingMainDlg> m_frame;
+    std::unique_ptr<Frame> m_frame;
     ULONG_PTR m_gdiplus = 0;
 };
+
+using MainFrameTest = ProgramFrameTest<RecordingMainDlg>;
 
 }

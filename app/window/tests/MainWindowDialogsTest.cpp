@@ -7,39 +7,16 @@
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/dialogs/ShowMousePaletteDlg.h"
 #include "app/dialogs/WaitDlg.h"
+#include "app/dialogs/tests/StepWindow.h"
 #include "platform/base/Event.h"
 #include "platform/base/KernelObject.h"
-#include "ui/core/MWindow.h"
 
-#include <functional>
 #include <memory>
 
 namespace windowtest {
 namespace {
 
-    // A hidden window whose message runs a step inside whichever modal loop takes it next.
-    class StepWindow : public DUI::MWindow {
-    public:
-        StepWindow() { Create(nullptr, L"step", WS_POPUP, 0, CRect(0, 0, 1, 1)); }
-        ~StepWindow() override { DestroyWindow(); }
-        void Queue(std::function<void()> step)
-        {
-            m_step = std::move(step);
-            PostMessageW(WM_APP, 0, 0);
-        }
-        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-        {
-            if (message == WM_APP && m_step) {
-                auto step = std::move(m_step);
-                step();
-                return 0;
-            }
-            return MWindow::OnWindowMessage(message, wParam, lParam);
-        }
-
-    private:
-        std::function<void()> m_step;
-    };
+    using dialogtest::StepWindow;
 
     class MainWindowDialogsTest : public FrameWindowTest {
     protected:

@@ -231,6 +231,15 @@ protected:
         return commands;
     }
 
+    // The command bytes written to the device after the first `seen` of them; `seen` moves on past them.
+    static std::vector<int> CommandsAfter(const hidsim::Device& device, size_t& seen)
+    {
+        std::vector<int> all = SentCommands(device);
+        std::vector<int> recent(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+        seen = all.size();
+        return recent;
+    }
+
     TemporaryHome m_home;
     HidDeviceManager m_hid { hidsim::SimulatedHidBackend::Instance() };
     ProfileDatabase m_database;

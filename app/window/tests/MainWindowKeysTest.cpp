@@ -78,13 +78,7 @@ namespace {
         }
 
         // The commands sent since the last look.
-        std::vector<int> NewCommands()
-        {
-            std::vector<int> all = SentCommands(*m_mouse);
-            std::vector<int> recent(all.begin() + static_cast<std::ptrdiff_t>(m_sent), all.end());
-            m_sent = all.size();
-            return recent;
-        }
+        std::vector<int> NewCommands() { return CommandsAfter(*m_mouse, m_sent); }
 
         void AssignMacro(int button, int macroId)
         {

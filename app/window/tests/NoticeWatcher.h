@@ -1,11 +1,13 @@
 #pragma once
 
-// Answers the notice boxes the program shows: a thread of its own looks for each box and, on the box's
-// thread (the hand-over its loop serves), records its text and presses its button.
+// Answers the boxes the program shows: a thread of its own looks for each box and, on the box's thread (the
+// hand-over its loop serves), records its text and presses a button.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/window/UserNotices.h"
+#include "platform/base/Event.h"
+#include "platform/base/KernelObject.h"
+#include "platform/base/Time.h"
 #include "platform/display/headless/HeadlessDisplay.h"
-#include "platform/base/Thread.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
 #include "ui/core/ControlCodes.h"
@@ -22,16 +24,29 @@
 
 namespace windowtest {
 
+// The button pressed: Cancel where the box has one, OK otherwise.
+enum class NoticeAnswer { Ok, Cancel };
+
 class NoticeWatcher {
 public:
-    NoticeWatcher()
-        : m_thread([this] { Watch(); })
+    explicit NoticeWatcher(const wchar_t* windowName = UserNotices::kWindowName, NoticeAnswer answer = NoticeAnswer::Ok)
+        : m_windowName(windowName)
+        , m_answer(answer)
+        , m_ended(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+        , m_thread([this] {
+            Watch();
+            SetEvent(m_ended);
+        })
     {
     }
+    // Called on the boxes' thread: the watcher may be waiting for it to answer a box, which is served while
+    // the watcher ends.
     ~NoticeWatcher()
     {
         m_stop = true;
+        WaitServingHandOvers(m_ended, INFINITE);
         m_thread.join();
+        CloseHandle(m_ended);
     }
     NoticeWatcher(const NoticeWatcher&) = delete;
     NoticeWatcher& operator=(const NoticeWatcher&) = delete;
@@ -41,7 +56,7 @@ public:
         std::lock_guard guard(m_lock);
         return m_texts;
     }
-    // The label of the last box's button.
+    // The label of the last box's OK button.
     CString Button()
     {
         std::lock_guard guard(m_lock);
@@ -55,17 +70,18 @@ public:
     }
 
 private:
+    // A box already showing when the watcher is told to stop is still answered.
     void Watch()
     {
         HWND answered = nullptr;
-        while (!m_stop) {
-            HWND box = FindWindowW(nullptr, UserNotices::kWindowName);
+        do {
+            HWND box = FindWindowW(nullptr, m_windowName);
             if (box && box != answered && IsWindowVisible(box)) {
                 answered = box;
                 RunOnWindowThread(box, [this, box] { Answer(box); });
             }
             Sleep(2);
-        }
+        } while (!m_stop);
     }
 
     void Answer(HWND box)
@@ -75,16 +91,17 @@ private:
         if (!dialog)
             return;
         auto* text = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId));
-        auto* button = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kOkId));
+        auto* ok = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kOkId));
         {
             std::lock_guard guard(m_lock);
             m_texts.push_back(text ? text->GetTitle() : CString());
-            m_button = button ? button->GetTitle() : CString();
+            m_button = ok ? ok->GetTitle() : CString();
             if (!m_saveAs.empty())
                 Save(box, m_saveAs);
             m_saveAs.clear();
         }
-        dialog->OnMessage(CUIMessageBox::kOkId, DUI::NotifyActionDone, 0, 0);
+        const bool cancel = m_answer == NoticeAnswer::Cancel && dialog->GetControl(CUIMessageBox::kCancelId);
+        dialog->OnMessage(cancel ? CUIMessageBox::kCancelId : CUIMessageBox::kOkId, DUI::NotifyActionDone, 0, 0);
     }
 
     static void Save(HWND box, const std::string& name)
@@ -100,11 +117,14 @@ private:
         cairo_surface_destroy(surface);
     }
 
+    const wchar_t* m_windowName;
+    NoticeAnswer m_answer;
     std::atomic<bool> m_stop { false };
     std::string m_saveAs;
     std::mutex m_lock;
     std::vector<CString> m_texts;
     CString m_button;
+    HANDLE m_ended;
     std::thread m_thread;
 };
 

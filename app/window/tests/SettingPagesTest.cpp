@@ -39,23 +39,8 @@ namespace {
             m_sent = SentCommands(*m_mouse).size();
         }
 
-        bool RunTasks()
-        {
-            auto empty = [this] { return m_frame->m_task_queue.Empty(); };
-            if (!PumpUntil(empty))
-                return false;
-            m_frame->QueueTask(TaskCode::NoAction15);
-            return PumpUntil(empty);
-        }
-
         // The commands sent since the last look.
-        std::vector<int> NewCommands()
-        {
-            std::vector<int> all = SentCommands(*m_mouse);
-            std::vector<int> recent(all.begin() + static_cast<std::ptrdiff_t>(m_sent), all.end());
-            m_sent = all.size();
-            return recent;
-        }
+        std::vector<int> NewCommands() { return CommandsAfter(*m_mouse, m_sent); }
 
         // A control's finished action, as the control reports it.
         void Act(UINT id, UINT code = DUI::NotifyActionDone) { m_frame->OnMessage(id, code, 0, 0); }

@@ -8,11 +8,11 @@
 #include "app/window/LanguageChoices.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/TestConfigFolder.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/registry/AutostartEntry.h"
 #include "platform/text/WideNumber.h"
-#include "platform/window/HandOver.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/MComboBox.h"
@@ -29,83 +29,17 @@
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 namespace windowtest::softwaresettings {
 namespace {
 
     namespace fs = std::filesystem;
 
-    constexpr UINT kOk = 1;
-    constexpr UINT kCancel = 2;
     constexpr UINT kSettingsButton = 40;
-
-    // Answers the program's message boxes from a thread of its own, on each box's thread: records the text
-    // and presses the chosen button.
-    class MessageBoxAnswerer {
-    public:
-        explicit MessageBoxAnswerer(UINT answer)
-            : m_answer(answer)
-            , m_thread([this] { Watch(); })
-        {
-        }
-        ~MessageBoxAnswerer()
-        {
-            m_stop = true;
-            m_thread.join();
-        }
-        MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-        MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
-
-        std::vector<CString> Texts()
-        {
-            std::lock_guard guard(m_lock);
-            return m_texts;
-        }
-
-    private:
-        void Watch()
-        {
-            HWND answered = nullptr;
-            while (!m_stop) {
-                HWND box = FindWindowW(nullptr, CUIMessageBox::kWindowName);
-                if (box && box != answered && IsWindowVisible(box)) {
-                    answered = box;
-                    RunOnWindowThread(box, [this, box] { Answer(box); });
-                }
-                Sleep(2);
-            }
-        }
-
-        void Answer(HWND box)
-        {
-            auto* dialog
-                = dynamic_cast<CUIMessageBox*>(reinterpret_cast<DUI::MWindow*>(GetWindowLongPtrW(box, GWLP_USERDATA)));
-            if (!dialog)
-                return;
-            auto* text = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId));
-            {
-                std::lock_guard guard(m_lock);
-                m_texts.push_back(text ? text->GetTitle() : CString());
-            }
-            const UINT button = m_answer == kOk || !dialog->GetControl(CUIMessageBox::kCancelId)
-                ? CUIMessageBox::kOkId
-                : CUIMessageBox::kCancelId;
-            dialog->OnMessage(button, DUI::NotifyActionDone, 0, 0);
-        }
-
-        UINT m_answer;
-        std::atomic<bool> m_stop { false };
-        std::mutex m_lock;
-        std::vector<CString> m_texts;
-        std::thread m_thread;
-    };
 
     std::string ReadText(const fs::path& path)
     {
@@ -694,7 +628,7 @@ namespace {
         OpenFrame();
         OpenSettings();
         DeviceMainDlg& w = *m_frame;
-        MessageBoxAnswerer answerer(kCancel);
+        NoticeWatcher answerer(CUIMessageBox::kWindowName, NoticeAnswer::Cancel);
         Click(w.m_sw_check_button);
         ASSERT_TRUE(server.WaitUntilHolding(std::chrono::seconds(20)));
         ChooseLanguage(2052);
@@ -724,7 +658,7 @@ namespace {
     {
         OpenFrame();
         DeviceMainDlg& w = *m_frame;
-        MessageBoxAnswerer answerer(kOk);
+        NoticeWatcher answerer(CUIMessageBox::kWindowName);
         ASSERT_TRUE(w.m_firmware_url.IsEmpty());
         EXPECT_EQ(w.OnMessage(245, DUI::NotifyActionDone, 0, 0), 1);
         EXPECT_EQ(w.OnMessage(246, DUI::NotifyActionDone, 0, 0), 1);
@@ -764,7 +698,7 @@ namespace {
     TEST_F(ResetTest, WithoutAMouseTheResetOnlyTellsSo)
     {
         OpenFrame();
-        MessageBoxAnswerer answerer(kOk);
+        NoticeWatcher answerer(CUIMessageBox::kWindowName);
         EXPECT_EQ(m_frame->OnMessage(46, DUI::NotifyActionDone, 0, 0), 0);
         EXPECT_EQ(answerer.Texts(), std::vector<CString> { Text(57) });
     }
@@ -775,7 +709,7 @@ namespace {
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
         ChangeDatabase();
-        MessageBoxAnswerer answerer(kCancel);
+        NoticeWatcher answerer(CUIMessageBox::kWindowName, NoticeAnswer::Cancel);
         EXPECT_EQ(m_frame->OnMessage(247, DUI::NotifyActionDone, 0, 0), 0);
         EXPECT_EQ(answerer.Texts(), std::vector<CString> { Text(571) });
         EXPECT_EQ(MacroCount(), 1);
@@ -794,7 +728,7 @@ namespace {
             ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
             ChangeDatabase();
             const std::string file = m_database.m_path;
-            MessageBoxAnswerer answerer(kOk);
+            NoticeWatcher answerer(CUIMessageBox::kWindowName);
             EXPECT_EQ(m_frame->OnMessage(button, DUI::NotifyActionDone, 0, 0), 1);
             EXPECT_EQ(answerer.Texts(), std::vector<CString> { Text(571) });
             EXPECT_EQ(m_database.m_path, file) << "the database in use";

@@ -144,5 +144,17 @@ namespace {
         EXPECT_EQ(watcher.Texts(), std::vector<CString> { L"told early" });
     }
 
+    // The watcher ends on the boxes' thread while it waits for that thread to answer a box: the answer is
+    // served while it ends, and the box is closed.
+    TEST_F(UserNoticeTest, AWatcherEndingWhileABoxShowsAnswersItInsteadOfWaitingForever)
+    {
+        CUIMessageBox box(L"shown as the watcher ends", L"");
+        ASSERT_NE(box.CreateMessageBox(nullptr, CUIMessageBox::kOneButton, UserNotices::kWindowName), nullptr);
+        box.ShowWindow(SW_SHOWNORMAL);
+        {
+            NoticeWatcher watcher;
+        }
+        EXPECT_EQ(box.ShowModal(SW_SHOWNORMAL), static_cast<UINT>(IDOK));
+    }
 }
 }

@@ -134,14 +134,7 @@ private:
         return result;
     }
 
-    std::wstring Text()
-    {
-        auto length = static_cast<LONG>(Send(EM_GETTEXTLENGTHEX));
-        std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-        TEXTRANGEW range { { 0, length }, buffer.data() };
-        buffer.resize(static_cast<std::size_t>(Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
-        return buffer;
-    }
+    std::wstring Text() { return TextOf(m_services); }
 
     void StreamIn(WPARAM format, std::string bytes)
     {

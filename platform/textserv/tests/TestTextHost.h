@@ -178,6 +178,19 @@ public:
     }
 };
 
+// The whole text, as the engine hands out a range of it.
+inline std::wstring TextOf(ITextServices* services)
+{
+    LRESULT length = 0;
+    services->TxSendMessage(EM_GETTEXTLENGTHEX, 0, 0, &length);
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    TEXTRANGEW range { { 0, static_cast<LONG>(length) }, buffer.data() };
+    LRESULT copied = 0;
+    services->TxSendMessage(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range), &copied);
+    buffer.resize(static_cast<std::size_t>(copied));
+    return buffer;
+}
+
 // Paragraph alignment through the engine's messages: set for the paragraphs of a selection, read
 // for one (0 when the selection's paragraphs differ).
 inline void SelectRange(ITextServices* services, LONG start, LONG end)

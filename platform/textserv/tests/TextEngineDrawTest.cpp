@@ -1,4 +1,4 @@
-#include "TestTextHost.h"
+#include "TextEngineFixture.h"
 
 #include "platform/gdi/Gdi.h"
 #include "platform/textserv/CharStyle.h"
@@ -21,31 +21,13 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 110;
 
-class TextEngineDrawTest : public ::testing::Test {
+class TextEngineDrawTest : public TextEngineFixture {
 protected:
     void SetUp() override
     {
         host.client = { 10, 10, kWidth - 10, kHeight - 10 };
         std::wcscpy(host.charFormat.szFaceName, L"DejaVu Sans");
-        IUnknown* unknown = nullptr;
-        ASSERT_EQ(CreateTextServices(nullptr, &host, &unknown), S_OK);
-        ASSERT_EQ(unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&services)), S_OK);
-        unknown->Release();
-    }
-    void TearDown() override { services->Release(); }
-
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        LRESULT result = 0;
-        services->TxSendMessage(message, wParam, lParam, &result);
-        return result;
-    }
-    void Format(LONG start, LONG end, CHARFORMAT2W format)
-    {
-        CHARRANGE range { start, end };
-        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        format.cbSize = sizeof(format);
-        Send(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        TextEngineFixture::SetUp();
     }
     std::vector<std::uint32_t> Draw()
     {
@@ -73,9 +55,6 @@ protected:
         Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), index);
         return point;
     }
-
-    TestTextHost host;
-    ITextServices* services = nullptr;
 };
 
 bool IsRed(std::uint32_t rgb) { return (rgb >> 16) > 150 && ((rgb >> 8) & 0xFF) < 80 && (rgb & 0xFF) < 80; }

@@ -1,4 +1,4 @@
-#include "TestTextHost.h"
+#include "TextEngineFixture.h"
 
 #include "platform/textserv/RtfDocument.h"
 
@@ -50,23 +50,8 @@ DWORD WriteTo(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done)
     return 0;
 }
 
-class TextEngineRtfTest : public ::testing::Test {
+class TextEngineRtfTest : public TextEngineFixture {
 protected:
-    void SetUp() override
-    {
-        IUnknown* unknown = nullptr;
-        ASSERT_EQ(CreateTextServices(nullptr, &host, &unknown), S_OK);
-        ASSERT_EQ(unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&services)), S_OK);
-        unknown->Release();
-    }
-    void TearDown() override { services->Release(); }
-
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        LRESULT result = 0;
-        services->TxSendMessage(message, wParam, lParam, &result);
-        return result;
-    }
     std::string Save()
     {
         MemoryStream out;
@@ -84,33 +69,14 @@ protected:
             *error = stream.dwError;
         return result;
     }
-    std::wstring Text()
-    {
-        auto length = static_cast<LONG>(Send(EM_GETTEXTLENGTHEX));
-        std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-        TEXTRANGEW range { { 0, length }, buffer.data() };
-        buffer.resize(static_cast<std::size_t>(Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
-        return buffer;
-    }
     CHARFORMAT2W FormatOf(LONG start, LONG end)
     {
-        CHARRANGE range { start, end };
-        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        SetSel(start, end);
         CHARFORMAT2W format {};
         format.cbSize = sizeof(format);
         Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
         return format;
     }
-    void Format(LONG start, LONG end, CHARFORMAT2W format)
-    {
-        CHARRANGE range { start, end };
-        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        format.cbSize = sizeof(format);
-        Send(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-    }
-
-    TestTextHost host;
-    ITextServices* services = nullptr;
 };
 
 TEST_F(TextEngineRtfTest, RoundTripKeepsTextAndFormats)

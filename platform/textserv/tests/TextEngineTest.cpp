@@ -1,4 +1,4 @@
-#include "TestTextHost.h"
+#include "TextEngineFixture.h"
 
 #include "platform/textserv/TextClipboard.h"
 #include "platform/window/WinUser.h"
@@ -12,44 +12,17 @@ using namespace textserv_testing;
 
 namespace {
 
-class TextEngineTest : public ::testing::Test {
+class TextEngineTest : public TextEngineFixture {
 protected:
-    void SetUp() override { Start(); }
-    void TearDown() override { Stop(); }
-
-    void Start()
-    {
-        IUnknown* unknown = nullptr;
-        ASSERT_EQ(CreateTextServices(nullptr, &host, &unknown), S_OK);
-        ASSERT_EQ(unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&services)), S_OK);
-        unknown->Release();
-    }
-    void Stop()
-    {
-        if (services)
-            services->Release();
-        services = nullptr;
-    }
     // The host's properties changed: the engine reads them again.
     void Reload() { services->OnTxPropertyBitsChange(~DWORD { 0 }, host.bits); }
 
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        LRESULT result = -12345;
-        services->TxSendMessage(message, wParam, lParam, &result);
-        return result;
-    }
     void Type(const std::wstring& text)
     {
         for (wchar_t c : text)
             Send(WM_CHAR, c);
     }
     void SetText(const wchar_t* text) { services->TxSetText(text); }
-    void SetSel(LONG start, LONG end)
-    {
-        CHARRANGE range { start, end };
-        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-    }
     void ReplaceSel(const wchar_t* text, bool canUndo = true)
     {
         Send(EM_REPLACESEL, canUndo ? 1 : 0, reinterpret_cast<LPARAM>(text));
@@ -59,14 +32,6 @@ protected:
         CHARRANGE range { -5, -5 };
         Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
         return range;
-    }
-    std::wstring Text()
-    {
-        auto length = static_cast<LONG>(Send(EM_GETTEXTLENGTHEX));
-        std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-        TEXTRANGEW range { { 0, length }, buffer.data() };
-        buffer.resize(static_cast<std::size_t>(Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
-        return buffer;
     }
     CHARFORMAT2W SelectionFormat()
     {
@@ -98,9 +63,6 @@ protected:
         for (std::size_t i = 0; i < starts.size() && i < alignments.size(); ++i)
             Align(static_cast<LONG>(starts[i]), static_cast<LONG>(starts[i]), alignments[i]);
     }
-
-    TestTextHost host;
-    ITextServices* services = nullptr;
 };
 
 TEST_F(TextEngineTest, HandsOutOnlyItsOwnInterfacesAndRefusesAggregation)

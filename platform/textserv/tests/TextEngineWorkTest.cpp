@@ -1,4 +1,4 @@
-#include "TestTextHost.h"
+#include "TextEngineFixture.h"
 
 #include "platform/textserv/TextEngine.h"
 
@@ -22,54 +22,16 @@ std::wstring Paragraphs(std::size_t count)
     return text;
 }
 
-class TextEngineWorkTest : public ::testing::Test {
+class TextEngineWorkTest : public TextEngineFixture {
 protected:
-    void SetUp() override { Start(); }
-    void TearDown() override { Stop(); }
-
-    void Start()
-    {
-        IUnknown* unknown = nullptr;
-        ASSERT_EQ(CreateTextServices(nullptr, &host, &unknown), S_OK);
-        ASSERT_EQ(unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&services)), S_OK);
-        unknown->Release();
-    }
-    void Stop()
-    {
-        if (services)
-            services->Release();
-        services = nullptr;
-    }
-
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        LRESULT result = 0;
-        services->TxSendMessage(message, wParam, lParam, &result);
-        return result;
-    }
-    void SetSel(LONG start, LONG end)
-    {
-        CHARRANGE range { start, end };
-        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-    }
     void ReplaceSel(const wchar_t* text) { Send(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text)); }
-    std::wstring Text()
-    {
-        auto length = static_cast<LONG>(Send(EM_GETTEXTLENGTHEX));
-        std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-        TEXTRANGEW range { { 0, length }, buffer.data() };
-        buffer.resize(static_cast<std::size_t>(Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
-        return buffer;
-    }
     void Format(LONG start, LONG end, DWORD mask, DWORD effects, COLORREF color = 0)
     {
-        SetSel(start, end);
         CHARFORMAT2W format {};
-        format.cbSize = sizeof(format);
         format.dwMask = mask;
         format.dwEffects = effects;
         format.crTextColor = color;
-        Send(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        TextEngineFixture::Format(start, end, format);
     }
     // Each character's format, as the engine answers for it alone.
     std::vector<std::tuple<DWORD, LONG, COLORREF>> Formats()
@@ -86,9 +48,6 @@ protected:
         return formats;
     }
     EditWork Work() const { return static_cast<const TextEngine*>(services)->Work(); }
-
-    TestTextHost host;
-    ITextServices* services = nullptr;
 };
 
 TEST_F(TextEngineWorkTest, AKeystrokeCostsTheSameInATextOf200AndOf20000Paragraphs)
