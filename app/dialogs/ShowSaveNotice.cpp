@@ -4,6 +4,10 @@
 
 void ShowSaveNotice(std::unique_ptr<SaveWaitDlg>& notice, HWND owner)
 {
+    // Asked again from inside the notice's own loop (its showing takes the focus from an edit whose close asks
+    // for a notice): the notice on screen stands, since replacing it would delete the dialog running that loop.
+    if (notice && notice->GetSafeHwnd())
+        return;
     if (notice) {
         notice->DestroyWindow();
         notice.reset();

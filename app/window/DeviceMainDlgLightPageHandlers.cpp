@@ -14,6 +14,7 @@
 #include "ui/device/MPalette.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -130,11 +131,11 @@ int DeviceMainDlg::OnLightRgbEditNotify(UINT id, UINT code)
         m_rgb_color_typed = false;
         return 1;
     }
-    // Typing applies each colour at once; the one notice waits until the edit closes.
+    // Typing applies each colour at once; the one notice waits until the edit closes. The notice takes the focus
+    // from the edit, which reports its end a second time: the mark is cleared before the notice shows.
     if (code == DUI::NotifyEditEnded) {
-        if (m_rgb_color_typed)
+        if (std::exchange(m_rgb_color_typed, false))
             ShowSaveNoticeIf(m_show_save_wait);
-        m_rgb_color_typed = false;
         return 1;
     }
     if (code != DUI::NotifyEditTextChanged)

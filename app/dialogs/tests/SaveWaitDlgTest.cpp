@@ -106,4 +106,26 @@ TEST_F(SaveWaitDlgTest, ANewNoticeReplacesTheLastOne)
     EXPECT_FALSE(IsWindow(second));
 }
 
+TEST_F(SaveWaitDlgTest, ANoticeAskedForWhileOneShowsLeavesThatOneShowing)
+{
+    SaveWaitDlg* first = nullptr;
+    int notices = 0;
+    bool stillFirst = false;
+    step->Queue([&] {
+        first = notice.get();
+        // Closes whichever notice's loop runs next.
+        step->Queue([&] { display_->AdvanceClock(SaveWaitDlg::kOpenMs); });
+        ShowSaveNotice(notice, owner);
+        notices = CountWindows(SaveWaitDlg::kWindowName);
+        stillFirst = notice.get() == first && IsWindow(first->GetSafeHwnd());
+    });
+    ShowSaveNotice(notice, owner);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(stillFirst) << "the running notice is neither replaced nor deleted";
+    EXPECT_EQ(notice.get(), first);
+    EXPECT_EQ(first->GetSafeHwnd(), nullptr) << "closed by itself";
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
 }

@@ -3,6 +3,7 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/WhenShown.h"
 
 #include "tools/hidsim/MouseKeys.h"
 #include "ui/core/MWindow.h"
@@ -68,39 +69,6 @@ namespace {
     private:
         std::deque<UINT> m_answers;
         HWND m_answered = nullptr;
-    };
-
-    // Runs a step once, from inside the modal loop in which the named window shows.
-    class WhenShown : public DUI::MWindow {
-    public:
-        static constexpr UINT WM_LOOK = WM_APP + 12;
-
-        WhenShown(const wchar_t* windowName, std::function<void(HWND)> step)
-            : m_name(windowName)
-            , m_step(std::move(step))
-        {
-            Create(nullptr, L"when shown", WS_POPUP, 0, CRect(0, 0, 1, 1));
-            PostMessageW(WM_LOOK, 0, 0);
-        }
-        ~WhenShown() override { DestroyWindow(); }
-
-        LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-        {
-            if (message != WM_LOOK)
-                return MWindow::OnWindowMessage(message, wParam, lParam);
-            HWND window = FindWindowW(nullptr, m_name);
-            if (window && ::IsWindowVisible(window)) {
-                m_step(window);
-                return 0;
-            }
-            Sleep(1);
-            PostMessageW(WM_LOOK, 0, 0);
-            return 0;
-        }
-
-    private:
-        const wchar_t* m_name;
-        std::function<void(HWND)> m_step;
     };
 
     class KeyPageTest : public MainFrameTest {

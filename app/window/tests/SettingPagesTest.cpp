@@ -2,10 +2,15 @@
 // mouse: what each control stores, what reaches the mouse, and what the pages show after writes, restores
 // and reads.
 #include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/WhenShown.h"
+
+#include "app/dialogs/MousePaletteDlg.h"
+#include "app/dialogs/SaveWaitDlg.h"
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/storage/profiles/LightModes.h"
 #include "platform/text/WideNumber.h"
+#include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CColorButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -360,6 +365,102 @@ namespace {
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x05, 0x05, 0x05 }));
         EXPECT_EQ(Light(3).color_value1 & 0xFF, 255);
         EXPECT_EQ(Held().lightColors[0][0], 255);
+    }
+
+    TEST_F(SettingPagesTest, TypedColourDigitsApplyAtOnceAndShowOneSaveNoticeWhenTheEditCloses)
+    {
+        DeviceMainDlg& w = *m_frame;
+        m_frame->m_tab_strip->SetSelectItem(kLightTab);
+        ChooseLightMode(3);
+        ASSERT_TRUE(RunTasks());
+        Paint();
+        NewCommands();
+        w.m_show_save_wait = 1;
+        int notices = 0;
+        WhenShown notice(SaveWaitDlg::kWindowName, [&](HWND) {
+            ++notices;
+            Screen().AdvanceClock(SaveWaitDlg::kOpenMs);
+        });
+        DUI::MEdit& green = *w.m_rgb_edits[1];
+        ClickAt(green.GetRect().CenterPoint());
+        ASSERT_TRUE(PumpUntil([&] { return green.IsEditFocused() != 0; }));
+        const int shownDigits = green.GetEditText().GetLength();
+        for (int i = 0; i < shownDigits; ++i)
+            Screen().PressKey(VK_BACK);
+        for (UINT digit : { '1', '2', '8' })
+            Screen().PressKey(digit);
+        ASSERT_TRUE(PumpUntil([&] { return green.GetEditText() == L"128"; }));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(notices, 0) << "no notice while the user types";
+        EXPECT_EQ(NewCommands(), std::vector<int>(static_cast<size_t>(shownDigits) + 3, 0x05)) << "one per keystroke";
+        EXPECT_EQ((Light(3).color_value1 >> 8) & 0xFF, 128);
+        EXPECT_EQ(Held().lightColors[0][1], 128);
+
+        // A click beside the edit closes it.
+        ClickAt(w.m_light_preview->GetRect().CenterPoint());
+        ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(notices, 1);
+        EXPECT_TRUE(NewCommands().empty()) << "the colour went out as it was typed";
+    }
+
+    TEST_F(SettingPagesTest, AStageColourIsChosenInTheColourDialogStoredAndSent)
+    {
+        struct Case {
+            const char* name;
+            // Pressed in the dialog, in order.
+            std::vector<UINT> buttons;
+            COLORREF chosen;
+        };
+        constexpr UINT kGreenSwatch = 2;
+        const COLORREF green = MousePaletteDlg::kSwatchColors[kGreenSwatch];
+        const Case cases[] = {
+            { "closed", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kCloseId }, 0 },
+            { "a swatch taken", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kOkId }, green },
+        };
+        constexpr int kStage = 1;
+        m_frame->m_tab_strip->SetSelectItem(kDpiTab);
+        Paint();
+        DUI::DPIControl& stages = *m_frame->m_dpi_control;
+        CRect card = stages.GetCardRect(kStage);
+        card.OffsetRect(stages.GetRect().TopLeft());
+        const CPoint band(card.CenterPoint().x, card.top + DUI::DPIControl::BandHeight / 2);
+        const int before = stages.GetDPIColorValue(kStage);
+        const CString storedBefore = Stored(L"dpi_group1_rgb");
+        ASSERT_NE(static_cast<COLORREF>(before), green);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            int opened = 0;
+            WhenShown dialog(MousePaletteDlg::kWindowName, [&](HWND window) {
+                ++opened;
+                auto* palette = dynamic_cast<MousePaletteDlg*>(
+                    reinterpret_cast<DUI::MWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+                ASSERT_NE(palette, nullptr);
+                EXPECT_EQ(GetWindow(window, GW_OWNER), m_frame->GetSafeHwnd());
+                EXPECT_EQ(palette->GetColor(), static_cast<COLORREF>(before)) << "opened with the stage's colour";
+                for (UINT id : c.buttons) {
+                    POINT point = palette->GetControl(id)->GetRect().CenterPoint();
+                    ClientToScreen(window, &point);
+                    Screen().MoveMouse(point);
+                    Screen().Click(platform::MouseButton::Left, point);
+                }
+            });
+            ClickAt(band);
+            ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !FindWindowW(nullptr, MousePaletteDlg::kWindowName); }));
+            ASSERT_TRUE(RunTasks());
+            const COLORREF expected = c.chosen ? c.chosen : static_cast<COLORREF>(before);
+            EXPECT_EQ(static_cast<COLORREF>(stages.GetDPIColorValue(kStage)), expected);
+            if (!c.chosen) {
+                EXPECT_EQ(Stored(L"dpi_group1_rgb"), storedBefore);
+                EXPECT_TRUE(NewCommands().empty());
+                continue;
+            }
+            CString stored;
+            stored.Format(L"%d", static_cast<int>(green));
+            EXPECT_EQ(Stored(L"dpi_group1_rgb"), stored);
+            EXPECT_EQ(NewCommands(), (std::vector<int> { 0x04 }));
+            EXPECT_EQ(Held().dpi[kStage].color, (hidsim::Rgb { 0, 0xFF, 0 }));
+        }
     }
 
     TEST_F(SettingPagesTest, AMissingLightRowStoresAndSendsNothing)
