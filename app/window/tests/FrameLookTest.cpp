@@ -1,8 +1,10 @@
 // What a person sees of the main window: texts that fit, corners and marks in the skin's colours.
 #include "app/window/tests/MainFrameFixture.h"
 
+#include "app/window/FrameControlIds.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
+#include "ui/core/ControlCodes.h"
 #include "ui/device/CDeviceList.h"
 
 #include <memory>
@@ -165,6 +167,45 @@ namespace {
         for (int y = lastTab.top + 5; y < lastTab.bottom; ++y)
             ASSERT_EQ(Pixel(x, y), Pixel(x, lastTab.top + 4)) << y;
         EXPECT_EQ(Pixel(x, lastTab.bottom + 1), Pixel(x, lastTab.bottom + 40));
+    }
+
+    // Beside its options the software settings panel is its plain fill, from inside its edge and clear of its
+    // rounded corners: no title band, accent tick or shading of the pages' panel drawn stretched.
+    TEST_F(FrameLookTest, TheSoftwareSettingsPanelIsPlainBesideItsOptions)
+    {
+        constexpr int kCornerRoom = 12;
+        OpenFrame();
+        m_frame->OnMessage(FrameControlId::SettingsButton, DUI::NotifyActionDone, 0, 0);
+        ASSERT_TRUE(m_frame->m_software_settings_page->IsVisible());
+        Paint();
+        SavePng("software_settings_panel");
+        const CRect panel = m_frame->m_software_settings_background->GetRect();
+        const CRect plain(panel.left + 3, panel.top + kCornerRoom,
+            m_frame->m_settings_version_text->GetRect().left - 10, panel.bottom - kCornerRoom);
+        const DWORD fill = Pixel(plain.CenterPoint().x, plain.CenterPoint().y);
+        for (int y = plain.top; y < plain.bottom; ++y) {
+            for (int x = plain.left; x < plain.right; ++x)
+                ASSERT_EQ(Pixel(x, y), fill) << x << "," << y;
+        }
+    }
+
+    // The device page's first row starts below the title band's line, with the panel's fill between them.
+    TEST_F(FrameLookTest, TheDevicePagesFirstRowStandsClearOfTheTitleLine)
+    {
+        constexpr int kClearance = 8;
+        PlugWired();
+        OpenFrame();
+        PickWiredModel(*m_frame);
+        m_frame->m_tab_strip->SetSelectItem(5);
+        Paint();
+        SavePng("device_page_rows");
+        const CRect panel = m_frame->m_settings_panel->GetRect();
+        const CRect firstRow = m_frame->m_fw_row_panel->GetRect();
+        const int x = firstRow.CenterPoint().x;
+        const DWORD fill = Pixel(x, panel.bottom - 20);
+        EXPECT_NE(Pixel(x, panel.top + 5), fill) << "the title band";
+        for (int y = firstRow.top - kClearance; y < firstRow.top; ++y)
+            EXPECT_EQ(Pixel(x, y), fill) << y;
     }
 
     TEST_F(FrameLookTest, TheCardsOutlineGoesWhenThePointerLeavesOrThePageChanges)
