@@ -49,7 +49,8 @@ namespace {
 
     class FrameLookTest : public MainFrameTest {
     protected:
-        // Every text of the frame, the home page and the device settings page with the box it is drawn in;
+        // Every text of the frame, the home page, the device settings page and the software settings' texts
+        // beside their boxes with the box it is drawn in;
         // the device state with each of its three texts, the tabs with the strip's font.
         std::vector<TextPlace> TextPlaces()
         {
@@ -76,6 +77,16 @@ namespace {
             title("firmware button 245", w.m_fw_update_button);
             title("reset row 242", w.m_reset_label);
             title("reset button 247", w.m_settings_reset_button);
+            title("program version 271", w.m_settings_version_text);
+            title("program state 272", w.m_sw_update_text);
+            title("program check 273", w.m_sw_check_button);
+            title("language label 274", w.m_language_label);
+            title("start caption 277", w.m_start_caption);
+            title("close caption 282", w.m_exit_mode_caption);
+            title("links caption 285", w.m_links_caption);
+            title("website 286", w.m_website_link);
+            title("feedback 287", w.m_feedback_link);
+            title("questions 288", w.m_qa_link);
             DUI::MTabCtrl& tabs = *w.m_tab_strip;
             for (int i = 0; i < tabs.GetItemCount(); ++i) {
                 const DUI::TabItemInfo& tab = *tabs.GetItemInfo(i);
