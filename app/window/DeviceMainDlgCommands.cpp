@@ -126,8 +126,8 @@ int DeviceMainDlg::OnTabSelected(WPARAM index)
     DUI::MControl* settings = FindControl(SoftwareSettings);
     if (settings && settings->IsVisible()) {
         settings->SetVisible(0);
-        for (UINT button : { CloseButton, MinimizeButton, SettingsButton, MaximizeButton })
-            ShowControl(button, 1);
+        for (UINT frameControl : { CloseButton, MinimizeButton, SettingsButton, MaximizeButton, StatusText })
+            ShowControl(frameControl, 1);
     }
     auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip));
     const int tab = tabs ? tabs->GetItemID(static_cast<int>(index)) : 0;
@@ -173,7 +173,8 @@ int DeviceMainDlg::OnSettingsButton()
     ShowControl(TabStrip, 0);
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))
         tabs->SetTabCtrlVisible(0);
-    for (UINT hidden : { MousePicture, BatteryGauge, SettingsButton, MaximizeButton })
+    // The layout shows the status bar's save statement above its links.
+    for (UINT hidden : { MousePicture, BatteryGauge, SettingsButton, MaximizeButton, StatusText })
         ShowControl(hidden, 0);
     ShowControl(SoftwareSettings, 1);
     return 1;

@@ -291,17 +291,14 @@ void DeviceMainDlg::LayoutDpiPage(CRect)
         check->SetFontWidth(Scaled(14));
 }
 
-void DeviceMainDlg::LayoutResponseTime(CRect)
+void DeviceMainDlg::LayoutResponseTime(CRect client)
 {
     if (!m_response_panel)
         return;
-    // The third row of the device settings page, 70 below the second.
-    const int left = kPageLeft + Scaled(15);
-    const int right = kPageLeft + Scaled(1010);
-    const int top = kPageTop + Scaled(50) + 2 * Scaled(70);
-    const int height = Scaled(60);
-    m_response_panel->SetRect(CRect(left, top, right, top + height));
-    m_response_title->SetRect(CRect(left + Scaled(15), top, left + Scaled(275), top + height));
+    const CRect row = DeviceSettingsRow(client, 2);
+    m_response_panel->SetRect(row);
+    m_response_title->SetRect(CRect(row.left + Scaled(15), row.top, row.left + Scaled(275), row.bottom));
     m_response_title->SetFontWidth(Scaled(14));
-    m_response_edit->SetRect(CRect(right - Scaled(215), top + Scaled(15), right - Scaled(95), top + Scaled(45)));
+    m_response_edit->SetRect(
+        CRect(row.right - Scaled(215), row.top + Scaled(15), row.right - Scaled(95), row.top + Scaled(45)));
 }

@@ -5,9 +5,22 @@
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-constexpr float kDesignHeight = 788.0f;
+constexpr int kDesignWidth = 1400;
+constexpr int kDesignHeight = 788;
+// The device settings and macro pages' panel at the design size, and the device settings page's rows in it.
+constexpr int kWidePanelWidth = 1030;
+constexpr int kRowInset = 15;
+constexpr int kRowRightGap = 20;
+constexpr int kFirstRowTop = 50;
+constexpr int kRowPitch = 70;
+constexpr int kRowHeight = 60;
+// The software settings links keep this much room above the panel's bottom edge.
+constexpr int kLinksBottomMargin = 30;
 constexpr int kTabStripTop = 120;
 // A vertical tab strip leaves one pixel between its tabs.
 constexpr int kTabGap = 1;
@@ -30,6 +43,19 @@ void SetFontSize(DUI::MControlFont* control, int size)
 
 int DeviceMainDlg::Scaled(int v) const { return static_cast<int>(static_cast<float>(v) * m_ui_scale); }
 
+int DeviceMainDlg::WidePanelRight(CRect client) const
+{
+    constexpr int designGap = kDesignWidth - kPageLeft - kWidePanelWidth;
+    return std::max(client.right - designGap, kPageLeft + Scaled(kWidePanelWidth));
+}
+
+CRect DeviceMainDlg::DeviceSettingsRow(CRect client, int row) const
+{
+    const int top = kPageTop + Scaled(kFirstRowTop) + row * Scaled(kRowPitch);
+    return CRect(
+        kPageLeft + Scaled(kRowInset), top, WidePanelRight(client) - Scaled(kRowRightGap), top + Scaled(kRowHeight));
+}
+
 void DeviceMainDlg::UISize(CRect client)
 {
     if (!GetControl(34))
@@ -38,7 +64,7 @@ void DeviceMainDlg::UISize(CRect client)
         const bool zoomed = GetSafeHwnd() && IsZoomed(GetSafeHwnd());
         m_maximize_button->SetImage(zoomed ? L"sysbtn_restore.png" : L"sysbtn_maximize.png", 4);
     }
-    m_ui_scale = static_cast<float>(client.Height()) / kDesignHeight;
+    m_ui_scale = static_cast<float>(client.Height()) / static_cast<float>(kDesignHeight);
     LayoutFrame(client);
     LayoutKeyPage(client);
     LayoutMacroPage(client);
@@ -91,9 +117,9 @@ void DeviceMainDlg::LayoutFrame(CRect client)
         Place(control, CRect(messageLeft, messageTop, messageLeft + messageWidth, messageTop + Scaled(80)));
 }
 
-void DeviceMainDlg::LayoutSettingsPage(CRect)
+void DeviceMainDlg::LayoutSettingsPage(CRect client)
 {
-    Place(m_settings_panel, CRect(kPageLeft, kPageTop, kPageLeft + Scaled(1030), kPageTop + Scaled(658)));
+    Place(m_settings_panel, CRect(kPageLeft, kPageTop, WidePanelRight(client), kPageTop + Scaled(658)));
     Place(m_settings_title, CRect(kPageLeft + Scaled(15), kPageTop, kPageLeft + Scaled(200), kPageTop + Scaled(40)));
     SetFontSize(m_settings_title, Scaled(18));
 
@@ -108,20 +134,19 @@ void DeviceMainDlg::LayoutSettingsPage(CRect)
         { m_fw_row_panel, m_fw_row_mark, m_fw_version_text, m_fw_update_text, m_fw_update_button },
         { m_reset_row_panel, m_reset_row_mark, m_reset_label, nullptr, m_settings_reset_button },
     };
-    const int rowLeft = kPageLeft + Scaled(15);
-    const int rowRight = kPageLeft + Scaled(1010);
-    int top = kPageTop + Scaled(50);
-    for (const Row& row : rows) {
-        const int height = Scaled(60);
-        Place(row.panel, CRect(rowLeft, top, rowRight, top + height));
-        Place(row.mark, CRect(rowLeft, top + Scaled(15), rowLeft + 4, top + Scaled(45)));
-        const int labelLeft = rowLeft + Scaled(15);
-        Place(row.label, CRect(labelLeft, top, labelLeft + Scaled(260), top + height));
-        Place(row.state, CRect(labelLeft + Scaled(260), top, labelLeft + Scaled(520), top + height));
-        Place(row.button, CRect(rowRight - Scaled(215), top + Scaled(15), rowRight - Scaled(15), top + Scaled(45)));
+    for (int index = 0; index < static_cast<int>(std::size(rows)); ++index) {
+        const Row& row = rows[index];
+        const CRect place = DeviceSettingsRow(client, index);
+        const int top = place.top;
+        Place(row.panel, place);
+        Place(row.mark, CRect(place.left, top + Scaled(15), place.left + 4, top + Scaled(45)));
+        const int labelLeft = place.left + Scaled(15);
+        Place(row.label, CRect(labelLeft, top, labelLeft + Scaled(260), place.bottom));
+        Place(row.state, CRect(labelLeft + Scaled(260), top, labelLeft + Scaled(520), place.bottom));
+        Place(
+            row.button, CRect(place.right - Scaled(215), top + Scaled(15), place.right - Scaled(15), top + Scaled(45)));
         for (DUI::MControlFont* text : { row.label, row.state, row.button })
             SetFontSize(text, Scaled(14));
-        top += Scaled(70);
     }
 }
 
@@ -132,27 +157,36 @@ void DeviceMainDlg::LayoutSoftwareSettings(CRect client)
     const int right = client.right;
     const int bottom = client.bottom;
     const int centre = client.Width() / 2;
+    const CRect panel(240, 80, right - 240, bottom - 50);
+    // The options keep their pixel sizes: in a larger window they stay centred in the panel, and the links
+    // with their caption keep their room above its bottom edge.
+    const CPoint shift((client.Width() - kDesignWidth) / 2, (client.Height() - kDesignHeight) / 2);
+    const auto at = [shift](int left, int top, int rightEdge, int bottomEdge) {
+        return CRect(left + shift.x, top + shift.y, rightEdge + shift.x, bottomEdge + shift.y);
+    };
+    const int linksTop = panel.bottom - kLinksBottomMargin - 30;
+    const auto link = [&](int left) { return CRect(left + shift.x, linksTop, left + shift.x + 150, linksTop + 30); };
     const std::pair<UINT, CRect> places[] = {
-        { 269, CRect(240, 80, right - 240, bottom - 50) },
+        { 269, panel },
         { 270, CRect(100, 150, 180, 200) },
-        { 271, CRect(450, 160, 450 + Scaled(200), 190) },
-        { 272, CRect(450 + Scaled(200), 160, 450 + Scaled(500), 160 + Scaled(30)) },
-        { 273, CRect(450 + Scaled(500), 160, 450 + Scaled(620), 160 + Scaled(30)) },
-        { 274, CRect(450, 200, 550, 236) },
-        { 275, CRect(450, 236, 600, 266) },
-        { 276, CRect(450, 296, 670, 332) },
-        { 277, CRect(450, 356, 550, 392) },
-        { 278, CRect(450, 392, 650, 422) },
-        { 280, CRect(455, 414, 456, 442) },
-        { 281, CRect(456, 442, 506, 443) },
-        { 279, CRect(510, 428, 850, 458) },
-        { 282, CRect(450, 488, 570, 524) },
-        { 283, CRect(450, 524, 750, 554) },
-        { 284, CRect(450, 560, 750, 590) },
-        { 285, CRect(centre - 400, 660, centre + 400, 690) },
-        { 286, CRect(450, 710, 600, 740) },
-        { 287, CRect(610, 710, 760, 740) },
-        { 288, CRect(770, 710, 920, 740) },
+        { 271, at(450, 160, 450 + Scaled(200), 190) },
+        { 272, at(450 + Scaled(200), 160, 450 + Scaled(500), 160 + Scaled(30)) },
+        { 273, at(450 + Scaled(500), 160, 450 + Scaled(620), 160 + Scaled(30)) },
+        { 274, at(450, 200, 550, 236) },
+        { 275, at(450, 236, 600, 266) },
+        { 276, at(450, 296, 670, 332) },
+        { 277, at(450, 356, 550, 392) },
+        { 278, at(450, 392, 650, 422) },
+        { 280, at(455, 414, 456, 442) },
+        { 281, at(456, 442, 506, 443) },
+        { 279, at(510, 428, 850, 458) },
+        { 282, at(450, 488, 570, 524) },
+        { 283, at(450, 524, 750, 554) },
+        { 284, at(450, 560, 750, 590) },
+        { 285, CRect(centre - 400, linksTop - 50, centre + 400, linksTop - 20) },
+        { 286, link(450) },
+        { 287, link(610) },
+        { 288, link(770) },
     };
     // The layout's ids are its own within its container.
     for (const auto& [id, rect] : places)

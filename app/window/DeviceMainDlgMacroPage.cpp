@@ -179,7 +179,7 @@ void DeviceMainDlg::ShowEventEditor(int visible)
 
 // Three columns on the page's panel: the macros, the events of the chosen one, the recording options above
 // the event editor. Offsets and sizes follow the window's scale, the arrow buttons keep their pixels.
-void DeviceMainDlg::LayoutMacroPage(CRect)
+void DeviceMainDlg::LayoutMacroPage(CRect client)
 {
     DUI::MControl* page = m_macro_page;
     if (!page)
@@ -195,8 +195,9 @@ void DeviceMainDlg::LayoutMacroPage(CRect)
     const auto s = [this](int v) { return Scaled(v); };
     const int x = kPageLeft;
     const int y = kPageTop;
-    place(Panel, CRect(x, y, x + s(1030), y + s(658)));
-    place(Caption, CRect(x, y, x + s(1030), y + s(40)));
+    const int panelRight = WidePanelRight(client);
+    place(Panel, CRect(x, y, panelRight, y + s(658)));
+    place(Caption, CRect(x, y, panelRight, y + s(40)));
     place(Title, CRect(x + s(15), y, x + s(255), y + s(40)));
     font(Title, s(18));
 
@@ -235,7 +236,8 @@ void DeviceMainDlg::LayoutMacroPage(CRect)
     }
 
     const int optionsLeft = eventLeft + s(405);
-    const int optionsRight = optionsLeft + s(295);
+    // The options column takes what the panel gains in a wider window.
+    const int optionsRight = panelRight - s(15);
     const int rowLeft = optionsLeft + s(15);
     const int rowRight = optionsRight - s(15);
     place(OptionsPanel, CRect(optionsLeft, top, optionsRight, top + s(335)));

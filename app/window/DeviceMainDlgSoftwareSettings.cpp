@@ -63,7 +63,8 @@ void DeviceMainDlg::BuildSoftwareSettingsLayout()
 {
     auto* page = static_cast<DUI::MTabLayout*>(m_software_settings_page);
     auto* background = NewArea<DUI::MPicture>(page, L"MPicture", 269);
-    background->SetImage(L"img_area_bkg.png", 1);
+    // A plain panel: the pages' panel image carries a title band that this layout has no title for.
+    background->SetImage(L"img_settings_bkg.png", 1);
     background->SetShowMode(3, 30);
     m_software_settings_background = background;
 
@@ -212,8 +213,8 @@ void DeviceMainDlg::ShowSoftwareUpdateState()
 int DeviceMainDlg::CloseSettingsPage()
 {
     ShowControl(SoftwareSettings, 0);
-    ShowControl(SettingsButton, 1);
-    ShowControl(MaximizeButton, 1);
+    for (UINT frameControl : { SettingsButton, MaximizeButton, StatusText })
+        ShowControl(frameControl, 1);
     if (m_devices_present && m_current_tab != kHomeTab) {
         ShowControl(TabBackground, 1);
         ShowControl(TabStrip, 1);

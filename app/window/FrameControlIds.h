@@ -6,6 +6,7 @@
 namespace FrameControlId {
 
 constexpr UINT MousePicture = 31;
+constexpr UINT StatusText = 37;
 constexpr UINT CloseButton = 38;
 constexpr UINT MinimizeButton = 39;
 constexpr UINT SettingsButton = 40;

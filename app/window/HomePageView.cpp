@@ -99,7 +99,7 @@ void HomePageView::ShowHome(int deviceType, int connection)
     DUI::MControl* settings = FindControl(SoftwareSettings);
     if (settings && settings->IsVisible()) {
         settings->SetVisible(0);
-        Show({ SettingsButton, MaximizeButton }, 1);
+        Show({ SettingsButton, MaximizeButton, StatusText }, 1);
     }
 }
 

@@ -23,7 +23,7 @@ const std::vector<SkinImageNeed>& SkinImageTable()
         NineSlice("main_bkg.png", 1, 6),
         NineSlice("img_area_caption.png", 1, 10),
         Margins("img_area_bkg.png", 10, 50, 260, 10),
-        NineSlice("img_area_bkg.png", 1, 30),
+        NineSlice("img_settings_bkg.png", 1, 30),
         NineSlice("img_area_content.png", 1, 16),
         NineSlice("img_area2.png", 1, 30),
         NineSlice("img_area3.png", 1, 10),

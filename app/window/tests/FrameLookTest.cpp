@@ -1,8 +1,10 @@
 // What a person sees of the main window: texts that fit, corners and marks in the skin's colours.
 #include "app/window/tests/MainFrameFixture.h"
 
+#include "app/window/FrameControlIds.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
+#include "ui/core/ControlCodes.h"
 #include "ui/device/CDeviceList.h"
 
 #include <memory>
@@ -47,7 +49,8 @@ namespace {
 
     class FrameLookTest : public MainFrameTest {
     protected:
-        // Every text of the frame, the home page and the device settings page with the box it is drawn in;
+        // Every text of the frame, the home page, the device settings page and the software settings' texts
+        // beside their boxes with the box it is drawn in;
         // the device state with each of its three texts, the tabs with the strip's font.
         std::vector<TextPlace> TextPlaces()
         {
@@ -74,6 +77,16 @@ namespace {
             title("firmware button 245", w.m_fw_update_button);
             title("reset row 242", w.m_reset_label);
             title("reset button 247", w.m_settings_reset_button);
+            title("program version 271", w.m_settings_version_text);
+            title("program state 272", w.m_sw_update_text);
+            title("program check 273", w.m_sw_check_button);
+            title("language label 274", w.m_language_label);
+            title("start caption 277", w.m_start_caption);
+            title("close caption 282", w.m_exit_mode_caption);
+            title("links caption 285", w.m_links_caption);
+            title("website 286", w.m_website_link);
+            title("feedback 287", w.m_feedback_link);
+            title("questions 288", w.m_qa_link);
             DUI::MTabCtrl& tabs = *w.m_tab_strip;
             for (int i = 0; i < tabs.GetItemCount(); ++i) {
                 const DUI::TabItemInfo& tab = *tabs.GetItemInfo(i);
@@ -165,6 +178,45 @@ namespace {
         for (int y = lastTab.top + 5; y < lastTab.bottom; ++y)
             ASSERT_EQ(Pixel(x, y), Pixel(x, lastTab.top + 4)) << y;
         EXPECT_EQ(Pixel(x, lastTab.bottom + 1), Pixel(x, lastTab.bottom + 40));
+    }
+
+    // Beside its options the software settings panel is its plain fill, from inside its edge and clear of its
+    // rounded corners: no title band, accent tick or shading of the pages' panel drawn stretched.
+    TEST_F(FrameLookTest, TheSoftwareSettingsPanelIsPlainBesideItsOptions)
+    {
+        constexpr int kCornerRoom = 12;
+        OpenFrame();
+        m_frame->OnMessage(FrameControlId::SettingsButton, DUI::NotifyActionDone, 0, 0);
+        ASSERT_TRUE(m_frame->m_software_settings_page->IsVisible());
+        Paint();
+        SavePng("software_settings_panel");
+        const CRect panel = m_frame->m_software_settings_background->GetRect();
+        const CRect plain(panel.left + 3, panel.top + kCornerRoom,
+            m_frame->m_settings_version_text->GetRect().left - 10, panel.bottom - kCornerRoom);
+        const DWORD fill = Pixel(plain.CenterPoint().x, plain.CenterPoint().y);
+        for (int y = plain.top; y < plain.bottom; ++y) {
+            for (int x = plain.left; x < plain.right; ++x)
+                ASSERT_EQ(Pixel(x, y), fill) << x << "," << y;
+        }
+    }
+
+    // The device page's first row starts below the title band's line, with the panel's fill between them.
+    TEST_F(FrameLookTest, TheDevicePagesFirstRowStandsClearOfTheTitleLine)
+    {
+        constexpr int kClearance = 8;
+        PlugWired();
+        OpenFrame();
+        PickWiredModel(*m_frame);
+        m_frame->m_tab_strip->SetSelectItem(5);
+        Paint();
+        SavePng("device_page_rows");
+        const CRect panel = m_frame->m_settings_panel->GetRect();
+        const CRect firstRow = m_frame->m_fw_row_panel->GetRect();
+        const int x = firstRow.CenterPoint().x;
+        const DWORD fill = Pixel(x, panel.bottom - 20);
+        EXPECT_NE(Pixel(x, panel.top + 5), fill) << "the title band";
+        for (int y = firstRow.top - kClearance; y < firstRow.top; ++y)
+            EXPECT_EQ(Pixel(x, y), fill) << y;
     }
 
     TEST_F(FrameLookTest, TheCardsOutlineGoesWhenThePointerLeavesOrThePageChanges)

@@ -797,14 +797,22 @@ namespace {
         SavePng("macro_page_recorded");
         EXPECT_EQ(Records().GetItemCount(), 8);
 
-        // Maximised on a larger screen the page grows with the window's height.
+        // Maximised on a larger screen the page grows with the window's height, and its panel keeps the
+        // design's gap to the window's right edge, with the options column reaching into what it gains.
+        const int designGap = 1400 - panel.right;
         SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
         ShowMacroTab();
         SavePng("macro_page_1080");
-        const float scale = 1080 / 788.0f;
-        EXPECT_EQ(m_frame->m_macro_page->GetControl(Panel)->GetRect().Width(), static_cast<int>(1030 * scale));
+        const CRect widePanel = m_frame->m_macro_page->GetControl(Panel)->GetRect();
+        EXPECT_EQ(widePanel.right, 1920 - designGap);
+        EXPECT_EQ(m_frame->m_macro_page->GetControl(Caption)->GetRect().right, widePanel.right);
         const CRect wideOptions = m_frame->m_macro_page->GetControl(OptionsPanel)->GetRect();
-        EXPECT_LE(wideOptions.right, m_frame->m_macro_page->GetControl(Panel)->GetRect().right);
+        const float scale = 1080 / 788.0f;
+        EXPECT_EQ(widePanel.right - wideOptions.right,
+            static_cast<int>(static_cast<float>(panel.right - options.right) * scale));
+        EXPECT_EQ(m_frame->m_macro_page->GetControl(EditorPanel)->GetRect().right, wideOptions.right);
+        const CRect wideRecords = m_frame->m_macro_page->GetControl(RecordListId)->GetRect();
+        EXPECT_EQ(wideRecords.Width(), static_cast<int>(358 * scale) - 2) << "the lists keep their scale";
     }
 
     TEST_F(MacroEditTest, TheMenusOpenWithTheLanguagesTexts)

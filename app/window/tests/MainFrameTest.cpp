@@ -309,18 +309,18 @@ namespace {
                 { 38, { 1150, 10, 1180, 40 } }, { 35, { 470, 10, 730, 40 } }, { 37, { 200, 562, 1000, 588 } },
                 { 45, { 1030, 562, 1180, 588 } }, { 47, { 1, 50, 201, 550 } }, { 49, { 20, 80, 1180, 550 } },
                 { 55, { 1, 50, 1199, 560 } }, { 56, { 60, 160, 1140, 500 } }, { 57, { 410, 152, 790, 212 } } },
-            { { "panel 189", { 230, 80, 1014, 581 } }, { "title 191", { 241, 80, 382, 110 } },
-                { "firmware row 234", { 241, 118, 999, 163 } }, { "reset row 236", { 241, 171, 999, 216 } },
-                { "firmware button 245", { 836, 129, 988, 152 } }, { "firmware text 240", { 252, 118, 449, 163 } } },
+            { { "panel 189", { 230, 80, 1060, 581 } }, { "title 191", { 241, 80, 382, 110 } },
+                { "firmware row 234", { 241, 118, 1045, 163 } }, { "reset row 236", { 241, 171, 1045, 216 } },
+                { "firmware button 245", { 882, 129, 1034, 152 } }, { "firmware text 240", { 252, 118, 449, 163 } } },
             13, 10 },
         { "maximised", 1920, 1040, 1040.0f / 788.0f,
             { { 30, { 0, 0, 1920, 1040 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 990, 1919, 1039 } },
                 { 38, { 1870, 10, 1900, 40 } }, { 35, { 830, 10, 1090, 40 } }, { 37, { 560, 1002, 1360, 1028 } },
                 { 45, { 1750, 1002, 1900, 1028 } }, { 47, { 1, 50, 201, 990 } }, { 49, { 20, 80, 1900, 990 } },
                 { 55, { 1, 50, 1919, 1000 } }, { 56, { 60, 160, 1860, 940 } }, { 57, { 630, 263, 1289, 368 } } },
-            { { "panel 189", { 230, 80, 1589, 948 } }, { "title 191", { 249, 80, 493, 132 } },
-                { "firmware row 234", { 249, 145, 1562, 224 } }, { "reset row 236", { 249, 237, 1562, 316 } },
-                { "firmware button 245", { 1279, 164, 1543, 204 } }, { "firmware text 240", { 268, 145, 611, 224 } } },
+            { { "panel 189", { 230, 80, 1780, 948 } }, { "title 191", { 249, 80, 493, 132 } },
+                { "firmware row 234", { 249, 145, 1754, 224 } }, { "reset row 236", { 249, 237, 1754, 316 } },
+                { "firmware button 245", { 1471, 164, 1735, 204 } }, { "firmware text 240", { 268, 145, 611, 224 } } },
             23, 18 },
     };
 
@@ -380,7 +380,8 @@ namespace {
         EXPECT_NE(Pixel(panel.x, panel.y), Pixel(5, 400)) << "the firmware row is drawn";
     }
 
-    // The software settings layout keeps its pixels; only the version row follows the scale.
+    // The software settings layout keeps its pixels, but the version row that follows the scale; in a larger
+    // window its options stay centred in the panel and its links keep their room above the panel's bottom.
     TEST_F(MainFrameTest, TheSoftwareSettingsLayoutKeepsItsPixelsButTheVersionRow)
     {
         OpenFrame();
@@ -397,19 +398,53 @@ namespace {
             { 1400, 788,
                 { { 269, { 240, 80, 1160, 738 } }, { 270, { 100, 150, 180, 200 } }, { 271, { 450, 160, 650, 190 } },
                     { 272, { 650, 160, 950, 190 } }, { 273, { 950, 160, 1070, 190 } }, { 279, { 510, 428, 850, 458 } },
-                    { 281, { 456, 442, 506, 443 } }, { 284, { 450, 560, 750, 590 } }, { 285, { 300, 660, 1100, 690 } },
-                    { 288, { 770, 710, 920, 740 } } } },
+                    { 281, { 456, 442, 506, 443 } }, { 284, { 450, 560, 750, 590 } }, { 285, { 300, 628, 1100, 658 } },
+                    { 286, { 450, 678, 600, 708 } }, { 288, { 770, 678, 920, 708 } } } },
             { 1920, 1040,
-                { { 269, { 240, 80, 1680, 990 } }, { 270, { 100, 150, 180, 200 } }, { 271, { 450, 160, 713, 190 } },
-                    { 272, { 713, 160, 1109, 199 } }, { 273, { 1109, 160, 1268, 199 } },
-                    { 279, { 510, 428, 850, 458 } }, { 285, { 560, 660, 1360, 690 } },
-                    { 288, { 770, 710, 920, 740 } } } },
+                { { 269, { 240, 80, 1680, 990 } }, { 270, { 100, 150, 180, 200 } }, { 271, { 710, 286, 973, 316 } },
+                    { 272, { 973, 286, 1369, 325 } }, { 273, { 1369, 286, 1528, 325 } },
+                    { 279, { 770, 554, 1110, 584 } }, { 285, { 560, 880, 1360, 910 } }, { 286, { 710, 930, 860, 960 } },
+                    { 288, { 1030, 930, 1180, 960 } } } },
         };
         for (const Case& test : cases) {
             SetWindowPos(w.GetSafeHwnd(), nullptr, 0, 0, test.width, test.height, SWP_NOZORDER | SWP_NOMOVE);
             w.UISize(CRect(0, 0, test.width, test.height));
             for (const auto& [id, rect] : test.places)
                 EXPECT_EQ(layout->GetControl(id)->GetRect(), rect) << test.width << " " << id;
+        }
+    }
+
+    // At the design size, maximised and on a small screen's work area, every option and link of the software
+    // settings lies inside the panel with room to its edge, and none covers another. The return button stands
+    // beside the panel; the connector lines meet the start boxes on purpose.
+    TEST_F(MainFrameTest, TheSoftwareSettingsControlsStayApartInsideTheirPanel)
+    {
+        constexpr int kRoomToEdge = 20;
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        auto* layout = static_cast<DUI::MPanel*>(w.m_software_settings_page);
+        std::vector<UINT> options;
+        for (UINT id = 271; id <= 288; ++id) {
+            if (id != 280 && id != 281)
+                options.push_back(id);
+        }
+        for (CSize size : { CSize(1400, 788), CSize(1920, 1040), CSize(1366, 738) }) {
+            SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+            SetWindowPos(w.GetSafeHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+            CRect room = layout->GetControl(269)->GetRect();
+            room.DeflateRect(kRoomToEdge, kRoomToEdge);
+            for (size_t i = 0; i < options.size(); ++i) {
+                const CRect place = layout->GetControl(options[i])->GetRect();
+                CRect inside;
+                inside.IntersectRect(&place, &room);
+                EXPECT_EQ(inside, place) << options[i] << " reaches within " << kRoomToEdge << " px of the edge";
+                for (size_t j = i + 1; j < options.size(); ++j) {
+                    const CRect other = layout->GetControl(options[j])->GetRect();
+                    CRect overlap;
+                    EXPECT_FALSE(overlap.IntersectRect(&place, &other)) << options[i] << " covers " << options[j];
+                }
+            }
+            EXPECT_LT(layout->GetControl(270)->GetRect().right, room.left) << "the return button beside the panel";
         }
     }
 

@@ -31,6 +31,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -367,6 +369,40 @@ namespace {
         Click(w.m_return_button);
         EXPECT_TRUE(w.m_home_page->IsVisible()) << "without a device always to the home page";
         EXPECT_EQ(w.m_tab_strip->GetSelectItem(), 0);
+    }
+
+    // The status bar and the layout's caption above its links say the same: with the layout open only the
+    // caption shows it; whichever way the layout goes, the status bar says it again.
+    TEST_F(SoftwareSettingsTest, TheSaveStatementShowsOnceWithTheLayoutOpen)
+    {
+        auto mouse = PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        ASSERT_EQ(w.m_status_text->GetTitle(), Text(2));
+        ASSERT_EQ(w.m_links_caption->GetTitle(), Text(2));
+        auto shown = [&] {
+            const bool onLayout = w.m_software_settings_page->IsVisible() && w.m_links_caption->IsVisible();
+            return static_cast<int>(onLayout) + static_cast<int>(w.m_status_text->IsVisible() != 0);
+        };
+        EXPECT_EQ(shown(), 1) << "the status bar";
+        const std::pair<const char*, std::function<void()>> waysBack[] = {
+            { "the return button", [&] { Click(w.m_return_button); } },
+            { "the home page for an unplugged mouse",
+                [&] {
+                    hidsim::Bus::Instance().Unplug(*mouse);
+                    ASSERT_TRUE(PumpUntil([&] { return !w.m_software_settings_page->IsVisible(); }));
+                } },
+        };
+        for (const auto& [name, goBack] : waysBack) {
+            SCOPED_TRACE(name);
+            OpenSettings();
+            EXPECT_EQ(shown(), 1);
+            EXPECT_FALSE(w.m_status_text->IsVisible());
+            goBack();
+            EXPECT_FALSE(w.m_software_settings_page->IsVisible());
+            EXPECT_TRUE(w.m_status_text->IsVisible());
+        }
     }
 
     // The language ids of every text the switch sets, by the control that shows it.
