@@ -212,6 +212,8 @@ void DeviceMainDlg::SaveCurrentKey(KeyRow& row)
     row.key_code = m_current_key;
     if (m_database.SaveKey(row) > 0)
         ShowKeyText(row.key_code, row.macro_desc);
+    // A key given back its default stores no row, so only the database can tell that the write failed.
+    m_notices.Report(m_database.TakeWriteProblem().Message());
 }
 
 bool DeviceMainDlg::IsLeftClickKey(int key)

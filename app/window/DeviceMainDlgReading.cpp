@@ -1,5 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "ui/controls/DPISlider.h"
 
@@ -13,6 +14,7 @@ constexpr int kFirmwareCheckTextId = 580;
 bool DeviceMainDlg::ReadDeviceSettings()
 {
     const DeviceReadResult result = m_reader.Read(m_profile);
+    m_notices.Report(m_database.TakeWriteProblem().Message());
     m_link_state = result.hasDevice ? result.info.linkState : 0;
     if (result.hasDevice) {
         m_sensor_id = result.info.sensorId;

@@ -12,7 +12,11 @@ CString DeviceMainDlg::StoredText(const CString& key)
 
 int DeviceMainDlg::StoredNumber(const CString& key) { return _wtoi(StoredText(key).GetString()); }
 
-void DeviceMainDlg::StoreText(const CString& key, const CString& value) { m_database.SetConfig(m_profile, key, value); }
+void DeviceMainDlg::StoreText(const CString& key, const CString& value)
+{
+    if (!m_database.SetConfig(m_profile, key, value))
+        m_notices.Report(m_database.TakeWriteProblem().Message());
+}
 
 void DeviceMainDlg::StoreNumber(const CString& key, int value)
 {

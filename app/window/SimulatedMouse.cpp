@@ -1,6 +1,9 @@
 #include "app/window/SimulatedMouse.h"
 
+#include "app/config/ModelDefinition.h"
 #include "app/device/hid/HidDeviceManager.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/window/SimulatedFactorySettings.h"
 #include "tools/hidsim/Bus.h"
 #include "tools/hidsim/ControlServer.h"
 #include "tools/hidsim/DeviceRegistry.h"
@@ -21,6 +24,16 @@ constexpr std::uint16_t kReceiverProductId = 0x0002;
 constexpr std::uint8_t kWiredSensor = 49;
 constexpr std::uint8_t kWirelessSensor = 53;
 constexpr std::uint8_t kRates8000Hz = 0x40;
+constexpr const wchar_t* kWiredModel = L"VX1";
+constexpr const wchar_t* kWirelessModel = L"VX2";
+
+// The mouse comes with its model's defaults; without a readable model file, with the simulator's own.
+void GiveModelDefaults(hidsim::Mouse& mouse, const wchar_t* model)
+{
+    ModelDefaults defaults;
+    if (ModelDefinition::ReadDefaults(ModelDefinition::PathFor(GetConfigFolder(), model), defaults).Ok())
+        mouse.SetFactorySettings(ModelFactorySettings(defaults, mouse.Info().sensorId));
+}
 
 // The simulated devices with the state they keep between runs, and the control socket that drives them.
 class SimulatedMouseSession {
@@ -31,12 +44,16 @@ public:
         wired.deviceId = "M001";
         wired.sensorId = kWiredSensor;
         wired.rateCapability = kRates8000Hz;
-        m_devices.Add("wired", std::make_shared<hidsim::WiredMouse>(kVendorId, kWiredProductId, wired));
+        auto wiredMouse = std::make_shared<hidsim::WiredMouse>(kVendorId, kWiredProductId, wired);
+        GiveModelDefaults(wiredMouse->GetMouse(), kWiredModel);
+        m_devices.Add("wired", wiredMouse);
         hidsim::MouseInfo wireless;
         wireless.deviceId = "M002";
         wireless.sensorId = kWirelessSensor;
         wireless.battery = 80;
-        m_devices.Add("receiver", std::make_shared<hidsim::Receiver>(kVendorId, kReceiverProductId, wireless, true));
+        auto receiver = std::make_shared<hidsim::Receiver>(kVendorId, kReceiverProductId, wireless, true);
+        GiveModelDefaults(receiver->GetMouse(), kWirelessModel);
+        m_devices.Add("receiver", receiver);
 
         std::string folder;
         std::string error;

@@ -8,20 +8,43 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
+constexpr const char* kFallbackFolderPrefix = "vextor-instance-";
+
+// The folder of the lock files: the user's runtime folder, or, without one, a folder of the user's alone in the
+// temporary folder, made when missing. Empty when what stands there is not the user's alone: another user
+// could hold or replace the lock in it.
+std::string LockFolder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        return runtime;
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/"
+        + kFallbackFolderPrefix + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat status { };
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()
+        || (status.st_mode & 0077) != 0) {
+        WriteLog(2, "%s is not a folder of this user's alone; no single-instance lock", folder.c_str());
+        return {};
+    }
+    return folder;
+}
+
 // The lock file of a name. The name comes from the configuration file, so it is hex-encoded rather than
 // taken as a path.
-std::string LockPath(const CString& deviceName)
+std::string LockPath(const std::string& folder, const CString& deviceName)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime && *runtime ? runtime : "/tmp";
     std::string encoded;
     char digits[3];
     for (unsigned char byte : platform::ToUtf8(deviceName.GetString())) {
@@ -44,7 +67,10 @@ void Restore(HWND window)
 
 SingleInstance::SingleInstance(const CString& deviceName)
 {
-    m_file = open(LockPath(deviceName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string folder = LockFolder();
+    if (folder.empty())
+        return;
+    m_file = open(LockPath(folder, deviceName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_file < 0)
         return;
     if (flock(m_file, LOCK_EX | LOCK_NB) != 0) {

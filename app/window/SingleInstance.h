@@ -6,7 +6,8 @@
 
 class SingleInstance {
 public:
-    // Takes the lock of the name; a lock that cannot be made at all counts as no other instance running.
+    // Takes the lock of the name; a lock that cannot be made at all (also in a fallback folder that is not the
+    // user's alone) counts as no other instance running.
     explicit SingleInstance(const CString& deviceName);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;

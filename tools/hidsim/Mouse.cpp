@@ -125,6 +125,8 @@ std::optional<Bytes> Mouse::Answer(const Bytes& report, std::uint8_t linkState)
         ++m_checksumErrors;
         return Reply(command, ReplyStatus::BadChecksum);
     }
+    if (m_accepted.size() == kAcceptedKept)
+        m_accepted.pop_front();
     m_accepted.push_back(report);
     auto handler = m_handlers.find(command);
     if (handler == m_handlers.end())
@@ -191,7 +193,7 @@ MouseKeys Mouse::Keys() const
 std::vector<Bytes> Mouse::Accepted() const
 {
     auto guard = Bus::Instance().Guard();
-    return m_accepted;
+    return { m_accepted.begin(), m_accepted.end() };
 }
 
 int Mouse::ChecksumErrors() const

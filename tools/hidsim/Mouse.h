@@ -6,6 +6,7 @@
 #include "tools/hidsim/control/StateText.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -71,7 +72,9 @@ public:
     // The key table and the macros the mouse keeps; the protocol reads neither back. A factory reset
     // brings back the factory table.
     MouseKeys Keys() const;
-    // Every command report with a correct checksum, in arrival order.
+    // The last command reports with a correct checksum, at most kAcceptedKept of them, in arrival order;
+    // a long run does not pile up every report.
+    static constexpr size_t kAcceptedKept = 256;
     std::vector<Bytes> Accepted() const;
     int ChecksumErrors() const;
 
@@ -97,7 +100,7 @@ private:
     MouseSettings m_settings = m_factory;
     std::set<MouseSettings::Group> m_written;
     MouseKeys m_keys;
-    std::vector<Bytes> m_accepted;
+    std::deque<Bytes> m_accepted;
     int m_checksumErrors = 0;
     std::function<void()> m_changed;
 };

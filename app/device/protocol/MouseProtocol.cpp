@@ -2,6 +2,7 @@
 
 #include "app/device/hid/NotificationReport.h"
 #include "app/device/protocol/DpiConversion.h"
+#include "app/device/protocol/SensorTable.h"
 
 #include <algorithm>
 
@@ -83,11 +84,13 @@ SettingValues MouseProtocol::DecodeDpiStages(Reply reply, int sensorId)
     const int stages = ByteAt(reply, Data);
     const CString count = Decimal(stages & 0x0F);
     SettingValues rows { { L"dpi_flag", count }, { L"dpi_count", count }, { L"dpi_index", Decimal(stages >> 4) } };
+    const int highest = LookupSensor(sensorId).dpiMax;
     for (int stage = 0; stage < DpiStages; ++stage) {
         const size_t first = Data + 1 + 4 * static_cast<size_t>(stage);
         const int code = ByteAt(reply, first) | ByteAt(reply, first + 1) << 8;
         const int dpi = SensorCodeToDpi(sensorId, code);
-        if (dpi >= LowestStoredDpi)
+        // A code the sensor cannot have is no stage value: the profile keeps its own.
+        if (dpi >= LowestStoredDpi && dpi <= highest)
             rows.push_back({ StageKey(L"dpi_group%d_value", stage), Decimal(dpi) });
     }
     return rows;

@@ -28,7 +28,7 @@ public:
         VendorCommand::ReadSleepOptions,
     };
     static constexpr int DpiStages = 6;
-    // Stage values below this are not taken from the mouse.
+    // Stage values below this, or above the sensor's highest DPI, are not taken from the mouse.
     static constexpr int LowestStoredDpi = 50;
 
     // A read request: only the command byte set.

@@ -3,44 +3,11 @@
 #include "app/storage/database/ProfileDatabase.h"
 
 #include "app/storage/database/SQLiteStatement.h"
+#include "app/storage/database/WriteTransaction.h"
 
 namespace {
 
 constexpr int Done = 101;
-
-// Undoes everything since its start unless committed.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(SQLiteDB& connection)
-        : m_connection(connection)
-        , m_open(connection.Execute("BEGIN", nullptr, nullptr) == 0)
-    {
-    }
-    ~WriteTransaction()
-    {
-        if (m_open)
-            m_connection.Execute("ROLLBACK", nullptr, nullptr);
-    }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-
-    bool IsOpen() const { return m_open; }
-
-    bool Commit()
-    {
-        if (!m_open)
-            return false;
-        m_open = false;
-        if (m_connection.Execute("COMMIT", nullptr, nullptr) == 0)
-            return true;
-        m_connection.Execute("ROLLBACK", nullptr, nullptr);
-        return false;
-    }
-
-private:
-    SQLiteDB& m_connection;
-    bool m_open;
-};
 
 }
 

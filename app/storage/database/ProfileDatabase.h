@@ -48,6 +48,9 @@ public:
     // The caller, holding the lock across both, opens it again to have it made afresh.
     bool DeleteFile();
 
+    // What made the last SetConfig or SaveKey on the open file fail, until taken; empty when none failed since.
+    DatabaseProblem TakeWriteProblem();
+
     bool SetConfig(int profile, const CString& key, const CString& value);
     bool GetConfig(int profile, const CString& key, CString& value);
     void InsertDefaultConfig(int profile);
@@ -64,6 +67,8 @@ public:
     bool SetActiveProfile(int profile);
     int GetActiveProfile();
 
+    // The key's row replaced by the given one (none for a key given back its default), whole or not at all;
+    // the new row's id, 0 when none was stored.
     int SaveKey(const KeyRow& row);
     bool GetKey(int profile, int keyCode, KeyRow& row);
     bool SetKeyMacroDesc(int profile, int keyCode, const CString& text);
@@ -113,8 +118,10 @@ private:
     bool CreateSchema();
     bool CompleteContents(const CString& path, const Completion& complete);
     int InsertAndGetId(SQLiteStatement& statement);
+    void NoteWriteFailure();
 
     DatabaseProblem m_problem;
+    DatabaseProblem m_writeProblem;
 };
 
 // Deletes the records of a row vector and empties it.

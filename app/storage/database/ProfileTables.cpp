@@ -4,6 +4,7 @@
 #include "app/storage/database/SQLiteAutoTransaction.h"
 #include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
+#include "app/storage/database/WriteTransaction.h"
 
 namespace {
 
@@ -106,6 +107,20 @@ void BindMacroEvent(SQLiteStatement& statement, const MacroEventRow& row, const 
 
 }
 
+void ProfileDatabase::NoteWriteFailure()
+{
+    // Without a connection the open has told its own problem already.
+    if (m_db.IsOpen())
+        m_writeProblem = { DatabaseProblem::Kind::NotWritten, Utf8ToWide(m_path.c_str()), {},
+            Utf8ToWide(m_db.ErrorMessage().c_str()) };
+}
+
+DatabaseProblem ProfileDatabase::TakeWriteProblem()
+{
+    CriticalSectionLock lock(&m_lock);
+    return std::exchange(m_writeProblem, {});
+}
+
 int ProfileDatabase::InsertAndGetId(SQLiteStatement& statement)
 {
     if (!Succeeded(statement.Step()))
@@ -123,7 +138,10 @@ bool ProfileDatabase::SetConfig(int profile, const CString& key, const CString& 
     BindUtf8(statement, 1, valueText);
     statement.BindInt(2, profile);
     BindUtf8(statement, 3, keyText);
-    return Succeeded(statement.Step());
+    if (Succeeded(statement.Step()))
+        return true;
+    NoteWriteFailure();
+    return false;
 }
 
 bool ProfileDatabase::GetConfig(int profile, const CString& key, CString& value)
@@ -214,14 +232,26 @@ int ProfileDatabase::GetActiveProfile()
 int ProfileDatabase::SaveKey(const KeyRow& row)
 {
     CriticalSectionLock lock(&m_lock);
+    // A key is never left without its row by a failure between the delete and the insert.
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen()) {
+        NoteWriteFailure();
+        return 0;
+    }
     SQLiteStatement statement;
     m_db.Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?", -1);
     statement.BindInt(1, row.profile);
     statement.BindInt(2, row.fn_layer);
     statement.BindInt(3, row.key_code);
-    statement.Step();
-    if (row.macro_value == 0 && row.macro_value2 == 0)
+    if (!Succeeded(statement.Step())) {
+        NoteWriteFailure();
         return 0;
+    }
+    if (row.macro_value == 0 && row.macro_value2 == 0) {
+        if (!transaction.Commit())
+            NoteWriteFailure();
+        return 0;
+    }
 
     std::string layoutDesc = WideToUtf8(row.layout_desc);
     std::string macroDesc = WideToUtf8(row.macro_desc);
@@ -240,7 +270,11 @@ int ProfileDatabase::SaveKey(const KeyRow& row)
     statement.BindInt(8, row.macro_value2);
     statement.BindInt(9, row.macro_value3);
     BindUtf8(statement, 10, macroDesc);
-    return InsertAndGetId(statement);
+    const int id = InsertAndGetId(statement);
+    if (id > 0 && transaction.Commit())
+        return id;
+    NoteWriteFailure();
+    return 0;
 }
 
 bool ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)

@@ -26,6 +26,7 @@ bool SQLiteDB::Open(const char* path, const std::string& passPhrase, int flags)
             m_handle = nullptr;
         return false;
     }
+    sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
     sqlite3_exec(m_handle, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
     if (passPhrase.empty())
         return true;
@@ -75,3 +76,10 @@ int SQLiteDB::Changes() const { return m_handle ? sqlite3_changes(m_handle) : 0;
 std::string SQLiteDB::ErrorMessage() const { return m_handle ? sqlite3_errmsg(m_handle) : std::string(); }
 
 bool SQLiteDB::InTransaction() const { return m_handle && !sqlite3_get_autocommit(m_handle); }
+
+void SQLiteDB::SetBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
+}

@@ -11,6 +11,8 @@ class SQLiteStatement;
 class SQLiteDB {
 public:
     static constexpr int Misuse = 21;
+    // How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
+    static constexpr int DefaultBusyTimeoutMs = 5000;
 
     SQLiteDB() = default;
     virtual ~SQLiteDB();
@@ -28,9 +30,12 @@ public:
     // SQLite's words for the last failure; empty without a connection.
     std::string ErrorMessage() const;
     bool InTransaction() const;
+    // Applies to the open connection and to every later Open.
+    void SetBusyTimeout(int milliseconds);
 
 private:
     void InterruptAndClose();
 
     sqlite3* m_handle = nullptr;
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
 };

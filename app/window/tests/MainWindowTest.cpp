@@ -289,8 +289,11 @@ namespace {
             CString key;
             key.Format(L"dpi_group%d_value", stage);
             const int dpi = SensorCodeToDpi(sensor, codes[stage]);
-            if (dpi >= 50) {
+            if (dpi >= 50 && dpi <= limits.dpiMax) {
                 EXPECT_EQ(Config(key), CString(std::to_wstring(dpi).c_str())) << stage;
+            } else {
+                EXPECT_NE(Config(key), CString(std::to_wstring(dpi).c_str()))
+                    << stage << ": beyond the sensor, not taken";
             }
         }
         EXPECT_EQ(Config(L"dpi_count"), CString(L"5"));

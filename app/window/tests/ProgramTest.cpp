@@ -15,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -104,6 +106,67 @@ TEST_F(SingleInstanceTest, OneInstancePerDeviceNameWhoseNameNeverBecomesAPath)
     EXPECT_FALSE(std::filesystem::exists("/etc/passwd.lock"));
     first.reset();
     EXPECT_FALSE(SingleInstance(L"Vextor Mouse").AnotherIsRunning()) << "the lock ends with the instance";
+}
+
+// Without a runtime folder the lock lives in the temporary folder, where others can make files too.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderOnlyAFolderOfTheUsersAloneHoldsTheLock)
+{
+    namespace fs = std::filesystem;
+    const char* savedTemporary = std::getenv("TMPDIR");
+    const std::string previousTemporary = savedTemporary ? savedTemporary : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", m_runtime.c_str(), 1);
+    const fs::path folder = fs::path(m_runtime) / ("vextor-instance-" + std::to_string(getuid()));
+    {
+        SingleInstance first(L"Vextor Mouse");
+        EXPECT_TRUE(SingleInstance(L"Vextor Mouse").AnotherIsRunning()) << "a missing folder is made";
+        struct stat status { };
+        ASSERT_EQ(lstat(folder.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
+    fs::remove_all(folder);
+
+    const fs::path elsewhere = fs::path(m_runtime) / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    std::vector<Case> cases {
+        { "open to others",
+            [&] {
+                fs::create_directory(folder);
+                chmod(folder.c_str(), 0777);
+            } },
+        { "a link to another folder",
+            [&] {
+                fs::create_directory(elsewhere);
+                fs::create_directory_symlink(elsewhere, folder);
+            } },
+        { "a file", [&] { std::ofstream(folder.string()) << "x"; } },
+    };
+    // Only the superuser can give a folder away.
+    if (geteuid() == 0)
+        cases.push_back({ "another user's", [&] {
+                             fs::create_directory(folder);
+                             chmod(folder.c_str(), 0700);
+                             ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+                         } });
+    for (const Case& c : cases) {
+        c.prepare();
+        SingleInstance first(L"Vextor Mouse");
+        EXPECT_FALSE(first.AnotherIsRunning()) << c.name;
+        EXPECT_FALSE(SingleInstance(L"Vextor Mouse").AnotherIsRunning()) << c.name << ": no lock taken there";
+        for (const fs::path& where : { folder, elsewhere }) {
+            EXPECT_TRUE(!fs::is_directory(where) || fs::is_empty(where)) << c.name << ": nothing made in " << where;
+        }
+        fs::remove_all(folder);
+        fs::remove_all(elsewhere);
+    }
+    if (savedTemporary)
+        setenv("TMPDIR", previousTemporary.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST_F(SingleInstanceTest, TheSecondStartBringsBackTheWindowWithTheProperty)
@@ -364,6 +427,13 @@ TEST_F(ProgramRunTest, TheControlCommandDrivesTheSimulatedMouseWhichIsFoundAsLef
     ASSERT_FALSE(state.empty()) << "the program answers its control socket";
     EXPECT_EQ(state["wired.plugged"], "1");
     EXPECT_EQ(state["receiver.linked"], "1");
+    // Each mouse comes with its model's defaults, what the factory reset stores: stages of 400 to 12000 DPI,
+    // the second one active, as codes of 100 DPI on both sensors.
+    for (const std::string mouse : { "wired", "receiver" }) {
+        EXPECT_EQ(state[mouse + ".setting.dpi.stage0.x"], "4") << mouse;
+        EXPECT_EQ(state[mouse + ".setting.dpi.stage5.x"], "120") << mouse;
+        EXPECT_EQ(state[mouse + ".setting.dpi.index"], "1") << mouse;
+    }
     EXPECT_EQ(Control({ "unplug", "wired" }).exitCode, 0);
     EXPECT_EQ(Control({ "battery", "receiver", "30", "1" }).exitCode, 0);
     EXPECT_EQ(Control({ "unplug", "wired" }).exitCode, 1) << "unplugged already";

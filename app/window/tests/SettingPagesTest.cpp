@@ -2,6 +2,7 @@
 // mouse: what each control stores, what reaches the mouse, and what the pages show after writes, restores
 // and reads.
 #include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/WhenShown.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
@@ -273,6 +274,23 @@ namespace {
         EXPECT_EQ(Held().lightMode, mode);
         EXPECT_EQ(Light(mode).brightness, Held().brightness);
         EXPECT_EQ(w.m_brightness_slider->GetProgress(), Held().brightness);
+    }
+
+    // The change stays on the page, so the person must hear that the database refused it.
+    TEST_F(SettingPagesTest, ASettingTheDatabaseRefusesIsTold)
+    {
+        NoticeWatcher watcher;
+        ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON t_configdata "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                      nullptr, nullptr),
+            0);
+        m_frame->m_report_rate->SetSelectItemValue(8);
+        Act(122);
+        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+        const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
+        for (const char* word : { "db/VX1_data1.db", "could not be written", "refused" })
+            EXPECT_NE(told.find(word), std::string::npos) << told;
+        EXPECT_NE(Stored(L"report_rate"), L"8");
     }
 
     TEST_F(SettingPagesTest, TheFactoryResetBringsMouseProfilesAndPagesBack)

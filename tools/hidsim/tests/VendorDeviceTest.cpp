@@ -85,6 +85,26 @@ namespace {
         Hid().Close(handle);
     }
 
+    TEST_F(VendorDeviceTest, KeepsOnlyTheLatestAcceptedReports)
+    {
+        Mouse mouse;
+        constexpr size_t sent = Mouse::kAcceptedKept + 10;
+        for (size_t i = 0; i < sent; ++i) {
+            Bytes report(Mouse::kReportLength, 0);
+            report[0] = 0x12;
+            report[Mouse::kPayloadFirst] = static_cast<std::uint8_t>(i & 0xFF);
+            report[Mouse::kPayloadFirst + 1] = static_cast<std::uint8_t>(i >> 8);
+            report[Mouse::kChecksumByte] = Mouse::Checksum(report);
+            ASSERT_TRUE(mouse.Answer(report, 1));
+        }
+        const std::vector<Bytes> accepted = mouse.Accepted();
+        ASSERT_EQ(accepted.size(), Mouse::kAcceptedKept);
+        auto sequence
+            = [](const Bytes& report) { return report[Mouse::kPayloadFirst] | report[Mouse::kPayloadFirst + 1] << 8; };
+        EXPECT_EQ(sequence(accepted.front()), 10) << "the oldest went first";
+        EXPECT_EQ(sequence(accepted.back()), static_cast<int>(sent - 1));
+    }
+
     TEST_F(VendorDeviceTest, ReadsBeforeAnyWriteAnswerTheFactorySettings)
     {
         struct Case {

@@ -110,6 +110,23 @@ TEST_F(DeviceSettingsReaderTest, StageCodesReadBackOnEverySensorsScale)
     }
 }
 
+// The mouse's stage codes 255 read as 147000 DPI on sensor 49, whose highest is 24000.
+TEST_F(DeviceSettingsReaderTest, AStageAboveTheSensorsHighestKeepsTheProfilesValue)
+{
+    auto mouse = PlugWired({ .sensorId = 49 });
+    mouse->GetMouse().SetSetting(0x03, { 0x25, 15, 0, 15, 0, 132, 0, 132, 0, 121, 0, 121, 0, 133, 0, 133, 0 });
+    ASSERT_TRUE(m_database.SetConfig(kProfile, L"dpi_group3_value", L"12000"));
+    Refresh();
+
+    ASSERT_TRUE(m_reader.Read(kProfile).readSettings);
+
+    EXPECT_EQ(Config(L"dpi_group0_value"), L"1500");
+    EXPECT_EQ(Config(L"dpi_group1_value"), L"24000") << "the highest itself is taken";
+    EXPECT_EQ(Config(L"dpi_group2_value"), L"13000");
+    EXPECT_EQ(Config(L"dpi_group3_value"), L"12000") << "25000 is beyond the sensor";
+    EXPECT_EQ(Config(L"dpi_count"), L"5");
+}
+
 TEST_F(DeviceSettingsReaderTest, ReceiverReadAlsoTakesTheFirmwareVersion)
 {
     auto receiver = PlugReceiver(true, { .firmwareMajor = 0x01, .firmwareMinor = 0x23 });

@@ -3,8 +3,11 @@
 #include "app/storage/database/ProfileSchema.h"
 #include "app/storage/database/Utf8Text.h"
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -149,8 +152,14 @@ TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsDat
     ASSERT_EQ(signal, 'y');
 
     ProfileDatabase db;
+    // The other process keeps its lock longer than any wait.
+    db.m_db.SetBusyTimeout(20);
     ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
     EXPECT_FALSE(db.SetConfig(1, L"dpi_index", L"3"));
+    const DatabaseProblem problem = db.TakeWriteProblem();
+    EXPECT_EQ(problem.kind, DatabaseProblem::Kind::NotWritten);
+    EXPECT_NE(problem.Message().Find(CString(platform::FromUtf8(FilePath("M1")).c_str())), -1) << "the file is named";
+    EXPECT_TRUE(db.TakeWriteProblem().Ok()) << "told once";
     EXPECT_FALSE(db.RenameProfile(1, L"lost"));
     EXPECT_EQ(db.AddMacro(CString(L"macro")), 0);
 
@@ -166,6 +175,35 @@ TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsDat
     EXPECT_EQ(value, L"1");
     for (int fd : { ready[0], ready[1], release[0], release[1] })
         close(fd);
+}
+
+// Another connection reading (the program's other process, a backup, a viewer) only delays a write.
+TEST_F(ProfileDatabaseTest, AWriteWaitsForAnotherConnectionsReadAndIsKept)
+{
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    ASSERT_EQ(db.AddProfile(ProfileRow()), 1);
+    sqlite3* reader = nullptr;
+    sqlite3* probe = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(FilePath("M1").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(FilePath("M1").c_str(), &probe, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t_configdata", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    std::future<bool> write = std::async(std::launch::async, [&db] { return db.SetConfig(1, L"dpi_index", L"3"); });
+    // A waiting writer holds the lock that turns new readers away; one that gave up holds none.
+    auto readRefused = [probe] {
+        return sqlite3_exec(probe, "SELECT count(*) FROM t_configdata", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+    };
+    while (write.wait_for(std::chrono::seconds(0)) != std::future_status::ready && !readRefused())
+        std::this_thread::yield();
+    EXPECT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_TRUE(write.get());
+    EXPECT_TRUE(db.TakeWriteProblem().Ok());
+    EXPECT_EQ(Query("M1", "SELECT value FROM t_configdata WHERE profile = 1 AND key = 'dpi_index'"),
+        std::vector<std::string> { "3" });
+    sqlite3_close(probe);
+    sqlite3_close(reader);
 }
 
 TEST(Utf8Text, ConvertsAtTheBoundary)

@@ -137,6 +137,57 @@ TEST_F(ProfileTablesTest, SaveKeyAssignsAndResetsWithOneRowPerKey)
     EXPECT_EQ(m_db.ListKeys(1, rows), 0);
 }
 
+// A key keeps its assignment unless the new one is stored whole; a failure is told.
+TEST_F(ProfileTablesTest, SaveKeyIsWholeOrNothing)
+{
+    KeyRow kept;
+    kept.profile = 1;
+    kept.key_code = 4;
+    kept.macro_type = 2;
+    kept.macro_value = 7;
+    kept.macro_desc = L"kept";
+    const int keptId = m_db.SaveKey(kept);
+    ASSERT_GT(keptId, 0);
+    struct Case {
+        const char* name;
+        const char* trigger;
+        int macroValue;
+    };
+    const Case cases[] = {
+        { "the insert fails after the delete",
+            "CREATE TRIGGER refuse BEFORE INSERT ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END", 9 },
+        { "the delete fails",
+            "CREATE TRIGGER refuse BEFORE DELETE ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END", 9 },
+        { "the delete of a reset fails",
+            "CREATE TRIGGER refuse BEFORE DELETE ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END", 0 },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_db.m_db.Execute(c.trigger, nullptr, nullptr), 0) << c.name;
+        KeyRow next = kept;
+        next.macro_value = c.macroValue;
+        next.macro_desc = L"lost";
+        EXPECT_EQ(m_db.SaveKey(next), 0) << c.name;
+        EXPECT_FALSE(m_db.TakeWriteProblem().Ok()) << c.name;
+        KeyRow read;
+        ASSERT_TRUE(m_db.GetKey(1, 4, read)) << c.name;
+        EXPECT_EQ(read.key_id, keptId) << c.name;
+        EXPECT_EQ(read.macro_desc, L"kept") << c.name;
+        EXPECT_FALSE(m_db.m_db.InTransaction()) << c.name;
+        ASSERT_EQ(m_db.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+    }
+
+    // Inside a transaction of the caller's, the caller's decides.
+    ASSERT_EQ(m_db.m_db.Execute("BEGIN", nullptr, nullptr), 0);
+    KeyRow next = kept;
+    next.macro_value = 9;
+    EXPECT_GT(m_db.SaveKey(next), 0);
+    ASSERT_EQ(m_db.m_db.Execute("ROLLBACK", nullptr, nullptr), 0);
+    KeyRow read;
+    ASSERT_TRUE(m_db.GetKey(1, 4, read));
+    EXPECT_EQ(read.macro_value, 7);
+    EXPECT_TRUE(m_db.TakeWriteProblem().Ok());
+}
+
 TEST_F(ProfileTablesTest, LightsUpdateActivateAndList)
 {
     LightRow row;

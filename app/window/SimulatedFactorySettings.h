@@ -1,0 +1,9 @@
+#pragma once
+
+// What a simulated mouse of a model comes with: the model's defaults as the program writes them for the
+// mouse's sensor, over the simulator's own settings for what the model file does not give. A mouse leaves the
+// factory with its model's defaults; the DPI restore and the factory reset take them as the mouse's own.
+#include "app/config/ModelDefinition.h"
+#include "tools/hidsim/MouseSettings.h"
+
+hidsim::MouseSettings ModelFactorySettings(const ModelDefaults& defaults, int sensorId);

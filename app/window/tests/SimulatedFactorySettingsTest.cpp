@@ -1,0 +1,61 @@
+// The simulated mouse the program starts with comes with its model's defaults: after a factory reset, what
+// the program stores for the model and what the mouse answers agree.
+#include "app/window/SimulatedFactorySettings.h"
+
+#include "app/device/protocol/MouseProtocol.h"
+#include "app/storage/profiles/ModelDefaultsWriter.h"
+#include "app/storage/settings/ProgramFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The rows a full read of the mouse would store.
+std::map<std::wstring, std::wstring> ReadBack(const hidsim::MouseSettings& mouse, int sensorId)
+{
+    std::map<std::wstring, std::wstring> rows;
+    for (VendorCommand read : MouseProtocol::SettingReads) {
+        const auto command = static_cast<std::uint8_t>(read);
+        const std::optional<hidsim::MouseSettings::Group> group = hidsim::MouseSettings::ReadGroup(command);
+        if (!group)
+            continue;
+        std::vector<std::uint8_t> reply { command, 0, 0, 0 };
+        const hidsim::Bytes data = mouse.ReadData(*group);
+        reply.insert(reply.end(), data.begin(), data.end());
+        for (const SettingValue& row : MouseProtocol::DecodeSettings(read, reply, sensorId))
+            rows[row.key.GetString()] = row.value.GetString();
+    }
+    return rows;
+}
+
+TEST(SimulatedFactorySettingsTest, TheMouseHoldsWhatTheResetStoresForItsModel)
+{
+    struct Case {
+        const wchar_t* model;
+        int sensorId;
+    };
+    // The program's wired and wireless models with the sensors their simulated mice report, and the default scale.
+    const Case cases[] = { { L"VX1", 49 }, { L"VX2", 53 }, { L"VX1", 0 } };
+    for (const Case& c : cases) {
+        const std::string name
+            = CStringA(c.model).GetString() + std::string(" on sensor ") + std::to_string(c.sensorId);
+        ModelDefaults defaults;
+        ASSERT_TRUE(ModelDefinition::ReadDefaults(ModelDefinition::PathFor(GetConfigFolder(), c.model), defaults).Ok())
+            << name;
+        const std::vector<ModelDefaultsWriter::Setting> stored = ModelDefaultsWriter::Settings(defaults, false);
+        ASSERT_TRUE(defaults.hasDpiInfo) << name;
+
+        const std::map<std::wstring, std::wstring> mouse
+            = ReadBack(ModelFactorySettings(defaults, c.sensorId), c.sensorId);
+        for (const auto& [key, value] : stored) {
+            const auto found = mouse.find(key.GetString());
+            ASSERT_NE(found, mouse.end()) << name << ": " << CStringA(key).GetString();
+            EXPECT_EQ(found->second, std::wstring(value.GetString())) << name << ": " << CStringA(key).GetString();
+        }
+    }
+}
+
+}
