@@ -285,6 +285,8 @@ private:
     void AddReportRateItems(int level);
     void AddStoredStages(int count);
     void ShowSliderAt(int stage);
+    // The slider's positions and end labels for the sensor's DPI range.
+    void ShowDpiRange(const SensorLimits& limits);
     void ShowRestoredStages();
     int OnDpiStageChosen();
     int OnDpiStageColorClicked();
