@@ -294,7 +294,7 @@ private:
     int OnDpiStageEditOpened();
     static CString BrightnessText(int brightness);
     static CString SpeedText(const wchar_t* format, int speed);
-    int LightPanelHeight() const;
+    void LayoutLightModeRows();
     void ShowColorInEdits(COLORREF color);
     DpiScale CurrentDpiScale() const;
     // The pages' dialogs: the save notice when its option is on, the DPI pop-up while its option is on and
