@@ -780,6 +780,28 @@ namespace {
         EXPECT_EQ(m_page->m_macro_page->GetControl(Panel)->GetRect().Width(), static_cast<int>(1030 * scale));
         const CRect wideOptions = m_page->m_macro_page->GetControl(OptionsPanel)->GetRect();
         EXPECT_LE(wideOptions.right, m_page->m_macro_page->GetControl(Panel)->GetRect().right);
+
+        // The fixed delay's box wears the edits' skin: enabled as the play count's, disabled its faded face,
+        // the field's fill half over the panel behind it.
+        const auto fill = [this](UINT id) {
+            const CRect box = m_page->m_macro_page->GetControl(id)->GetRect();
+            return Pixel(CPoint(box.left + 6, box.CenterPoint().y));
+        };
+        ASSERT_FALSE(Enabled(FixedDelayEdit));
+        const CRect delay = m_page->m_macro_page->GetControl(FixedDelayEdit)->GetRect();
+        const DWORD behind = Pixel(CPoint(delay.left - 3, delay.CenterPoint().y));
+        const DWORD disabled = fill(FixedDelayEdit);
+        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
+        Notify(FixedDelayRadio, kDone);
+        ASSERT_TRUE(Enabled(FixedDelayEdit));
+        ShowMacroTab();
+        const DWORD enabled = fill(FixedDelayEdit);
+        EXPECT_EQ(enabled, fill(PlayCountEdit));
+        EXPECT_NE(disabled, enabled);
+        for (int shift : { 0, 8, 16 }) {
+            const auto channel = [shift](DWORD pixel) { return static_cast<int>((pixel >> shift) & 0xFF); };
+            EXPECT_NEAR(channel(disabled), (channel(enabled) + channel(behind)) / 2, 2) << "channel at bit " << shift;
+        }
     }
 
     TEST_F(MacroEditTest, TheMenusOpenWithTheLanguagesTexts)
