@@ -290,6 +290,8 @@ private:
     void AddReportRateItems(int level);
     void AddStoredStages(int count);
     void ShowSliderAt(int stage);
+    // The slider's positions and end labels for the sensor's DPI range.
+    void ShowDpiRange(const SensorLimits& limits);
     void ShowRestoredStages();
     int OnDpiStageChosen();
     int OnDpiStageColorClicked();
@@ -297,7 +299,7 @@ private:
     int OnDpiStageEditOpened();
     static CString BrightnessText(int brightness);
     static CString SpeedText(const wchar_t* format, int speed);
-    int LightPanelHeight() const;
+    void LayoutLightModeRows();
     void ShowColorInEdits(COLORREF color);
     DpiScale CurrentDpiScale() const;
     // The pages' dialogs: the save notice when its option is on, the DPI pop-up while its option is on and

@@ -2,6 +2,7 @@
 
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/protocol/DpiConversion.h"
+#include "app/device/protocol/SensorTable.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -102,4 +103,10 @@ void DeviceMainDlg::AddStoredStages(int count)
 void DeviceMainDlg::ShowSliderAt(int stage)
 {
     m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, m_dpi_control->GetDPIValue(stage)));
+}
+
+void DeviceMainDlg::ShowDpiRange(const SensorLimits& limits)
+{
+    m_dpi_slider->SetMaxProgress(limits.sliderMax);
+    m_dpi_slider->SetDPIDesc(limits.minLabel, limits.maxLabel);
 }

@@ -1,5 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/device/protocol/SensorTable.h"
 #include "app/window/MainWindowControls.h"
 #include "app/window/PageControls.h"
 #include "ui/controls/CCheckButton.h"
@@ -99,6 +100,7 @@ void DeviceMainDlg::BuildDpiPage()
     m_dpi_slider->SetTextColor(m_text_color);
     m_dpi_slider->SetImage(L"img_dpi_bar.png", 1);
     m_dpi_slider->SetBkgImage(L"img_area2.png");
+    ShowDpiRange(LookupSensor(m_sensor_id));
 
     m_rate_panel = Panel(page, 118, L"img_area_content.png", kOneCorner);
     m_rate_title = Text(page, 119, LanguageText(255), m_font_name, 16);

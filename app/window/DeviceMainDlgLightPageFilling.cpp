@@ -119,6 +119,6 @@ void DeviceMainDlg::ShowLightMode()
     for (DUI::CColorButton* slot : m_slot_colors)
         slot->SetVisible(slots);
 
-    m_light_panel->SetRect(PageBox(0, 0, 500, LightPanelHeight()));
+    LayoutLightModeRows();
     ShowLightColorSlots((row.config_func & LightModes::ColorChoiceBit) ? 1 : 0);
 }

@@ -35,10 +35,23 @@ constexpr const wchar_t* kChannelNames[] = { L"R", L"G", L"B" };
 constexpr int kSwatchSide = 26;
 constexpr int kResetSide = 24;
 constexpr int kEditHeight = 28;
-// The page's background height for the mode's options: colour choice, brightness, neither.
-constexpr int kTallPanel = 658;
-constexpr int kMiddlePanel = 430;
-constexpr int kShortPanel = 170;
+// Design pixels of the page's column of panels.
+constexpr int kPageWidth = 500;
+constexpr int kPanelWidth = 470;
+constexpr int kCaptionHeight = 40;
+constexpr int kModePanelTop = 50;
+constexpr int kModePanelHeight = 60;
+constexpr int kPanelGap = 10;
+constexpr int kPanelPadding = 15;
+constexpr int kColorPanelHeight = 218;
+// Rows of the effect panel: a caption, then a level's slider under it, or the colour slots.
+constexpr int kEffectFirstRow = 45;
+constexpr int kRowCaptionHeight = 30;
+constexpr int kLevelSliderOffset = 35;
+constexpr int kLevelSliderHeight = 40;
+constexpr int kRowGap = 10;
+constexpr int kLevelRowStep = kLevelSliderOffset + kLevelSliderHeight + kRowGap;
+constexpr int kSwatchOffset = 37;
 
 DUI::LightSlider* NewLevelSlider(DUI::MTabLayout* page, UINT id, int placeholder)
 {
@@ -137,61 +150,19 @@ void DeviceMainDlg::ApplyLightPageLanguage()
         RefreshLightPage();
 }
 
-int DeviceMainDlg::LightPanelHeight() const
-{
-    if (m_light_func_flags & LightModes::ColorChoiceBit)
-        return kTallPanel;
-    if (m_light_func_flags & LightModes::BrightnessBit)
-        return kMiddlePanel;
-    return kShortPanel;
-}
-
 void DeviceMainDlg::LayoutLightPage(CRect)
 {
     if (!m_light_panel)
         return;
-    m_light_panel->SetRect(PageBox(0, 0, 500, 658));
-    m_light_caption->SetRect(PageBox(0, 0, 500, 40));
-    m_light_title->SetRect(PageBox(15, 0, 240, 40));
+    m_light_caption->SetRect(PageBox(0, 0, kPageWidth, kCaptionHeight));
+    m_light_title->SetRect(PageBox(15, 0, 240, kCaptionHeight));
     m_light_title->SetFontWidth(Scaled(18));
 
-    m_light_mode_panel->SetRect(PageBox(15, 50, 470, 60));
-    m_light_mode_title->SetRect(PageBox(30, 50, 140, 60));
+    m_light_mode_panel->SetRect(PageBox(15, kModePanelTop, kPanelWidth, kModePanelHeight));
+    m_light_mode_title->SetRect(PageBox(30, kModePanelTop, 140, kModePanelHeight));
     m_light_mode_combo->SetRect(PageBox(170, 65, 250, 30));
     const CRect reset = PageBox(440, 68, 0, 0);
     m_light_restore_button->SetRect(CRect(reset.TopLeft(), CSize(kResetSide, kResetSide)));
-
-    // The effect: brightness, speed and the colour slots of the modes that have them.
-    m_light_effect_panel->SetRect(PageBox(15, 120, 470, 300));
-    m_light_effect_title->SetRect(PageBox(30, 125, 300, 36));
-    m_brightness_caption->SetRect(PageBox(30, 165, 220, 30));
-    m_brightness_text->SetRect(PageBox(250, 165, 210, 30));
-    m_brightness_slider->SetRect(PageBox(30, 200, 430, 40));
-    m_speed_caption->SetRect(PageBox(30, 250, 220, 30));
-    m_speed_text->SetRect(PageBox(250, 250, 210, 30));
-    m_speed_slider->SetRect(PageBox(30, 285, 430, 40));
-    m_slot_caption->SetRect(PageBox(30, 335, 430, 30));
-    for (size_t i = 0; i < m_slot_colors.size(); ++i) {
-        const CRect swatch = PageBox(30 + 40 * static_cast<int>(i), 372, 0, 0);
-        m_slot_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
-    }
-
-    // The colour choice: presets, the HSL field, the preview and the channel edits.
-    m_light_color_panel->SetRect(PageBox(15, 430, 470, 218));
-    m_preset_caption->SetRect(PageBox(30, 435, 430, 30));
-    for (size_t i = 0; i < m_preset_colors.size(); ++i) {
-        const CRect swatch = PageBox(30 + 35 * static_cast<int>(i), 470, 0, 0);
-        m_preset_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
-    }
-    m_field_caption->SetRect(PageBox(30, 505, 430, 30));
-    m_light_palette->SetRect(PageBox(30, 540, 230, 100));
-    m_light_preview->SetRect(PageBox(280, 540, 60, 92));
-    for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
-        const int row = 540 + 32 * static_cast<int>(i);
-        m_rgb_labels[i]->SetRect(PageBox(360, row, 24, 28));
-        const CRect edit = PageBox(390, row, 70, 0);
-        m_rgb_edits[i]->SetRect(CRect(edit.left, edit.top, edit.right, edit.top + kEditHeight));
-    }
 
     for (DUI::MControlFont* text : { m_light_mode_title })
         text->SetFontWidth(Scaled(16));
@@ -201,6 +172,65 @@ void DeviceMainDlg::LayoutLightPage(CRect)
         text->SetFontWidth(Scaled(14));
     for (DUI::MControlFont* label : m_rgb_labels)
         label->SetFontWidth(Scaled(14));
-    // The background follows the mode shown.
-    m_light_panel->SetRect(PageBox(0, 0, 500, LightPanelHeight()));
+    LayoutLightModeRows();
+}
+
+// The panels of the mode shown stand one under the other, each as tall as the rows it holds, and the page's
+// background ends under the last of them.
+void DeviceMainDlg::LayoutLightModeRows()
+{
+    if (!m_light_panel)
+        return;
+    const int options = m_light_func_flags;
+    int bottom = kModePanelTop + kModePanelHeight;
+
+    if (options & LightModes::BrightnessBit) {
+        const int top = bottom + kPanelGap;
+        m_light_effect_title->SetRect(PageBox(30, top + 5, 300, 36));
+        int row = top + kEffectFirstRow;
+        const auto placeLevel = [this, &row](DUI::MControl* caption, DUI::MControl* text, DUI::MControl* slider) {
+            caption->SetRect(PageBox(30, row, 220, kRowCaptionHeight));
+            text->SetRect(PageBox(250, row, 210, kRowCaptionHeight));
+            slider->SetRect(PageBox(30, row + kLevelSliderOffset, 430, kLevelSliderHeight));
+            row += kLevelRowStep;
+        };
+        placeLevel(m_brightness_caption, m_brightness_text, m_brightness_slider);
+        int content = row - kRowGap;
+        if (options & LightModes::SpeedBit) {
+            placeLevel(m_speed_caption, m_speed_text, m_speed_slider);
+            content = row - kRowGap;
+        }
+        if (options & LightModes::ColorSlotsBit) {
+            m_slot_caption->SetRect(PageBox(30, row, 430, kRowCaptionHeight));
+            for (size_t i = 0; i < m_slot_colors.size(); ++i) {
+                const CRect swatch = PageBox(30 + 40 * static_cast<int>(i), row + kSwatchOffset, 0, 0);
+                m_slot_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
+            }
+            content = row + kSwatchOffset + kSwatchSide;
+        }
+        bottom = content + kPanelPadding;
+        m_light_effect_panel->SetRect(PageBox(15, top, kPanelWidth, bottom - top));
+    }
+
+    if (options & LightModes::ColorChoiceBit) {
+        const int top = bottom + kPanelGap;
+        m_light_color_panel->SetRect(PageBox(15, top, kPanelWidth, kColorPanelHeight));
+        m_preset_caption->SetRect(PageBox(30, top + 5, 430, 30));
+        for (size_t i = 0; i < m_preset_colors.size(); ++i) {
+            const CRect swatch = PageBox(30 + 35 * static_cast<int>(i), top + 40, 0, 0);
+            m_preset_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
+        }
+        m_field_caption->SetRect(PageBox(30, top + 75, 430, 30));
+        const int field = top + 110;
+        m_light_palette->SetRect(PageBox(30, field, 230, 100));
+        m_light_preview->SetRect(PageBox(280, field, 60, 92));
+        for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
+            const int channel = field + 32 * static_cast<int>(i);
+            m_rgb_labels[i]->SetRect(PageBox(360, channel, 24, 28));
+            const CRect edit = PageBox(390, channel, 70, 0);
+            m_rgb_edits[i]->SetRect(CRect(edit.left, edit.top, edit.right, edit.top + kEditHeight));
+        }
+        bottom = top + kColorPanelHeight;
+    }
+    m_light_panel->SetRect(PageBox(0, 0, kPageWidth, bottom + kPanelGap));
 }

@@ -2,7 +2,6 @@
 
 #include "app/window/MacroPageIds.h"
 #include "app/window/MainWindowControls.h"
-#include "ui/controls/CArea.h"
 #include "ui/controls/CIconButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/MButton.h"
@@ -70,11 +69,10 @@ DUI::CRadioButton* NewRadio(DUI::MTabLayout* page, UINT id, int textId, const wc
     return radio;
 }
 
-DUI::MEdit* NewNumberEdit(DUI::MTabLayout* page, UINT id, const wchar_t* image, Gdiplus::Color color, int limit)
+DUI::MEdit* NewNumberEdit(DUI::MTabLayout* page, UINT id, Gdiplus::Color color, int limit)
 {
     auto* edit = NewControl<DUI::MEdit>(page, L"MEdit", id);
-    if (image)
-        edit->SetImage(image, 4);
+    edit->SetImage(L"img_edit.png", 4);
     edit->SetTextColor(color);
     edit->SetNumberOnly(1);
     edit->SetEditBKColor(kEditFill);
@@ -132,8 +130,7 @@ void DeviceMainDlg::BuildMacroPage()
     NewRadio(page, NoDelayRadio, 361, kDelayGroup);
     NewRadio(page, RealDelayRadio, 362, kDelayGroup)->SetCheck(1);
     NewRadio(page, FixedDelayRadio, 363, kDelayGroup);
-    NewArea<DUI::CArea>(page, L"CArea", FixedDelayBox)->SetTransparent(0, 0, kEditFill);
-    auto* fixedDelay = NewNumberEdit(page, FixedDelayEdit, nullptr, m_text_color, 5);
+    auto* fixedDelay = NewNumberEdit(page, FixedDelayEdit, m_text_color, 5);
     fixedDelay->SetTitle(L"50");
     fixedDelay->SetEnabled(0);
     NewText(page, FixedDelayUnit, L"ms", m_text_color, 12, m_font_name);
@@ -141,7 +138,7 @@ void DeviceMainDlg::BuildMacroPage()
     NewRadio(page, PlayType1Radio, 365, kPlayGroup);
     NewRadio(page, PlayType2Radio, 366, kPlayGroup);
     NewRadio(page, PlayCountRadio, 367, kPlayGroup)->SetCheck(1);
-    NewNumberEdit(page, PlayCountEdit, L"img_edit.png", m_text_color, 3)->SetTitle(L"1");
+    NewNumberEdit(page, PlayCountEdit, m_text_color, 3)->SetTitle(L"1");
 
     NewPanel(page, EditorPanel, L"img_area_content.png", 10);
     NewText(page, EditorCaption, LanguageText(391), m_text_color, 0, m_font_name);
@@ -157,7 +154,7 @@ void DeviceMainDlg::BuildMacroPage()
     for (const ButtonChoice& choice : kButtonChoices)
         buttons->AddItem(LanguageText(choice.textId), choice.data, nullptr, Gdiplus::Color(0));
     buttons->SetCurSel(0);
-    m_event_key_edit = NewNumberEdit(page, EventValueEdit, L"img_edit.png", Gdiplus::Color(0xFFFFFFFF), 5);
+    m_event_key_edit = NewNumberEdit(page, EventValueEdit, Gdiplus::Color(0xFFFFFFFF), 5);
     for (auto [id, image] : { std::pair { MoveUpButton, L"img_recorditem_up.png" },
              std::pair { MoveDownButton, L"img_recorditem_down.png" } }) {
         auto* arrow = NewControl<DUI::MButton>(page, L"MButton", id);
@@ -255,7 +252,6 @@ void DeviceMainDlg::LayoutMacroPage(CRect client)
     place(NoDelayRadio, row(85));
     place(RealDelayRadio, row(115));
     place(FixedDelayRadio, beside(145, 0, 150));
-    place(FixedDelayBox, beside(145, 155, 225));
     place(FixedDelayEdit, beside(145, 155, 225));
     place(FixedDelayUnit, beside(145, 230, 265));
     place(PlayCaption, row(185));

@@ -2,7 +2,7 @@
 
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
-#include "ui/controls/DPISlider.h"
+#include "ui/core/MControlFont.h"
 
 namespace {
 
@@ -40,10 +40,8 @@ void DeviceMainDlg::ShowReadResult(const DeviceReadResult& result)
         m_home_view.ShowBattery(m_current_device_type, result.info.battery, result.info.charging);
     else
         m_home_view.ShowBattery(m_current_device_type, m_battery_level, 0);
-    if (result.hasDevice && m_dpi_slider) {
-        m_dpi_slider->SetMaxProgress(result.info.limits.sliderMax);
-        m_dpi_slider->SetDPIDesc(result.info.limits.minLabel, result.info.limits.maxLabel);
-    }
+    if (result.hasDevice && m_dpi_slider)
+        ShowDpiRange(result.info.limits);
     if (!result.firmwareVersion)
         return;
     m_fw_version = *result.firmwareVersion;

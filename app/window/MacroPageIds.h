@@ -32,7 +32,6 @@ constexpr UINT DelayCaption = 170;
 constexpr UINT NoDelayRadio = 171;
 constexpr UINT RealDelayRadio = 172;
 constexpr UINT FixedDelayRadio = 173;
-constexpr UINT FixedDelayBox = 174;
 constexpr UINT FixedDelayEdit = 175;
 constexpr UINT FixedDelayUnit = 176;
 constexpr UINT PlayCaption = 177;

@@ -18,6 +18,8 @@ public:
     void SetScaleValue(float scale);
     int SetBkgImage(const wchar_t* fileName);
     void SetDPIDesc(CString minimumLabel, CString maximumLabel);
+    const CString& GetMinimumLabel() const { return m_minimumLabel; }
+    const CString& GetMaximumLabel() const { return m_maximumLabel; }
 
 protected:
     void PlaceTrack(const CRect& rect) override;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cwchar>
 #include <utility>
 
@@ -22,9 +23,10 @@ namespace {
     constexpr float CornerRadius = 10.0f;
     constexpr float OutlineWidth = 2.0f;
     constexpr Gdiplus::ARGB CardFill = 0xFF231C14;
-    constexpr Gdiplus::ARGB SelectedValueColor = 0xFFFF1C14;
-    constexpr Gdiplus::ARGB ValueColor = 0xFFFFFFFF;
-    constexpr Gdiplus::ARGB CaptionColor = 0xFF050505;
+    constexpr Gdiplus::ARGB LightInk = 0xFFFFFFFF;
+    constexpr Gdiplus::ARGB DarkInk = 0xFF050505;
+    // The relative luminance above which dark text stands out more than white.
+    constexpr double DarkInkThreshold = 0.179;
     const wchar_t* const CardFace = L"Arial";
 
     Gdiplus::REAL Real(int value) { return static_cast<Gdiplus::REAL>(value); }
@@ -32,6 +34,20 @@ namespace {
     Gdiplus::Color Opaque(COLORREF color)
     {
         return Gdiplus::Color(0xFF, GetRValue(color), GetGValue(color), GetBValue(color));
+    }
+
+    double LinearChannel(BYTE channel)
+    {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    }
+
+    // The ink a caption needs on a band of the user's colour: dark on light colours, white on dark ones.
+    Gdiplus::Color InkOn(COLORREF fill)
+    {
+        const double luminance = 0.2126 * LinearChannel(GetRValue(fill)) + 0.7152 * LinearChannel(GetGValue(fill))
+            + 0.0722 * LinearChannel(GetBValue(fill));
+        return Gdiplus::Color(luminance > DarkInkThreshold ? DarkInk : LightInk);
     }
 
     CString Decimal(int value)
@@ -429,12 +445,12 @@ void DPIControl::RenderCard(Gdiplus::Graphics& graphics, const DPIItem& item, in
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     CString value = Decimal(item.value);
-    Gdiplus::SolidBrush valueBrush { Gdiplus::Color(selected ? SelectedValueColor : ValueColor) };
+    Gdiplus::SolidBrush valueBrush { selected ? Manager::m_select_color : Gdiplus::Color(LightInk) };
     graphics.DrawString(value.GetString(), value.GetLength(), &font,
         Gdiplus::RectF(Real(x), 35.0f, Real(w), Real(h - 30)), &format, &valueBrush);
     CString caption;
     caption.Format(L"DPI %d", index + 1);
-    Gdiplus::SolidBrush captionBrush { Gdiplus::Color(CaptionColor) };
+    Gdiplus::SolidBrush captionBrush { InkOn(item.color) };
     graphics.DrawString(caption.GetString(), caption.GetLength(), &font, Gdiplus::RectF(Real(x), 5.0f, Real(w), 30.0f),
         &format, &captionBrush);
 }

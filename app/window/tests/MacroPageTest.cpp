@@ -813,6 +813,28 @@ namespace {
         EXPECT_EQ(m_frame->m_macro_page->GetControl(EditorPanel)->GetRect().right, wideOptions.right);
         const CRect wideRecords = m_frame->m_macro_page->GetControl(RecordListId)->GetRect();
         EXPECT_EQ(wideRecords.Width(), static_cast<int>(358 * scale) - 2) << "the lists keep their scale";
+
+        // The fixed delay's box wears the edits' skin: enabled as the play count's, disabled its faded face,
+        // the field's fill half over the panel behind it.
+        const auto fill = [this](UINT id) {
+            const CRect box = m_frame->m_macro_page->GetControl(id)->GetRect();
+            return Pixel(CPoint(box.left + 6, box.CenterPoint().y));
+        };
+        ASSERT_FALSE(Enabled(FixedDelayEdit));
+        const CRect delay = m_frame->m_macro_page->GetControl(FixedDelayEdit)->GetRect();
+        const DWORD behind = Pixel(CPoint(delay.left - 3, delay.CenterPoint().y));
+        const DWORD disabled = fill(FixedDelayEdit);
+        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
+        Notify(FixedDelayRadio, kDone);
+        ASSERT_TRUE(Enabled(FixedDelayEdit));
+        ShowMacroTab();
+        const DWORD enabled = fill(FixedDelayEdit);
+        EXPECT_EQ(enabled, fill(PlayCountEdit));
+        EXPECT_NE(disabled, enabled);
+        for (int shift : { 0, 8, 16 }) {
+            const auto channel = [shift](DWORD pixel) { return static_cast<int>((pixel >> shift) & 0xFF); };
+            EXPECT_NEAR(channel(disabled), (channel(enabled) + channel(behind)) / 2, 2) << "channel at bit " << shift;
+        }
     }
 
     TEST_F(MacroEditTest, TheMenusOpenWithTheLanguagesTexts)

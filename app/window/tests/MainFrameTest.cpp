@@ -1,11 +1,14 @@
 #include "app/window/tests/MainFrameFixture.h"
 
+#include "app/device/protocol/SensorTable.h"
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "ui/controls/DPISlider.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
+#include "ui/device/DPIControl.h"
 
 #include <unistd.h>
 
@@ -102,6 +105,13 @@ namespace {
         }
         EXPECT_EQ(w.m_tab_strip->GetSelectItem(), 0);
         EXPECT_EQ(w.m_current_tab, 1);
+
+        // Before any mouse is read the DPI slider spans the range of an unknown sensor, the placeholders' own.
+        const SensorLimits& limits = LookupSensor(0);
+        EXPECT_EQ(w.m_dpi_slider->GetMaxProgress(), limits.sliderMax);
+        EXPECT_EQ(w.m_dpi_slider->GetMinimumLabel(), CString(std::to_wstring(limits.dpiStep).c_str()));
+        EXPECT_EQ(w.m_dpi_slider->GetMaximumLabel(), CString(std::to_wstring(limits.dpiMax).c_str()));
+        EXPECT_EQ(w.m_dpi_control->GetDPIValue(5), limits.dpiMax) << "the highest placeholder stage";
     }
 
     // What the home page shows for each way the mice can be connected.

@@ -283,6 +283,10 @@ namespace {
         EXPECT_EQ(m_dialog->m_report_rate_level, 6);
         ASSERT_TRUE(
             PumpUntil([this, &limits] { return m_dialog->m_dpi_slider->GetMaxProgress() == limits.sliderMax; }));
+        // The slider's ends name the range the stages are held to.
+        EXPECT_EQ(m_dialog->m_dpi_slider->GetMinimumLabel(), CString(std::to_wstring(limits.dpiStep).c_str()));
+        EXPECT_EQ(m_dialog->m_dpi_slider->GetMaximumLabel(), CString(std::to_wstring(limits.dpiMax).c_str()));
+        EXPECT_EQ(SnapTypedDpi(sensor, limits.dpiMax + limits.dpiStep), limits.dpiMax);
 
         const int codes[] = { 15, 31, 47, 63, 127, 255 };
         for (int stage = 0; stage < 6; ++stage) {

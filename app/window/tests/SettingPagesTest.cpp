@@ -25,6 +25,8 @@
 #include "ui/device/MPalette.h"
 #include "ui/device/ReporteCtrl.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace windowtest {
@@ -330,13 +332,46 @@ namespace {
         const Case cases[] = { { 1, true, true, false, false }, { 2, true, true, true, true },
             { 3, true, false, false, true }, { 0, false, false, false, false } };
         DeviceMainDlg& w = *m_frame;
+        // The lowest edge of those shown; INT_MIN when none is.
+        const auto lowest = [](std::initializer_list<DUI::MControl*> controls) {
+            int bottom = INT_MIN;
+            for (DUI::MControl* control : controls) {
+                if (control->IsVisible())
+                    bottom = std::max(bottom, control->GetRect().bottom);
+            }
+            return bottom;
+        };
+        // A panel ends a padding under what it holds, and the next stands a gap under it.
+        const int padding = w.Scaled(15) + 1;
+        const int gap = w.Scaled(10) + 1;
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.mode);
             ChooseLightMode(c.mode);
-            EXPECT_EQ(w.m_brightness_slider->IsVisible() != 0, c.brightness) << c.mode;
-            EXPECT_EQ(w.m_speed_slider->IsVisible() != 0, c.speed) << c.mode;
-            EXPECT_EQ(w.m_slot_colors[0]->IsVisible() != 0, c.slots) << c.mode;
-            EXPECT_EQ(w.m_light_palette->IsVisible() != 0, c.colorChoice) << c.mode;
-            EXPECT_EQ(w.m_rgb_edits[0]->IsVisible() != 0, c.colorChoice) << c.mode;
+            EXPECT_EQ(w.m_brightness_slider->IsVisible() != 0, c.brightness);
+            EXPECT_EQ(w.m_speed_slider->IsVisible() != 0, c.speed);
+            EXPECT_EQ(w.m_slot_colors[0]->IsVisible() != 0, c.slots);
+            EXPECT_EQ(w.m_light_palette->IsVisible() != 0, c.colorChoice);
+            EXPECT_EQ(w.m_rgb_edits[0]->IsVisible() != 0, c.colorChoice);
+
+            const CRect effect = w.m_light_effect_panel->GetRect();
+            const CRect colors = w.m_light_color_panel->GetRect();
+            int panelsBottom = w.m_light_mode_panel->GetRect().bottom;
+            if (c.brightness) {
+                const int content = lowest({ w.m_brightness_slider, w.m_speed_slider, w.m_slot_colors[0] });
+                EXPECT_GT(effect.bottom, content);
+                EXPECT_LE(effect.bottom - content, padding) << "no empty band under the effect's last row";
+                EXPECT_LE(effect.top - panelsBottom, gap);
+                panelsBottom = effect.bottom;
+            }
+            if (c.colorChoice) {
+                EXPECT_GT(colors.top, panelsBottom) << "the colour panel stands under the effect panel";
+                EXPECT_LE(colors.top - panelsBottom, gap);
+                EXPECT_GT(colors.bottom, lowest({ w.m_light_palette, w.m_rgb_edits[2] }));
+                panelsBottom = colors.bottom;
+            }
+            const CRect page = w.m_light_panel->GetRect();
+            EXPECT_GT(page.bottom, panelsBottom);
+            EXPECT_LE(page.bottom - panelsBottom, gap) << "the page's background ends under its last panel";
             ASSERT_TRUE(RunTasks());
             EXPECT_EQ(Held().lightMode, c.mode);
             EXPECT_EQ(m_database.GetActiveLightMode(1), c.mode);
@@ -537,6 +572,9 @@ namespace {
         Paint();
         SavePng("dpi_page");
         m_frame->m_tab_strip->SetSelectItem(kLightTab);
+        ChooseLightMode(1);
+        Paint();
+        SavePng("light_page_levels");
         ChooseLightMode(2);
         Paint();
         SavePng("light_page");

@@ -6,6 +6,7 @@
 #include "ui/device/ValueEditWnd2.h"
 #include "ui/device/tests/DeviceTestSupport.h"
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -75,6 +76,22 @@ protected:
     }
     HWND Editor() const { return stages->GetEditWindow() ? stages->GetEditWindow()->GetSafeHwnd() : nullptr; }
     bool EditorShown() const { return Editor() && IsWindowVisible(Editor()); }
+    // The pixel of the area that differs most from its fill: the solid middle of the text drawn on it.
+    DWORD InkIn(CRect area, DWORD fill)
+    {
+        const auto distance = [fill](DWORD pixel) {
+            int sum = 0;
+            for (int shift : { 0, 8, 16 })
+                sum += std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((fill >> shift) & 0xFF));
+            return sum;
+        };
+        DWORD ink = fill;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (const DWORD pixel = Pixel(x, y); distance(pixel) > distance(ink))
+                    ink = pixel;
+        return ink;
+    }
 
     StageOwner owner { dialog };
     DPIControl* stages = nullptr;
@@ -300,6 +317,40 @@ TEST_F(DPIControlTest, TheSelectedCardIsOutlinedAndTheHoveredPartToo)
     Paint();
     EXPECT_NE(Pixel(10 + 260 + 1, 20 + 60), accent);
     EXPECT_EQ(Pixel(10 + 260 + 1, 20 + 25), accent) << "the colour band of the hovered card";
+}
+
+// Captions are read on the band in the stage's own colour, values on the dark card; the selected value is
+// marked in the one accent.
+TEST_F(DPIControlTest, TextTakesTheInkItsFillNeeds)
+{
+    constexpr DWORD white = 0xFFFFFFFF;
+    constexpr DWORD dark = 0xFF050505;
+    const DWORD accent = DUI::Manager::m_select_color.GetValue();
+    struct Card {
+        COLORREF band;
+        DWORD caption;
+    };
+    const Card cards[] = {
+        { 0x0000FF, dark }, // red
+        { 0xFF0000, white }, // blue
+        { 0x00FF00, dark }, // green
+        { 0x00FFFF, dark }, // yellow
+        { 0x800080, white }, // purple
+        { 0x202020, white }, // near black
+    };
+    for (int i = 0; i < 6; ++i)
+        stages->SetDPIColorValue(i, static_cast<int>(cards[i].band));
+    stages->SetSelectItem(1);
+    Paint();
+    for (int i = 0; i < 6; ++i) {
+        const int left = 10 + 130 * i;
+        const DWORD band = 0xFF000000 | (GetRValue(cards[i].band) << 16) | (GetGValue(cards[i].band) << 8)
+            | GetBValue(cards[i].band);
+        EXPECT_EQ(InkIn(CRect(left + 20, 20 + 10, left + 90, 20 + 30), band), cards[i].caption) << "caption " << i;
+        EXPECT_EQ(InkIn(CRect(left + 15, 20 + 48, left + 95, 20 + 72), 0xFF231C14), i == 1 ? accent : white)
+            << "value " << i;
+    }
+    SaveWindowPng("dpi-control-inks.png");
 }
 
 }
