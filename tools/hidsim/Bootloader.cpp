@@ -168,7 +168,7 @@ void Bootloader::SaveState(const std::string& prefix, StateMap& state) const
     auto guard = Bus::Instance().Guard();
     state[prefix + "firmware"] = ToHex(m_firmware);
     state[prefix + "bad_blocks"] = std::to_string(m_badBlocks.size());
-    state[prefix + "update_mode"] = m_updateMode ? "1" : "0";
+    state[prefix + "update_mode"] = std::to_string(static_cast<int>(m_updateMode));
     state[prefix + "received"] = std::to_string(m_received.size());
 }
 
