@@ -1,9 +1,10 @@
 // One sitting of a person with the program, step after step in the same run: the DPI changed, a key given
-// another function, a macro recorded and given to that key, the language switched, the program and the
-// firmware checked and the firmware updated, the light changed and everything reset to the factory's
-// values. After each step the profile database, the settings file and what the simulated mouse holds are
-// checked as a whole: the step's change is there and nothing an earlier step left was lost. At the end the
-// close button sends it to the notification area, from where it comes back and is ended.
+// another function, a macro recorded and given to that key, the language switched, another profile chosen
+// and the first exported and imported over it, the program and the firmware checked and the firmware
+// updated, the light changed and everything reset to the factory's values. After each step the profile
+// database, the settings file and what the simulated mouse holds are checked as a whole: the step's change
+// is there and nothing an earlier step left was lost. At the end the close button sends it to the
+// notification area, from where it comes back and is ended.
 #include "app/device/update/tests/TestArchive.h"
 #include "app/e2e/tests/DesktopTest.h"
 #include "app/window/tests/TestConfigFolder.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -77,6 +79,8 @@ constexpr int kSlowestRate = 0;
 constexpr int kChineseRow = 0;
 constexpr int kSteadyLightRow = 2;
 constexpr int kRightButtonItem = 1;
+constexpr int kFirstProfileRow = 0;
+constexpr int kSecondProfileRow = 1;
 // The right button's entry (three bytes) in the mouse's key table as hexadecimal text: volume up, then
 // its macro.
 constexpr size_t kRightButtonEntry = 2 * 3 * 2;
@@ -88,6 +92,7 @@ const std::string kNewerProgram = "1.0.1";
 
 const std::string kRightButtonRows
     = "SELECT macro_type, macro_value, macro_desc FROM t_key_macro_data WHERE profile = 1 AND key_code = 2";
+const std::string kActiveProfile = "SELECT profile FROM t_profile_data WHERE status = 1";
 const std::string kActiveLight = "SELECT mode, color_value1 FROM t_light_data WHERE profile = 1 AND status = 1";
 // Which mode is on and each mode's colours, per profile.
 const std::string kLightChoices
@@ -204,6 +209,8 @@ protected:
     ScopedEnvironmentVariable m_trust { "VEXTOR_EXTRA_CA_BUNDLE", m_server.CertificateFile() };
     windowtest::TestConfigFolder m_config { m_server.Url("/app/"), m_server.Url("/fw") };
     std::vector<std::uint8_t> m_image = std::vector<std::uint8_t>(1600);
+    FakeFileChooser m_chooser;
+    std::filesystem::path m_profileFile = std::filesystem::path(m_config.Path()) / "tour-profile.ini";
 };
 
 TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryReset)
@@ -315,6 +322,45 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
         expected.language = L"2052";
         EXPECT_FALSE(program.Screenshot("e2e_tour_settings_2052").empty());
         ExpectHolds(program, expected);
+    }
+
+    {
+        SCOPED_TRACE("another profile chosen, the first exported and imported over it");
+        ASSERT_TRUE(program.Click(kReturnButton));
+        ASSERT_TRUE(program.WaitUntilVisible(kTabStrip));
+        // Choosing writes the profile whole to the mouse: its DPI, report rate and keys.
+        ASSERT_TRUE(ChooseProfile(program, kSecondProfileRow));
+        ASSERT_TRUE(WaitUntil([&] {
+            return Stored(program, "dpi_count", 2) == MouseState(program)["wired.setting.dpi.count"];
+        })) << "the second profile on the mouse";
+        const std::map<std::string, std::string> second = MouseState(program);
+        EXPECT_EQ(second.at("wired.setting.report_rate"), Stored(program, "report_rate", 2));
+        EXPECT_NE(RightButtonEntry(second.at("wired.keys.table")), RightButtonEntry(expected.mouse["wired.keys.table"]))
+            << "the second profile's keys";
+        EXPECT_EQ(program.Query("VX1", kActiveProfile), (std::vector<e2e::DatabaseRow> { { "2" } }));
+        EXPECT_EQ(program.Setting(L"LCID"), expected.language);
+
+        ASSERT_TRUE(ChooseProfile(program, kFirstProfileRow));
+        ExpectHolds(program, expected);
+        ASSERT_TRUE(ProfileFile(program, kProfileExport, m_chooser, m_profileFile));
+        ASSERT_TRUE(WaitUntil([&] {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(m_profileFile, error);
+            return !error && size > 0;
+        })) << "the first profile in its file";
+        ASSERT_TRUE(ChooseProfile(program, kSecondProfileRow));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return MouseState(program)["wired.setting.dpi.count"] == second.at("wired.setting.dpi.count"); }));
+        ASSERT_TRUE(ProfileFile(program, kProfileImport, m_chooser, m_profileFile));
+        // The imported settings go to the mouse as the current profile's.
+        ASSERT_TRUE(WaitUntil([&] { return MouseState(program)["wired.setting.dpi.count"] == "4"; })) << "imported";
+        for (const char* key : { "dpi_count", "report_rate", "dpi_group1_value" })
+            EXPECT_EQ(Stored(program, key, 2), expected.stored[key]) << key;
+        EXPECT_EQ(MouseState(program)["wired.keys.table"], expected.mouse["wired.keys.table"]) << "the keys with them";
+        ASSERT_TRUE(ChooseProfile(program, kFirstProfileRow));
+        ExpectHolds(program, expected);
+        EXPECT_EQ(program.Query("VX1", kActiveProfile), (std::vector<e2e::DatabaseRow> { { "1" } }));
+        ASSERT_TRUE(OpenSettings(program));
     }
 
     {
