@@ -113,6 +113,9 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Voluntary and involuntary context switches of every thread of the process.
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches:/ { n += $2 } END { print n }'; }
 
+# Other work on the machine moves every figure: its load is printed beside them (pin the bench with
+# taskset -c N to keep its processor the same).
+echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 first_frame=() rss=() idle_cpu=() wakeups=()
 for run in $(seq "$runs"); do
     start=$(date +%s%N)
@@ -141,6 +144,8 @@ echo "  first painted frame: $(printf '%s\n' "${first_frame[@]}" | median) ms"
 echo "  RSS after start: $(printf '%s\n' "${rss[@]}" | median) kB"
 echo "  idle CPU: $(printf '%s\n' "${idle_cpu[@]}" | median) % of one core"
 echo "  idle wake-ups: $(printf '%s\n' "${wakeups[@]}" | median) a second across threads"
+
+echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 window_bench="$program_dir/velora_window_bench"
 if [ -x "$window_bench" ]; then

@@ -560,6 +560,8 @@ private:
     // An update question or the firmware update is under way: another offer waits for the next check.
     bool m_update_offer_open = false;
     bool m_firmware_update_running = false;
+    // The failed update is being told: the mouse's going, which often caused it, leaves that box open.
+    bool m_update_failure_shown = false;
 
     // The key page: its controls (DeviceMainDlgKeyPageBuild), their places (DeviceMainDlgKeyPageLayout),
     // what they show (DeviceMainDlgKeyPageFilling) and what they do (DeviceMainDlgKeyPageHandlers).

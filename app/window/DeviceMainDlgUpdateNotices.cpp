@@ -84,8 +84,11 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     QueueTask(TaskCode::UpgradeFirmware);
     const UINT result = m_update_tip_dlg->ShowModal(SW_SHOW);
     m_update_offer_open = false;
-    if (result != kOkPressed)
-        ShowUpdateMessage(Text(kFirmwareFailedTextId), Text(kFirmwareCaptionId), kNoticeBox);
+    if (result == kOkPressed)
+        return;
+    m_update_failure_shown = true;
+    ShowUpdateMessage(Text(kFirmwareFailedTextId), Text(kFirmwareCaptionId), kNoticeBox);
+    m_update_failure_shown = false;
 }
 
 UINT DeviceMainDlg::ShowUpdateMessage(const CString& text, const CString& caption, int type)

@@ -168,6 +168,8 @@ void Bootloader::SaveState(const std::string& prefix, StateMap& state) const
     auto guard = Bus::Instance().Guard();
     state[prefix + "firmware"] = ToHex(m_firmware);
     state[prefix + "bad_blocks"] = std::to_string(m_badBlocks.size());
+    state[prefix + "update_mode"] = std::to_string(static_cast<int>(m_updateMode));
+    state[prefix + "received"] = std::to_string(m_received.size());
 }
 
 void Bootloader::LoadState(const std::string& prefix, const StateMap& state)

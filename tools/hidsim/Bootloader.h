@@ -51,8 +51,9 @@ public:
     Bytes Firmware() const;
     std::vector<BadBlock> BadBlocks() const;
 
-    // The firmware and the number of bad blocks as state lines under the prefix; LoadState takes the
-    // firmware back, so that the mouse runs what it was last given.
+    // The firmware, the number of bad blocks and an update under way (update mode, image bytes taken) as
+    // state lines under the prefix; LoadState takes the firmware back, so that the mouse runs what it was
+    // last given.
     void SaveState(const std::string& prefix, StateMap& state) const;
     void LoadState(const std::string& prefix, const StateMap& state);
     // Told (under the bus's lock) each time the firmware changes.

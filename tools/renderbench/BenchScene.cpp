@@ -41,10 +41,10 @@ Scene MakeScene()
 }
 
 void DrawThroughLayer(HDC dc, const Scene& scene, const Gdiplus::Font& font, const Gdiplus::StringFormat& format,
-    const Gdiplus::SolidBrush& brush)
+    const Gdiplus::SolidBrush& brush, const CRect& frame)
 {
     Gdiplus::Graphics graphics(dc);
-    DUI::MRender::DrawImageFrame(graphics, scene.background.get(), CRect(0, 0, kWidth, kHeight), 0, 0, 64, 64, 10);
+    DUI::MRender::DrawImageFrame(graphics, scene.background.get(), frame, 0, 0, 64, 64, 10);
     for (int i = 0; i < kSkinFrames; ++i)
         DUI::MRender::DrawImageFrame(graphics, scene.buttons.get(), scene.buttonRects[i], (i % 4) * 32, 0, 32, 32, 6);
     for (int i = 0; i < kTextRuns; ++i)

@@ -25,7 +25,8 @@ struct Scene {
 };
 
 Scene MakeScene();
+// The background fills the frame; the skin frames and texts keep their places of the design size.
 void DrawThroughLayer(HDC dc, const Scene& scene, const Gdiplus::Font& font, const Gdiplus::StringFormat& format,
-    const Gdiplus::SolidBrush& brush);
+    const Gdiplus::SolidBrush& brush, const CRect& frame = CRect(0, 0, kWidth, kHeight));
 
 }

@@ -1,7 +1,8 @@
 // The cost of a window on the screen named by $DISPLAY (Xvfb in practice), against the machine's
 // own floors:
 //   repaint  - the benchmark frame painted through a 1400 x 788 window and presented, against the
-//              same frame drawn into an offscreen bitmap (goal: at most 1.25 times);
+//              same frame drawn into an offscreen bitmap (goal: at most 1.25 times); then the same
+//              through a window of the screen's size, as the maximised main window (goal: under 1.3);
 //   postwait - the longest PostMessageW of another thread while the window presents 200 frames
 //              (goal: under 1 ms);
 //   startup  - from exec to the first painted plain window, in a fresh process (goal: under 40 ms);
@@ -56,6 +57,7 @@ struct Painter {
     const Gdiplus::Font* font;
     const Gdiplus::StringFormat* format;
     const Gdiplus::SolidBrush* brush;
+    CRect frame { 0, 0, kWidth, kHeight };
 };
 
 LRESULT SceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -66,7 +68,7 @@ LRESULT SceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     if (painter)
-        DrawThroughLayer(dc, *painter->scene, *painter->font, *painter->format, *painter->brush);
+        DrawThroughLayer(dc, *painter->scene, *painter->font, *painter->format, *painter->brush, painter->frame);
     EndPaint(window, &paint);
     return 0;
 }
@@ -84,8 +86,8 @@ HWND SceneWindow(Painter& painter)
     info.lpfnWndProc = SceneProc;
     info.lpszClassName = L"BenchScene";
     RegisterClassW(&info);
-    HWND window = CreateWindowExW(
-        0, L"BenchScene", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, L"BenchScene", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, painter.frame.Width(),
+        painter.frame.Height(), nullptr, nullptr, nullptr, nullptr);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&painter));
     Pump();
     return window;
@@ -97,17 +99,19 @@ void RepaintFrame(HWND window)
     UpdateWindow(window);
 }
 
-void Repaint(Painter& painter)
+void Repaint(Painter& painter, const char* size)
 {
+    const int width = painter.frame.Width();
+    const int height = painter.frame.Height();
     BITMAPINFO info {};
-    info.bmiHeader = { sizeof(BITMAPINFOHEADER), kWidth, kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
     HDC memory = CreateCompatibleDC(nullptr);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ previous = SelectObject(memory, dib);
     HWND window = SceneWindow(painter);
 
-    DrawThroughLayer(memory, *painter.scene, *painter.font, *painter.format, *painter.brush);
+    DrawThroughLayer(memory, *painter.scene, *painter.font, *painter.format, *painter.brush, painter.frame);
     RepaintFrame(window);
     RoundTrip();
     // Each round: a batch of offscreen frames, then as many through the window, the last of them
@@ -117,7 +121,7 @@ void Repaint(Painter& painter)
     for (int round = 0; round < kRounds; ++round) {
         auto start = Clock::now();
         for (int frame = 0; frame < kBatch; ++frame)
-            DrawThroughLayer(memory, *painter.scene, *painter.font, *painter.format, *painter.brush);
+            DrawThroughLayer(memory, *painter.scene, *painter.font, *painter.format, *painter.brush, painter.frame);
         offscreen.push_back(Milliseconds(start, Clock::now()) / kBatch);
         start = Clock::now();
         for (int frame = 0; frame < kBatch; ++frame)
@@ -127,9 +131,10 @@ void Repaint(Painter& painter)
         onScreen.push_back(Milliseconds(start, Clock::now()) / kBatch);
     }
     double ratio = Median(onScreen) / Median(offscreen);
-    std::printf("repaint: offscreen %.3f ms, through the window %.3f ms a frame, ratio %.3f (goal <= 1.25); "
+    std::printf("repaint %s %dx%d: offscreen %.3f ms, through the window %.3f ms a frame, ratio %.3f; "
                 "before the server is done %.3f ms, ratio %.3f\n",
-        Median(offscreen), Median(onScreen), ratio, Median(clientOnly), Median(clientOnly) / Median(offscreen));
+        size, width, height, Median(offscreen), Median(onScreen), ratio, Median(clientOnly),
+        Median(clientOnly) / Median(offscreen));
     DestroyWindow(window);
     Pump();
     SelectObject(memory, previous);
@@ -316,8 +321,12 @@ int main(int argc, char** argv)
         Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
         Gdiplus::SolidBrush brush(Gdiplus::Color(0xFFFFFFFF));
         Painter painter { &scene, &font, &format, &brush };
-        if (mode == "all" || mode == "repaint")
-            Repaint(painter);
+        if (mode == "all" || mode == "repaint") {
+            Repaint(painter, "design size (goal <= 1.25)");
+            Painter maximised = painter;
+            maximised.frame = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+            Repaint(maximised, "maximised (goal < 1.3)");
+        }
         if (mode == "all" || mode == "postwait")
             PostWait(painter);
     }

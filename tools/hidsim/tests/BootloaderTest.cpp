@@ -152,13 +152,18 @@ namespace {
         Write(Control(0x02, 0x01));
         Write(Data(0, 2, 0x5A));
         EXPECT_EQ(changes, 0);
+        StateMap state;
+        m_mouse->SaveState("wired.", state);
+        EXPECT_EQ(state.at("wired.bootloader.update_mode"), "1") << "an update under way";
+        EXPECT_EQ(state.at("wired.bootloader.received"), "32");
+        EXPECT_EQ(state.at("wired.bootloader.firmware"), "");
         Write(Control(0x06, 0x02));
         EXPECT_EQ(changes, 1) << "the new image is a change to keep";
 
-        StateMap state;
         m_mouse->SaveState("wired.", state);
         EXPECT_EQ(state.at("wired.bootloader.firmware"), ToHex(Bytes(32, 0x5A)));
         EXPECT_EQ(state.at("wired.bootloader.bad_blocks"), "0");
+        EXPECT_EQ(state.at("wired.bootloader.update_mode"), "0");
 
         auto restarted = std::make_shared<WiredMouse>(0x1209, 0x0001);
         restarted->LoadState("wired.", state);
