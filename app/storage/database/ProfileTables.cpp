@@ -210,14 +210,19 @@ int ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows)
 bool ProfileDatabase::SetActiveProfile(int profile)
 {
     CriticalSectionLock lock(&m_lock);
+    // Both updates or neither: a failure between them would leave no profile active.
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen())
+        return false;
     SQLiteStatement statement;
     m_db.Prepare(statement, "UPDATE t_profile_data SET status = ?", -1);
     statement.BindInt(1, 0);
-    statement.Step();
+    if (!Succeeded(statement.Step()))
+        return false;
     m_db.Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?", -1);
     statement.BindInt(1, 1);
     statement.BindInt(2, profile);
-    return Succeeded(statement.Step());
+    return Succeeded(statement.Step()) && transaction.Commit();
 }
 
 int ProfileDatabase::GetActiveProfile()

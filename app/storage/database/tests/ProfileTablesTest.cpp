@@ -81,6 +81,15 @@ TEST_F(ProfileTablesTest, ActiveProfileIsUnique)
     EXPECT_TRUE(m_db.SetActiveProfile(2));
     EXPECT_EQ(m_db.GetActiveProfile(), 2);
     EXPECT_EQ(Query("M1", "SELECT profile FROM t_profile_data WHERE status = 1"), std::vector<std::string> { "2" });
+    // A refused second update leaves the profile that was active.
+    ASSERT_EQ(m_db.m_db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON t_profile_data WHEN NEW.status = 1 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                  nullptr, nullptr),
+        0);
+    EXPECT_FALSE(m_db.SetActiveProfile(3));
+    EXPECT_EQ(m_db.GetActiveProfile(), 2);
+    EXPECT_FALSE(m_db.m_db.InTransaction());
+    ASSERT_EQ(m_db.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
     EXPECT_TRUE(m_db.SetActiveProfile(99));
     EXPECT_EQ(m_db.GetActiveProfile(), 0);
     EXPECT_TRUE(m_db.RenameProfile(3, L"\u914d\u7f6e \u0424"));
