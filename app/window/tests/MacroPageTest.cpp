@@ -656,7 +656,7 @@ namespace {
 
         step.act = [](RecordEditDlg& editor) { editor.OnMessage(RecordEditDlg::kCloseId, kDone, 0, 0); };
         const std::vector<std::string> filled = Shown();
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
         EXPECT_EQ(step.opened, 1);
         EXPECT_EQ(Shown(), filled) << "the editor closed without a key";
 
@@ -670,18 +670,18 @@ namespace {
             settle();
             editor.OnMessage(RecordEditDlg::kOkId, kDone, 0, 0);
         };
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
         EXPECT_EQ(step.opened, 2);
         std::vector<std::string> expected = filled;
         for (const std::string& line : { "2 75 " + kDown + "K", std::string("1 50 50 ms"), "3 75 " + kUp + "K" })
             expected.push_back(line);
         ASSERT_EQ(Stored(m_macro), expected);
         EXPECT_EQ(Records().GetEventCount(), kMaxMacroEntries);
-        EXPECT_TRUE(m_page->messages.empty());
+        EXPECT_TRUE(m_frame->messages.empty());
 
-        m_page->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
         EXPECT_EQ(step.opened, 2) << "refused before the editor opens";
-        EXPECT_EQ(m_page->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
         EXPECT_EQ(Shown(), expected);
         EXPECT_EQ(Stored(m_macro), expected) << "nothing beyond the limit";
     }
