@@ -76,10 +76,14 @@ protected:
     // Chooses the macro list's row's menu item with the arrow keys once the menu shows.
     bool MacroMenuItem(ProgramRun& program, int row, int item)
     {
-        if (!program.ClickItem(kMacroList, row, kRightClick))
+        // The first right click after a menu item ran a file dialog can go unanswered; a second one opens it.
+        const auto opens = [&](std::chrono::milliseconds limit) {
+            return program.ClickItem(kMacroList, row, kRightClick)
+                && WaitUntil([&] { return Shown(program, kMenu); }, limit);
+        };
+        if (!opens(std::chrono::seconds(3)) && !opens(e2e::kDefaultWait))
             return false;
-        if (!WaitUntil([&] { return Shown(program, kMenu); }))
-            return false;
+        StillWindow(program, kMenu);
         for (int step = 0; step < item; ++step)
             m_desktop->PressKey("Down");
         m_desktop->PressKey("Return");
@@ -181,7 +185,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     ASSERT_TRUE(MacroMenuItem(program, 0, kExportMacroItem));
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(macroFile); })) << program.Log();
     const std::vector<std::uint32_t> oneMacro = PictureOf(program, kMacroList);
-    ASSERT_TRUE(MacroMenuItem(program, 0, kImportMacroItem));
+    ASSERT_TRUE(MacroMenuItem(program, 0, kImportMacroItem))
+        << program.Log() << e2e::SavePng(m_desktop->CaptureScreen(), "e2e_macro_import_failed");
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kMacroList) != oneMacro; })) << "the macro list grew";
     ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data").size(), 2u);
     const auto imported = Rows(program, "SELECT macro_id, name FROM t_macro_data ORDER BY macro_id DESC LIMIT 1");

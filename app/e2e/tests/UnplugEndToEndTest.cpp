@@ -62,7 +62,8 @@ protected:
         ASSERT_TRUE(Control(program, { "plug", "wired" }));
         ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; })) << "recognised when it comes back";
         ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
-        ASSERT_TRUE(program.WaitUntilVisible(kTabStrip));
+        ASSERT_TRUE(program.WaitUntilVisible(kTabStrip))
+            << program.Log() << e2e::SavePng(m_desktop->CaptureScreen(), "e2e_plug_back_failed");
     }
 
     void OfferNewerFirmware()
