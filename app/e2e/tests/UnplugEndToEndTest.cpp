@@ -39,6 +39,7 @@ constexpr e2e::Point kOkButton { 145, 198 };
 // As large as the bootloader's block index reaches, so that its write lasts long enough to be cut.
 constexpr size_t kImageBytes = 65536 * 16;
 const std::string kNewerFirmware = "101";
+const std::string kRunningFirmware = "100";
 
 const std::string kConfiguration = "SELECT profile, key, value FROM t_configdata ORDER BY profile, key";
 const std::string kRecordedKeys = "SELECT type, value FROM t_macrorecord WHERE type <> 1 ORDER BY record_index";
@@ -142,6 +143,9 @@ TEST_F(UnplugEndToEndTest, AMousePulledOutDuringARecordingAndDuringTheFirmwareWr
         ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the failure stays told until it is read";
         EXPECT_TRUE(WaitUntil([&] { return !program.Window(kMessageBox); }));
         EXPECT_TRUE(program.Running()) << program.Log();
+        // The update location now offers the firmware the mouse runs, so that no offer after the next read of
+        // the mouse covers its card.
+        m_server.Serve("/fw/mouse/version", { 200, kRunningFirmware });
         PlugBackAndOpen(program);
         EXPECT_EQ(MouseState(program)["wired.bootloader.firmware"], "") << "the mouse runs what it ran";
         EXPECT_EQ(MouseSettings(program), mouse);
