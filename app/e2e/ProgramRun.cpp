@@ -231,6 +231,16 @@ bool ProgramRun::WaitUntilVisible(const std::string& path, bool visible, std::ch
         limit);
 }
 
+std::optional<std::string> ProgramRun::FocusClass()
+{
+    const auto answer = m_layout ? m_layout->Ask("focus") : std::nullopt;
+    if (!answer || answer->rfind("ok ", 0) != 0)
+        return std::nullopt;
+    return answer->substr(3);
+}
+
+bool ProgramRun::Settled() { return m_layout && m_layout->Ask("worker") == "ok 1 1"; }
+
 std::optional<Point> ProgramRun::ToScreen(Point client) { return ToScreen(std::string(), client); }
 
 std::optional<Point> ProgramRun::ToScreen(const std::string& path, Point client)

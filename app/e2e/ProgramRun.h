@@ -82,6 +82,11 @@ public:
     // the mouse picture.
     std::optional<Placement> Item(const std::string& path, int index);
     bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
+    // The class name of the program's window with the keyboard focus; nothing when none has it.
+    std::optional<std::string> FocusClass();
+    // True once the program read the mouse it opens first and its worker has nothing left to do: the pages
+    // show what the mouse holds, and no refill of theirs is on its way.
+    bool Settled();
 
     // Input at the centre of a visible control's laid-out rectangle; false when it is not shown.
     bool Click(const std::string& path);

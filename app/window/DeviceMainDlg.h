@@ -69,6 +69,8 @@ public:
     void QueueTask(TaskCode code);
     // Stops the worker, serving its hand-overs meanwhile; false when it did not end in time.
     bool StopWorker(DWORD milliseconds);
+    // The worker waits with nothing queued: every task queued so far has ended.
+    bool WorkerIdle() const { return m_task_queue.Idle(); }
 
     // Start-up and storage.
     void LoadDeviceConfig();

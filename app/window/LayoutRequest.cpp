@@ -1,5 +1,6 @@
 #include "app/window/LayoutAnswers.h"
 
+#include "app/window/DeviceMainDlg.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
 #include "platform/window/WinUser.h"
@@ -15,6 +16,7 @@
 #include "platform/display/x11/X11Display.h"
 
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -154,6 +156,24 @@ std::string WindowState(HWND handle)
     return answer.str();
 }
 
+// The window with the keyboard focus on the program's window thread, by its class name.
+std::string FocusState()
+{
+    HWND focus = GetFocus();
+    wchar_t name[256] {};
+    if (!focus || GetClassNameW(focus, name, static_cast<int>(std::size(name))) == 0)
+        return "none";
+    return "ok " + platform::ToUtf8(name);
+}
+
+std::string WorkerState(DUI::MDialog& window)
+{
+    const auto* main = dynamic_cast<DeviceMainDlg*>(&window);
+    if (!main)
+        return "none";
+    return std::string("ok ") + (main->WorkerIdle() ? "1" : "0") + " " + (main->m_first_read_done ? "1" : "0");
+}
+
 }
 
 std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request)
@@ -165,6 +185,10 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     words >> verb >> path;
     if (verb == "window" && path.empty())
         return WindowState(window.GetSafeHwnd());
+    if (verb == "focus")
+        return path.empty() ? FocusState() : "error too many words";
+    if (verb == "worker")
+        return path.empty() ? WorkerState(window) : "error too many words";
     if (verb == "window") {
         // A window's name may hold spaces: it is the rest of the line.
         std::string rest;

@@ -26,11 +26,13 @@ std::optional<WorkItem> TaskQueue::TryPop()
 std::optional<WorkItem> TaskQueue::WaitPop()
 {
     std::unique_lock guard(m_lock);
+    m_working = false;
     m_changed.wait(guard, [this] { return m_stopRequested || !m_items.empty(); });
     if (m_stopRequested)
         return std::nullopt;
     const WorkItem item = m_items.front();
     m_items.pop_front();
+    m_working = true;
     return item;
 }
 
@@ -38,6 +40,12 @@ bool TaskQueue::Empty() const
 {
     std::lock_guard guard(m_lock);
     return m_items.empty();
+}
+
+bool TaskQueue::Idle() const
+{
+    std::lock_guard guard(m_lock);
+    return m_items.empty() && !m_working;
 }
 
 size_t TaskQueue::Size() const

@@ -26,9 +26,12 @@ public:
     void PushNotification();
     // The front item, taken off the queue; nothing when the queue is empty.
     std::optional<WorkItem> TryPop();
-    // Blocks until an item is queued and takes it; nothing once a stop was requested.
+    // Blocks until an item is queued and takes it; nothing once a stop was requested. The item is worked on
+    // until the next call.
     std::optional<WorkItem> WaitPop();
     bool Empty() const;
+    // Nothing queued and nothing taken by WaitPop still worked on.
+    bool Idle() const;
     size_t Size() const;
 
     // Ends the waits of WaitPop and SleepUnlessStopped; it stays requested.
@@ -44,4 +47,5 @@ private:
     std::condition_variable m_changed;
     std::deque<WorkItem> m_items;
     bool m_stopRequested = false;
+    bool m_working = false;
 };

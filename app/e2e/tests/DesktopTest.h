@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ inline const std::string kProfileImport = kProfileList + "/32";
 inline const std::string kProfileExport = kProfileList + "/33";
 
 inline const std::string kDropDown = "ComboWnd";
+// The window class of the library's in-place editors (a list's row, a spin box's value).
+inline const std::string kEditorClass = "EditWindow";
 inline const std::string kMessageBox = "MessageBox";
 // A drop-down list's rows below its frame, in its client coordinates.
 constexpr int kDropDownFrameTop = 6;
@@ -176,6 +179,14 @@ protected:
     {
         const bool clicked = row ? program.ClickItem(path, *row) : program.Click(path);
         return clicked && e2e::WaitUntil([&] { return !Shown(program, kProfileList); });
+    }
+
+    // Opens the in-place editor with the click and waits until it has the keyboard focus. The window manager
+    // holds a click on a window until it has focused that window, so keys typed at once could reach the
+    // program before the click that opens the editor.
+    static bool ClickForEditor(e2e::ProgramRun& program, const std::function<bool()>& click)
+    {
+        return click() && e2e::WaitUntil([&] { return program.FocusClass() == kEditorClass; });
     }
 
     // Makes the profile of the list's row the current one.

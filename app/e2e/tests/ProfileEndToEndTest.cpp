@@ -104,6 +104,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
         const auto label = program.Item(kCallouts, kRightButtonItem);
         return label && label->visible && !label->rect.Empty();
     })) << "the callouts are drawn";
+    // The first read of the mouse refills the key page, which chooses its first key.
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
     // The key list as a refill leaves it, with its first row chosen.
     const auto keyListWithFirstRow = [&] {
         program.ClickItem(kCallouts, 0);
@@ -116,8 +118,11 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
 
     // The first profile's right button disabled.
     ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kKeyList) != defaultKeys; }))
+        << "the key list follows the callout";
     ASSERT_TRUE(program.Click(kDisableButton));
-    ASSERT_TRUE(WaitUntil([&] { return RightButtonEntry(program) != defaultEntry; }));
+    ASSERT_TRUE(WaitUntil([&] { return RightButtonEntry(program) != defaultEntry; }))
+        << program.Log() << e2e::SavePng(m_desktop->CaptureScreen(), "e2e_profile_disable_failed");
     const std::string disabledEntry = RightButtonEntry(program);
     const std::vector<e2e::DatabaseRow> disabledRows = RightButtonRows(program, 1);
     ASSERT_EQ(disabledRows.size(), 1u);
@@ -140,7 +145,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     // The second profile renamed in place; Escape closes the list, which makes the renamed profile current.
     ASSERT_TRUE(OpenProfileList(program));
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kProfileList), "e2e_profile_list").empty());
-    ASSERT_TRUE(program.ClickItem(kProfileRows, 1, kRightClick));
+    ASSERT_TRUE(ClickForEditor(program, [&] { return program.ClickItem(kProfileRows, 1, kRightClick); }))
+        << "the rename editor has the keys";
     for (int key = 0; key < 12; ++key)
         m_desktop->PressKey("BackSpace");
     m_desktop->Type("office");

@@ -4,6 +4,7 @@
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/window/tests/MainFrameFixture.h"
+#include "platform/text/CodePage.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -112,6 +113,15 @@ namespace {
         };
         for (const auto& test : cases)
             EXPECT_EQ(Ask(test.request), test.answer) << test.request;
+
+        SetFocus(nullptr);
+        EXPECT_EQ(Ask("focus"), "none");
+        SetFocus(list.GetSafeHwnd());
+        wchar_t className[64] {};
+        ASSERT_GT(GetClassNameW(list.GetSafeHwnd(), className, 64), 0);
+        EXPECT_EQ(Ask("focus"), "ok " + platform::ToUtf8(className));
+        EXPECT_EQ(Ask("focus ProfileDlg"), "error too many words");
+        EXPECT_TRUE(PumpUntil([this] { return Ask("worker") == "ok 1 1"; })) << "idle after the first read";
 
         ShowWindow(list.GetSafeHwnd(), SW_HIDE);
         EXPECT_EQ(Ask("control " + path), "ok 0 80 170 140 198") << "nothing shows in a hidden window";

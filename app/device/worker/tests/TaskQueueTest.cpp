@@ -65,6 +65,24 @@ TEST(TaskQueueTest, NotificationsWakeTheWorkerAndKeepTheirPlaceAmongTheTasks)
     EXPECT_EQ(queue.TryPop(), WorkItem { TaskCode::WriteKeys });
 }
 
+TEST(TaskQueueTest, ATakenItemKeepsTheQueueBusyUntilTheWorkerAsksForTheNext)
+{
+    TaskQueue queue;
+    EXPECT_TRUE(queue.Idle());
+    queue.Push(TaskCode::WriteKeys);
+    EXPECT_FALSE(queue.Idle()) << "queued";
+    ASSERT_TRUE(queue.WaitPop());
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_FALSE(queue.Idle()) << "worked on";
+    auto worker = std::async(std::launch::async, [&] { return queue.WaitPop(); });
+    while (!queue.Idle())
+        std::this_thread::yield();
+    EXPECT_EQ(worker.wait_for(0ms), std::future_status::timeout) << "idle while the worker waits";
+    queue.RequestStop();
+    EXPECT_EQ(worker.get(), std::nullopt);
+    EXPECT_TRUE(queue.Idle());
+}
+
 TEST(TaskQueueTest, StopRequestEndsAWaitForTasks)
 {
     TaskQueue queue;
