@@ -220,6 +220,10 @@ int PaintManager::OnMouseLeave(UINT, LPARAM)
 
 MControl* PaintManager::PressedControl(UINT flags, CPoint point)
 {
+    // A leave or a lost activation (a modal dialog disables the window) dropped the hover; a press where the
+    // pointer stayed since comes with no move, so it finds its control as a move there would.
+    if (!m_mouseTracking)
+        OnMouseMove(flags, point);
     if (m_focusControl != m_hoverControl) {
         if (m_focusControl)
             m_focusControl->SetControlFocus(0);

@@ -5,12 +5,15 @@
 #include "app/e2e/ProgramRun.h"
 #include "app/e2e/TrayHost.h"
 #include "app/window/FrameControlIds.h"
+#include "app/window/KeyPageControlIds.h"
+#include "app/window/MacroPageIds.h"
 #include "platform/display/x11/tests/XvfbServer.h"
 #include "platform/shell/tests/FakePrograms.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,9 @@
 
 namespace e2etest {
 
+// A control inside another one, by its layout path.
+inline std::string PathIn(const std::string& parent, UINT id) { return parent + "/" + std::to_string(id); }
+
 // The frame's controls by their layout paths.
 inline const std::string kMousePicture = std::to_string(FrameControlId::MousePicture);
 inline const std::string kCloseButton = std::to_string(FrameControlId::CloseButton);
@@ -32,6 +38,53 @@ inline const std::string kDeviceState = std::to_string(FrameControlId::DeviceSta
 inline const std::string kTabStrip = std::to_string(FrameControlId::TabStrip);
 inline const std::string kDeviceList = std::to_string(FrameControlId::DeviceList);
 inline const std::string kNoDevicePanel = std::to_string(FrameControlId::NoDevicePanel);
+inline const std::string kSettingsButton = std::to_string(FrameControlId::SettingsButton);
+
+// The tabs of the strip, in its order; each shows the page of its own, home first.
+enum Tab { kHomeTab, kKeyTab, kDpiTab, kMacroTab, kLightTab, kDeviceTab };
+inline std::string PageOf(int tab) { return std::to_string(FrameControlId::HomePage + tab); }
+inline const std::string kKeyPage = PageOf(kKeyTab);
+inline const std::string kDpiPage = PageOf(kDpiTab);
+inline const std::string kMacroPage = PageOf(kMacroTab);
+inline const std::string kLightPage = PageOf(kLightTab);
+inline const std::string kDevicePage = PageOf(kDeviceTab);
+
+inline const std::string kKeyList = PathIn(kKeyPage, KeyPageId::KeyList);
+inline const std::string kCallouts = PathIn(kKeyPage, KeyPageId::KeyCallouts);
+inline const std::string kMultimediaCombo = PathIn(kKeyPage, KeyPageId::MultimediaCombo);
+inline const std::string kMacroCombo = PathIn(kKeyPage, KeyPageId::MacroCombo);
+inline const std::string kDisableButton = PathIn(kKeyPage, KeyPageId::DisableKeyButton);
+inline const std::string kComboKeyButton = PathIn(kKeyPage, KeyPageId::ComboKeyButton);
+inline const std::string kCaptureEdit = PathIn(kKeyPage, KeyPageId::CaptureEdit);
+// The first modifier of a combination is Ctrl.
+inline const std::string kCtrlButton = PathIn(kKeyPage, KeyPageId::FirstModifierButton);
+inline const std::string kComboSaveButton = PathIn(kKeyPage, KeyPageId::ComboSaveButton);
+
+inline const std::string kStages = PathIn(kDpiPage, 113);
+inline const std::string kSlider = PathIn(kDpiPage, 114);
+inline const std::string kStageCount = PathIn(kDpiPage, 117);
+inline const std::string kReportRates = PathIn(kDpiPage, 122);
+
+inline const std::string kMacroList = PathIn(kMacroPage, MacroPageId::MacroListId);
+inline const std::string kNewMacro = PathIn(kMacroPage, MacroPageId::NewMacroButton);
+inline const std::string kEventList = PathIn(kMacroPage, MacroPageId::RecordListId);
+inline const std::string kRecordButton = PathIn(kMacroPage, MacroPageId::RecordButton);
+
+inline const std::string kModeCombo = PathIn(kLightPage, 194);
+inline const std::string kSecondPreset = PathIn(kLightPage, 207);
+
+inline const std::string kFirmwareButton = PathIn(kDevicePage, 245);
+inline const std::string kResetButton = PathIn(kDevicePage, 247);
+
+// The software settings, which the settings button shows in place of the pages.
+inline const std::string kSoftwareSettings = std::to_string(FrameControlId::SoftwareSettings);
+inline const std::string kReturnButton = PathIn(kSoftwareSettings, 270);
+inline const std::string kCheckButton = PathIn(kSoftwareSettings, 273);
+inline const std::string kLanguageCombo = PathIn(kSoftwareSettings, 275);
+inline const std::string kAutorunBox = PathIn(kSoftwareSettings, 278);
+inline const std::string kMinimisedBox = PathIn(kSoftwareSettings, 279);
+inline const std::string kHideRadio = PathIn(kSoftwareSettings, 283);
+inline const std::string kExitRadio = PathIn(kSoftwareSettings, 284);
 
 inline const std::string kProfileButton = std::to_string(FrameControlId::ProfileButton);
 // The list the profile button opens: its rows and its buttons.
@@ -44,9 +97,55 @@ inline const std::string kDropDown = "ComboWnd";
 // The window class of the library's in-place editors (a list's row, a spin box's value).
 inline const std::string kEditorClass = "EditWindow";
 inline const std::string kMessageBox = "MessageBox";
+inline const std::string kNotice = "UpdateTipDlg";
+inline const std::string kWaitDialog = "WaitDlg";
+// The program's own menus, and the notification area item's system menu.
+inline const std::string kMenu = "Menu Window";
+inline const std::string kPopupMenu = "#32768";
+// The buttons of a message box, in its client coordinates: OK is the only or the left one.
+constexpr e2e::Point kOkButton { 145, 198 };
+constexpr e2e::Point kCancelButton { 285, 198 };
 // A drop-down list's rows below its frame, in its client coordinates.
 constexpr int kDropDownFrameTop = 6;
 constexpr int kDropDownRowHeight = 30;
+// A choice in a drop-down that the list took before it was ready is made again, as a person does.
+constexpr int kChoiceAttempts = 5;
+constexpr std::chrono::milliseconds kChoiceTime { 3000 };
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 3;
+
+// The simulated mouse's model and its right button: second on the picture, the model's key 2.
+inline const std::string kModel = "VX1";
+constexpr int kRightButtonItem = 1;
+constexpr int kRightButtonKey = 2;
+// A key's entry in the mouse's key table as hexadecimal text: three bytes.
+constexpr size_t kKeyEntryDigits = 2 * 3;
+// What the mouse plays for the right button's macro: entries of four bytes, each ending in a key's usage.
+inline const std::string kRightButtonMacro = "wired.keys.macro." + std::to_string(kRightButtonKey);
+constexpr size_t kMacroEntryDigits = 2 * 4;
+inline const std::string kUsageOfA = "04";
+// A recorded key going down and up, as stored: type and key code.
+inline const e2e::DatabaseRow kKeyADown { "2", "65" };
+inline const e2e::DatabaseRow kKeyAUp { "3", "65" };
+
+// The key's entry in the mouse's key table; empty when the table has none.
+inline std::string EntryOf(const std::string& table, int key)
+{
+    const size_t start = static_cast<size_t>(key) * kKeyEntryDigits;
+    return table.size() >= start + kKeyEntryDigits ? table.substr(start, kKeyEntryDigits) : "";
+}
+
+// The usages of the keys the macro's entries play, in their order.
+inline std::vector<std::string> MacroUsages(const std::string& entries)
+{
+    std::vector<std::string> usages;
+    if (entries.size() % kMacroEntryDigits != 0)
+        return usages;
+    for (size_t end = kMacroEntryDigits; end <= entries.size(); end += kMacroEntryDigits)
+        usages.push_back(entries.substr(end - 2, 2));
+    return usages;
+}
 
 // A new user's start with neither simulated device plugged in.
 inline e2e::ProgramOptions WithoutMouse()
@@ -84,6 +183,50 @@ protected:
         ASSERT_TRUE(m_desktop->Ready()) << "Xvfb with openbox did not come up";
         m_tray = std::make_unique<e2e::TrayHost>(*m_desktop);
         ASSERT_TRUE(m_tray->Ready()) << "the desktop's notification area";
+    }
+
+    // Starts the program against the simulated mouse and opens its pages from the home page's card; holds
+    // once the key page, the first of them, shows.
+    ::testing::AssertionResult StartAndOpenMouse(e2e::ProgramRun& program)
+    {
+        if (!program.Start())
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!program.WaitForWindow())
+            return ::testing::AssertionFailure() << "no window: " << program.Log();
+        if (auto opened = OpenMouse(program); !opened)
+            return opened;
+        if (!program.WaitUntilVisible(kKeyPage))
+            return ::testing::AssertionFailure() << "the pages open without the key page";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks the home page's only card; holds once the mouse's pages show.
+    static ::testing::AssertionResult OpenMouse(e2e::ProgramRun& program)
+    {
+        if (!e2e::WaitUntil([&] { return CardCount(program) == 1; }))
+            return ::testing::AssertionFailure() << "the home page does not list the mouse";
+        if (!program.ClickItem(kDeviceList, 0) || !program.WaitUntilVisible(kTabStrip))
+            return ::testing::AssertionFailure() << "the card does not open the pages: " << program.Log();
+        return ::testing::AssertionSuccess();
+    }
+
+    static bool OpenTab(e2e::ProgramRun& program, int tab)
+    {
+        return program.ClickItem(kTabStrip, tab) && program.WaitUntilVisible(PageOf(tab));
+    }
+
+    static bool OpenSettings(e2e::ProgramRun& program)
+    {
+        return program.Click(kSettingsButton) && program.WaitUntilVisible(kSoftwareSettings);
+    }
+
+    // The key page's callouts are laid out on the mouse picture.
+    static bool CalloutsDrawn(e2e::ProgramRun& program)
+    {
+        return e2e::WaitUntil([&] {
+            const auto label = program.Item(kCallouts, kRightButtonItem);
+            return label && label->visible && !label->rect.Empty();
+        });
     }
 
     // The program's window of that name (its main window without one) shows on the desktop.
@@ -163,6 +306,18 @@ protected:
                 { place->rect.Width() / 2, kDropDownFrameTop + row * kDropDownRowHeight + kDropDownRowHeight / 2 });
     }
 
+    // Chooses the combo's row until the choice is taken, as the condition tells.
+    bool ChooseRowUntil(e2e::ProgramRun& program, const std::string& combo, int row, const std::function<bool()>& taken)
+    {
+        for (int attempt = 0; attempt < kChoiceAttempts; ++attempt) {
+            if (Shown(program, kDropDown))
+                m_desktop->PressKey("Escape");
+            if (ChooseRow(program, combo, row) && e2e::WaitUntil(taken, kChoiceTime))
+                return true;
+        }
+        return false;
+    }
+
     // Opens the profile list from the profile button; true once it shows its rows, drawn.
     bool OpenProfileList(e2e::ProgramRun& program)
     {
@@ -226,6 +381,29 @@ protected:
         return program.Click(control) && e2e::WaitUntil([&] { return PictureOf(program, changing) != before; });
     }
 
+    // Records A pressed and released into the macro page's current macro; true once the recording stopped.
+    bool RecordKeyA(e2e::ProgramRun& program)
+    {
+        if (!ClickAndSeeChange(program, kRecordButton, kRecordButton))
+            return false;
+        const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
+        m_desktop->KeyTransition("a", true);
+        m_desktop->KeyTransition("a", false, 50);
+        return e2e::WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; })
+            && ClickAndSeeChange(program, kRecordButton, kRecordButton);
+    }
+
+    // The stored key events of the macros, or of the one macro, in their order.
+    static std::vector<e2e::DatabaseRow> RecordedKeys(
+        e2e::ProgramRun& program, const std::optional<std::string>& macro = std::nullopt)
+    {
+        return program
+            .Query(kModel,
+                "SELECT type, value FROM t_macrorecord WHERE type <> 1"
+                    + (macro ? " AND macro_id = " + *macro : std::string()) + " ORDER BY record_index")
+            .value_or(std::vector<e2e::DatabaseRow> {});
+    }
+
     // What the simulated mouse holds, from its dump: "wired.setting.report_rate" and the like.
     std::map<std::string, std::string> MouseState(e2e::ProgramRun& program)
     {
@@ -245,10 +423,27 @@ protected:
         return state;
     }
 
+    // The mouse's settings and keys, without what tells its connection and its firmware.
+    std::map<std::string, std::string> MouseSettings(e2e::ProgramRun& program)
+    {
+        std::map<std::string, std::string> settings;
+        for (const auto& [name, value] : MouseState(program)) {
+            if (name.rfind("wired.setting.", 0) == 0 || name.rfind("wired.keys.", 0) == 0)
+                settings[name] = value;
+        }
+        return settings;
+    }
+
+    // The key's entry in the simulated mouse's key table.
+    std::string KeyEntry(e2e::ProgramRun& program, int key)
+    {
+        return EntryOf(MouseState(program)["wired.keys.table"], key);
+    }
+
     // A value the program stored for the model's profile in its database; nothing when it has none.
     static std::optional<std::string> Stored(e2e::ProgramRun& program, const std::string& key, int profile = 1)
     {
-        const auto rows = program.Query("VX1",
+        const auto rows = program.Query(kModel,
             "SELECT value FROM t_configdata WHERE profile = " + std::to_string(profile) + " AND key = '" + key + "'");
         if (!rows || rows->size() != 1)
             return std::nullopt;

@@ -3,16 +3,16 @@
 // middle of a read costs nothing that was stored.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace {
+namespace e2etest::device {
 
 using e2e::ProgramRun;
 using e2e::WaitUntil;
-using DeviceEndToEndTest = e2etest::DesktopTest;
-using namespace e2etest;
+using DeviceEndToEndTest = DesktopTest;
 
 TEST_F(DeviceEndToEndTest, PluggedMiceAreListedAndTheirCardsOpenTheirPages)
 {
@@ -25,11 +25,10 @@ TEST_F(DeviceEndToEndTest, PluggedMiceAreListedAndTheirCardsOpenTheirPages)
     ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; })) << "the home page lists the plugged mouse";
     EXPECT_TRUE(program.WaitUntilVisible(kNoDevicePanel, false));
     EXPECT_TRUE(WaitUntil([&] {
-        const auto profiles = program.Query("VX1", "SELECT COUNT(*) FROM t_profile_data");
+        const auto profiles = program.Query(kModel, "SELECT COUNT(*) FROM t_profile_data");
         return profiles && *profiles == std::vector<e2e::DatabaseRow> { { "4" } };
     })) << "the model's database with its four profiles";
-    ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
-    ASSERT_TRUE(program.WaitUntilVisible(kTabStrip)) << "a click on the card opens the pages";
+    ASSERT_TRUE(OpenMouse(program));
     EXPECT_TRUE(program.WaitUntilVisible(kMousePicture)) << "with the mouse picture";
     EXPECT_FALSE(program.Screenshot("e2e_wired_pages").empty());
 
@@ -41,27 +40,11 @@ TEST_F(DeviceEndToEndTest, PluggedMiceAreListedAndTheirCardsOpenTheirPages)
     ASSERT_TRUE(Control(program, { "plug", "receiver" }));
     ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; })) << "the receiver's linked mouse";
     ASSERT_TRUE(Control(program, { "battery", "receiver", "15", "0" }));
-    ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
-    ASSERT_TRUE(program.WaitUntilVisible(kTabStrip));
+    ASSERT_TRUE(OpenMouse(program));
     EXPECT_TRUE(program.WaitUntilVisible(kBatteryGauge)) << "the wireless mouse's battery";
     EXPECT_TRUE(program.WaitUntilVisible(kDeviceState)) << "and its connection";
     EXPECT_FALSE(program.Screenshot("e2e_receiver_pages").empty());
     EXPECT_EQ(program.Stop(), 0);
-}
-
-// The settings the simulated mouse holds, from its dump.
-std::string StoredSettings(const e2e::CommandResult& dump)
-{
-    std::string settings;
-    size_t start = 0;
-    while (start < dump.output.size()) {
-        const size_t end = dump.output.find('\n', start);
-        const std::string line = dump.output.substr(start, end - start);
-        if (line.rfind("wired.setting.", 0) == 0 || line.rfind("wired.keys.", 0) == 0)
-            settings += line + "\n";
-        start = end == std::string::npos ? dump.output.size() : end + 1;
-    }
-    return settings;
 }
 
 TEST_F(DeviceEndToEndTest, AMousePulledOutInTheMiddleOfItsReadLosesNothingStored)
@@ -73,10 +56,10 @@ TEST_F(DeviceEndToEndTest, AMousePulledOutInTheMiddleOfItsReadLosesNothingStored
     const std::string profiles = "SELECT * FROM t_profile_data ORDER BY 1";
     std::optional<std::vector<e2e::DatabaseRow>> stored;
     ASSERT_TRUE(WaitUntil([&] {
-        stored = program.Query("VX1", profiles);
+        stored = program.Query(kModel, profiles);
         return stored && stored->size() == 4;
     }));
-    const std::string held = StoredSettings(program.RunProgram({ "--simulated-mouse-control", "dump", "wired" }));
+    const std::map<std::string, std::string> held = MouseSettings(program);
     ASSERT_FALSE(held.empty());
 
     // Each plug starts a read of the mouse; the cable goes again before it can end.
@@ -94,9 +77,8 @@ TEST_F(DeviceEndToEndTest, AMousePulledOutInTheMiddleOfItsReadLosesNothingStored
     EXPECT_TRUE(WaitUntil([&] { return CardCount(program) == 1; })) << "the mouse is recognised when it comes back";
     ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
     EXPECT_TRUE(program.WaitUntilVisible(kMousePicture));
-    EXPECT_EQ(program.Query("VX1", profiles), stored) << "the profiles are as they were";
-    EXPECT_EQ(StoredSettings(program.RunProgram({ "--simulated-mouse-control", "dump", "wired" })), held)
-        << "the mouse keeps its settings";
+    EXPECT_EQ(program.Query(kModel, profiles), stored) << "the profiles are as they were";
+    EXPECT_EQ(MouseSettings(program), held) << "the mouse keeps its settings";
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -1,49 +1,31 @@
 // The main window's frame as a person uses it: the program of the build on a desktop of its own,
 // against the simulated mouse, clicked where its layout answers put the controls.
-#include "app/e2e/ProgramRun.h"
-#include "platform/display/x11/tests/XvfbServer.h"
-
-#include <gtest/gtest.h>
+#include "app/e2e/tests/DesktopTest.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace {
+namespace e2etest::frame {
 
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-// The page containers of the frame: home, keys, DPI and performance, macro, light, device settings.
-const std::vector<std::string> kPages { "49", "50", "51", "52", "53", "54" };
-constexpr const char* kTabStrip = "48";
-constexpr const char* kDeviceList = "56";
-constexpr const char* kCloseButton = "38";
 constexpr std::uint32_t kSelectColour = 0xFF4B00;
 
-class FrameEndToEndTest : public ::testing::Test {
+class FrameEndToEndTest : public DesktopTest {
 protected:
-    void SetUp() override
+    // The tabs whose pages show.
+    static std::vector<int> ShownPages(ProgramRun& program)
     {
-        if (!testing_support::XvfbServer::Installed())
-            GTEST_SKIP() << "Xvfb is not installed";
-        m_desktop = std::make_unique<e2e::Desktop>();
-        ASSERT_TRUE(m_desktop->Ready()) << "Xvfb with openbox did not come up";
-    }
-
-    // The pages that show, in the order of kPages.
-    static std::vector<std::string> ShownPages(ProgramRun& program)
-    {
-        std::vector<std::string> shown;
-        for (const std::string& page : kPages) {
-            const auto place = program.Control(page);
+        std::vector<int> shown;
+        for (int tab : { kHomeTab, kKeyTab, kDpiTab, kMacroTab, kLightTab, kDeviceTab }) {
+            const auto place = program.Control(PageOf(tab));
             if (place && place->visible)
-                shown.push_back(page);
+                shown.push_back(tab);
         }
         return shown;
     }
-
-    std::unique_ptr<e2e::Desktop> m_desktop;
 };
 
 TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
@@ -51,16 +33,13 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForWindow()) << program.Log();
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto card = program.Item(kDeviceList, 0);
-        return card && card->visible;
-    })) << "the home page lists the simulated mouse";
+    ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; })) << "the home page lists the simulated mouse";
     EXPECT_FALSE(program.Control(kTabStrip)->visible) << "the home page shows without the tab strip";
     EXPECT_FALSE(program.Screenshot("e2e_home_page").empty());
     // A new user's first start: the desktop's language is stored, and the mouse's four profiles.
     EXPECT_EQ(program.Setting(L"LCID"), L"1033");
     EXPECT_TRUE(WaitUntil([&] {
-        const auto profiles = program.Query("VX1", "SELECT COUNT(*) FROM t_profile_data");
+        const auto profiles = program.Query(kModel, "SELECT COUNT(*) FROM t_profile_data");
         return profiles && profiles->size() == 1 && profiles->front() == e2e::DatabaseRow { "4" };
     }));
 
@@ -77,13 +56,13 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
 
     ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
     ASSERT_TRUE(program.WaitUntilVisible(kTabStrip)) << "a click on the card opens the pages";
-    EXPECT_EQ(ShownPages(program), std::vector<std::string> { "50" }) << "the key page first";
+    EXPECT_EQ(ShownPages(program), std::vector<int> { kKeyTab }) << "the key page first";
     // The home tab last: it hides the strip again.
-    for (int tab : { 1, 2, 3, 4, 5, 0 }) {
+    for (int tab : { kKeyTab, kDpiTab, kMacroTab, kLightTab, kDeviceTab, kHomeTab }) {
         SCOPED_TRACE("tab " + std::to_string(tab));
         ASSERT_TRUE(program.ClickItem(kTabStrip, tab));
-        EXPECT_TRUE(WaitUntil([&] { return ShownPages(program) == std::vector<std::string> { kPages[tab] }; }));
-        if (tab == 5) {
+        EXPECT_TRUE(WaitUntil([&] { return ShownPages(program) == std::vector<int> { tab }; }));
+        if (tab == kDeviceTab) {
             EXPECT_FALSE(program.Screenshot("e2e_device_page").empty());
         }
     }
@@ -119,14 +98,8 @@ TEST_F(FrameEndToEndTest, TheWindowManagerMaximisesAndRestoresTheWindow)
         return close && close->rect == e2e::Rect { maximized->width - 50, 10, maximized->width - 20, 40 };
     })) << "the frame is laid out for the new size";
     // The controls are found where they are at this size.
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto card = program.Item(kDeviceList, 0);
-        return card && card->visible;
-    }));
-    ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
-    ASSERT_TRUE(program.WaitUntilVisible(kTabStrip));
-    ASSERT_TRUE(program.ClickItem(kTabStrip, 5));
-    EXPECT_TRUE(program.WaitUntilVisible("54"));
+    ASSERT_TRUE(OpenMouse(program));
+    EXPECT_TRUE(OpenTab(program, kDeviceTab));
     EXPECT_FALSE(program.Screenshot("e2e_maximised").empty());
 
     ASSERT_TRUE(program.SetMaximized(false));

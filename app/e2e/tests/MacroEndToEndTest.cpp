@@ -1,48 +1,18 @@
 // A macro recorded as a person records one: the program of the build on a desktop of its own, against the
 // simulated mouse, with keys typed through XTest at a person's pace and the stored events read back.
-#include "app/e2e/ProgramRun.h"
-#include "platform/display/x11/tests/XvfbServer.h"
-
-#include <gtest/gtest.h>
+#include "app/e2e/tests/DesktopTest.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace {
+namespace e2etest::macro {
 
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-constexpr const char* kModel = "VX1";
-constexpr const char* kDeviceList = "56";
-constexpr const char* kTabStrip = "48";
-constexpr const char* kMacroPage = "52";
-constexpr const char* kNewMacro = "52/154";
-constexpr const char* kRecordButton = "52/169";
-constexpr const char* kEventList = "52/163";
-constexpr const char* kMacroList = "52/153";
-constexpr int kMacroTab = 3;
-
-int Number(const std::string& text) { return std::atoi(text.c_str()); }
-
-class MacroEndToEndTest : public ::testing::Test {
+class MacroEndToEndTest : public DesktopTest {
 protected:
-    void SetUp() override
-    {
-        if (!testing_support::XvfbServer::Installed())
-            GTEST_SKIP() << "Xvfb is not installed";
-        m_desktop = std::make_unique<e2e::Desktop>();
-        ASSERT_TRUE(m_desktop->Ready()) << "Xvfb with openbox did not come up";
-    }
-
-    // The stored key events (type and key code) in their order.
-    static std::vector<e2e::DatabaseRow> KeyEvents(ProgramRun& program)
-    {
-        return program.Query(kModel, "SELECT type, value FROM t_macrorecord WHERE type <> 1 ORDER BY record_index")
-            .value_or(std::vector<e2e::DatabaseRow> {});
-    }
-
     // The stored delays. A key is timed when the program handles it, so that a busy machine moves the pauses
     // and may even join two keys: only what was measured is stored, never nothing or a negative time.
     static std::vector<int> Delays(ProgramRun& program)
@@ -51,48 +21,16 @@ protected:
         for (const e2e::DatabaseRow& row :
             program.Query(kModel, "SELECT value FROM t_macrorecord WHERE type = 1 ORDER BY record_index")
                 .value_or(std::vector<e2e::DatabaseRow> {}))
-            delays.push_back(Number(row.at(0)));
+            delays.push_back(std::atoi(row.at(0).c_str()));
         return delays;
     }
-
-    // The control's part of the window's picture.
-    static std::vector<std::uint32_t> PictureOf(ProgramRun& program, const char* control)
-    {
-        const auto place = program.Control(control);
-        const e2e::Image picture = program.Capture();
-        std::vector<std::uint32_t> pixels;
-        if (!place || picture.Empty())
-            return pixels;
-        for (int y = place->rect.top; y < place->rect.bottom && y < picture.height; ++y) {
-            for (int x = place->rect.left; x < place->rect.right && x < picture.width; ++x)
-                pixels.push_back(picture.At(x, y));
-        }
-        return pixels;
-    }
-
-    // Clicks the control and waits until its picture changed, so that the click was taken.
-    static bool ClickAndSeeChange(ProgramRun& program, const char* control, const char* changing)
-    {
-        const std::vector<std::uint32_t> before = PictureOf(program, changing);
-        return program.Click(control) && WaitUntil([&] { return PictureOf(program, changing) != before; });
-    }
-
-    std::unique_ptr<e2e::Desktop> m_desktop;
 };
 
 TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheRecording)
 {
     ProgramRun program(*m_desktop);
-    ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto card = program.Item(kDeviceList, 0);
-        return card && card->visible;
-    }));
-    ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
-    ASSERT_TRUE(program.WaitUntilVisible(kTabStrip));
-    ASSERT_TRUE(program.ClickItem(kTabStrip, kMacroTab));
-    ASSERT_TRUE(program.WaitUntilVisible(kMacroPage));
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
     // The database is read only once the window shows the change: a read meanwhile could hold up the write.
     ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
     EXPECT_EQ(
@@ -107,8 +45,8 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; }));
     EXPECT_FALSE(program.Screenshot("e2e_macro_recording").empty());
     ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
-    const std::vector<e2e::DatabaseRow> keys { { "2", "65" }, { "3", "65" }, { "2", "66" }, { "3", "66" } };
-    ASSERT_EQ(KeyEvents(program), keys) << "stored at the stop";
+    const std::vector<e2e::DatabaseRow> keys { kKeyADown, kKeyAUp, { "2", "66" }, { "3", "66" } };
+    ASSERT_EQ(RecordedKeys(program), keys) << "stored at the stop";
     EXPECT_FALSE(program.Screenshot("e2e_macro_recorded").empty());
 
     const std::vector<int> delays = Delays(program);
@@ -124,16 +62,15 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
     const std::vector<std::uint32_t> recording = PictureOf(program, kRecordButton);
     m_desktop->KeyTransition("c", true);
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != recordedRows; }));
-    const e2e::CommandResult unplug = program.RunProgram({ "--simulated-mouse-control", "unplug", "wired" });
-    EXPECT_EQ(unplug.exitCode, 0) << unplug.output;
+    EXPECT_TRUE(Control(program, { "unplug", "wired" }));
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kRecordButton) != recording; }))
         << "the recording ends when the mouse goes";
     std::vector<e2e::DatabaseRow> afterUnplug = keys;
     afterUnplug.push_back({ "2", "67" });
-    ASSERT_EQ(KeyEvents(program), afterUnplug) << "saved when the mouse went";
+    ASSERT_EQ(RecordedKeys(program), afterUnplug) << "saved when the mouse went";
     m_desktop->KeyTransition("c", false);
     m_desktop->PressKey("d");
-    EXPECT_FALSE(WaitUntil([&] { return KeyEvents(program) != afterUnplug; }, std::chrono::milliseconds(500)))
+    EXPECT_FALSE(WaitUntil([&] { return RecordedKeys(program) != afterUnplug; }, std::chrono::milliseconds(500)))
         << "no key is recorded after the stop";
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }

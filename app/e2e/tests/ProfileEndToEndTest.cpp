@@ -4,56 +4,25 @@
 // database, on the pages and in the simulated mouse.
 #include "app/e2e/tests/DesktopTest.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// Named: the test programs are built in unity batches, where file-local names of other tests meet.
-namespace profile_end_to_end {
+namespace e2etest::profile {
 
 using e2e::ProgramRun;
 using e2e::WaitUntil;
-using namespace e2etest;
 
-constexpr const char* kModel = "VX1";
-constexpr const char* kKeyPage = "50";
-constexpr const char* kKeyList = "50/65";
-constexpr const char* kCallouts = "50/105";
-constexpr const char* kDisableButton = "50/86";
-constexpr const char* kMacroCombo = "50/74";
-constexpr const char* kMacroPage = "52";
-constexpr const char* kNewMacro = "52/154";
-constexpr const char* kRecordButton = "52/169";
-constexpr const char* kEventList = "52/163";
-constexpr const char* kMacroList = "52/153";
-constexpr int kKeyTab = 1;
-constexpr int kMacroTab = 3;
 // The pointer's right button, which renames a row or opens its menu.
-constexpr int kRightClick = 3;
-constexpr int kChoiceAttempts = 5;
-constexpr std::chrono::milliseconds kChoiceTime { 3000 };
-// The right button: the model's key 2, second on the picture; its entry (three bytes) in the mouse's key
-// table as hexadecimal text, and its macro.
-constexpr int kRightButtonItem = 1;
-constexpr size_t kRightButtonEntry = 2 * 3 * 2;
-constexpr size_t kEntryDigits = 2 * 3;
-const std::string kRightButtonMacro = "wired.keys.macro.2";
-constexpr size_t kMacroEntryDigits = 2 * 4;
-const std::string kUsageOfA = "04";
+constexpr int kRightClick = kRightButton;
 // The menu of a macro with a row chosen: import first, export second, each reached with the arrow keys.
-constexpr const char* kMenu = "Menu Window";
 constexpr int kImportMacroItem = 1;
 constexpr int kExportMacroItem = 2;
 
-class ProfileEndToEndTest : public e2etest::DesktopTest {
+class ProfileEndToEndTest : public DesktopTest {
 protected:
-    std::string RightButtonEntry(ProgramRun& program)
-    {
-        const std::string table = MouseState(program)["wired.keys.table"];
-        return table.size() >= kRightButtonEntry + kEntryDigits ? table.substr(kRightButtonEntry, kEntryDigits) : "";
-    }
+    std::string RightButtonEntry(ProgramRun& program) { return KeyEntry(program, kRightButtonKey); }
 
     static std::vector<e2e::DatabaseRow> Rows(ProgramRun& program, const std::string& sql)
     {
@@ -76,14 +45,8 @@ protected:
     // Chooses the macro list's row's menu item with the arrow keys once the menu shows.
     bool MacroMenuItem(ProgramRun& program, int row, int item)
     {
-        // The first right click after a menu item ran a file dialog can go unanswered; a second one opens it.
-        const auto opens = [&](std::chrono::milliseconds limit) {
-            return program.ClickItem(kMacroList, row, kRightClick)
-                && WaitUntil([&] { return Shown(program, kMenu); }, limit);
-        };
-        if (!opens(std::chrono::seconds(3)) && !opens(e2e::kDefaultWait))
+        if (!program.ClickItem(kMacroList, row, kRightClick) || StillWindow(program, kMenu).Empty())
             return false;
-        StillWindow(program, kMenu);
         for (int step = 0; step < item; ++step)
             m_desktop->PressKey("Down");
         m_desktop->PressKey("Return");
@@ -95,15 +58,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
 {
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
-    ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
-    ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; }));
-    ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
-    ASSERT_TRUE(program.WaitUntilVisible(kKeyPage));
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto label = program.Item(kCallouts, kRightButtonItem);
-        return label && label->visible && !label->rect.Empty();
-    })) << "the callouts are drawn";
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
     // The first read of the mouse refills the key page, which chooses its first key.
     ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
     // The key list as a refill leaves it, with its first row chosen.
@@ -171,20 +127,13 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     EXPECT_EQ(ActiveProfile(program), "1");
 
     // A recorded macro exported, then imported as a new one, which a key then plays.
-    ASSERT_TRUE(program.ClickItem(kTabStrip, kMacroTab));
-    ASSERT_TRUE(program.WaitUntilVisible(kMacroPage));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
     ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
-    const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
-    m_desktop->KeyTransition("a", true);
-    m_desktop->KeyTransition("a", false, 50);
-    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; }));
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
+    ASSERT_TRUE(RecordKeyA(program));
     const auto macros = Rows(program, "SELECT macro_id FROM t_macro_data");
     ASSERT_EQ(macros.size(), 1u);
-    const std::string keyEvents = "SELECT type, value FROM t_macrorecord WHERE type <> 1 AND macro_id = ";
-    const std::vector<e2e::DatabaseRow> recorded { { "2", "65" }, { "3", "65" } };
-    ASSERT_EQ(Rows(program, keyEvents + macros.front().at(0) + " ORDER BY record_index"), recorded);
+    const std::vector<e2e::DatabaseRow> recorded { kKeyADown, kKeyAUp };
+    ASSERT_EQ(RecordedKeys(program, macros.front().at(0)), recorded);
 
     const std::filesystem::path macroFile = program.HomeFolder() / "macro.xml";
     chooser.Answer(macroFile);
@@ -197,33 +146,22 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data").size(), 2u);
     const auto imported = Rows(program, "SELECT macro_id, name FROM t_macro_data ORDER BY macro_id DESC LIMIT 1");
     ASSERT_EQ(imported.size(), 1u);
-    EXPECT_EQ(Rows(program, keyEvents + imported.front().at(0) + " ORDER BY record_index"), recorded);
+    EXPECT_EQ(RecordedKeys(program, imported.front().at(0)), recorded);
 
     // Given to the right button, the imported macro reaches the mouse.
-    ASSERT_TRUE(program.ClickItem(kTabStrip, kKeyTab));
-    ASSERT_TRUE(program.WaitUntilVisible(kKeyPage));
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
     ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
-    // A click that the list took before it was ready to choose leaves it open or closes it; the person clicks
-    // again. The mouse is asked meanwhile: the program writes it after it stored the key.
-    bool assigned = false;
-    for (int attempt = 0; attempt < kChoiceAttempts && !assigned; ++attempt) {
-        if (Shown(program, kDropDown))
-            m_desktop->PressKey("Escape");
-        if (!ChooseRow(program, kMacroCombo, 1))
-            continue;
-        assigned = WaitUntil([&] { return RightButtonEntry(program) != defaultEntry; }, kChoiceTime);
-    }
-    ASSERT_TRUE(assigned) << "the imported macro given to the right button";
+    // The mouse is asked meanwhile: the program writes it after it stored the key.
+    ASSERT_TRUE(ChooseRowUntil(program, kMacroCombo, 1, [&] { return RightButtonEntry(program) != defaultEntry; }))
+        << "the imported macro given to the right button";
     const auto rightButton = RightButtonRows(program, 1);
     ASSERT_EQ(rightButton.size(), 1u);
     EXPECT_EQ(rightButton.front().at(1), imported.front().at(0)) << "the key names the imported macro";
     std::string events;
     EXPECT_TRUE(WaitUntil([&] {
         events = MouseState(program)[kRightButtonMacro];
-        return events.size() == 2 * kMacroEntryDigits;
+        return MacroUsages(events) == std::vector<std::string> { kUsageOfA, kUsageOfA };
     })) << events;
-    EXPECT_EQ(events.substr(kMacroEntryDigits - 2, 2), kUsageOfA) << events;
-    EXPECT_EQ(events.substr(2 * kMacroEntryDigits - 2, 2), kUsageOfA) << events;
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

@@ -10,23 +10,17 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace e2etest::screenshot_tour {
 
 using e2e::ProgramRun;
 using e2e::WaitUntil;
-using namespace e2etest;
 
-const std::string kSettingsButton = std::to_string(FrameControlId::SettingsButton);
-const std::string kProfileButton = std::to_string(FrameControlId::ProfileButton);
-const std::string kSoftwareSettings = std::to_string(FrameControlId::SoftwareSettings);
-constexpr const char* kProfileDialog = "ProfileDlg";
 // Fewer colours than this is a window left blank or drawn in one flat fill.
 constexpr size_t kFewestColours = 8;
 
-// The pages behind the tabs after home, by their containers.
-const std::vector<std::pair<std::string, std::string>> kTabPages {
-    { "keys", "50" }, { "dpi", "51" }, { "macro", "52" }, { "light", "53" }, { "device", "54" }
-};
+// The pages behind the tabs after home.
+const std::vector<std::pair<std::string, Tab>> kTabPages { { "keys", kKeyTab }, { "dpi", kDpiTab },
+    { "macro", kMacroTab }, { "light", kLightTab }, { "device", kDeviceTab } };
 
 size_t ColourCount(const e2e::Image& picture)
 {
@@ -91,24 +85,20 @@ TEST_P(ScreenshotTourTest, EveryPageAndDialogIsDrawnWhole)
     ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; }));
     SavePage(program, "home");
 
-    ASSERT_TRUE(program.ClickItem(kDeviceList, 0));
-    ASSERT_TRUE(program.WaitUntilVisible(kTabStrip));
-    for (size_t tab = 0; tab < kTabPages.size(); ++tab) {
-        const auto& [name, page] = kTabPages[tab];
+    ASSERT_TRUE(OpenMouse(program));
+    for (const auto& [name, tab] : kTabPages) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(program.ClickItem(kTabStrip, static_cast<int>(tab) + 1));
-        ASSERT_TRUE(program.WaitUntilVisible(page));
+        ASSERT_TRUE(OpenTab(program, tab));
         SavePage(program, name);
     }
 
-    ASSERT_TRUE(program.Click(kSettingsButton));
-    ASSERT_TRUE(program.WaitUntilVisible(kSoftwareSettings));
+    ASSERT_TRUE(OpenSettings(program));
     SavePage(program, "settings");
 
     // The profile list stays until a profile is chosen; the program ends with it open.
     ASSERT_TRUE(program.Click(kProfileButton));
-    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kProfileDialog); })) << "the profile button opens the list";
-    SaveDialog(program, kProfileDialog, "profile_dialog");
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kProfileList); })) << "the profile button opens the list";
+    SaveDialog(program, kProfileList, "profile_dialog");
     EXPECT_EQ(program.Stop(), 0);
 
     EXPECT_FALSE(e2e::SaveContactSheet(m_saved, Prefix() + "contact_sheet").empty()) << "ImageMagick's montage";

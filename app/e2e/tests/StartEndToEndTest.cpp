@@ -5,15 +5,11 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace e2etest::start {
 
 using e2e::ProgramRun;
 using e2e::WaitUntil;
-using StartEndToEndTest = e2etest::DesktopTest;
-using namespace e2etest;
-
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 3;
+using StartEndToEndTest = DesktopTest;
 
 TEST_F(StartEndToEndTest, AFirstStartWithoutMouseShowsTheNoDevicePanelAndTheTrayItem)
 {
@@ -31,7 +27,7 @@ TEST_F(StartEndToEndTest, AFirstStartWithoutMouseShowsTheNoDevicePanelAndTheTray
     EXPECT_TRUE(std::filesystem::is_regular_file(program.SettingsFile()));
     EXPECT_EQ(program.Setting(L"LCID"), L"1033");
     EXPECT_TRUE(std::filesystem::is_directory(program.DataFolder()));
-    EXPECT_FALSE(std::filesystem::exists(program.DatabaseFile("VX1")));
+    EXPECT_FALSE(std::filesystem::exists(program.DatabaseFile(kModel)));
 
     // The close button ends the program when the settings ask nothing else; the tray item goes with it.
     ASSERT_TRUE(program.Click(kCloseButton));
@@ -63,10 +59,13 @@ TEST_F(StartEndToEndTest, AHiddenStartWaitsInTheTrayUntilASecondStartOrTheTrayIt
 
     // The tray item's menu ends it.
     ASSERT_TRUE(ClickTrayIcon(kRightButton));
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto menus = program.Window("#32768");
-        return menus && menus->shown;
-    }, e2e::kDefaultWait)) << "the tray item's menu";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto menus = program.Window(kPopupMenu);
+            return menus && menus->shown;
+        },
+        e2e::kDefaultWait))
+        << "the tray item's menu";
     m_desktop->PressKey("Down");
     m_desktop->PressKey("Return");
     EXPECT_EQ(program.WaitForExit(), 0) << program.Log();

@@ -13,7 +13,9 @@ using platform::MouseButton;
 using Events = std::vector<std::string>;
 
 struct Step {
-    enum Kind { Move, Press, Release, RightPress, RightRelease, Wheel, Key, Leave } kind;
+    // Reactivate: the activation goes to another window and comes back. Still: the window gets the message
+    // (value) alone, as from a display that reports no move with a press where the pointer stayed.
+    enum Kind { Move, Press, Release, RightPress, RightRelease, Wheel, Key, Leave, Reactivate, Still } kind;
     int x = 0;
     int y = 0;
     int value = 0;
@@ -68,6 +70,13 @@ protected:
         case Step::Leave:
             display_->MoveMouse(POINT { 900, 900 });
             break;
+        case Step::Reactivate:
+            SendMessageW(window, WM_NCACTIVATE, FALSE, 0);
+            SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
+            break;
+        case Step::Still:
+            SendMessageW(window, static_cast<UINT>(step.value), 0, MAKELPARAM(step.x, step.y));
+            break;
         }
         Pump(&dialog);
     }
@@ -121,6 +130,11 @@ const RoutingCase RoutingCases[] = {
             { Step::Press, 160, 20 }, { Step::Release, 160, 20 } },
         { "move@20,20", "ldown@20,20", "lup@20,20", "move@160,20", "blur" },
         { "move@20,20", "move@160,20", "ldown@160,20", "lup@160,20" } },
+    // A modal dialog took the activation and gave it back; the pointer stayed where it was.
+    { "RightClickWhereThePointerStayedAfterADeactivation",
+        { { Step::Move, 160, 20 }, { Step::Reactivate }, { Step::Still, 160, 20, WM_RBUTTONDOWN },
+            { Step::Still, 160, 20, WM_RBUTTONUP } },
+        { "move@160,20" }, { "move@160,20", "move@-1,-1", "move@160,20", "rdown@160,20", "rup@160,20" } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, PaintManagerRoutingTest, ::testing::ValuesIn(RoutingCases),
