@@ -4,6 +4,7 @@
 // a new user had.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -41,7 +42,8 @@ const std::pair<const char*, const char*> kGroups[] = {
 };
 
 // The modes are listed in the order they are made: on this model 1, 2, 3, 5 and off. The steady light
-// comes last, the rest of the test sets it.
+// comes last, the rest of the test sets it. A picture of every group and of none is enough: the steady
+// light's is taken once it has a colour.
 struct ModeCase {
     int row;
     const char* mode;
@@ -53,8 +55,8 @@ constexpr const char* kFirstModeGroups = "brightness speed";
 const ModeCase kModes[] = {
     { 1, "2", "brightness speed slots colours", "e2e_light_mode_colours" },
     { 4, "0", "", "e2e_light_mode_off" },
-    { 0, "1", kFirstModeGroups, "e2e_light_mode_levels" },
-    { 2, "3", "brightness colours", "e2e_light_mode_steady" },
+    { 0, "1", kFirstModeGroups, nullptr },
+    { 2, "3", "brightness colours", nullptr },
 };
 const ModeCase& kColoursMode = kModes[0];
 const ModeCase& kSteadyMode = kModes[std::size(kModes) - 1];
@@ -81,6 +83,9 @@ const std::string kActiveLight
 const std::string kLightChoices
     = "SELECT profile, mode, status, color_value1, color_value2, color_value3, color_value4, color_value5, "
       "color_value6, color_value7 FROM t_light_data ORDER BY profile, mode";
+
+// The database is read seldom while the program may be writing to it.
+constexpr std::chrono::milliseconds kDatabasePoll { 100 };
 
 const std::string kMouseMode = "wired.setting.light.mode";
 const std::string kMouseBrightness = "wired.setting.light.brightness";
@@ -162,20 +167,23 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
     // the first mode as its first read of the mouse found them.
     const std::map<std::string, std::string> factory = Settings(MouseState(program), kEverySetting);
     ASSERT_FALSE(factory.empty());
-    ASSERT_TRUE(WaitUntil([&] { return ActiveLight(program).at(1) == factory.at(kMouseBrightness); }))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ActiveLight(program).at(1) == factory.at(kMouseBrightness); }, e2e::kDefaultWait, kDatabasePoll))
         << "the first read stores the mouse's levels";
     const auto newUserRows = program.Query("VX1", kLightRows);
     const auto newUserChoices = program.Query("VX1", kLightChoices);
     ASSERT_TRUE(newUserRows && !newUserRows->empty() && newUserChoices);
 
     for (const ModeCase& test : kModes) {
-        SCOPED_TRACE(test.screenshot);
+        SCOPED_TRACE(std::string("mode ") + test.mode);
         ASSERT_TRUE(ChooseRow(program, kModeCombo, test.row));
         ASSERT_TRUE(WaitUntil([&] { return MouseState(program)[kMouseMode] == test.mode; }))
             << MouseState(program)[kMouseMode];
         EXPECT_EQ(GroupsShown(program), test.groups);
         EXPECT_EQ(ActiveLight(program).at(0), test.mode) << "the chosen mode is the profile's active one";
-        EXPECT_FALSE(program.Screenshot(test.screenshot).empty());
+        if (test.screenshot) {
+            EXPECT_FALSE(program.Screenshot(test.screenshot).empty());
+        }
     }
 
     {
@@ -191,9 +199,9 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
         EXPECT_EQ(ActiveLight(program).at(1), std::to_string(kSeededBrightness)) << "nothing stored while held";
         m_desktop->Release();
         ASSERT_TRUE(followed);
-        ASSERT_TRUE(WaitUntil(
-            [&] { return MouseState(program)[kMouseBrightness] == std::to_string(kDraggedBrightness); }))
-            << MouseState(program)[kMouseBrightness];
+        ASSERT_TRUE(WaitUntil([&] {
+            return MouseState(program)[kMouseBrightness] == std::to_string(kDraggedBrightness);
+        })) << MouseState(program)[kMouseBrightness];
         EXPECT_EQ(ActiveLight(program).at(1), std::to_string(kDraggedBrightness));
     }
 
