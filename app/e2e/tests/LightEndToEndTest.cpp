@@ -121,7 +121,7 @@ bool NearColour(std::uint32_t pixel, std::uint32_t colour)
 
 class LightEndToEndTest : public DesktopTest {
 protected:
-    bool OpenLightPage(ProgramRun& program)
+    static bool OpenLightPage(ProgramRun& program)
     {
         return program.WaitForWindow() && WaitUntil([&] { return CardCount(program) == 1; })
             && program.ClickItem(kDeviceList, 0) && program.WaitUntilVisible(kTabStrip)
