@@ -4,7 +4,6 @@
 // a new user had.
 #include "app/e2e/tests/DesktopTest.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -58,7 +57,6 @@ const ModeCase kModes[] = {
     { 0, "1", kFirstModeGroups, nullptr },
     { 2, "3", "brightness colours", nullptr },
 };
-const ModeCase& kColoursMode = kModes[0];
 const ModeCase& kSteadyMode = kModes[std::size(kModes) - 1];
 
 // The level sliders run from 0 to 4; the track ends half a thumb inside the slider's rectangle.
@@ -83,9 +81,6 @@ const std::string kActiveLight
 const std::string kLightChoices
     = "SELECT profile, mode, status, color_value1, color_value2, color_value3, color_value4, color_value5, "
       "color_value6, color_value7 FROM t_light_data ORDER BY profile, mode";
-
-// The database is read seldom while the program may be writing to it.
-constexpr std::chrono::milliseconds kDatabasePoll { 100 };
 
 const std::string kMouseMode = "wired.setting.light.mode";
 const std::string kMouseBrightness = "wired.setting.light.brightness";
@@ -163,13 +158,12 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(OpenLightPage(program)) << program.Log();
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the first read of the mouse";
     // What a new user has: the mouse as it left the factory and the rows the program made, with the levels of
     // the first mode as its first read of the mouse found them.
     const std::map<std::string, std::string> factory = Settings(MouseState(program), kEverySetting);
     ASSERT_FALSE(factory.empty());
-    ASSERT_TRUE(WaitUntil(
-        [&] { return ActiveLight(program).at(1) == factory.at(kMouseBrightness); }, e2e::kDefaultWait, kDatabasePoll))
-        << "the first read stores the mouse's levels";
+    EXPECT_EQ(ActiveLight(program).at(1), factory.at(kMouseBrightness)) << "the first read stores the mouse's levels";
     const auto newUserRows = program.Query("VX1", kLightRows);
     const auto newUserChoices = program.Query("VX1", kLightChoices);
     ASSERT_TRUE(newUserRows && !newUserRows->empty() && newUserChoices);
@@ -234,6 +228,7 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
     EXPECT_EQ(program.Stop(), 0);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(OpenLightPage(program)) << program.Log();
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the first read of the mouse";
     EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kBrightnessText) == brightnessText; }))
         << "the brightness shown as it was";
     EXPECT_EQ(GroupsShown(program), kSteadyMode.groups) << "the steady light shown";
@@ -242,10 +237,6 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
 
     {
         SCOPED_TRACE("the light page's reset, confirmed");
-        // Another mode first: its write, queued after the start's read of the mouse, is done once the mouse
-        // holds it, so that no read stores into the rows the reset makes anew.
-        ASSERT_TRUE(ChooseRow(program, kModeCombo, kColoursMode.row));
-        ASSERT_TRUE(WaitUntil([&] { return MouseState(program)[kMouseMode] == kColoursMode.mode; }));
         ASSERT_TRUE(program.Click(kLightResetButton));
         ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
         ASSERT_TRUE(WaitUntil([&] { return GroupsShown(program) == kFirstModeGroups; }))
