@@ -37,22 +37,38 @@ constexpr int kDropDownRowHeight = 30;
 constexpr int kChineseRow = 0;
 constexpr int kTabs = 5;
 
+// The end figure split as the kernel counts it: private memory, mapped files (libraries, fonts) and
+// shared memory (the window's pixels handed to the X server).
+struct Split {
+    long anonymous = 0;
+    long files = 0;
+    long shared = 0;
+};
+
 struct Memory {
     long started = 0;
     long english = 0;
     long chinese = 0;
     long end = 0;
+    Split endSplit;
 };
 
-long ResidentKilobytes(pid_t pid)
+long StatusKilobytes(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
     }
     return 0;
+}
+
+long ResidentKilobytes(pid_t pid) { return StatusKilobytes(pid, "VmRSS"); }
+
+Split ResidentSplit(pid_t pid)
+{
+    return { StatusKilobytes(pid, "RssAnon"), StatusKilobytes(pid, "RssFile"), StatusKilobytes(pid, "RssShmem") };
 }
 
 class Tour {
@@ -142,6 +158,7 @@ bool Run(Memory& memory)
         return false;
     program.StillPicture();
     memory.end = ResidentKilobytes(program.Pid());
+    memory.endSplit = ResidentSplit(program.Pid());
     return program.Stop().has_value();
 }
 
@@ -158,7 +175,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     // No update check leaves the machine.
     windowtest::TestConfigFolder config;
-    std::vector<long> started, english, chinese, end;
+    std::vector<long> started, english, chinese, end, anonymous, files, shared;
     for (int run = 1; run <= runs; ++run) {
         Memory memory;
         if (!Run(memory)) {
@@ -172,9 +189,14 @@ int main(int argc, char** argv)
         english.push_back(memory.english);
         chinese.push_back(memory.chinese);
         end.push_back(memory.end);
+        anonymous.push_back(memory.endSplit.anonymous);
+        files.push_back(memory.endSplit.files);
+        shared.push_back(memory.endSplit.shared);
     }
     std::printf("median of %d runs (goal: under 60 MB): after start %ld kB, English %ld kB, Chinese %ld kB, "
                 "at the end %ld kB\n",
         runs, Median(started), Median(english), Median(chinese), Median(end));
+    std::printf("at the end: private %ld kB, mapped files %ld kB, shared with the X server %ld kB\n", Median(anonymous),
+        Median(files), Median(shared));
     return 0;
 }

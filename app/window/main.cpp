@@ -9,13 +9,25 @@
 #include "platform/window/WinUser.h"
 #include "tools/hidsim/control/ControlCommand.h"
 
+#include <malloc.h>
+
 #include <string>
 #include <vector>
+
+namespace {
+
+// Blocks from this size on (a control's cached rendering, a decoded image) get a mapping of their own and
+// go back to the system when freed; a fixed value keeps the allocator from raising it after the first
+// such block is freed, which would leave the next ones as holes in the heap once their page is hidden.
+constexpr int kOwnMappingFrom = 128 * 1024;
+
+}
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--simulated-mouse-control")
         return hidsim::RunControlCommand(std::vector<std::string>(argv + 2, argv + argc));
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     SessionEnd::HoldSignals();
     std::wstring commandLine;
     for (int i = 1; i < argc; ++i) {

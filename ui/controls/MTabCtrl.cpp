@@ -190,6 +190,8 @@ void MTabCtrl::ShowPages(int selected)
         if (page->IsVisible() == show)
             continue;
         page->SetControlVisible(show);
+        if (!show)
+            page->ReleaseRenderings();
         page->UpdateControl(RepaintContent, 1);
     }
 }

@@ -157,6 +157,8 @@ void MControl::SetVisible(int visible, int repaint)
     if (visible == m_visible)
         return;
     SetControlVisible(visible);
+    if (!visible)
+        ReleaseRenderings();
     if (repaint)
         RequestRepaint(m_rect, RepaintContent);
     // A control shown again (or one beneath it) may take up an animation it had to leave.
@@ -366,6 +368,17 @@ void MControl::ReleaseMemDC()
     m_memDC = nullptr;
     m_memBitmap = nullptr;
     m_memPrevious = nullptr;
+}
+
+void MControl::ReleaseRenderings()
+{
+    std::vector<MControl*> subtree;
+    CollectSubtree(subtree);
+    for (MControl* control : subtree) {
+        control->ReleaseMemDC();
+        control->ReleaseAnimateDC();
+        control->m_update = 0;
+    }
 }
 
 void MControl::ReleaseAnimateDC()

@@ -93,6 +93,9 @@ public:
 
     void UpdateMemDC(HDC& dc, int cx, int cy);
     void UpdateAnimateDC(HDC& dc, int cx, int cy);
+    // Frees the cached renderings of this control and of everything inside it: a hidden page holds no
+    // pixels, and showing it draws them again.
+    void ReleaseRenderings();
     void AddMTimer();
     // Asks the paint manager's animation timer to run again: the control has begun to animate.
     void WakeAnimation();

@@ -126,6 +126,28 @@ TEST_F(MTabCtrlTest, SelectionByCallNotifiesAndShowsThePage)
     }
 }
 
+TEST_F(MTabCtrlTest, APageLeftBehindFreesItsRenderingAndIsDrawnAgainWhenChosen)
+{
+    MTabCtrl* tabs = VerticalStrip(2);
+    auto show = [&](int index) {
+        tabs->SetSelectItem(index);
+        UpdateWindow(window);
+        Pump(&dialog);
+        return display_->PixelAt(window, 400, 200) & 0xFFFFFF;
+    };
+    const unsigned first = 0x005078u;
+    const unsigned second = 0x285078u;
+    EXPECT_EQ(show(0), first);
+    ASSERT_NE(pages[0]->GetMemDC(), nullptr);
+    EXPECT_EQ(show(1), second);
+    EXPECT_EQ(pages[0]->GetMemDC(), nullptr);
+    EXPECT_NE(pages[1]->GetMemDC(), nullptr);
+    const int renders = pages[0]->Renders();
+    EXPECT_EQ(show(0), first);
+    EXPECT_EQ(pages[0]->Renders(), renders + 1);
+    EXPECT_EQ(pages[1]->GetMemDC(), nullptr);
+}
+
 TEST_F(MTabCtrlTest, ClickSelectsTheTabUnderThePointer)
 {
     MTabCtrl* tabs = VerticalStrip(4);

@@ -118,6 +118,35 @@ TEST_F(PaintManagerPaintingTest, StateRepaintDrawsFromTheCacheAndContentRepaintR
     EXPECT_EQ(display_->PixelAt(window, 230, 30), 0xFF008000u);
 }
 
+// A hidden control keeps no pixels, nor do the controls inside it; shown again, everything is drawn anew.
+TEST_F(PaintManagerPaintingTest, HidingFreesTheCachedRenderingsInsideAndShowingDrawsThemAgain)
+{
+    Build();
+    auto* inner = new Probe(&dialog, 5, CRect(210, 20, 230, 40), RGB(255, 0, 255));
+    inner->SetManager(&dialog.manager);
+    c->AddControl(inner);
+    dialog.manager.Invalidate();
+    Paint();
+    ASSERT_NE(c->GetMemDC(), nullptr);
+    ASSERT_NE(inner->GetMemDC(), nullptr);
+    EXPECT_EQ(display_->PixelAt(window, 220, 30), 0xFFFF00FFu);
+    const int outerRenders = c->Renders();
+    const int innerRenders = inner->Renders();
+
+    c->SetVisible(0);
+    EXPECT_EQ(c->GetMemDC(), nullptr);
+    EXPECT_EQ(inner->GetMemDC(), nullptr);
+    Paint();
+    EXPECT_EQ(display_->PixelAt(window, 220, 30), 0xFF070B11u) << "the back colour where the control was";
+
+    c->SetVisible(1);
+    Paint();
+    EXPECT_EQ(c->Renders(), outerRenders + 1);
+    EXPECT_EQ(inner->Renders(), innerRenders + 1);
+    EXPECT_EQ(display_->PixelAt(window, 250, 50), 0xFF0000FFu);
+    EXPECT_EQ(display_->PixelAt(window, 220, 30), 0xFFFF00FFu);
+}
+
 TEST_F(PaintManagerPaintingTest, SettersRepaintOnlyOnChange)
 {
     Build();
