@@ -116,7 +116,7 @@ switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches:/ { 
 # Other work on the machine moves every figure: its load is printed beside them (pin the bench with
 # taskset -c N to keep its processor the same).
 echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-first_frame=() rss=() idle_cpu=() wakeups=()
+first_frame=() frame_cpu=() rss=() idle_cpu=() wakeups=()
 for run in $(seq "$runs"); do
     start=$(date +%s%N)
     HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME= XDG_CONFIG_HOME= VEXTOR_CONFIG_DIR="$config" \
@@ -125,6 +125,8 @@ for run in $(seq "$runs"); do
     "$probe_dir/first-frame" || { echo "run $run: no painted main window" >&2; kill "$pid" 2>/dev/null; exit 1; }
     shown=$(date +%s%N)
     first_frame+=($(((shown - start) / 1000000)))
+    # The processor time of every thread until then: the share of the wait that a busy machine does not move.
+    frame_cpu+=($(($(cpu_ticks "$pid") * 1000 / clock_ticks)))
     sleep 1
     rss+=($(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"))
     before=$(cpu_ticks "$pid")
@@ -136,11 +138,12 @@ for run in $(seq "$runs"); do
     wakeups+=($(awk -v n="$(($(switches "$pid") - switched))" -v s="$idle_seconds" 'BEGIN { printf "%.2f", n / s }'))
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "run $run: first painted frame ${first_frame[-1]} ms, RSS ${rss[-1]} kB, idle CPU ${idle_cpu[-1]} %, ${wakeups[-1]} wake-ups/s"
+    echo "run $run: first painted frame ${first_frame[-1]} ms (${frame_cpu[-1]} ms of processor time), RSS ${rss[-1]} kB, idle CPU ${idle_cpu[-1]} %, ${wakeups[-1]} wake-ups/s"
 done
 
 echo "median of $runs runs (goals: under 120 ms, under 60 MB, under 0.05 %, under 2 wake-ups a second):"
 echo "  first painted frame: $(printf '%s\n' "${first_frame[@]}" | median) ms"
+echo "  processor time to the first frame: $(printf '%s\n' "${frame_cpu[@]}" | median) ms"
 echo "  RSS after start: $(printf '%s\n' "${rss[@]}" | median) kB"
 echo "  idle CPU: $(printf '%s\n' "${idle_cpu[@]}" | median) % of one core"
 echo "  idle wake-ups: $(printf '%s\n' "${wakeups[@]}" | median) a second across threads"

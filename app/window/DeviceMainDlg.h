@@ -71,6 +71,9 @@ public:
     bool StopWorker(DWORD milliseconds);
     // The worker waits with nothing queued: every task queued so far has ended.
     bool WorkerIdle() const { return m_task_queue.Idle(); }
+    // Called before Create by a start that shows the window: the worker, the notification-area icon and
+    // the DPI pop-up wait for the window's first painted frame instead of coming before it.
+    void DeferStartupToFirstFrame();
 
     // Start-up and storage.
     void LoadDeviceConfig();
@@ -390,6 +393,10 @@ public:
 private:
     int OnProfileButton();
     void CreateDpiPopup();
+    // The worker, the notification-area icon and the DPI pop-up: with the window or after its first frame.
+    void FinishStartup();
+    bool m_startup_deferred = false;
+    bool m_startup_waits_for_frame = false;
     // Worker side: hands the end of a task over to the UI thread, where a spinner may wait for it.
     void EndWaitFor(TaskCode code);
     int OnTabSelected(WPARAM index);

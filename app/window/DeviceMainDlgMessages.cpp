@@ -40,6 +40,12 @@ void ShowAbout(HWND owner, HidDeviceManager& devices)
 LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_PAINT: {
+        const LRESULT result = MDialog::OnWindowMessage(message, wParam, lParam);
+        if (m_startup_waits_for_frame)
+            FinishStartup();
+        return result;
+    }
     case WM_DEVICECHANGE: {
         const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
         if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && header

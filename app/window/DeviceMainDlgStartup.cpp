@@ -58,8 +58,6 @@ int DeviceMainDlg::OnInitDialog()
     m_notices.Attach(GetSafeHwnd(), WM_USERNOTICE);
     m_notices.Report(LanguageFileProblem());
     SetPropW(GetSafeHwnd(), DUI::Manager::GetDeviceName(), reinterpret_cast<HANDLE>(1));
-    AddTrayIcon();
-    CreateDpiPopup();
     const int showTips = ReadSettingInt(L"showDPITips") == 1 ? 1 : 0;
     m_show_dpi_tips = showTips;
     m_show_save_wait = showTips;
@@ -69,10 +67,23 @@ int DeviceMainDlg::OnInitDialog()
     m_hid.SetNotificationListener([this] { m_task_queue.PushNotification(); });
     LoadDeviceConfig();
     QueueTask(TaskCode::FirstRead);
+    m_paintManager.SetAnimationTimer(kAnimationTimerMs);
+    if (m_startup_deferred)
+        m_startup_waits_for_frame = true;
+    else
+        FinishStartup();
+    return 1;
+}
+
+void DeviceMainDlg::DeferStartupToFirstFrame() { m_startup_deferred = true; }
+
+void DeviceMainDlg::FinishStartup()
+{
+    m_startup_waits_for_frame = false;
+    AddTrayIcon();
+    CreateDpiPopup();
     if (!IsRunning())
         Start(kWorkerIntervalMs, CThreadBasic::kRepeat);
-    m_paintManager.SetAnimationTimer(kAnimationTimerMs);
-    return 1;
 }
 
 int DeviceMainDlg::OnNcActivate(int) { return 0; }

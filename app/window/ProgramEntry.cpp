@@ -49,6 +49,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     const bool hidden = commandLine && std::wcsstr(commandLine, L"-hide");
 
     auto dialog = std::make_unique<DeviceMainDlg>();
+    if (!hidden)
+        dialog->DeferStartupToFirstFrame();
     // Told once the window runs, whoever started the program.
     dialog->m_notices.Report(startupConfig);
     dialog->m_notices.Report(DatabaseProblem::CheckFolder(databaseFolder).Message());

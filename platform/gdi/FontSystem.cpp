@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cwchar>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace platform {
@@ -106,13 +108,51 @@ std::recursive_mutex& TextLock()
 
 PangoContext* TextContext(bool antialias) { return antialias ? System().smooth : System().sharp; }
 
+namespace {
+
+    // Every top-level window asks for the program's fonts, and each font the configuration gains makes
+    // Pango drop the fonts it has loaded: a font the current configuration already has is not added again.
+    struct AddedFonts {
+        FcConfig* config = nullptr;
+        std::unordered_map<std::string, std::vector<std::string>> families;
+
+        // Under the text lock.
+        std::unordered_map<std::string, std::vector<std::string>>& OfCurrentConfig()
+        {
+            FcConfig* current = FcConfigGetCurrent();
+            if (current != config) {
+                config = current;
+                families.clear();
+            }
+            return families;
+        }
+    };
+
+    AddedFonts& Added()
+    {
+        static AddedFonts added;
+        return added;
+    }
+
+    std::string DataKey(const void* data, std::size_t size)
+    {
+        const std::string_view bytes(static_cast<const char*>(data), size);
+        return "data:" + std::to_string(size) + ":" + std::to_string(std::hash<std::string_view> {}(bytes));
+    }
+
+}
+
 std::vector<std::string> AddProcessFontFile(const std::string& path)
 {
     std::lock_guard guard(TextLock());
+    auto& added = Added().OfCurrentConfig();
+    if (const auto known = added.find(path); known != added.end())
+        return known->second;
     auto families = FamiliesOf(path);
     if (families.empty() || !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())))
         return {};
     System().FontsChanged();
+    added.emplace(path, families);
     return families;
 }
 
@@ -120,6 +160,11 @@ std::vector<std::string> AddProcessFontData(const void* data, std::size_t size)
 {
     if (!data || size == 0)
         return {};
+    std::lock_guard guard(TextLock());
+    const std::string key = DataKey(data, size);
+    auto& added = Added().OfCurrentConfig();
+    if (const auto known = added.find(key); known != added.end())
+        return known->second;
     // Fontconfig reads fonts from paths; an anonymous memory file gives the bytes one. It stays open
     // for the life of the process because the font list keeps referring to it.
     const int file = memfd_create("font", MFD_CLOEXEC);
@@ -138,6 +183,8 @@ std::vector<std::string> AddProcessFontData(const void* data, std::size_t size)
     auto families = AddProcessFontFile("/proc/self/fd/" + std::to_string(file));
     if (families.empty())
         close(file);
+    else
+        added.emplace(key, families);
     return families;
 }
 

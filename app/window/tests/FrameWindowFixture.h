@@ -52,13 +52,15 @@ public:
 
 class FrameWindowTest : public MainWindowTest {
 protected:
-    void OpenFrame()
+    void OpenFrame(bool startupAfterFirstFrame = false)
     {
         m_dialog = std::make_unique<FrameTestDlg>(m_hid, m_database);
         m_dialog->SetTaskPause([this](DWORD milliseconds) {
             hidsim::Bus::Instance().Advance(milliseconds);
             return !m_dialog->m_task_queue.StopRequested();
         });
+        if (startupAfterFirstFrame)
+            m_dialog->DeferStartupToFirstFrame();
         ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
     }
 

@@ -59,6 +59,30 @@ namespace {
         EXPECT_EQ(m_dialog->m_dpi_msg_dlg, nullptr);
     }
 
+    // The program's shown start: its first frame comes before the worker, the notification-area icon and
+    // the pop-up; a hidden window paints nothing, so such a start has them at once (the test above).
+    TEST_F(MainWindowDialogsTest, AStartAfterTheFirstFrameBeginsWithThePaint)
+    {
+        OpenFrame(true);
+        EXPECT_FALSE(m_dialog->IsRunning());
+        EXPECT_EQ(m_dialog->m_dpi_msg_dlg, nullptr);
+        EXPECT_EQ(m_dialog->m_tray_icon.hWnd, nullptr);
+        EXPECT_FALSE(m_dialog->m_task_queue.Empty());
+
+        ShowWindow(Window(), SW_SHOWNORMAL);
+        // The first read, queued with the window, is taken once the worker runs.
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_task_queue.Empty(); }));
+        EXPECT_TRUE(m_dialog->IsRunning());
+        ASSERT_NE(m_dialog->m_dpi_msg_dlg, nullptr);
+        EXPECT_FALSE(IsWindowVisible(m_dialog->m_dpi_msg_dlg->GetSafeHwnd()));
+        EXPECT_EQ(m_dialog->m_tray_icon.hWnd, Window());
+        // Later frames start nothing again.
+        DPIMsgDlg* popup = m_dialog->m_dpi_msg_dlg.get();
+        InvalidateRect(Window(), nullptr, FALSE);
+        UpdateWindow(Window());
+        EXPECT_EQ(m_dialog->m_dpi_msg_dlg.get(), popup);
+    }
+
     TEST_F(MainWindowDialogsTest, SaveNoticesShowOnlyWhileTheOptionIsOn)
     {
         OpenFrame();

@@ -3,6 +3,7 @@
 #include "GdiTestSupport.h"
 #include "platform/gdi/FontSystem.h"
 
+#include <fontconfig/fontconfig.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -138,6 +139,35 @@ TEST(FontResourceTest, MemoryFontsAddTheirFacesAndRefuseGarbage)
     EXPECT_EQ(AddFontMemResourceEx(garbage, sizeof(garbage), nullptr, &count), nullptr);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(AddFontMemResourceEx(garbage, 0, nullptr, &count), nullptr);
+}
+
+// Every window adds the program's fonts: the configuration gains each file and each font's bytes once,
+// and a later addition still tells the faces.
+TEST(FontResourceTest, AFontAddedAgainIsKnownWithoutBeingAddedTwice)
+{
+    const std::string path = "/usr/share/fonts/truetype/open-sans/OpenSans-Italic.ttf";
+    std::ifstream file("/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf", std::ios::binary);
+    ASSERT_TRUE(file);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto applicationFonts = [] {
+        FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+        return fonts ? fonts->nfont : 0;
+    };
+
+    const auto fromFile = platform::AddProcessFontFile(path);
+    const auto fromBytes = platform::AddProcessFontData(bytes.data(), bytes.size());
+    ASSERT_FALSE(fromFile.empty());
+    ASSERT_FALSE(fromBytes.empty());
+    const int added = applicationFonts();
+    std::vector<char> copy = bytes;
+    EXPECT_EQ(platform::AddProcessFontFile(path), fromFile);
+    EXPECT_EQ(platform::AddProcessFontData(copy.data(), copy.size()), fromBytes);
+    EXPECT_EQ(applicationFonts(), added);
+
+    // Other bytes of the same length are another font, refused here as they are no font at all.
+    copy.assign(copy.size(), 'x');
+    EXPECT_TRUE(platform::AddProcessFontData(copy.data(), copy.size()).empty());
+    EXPECT_EQ(applicationFonts(), added);
 }
 
 TEST(FontResourceTest, GetObjectGivesTheLogicalFont)
