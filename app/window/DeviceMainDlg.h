@@ -170,8 +170,10 @@ public:
     void FillDeviceList();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
-    // The right edge of the device settings and macro pages' panel: its design gap to the window's edge,
-    // and never narrower than its design width at the window's scale.
+    // The right edge of a page's panel of that design width: its design gap to the window's edge, and never
+    // narrower than its design width at the window's scale.
+    int PanelRight(CRect client, int designWidth) const;
+    // The same for the device settings and macro pages' panel.
     int WidePanelRight(CRect client) const;
     // Row 0, 1, 2 of the device settings page: firmware, reset, response time.
     CRect DeviceSettingsRow(CRect client, int row) const;

@@ -41,6 +41,7 @@ struct SleepChoice {
 };
 constexpr SleepChoice kSleepChoices[] = { { 1, 6 }, { 2, 12 }, { 5, 30 }, { 10, 60 }, { 20, 120 }, { 30, 180 } };
 
+constexpr int kDpiPanelWidth = 1010;
 // Fixed pixels of the page: the editor and the slider stay 80 high at any scale.
 constexpr int kStageRowHeight = 80;
 constexpr int kHelpSide = 20;
@@ -216,12 +217,17 @@ CRect DeviceMainDlg::PageBox(int x, int y, int width, int height) const
     return CRect(left, top, left + Scaled(width), top + Scaled(height));
 }
 
-void DeviceMainDlg::LayoutDpiPage(CRect)
+void DeviceMainDlg::LayoutDpiPage(CRect client)
 {
     if (!m_dpi_panel)
         return;
-    m_dpi_panel->SetRect(PageBox(0, 0, 1010, 658));
-    m_dpi_caption->SetRect(PageBox(0, 0, 1010, 40));
+    // In a wider window the panel keeps its gap to the window's edge, so that the model's picture behind it
+    // stays covered.
+    const int panelRight = PanelRight(client, kDpiPanelWidth);
+    const CRect panel = PageBox(0, 0, kDpiPanelWidth, 658);
+    m_dpi_panel->SetRect(CRect(panel.left, panel.top, panelRight, panel.bottom));
+    const CRect caption = PageBox(0, 0, kDpiPanelWidth, 40);
+    m_dpi_caption->SetRect(CRect(caption.left, caption.top, panelRight, caption.bottom));
     m_dpi_title->SetRect(PageBox(15, 0, 240, 40));
     m_dpi_title->SetFontWidth(Scaled(18));
 

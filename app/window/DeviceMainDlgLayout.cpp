@@ -43,11 +43,13 @@ void SetFontSize(DUI::MControlFont* control, int size)
 
 int DeviceMainDlg::Scaled(int v) const { return static_cast<int>(static_cast<float>(v) * m_ui_scale); }
 
-int DeviceMainDlg::WidePanelRight(CRect client) const
+int DeviceMainDlg::PanelRight(CRect client, int designWidth) const
 {
-    constexpr int designGap = kDesignWidth - kPageLeft - kWidePanelWidth;
-    return std::max(client.right - designGap, kPageLeft + Scaled(kWidePanelWidth));
+    const int designGap = kDesignWidth - kPageLeft - designWidth;
+    return std::max(client.right - designGap, kPageLeft + Scaled(designWidth));
 }
+
+int DeviceMainDlg::WidePanelRight(CRect client) const { return PanelRight(client, kWidePanelWidth); }
 
 CRect DeviceMainDlg::DeviceSettingsRow(CRect client, int row) const
 {

@@ -622,6 +622,12 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
     const int stamp = static_cast<int>(static_cast<DWORD>(GetTickCount64()));
     const int selected = records->GetCurSel();
     const auto at = [selected](int offset) { return selected < 0 ? -1 : selected + offset; };
+    // A click or a key inserts three records, a delay one: none goes beyond the list's limit.
+    const int inserted = item == kInsertDelayItem ? 1 : 3;
+    if (records->GetItemCount() + inserted > MostMacroEvents) {
+        ShowMacroMessage(kLimitTextId, kInsertCaptionId);
+        return 1;
+    }
     if (item == kInsertDelayItem) {
         records->InsertString(selected, DelayText(kInsertedDelay), kDelayEvent, kInsertedDelay, stamp);
         SaveMacroEvents();

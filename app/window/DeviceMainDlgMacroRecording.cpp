@@ -2,6 +2,7 @@
 
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/FrameControlIds.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
@@ -112,20 +113,24 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     } else if (m_record_delay_mode == 2) {
         delay = m_record_delay;
     }
-    bool full = false;
-    if (delay != 0) {
+    // The recording stops at its own limit of events, and where the list's limit of records leaves no room.
+    const auto full = [this, records] {
+        return records->GetEventCount() >= m_record_limit || records->GetItemCount() >= MostMacroEvents;
+    };
+    bool stop = records->GetItemCount() >= MostMacroEvents;
+    if (!stop && delay != 0) {
         CString text;
         text.Format(L"%d ms", delay);
         records->AddString(text, kDelayEvent, delay, ++m_record_stamp);
-        full = records->GetEventCount() >= m_record_limit;
+        stop = full();
     }
-    if (!full) {
+    if (!stop) {
         CString text;
         text.Format(event.up ? L"\u2191  %s" : L"\u2193  %s", event.name.GetString());
         records->AddString(text, event.up ? kKeyUpEvent : kKeyDownEvent, event.vk, ++m_record_stamp);
-        full = records->GetEventCount() >= m_record_limit;
+        stop = full();
     }
-    if (!full)
+    if (!stop)
         return;
     ToggleMacroRecording();
     ShowMacroMessage(kLimitTextId, kEventsCaptionId);

@@ -34,6 +34,13 @@ bool IsValid(const MacroEventRow& event)
     }
 }
 
+// A key the keyboard usage table has no usage for: the mouse could only be sent a usage of 0 for it.
+bool IsKeyWithoutUsage(const MacroEventRow& event)
+{
+    return (event.type == kKeyDownEvent || event.type == kKeyUpEvent) && !IsMacroModifierKey(event.value)
+        && VirtualKeyToHidUsage(event.value) == 0;
+}
+
 MacroDeviceEntry EntryOf(const MacroEventRow& event)
 {
     const bool down = event.type == kKeyDownEvent || event.type == kButtonDownEvent;
@@ -59,28 +66,32 @@ MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
         }
     }
     std::vector<MacroDeviceEntry>& entries = encoding.entries;
-    // Delays add up until the next entry; those before the first entry go to the first entry's delay.
+    // Delays add up until the next entry; those before the first entry go to the first entry's delay, and
+    // those after the last entry become its delay.
     int delay = 0;
-    for (size_t i = 0; i < events.size(); ++i) {
-        const MacroEventRow& event = *events[i];
-        if (event.type == kDelayEvent) {
-            delay = std::min(delay + event.value, kLongestMacroDelay);
-            if (i + 1 == events.size() && !entries.empty()) {
-                entries.back().delay = static_cast<std::uint16_t>(delay);
-                delay = 0;
-            }
+    bool delayed = false;
+    for (const MacroEventRow* event : events) {
+        // Nothing the mouse could play: the delays around it go on to the next entry.
+        if (IsKeyWithoutUsage(*event))
+            continue;
+        if (event->type == kDelayEvent) {
+            delay = std::min(delay + event->value, kLongestMacroDelay);
+            delayed = true;
             continue;
         }
         if (!entries.empty()) {
             entries.back().delay = static_cast<std::uint16_t>(delay > 0 ? delay : 1);
             delay = 0;
         }
-        entries.push_back(EntryOf(event));
+        delayed = false;
+        entries.push_back(EntryOf(*event));
         if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
             encoding.result = MacroEncoding::Result::TooLong;
             return encoding;
         }
     }
+    if (delayed && !entries.empty())
+        entries.back().delay = static_cast<std::uint16_t>(delay);
     return encoding;
 }
 

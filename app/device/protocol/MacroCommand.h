@@ -47,7 +47,7 @@ struct MacroEncoding {
 };
 
 // The events in their stored order. An event whose type or value the mouse cannot take is refused, and
-// so is a macro of more than kMaxMacroEntries entries.
+// so is a macro of more than kMaxMacroEntries entries; a key without a keyboard usage gives no entry.
 MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events);
 // The reports of the macro command for the button with that key code; none for more than
 // kMaxMacroEntries entries.

@@ -82,8 +82,13 @@ SettingValues MouseProtocol::DecodeReportRate(Reply reply)
 SettingValues MouseProtocol::DecodeDpiStages(Reply reply, int sensorId)
 {
     const int stages = ByteAt(reply, Data);
-    const CString count = Decimal(stages & 0x0F);
-    SettingValues rows { { L"dpi_flag", count }, { L"dpi_count", count }, { L"dpi_index", Decimal(stages >> 4) } };
+    const int count = stages & 0x0F;
+    const int index = stages >> 4;
+    SettingValues rows;
+    if (IsStageCount(count))
+        rows.insert(rows.end(), { { L"dpi_flag", Decimal(count) }, { L"dpi_count", Decimal(count) } });
+    if (IsStageIndex(index))
+        rows.push_back({ L"dpi_index", Decimal(index) });
     const int highest = LookupSensor(sensorId).dpiMax;
     for (int stage = 0; stage < DpiStages; ++stage) {
         const size_t first = Data + 1 + 4 * static_cast<size_t>(stage);
@@ -160,9 +165,13 @@ DeviceNotification MouseProtocol::DecodeNotification(Reply report)
         break;
     case NotificationReport::kDpiStage: {
         const int stages = ByteAt(report, NotificationReport::kStageByte);
+        const int count = stages & 0x0F;
+        const int index = stages >> 4;
+        if (!IsStageCount(count) || !IsStageIndex(index))
+            break;
         notification.kind = DeviceNotification::Kind::DpiStage;
-        notification.stageCount = stages & 0x0F;
-        notification.stageIndex = stages >> 4;
+        notification.stageCount = count;
+        notification.stageIndex = index;
         break;
     }
     default:

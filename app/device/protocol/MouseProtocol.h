@@ -28,6 +28,10 @@ public:
         VendorCommand::ReadSleepOptions,
     };
     static constexpr int DpiStages = 6;
+    // A stage count outside 1 to DpiStages, or an active stage outside 0 to DpiStages - 1, is no value of the
+    // mouse's: it is neither stored nor shown.
+    static bool IsStageCount(int count) { return count >= 1 && count <= DpiStages; }
+    static bool IsStageIndex(int index) { return index >= 0 && index < DpiStages; }
     // Stage values below this, or above the sensor's highest DPI, are not taken from the mouse.
     static constexpr int LowestStoredDpi = 50;
 

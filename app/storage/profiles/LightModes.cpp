@@ -2,6 +2,7 @@
 
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SQLiteStatement.h"
+#include "app/storage/database/WriteTransaction.h"
 
 namespace {
 
@@ -21,35 +22,6 @@ constexpr std::array<LightModes::Mode, LightModes::Count> kModes = { {
     { 5, L"七彩波浪", 0x3, 0x3, 284 },
     { 0, L"关闭", 0x0, 0x0, 285 },
 } };
-
-// BEGIN, and ROLLBACK unless it was committed.
-class Transaction {
-public:
-    explicit Transaction(ProfileDatabase& database)
-        : m_database(database)
-        , m_begun(database.m_db.Execute("BEGIN", nullptr, nullptr) == 0)
-    {
-    }
-    ~Transaction()
-    {
-        if (m_begun && !m_committed)
-            m_database.m_db.Execute("ROLLBACK", nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    bool Begun() const { return m_begun; }
-    bool Commit()
-    {
-        m_committed = m_database.m_db.Execute("END", nullptr, nullptr) == 0;
-        return m_committed;
-    }
-
-private:
-    ProfileDatabase& m_database;
-    bool m_begun;
-    bool m_committed = false;
-};
 
 // The number of the profile's rows; -1 when the count failed.
 int CountRows(ProfileDatabase& database, int profile)
@@ -94,8 +66,8 @@ int LightModes::Options(const Mode& mode, int deviceType)
 bool LightModes::Seed(ProfileDatabase& database, int profile, const Model& model)
 {
     CriticalSectionLock lock(&database.m_lock);
-    Transaction transaction(database);
-    if (!transaction.Begun())
+    WriteTransaction transaction(database.m_db);
+    if (!transaction.IsOpen())
         return false;
     bool seeded = false;
     if (!SeedInTransaction(database, profile, model, seeded) || !transaction.Commit())

@@ -402,6 +402,45 @@ namespace {
         EXPECT_EQ(Records().GetEventCount(), 30);
     }
 
+    // A recording appended to a long macro also stops where the event list holds its most records.
+    TEST_F(MacroPageTest, ARecordingStopsWhereTheListIsFull)
+    {
+        OpenPage();
+        struct Case {
+            const char* name;
+            int stored;
+            UINT delayRadio;
+            std::string last;
+        };
+        const Case cases[] = {
+            { "a fixed delay takes the last place, its key none", MostMacroEvents - 1, FixedDelayRadio, "1 50 50 ms" },
+            { "a key takes the last place", MostMacroEvents - 1, NoDelayRadio, "2 65 " + kDown + "A" },
+            { "a full list takes nothing", MostMacroEvents, NoDelayRadio, "1 1 1 ms" },
+        };
+        const int macro = AddStoredMacro(L"Long");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<MacroEventRow> events;
+            for (int i = 0; i < c.stored; ++i) {
+                events.push_back(Event(kDelayEvent, 1, L"1 ms", i));
+                events.back().record_index = i;
+            }
+            ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, events));
+            m_frame->RefreshMacroPage();
+            Get<DUI::CRadioButton>(c.delayRadio).SetCheck(1);
+            Notify(c.delayRadio, kDone);
+            m_frame->messages.clear();
+            ASSERT_EQ(Notify(RecordButton, kDone), 1);
+            Key('A', L"A", false, 1000);
+            EXPECT_FALSE(m_frame->m_recording);
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
+            const std::vector<std::string> stored = Stored(macro);
+            EXPECT_EQ(stored.size(), static_cast<size_t>(MostMacroEvents));
+            EXPECT_EQ(stored.back(), c.last);
+            EXPECT_EQ(Shown(), stored);
+        }
+    }
+
     // Keys reach the recording through the keyboard's raw input, only while the window is in front.
     TEST_F(MacroPageTest, KeysTypedWhileRecordingReachTheEventList)
     {
@@ -603,6 +642,45 @@ namespace {
         EXPECT_EQ(Notify(InsertButton, kDone), 0);
         EXPECT_EQ(m_frame->messages.size(), 2u) << "no menu over 200 records";
         EXPECT_EQ(FindWindowW(L"MWindow", L"Menu Window"), nullptr);
+    }
+
+    // A click or a key inserts three records and a delay one; none of them takes the list past its most records,
+    // whatever the menu found when it opened.
+    TEST_F(MacroEditTest, InsertsNeverTakeTheListPastItsMostRecords)
+    {
+        constexpr LPARAM kLeftClick = 105;
+        constexpr LPARAM kMiddleClick = 106;
+        constexpr LPARAM kRightClick = 107;
+        constexpr LPARAM kDelay = 103;
+        struct Case {
+            int records;
+            LPARAM item;
+            int after;
+        };
+        const Case cases[] = {
+            { MostMacroEvents - 3, kLeftClick, MostMacroEvents },
+            { MostMacroEvents - 2, kRightClick, MostMacroEvents - 2 },
+            { MostMacroEvents - 2, kDelay, MostMacroEvents - 1 },
+            { MostMacroEvents - 1, kMiddleClick, MostMacroEvents - 1 },
+            { MostMacroEvents - 1, kDelay, MostMacroEvents },
+            { MostMacroEvents, kDelay, MostMacroEvents },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.records << " records, item " << c.item);
+            Notify(ClearButton, kDone);
+            while (Records().GetItemCount() < c.records)
+                Records().AddString(L"1 ms", kDelayEvent, 1, 1);
+            Records().SetCurSel(-1);
+            m_frame->messages.clear();
+            m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, c.item);
+            EXPECT_EQ(Records().GetItemCount(), c.after);
+            if (c.after == c.records) {
+                EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+            } else {
+                EXPECT_TRUE(m_frame->messages.empty());
+                EXPECT_EQ(Stored(m_macro).size(), static_cast<size_t>(c.after));
+            }
+        }
     }
 
     // Acts on each key editor that the window's thread opens, inside the editor's own loop: it looks on that

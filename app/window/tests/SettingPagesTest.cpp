@@ -571,6 +571,27 @@ namespace {
         m_frame->m_tab_strip->SetSelectItem(kDpiTab);
         Paint();
         SavePng("dpi_page");
+        const CRect designPanel = m_frame->m_dpi_panel->GetRect();
+        EXPECT_EQ(designPanel, CRect(230, 80, 1240, 738));
+
+        // Maximised, the panel keeps its gap to the window's edge and covers the model's picture behind it.
+        ShowWindow(m_frame->GetSafeHwnd(), SW_MAXIMIZE);
+        m_frame->m_tab_strip->SetSelectItem(kDpiTab);
+        Paint();
+        SavePng("dpi_page_maximised");
+        CRect client;
+        GetClientRect(m_frame->GetSafeHwnd(), &client);
+        ASSERT_GT(client.Width(), 1400);
+        const CRect panel = m_frame->m_dpi_panel->GetRect();
+        EXPECT_EQ(panel.right, client.right - (1400 - designPanel.right));
+        EXPECT_EQ(m_frame->m_dpi_caption->GetRect().right, panel.right);
+        const CRect picture = m_frame->m_mouse_picture->GetRect();
+        ASSERT_TRUE(m_frame->m_mouse_picture->IsVisible());
+        EXPECT_LE(picture.right, panel.right) << "no part of the picture beside the panel";
+        EXPECT_EQ(Pixel(picture.right + 1, picture.CenterPoint().y), Pixel(panel.right - 5, picture.CenterPoint().y))
+            << "the panel's own face beside the picture";
+        ShowWindow(m_frame->GetSafeHwnd(), SW_RESTORE);
+
         m_frame->m_tab_strip->SetSelectItem(kLightTab);
         ChooseLightMode(1);
         Paint();

@@ -100,6 +100,14 @@ TEST(MacroCommandTest, DelaysFoldIntoTheEntryBeforeThem)
             { { 0x10, 10, 4 }, { 0x90, 1, 4 } } },
         { "the program's own key codes", { { kKeyDownEvent, 666 }, { kKeyUpEvent, 301 } },
             { { 0x30, 1, 50 }, { 0xB0, 1, 236 } } },
+        // Keys the keyboard usage table lacks (the generic Shift, volume mute) give no entry of usage 0.
+        { "a key without usage between two entries",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 30 }, { kKeyDownEvent, 16 }, { kDelayEvent, 20 },
+                { kKeyUpEvent, 16 }, { kKeyUpEvent, 'B' } },
+            { { 0x30, 50, 5 }, { 0xB0, 1, 5 } } },
+        { "a key without usage at the end keeps the delay before it",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 200 }, { kKeyDownEvent, 173 } }, { { 0x30, 200, 5 } } },
+        { "keys without usage alone", { { kKeyDownEvent, 173 }, { kDelayEvent, 10 }, { kKeyUpEvent, 173 } }, {} },
     };
     for (const Case& c : cases) {
         MacroEncoding encoding = Encode(c.events);

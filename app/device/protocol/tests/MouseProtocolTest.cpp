@@ -100,6 +100,14 @@ TEST(MouseProtocolTest, RepliesDecodeIntoProfileRows)
         { "sensor 37 stage below 50 DPI skipped", VendorCommand::ReadDpiStages, 37, { 0x16, 0, 0, 0, 0, 51, 0, 51, 0 },
             { { L"dpi_flag", L"6" }, { L"dpi_count", L"6" }, { L"dpi_index", L"1" },
                 { L"dpi_group1_value", L"5500" } } },
+        { "a stage count above six and an active stage beyond the sixth keep the profile's",
+            VendorCommand::ReadDpiStages, 0, { 0x67, 15, 0, 15, 0 },
+            { { L"dpi_group0_value", L"800" }, { L"dpi_group1_value", L"50" }, { L"dpi_group2_value", L"50" },
+                { L"dpi_group3_value", L"50" }, { L"dpi_group4_value", L"50" }, { L"dpi_group5_value", L"50" } } },
+        { "no stages at all: the active stage alone is taken", VendorCommand::ReadDpiStages, 0, { 0x50, 15, 0, 15, 0 },
+            { { L"dpi_index", L"5" }, { L"dpi_group0_value", L"800" }, { L"dpi_group1_value", L"50" },
+                { L"dpi_group2_value", L"50" }, { L"dpi_group3_value", L"50" }, { L"dpi_group4_value", L"50" },
+                { L"dpi_group5_value", L"50" } } },
         { "colours", VendorCommand::ReadDpiColors, 0,
             { 0xFF, 0x00, 0xFF, 0x01, 0x02, 0x03, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x20, 0x30 },
             { { L"dpi_group0_rgb", L"16711935" }, { L"dpi_group1_rgb", L"197121" }, { L"dpi_group2_rgb", L"65280" },
@@ -159,6 +167,12 @@ TEST(MouseProtocolTest, NotificationsDecodeByKind)
     };
     const Case cases[] = {
         { { 0xC2, 0x24 }, DeviceNotification::Kind::DpiStage, false, 0, 0, 4, 2 },
+        { { 0xC2, 0x56 }, DeviceNotification::Kind::DpiStage, false, 0, 0, 6, 5 },
+        // A stage count outside 1 to 6 or an active stage beyond the sixth is no stage report.
+        { { 0xC2, 0x20 }, DeviceNotification::Kind::None, false, 0, 0, 0, 0 },
+        { { 0xC2, 0x17 }, DeviceNotification::Kind::None, false, 0, 0, 0, 0 },
+        { { 0xC2, 0x64 }, DeviceNotification::Kind::None, false, 0, 0, 0, 0 },
+        { { 0xC2, 0xFF }, DeviceNotification::Kind::None, false, 0, 0, 0, 0 },
         { { 0xC0, 1, 80, 1 }, DeviceNotification::Kind::LinkState, true, 80, 1, 0, 0 },
         { { 0xC0, 0, 0, 0 }, DeviceNotification::Kind::LinkState, false, 0, 0, 0, 0 },
         { { 0xC0, 2, 50, 0 }, DeviceNotification::Kind::LinkState, false, 50, 0, 0, 0 },

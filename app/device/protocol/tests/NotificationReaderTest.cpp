@@ -69,6 +69,28 @@ TEST_F(NotificationReaderTest, DpiStageOfTheCurrentDeviceIsStoredOnceItDiffers)
     EXPECT_TRUE(LogContains("mouse notify data: C2 36 00 00 00 00"));
 }
 
+TEST_F(NotificationReaderTest, AStageReportOutsideTheSixStagesChangesNothing)
+{
+    auto mouse = PlugWired();
+    Refresh();
+    m_reader.StageCache().Set(1, 4);
+    const std::pair<int, int> bad[] = { { 2, 0 }, { 1, 7 }, { 6, 4 }, { 15, 15 } };
+    int queued = 0;
+    for (const auto& [index, count] : bad) {
+        m_database.SetConfig(kProfile, L"dpi_count", L"x");
+        m_database.SetConfig(kProfile, L"dpi_index", L"x");
+        mouse->NotifyDpiStage(index, count);
+        const NotificationEvent event = PollQueued(++queued);
+        ASSERT_TRUE(event.received) << index << " " << count;
+        EXPECT_EQ(event.notification.kind, DeviceNotification::Kind::None);
+        EXPECT_FALSE(event.stageChange.countChanged || event.stageChange.indexChanged);
+        EXPECT_EQ(Config(L"dpi_count"), CString(L"x"));
+        EXPECT_EQ(Config(L"dpi_index"), CString(L"x"));
+        EXPECT_EQ(m_reader.StageCache().Index(), 1);
+        EXPECT_EQ(m_reader.StageCache().Count(), 4);
+    }
+}
+
 TEST_F(NotificationReaderTest, StageTheDpiPageShowsCountsAsShown)
 {
     auto mouse = PlugWired();

@@ -1,6 +1,7 @@
 #include "app/storage/profiles/LightModes.h"
 
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/WriteTransaction.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
 #include <thread>
@@ -67,6 +68,33 @@ TEST_F(LightModesTest, SeedingMakesARowPerOfferedModeWithTheDeviceTypesOptions)
     LightRow flow;
     ASSERT_TRUE(m_database.GetLight(1, 5, flow));
     EXPECT_EQ(flow.name, CString(L"七彩波浪")) << "the stored name stays as made";
+}
+
+// A seeding is whole: inside a transaction already open it becomes part of it, and a failed row undoes the rest.
+TEST_F(LightModesTest, ASeedingIsPartOfAnOpenTransactionAndHappensWholeOrNotAtAll)
+{
+    const LightModes::Model model { { 1, 1, 1, 1, 1, 1 }, 101 };
+    for (const bool commit : { false, true }) {
+        SCOPED_TRACE(commit ? "committed" : "undone");
+        const int profile = commit ? 2 : 1;
+        CriticalSectionLock lock(&m_database.m_lock);
+        WriteTransaction outer(m_database.m_db);
+        ASSERT_TRUE(outer.IsOpen());
+        EXPECT_TRUE(LightModes::Seed(m_database, profile, model));
+        if (commit) {
+            EXPECT_TRUE(outer.Commit());
+        }
+    }
+    EXPECT_TRUE(Rows(1).empty()) << "undone with the transaction around it";
+    EXPECT_EQ(Rows(2).size(), 6u);
+
+    ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON t_light_data WHEN NEW.mode = 4 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                  nullptr, nullptr),
+        0);
+    EXPECT_FALSE(LightModes::Seed(m_database, 3, model));
+    EXPECT_TRUE(Rows(3).empty()) << "no row before the refused one stays";
+    EXPECT_EQ(m_database.GetActiveLightMode(3), 0);
 }
 
 TEST_F(LightModesTest, AProfileWithRowsKeepsThemAndTwoSeedingsAtOnceMakeEachModeOnce)
