@@ -129,6 +129,14 @@ namespace {
         EXPECT_EQ(Ask("control " + path), "none");
     }
 
+    TEST_F(LayoutAnswersTest, ASlidersOnlyItemIsItsThumb)
+    {
+        OpenFrame();
+        Paint();
+        EXPECT_EQ(Ask("item 51/114 0"), "ok 0 0 0 0 0") << "in the hidden DPI page";
+        EXPECT_EQ(Ask("item 51/114 1"), "none");
+    }
+
     // A client of the socket, on a thread of its own: the answers are made on the window's thread.
     class SocketClient {
     public:
