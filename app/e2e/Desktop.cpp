@@ -178,6 +178,14 @@ bool Desktop::IsMapped(XWindow window) const
     return window && XGetWindowAttributes(m_connection, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+XWindow Desktop::KeyboardFocus() const
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_connection, &focus, &revert);
+    return focus == PointerRoot || focus == DefaultRootWindow(m_connection) ? 0 : focus;
+}
+
 bool Desktop::RequestMaximized(XWindow window, bool maximized)
 {
     XEvent event {};

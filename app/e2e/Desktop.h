@@ -57,6 +57,9 @@ public:
     // The window's client point on the screen.
     Point ToScreen(XWindow window, Point client) const;
     bool IsMapped(XWindow window) const;
+    // The window the server sends the keyboard's events to; 0 when they go to no window of a client (none, the
+    // root, or whichever window is under the pointer).
+    XWindow KeyboardFocus() const;
     // Asks the window manager to maximise or restore the window, as its title bar button does.
     bool RequestMaximized(XWindow window, bool maximized);
     // The window's pixels as the server shows them; empty when it cannot be read.

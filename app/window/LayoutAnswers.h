@@ -15,10 +15,10 @@
 // A path is a control id, or ids from an outer control inward ("54/245") where an id repeats, in the main
 // window, or in another skinned window of the program when the window's name comes first ("ProfileDlg/31");
 // an item is a tab of a tab strip, a card of the device list, a row of the key list or of a list box, a
-// callout's label on the mouse picture, a DPI stage's card or a report rate's button. Rectangles are in the
-// client coordinates of the path's window; visible means the control and every control around it show in a
-// shown window. "none" answers what is not
-// there, "error <reason>" a request it cannot read. The X window is 0 without an X server.
+// callout's label on the mouse picture, a DPI stage's card, a report rate's button or a slider's thumb (item 0).
+// Rectangles are in the client coordinates of the path's window; visible means the control and every control
+// around it show in a shown window. "none" answers what is not there, "error <reason>" a request it cannot read.
+// The X window is 0 without an X server.
 #include <memory>
 #include <string>
 

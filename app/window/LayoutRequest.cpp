@@ -6,6 +6,7 @@
 #include "platform/window/WinUser.h"
 #include "ui/controls/ListBoxBase.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/controls/SliderControl.h"
 #include "ui/core/MDialog.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/DPIControl.h"
@@ -109,8 +110,8 @@ CRect InWindow(const DUI::MControl& control, CRect rect)
 }
 
 // A tab of a tab strip, a card of the device list, a row of the key list or of a list box, a label of the mouse
-// picture, a DPI stage's card or a report rate's button, in client coordinates; empty when there is none or it was
-// not drawn yet.
+// picture, a DPI stage's card, a report rate's button or a slider's thumb (its only item), in client coordinates;
+// empty when there is none or it was not drawn yet.
 CRect ItemRect(DUI::MControl& control, int index)
 {
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(&control)) {
@@ -123,6 +124,8 @@ CRect ItemRect(DUI::MControl& control, int index)
         return InWindow(*stages, stages->GetCardRect(index));
     if (auto* rates = dynamic_cast<DUI::ReporteCtrl*>(&control))
         return InWindow(*rates, rates->GetItemRect(index));
+    if (auto* slider = dynamic_cast<DUI::SliderControl*>(&control))
+        return index == 0 ? slider->GetThumbRect() : CRect();
     if (auto* rows = dynamic_cast<DUI::ListBoxBase*>(&control))
         return rows->GetShownRowRect(index);
     if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))

@@ -85,6 +85,7 @@ void Mouse::Write(Group group, const Bytes& report)
 {
     m_settings.TakeWrite(group, report);
     m_written.insert(group);
+    ++m_settingWrites;
     Changed();
 }
 
@@ -202,6 +203,12 @@ int Mouse::ChecksumErrors() const
     return m_checksumErrors;
 }
 
+int Mouse::SettingWrites() const
+{
+    auto guard = Bus::Instance().Guard();
+    return m_settingWrites;
+}
+
 void Mouse::SaveState(const std::string& prefix, StateMap& state) const
 {
     auto guard = Bus::Instance().Guard();
@@ -211,6 +218,7 @@ void Mouse::SaveState(const std::string& prefix, StateMap& state) const
     state[prefix + "firmware_version"] = ToHex({ m_info.firmwareMajor, m_info.firmwareMinor });
     state[prefix + "battery"] = std::to_string(m_info.battery);
     state[prefix + "charging"] = std::to_string(m_info.charging);
+    state[prefix + "setting_writes"] = std::to_string(m_settingWrites);
     m_settings.Save(prefix, state);
     m_keys.SaveState(prefix + kKeysState, state);
 }

@@ -77,10 +77,13 @@ public:
     static constexpr size_t kAcceptedKept = 256;
     std::vector<Bytes> Accepted() const;
     int ChecksumErrors() const;
+    // The setting writes (0x02 to 0x07) taken since the mouse was made; a restore is not one.
+    int SettingWrites() const;
 
     static std::uint8_t Checksum(const Bytes& report);
 
-    // What the mouse keeps (its setting groups, battery and charging) and tells about itself, as state
+    // What the mouse keeps (its setting groups, battery and charging) and tells about itself (the setting writes
+    // it took), as state
     // lines under the prefix; LoadState takes back what it keeps and leaves the rest.
     void SaveState(const std::string& prefix, StateMap& state) const;
     void LoadState(const std::string& prefix, const StateMap& state);
@@ -102,6 +105,7 @@ private:
     MouseKeys m_keys;
     std::deque<Bytes> m_accepted;
     int m_checksumErrors = 0;
+    int m_settingWrites = 0;
     std::function<void()> m_changed;
 };
 

@@ -29,6 +29,8 @@ public:
     int GetMinProgress() const;
     void SetScale(int scale);
     int MoveThumbPos(CPoint point);
+    // Where the thumb is drawn, in window coordinates.
+    CRect GetThumbRect() const { return m_thumbRect; }
 
 protected:
     // The track's ends in window coordinates for the control rectangle.

@@ -129,6 +129,16 @@ namespace {
         EXPECT_EQ(Ask("control " + path), "none");
     }
 
+    TEST_F(LayoutAnswersTest, ASlidersOnlyItemIsItsThumb)
+    {
+        OpenFrame();
+        Paint();
+        EXPECT_EQ(Ask("item 51/114 0"), "ok 0 332 330 348 343") << "at the lowest value, in the hidden DPI page";
+        m_frame->m_dpi_slider->SetProgress(m_frame->m_dpi_slider->GetMaxProgress());
+        EXPECT_EQ(Ask("item 51/114 0"), "ok 0 1088 330 1104 343") << "at the highest";
+        EXPECT_EQ(Ask("item 51/114 1"), "none");
+    }
+
     // A client of the socket, on a thread of its own: the answers are made on the window's thread.
     class SocketClient {
     public:

@@ -82,6 +82,10 @@ namespace {
         EXPECT_EQ(read.at(1), 0x00);
         EXPECT_EQ(read.at(4), 0x02);
         EXPECT_EQ(mouse->GetMouse().Accepted().size(), 2u);
+        EXPECT_EQ(Exchange(handle, Command(0x0D)).at(1), 0x00);
+        StateMap state;
+        mouse->SaveState("wired.", state);
+        EXPECT_EQ(state.at("wired.setting_writes"), "1") << "the write counts; its read and a restore do not";
         Hid().Close(handle);
     }
 
