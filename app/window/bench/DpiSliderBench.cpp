@@ -164,8 +164,11 @@ int main()
                         "%.3f ms (worst)\n",
                 Median(figures.areas), dirty.left, dirty.top, dirty.right, dirty.bottom, Median(figures.milliseconds),
                 *std::max_element(figures.milliseconds.begin(), figures.milliseconds.end()));
-            std::printf("the slider %dx%d px and the stage card %dx%d px: %lld px together\n", slider.Width(),
-                slider.Height(), card.Width(), card.Height(), Area(slider) + Area(card));
+            CRect both;
+            both.UnionRect(&slider, &card);
+            std::printf("the slider %dx%d px and the stage card %dx%d px: %lld px together, %lld px in the one "
+                        "rectangle around both that the window keeps to repaint\n",
+                slider.Width(), slider.Height(), card.Width(), card.Height(), Area(slider) + Area(card), Area(both));
         }
         window.DestroyWindow();
         Pump();
