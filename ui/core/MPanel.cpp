@@ -4,6 +4,7 @@
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/ControlFactory.h"
+#include "ui/core/PaintManager.h"
 
 #include <algorithm>
 
@@ -208,7 +209,8 @@ LRESULT MPanel::OnControlUpdate(CRect rect, int flag, MControl* control)
         return 0;
     if (flag)
         control->SetUpdate(0, 0);
-    CRect region;
+    // Only what the child covers and what is drawn over it changes: the panel's own image stays.
+    CRect region = WhereShown(rect, control);
     if (m_initialised) {
         CriticalSectionLock guard(&m_controlLock);
         bool passed = false;
@@ -221,14 +223,22 @@ LRESULT MPanel::OnControlUpdate(CRect rect, int flag, MControl* control)
             CRect overlap;
             if (passed && child->IsVisible() && overlap.IntersectRect(&childRect, &rect)) {
                 child->SetUpdate(0, 0);
-                region.UnionRect(&region, &childRect);
+                CRect shown = WhereShown(childRect, child);
+                region.UnionRect(&region, &shown);
             }
         }
     }
-    region.OffsetRect(-HorizontalOffset(), -VerticalOffset());
-    region.UnionRect(&region, &m_rect);
-    InvalidateRect(&region, TRUE);
+    if (m_manager)
+        m_manager->InvalidateRect(region, TRUE);
     return 0;
+}
+
+CRect MPanel::WhereShown(CRect rect, const MControl* child) const
+{
+    // The bars stay in place; the content moves by the scroll offset.
+    if (!IsScrollBar(child))
+        rect.OffsetRect(-HorizontalOffset(), -VerticalOffset());
+    return rect;
 }
 
 void MPanel::RequestParentRepaint(CRect rect, MControl* control)

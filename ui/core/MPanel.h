@@ -76,6 +76,8 @@ protected:
 private:
     void RequestParentRepaint(CRect rect, MControl* control);
     bool IsScrollBar(const MControl* child) const;
+    // Where a child's rectangle shows in the window.
+    CRect WhereShown(CRect rect, const MControl* child) const;
 };
 
 }

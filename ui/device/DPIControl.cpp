@@ -127,7 +127,7 @@ int DPIControl::AddItem(int value, int color)
         PlaceStage(*item, index);
         m_stages.push_back(std::move(item));
     }
-    UpdateControl(RepaintContent, 0);
+    RepaintAll();
     return index;
 }
 
@@ -141,27 +141,51 @@ void DPIControl::ClearList()
         m_hover = -1;
         m_selection = 0;
     }
-    UpdateControl(RepaintContent, 0);
+    RepaintAll();
 }
 
 void DPIControl::SetDPIValue(int index, int value)
 {
+    CRect card;
     {
         CriticalSectionLock guard(&m_stageLock);
         if (index < 0 || index >= static_cast<int>(m_stages.size()))
             return;
-        m_stages[static_cast<size_t>(index)]->value = value;
+        DPIItem& stage = *m_stages[static_cast<size_t>(index)];
+        stage.value = value;
+        card = stage.card;
+        m_stale.UnionRect(&m_stale, &card);
     }
-    UpdateControl(RepaintContent, 0);
+    RepaintCard(card);
 }
 
 void DPIControl::SetDPIColorValue(int index, int color)
 {
+    CRect card;
     {
         CriticalSectionLock guard(&m_stageLock);
         if (index < 0 || index >= static_cast<int>(m_stages.size()))
             return;
-        m_stages[static_cast<size_t>(index)]->color = static_cast<COLORREF>(color);
+        DPIItem& stage = *m_stages[static_cast<size_t>(index)];
+        stage.color = static_cast<COLORREF>(color);
+        card = stage.card;
+        m_stale.UnionRect(&m_stale, &card);
+    }
+    RepaintCard(card);
+}
+
+void DPIControl::RepaintCard(CRect card)
+{
+    // A slider drag changes one stage per step: the other cards need no repaint.
+    card.OffsetRect(m_rect.left, m_rect.top);
+    UpdateControl(card, 0, RepaintContent);
+}
+
+void DPIControl::RepaintAll()
+{
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        m_stale = CRect(0, 0, m_rect.Width(), m_rect.Height());
     }
     UpdateControl(RepaintContent, 0);
 }
@@ -212,13 +236,13 @@ void DPIControl::SetSelectItem(int index)
         HideEdit();
         m_selection = index;
     });
-    UpdateControl(RepaintContent, 0);
+    RepaintAll();
 }
 
 void DPIControl::Select(int index)
 {
     if (m_selection.exchange(index) != index)
-        UpdateControl(RepaintContent, 0);
+        RepaintAll();
 }
 
 void DPIControl::Notify(UINT code)
@@ -299,7 +323,7 @@ void DPIControl::CloseEdit()
         }
     }
     if (changed)
-        UpdateControl(RepaintContent, 0);
+        RepaintAll();
     m_editor->ShowWindow(SW_HIDE);
 }
 
@@ -325,7 +349,7 @@ void DPIControl::SetControlTitle(const wchar_t* title)
     m_title = title;
     if (m_editor && ::IsWindow(m_editor->GetSafeHwnd()))
         m_editor->SetWindowTextW(title);
-    UpdateControl(RepaintContent, 0);
+    RepaintAll();
 }
 
 HFONT DPIControl::GetDefaultFont()
@@ -353,7 +377,7 @@ int DPIControl::SetControlFocus(int focus)
     if (!focus)
         HideEdit();
     m_focused = focus;
-    UpdateControl(RepaintContent, 0);
+    RepaintAll();
     return 1;
 }
 
@@ -365,7 +389,7 @@ void DPIControl::SetControlRect(CRect rect)
         for (size_t i = 0; i < m_stages.size(); ++i)
             PlaceStage(*m_stages[i], static_cast<int>(i));
     }
-    UpdateControl(RepaintContent, 0);
+    RepaintAll();
 }
 
 void DPIControl::DrawRectange(
@@ -396,16 +420,38 @@ void DPIControl::DrawRectange2(
     DrawShape(graphics, path, fill, outline);
 }
 
-void DPIControl::DrawControl(HDC& dc, CRect)
+void DPIControl::DrawControl(HDC& dc, CRect update)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
+    const int width = m_rect.Width();
+    const int height = m_rect.Height();
     if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+        const CRect whole(0, 0, width, height);
+        CRect part = whole;
+        bool staleLeft = false;
+        {
+            CriticalSectionLock guard(&m_stageLock);
+            // Only inside the paint's rectangle are the pixels beneath drawn: a kept image is
+            // renewed there, and what changed beyond it waits for the paint its request brings.
+            if (m_memDC && m_memCx == width && m_memCy == height) {
+                CRect painted = update;
+                painted.OffsetRect(-m_rect.left, -m_rect.top);
+                part.IntersectRect(&whole, &painted);
+                CRect covered;
+                covered.IntersectRect(&m_stale, &part);
+                staleLeft = !m_stale.IsRectEmpty() && covered != m_stale;
+            }
+            if (!staleLeft)
+                m_stale.SetRectEmpty();
+            UpdateMemDC(dc, width, height);
+        }
+        ::BitBlt(m_memDC, part.left, part.top, part.Width(), part.Height(), dc, m_rect.left + part.left,
+            m_rect.top + part.top, SRCCOPY);
         ::SetBkMode(m_memDC, TRANSPARENT);
         Gdiplus::Graphics graphics(m_memDC);
+        graphics.SetClip(Gdiplus::Rect(part.left, part.top, part.Width(), part.Height()));
         Render(graphics);
+        if (staleLeft)
+            m_update = 0;
     }
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
@@ -463,7 +509,7 @@ int DPIControl::OnControlMouseMove(UINT, CPoint point)
         SetCursorEx(L"arrow");
         m_hoverPart = -1;
         if (m_hover.exchange(-1) != -1)
-            UpdateControl(RepaintContent, 0);
+            RepaintAll();
         return 1;
     }
     const CPoint local(point.x - m_rect.left, point.y - m_rect.top);
@@ -478,7 +524,7 @@ int DPIControl::OnControlMouseMove(UINT, CPoint point)
                 SetCursorEx(L"hand");
                 int part = InBand(card, local) ? 0 : 1;
                 if (m_hoverPart.exchange(part) != part)
-                    UpdateControl(RepaintContent, 0);
+                    RepaintAll();
                 return 1;
             }
         }
@@ -489,7 +535,7 @@ int DPIControl::OnControlMouseMove(UINT, CPoint point)
     SetCursorEx(L"arrow");
     m_hoverPart = -1;
     if (m_hover.exchange(hover) != hover)
-        UpdateControl(RepaintContent, 0);
+        RepaintAll();
     return 1;
 }
 

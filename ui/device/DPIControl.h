@@ -79,6 +79,9 @@ private:
     // Runs the call on the window's thread, waiting for it.
     void OnWindowThread(const std::function<void()>& call);
     void Select(int index);
+    // Asks for a repaint of one card, given control-local, already marked stale.
+    void RepaintCard(CRect card);
+    void RepaintAll();
     void CloseEdit();
     bool IsEditShown() const;
     void DestroyEditor();
@@ -88,6 +91,8 @@ private:
     // Declared before the stages so that it outlives them.
     CRITICAL_SECTION m_stageLock;
     std::vector<std::unique_ptr<DPIItem>> m_stages;
+    // Control-local area of the cached image that no paint has renewed yet; under the stage lock.
+    CRect m_stale;
     std::atomic<int> m_hover { -1 };
     std::atomic<int> m_hoverPart { -1 };
     std::atomic<int> m_selection { 0 };

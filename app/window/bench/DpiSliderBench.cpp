@@ -20,11 +20,15 @@
 #include "ui/core/Manager.h"
 #include "ui/device/DPIControl.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +60,17 @@ void Pump()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+// The window as the last drag left it, beside the program, to be looked at.
+void SaveWindow(platform::HeadlessDisplay& display, HWND window)
+{
+    const platform::Framebuffer frame = display.FramebufferOf(window);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        frame.pixels, CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+    const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "dpi-page-after-drag.png";
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
 }
 
 bool PumpUntil(const std::function<bool()>& condition)
@@ -153,6 +168,7 @@ int main()
                 if (!Drag(window, display, figures))
                     result = 1;
             }
+            SaveWindow(display, window.GetSafeHwnd());
             const int stage = window.m_dpi_control->GetSelectItem();
             CRect card = window.m_dpi_control->GetCardRect(stage);
             card.OffsetRect(window.m_dpi_control->GetRect().TopLeft());
@@ -164,8 +180,11 @@ int main()
                         "%.3f ms (worst)\n",
                 Median(figures.areas), dirty.left, dirty.top, dirty.right, dirty.bottom, Median(figures.milliseconds),
                 *std::max_element(figures.milliseconds.begin(), figures.milliseconds.end()));
-            std::printf("the slider %dx%d px and the stage card %dx%d px: %lld px together\n", slider.Width(),
-                slider.Height(), card.Width(), card.Height(), Area(slider) + Area(card));
+            CRect both;
+            both.UnionRect(&slider, &card);
+            std::printf("the slider %dx%d px and the stage card %dx%d px: %lld px together, %lld px in the one "
+                        "rectangle around both that the window keeps to repaint\n",
+                slider.Width(), slider.Height(), card.Width(), card.Height(), Area(slider) + Area(card), Area(both));
         }
         window.DestroyWindow();
         Pump();

@@ -318,6 +318,53 @@ TEST_F(PanelWindowTest, TheWheelOverAChildScrollsThePanelUnlessTheChildTakesIt)
     dialog.DestroyWindow();
 }
 
+// A child's repaint covers the child and what is drawn over it, where the scrolled panel shows them;
+// the rest of the panel keeps its pixels and its children their images.
+TEST_F(PanelWindowTest, AChildsRepaintCoversTheChildAndWhatLiesOverItOnly)
+{
+    Probe* under = nullptr;
+    Probe* over = nullptr;
+    Probe* apart = nullptr;
+    Probe* last = nullptr;
+    FilledPanelDialog dialog([&](MPanel& panel) {
+        under = new Probe(&panel, 101, CRect(30, 30, 90, 90), RGB(200, 0, 0), 0);
+        over = new Probe(&panel, 102, CRect(60, 60, 120, 120), RGB(0, 200, 0), 0);
+        apart = new Probe(&panel, 103, CRect(150, 150, 200, 200), RGB(0, 0, 200), 0);
+        last = new Probe(&panel, 104, CRect(30, 300, 200, 320), RGB(90, 90, 90), 0);
+        for (Probe* probe : { under, over, apart, last })
+            panel.AddControl(probe);
+    });
+    HWND window = dialog.Create(nullptr, L"panel", WS_POPUP | WS_VISIBLE, 0, CRect(100, 100, 340, 340));
+    ASSERT_NE(window, nullptr);
+    PumpDialog(dialog);
+    const int overRenders = over->Renders();
+    const int apartRenders = apart->Renders();
+    auto dirtyAfter = [&](const std::function<void()>& change) {
+        UpdateWindow(window);
+        PumpDialog(dialog);
+        change();
+        RECT dirty {};
+        GetUpdateRect(window, &dirty, FALSE);
+        UpdateWindow(window);
+        PumpDialog(dialog);
+        return CRect(dirty);
+    };
+
+    EXPECT_EQ(dirtyAfter([&] { under->UpdateControl(1, 0); }), CRect(30, 30, 120, 120));
+    EXPECT_EQ(over->Renders(), overRenders + 1) << "drawn over the change: its image is taken again";
+    EXPECT_EQ(apart->Renders(), apartRenders);
+    EXPECT_EQ(dirtyAfter([&] { apart->UpdateControl(0, 0); }), CRect(150, 150, 200, 200));
+    EXPECT_EQ(apart->Renders(), apartRenders) << "a state change draws from the image";
+
+    // Scrolled by 50: the content shows 50 higher; the bar stays where it is.
+    MScroll* bar = Vertical(*dialog.panel);
+    bar->SetScrollCurrentPos(bar->GetScrollMaxRange() / 2);
+    ASSERT_EQ(dialog.panel->VerticalOffset(), 50);
+    EXPECT_EQ(dirtyAfter([&] { apart->UpdateControl(1, 0); }), CRect(150, 100, 200, 150));
+    EXPECT_EQ(dirtyAfter([&] { bar->UpdateControl(1, 0); }), bar->GetRect());
+    dialog.DestroyWindow();
+}
+
 TEST_F(PanelWindowTest, ScrolledContentIsDrawnShiftedAndCutToThePanel)
 {
     PanelDialog dialog;
