@@ -289,11 +289,11 @@ bool IsAllLowerCase(std::wstring_view name) { return name == XmlEntitiesLowerAsc
 
 // Each bucket is one packed string of entries: two digits of name length, five of code point,
 // then the lower-cased name. Of a pair that differs only in case the small letter comes first.
-using Buckets = std::array<std::wstring, XmlEntitiesBucketCount>;
+using XmlEntitiesBuckets = std::array<std::wstring, XmlEntitiesBucketCount>;
 
-Buckets XmlEntitiesBuildBuckets()
+XmlEntitiesBuckets XmlEntitiesBuildBuckets()
 {
-    Buckets buckets;
+    XmlEntitiesBuckets buckets;
     for (bool lowerPass : { true, false }) {
         for (const auto& entity : Entities) {
             if (IsAllLowerCase(entity.name) != lowerPass)
@@ -307,9 +307,9 @@ Buckets XmlEntitiesBuildBuckets()
     return buckets;
 }
 
-const Buckets& EntityBuckets()
+const XmlEntitiesBuckets& EntityBuckets()
 {
-    static const Buckets buckets = XmlEntitiesBuildBuckets();
+    static const XmlEntitiesBuckets buckets = XmlEntitiesBuildBuckets();
     return buckets;
 }
 
