@@ -27,7 +27,7 @@ constexpr int kNoMacroTextId = 387;
 constexpr int kDeviceMainDlgMacroRecordingNoticeBox = 0;
 // A longer pause between two recorded keys is kept as this.
 constexpr DWORD kLongestRecordedDelay = 31000;
-constexpr wchar_t kDefaultFixedDelay[] = L"50";
+constexpr wchar_t kDeviceMainDlgMacroRecordingDefaultFixedDelay[] = L"50";
 
 // Everything a recording would disturb; the record button itself stays usable to stop it.
 constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameControlId::ProfileButton, MacroListId,
@@ -84,7 +84,7 @@ int DeviceMainDlg::ToggleMacroRecording()
         m_record_delay_mode = 2;
         if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
             if (edit->GetEditText().IsEmpty())
-                edit->SetTitle(kDefaultFixedDelay);
+                edit->SetTitle(kDeviceMainDlgMacroRecordingDefaultFixedDelay);
             m_record_delay = _wtoi(edit->GetEditText().GetString());
         }
     }
