@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr int kOkTextId = 22;
+constexpr int kMousePaletteDlgOkTextId = 22;
 // "R:", "G:", "B:".
 constexpr int kChannelTextIds[] = { 641, 642, 643 };
 constexpr UINT kChannels = 3;
 constexpr int kChannelMax = 255;
 constexpr int kChannelDigits = 3;
 constexpr COLORREF kEditBackColor = 0x535837;
-constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kMousePaletteDlgWhite = 0xFFFFFFFF;
 constexpr WPARAM kOkResult = 1;
 constexpr int kRowStep = 30;
 constexpr int kSwatchStep = 35;
@@ -58,7 +58,7 @@ void MousePaletteDlg::InitUI(CRect client)
         edit->SetImage(L"img_edit.png", 4);
         edit->SetNumberOnly(1);
         edit->SetLimitText(kChannelDigits);
-        edit->SetTextColor(Gdiplus::Color(kWhite));
+        edit->SetTextColor(Gdiplus::Color(kMousePaletteDlgWhite));
         edit->SetEditBKColor(kEditBackColor);
         edit->SetAlignment(1);
     }
@@ -71,7 +71,7 @@ void MousePaletteDlg::InitUI(CRect client)
         swatch->SetGroupName(kSwatchGroup);
     }
     if (auto* ok = static_cast<DUI::MButton*>(
-            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kOkTextId), 1, 1)))
+            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kMousePaletteDlgOkTextId), 1, 1)))
         ok->SetImage(L"img_button.png", 4);
     if (m_palette)
         m_palette->SetSelectColor(m_color);

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kCloseTooltipId = 5;
-constexpr int kOkTextId = 22;
+constexpr int kRecordEditDlgCloseTooltipId = 5;
+constexpr int kRecordEditDlgOkTextId = 22;
 constexpr int kCaptionTextId = 103;
-constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kRecordEditDlgWhite = 0xFFFFFFFF;
 constexpr COLORREF kFieldBackColor = 0x535837;
 constexpr int kKeyNameLimit = 10;
 constexpr int kCentred = 1;
@@ -44,19 +44,19 @@ void RecordEditDlg::InitUI(CRect client)
     if (auto* close
         = static_cast<DUI::CImageButton*>(CreateControl(L"CImageButton", kCloseId, CRect(), nullptr, 1, 1))) {
         close->SetImage(L"sysbtn_close.png", 4);
-        close->SetTooltip(GetLanguageString(L"LAN", kCloseTooltipId));
+        close->SetTooltip(GetLanguageString(L"LAN", kRecordEditDlgCloseTooltipId));
     }
     CreateArea(L"MText", kCaptionId, CRect(), GetLanguageString(L"LAN", kCaptionTextId), 1, 1);
     if (auto* field = static_cast<DUI::MEdit*>(CreateControl(L"MEdit", kKeyFieldId, CRect(), nullptr, 1, 1))) {
         field->SetImage(L"img_edit.png", 4);
-        field->SetTextColor(Gdiplus::Color(kWhite));
+        field->SetTextColor(Gdiplus::Color(kRecordEditDlgWhite));
         field->SetEditBKColor(kFieldBackColor);
         field->SetLimitText(kKeyNameLimit);
         field->EnableCharMessage(0);
         field->SetAlignment(kCentred);
     }
     if (auto* ok = static_cast<DUI::MButton*>(
-            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kOkTextId), 1, 1)))
+            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kRecordEditDlgOkTextId), 1, 1)))
         ok->SetImage(L"img_button.png", 4);
     UISize(client);
 }

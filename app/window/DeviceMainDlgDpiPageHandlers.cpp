@@ -21,7 +21,7 @@ namespace {
 constexpr int kCancelled = 2;
 constexpr int kLowestResponseTime = 0;
 constexpr int kHighestResponseTime = 20;
-constexpr int kSensorBits[] = { 0x04, 0x08, 0x10 };
+constexpr int kDeviceMainDlgDpiPageHandlersSensorBits[] = { 0x04, 0x08, 0x10 };
 
 CString Decimal(int value)
 {
@@ -208,7 +208,7 @@ int DeviceMainDlg::OnSensorOptionClicked(UINT)
     int flags = 0;
     for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
         if (m_sensor_checks[i]->GetCheck())
-            flags |= kSensorBits[i];
+            flags |= kDeviceMainDlgDpiPageHandlersSensorBits[i];
     }
     StoreNumber(L"sensor_flag", flags);
     QueueTask(TaskCode::WriteSensorOptions);

@@ -24,8 +24,8 @@ using namespace KeyPageId;
 
 constexpr int kResetQuestionId = 170;
 constexpr int kResetCaptionId = 171;
-constexpr int kDisabledTextId = 139;
-constexpr int kLeftClickValue = 1;
+constexpr int kDeviceMainDlgKeyPageHandlersDisabledTextId = 139;
+constexpr int kDeviceMainDlgKeyPageHandlersLeftClickValue = 1;
 constexpr int kDisabledValue = 1;
 
 // Modifier bits of a key combination.
@@ -153,8 +153,8 @@ int DeviceMainDlg::OnRestoreKeyClicked()
     const int key = m_current_key;
     const auto model = std::find_if(
         m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
-    const bool defaultIsLeftClick
-        = model != m_default_keys.end() && model->macro_type == kMouseFunction && model->macro_value == kLeftClickValue;
+    const bool defaultIsLeftClick = model != m_default_keys.end() && model->macro_type == kMouseFunction
+        && model->macro_value == kDeviceMainDlgKeyPageHandlersLeftClickValue;
     if (!ConfirmLeftClickChange(defaultIsLeftClick))
         return 0;
     // Both values zero: the key's row goes and the model default stands.
@@ -199,7 +199,7 @@ int DeviceMainDlg::OnKeyFunctionSelected(UINT comboId)
     if (!combo)
         return 0;
     const int value = static_cast<int>(combo->GetCurData());
-    if (!ConfirmLeftClickChange(chosen.type == kMouseFunction && value == kLeftClickValue))
+    if (!ConfirmLeftClickChange(chosen.type == kMouseFunction && value == kDeviceMainDlgKeyPageHandlersLeftClickValue))
         return 0;
     ShowKeyComboPanel(0);
     ShowFireKeyPanel(0);
@@ -302,7 +302,7 @@ int DeviceMainDlg::OnDisableKeyClicked()
     KeyRow row;
     row.macro_type = kDisabledKey;
     row.macro_value = kDisabledValue;
-    row.macro_desc = LanguageText(kDisabledTextId);
+    row.macro_desc = LanguageText(kDeviceMainDlgKeyPageHandlersDisabledTextId);
     SaveCurrentKey(row);
     return StoreAndSendKeys();
 }

@@ -12,10 +12,10 @@
 namespace {
 
 constexpr wchar_t kMacroFilter[] = L"Macro (*.xml)\0*.xml\0";
-constexpr int kImportTextId = 26;
-constexpr int kExportTextId = 27;
-constexpr int kImportAllTextId = 410;
-constexpr int kExportAllTextId = 411;
+constexpr int kDeviceMainDlgMacroFilesImportTextId = 26;
+constexpr int kDeviceMainDlgMacroFilesExportTextId = 27;
+constexpr int kDeviceMainDlgMacroFilesImportAllTextId = 410;
+constexpr int kDeviceMainDlgMacroFilesExportAllTextId = 411;
 constexpr int kNoticeBox = 0;
 
 // An imported macro must be one the mouse can play when it is assigned to a key.
@@ -52,7 +52,9 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
                                                : MacroExchangeFile::ImportOne(m_database, path, rules);
     if (!result.Ok()) {
         ShowMessageBox(GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries),
-            GetLanguageString(L"LAN", allMacros ? kImportAllTextId : kImportTextId), kNoticeBox);
+            GetLanguageString(
+                L"LAN", allMacros ? kDeviceMainDlgMacroFilesImportAllTextId : kDeviceMainDlgMacroFilesImportTextId),
+            kNoticeBox);
         return result.status.GetProblem() != XmlFileStatus::Problem::Missing;
     }
     for (const ImportedMacro& macro : result.imported) {
@@ -79,6 +81,8 @@ bool DeviceMainDlg::ExportMacroFile(bool allMacros)
                                    : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
     if (!written)
         ShowMessageBox(GetSafeHwnd(), MacroExportProblemText(path),
-            GetLanguageString(L"LAN", allMacros ? kExportAllTextId : kExportTextId), kNoticeBox);
+            GetLanguageString(
+                L"LAN", allMacros ? kDeviceMainDlgMacroFilesExportAllTextId : kDeviceMainDlgMacroFilesExportTextId),
+            kNoticeBox);
     return true;
 }

@@ -22,13 +22,13 @@ using namespace MacroPageId;
 
 constexpr int kStartTextId = 358;
 constexpr int kStopTextId = 359;
-constexpr int kEventsCaptionId = 355;
-constexpr int kLimitTextId = 386;
+constexpr int kDeviceMainDlgMacroRecordingEventsCaptionId = 355;
+constexpr int kDeviceMainDlgMacroRecordingLimitTextId = 386;
 constexpr int kNoMacroTextId = 387;
-constexpr int kNoticeBox = 0;
+constexpr int kDeviceMainDlgMacroRecordingNoticeBox = 0;
 // A longer pause between two recorded keys is kept as this.
 constexpr DWORD kLongestRecordedDelay = 31000;
-constexpr wchar_t kDefaultFixedDelay[] = L"50";
+constexpr wchar_t kDeviceMainDlgMacroRecordingDefaultFixedDelay[] = L"50";
 
 // Everything a recording would disturb; the record button itself stays usable to stop it.
 constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameControlId::ProfileButton, MacroListId,
@@ -36,7 +36,7 @@ constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameContro
     NoDelayRadio, RealDelayRadio, FixedDelayRadio, FixedDelayEdit, PlayType1Radio, PlayType2Radio, PlayCountRadio,
     PlayCountEdit, EventKindCombo, EventValueCaption, EventValueEdit, EventButtonCombo, MoveUpButton, MoveDownButton };
 
-bool IsChecked(DUI::MControl* page, UINT id)
+bool DeviceMainDlgMacroRecordingIsChecked(DUI::MControl* page, UINT id)
 {
     auto* radio = MacroPageControl<DUI::CRadioButton>(page, id);
     return radio && radio->GetCheck();
@@ -50,7 +50,7 @@ DWORD DeviceMainDlg::RecordClock() { return m_record_clock ? m_record_clock() : 
 
 void DeviceMainDlg::ShowMacroMessage(int textId, int captionId)
 {
-    ShowMessageBox(GetSafeHwnd(), LanguageText(textId), LanguageText(captionId), kNoticeBox);
+    ShowMessageBox(GetSafeHwnd(), LanguageText(textId), LanguageText(captionId), kDeviceMainDlgMacroRecordingNoticeBox);
 }
 
 int DeviceMainDlg::ToggleMacroRecording()
@@ -77,15 +77,15 @@ int DeviceMainDlg::ToggleMacroRecording()
     m_record_stamp = static_cast<int>(RecordClock());
     m_record_delay_mode = 0;
     m_record_delay = 0;
-    if (IsChecked(m_macro_page, NoDelayRadio)) {
+    if (DeviceMainDlgMacroRecordingIsChecked(m_macro_page, NoDelayRadio)) {
         m_record_delay_mode = 0;
-    } else if (IsChecked(m_macro_page, RealDelayRadio)) {
+    } else if (DeviceMainDlgMacroRecordingIsChecked(m_macro_page, RealDelayRadio)) {
         m_record_delay_mode = 1;
-    } else if (IsChecked(m_macro_page, FixedDelayRadio)) {
+    } else if (DeviceMainDlgMacroRecordingIsChecked(m_macro_page, FixedDelayRadio)) {
         m_record_delay_mode = 2;
         if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
             if (edit->GetEditText().IsEmpty())
-                edit->SetTitle(kDefaultFixedDelay);
+                edit->SetTitle(kDeviceMainDlgMacroRecordingDefaultFixedDelay);
             m_record_delay = _wtoi(edit->GetEditText().GetString());
         }
     }
@@ -133,7 +133,7 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     if (!stop)
         return;
     ToggleMacroRecording();
-    ShowMacroMessage(kLimitTextId, kEventsCaptionId);
+    ShowMacroMessage(kDeviceMainDlgMacroRecordingLimitTextId, kDeviceMainDlgMacroRecordingEventsCaptionId);
 }
 
 void DeviceMainDlg::SetMacroPageEnabled(int enable)
@@ -149,7 +149,7 @@ void DeviceMainDlg::SetMacroPageEnabled(int enable)
         return;
     // The number edits stay usable only beside their chosen radio.
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit))
-        edit->SetEnabled(IsChecked(m_macro_page, FixedDelayRadio));
+        edit->SetEnabled(DeviceMainDlgMacroRecordingIsChecked(m_macro_page, FixedDelayRadio));
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit))
-        edit->SetEnabled(IsChecked(m_macro_page, PlayCountRadio));
+        edit->SetEnabled(DeviceMainDlgMacroRecordingIsChecked(m_macro_page, PlayCountRadio));
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
+constexpr int kDeviceMainDlgVersionChecksLogLevel = 2;
 constexpr int kNoUpdateTextId = 580;
 constexpr wchar_t kSoftwareVersionFile[] = L"version";
 constexpr wchar_t kFirmwareVersionFile[] = L"/mouse/version";
@@ -20,8 +20,8 @@ std::optional<CString> FetchVersion(HttpTransfer& transfer, const CString& url, 
     const int result = transfer.HttpGetText(url, text);
     if (result == HttpTransfer::kDone && IsVersionText(text, maxLength))
         return text;
-    WriteLog(kLogLevel, "version check of %s gave no version (result %d)", platform::ToUtf8(url.GetString()).c_str(),
-        result);
+    WriteLog(kDeviceMainDlgVersionChecksLogLevel, "version check of %s gave no version (result %d)",
+        platform::ToUtf8(url.GetString()).c_str(), result);
     return std::nullopt;
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kFirmwareVersionTextId = 551;
 constexpr int kSoftwareVersionTextId = 552;
-constexpr int kNoUpdateTextId = 580;
-constexpr int kNewVersionTextId = 582;
+constexpr int kDeviceMainDlgVersionInfoNoUpdateTextId = 580;
+constexpr int kDeviceMainDlgVersionInfoNewVersionTextId = 582;
 
 void SetText(DUI::MControlFont* text, const CString& title)
 {
@@ -26,8 +26,7 @@ void SetEnabled(DUI::MControlFont* button, bool enabled)
         button->SetEnabled(enabled ? 1 : 0);
 }
 
-CString Text(int id) { return GetLanguageString(L"LAN", id); }
-
+CString DeviceMainDlgVersionInfoText(int id) { return GetLanguageString(L"LAN", id); }
 }
 
 // The release number of the chosen connection's interface; for a wired mouse it is the firmware version
@@ -52,12 +51,12 @@ void DeviceMainDlg::ShowVersionInfo()
 
 void DeviceMainDlg::ShowFirmwareVersionTexts()
 {
-    const CString firmware = Text(kFirmwareVersionTextId);
+    const CString firmware = DeviceMainDlgVersionInfoText(kFirmwareVersionTextId);
     SetText(m_fw_version_text, firmware);
-    SetText(m_app_version_text, Text(kSoftwareVersionTextId));
+    SetText(m_app_version_text, DeviceMainDlgVersionInfoText(kSoftwareVersionTextId));
     if (!m_read_release) {
-        SetText(m_fw_update_text, Text(kNoUpdateTextId));
-        SetText(m_app_update_text, Text(kNoUpdateTextId));
+        SetText(m_fw_update_text, DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId));
+        SetText(m_app_update_text, DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId));
         return;
     }
     CString hex;
@@ -66,10 +65,12 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
     line.Format(L"%s: v%s.%s", firmware.GetString(), hex.Left(1).GetString(), hex.Right(2).GetString());
     const bool receiver = m_read_connection == kConnectionReceiver;
     SetText(receiver ? m_app_version_text : m_fw_version_text, line);
-    SetText(m_app_update_text, receiver ? Text(kNoUpdateTextId) : CString());
-    CString firmwareState = receiver ? CString() : Text(kNoUpdateTextId);
+    SetText(m_app_update_text,
+        receiver ? DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId) : CString());
+    CString firmwareState
+        = receiver ? CString() : DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId);
     if (m_fw_update_state == NotNewer)
-        firmwareState = Text(kNoUpdateTextId);
+        firmwareState = DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId);
     else if (m_fw_update_state == NewerAvailable)
         firmwareState = FirmwareUpdateLine();
     SetText(m_fw_update_text, firmwareState);
@@ -78,7 +79,7 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
 CString DeviceMainDlg::FirmwareUpdateLine() const
 {
     CString line;
-    line.Format(L"%s: v%s.%s", Text(kNewVersionTextId).GetString(), m_remote_fw_version.Left(1).GetString(),
-        m_remote_fw_version.Right(2).GetString());
+    line.Format(L"%s: v%s.%s", DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNewVersionTextId).GetString(),
+        m_remote_fw_version.Left(1).GetString(), m_remote_fw_version.Right(2).GetString());
     return line;
 }

@@ -14,7 +14,7 @@ namespace {
 
     constexpr int RowsWithoutBar = 8;
     constexpr int WheelLineSteps = 6;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
+    constexpr INT CComboBoxListNoWrapMeasureTrailingSpaces = 0x1800;
     constexpr LPARAM RowChosen = 19;
 
 }
@@ -27,7 +27,7 @@ CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, int visible, 
     InitializeCriticalSection(&m_itemLock);
     m_format.SetAlignment(Gdiplus::StringAlignmentNear);
     m_format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    m_format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
+    m_format.SetFormatFlags(CComboBoxListNoWrapMeasureTrailingSpaces);
 }
 
 CComboBoxList::~CComboBoxList()

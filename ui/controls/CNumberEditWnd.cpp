@@ -6,7 +6,7 @@
 namespace DUI {
 
 namespace {
-    constexpr UINT TextChangedCode = 26;
+    constexpr UINT CNumberEditWndTextChangedCode = 26;
     constexpr UINT EditClosedCode = 29;
 }
 
@@ -27,7 +27,7 @@ void CNumberEditWnd::TakeText()
     if (!text)
         return;
     m_owner->SetEditText(text->GetString());
-    m_owner->Notify(TextChangedCode);
+    m_owner->Notify(CNumberEditWndTextChangedCode);
     m_owner->Repaint(RepaintContent);
 }
 

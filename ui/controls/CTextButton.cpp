@@ -6,7 +6,7 @@ namespace DUI {
 
 namespace {
 
-    constexpr int FrameCount = 4;
+    constexpr int CTextButtonFrameCount = 4;
 
     COLORREF ToColorRef(const Gdiplus::Color& color) { return RGB(color.GetR(), color.GetG(), color.GetB()); }
 
@@ -46,10 +46,11 @@ void CTextButton::DrawControl(HDC& dc, CRect)
     int width = m_rect.Width();
     int height = m_rect.Height();
     if (!m_update) {
-        UpdateMemDC(dc, FrameCount * width, height);
-        const Gdiplus::Color colors[FrameCount] = { m_textColor, m_hoverColor, m_pressedColor, m_disabledColor };
+        UpdateMemDC(dc, CTextButtonFrameCount * width, height);
+        const Gdiplus::Color colors[CTextButtonFrameCount]
+            = { m_textColor, m_hoverColor, m_pressedColor, m_disabledColor };
         ::SetBkMode(m_memDC, TRANSPARENT);
-        for (int i = 0; i < FrameCount; ++i) {
+        for (int i = 0; i < CTextButtonFrameCount; ++i) {
             ::BitBlt(m_memDC, i * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
             COLORREF previousColor = ::SetTextColor(m_memDC, ToColorRef(colors[i]));
             HGDIOBJ previousFont = ::SelectObject(m_memDC, GetGDIFont());

@@ -11,8 +11,7 @@ namespace {
 
     constexpr int FrameCount = 4;
     constexpr DWORD DisabledTitleColor = 0xFF808080;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
-
+    constexpr INT MButtonNoWrapMeasureTrailingSpaces = 0x1800;
 }
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
@@ -97,7 +96,7 @@ void MButton::RenderTitles(Gdiplus::Graphics& graphics, int width, int height)
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(MButtonNoWrapMeasureTrailingSpaces);
     Gdiplus::SolidBrush normal(m_textColor);
     Gdiplus::SolidBrush disabled { Gdiplus::Color(DisabledTitleColor) };
     for (int i = 0; i < FrameCount; ++i) {

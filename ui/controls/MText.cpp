@@ -7,7 +7,7 @@ namespace DUI {
 
 namespace {
 
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
+    constexpr INT MTextNoWrapMeasureTrailingSpaces = 0x1800;
     constexpr INT NoClipMeasureTrailingSpaces = 0x4800;
 
     Gdiplus::StringAlignment AlignmentOf(UINT value, UINT centre, UINT far)
@@ -60,7 +60,7 @@ void MText::RenderTitle()
     Gdiplus::StringFormat format;
     format.SetAlignment(AlignmentOf(m_alignment, 1, 2));
     format.SetLineAlignment(AlignmentOf(m_vAlignment, 4, 8));
-    format.SetFormatFlags(m_multiLine ? NoClipMeasureTrailingSpaces : NoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(m_multiLine ? NoClipMeasureTrailingSpaces : MTextNoWrapMeasureTrailingSpaces);
     const wchar_t* text = m_title;
     graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), &font,
         Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(m_rect.Width()), static_cast<Gdiplus::REAL>(m_rect.Height())),

@@ -10,9 +10,9 @@ namespace {
     constexpr int QuarterCount = 4;
     constexpr DWORD TitleColor = 0xFFFFFFFF;
     constexpr DWORD DisabledTitleColor = 0xFF808080;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
+    constexpr INT MenuItemNoWrapMeasureTrailingSpaces = 0x1800;
 
-    Gdiplus::StringAlignment AlignmentOf(UINT value, UINT centre, UINT far)
+    Gdiplus::StringAlignment MenuItemAlignmentOf(UINT value, UINT centre, UINT far)
     {
         if (value == centre)
             return Gdiplus::StringAlignmentCenter;
@@ -178,9 +178,9 @@ void MenuItem::DrawControl(HDC& dc, CRect)
             Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
             graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
             Gdiplus::StringFormat format;
-            format.SetAlignment(AlignmentOf(m_alignment, 1, 2));
-            format.SetLineAlignment(AlignmentOf(m_vAlignment, 4, 8));
-            format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
+            format.SetAlignment(MenuItemAlignmentOf(m_alignment, 1, 2));
+            format.SetLineAlignment(MenuItemAlignmentOf(m_vAlignment, 4, 8));
+            format.SetFormatFlags(MenuItemNoWrapMeasureTrailingSpaces);
             Gdiplus::SolidBrush normal { Gdiplus::Color(TitleColor) };
             Gdiplus::SolidBrush disabled { Gdiplus::Color(DisabledTitleColor) };
             for (int i = 0; i < quarters; ++i) {

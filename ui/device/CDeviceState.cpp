@@ -6,7 +6,7 @@
 namespace DUI {
 
 namespace {
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
+    constexpr INT CDeviceStateNoWrapMeasureTrailingSpaces = 0x1800;
 }
 
 CDeviceState::CDeviceState(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
@@ -48,7 +48,7 @@ void CDeviceState::Render()
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(CDeviceStateNoWrapMeasureTrailingSpaces);
     const wchar_t* text = m_title;
     graphics.DrawString(
         text, static_cast<INT>(std::wcslen(text)), &font, Gdiplus::RectF(0, 0, width, height), &format, m_textBrush);

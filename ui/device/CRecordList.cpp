@@ -18,8 +18,7 @@ namespace {
     constexpr int NumberWidth = 50;
     constexpr int TextLeft = 190;
     constexpr int TextWidth = 150;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
-
+    constexpr INT CRecordListNoWrapMeasureTrailingSpaces = 0x1800;
 }
 
 int CRecordList::Strip::Load(const wchar_t* file, int count)
@@ -34,7 +33,7 @@ int CRecordList::Strip::Load(const wchar_t* file, int count)
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible)
     , m_rowHeight(DefaultRowHeight)
-    , m_format(NoWrapMeasureTrailingSpaces)
+    , m_format(CRecordListNoWrapMeasureTrailingSpaces)
 {
     InitializeCriticalSection(&m_recordLock);
     m_format.SetAlignment(Gdiplus::StringAlignmentNear);

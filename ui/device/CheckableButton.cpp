@@ -9,8 +9,7 @@ namespace {
 
     constexpr int FrameCount = 4;
     constexpr DWORD CheckedTitleColor = 0xFF050505;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
-
+    constexpr INT CheckableButtonNoWrapMeasureTrailingSpaces = 0x1800;
 }
 
 CheckableButton::CheckableButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
@@ -63,7 +62,7 @@ void CheckableButton::RenderTitles(Gdiplus::Graphics& graphics, int width, int h
     if (!font)
         return;
     graphics.SetTextRenderingHint(m_renderingHint);
-    Gdiplus::StringFormat format(NoWrapMeasureTrailingSpaces);
+    Gdiplus::StringFormat format(CheckableButtonNoWrapMeasureTrailingSpaces);
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     Gdiplus::SolidBrush normal(m_textColor);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int LogLevel = 2;
 
-CString Decimal(int value)
+CString NotificationReaderDecimal(int value)
 {
     CString text;
     text.Format(L"%d", value);
@@ -58,9 +58,9 @@ void NotificationReader::ApplyDpiStage(NotificationEvent& event, int profile)
     const DeviceNotification& stage = event.notification;
     event.stageChange = m_stageCache.Apply(stage.stageIndex, stage.stageCount);
     if (event.stageChange.countChanged)
-        m_database.SetConfig(profile, L"dpi_count", Decimal(stage.stageCount));
+        m_database.SetConfig(profile, L"dpi_count", NotificationReaderDecimal(stage.stageCount));
     if (event.stageChange.indexChanged)
-        m_database.SetConfig(profile, L"dpi_index", Decimal(stage.stageIndex));
+        m_database.SetConfig(profile, L"dpi_index", NotificationReaderDecimal(stage.stageIndex));
 }
 
 void NotificationReader::ApplyLinkState(NotificationEvent& event)

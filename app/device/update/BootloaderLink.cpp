@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
+constexpr int kBootloaderLinkLogLevel = 2;
 constexpr int kProgressStart = 10;
 constexpr int kProgressSpan = 90;
 
@@ -32,13 +32,14 @@ bool BootloaderLink::WriteReport(const BootloaderReport& report)
         return false;
     const bool retried = m_devices.WriteBootloader(report.Bytes()) > 0;
     if (!m_pause(kAnswerDelayMs) || !retried) {
-        WriteLog(kLogLevel, "bootloader report 0x%02X not sent", report.Bytes()[BootloaderReport::kLengthByte]);
+        WriteLog(kBootloaderLinkLogLevel, "bootloader report 0x%02X not sent",
+            report.Bytes()[BootloaderReport::kLengthByte]);
         return false;
     }
     std::array<std::uint8_t, BootloaderReport::kLength> answer {};
     if (m_devices.ReadBootloader(answer, kAnswerTimeoutMs) > 0)
         return true;
-    WriteLog(kLogLevel, "bootloader did not answer a repeated report");
+    WriteLog(kBootloaderLinkLogLevel, "bootloader did not answer a repeated report");
     return false;
 }
 

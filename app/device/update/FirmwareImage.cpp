@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
-
+constexpr int kFirmwareImageLogLevel = 2;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFirmwareImage(const CString& path)
@@ -18,7 +17,7 @@ std::optional<std::vector<std::uint8_t>> ReadFirmwareImage(const CString& path)
     struct stat status { };
     if (lstat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0
         || static_cast<std::uint64_t>(status.st_size) > BootloaderReport::kMaxImageBytes) {
-        WriteLog(kLogLevel, "no usable firmware image at %s", native.c_str());
+        WriteLog(kFirmwareImageLogLevel, "no usable firmware image at %s", native.c_str());
         return std::nullopt;
     }
     const std::optional<std::string> bytes = platform::ReadWholeFile(native);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
+constexpr int kHttpTransferLogLevel = 2;
 constexpr wchar_t kRequestHeaders[] = L"Accept: */*\r\n\r\n";
 constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
 constexpr DWORD kStatusOk = 200;
@@ -50,16 +50,16 @@ InternetHandle OpenOkRequest(void* session, const CString& url)
 {
     InternetHandle request(InternetOpenUrlW(session, url, kRequestHeaders, static_cast<DWORD>(-1), kOpenFlags, 0));
     if (!request) {
-        WriteLog(kLogLevel, "HTTP request for %s failed, error %u", platform::ToUtf8(url.GetString()).c_str(),
-            GetLastError());
+        WriteLog(kHttpTransferLogLevel, "HTTP request for %s failed, error %u",
+            platform::ToUtf8(url.GetString()).c_str(), GetLastError());
         return nullptr;
     }
     DWORD status = 0;
     DWORD length = sizeof(status);
     if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr)
         || status != kStatusOk) {
-        WriteLog(kLogLevel, "HTTP request for %s answered with status %u", platform::ToUtf8(url.GetString()).c_str(),
-            status);
+        WriteLog(kHttpTransferLogLevel, "HTTP request for %s answered with status %u",
+            platform::ToUtf8(url.GetString()).c_str(), status);
         return nullptr;
     }
     return request;
@@ -115,8 +115,8 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
             break;
         bytes.append(block.data(), read);
         if (bytes.size() > kMaxTextBytes) {
-            WriteLog(kLogLevel, "HTTP text of %s is longer than %zu bytes", platform::ToUtf8(url.GetString()).c_str(),
-                kMaxTextBytes);
+            WriteLog(kHttpTransferLogLevel, "HTTP text of %s is longer than %zu bytes",
+                platform::ToUtf8(url.GetString()).c_str(), kMaxTextBytes);
             return kFailed;
         }
     }
@@ -141,8 +141,8 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     PostProgress(window, kProgressConnected);
     const std::uint64_t length = AnnouncedLength(request.get());
     if (length > maxBytes) {
-        WriteLog(kLogLevel, "download of %s announces %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
-            static_cast<unsigned long long>(length));
+        WriteLog(kHttpTransferLogLevel, "download of %s announces %llu bytes",
+            platform::ToUtf8(url.GetString()).c_str(), static_cast<unsigned long long>(length));
         return kFailed;
     }
     OutputFile file(path);
@@ -176,7 +176,7 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     } while (m_running);
     failed = !file.Close() || failed;
     if (failed || !m_running) {
-        WriteLog(kLogLevel, "download of %s %s after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
+        WriteLog(kHttpTransferLogLevel, "download of %s %s after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
             failed ? "failed" : "was cancelled", static_cast<unsigned long long>(total));
         RemoveFile(path);
         return failed ? kFailed : kCancelled;

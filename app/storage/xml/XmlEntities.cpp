@@ -261,52 +261,55 @@ constexpr XmlEntity Entities[] = {
     { L"diams", 9830 },
 };
 
-constexpr int BucketCount = 130;
+constexpr int XmlEntitiesBucketCount = 130;
 constexpr size_t MaxReferenceLength = 9;
 
-wchar_t LowerAscii(wchar_t ch) { return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch + (L'a' - L'A')) : ch; }
+wchar_t XmlEntitiesLowerAscii(wchar_t ch)
+{
+    return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch + (L'a' - L'A')) : ch;
+}
 
-std::wstring LowerAscii(std::wstring_view text)
+std::wstring XmlEntitiesLowerAscii(std::wstring_view text)
 {
     std::wstring lower(text);
     for (auto& ch : lower)
-        ch = LowerAscii(ch);
+        ch = XmlEntitiesLowerAscii(ch);
     return lower;
 }
 
-size_t BucketOf(std::wstring_view lowerName)
+size_t XmlEntitiesBucketOf(std::wstring_view lowerName)
 {
     size_t sum = 0;
     for (wchar_t ch : lowerName)
         sum += static_cast<size_t>(ch);
-    return sum % BucketCount;
+    return sum % XmlEntitiesBucketCount;
 }
 
-bool IsAllLowerCase(std::wstring_view name) { return name == LowerAscii(name); }
+bool IsAllLowerCase(std::wstring_view name) { return name == XmlEntitiesLowerAscii(name); }
 
 // Each bucket is one packed string of entries: two digits of name length, five of code point,
 // then the lower-cased name. Of a pair that differs only in case the small letter comes first.
-using Buckets = std::array<std::wstring, BucketCount>;
+using XmlEntitiesBuckets = std::array<std::wstring, XmlEntitiesBucketCount>;
 
-Buckets BuildBuckets()
+XmlEntitiesBuckets XmlEntitiesBuildBuckets()
 {
-    Buckets buckets;
+    XmlEntitiesBuckets buckets;
     for (bool lowerPass : { true, false }) {
         for (const auto& entity : Entities) {
             if (IsAllLowerCase(entity.name) != lowerPass)
                 continue;
-            std::wstring lower = LowerAscii(entity.name);
+            std::wstring lower = XmlEntitiesLowerAscii(entity.name);
             wchar_t header[8];
             swprintf(header, 8, L"%02zu%05u", lower.size(), static_cast<unsigned>(entity.codePoint));
-            buckets[BucketOf(lower)].append(header).append(lower);
+            buckets[XmlEntitiesBucketOf(lower)].append(header).append(lower);
         }
     }
     return buckets;
 }
 
-const Buckets& EntityBuckets()
+const XmlEntitiesBuckets& EntityBuckets()
 {
-    static const Buckets buckets = BuildBuckets();
+    static const XmlEntitiesBuckets buckets = XmlEntitiesBuildBuckets();
     return buckets;
 }
 
@@ -331,7 +334,7 @@ std::optional<char32_t> ParseNumber(std::wstring_view digits, int base)
 // The character of a reference name (lower-cased), or nothing when it is no known reference.
 std::optional<char32_t> ResolveReference(std::wstring_view name)
 {
-    std::wstring lower = LowerAscii(name);
+    std::wstring lower = XmlEntitiesLowerAscii(name);
     std::optional<char32_t> value;
     if (lower.size() > 1 && lower[0] == L'#' && lower[1] == L'x')
         value = ParseNumber(std::wstring_view(lower).substr(2), 16);
@@ -381,8 +384,8 @@ std::optional<char32_t> FindXmlEntity(std::wstring_view name)
 {
     if (name.empty() || name.size() > MaxReferenceLength)
         return std::nullopt;
-    std::wstring lower = LowerAscii(name);
-    std::wstring_view bucket = EntityBuckets()[BucketOf(lower)];
+    std::wstring lower = XmlEntitiesLowerAscii(name);
+    std::wstring_view bucket = EntityBuckets()[XmlEntitiesBucketOf(lower)];
     bool wantCapital = !IsAllLowerCase(name);
     std::optional<char32_t> found;
     size_t position = 0;
