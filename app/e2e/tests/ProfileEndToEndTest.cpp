@@ -4,6 +4,7 @@
 // database, on the pages and in the simulated mouse.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -45,7 +46,14 @@ protected:
     // Chooses the macro list's row's menu item with the arrow keys once the menu shows.
     bool MacroMenuItem(ProgramRun& program, int row, int item)
     {
-        if (!program.ClickItem(kMacroList, row, kRightClick) || StillWindow(program, kMenu).Empty())
+        // The first right click after a menu item ran a file dialog can still go unanswered; a second one opens it.
+        const auto opens = [&](std::chrono::milliseconds limit) {
+            return program.ClickItem(kMacroList, row, kRightClick)
+                && WaitUntil([&] { return Shown(program, kMenu); }, limit);
+        };
+        if (!opens(std::chrono::seconds(3)) && !opens(e2e::kDefaultWait))
+            return false;
+        if (StillWindow(program, kMenu).Empty())
             return false;
         for (int step = 0; step < item; ++step)
             m_desktop->PressKey("Down");

@@ -50,8 +50,9 @@ std::vector<std::filesystem::path> ProgramSources()
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             auto extension = entry.path().extension();
             bool source = extension == ".cpp" || extension == ".h";
-            bool test = entry.path().string().find("/tests/") != std::string::npos;
-            if (entry.is_regular_file() && source && !test)
+            const std::string path = entry.path().string();
+            bool notShipped = path.find("/tests/") != std::string::npos || path.find("/bench/") != std::string::npos;
+            if (entry.is_regular_file() && source && !notShipped)
                 sources.push_back(entry.path());
         }
     }
