@@ -80,7 +80,8 @@ int DeviceMainDlg::OnDpiStageColorClicked()
 
 int DeviceMainDlg::OnDpiStageValueTyped()
 {
-    const int value = SnapTypedDpi(m_sensor_id, _wtoi(m_dpi_control->GetEditText().GetString()));
+    // Stored and shown as the mouse will hold it, so that a read of the mouse gives the same value back.
+    const int value = DpiAsSent(m_sensor_id, SnapTypedDpi(m_sensor_id, _wtoi(m_dpi_control->GetEditText().GetString())));
     m_dpi_control->SetTitle(Decimal(value));
     const int stage = m_dpi_control->GetSelectItem();
     m_dpi_control->SetDPIValue(stage, value);

@@ -148,3 +148,5 @@ int SnapTypedDpi(int sensorId, int typed)
     }
     return std::clamp(value, limits.dpiStep, limits.dpiMax);
 }
+
+int DpiAsSent(int sensorId, int dpi) { return SensorCodeToDpi(sensorId, DpiToCommandCode(sensorId, dpi)); }

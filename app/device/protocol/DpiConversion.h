@@ -13,3 +13,6 @@ int SensorCodeToDpi(int sensorId, int code);
 int SliderPositionToDpi(int sensorId, int position);
 // A typed DPI value cut down to the sensor's grid and kept within its lowest and highest DPI.
 int SnapTypedDpi(int sensorId, int typed);
+// A DPI value as the mouse holds it once sent: cut down to the step of its command code, which is coarser
+// than the typing grid in a sensor's upper range.
+int DpiAsSent(int sensorId, int dpi);

@@ -45,9 +45,9 @@ constexpr int kBlendRounding = 1;
 constexpr const char* kBlue = "0000ff";
 constexpr const char* kBlueStored = "16711680";
 // The simulated wired mouse's sensor takes steps of 100 DPI up to 12000 and of 1000 above: a typed 12345 is kept
-// as 12300, which the mouse takes as its step of 12000.
+// as the mouse takes it, its step of 12000.
 constexpr const char* kTypedDpi = "12345";
-constexpr const char* kSnappedDpi = "12300";
+constexpr const char* kSnappedDpi = "12000";
 constexpr const char* kSnappedCode = "120";
 constexpr int kDpiStep = 100;
 // The slider's thumb is dragged left in steps, from the typed value to where the sensor steps by 100 DPI.

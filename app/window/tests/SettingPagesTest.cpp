@@ -186,7 +186,8 @@ namespace {
         stages.HideEdit();
         ASSERT_TRUE(RunTasks());
 
-        const int snapped = SnapTypedDpi(Sensor(), 12345);
+        const int snapped = DpiAsSent(Sensor(), SnapTypedDpi(Sensor(), 12345));
+        EXPECT_EQ(SensorCodeToDpi(Sensor(), Held().dpi[0].x), snapped) << "the row holds what the mouse holds";
         CString expected;
         expected.Format(L"%d", snapped);
         EXPECT_EQ(Stored(L"dpi_group0_value"), expected);
