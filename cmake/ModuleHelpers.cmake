@@ -36,21 +36,29 @@ function(keep_native_headers_apart target)
     endforeach()
 endfunction()
 
-# keep_native_headers_apart_everywhere(): the same for every target of the build, once every folder is read.
-function(keep_native_headers_apart_everywhere)
+# build_targets(<variable>): every target of the build's folders, once every folder is read.
+function(build_targets variable)
+    set(all "")
     set(directories ${PROJECT_SOURCE_DIR})
     while(directories)
         list(POP_FRONT directories directory)
         get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-        foreach(target IN LISTS targets)
-            get_target_property(type ${target} TYPE)
-            if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
-                keep_native_headers_apart(${target})
-            endif()
-        endforeach()
+        list(APPEND all ${targets})
         get_property(children DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
         list(APPEND directories ${children})
     endwhile()
+    set(${variable} ${all} PARENT_SCOPE)
+endfunction()
+
+# keep_native_headers_apart_everywhere(): the same for every target of the build, once every folder is read.
+function(keep_native_headers_apart_everywhere)
+    build_targets(targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+            keep_native_headers_apart(${target})
+        endif()
+    endforeach()
 endfunction()
 
 # use_test_precompiled_headers(<target>): GoogleTest's header and the standard headers most tests
