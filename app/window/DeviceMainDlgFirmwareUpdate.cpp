@@ -64,22 +64,24 @@ bool DeviceMainDlg::UpgradeFirmware()
     if (!PathFileExistsW(target))
         return false;
     ShowUpgradeProgress(kUnpackingTextId, kDownloaded);
-    if (ExtractArchive(target, folder))
-        RemoveFile(target);
     CString imagePath;
     imagePath.Format(L"%sfirmware-%s.bin", folder.GetString(), version.GetString());
+    // Only an image from this package is ever written to the mouse.
+    RemoveFile(imagePath);
+    ExtractedItems extracted;
+    ExtractArchive(target, folder, &extracted);
+    RemoveFile(target);
     const std::optional<std::vector<std::uint8_t>> image = ReadFirmwareImage(imagePath);
-    if (!image) {
-        RemoveFile(imagePath);
+    // Nothing of the package stays in the download folder: the image is in memory from here on.
+    RemoveExtracted(folder, extracted);
+    if (!image)
         return false;
-    }
     ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
 
     m_hid.GetCurrentHandle();
     DeviceRecord record;
     if (!m_hid.GetCurrentRecord(record)) {
         WriteLog(kLogLevel, "firmware update without a current device");
-        RemoveFile(imagePath);
         return false;
     }
     hid_device* bootloader = m_hid.OpenBootloaderInterface(record.vid, record.pid);
@@ -93,7 +95,6 @@ bool DeviceMainDlg::UpgradeFirmware()
     m_hid.SetBootloaderHandle(nullptr);
     if (bootloader)
         m_hid.CloseInterface(bootloader);
-    RemoveFile(imagePath);
     if (!sent) {
         WriteLog(kLogLevel, "firmware update failed");
         return false;

@@ -64,15 +64,15 @@ void DeviceMainDlg::DownloadSetup()
             kLogLevel, "the application package %s was not downloaded", platform::ToUtf8(name.GetString()).c_str());
         return;
     }
-    std::vector<CString> extracted;
+    ExtractedItems extracted;
     if (ExtractArchive(target, folder, &extracted))
         RemoveFile(target);
-    if (extracted.empty()) {
+    if (extracted.topNames.empty()) {
         WriteLog(kLogLevel, "the application package %s held nothing to install",
             platform::ToUtf8(name.GetString()).c_str());
         return;
     }
-    if (!ShowInFileManager(folder, extracted))
+    if (!ShowInFileManager(folder, extracted.topNames))
         WriteLog(kLogLevel, "no file manager showed the new version");
     PostUpdateNotice(ApplicationUnpacked, 0);
 }
