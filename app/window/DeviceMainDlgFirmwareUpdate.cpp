@@ -13,6 +13,9 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "platform/files/FileSystem.h"
 
+#include <mutex>
+#include <optional>
+
 namespace {
 
 constexpr int kLogLevel = 2;
@@ -28,10 +31,38 @@ constexpr DWORD kNoticeCloseDelayMs = 100;
 
 }
 
-// Task 27: the update, then the notice closes with its outcome.
+// Task 27: the download and unpacking run as an update job, the worker serving the mouse meanwhile; the
+// image is written once it is in memory (task 28).
 void DeviceMainDlg::RunFirmwareUpdate()
 {
-    const bool updated = UpgradeFirmware();
+    m_update_jobs.Post([this] {
+        std::optional<std::vector<std::uint8_t>> image = DownloadFirmwareImage();
+        if (!image) {
+            FinishFirmwareUpdate(false);
+            return;
+        }
+        {
+            std::lock_guard guard(m_firmware_image_lock);
+            m_firmware_image = std::move(image);
+        }
+        QueueTask(TaskCode::WriteFirmware);
+    });
+}
+
+void DeviceMainDlg::WriteDownloadedFirmware()
+{
+    std::optional<std::vector<std::uint8_t>> image;
+    {
+        std::lock_guard guard(m_firmware_image_lock);
+        image.swap(m_firmware_image);
+    }
+    if (image)
+        FinishFirmwareUpdate(WriteFirmwareImage(*image));
+}
+
+// The notice closes with the update's outcome.
+void DeviceMainDlg::FinishFirmwareUpdate(bool updated)
+{
     Pause(kNoticeCloseDelayMs);
     OnUiThread([this, updated] {
         m_firmware_update_running = false;
@@ -41,7 +72,7 @@ void DeviceMainDlg::RunFirmwareUpdate()
     Pause(kNoticeCloseDelayMs);
 }
 
-bool DeviceMainDlg::UpgradeFirmware()
+std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
 {
     ShowUpgradeProgress(kDownloadingTextId, kDownloadStarted);
     CString version;
@@ -51,7 +82,7 @@ bool DeviceMainDlg::UpgradeFirmware()
         location = m_firmware_url;
     });
     if (!IsVersionText(version, kMaxFirmwareVersionLength))
-        return false;
+        return std::nullopt;
     CString name;
     name.Format(L"firmware-%s.zip", version.GetString());
     CString url;
@@ -62,7 +93,7 @@ bool DeviceMainDlg::UpgradeFirmware()
     RemoveFile(target);
     m_download.HttpDownloadFile(url, target, m_uiWindow);
     if (!PathFileExistsW(target))
-        return false;
+        return std::nullopt;
     ShowUpgradeProgress(kUnpackingTextId, kDownloaded);
     CString imagePath;
     imagePath.Format(L"%sfirmware-%s.bin", folder.GetString(), version.GetString());
@@ -71,13 +102,16 @@ bool DeviceMainDlg::UpgradeFirmware()
     ExtractedItems extracted;
     ExtractArchive(target, folder, &extracted);
     RemoveFile(target);
-    const std::optional<std::vector<std::uint8_t>> image = ReadFirmwareImage(imagePath);
+    std::optional<std::vector<std::uint8_t>> image = ReadFirmwareImage(imagePath);
     // Nothing of the package stays in the download folder: the image is in memory from here on.
     RemoveExtracted(folder, extracted);
-    if (!image)
-        return false;
-    ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
+    if (image)
+        ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
+    return image;
+}
 
+bool DeviceMainDlg::WriteFirmwareImage(const std::vector<std::uint8_t>& image)
+{
     m_hid.GetCurrentHandle();
     DeviceRecord record;
     if (!m_hid.GetCurrentRecord(record)) {
@@ -89,7 +123,7 @@ bool DeviceMainDlg::UpgradeFirmware()
     BootloaderLink link(m_hid, m_pause);
     bool sent = false;
     if (link.EnterBootloader()) {
-        sent = SendFirmware(*image);
+        sent = SendFirmware(image);
         link.LeaveBootloader();
     }
     m_hid.SetBootloaderHandle(nullptr);

@@ -39,6 +39,12 @@ bool ShowInFileManager(const CString& folder, const std::vector<CString>& names)
 
 }
 
+// Task 26: the download takes as long as the server needs; the worker goes on serving the mouse.
+void DeviceMainDlg::StartSetupDownload()
+{
+    m_update_jobs.Post([this] { DownloadSetup(); });
+}
+
 // The new version is never started from here: it is unpacked and shown, and the user installs it.
 void DeviceMainDlg::DownloadSetup()
 {
