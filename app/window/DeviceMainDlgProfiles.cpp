@@ -17,6 +17,8 @@ constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
 constexpr int kImportCaptionId = 26;
 constexpr int kValuesLimitedTextId = 445;
 constexpr int kNoticeBox = 0;
+// What the notice box has room for below its first line.
+constexpr size_t kMostChangesShown = 3;
 
 }
 
@@ -60,7 +62,7 @@ bool DeviceMainDlg::ImportProfile(int)
     QueueTask(TaskCode::WriteProfile);
     if (!result.limited.empty())
         ShowMessageBox(GetSafeHwnd(),
-            GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n" + ListRangeChanges(result.limited),
+            GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n" + ListRangeChanges(result.limited, kMostChangesShown),
             GetLanguageString(L"LAN", kImportCaptionId), kNoticeBox);
     return true;
 }

@@ -32,13 +32,18 @@ int LimitToRange(RangedSetting setting, int value, RangeChanges* changes, const 
     return kept;
 }
 
-CString ListRangeChanges(const RangeChanges& changes)
+CString ListRangeChanges(const RangeChanges& changes, size_t maxLines)
 {
     CString lines;
-    for (const RangeChange& change : changes) {
+    for (size_t index = 0; index < changes.size(); ++index) {
         CString line;
-        line.Format(L"%s: %d \u2192 %d", change.name.GetString(), change.given, change.kept);
+        if (index == maxLines)
+            line = L"\u2026";
+        else
+            line.Format(L"%s: %d \u2192 %d", changes[index].name.GetString(), changes[index].given, changes[index].kept);
         lines += lines.IsEmpty() ? line : L"\n" + line;
+        if (index == maxLines)
+            break;
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 // field's range before it is stored from a file or encoded for the mouse.
 #include "platform/base/CString.h"
 
+#include <cstdint>
 #include <vector>
 
 // Four-bit fields: the stage index and count of the DPI write, the brightness and speed of the lighting write.
@@ -21,5 +22,6 @@ using RangeChanges = std::vector<RangeChange>;
 
 // The value limited to the setting's range; a value it changes is noted under the name in changes, when given.
 int LimitToRange(RangedSetting setting, int value, RangeChanges* changes = nullptr, const CString& name = CString());
-// One line per change, "name: given → kept", for the message that tells them.
-CString ListRangeChanges(const RangeChanges& changes);
+// One line per change, "name: given → kept", for the message that tells them; past maxLines, one line "…"
+// stands for the rest.
+CString ListRangeChanges(const RangeChanges& changes, size_t maxLines = SIZE_MAX);

@@ -172,6 +172,9 @@ TEST_F(ProfileExchangeFileTest, ValuesPastTheirFieldsAreStoredAsTheNearestTheMou
     EXPECT_EQ(ListRangeChanges(result.limited),
         CString(L"light_mode 2 brightness: 2147483647 \u2192 15\nlight_mode 2 speed: -2147483648 \u2192 0\n"
                 L"light_mode 3 speed: 16 \u2192 15\ndpi_index: 2147483647 \u2192 15\ndpi_count: -2147483648 \u2192 0"));
+    EXPECT_EQ(ListRangeChanges(result.limited, 2),
+        CString(L"light_mode 2 brightness: 2147483647 \u2192 15\nlight_mode 2 speed: -2147483648 \u2192 0\n\u2026"))
+        << "the lines past the room a message has stand as one";
 }
 
 TEST_F(ProfileExchangeFileTest, ExportWritesTheFileLineByLine)
