@@ -62,7 +62,8 @@ bool DeviceMainDlg::ImportProfile(int)
     QueueTask(TaskCode::WriteProfile);
     if (!result.limited.empty())
         ShowMessageBox(GetSafeHwnd(),
-            GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n" + ListRangeChanges(result.limited, kMostChangesShown),
+            GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n"
+                + ListRangeChanges(result.limited, kMostChangesShown),
             GetLanguageString(L"LAN", kImportCaptionId), kNoticeBox);
     return true;
 }

@@ -69,8 +69,8 @@ CommandReport SettingEncoder::DpiColors(const std::array<int, DpiStageSettings::
 
 CommandReport SettingEncoder::Lighting(const LightRow& row)
 {
-    const std::uint8_t levels = Low(LimitToRange(RangedSetting::Brightness, row.brightness) * 16
-        + LimitToRange(RangedSetting::Speed, row.speed));
+    const std::uint8_t levels = Low(
+        LimitToRange(RangedSetting::Brightness, row.brightness) * 16 + LimitToRange(RangedSetting::Speed, row.speed));
     const int mode = row.mode;
     if (std::find(std::begin(kPlainModes), std::end(kPlainModes), mode) != std::end(kPlainModes))
         return Write(VendorCommand::WriteLighting, { Low(mode), levels }, kPlainLength);

@@ -160,7 +160,8 @@ std::chrono::milliseconds HttpTransfer::FileDeadline(std::uint64_t maxBytes) con
 
 std::chrono::milliseconds HttpTransfer::FileDeadlineOf(const Settings& settings, std::uint64_t maxBytes)
 {
-    return std::chrono::milliseconds(settings.textDeadlineMs) + std::chrono::milliseconds(maxBytes * 1000 / kSlowestBytesPerSecond);
+    return std::chrono::milliseconds(settings.textDeadlineMs)
+        + std::chrono::milliseconds(maxBytes * 1000 / kSlowestBytesPerSecond);
 }
 
 HttpTransfer::Settings HttpTransfer::CurrentSettings() const

@@ -35,15 +35,12 @@ int LimitToRange(RangedSetting setting, int value, RangeChanges* changes, const 
 CString ListRangeChanges(const RangeChanges& changes, size_t maxLines)
 {
     CString lines;
-    for (size_t index = 0; index < changes.size(); ++index) {
-        CString line;
-        if (index == maxLines)
-            line = L"\u2026";
-        else
-            line.Format(L"%s: %d \u2192 %d", changes[index].name.GetString(), changes[index].given, changes[index].kept);
+    for (size_t index = 0; index < changes.size() && index <= maxLines; ++index) {
+        const RangeChange& change = changes[index];
+        CString line = L"\u2026";
+        if (index < maxLines)
+            line.Format(L"%s: %d \u2192 %d", change.name.GetString(), change.given, change.kept);
         lines += lines.IsEmpty() ? line : L"\n" + line;
-        if (index == maxLines)
-            break;
     }
     return lines;
 }

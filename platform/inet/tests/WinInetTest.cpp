@@ -269,7 +269,8 @@ TEST_F(WinInetTest, ClosingAHandleEndsTheWaitOfAnotherThreadAtOnce)
         reader.join();
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(1) + kSlack);
         // A read that had not begun when its own handle was closed finds no handle.
-        EXPECT_TRUE(error == ERROR_INTERNET_OPERATION_CANCELLED || (!test.closeSession && error == ERROR_INVALID_HANDLE))
+        EXPECT_TRUE(
+            error == ERROR_INTERNET_OPERATION_CANCELLED || (!test.closeSession && error == ERROR_INVALID_HANDLE))
             << error;
         if (test.closeSession)
             InternetCloseHandle(request);

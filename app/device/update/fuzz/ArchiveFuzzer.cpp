@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static Place place;
     const std::string archive = place.root + "/package.zip";
-    std::ofstream(archive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-        static_cast<std::streamsize>(size));
+    std::ofstream(archive, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     fs::create_directories(place.target);
 
     if (ArchivePointer handle = OpenArchive(Wide(archive))) {
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         Check(!item.is_symlink() && (item.is_regular_file() || item.is_directory()));
         if (item.is_regular_file()) {
             written += item.file_size();
-            Check((item.status().permissions() & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec))
+            Check(
+                (item.status().permissions() & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec))
                 == fs::perms::none);
         }
     }

@@ -279,8 +279,7 @@ TEST_F(ArchiveReaderTest, AnEntryCountPastWhatTheArchiveHoldsOrTheBoundIsRefused
     const Case cases[] = {
         { "the largest signed count", 0x7FFFFFFF, 16 },
         { "a count past 32 bits", 1ull << 40, 16 },
-        { "one past the bound in a file that could list it", kMaxArchiveEntries + 1,
-            (kMaxArchiveEntries + 1) * 46 },
+        { "one past the bound in a file that could list it", kMaxArchiveEntries + 1, (kMaxArchiveEntries + 1) * 46 },
     };
     const auto start = std::chrono::steady_clock::now();
     for (const Case& test : cases) {

@@ -48,8 +48,8 @@ public:
     CString Input(const std::uint8_t* data, size_t size) const
     {
         const std::string path = m_folder + "/Input.xml";
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-            static_cast<std::streamsize>(size));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         return Wide(path);
     }
 
@@ -73,7 +73,8 @@ bool InNibble(int value) { return value >= 0 && value <= kNibbleMax; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static Store store;
-    const ProfileImportResult result = ProfileExchangeFile::Import(store.database, store.Input(data, size), kProfile, true);
+    const ProfileImportResult result
+        = ProfileExchangeFile::Import(store.database, store.Input(data, size), kProfile, true);
     for (const RangeChange& change : result.limited)
         Check(InNibble(change.kept) && change.kept != change.given);
 
