@@ -12,6 +12,7 @@
 #include "app/device/protocol/NotificationReader.h"
 #include "app/device/protocol/SettingWriter.h"
 #include "app/device/update/HttpTransfer.h"
+#include "app/device/worker/BackgroundJobs.h"
 #include "app/device/worker/CThreadBasic.h"
 #include "app/device/worker/TaskQueue.h"
 #include "app/dialogs/DPIMsgDlg.h"
@@ -32,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -538,9 +540,12 @@ public:
 
     void CheckSoftwareVersion();
     void CheckFirmwareVersion(CheckOrigin origin = CheckOrigin::AfterDeviceRead);
+    // On the update jobs' thread: the package downloaded, unpacked and shown.
     void DownloadSetup();
-    // True when the mouse took the whole image.
-    bool UpgradeFirmware();
+    // On the update jobs' thread: the image of the package, nothing of which stays on disk.
+    std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage();
+    // On the worker: true when the mouse took the whole image.
+    bool WriteFirmwareImage(const std::vector<std::uint8_t>& image);
     bool SendFirmware(const std::vector<std::uint8_t>& image);
     int OnUpdateChecked(WPARAM kind, LPARAM detail);
 
@@ -551,7 +556,11 @@ public:
     // What the last device read found, for the version lines; no release before the first read.
     int m_read_connection = -1;
     std::optional<std::uint32_t> m_read_release;
+    // The packages' downloads run on the update jobs' thread, the version checks on the worker: neither holds
+    // the worker for longer than a check's deadline.
     HttpTransfer m_download;
+    HttpTransfer m_version_check;
+    BackgroundJobs m_update_jobs { [this] { m_download.Cancel(); } };
     std::unique_ptr<UpdateTipDlg> m_update_tip_dlg;
 
 protected:
@@ -564,13 +573,19 @@ private:
     // "New version: vX.YY" of the firmware the last check found.
     CString FirmwareUpdateLine() const;
     void CheckFirmwareOnRequest();
+    void StartSetupDownload();
     void RunFirmwareUpdate();
+    void WriteDownloadedFirmware();
+    void FinishFirmwareUpdate(bool updated);
     void OfferApplicationUpdate();
     void OfferFirmwareUpdate();
     void PostUpdateNotice(UpdateNotice notice, LPARAM detail);
     // An update question or the firmware update is under way: another offer waits for the next check.
     bool m_update_offer_open = false;
     bool m_firmware_update_running = false;
+    // The image the firmware update's download left for the worker to write.
+    std::mutex m_firmware_image_lock;
+    std::optional<std::vector<std::uint8_t>> m_firmware_image;
     // The failed update is being told: the mouse's going, which often caused it, leaves that box open.
     bool m_update_failure_shown = false;
 

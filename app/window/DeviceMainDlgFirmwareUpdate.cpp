@@ -13,6 +13,9 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "platform/files/FileSystem.h"
 
+#include <mutex>
+#include <optional>
+
 namespace {
 
 constexpr int kLogLevel = 2;
@@ -28,10 +31,38 @@ constexpr DWORD kNoticeCloseDelayMs = 100;
 
 }
 
-// Task 27: the update, then the notice closes with its outcome.
+// Task 27: the download and unpacking run as an update job, the worker serving the mouse meanwhile; the
+// image is written once it is in memory (task 28).
 void DeviceMainDlg::RunFirmwareUpdate()
 {
-    const bool updated = UpgradeFirmware();
+    m_update_jobs.Post([this] {
+        std::optional<std::vector<std::uint8_t>> image = DownloadFirmwareImage();
+        if (!image) {
+            FinishFirmwareUpdate(false);
+            return;
+        }
+        {
+            std::lock_guard guard(m_firmware_image_lock);
+            m_firmware_image = std::move(image);
+        }
+        QueueTask(TaskCode::WriteFirmware);
+    });
+}
+
+void DeviceMainDlg::WriteDownloadedFirmware()
+{
+    std::optional<std::vector<std::uint8_t>> image;
+    {
+        std::lock_guard guard(m_firmware_image_lock);
+        image.swap(m_firmware_image);
+    }
+    if (image)
+        FinishFirmwareUpdate(WriteFirmwareImage(*image));
+}
+
+// The notice closes with the update's outcome.
+void DeviceMainDlg::FinishFirmwareUpdate(bool updated)
+{
     Pause(kNoticeCloseDelayMs);
     OnUiThread([this, updated] {
         m_firmware_update_running = false;
@@ -41,7 +72,7 @@ void DeviceMainDlg::RunFirmwareUpdate()
     Pause(kNoticeCloseDelayMs);
 }
 
-bool DeviceMainDlg::UpgradeFirmware()
+std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
 {
     ShowUpgradeProgress(kDownloadingTextId, kDownloadStarted);
     CString version;
@@ -51,7 +82,7 @@ bool DeviceMainDlg::UpgradeFirmware()
         location = m_firmware_url;
     });
     if (!IsVersionText(version, kMaxFirmwareVersionLength))
-        return false;
+        return std::nullopt;
     CString name;
     name.Format(L"firmware-%s.zip", version.GetString());
     CString url;
@@ -62,24 +93,29 @@ bool DeviceMainDlg::UpgradeFirmware()
     RemoveFile(target);
     m_download.HttpDownloadFile(url, target, m_uiWindow);
     if (!PathFileExistsW(target))
-        return false;
+        return std::nullopt;
     ShowUpgradeProgress(kUnpackingTextId, kDownloaded);
-    if (ExtractArchive(target, folder))
-        RemoveFile(target);
     CString imagePath;
     imagePath.Format(L"%sfirmware-%s.bin", folder.GetString(), version.GetString());
-    const std::optional<std::vector<std::uint8_t>> image = ReadFirmwareImage(imagePath);
-    if (!image) {
-        RemoveFile(imagePath);
-        return false;
-    }
-    ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
+    // Only an image from this package is ever written to the mouse.
+    RemoveFile(imagePath);
+    ExtractedItems extracted;
+    ExtractArchive(target, folder, &extracted);
+    RemoveFile(target);
+    std::optional<std::vector<std::uint8_t>> image = ReadFirmwareImage(imagePath);
+    // Nothing of the package stays in the download folder: the image is in memory from here on.
+    RemoveExtracted(folder, extracted);
+    if (image)
+        ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
+    return image;
+}
 
+bool DeviceMainDlg::WriteFirmwareImage(const std::vector<std::uint8_t>& image)
+{
     m_hid.GetCurrentHandle();
     DeviceRecord record;
     if (!m_hid.GetCurrentRecord(record)) {
         WriteLog(kLogLevel, "firmware update without a current device");
-        RemoveFile(imagePath);
         return false;
     }
     hid_device* bootloader = m_hid.OpenBootloaderInterface(record.vid, record.pid);
@@ -87,13 +123,12 @@ bool DeviceMainDlg::UpgradeFirmware()
     BootloaderLink link(m_hid, m_pause);
     bool sent = false;
     if (link.EnterBootloader()) {
-        sent = SendFirmware(*image);
+        sent = SendFirmware(image);
         link.LeaveBootloader();
     }
     m_hid.SetBootloaderHandle(nullptr);
     if (bootloader)
         m_hid.CloseInterface(bootloader);
-    RemoveFile(imagePath);
     if (!sent) {
         WriteLog(kLogLevel, "firmware update failed");
         return false;

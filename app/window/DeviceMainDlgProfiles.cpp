@@ -1,5 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/profiles/ProfileExchangeFile.h"
@@ -13,6 +14,11 @@ namespace {
 
 constexpr wchar_t kExportFilter[] = L"Profile (*.xml)\0*.xml\0";
 constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
+constexpr int kImportCaptionId = 26;
+constexpr int kValuesLimitedTextId = 445;
+constexpr int kNoticeBox = 0;
+// What the notice box has room for below its first line.
+constexpr size_t kMostChangesShown = 3;
 
 }
 
@@ -54,5 +60,10 @@ bool DeviceMainDlg::ImportProfile(int)
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);
+    if (!result.limited.empty())
+        ShowMessageBox(GetSafeHwnd(),
+            GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n"
+                + ListRangeChanges(result.limited, kMostChangesShown),
+            GetLanguageString(L"LAN", kImportCaptionId), kNoticeBox);
     return true;
 }

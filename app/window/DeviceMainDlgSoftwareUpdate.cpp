@@ -39,6 +39,12 @@ bool ShowInFileManager(const CString& folder, const std::vector<CString>& names)
 
 }
 
+// Task 26: the download takes as long as the server needs; the worker goes on serving the mouse.
+void DeviceMainDlg::StartSetupDownload()
+{
+    m_update_jobs.Post([this] { DownloadSetup(); });
+}
+
 // The new version is never started from here: it is unpacked and shown, and the user installs it.
 void DeviceMainDlg::DownloadSetup()
 {
@@ -64,15 +70,15 @@ void DeviceMainDlg::DownloadSetup()
             kLogLevel, "the application package %s was not downloaded", platform::ToUtf8(name.GetString()).c_str());
         return;
     }
-    std::vector<CString> extracted;
+    ExtractedItems extracted;
     if (ExtractArchive(target, folder, &extracted))
         RemoveFile(target);
-    if (extracted.empty()) {
+    if (extracted.topNames.empty()) {
         WriteLog(kLogLevel, "the application package %s held nothing to install",
             platform::ToUtf8(name.GetString()).c_str());
         return;
     }
-    if (!ShowInFileManager(folder, extracted))
+    if (!ShowInFileManager(folder, extracted.topNames))
         WriteLog(kLogLevel, "no file manager showed the new version");
     PostUpdateNotice(ApplicationUnpacked, 0);
 }

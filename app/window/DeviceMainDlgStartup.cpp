@@ -103,13 +103,18 @@ int DeviceMainDlg::DestroyWindow()
     return MWindow::DestroyWindow();
 }
 
-bool DeviceMainDlg::StopWorker(DWORD milliseconds) { return Stop(milliseconds); }
+// The worker first, so that it queues no further update job.
+bool DeviceMainDlg::StopWorker(DWORD milliseconds)
+{
+    const bool workerEnded = Stop(milliseconds);
+    return m_update_jobs.Stop(milliseconds) && workerEnded;
+}
 
-// A download under way ends after its current read instead of running to its end.
+// A version check under way ends at once instead of running to its end.
 void DeviceMainDlg::OnStopRequested()
 {
     m_task_queue.RequestStop();
-    m_download.Cancel();
+    m_version_check.Cancel();
 }
 
 void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }
@@ -173,6 +178,7 @@ void DeviceMainDlg::LoadDeviceConfig()
         config.RegisterSupportedDevices(m_hid);
         m_sw_version = config.swVersion;
         m_download.SetUserAgent(config.caption + L"/" + m_sw_version);
+        m_version_check.SetUserAgent(config.caption + L"/" + m_sw_version);
         ShowSoftwareVersion();
         m_website_url = config.websiteUrl;
         m_feedback_url = config.feedbackUrl;

@@ -44,8 +44,9 @@ const DeviceMainDlg::TaskEntry DeviceMainDlg::kTaskTable[] = {
     { TaskCode::CheckSoftwareVersion, &DeviceMainDlg::CheckSoftwareVersion },
     { TaskCode::CheckFirmwareVersion, &DeviceMainDlg::CheckFirmwareOnRequest },
     { TaskCode::NoAction25, &DeviceMainDlg::NoAction },
-    { TaskCode::DownloadSetup, &DeviceMainDlg::DownloadSetup },
+    { TaskCode::DownloadSetup, &DeviceMainDlg::StartSetupDownload },
     { TaskCode::UpgradeFirmware, &DeviceMainDlg::RunFirmwareUpdate },
+    { TaskCode::WriteFirmware, &DeviceMainDlg::WriteDownloadedFirmware },
 };
 
 void DeviceMainDlg::Run()

@@ -35,7 +35,7 @@ void DeviceMainDlg::CheckSoftwareVersion()
         m_sw_update_state = NotCompared;
         url = m_upgrade_url + kSoftwareVersionFile;
     });
-    const std::optional<CString> version = FetchVersion(m_download, url, kMaxSoftwareVersionLength);
+    const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxSoftwareVersionLength);
     if (!version) {
         PostUpdateNotice(CheckFailed, NewApplication);
         return;
@@ -59,7 +59,7 @@ void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
         m_remote_fw_version.Empty();
         url = m_firmware_url + kFirmwareVersionFile;
     });
-    const std::optional<CString> version = FetchVersion(m_download, url, kMaxFirmwareVersionLength);
+    const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxFirmwareVersionLength);
     if (!version) {
         // After a device read the check fails quietly: a bad address must not bring a box on every plug.
         if (origin == CheckOrigin::User)

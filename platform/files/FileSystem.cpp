@@ -4,10 +4,7 @@
 #include "platform/text/CodePage.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,23 +12,25 @@ std::string platform::NativePath(LPCWSTR path) { return path ? ToUtf8(path) : st
 
 std::optional<std::string> platform::ReadWholeFile(const std::string& nativePath)
 {
-    std::ifstream file(nativePath, std::ios::binary);
-    if (!file)
+    const int descriptor = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    // A regular file is read in one go at its size; anything else (a pipe, /proc) as a stream.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::is_regular_file(nativePath, error)
-        ? std::filesystem::file_size(nativePath, error)
-        : 0;
-    if (error || size == 0) {
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
+    // Read to the end of the file that was opened: the path may name another one by now.
+    std::string contents;
+    struct stat status { };
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        contents.reserve(static_cast<size_t>(status.st_size));
+    char block[65536];
+    for (;;) {
+        const ssize_t count = read(descriptor, block, sizeof(block));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            close(descriptor);
+            return count == 0 ? std::optional(std::move(contents)) : std::nullopt;
+        }
+        contents.append(block, static_cast<size_t>(count));
     }
-    std::string contents(static_cast<size_t>(size), '\0');
-    file.read(contents.data(), static_cast<std::streamsize>(size));
-    contents.resize(static_cast<size_t>(file.gcount()));
-    return contents;
 }
 
 BOOL PathFileExistsW(LPCWSTR path)

@@ -4,6 +4,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <optional>
 
@@ -98,7 +99,39 @@ DWORD CopyOut(std::wstring_view value, LPWSTR buffer, DWORD size)
     return static_cast<DWORD>(count);
 }
 
-// Decoded by the byte-order mark, else as UTF-8 when valid, else as ANSI.
+// The bytes of a UTF-8 character that the text's end cuts short (its lead and the continuations that came);
+// 0 when the text ends with a whole character.
+size_t CutUtf8Tail(std::string_view bytes)
+{
+    size_t continuations = 0;
+    while (continuations < 3 && continuations < bytes.size()
+        && (static_cast<unsigned char>(bytes[bytes.size() - 1 - continuations]) & 0xC0) == 0x80)
+        ++continuations;
+    if (continuations == bytes.size())
+        return 0;
+    const auto lead = static_cast<unsigned char>(bytes[bytes.size() - 1 - continuations]);
+    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    return length > continuations + 1 ? continuations + 1 : 0;
+}
+
+// A text that is UTF-8 but for a character cut at its end (a copy that stopped early): it has other characters
+// of more than one byte, which ANSI text almost never forms. The cut character becomes U+FFFD.
+std::optional<std::wstring> DecodeCutUtf8(std::string_view bytes)
+{
+    const size_t cut = CutUtf8Tail(bytes);
+    if (cut == 0)
+        return std::nullopt;
+    const std::string_view whole = bytes.substr(0, bytes.size() - cut);
+    const bool multibyte
+        = std::any_of(whole.begin(), whole.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+    auto text = multibyte ? platform::DecodeBytesStrict(CP_UTF8, whole) : std::nullopt;
+    if (text)
+        *text += L'\uFFFD';
+    return text;
+}
+
+// Decoded by the byte-order mark, else as UTF-8 when valid (or cut short inside its last character), else as
+// ANSI.
 std::wstring DecodeProfileText(std::string_view bytes)
 {
     if (bytes.starts_with("\xFF\xFE"))
@@ -109,6 +142,8 @@ std::wstring DecodeProfileText(std::string_view bytes)
         return platform::FromUtf8(bytes.substr(3));
     if (auto utf8 = platform::DecodeBytesStrict(CP_UTF8, bytes))
         return *utf8;
+    if (auto cut = DecodeCutUtf8(bytes))
+        return *cut;
     return platform::AnsiToWide(bytes);
 }
 
@@ -179,7 +214,9 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
         return true;
     });
     buffer[used] = L'\0';
-    if (cut)
-        return size - 2;
-    return used;
+    if (!cut)
+        return used;
+    // Up to the length returned, past the entries that fit, there are only NULs.
+    std::fill(buffer + used, buffer + size, L'\0');
+    return size - 2;
 }

@@ -85,7 +85,7 @@ CurlRequest::~CurlRequest()
     curl_slist_free_all(m_headers);
 }
 
-std::unique_ptr<CurlRequest> CurlRequest::Open(
+std::unique_ptr<CurlRequest> CurlRequest::Create(
     const SessionSettings& settings, const std::string& url, const std::vector<std::string>& headers, DWORD& error)
 {
     InitialiseCurlOnce();
@@ -97,9 +97,18 @@ std::unique_ptr<CurlRequest> CurlRequest::Open(
         error = ERROR_INTERNET_INTERNAL_ERROR;
         return nullptr;
     }
-    if (!request->Drive([&request] { return request->m_headersDone; }, error))
-        return nullptr;
     return request;
+}
+
+bool CurlRequest::WaitForHeaders(DWORD& error)
+{
+    return Drive([this] { return m_headersDone; }, error);
+}
+
+void CurlRequest::Abort()
+{
+    m_aborted = true;
+    curl_multi_wakeup(m_multi);
 }
 
 bool CurlRequest::Start(
@@ -144,6 +153,10 @@ bool CurlRequest::Start(
 bool CurlRequest::Drive(const std::function<bool()>& done, DWORD& error)
 {
     for (;;) {
+        if (m_aborted) {
+            error = ERROR_INTERNET_OPERATION_CANCELLED;
+            return false;
+        }
         int running = 0;
         if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
             error = ERROR_INTERNET_INTERNAL_ERROR;
@@ -197,10 +210,14 @@ bool CurlRequest::Connected() const
 bool CurlRequest::Read(void* buffer, DWORD size, DWORD& read, DWORD& error)
 {
     read = 0;
-    // As the system's synchronous read: the buffer fills unless the body ends first.
-    if (Buffered() < size && !m_finished && m_error == ERROR_SUCCESS) {
+    if (m_aborted) {
+        error = ERROR_INTERNET_OPERATION_CANCELLED;
+        return false;
+    }
+    // What has arrived is returned at once: a slow server holds a read only until its next bytes.
+    if (Buffered() == 0 && size > 0 && !m_finished && m_error == ERROR_SUCCESS) {
         DWORD failure = ERROR_SUCCESS;
-        if (!Drive([this, size] { return Buffered() >= size; }, failure))
+        if (!Drive([this] { return Buffered() > 0; }, failure))
             m_error = failure;
     }
     if (m_finished && m_result != CURLE_OK && m_error == ERROR_SUCCESS)

@@ -1,12 +1,13 @@
 #pragma once
 
 // One GET over libcurl's multi interface, driven by its caller: opening waits for the answer's headers,
-// each read waits until its buffer is full or the body has ended.
+// each read waits until some of the body has arrived or it has ended. Another thread may abort the waits.
 #include "platform/base/WinError.h"
 #include "platform/base/WinTypes.h"
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,15 +27,19 @@ struct SessionSettings {
 
 class CurlRequest {
 public:
-    // Null, with the WININET error in error, when the request could not be sent or no answer came.
-    static std::unique_ptr<CurlRequest> Open(
+    // Null, with the WININET error in error, when the request cannot be made (a URL that is no https URL).
+    static std::unique_ptr<CurlRequest> Create(
         const SessionSettings& settings, const std::string& url, const std::vector<std::string>& headers, DWORD& error);
     ~CurlRequest();
     CurlRequest(const CurlRequest&) = delete;
     CurlRequest& operator=(const CurlRequest&) = delete;
 
-    // size bytes of the body, fewer at its end, 0 after it.
+    // Sends the request and waits for the answer's headers; false, with the WININET error, when none came.
+    bool WaitForHeaders(DWORD& error);
+    // Up to size bytes of the body, as soon as any have arrived; 0 after its end.
     bool Read(void* buffer, DWORD size, DWORD& read, DWORD& error);
+    // From any thread: the wait under way and every later one end at once with ERROR_INTERNET_OPERATION_CANCELLED.
+    void Abort();
     long Status() const;
     // Nothing when the answer did not announce it.
     std::optional<std::uint64_t> ContentLength() const;
@@ -60,6 +65,7 @@ private:
     bool m_finished = false;
     CURLcode m_result = CURLE_OK;
     DWORD m_error = ERROR_SUCCESS;
+    std::atomic<bool> m_aborted { false };
     bool m_connected = false;
     std::chrono::steady_clock::time_point m_lastProgress;
     std::chrono::milliseconds m_stallTimeout { 0 };

@@ -23,15 +23,47 @@ constexpr DWORD kNullTerminated = static_cast<DWORD>(-1);
 
 struct InternetHandle {
     virtual ~InternetHandle() = default;
+    // The handle was closed: a call another thread makes on it ends now.
+    virtual void Close() { }
+};
+
+struct Request final : InternetHandle {
+    std::unique_ptr<CurlRequest> transfer;
+
+    void Close() override { transfer->Abort(); }
 };
 
 struct Session final : InternetHandle {
     std::mutex lock;
     SessionSettings settings;
-};
+    bool closed = false;
+    // The requests opened in the session, and the one being opened: closing the session ends their calls.
+    std::vector<std::weak_ptr<Request>> requests;
 
-struct Request final : InternetHandle {
-    std::unique_ptr<CurlRequest> transfer;
+    void Close() override
+    {
+        std::vector<std::weak_ptr<Request>> open;
+        {
+            std::lock_guard guard(lock);
+            closed = true;
+            open.swap(requests);
+        }
+        for (const std::weak_ptr<Request>& request : open) {
+            if (auto alive = request.lock())
+                alive->Close();
+        }
+    }
+
+    // False when the session was closed already.
+    bool Adopt(const std::shared_ptr<Request>& request)
+    {
+        std::lock_guard guard(lock);
+        if (closed)
+            return false;
+        std::erase_if(requests, [](const std::weak_ptr<Request>& known) { return known.expired(); });
+        requests.push_back(request);
+        return true;
+    }
 };
 
 // Handles stay valid until closed; a call holds its object even if another thread closes the handle meanwhile.
@@ -65,16 +97,16 @@ public:
         return object;
     }
 
-    bool Remove(HINTERNET handle)
+    // The object of the handle, no longer in the table; null when there is none.
+    std::shared_ptr<InternetHandle> Take(HINTERNET handle)
     {
-        std::shared_ptr<InternetHandle> removed;
         std::lock_guard guard(m_lock);
         auto found = m_objects.find(handle);
         if (found == m_objects.end())
-            return false;
-        removed = std::move(found->second);
+            return nullptr;
+        std::shared_ptr<InternetHandle> taken = std::move(found->second);
         m_objects.erase(found);
-        return true;
+        return taken;
     }
 
 private:
@@ -158,8 +190,16 @@ HINTERNET InternetOpenUrlW(HINTERNET handle, LPCWSTR url, LPCWSTR headers, DWORD
         lines.push_back("Pragma: no-cache");
     DWORD error = ERROR_SUCCESS;
     auto request = std::make_shared<Request>();
-    request->transfer = CurlRequest::Open(settings, platform::ToUtf8(url), lines, error);
+    request->transfer = CurlRequest::Create(settings, platform::ToUtf8(url), lines, error);
     if (!request->transfer) {
+        SetLastError(error);
+        return nullptr;
+    }
+    if (!session->Adopt(request)) {
+        SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+        return nullptr;
+    }
+    if (!request->transfer->WaitForHeaders(error)) {
         SetLastError(error);
         return nullptr;
     }
@@ -222,9 +262,11 @@ BOOL HttpQueryInfoW(HINTERNET handle, DWORD infoLevel, LPVOID buffer, LPDWORD bu
 
 BOOL InternetCloseHandle(HINTERNET handle)
 {
-    if (!HandleTable::Get().Remove(handle)) {
+    const std::shared_ptr<InternetHandle> closed = HandleTable::Get().Take(handle);
+    if (!closed) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    closed->Close();
     return TRUE;
 }

@@ -3,7 +3,8 @@
 // The WININET calls the program makes: an HTTP GET of a URL, its status and length, and its body read in
 // blocks. Only https is spoken, always with certificate and host-name verification; redirects are not
 // followed (a 3xx is an answer like any other). The connect time (TCP and TLS handshake) and the time a
-// transfer may go without any byte arriving are bounded; the total time is not.
+// transfer may go without any byte arriving are bounded; the total time is not: the caller ends a call that
+// takes too long by closing its handle (or its session's) from another thread.
 #include "platform/base/WinTypes.h"
 
 using HINTERNET = void*;
@@ -35,6 +36,7 @@ constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
 constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
 constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
 constexpr DWORD ERROR_INTERNET_INVALID_OPTION = 12009;
+constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;
@@ -55,8 +57,10 @@ BOOL InternetSetOptionW(HINTERNET session, DWORD option, LPVOID buffer, DWORD le
 // ERROR_INTERNET_UNRECOGNIZED_SCHEME.
 HINTERNET InternetOpenUrlW(
     HINTERNET session, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags, DWORD_PTR context);
-// Fills the buffer from the body, with fewer bytes only at its end; TRUE with 0 bytes read after it. A
-// connection lost before the announced length arrived fails (after the bytes that did arrive).
+// Returns as soon as some of the body has arrived, with up to bytesToRead of it; TRUE with 0 bytes read after
+// its end. A connection lost before the announced length arrived fails (after the bytes that did arrive).
 BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
 BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
+// Closing a request, or the session it was opened in, while another thread waits in InternetOpenUrlW or
+// InternetReadFile on it ends that wait at once with ERROR_INTERNET_OPERATION_CANCELLED.
 BOOL InternetCloseHandle(HINTERNET handle);

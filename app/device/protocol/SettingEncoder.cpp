@@ -1,6 +1,7 @@
 #include "app/device/protocol/SettingEncoder.h"
 
 #include "app/device/protocol/DpiConversion.h"
+#include "app/storage/database/SettingRanges.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,7 +49,8 @@ CommandReport SettingEncoder::ReportRate(int rate)
 
 CommandReport SettingEncoder::DpiStages(const DpiStageSettings& stages, const DpiScale& scale)
 {
-    Payload payload { Low(stages.index * 16 + stages.count) };
+    Payload payload { Low(LimitToRange(RangedSetting::DpiIndex, stages.index) * 16
+        + LimitToRange(RangedSetting::DpiCount, stages.count)) };
     for (int value : stages.values) {
         const int limited = std::max(scale.dpiStep, std::min(value, scale.dpiMax));
         const int code = DpiToCommandCode(scale.sensorId, limited);
@@ -67,7 +69,8 @@ CommandReport SettingEncoder::DpiColors(const std::array<int, DpiStageSettings::
 
 CommandReport SettingEncoder::Lighting(const LightRow& row)
 {
-    const std::uint8_t levels = Low(row.brightness * 16 + row.speed);
+    const std::uint8_t levels = Low(
+        LimitToRange(RangedSetting::Brightness, row.brightness) * 16 + LimitToRange(RangedSetting::Speed, row.speed));
     const int mode = row.mode;
     if (std::find(std::begin(kPlainModes), std::end(kPlainModes), mode) != std::end(kPlainModes))
         return Write(VendorCommand::WriteLighting, { Low(mode), levels }, kPlainLength);

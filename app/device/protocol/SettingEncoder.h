@@ -1,7 +1,8 @@
 #pragma once
 
 // The setting writes, the restores and the factory reset as command reports: settings in, bytes out.
-// Every value is sent as the low byte of the setting unless a layout says otherwise.
+// Every value is sent as the low byte of the setting unless a layout says otherwise; a value sent in a
+// nibble is first brought into its range.
 #include "app/device/hid/CommandReport.h"
 #include "app/storage/database/ProfileRows.h"
 

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ constexpr DWORD kDosAttributeBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HID
 constexpr unsigned long kUnixOwnerWrite = 1ul << 23;
 constexpr unsigned long kUnixDirectory = 1ul << 30;
 constexpr unsigned kExtendedTimestampId = 0x5455;
+// The smallest record of an entry in the central directory: its fixed fields, with no name.
+constexpr std::uint64_t kCentralRecordSize = 46;
 // Seconds from 1601-01-01 to 1970-01-01, and FILETIME ticks per second.
 constexpr std::int64_t kEpochDifference = 11644473600;
 constexpr std::int64_t kTicksPerSecond = 10000000;
@@ -149,12 +152,23 @@ bool IsArchiveWithoutEntries(const std::string& path)
     return entriesHere == 0 && entries == 0 && bytes->size() == kEndRecordLength + commentLength;
 }
 
-bool MakeFolder(const std::string& path)
+// True when the folder is there afterwards; made tells whether this call created it.
+bool MakeFolder(const std::string& path, bool& made)
 {
-    if (mkdir(path.c_str(), kFolderMode) == 0)
+    made = mkdir(path.c_str(), kFolderMode) == 0;
+    if (made)
         return true;
     struct stat status { };
     return errno == EEXIST && lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// An archive's count of entries is believed only when the file is large enough to list them all.
+bool PlausibleEntryCount(const std::string& path, std::uint64_t entries)
+{
+    struct stat status { };
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    return entries <= kMaxArchiveEntries && entries * kCentralRecordSize <= static_cast<std::uint64_t>(status.st_size);
 }
 
 }
@@ -175,6 +189,8 @@ public:
     std::uint64_t bytesLeft = UINT64_MAX;
     std::vector<char> output;
     CString base;
+    // Where the files written and folders made are listed, when someone asked.
+    std::vector<CString>* made = nullptr;
     DWORD lastResult = kArchiveOk;
 
     DWORD Remember(DWORD result)
@@ -228,6 +244,11 @@ ArchivePointer OpenArchive(const CString& path)
     unz_global_info64 global {};
     if (zip && unzGetGlobalInfo64(zip, &global) != UNZ_OK)
         return nullptr;
+    if (!PlausibleEntryCount(native, global.number_entry)) {
+        WriteLog(kLogLevel, "archive %s claims %llu entries", native.c_str(),
+            static_cast<unsigned long long>(global.number_entry));
+        return nullptr;
+    }
     handle->entryCount = static_cast<int>(global.number_entry);
     char current[4096];
     if (getcwd(current, sizeof(current)))
@@ -292,15 +313,20 @@ DWORD GetArchiveItem(ArchiveHandle* handle, int index, ArchiveEntry& entry)
     return handle->Remember(result);
 }
 
-bool EnsureFolder(const CString& base, const CString& relative)
+bool EnsureFolder(const CString& base, const CString& relative, std::vector<CString>* made)
 {
     if (!IsSafeArchiveName(relative))
         return false;
     const CString path = ArchivePathOf(relative);
     for (int end = path.Find(L'/');; end = path.Find(L'/', end + 1)) {
         const CString prefix = end < 0 ? path : path.Left(end);
-        if (!prefix.IsEmpty() && prefix.Right(1) != L"/" && !MakeFolder(platform::NativePath(base + prefix)))
-            return false;
+        if (!prefix.IsEmpty() && prefix.Right(1) != L"/") {
+            bool created = false;
+            if (!MakeFolder(platform::NativePath(base + prefix), created))
+                return false;
+            if (created && made)
+                made->push_back(prefix);
+        }
         if (end < 0)
             return true;
     }
@@ -318,7 +344,7 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
         return lookup;
     const CString path = ArchivePathOf(targetName);
     if (IsFolderEntry(entry, targetName))
-        return handle->Remember(EnsureFolder(handle->base, path) ? kArchiveOk : kArchiveNoFile);
+        return handle->Remember(EnsureFolder(handle->base, path, handle->made) ? kArchiveOk : kArchiveNoFile);
     if (handle->lookedUpEncrypted)
         return handle->Remember(kArchivePassword);
     if (handle->lookedUpSize > handle->bytesLeft) {
@@ -326,7 +352,7 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
         return handle->Remember(kArchiveRefused);
     }
     const int slash = path.ReverseFind(L'/');
-    if (slash > 0 && !EnsureFolder(handle->base, path.Left(slash)))
+    if (slash > 0 && !EnsureFolder(handle->base, path.Left(slash), handle->made))
         return handle->Remember(kArchiveNoFile);
 
     const CString target = handle->base + path;
@@ -341,6 +367,7 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
     handle->openEntry = index;
     handle->output.resize(kOutputBufferSize);
     DWORD result = kArchiveOk;
+    std::uint64_t written = 0;
     for (;;) {
         const int read = unzReadCurrentFile(handle->zip, handle->output.data(), kOutputBufferSize);
         if (read < 0) {
@@ -353,10 +380,17 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
             result = kArchiveWriteFailed;
             break;
         }
+        written += static_cast<std::uint64_t>(read);
     }
-    // The data's CRC is checked when the entry is closed.
+    // minizip checks the CRC on closing only when every declared byte was read: data that ends early (a cut
+    // deflate stream, stored data shorter than declared) is otherwise taken as it is.
     const bool intact = unzCloseCurrentFile(handle->zip) == UNZ_OK;
     handle->openEntry = -1;
+    if (result == kArchiveOk && written != handle->lookedUpSize) {
+        WriteLog(kLogLevel, "archive entry %d holds %llu of the %llu bytes it declares", index,
+            static_cast<unsigned long long>(written), static_cast<unsigned long long>(handle->lookedUpSize));
+        result = kArchiveInflateFailed;
+    }
     if (result == kArchiveOk && !intact)
         result = kArchiveInflateFailed;
     if (!file.Close() && result == kArchiveOk)
@@ -367,6 +401,8 @@ DWORD ExtractArchiveItem(ArchiveHandle* handle, int index, const CString& target
         return handle->Remember(result);
     }
     handle->bytesLeft -= handle->lookedUpSize;
+    if (handle->made)
+        handle->made->push_back(path);
     const timespec times[2] = { TimespecOf(entry.accessTime), TimespecOf(entry.modificationTime) };
     utimensat(AT_FDCWD, native.c_str(), times, AT_SYMLINK_NOFOLLOW);
     return handle->Remember(kArchiveOk);
@@ -381,22 +417,29 @@ DWORD CloseArchive(ArchivePointer handle)
 }
 
 bool ExtractArchive(
-    const CString& archivePath, const CString& targetFolder, std::vector<CString>* extracted, std::uint64_t maxBytes)
+    const CString& archivePath, const CString& targetFolder, ExtractedItems* extracted, std::uint64_t maxBytes)
 {
     ArchivePointer archive = OpenArchive(archivePath);
     if (!archive)
         return false;
     archive->bytesLeft = maxBytes;
+    archive->made = extracted ? &extracted->paths : nullptr;
     archive->base = targetFolder;
     if (!archive->base.IsEmpty() && archive->base.Right(1) != L"/" && archive->base.Right(1) != L"\\")
         archive->base += L"/";
     ArchiveEntry count;
     GetArchiveItem(archive.get(), -1, count);
+    std::set<std::wstring> listed;
     for (int index = 0; index < count.index; ++index) {
         ArchiveEntry entry;
         DWORD result = GetArchiveItem(archive.get(), index, entry);
         if (result == kArchiveOk)
             result = ExtractArchiveItem(archive.get(), index, entry.name);
+        if (result == kArchivePositionFailed) {
+            // The directory ends before its count: no later entry can be reached either.
+            WriteLog(kLogLevel, "archive entry %d cannot be found; the rest is not extracted", index);
+            break;
+        }
         if (result != kArchiveOk) {
             WriteLog(kLogLevel, "archive entry %d not extracted: 0x%X", index, result);
             continue;
@@ -404,9 +447,27 @@ bool ExtractArchive(
         const CString path = ArchivePathOf(entry.name);
         const int slash = path.Find(L'/');
         const CString top = slash < 0 ? path : path.Left(slash);
-        if (extracted && std::find(extracted->begin(), extracted->end(), top) == extracted->end())
-            extracted->push_back(top);
+        if (extracted && listed.insert(top.GetString()).second)
+            extracted->topNames.push_back(top);
     }
     CloseArchive(std::move(archive));
     return true;
+}
+
+void RemoveExtracted(const CString& targetFolder, const ExtractedItems& extracted)
+{
+    CString base = targetFolder;
+    if (!base.IsEmpty() && base.Right(1) != L"/" && base.Right(1) != L"\\")
+        base += L"/";
+    // Files and folders inside one come after it: removed from the last, a folder's files are gone before it.
+    for (auto path = extracted.paths.rbegin(); path != extracted.paths.rend(); ++path) {
+        const std::string native = platform::NativePath(base + *path);
+        struct stat status { };
+        if (lstat(native.c_str(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode))
+            rmdir(native.c_str());
+        else
+            unlink(native.c_str());
+    }
 }

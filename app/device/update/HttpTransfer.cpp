@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,17 +33,17 @@ struct HandleClose {
 };
 using InternetHandle = std::unique_ptr<void, HandleClose>;
 
-InternetHandle OpenSession(const CString& agent, DWORD connectMs, DWORD stallMs)
+HINTERNET OpenSession(const CString& agent, DWORD connectMs, DWORD stallMs)
 {
     DWORD state = 0;
     InternetGetConnectedState(&state, 0);
     const DWORD access = (state & INTERNET_CONNECTION_PROXY) ? INTERNET_OPEN_TYPE_PRECONFIG
                                                              : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY;
-    InternetHandle session(InternetOpenW(agent.Left(kMaxAgentLength), access, nullptr, nullptr, 0));
+    HINTERNET session = InternetOpenW(agent.Left(kMaxAgentLength), access, nullptr, nullptr, 0);
     if (!session)
         return nullptr;
-    InternetSetOptionW(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof(connectMs));
-    InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &stallMs, sizeof(stallMs));
+    InternetSetOptionW(session, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof(connectMs));
+    InternetSetOptionW(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &stallMs, sizeof(stallMs));
     return session;
 }
 
@@ -76,6 +78,62 @@ std::uint64_t AnnouncedLength(void* request)
 
 }
 
+// The session of one transfer, open while it runs: its end, Cancel or its deadline (which a thread of the
+// session waits for) closes it, whichever comes first, and so ends any wait of the transfer.
+class HttpTransfer::Session {
+public:
+    Session(HttpTransfer& owner, const Settings& settings, std::chrono::milliseconds deadline)
+        : m_owner(owner)
+        , m_handle(OpenSession(settings.agent, settings.connectMs, settings.stallMs))
+        , m_deadline(deadline)
+    {
+        if (!m_handle)
+            return;
+        {
+            std::lock_guard guard(owner.m_sessionLock);
+            owner.m_session = m_handle;
+        }
+        // A cancel that came before the session was known is kept.
+        if (!owner.m_running) {
+            owner.CloseSession();
+            return;
+        }
+        m_watch = std::thread([this] { WatchDeadline(); });
+    }
+
+    ~Session()
+    {
+        m_owner.CloseSession();
+        if (m_watch.joinable())
+            m_watch.join();
+    }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    HINTERNET Handle() const { return m_handle; }
+    bool TimedOut() const { return m_timedOut; }
+    std::chrono::milliseconds Deadline() const { return m_deadline; }
+
+private:
+    void WatchDeadline()
+    {
+        {
+            std::unique_lock lock(m_owner.m_sessionLock);
+            if (m_owner.m_sessionClosed.wait_for(lock, m_deadline, [this] { return m_owner.m_session != m_handle; }))
+                return;
+        }
+        m_timedOut = true;
+        m_owner.CloseSession();
+    }
+
+    HttpTransfer& m_owner;
+    const HINTERNET m_handle;
+    const std::chrono::milliseconds m_deadline;
+    std::atomic<bool> m_timedOut { false };
+    std::thread m_watch;
+};
+
 void HttpTransfer::SetUserAgent(const CString& agent)
 {
     std::lock_guard guard(m_settingsLock);
@@ -89,39 +147,94 @@ void HttpTransfer::SetTimeouts(DWORD connectMs, DWORD stallMs)
     m_stallMs = stallMs;
 }
 
+void HttpTransfer::SetTextDeadline(DWORD milliseconds)
+{
+    std::lock_guard guard(m_settingsLock);
+    m_textDeadlineMs = milliseconds;
+}
+
+std::chrono::milliseconds HttpTransfer::FileDeadline(std::uint64_t maxBytes) const
+{
+    return FileDeadlineOf(CurrentSettings(), maxBytes);
+}
+
+std::chrono::milliseconds HttpTransfer::FileDeadlineOf(const Settings& settings, std::uint64_t maxBytes)
+{
+    return std::chrono::milliseconds(settings.textDeadlineMs)
+        + std::chrono::milliseconds(maxBytes * 1000 / kSlowestBytesPerSecond);
+}
+
 HttpTransfer::Settings HttpTransfer::CurrentSettings() const
 {
     std::lock_guard guard(m_settingsLock);
-    return { m_agent, m_connectMs, m_stallMs };
+    return { m_agent, m_connectMs, m_stallMs, m_textDeadlineMs };
+}
+
+void HttpTransfer::Cancel()
+{
+    m_running = false;
+    CloseSession();
+}
+
+bool HttpTransfer::CloseSession()
+{
+    HINTERNET session = nullptr;
+    {
+        std::lock_guard guard(m_sessionLock);
+        session = std::exchange(m_session, nullptr);
+    }
+    m_sessionClosed.notify_all();
+    if (!session)
+        return false;
+    InternetCloseHandle(session);
+    return true;
+}
+
+int HttpTransfer::Stopped(const Session& session, const CString& url) const
+{
+    if (!m_running)
+        return kCancelled;
+    if (session.TimedOut())
+        WriteLog(kHttpTransferLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms",
+            platform::ToUtf8(url.GetString()).c_str(), static_cast<long long>(session.Deadline().count()));
+    return kFailed;
 }
 
 int HttpTransfer::HttpGetText(const CString& url, CString& text)
 {
     m_running = true;
     const Settings settings = CurrentSettings();
-    InternetHandle session = OpenSession(settings.agent, settings.connectMs, settings.stallMs);
-    if (!session)
+    Session session(*this, settings, std::chrono::milliseconds(settings.textDeadlineMs));
+    if (!session.Handle())
         return kNoInternet;
-    InternetHandle request = OpenOkRequest(session.get(), url);
+    InternetHandle request = OpenOkRequest(session.Handle(), url);
     if (!request)
-        return kFailed;
+        return Stopped(session, url);
     std::string bytes;
-    std::vector<char> block(kReadBlock);
+    // One byte past the limit is enough to refuse the text, however slowly it comes.
+    char block[kMaxTextBytes + 1];
     while (m_running) {
         DWORD read = 0;
-        if (!InternetReadFile(request.get(), block.data(), kReadBlock, &read))
-            return kFailed;
+        if (!InternetReadFile(request.get(), block, static_cast<DWORD>(sizeof(block) - bytes.size()), &read))
+            return Stopped(session, url);
         if (read == 0)
             break;
-        bytes.append(block.data(), read);
+        bytes.append(block, read);
         if (bytes.size() > kMaxTextBytes) {
             WriteLog(kHttpTransferLogLevel, "HTTP text of %s is longer than %zu bytes",
                 platform::ToUtf8(url.GetString()).c_str(), kMaxTextBytes);
             return kFailed;
         }
     }
+    if (!m_running)
+        return kCancelled;
+    // A NUL would end the text early: what follows it would go unseen by every check.
+    if (bytes.find('\0') != std::string::npos) {
+        WriteLog(kHttpTransferLogLevel, "HTTP text of %s holds a NUL", platform::ToUtf8(url.GetString()).c_str());
+        return kFailed;
+    }
     text = platform::FromUtf8(bytes).c_str();
-    return m_running ? kDone : kCancelled;
+    return kDone;
 }
 
 int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND window, std::uint64_t maxBytes)
@@ -131,13 +244,13 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     m_last_percent = -1;
     PostProgress(window, 0);
     const Settings settings = CurrentSettings();
-    InternetHandle session = OpenSession(settings.agent, settings.connectMs, settings.stallMs);
-    if (!session)
+    Session session(*this, settings, FileDeadlineOf(settings, maxBytes));
+    if (!session.Handle())
         return kNoInternet;
     PostProgress(window, kProgressOpened);
-    InternetHandle request = OpenOkRequest(session.get(), url);
+    InternetHandle request = OpenOkRequest(session.Handle(), url);
     if (!request)
-        return kFailed;
+        return Stopped(session, url);
     PostProgress(window, kProgressConnected);
     const std::uint64_t length = AnnouncedLength(request.get());
     if (length > maxBytes) {
@@ -155,31 +268,53 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     std::uint64_t total = 0;
     std::uint64_t blocks = 0;
     bool failed = false;
-    do {
-        DWORD read = 0;
-        if (!InternetReadFile(request.get(), block.data(), kReadBlock, &read)) {
-            failed = true;
-            break;
+    bool ended = false;
+    while (!failed && !ended && m_running) {
+        // A block is what arrives until it is full or the body ends; the limit is checked on every read.
+        DWORD filled = 0;
+        bool readFailed = false;
+        while (filled < kReadBlock && m_running) {
+            const std::uint64_t room = std::min<std::uint64_t>(kReadBlock - filled, maxBytes - total - filled + 1);
+            DWORD read = 0;
+            if (!InternetReadFile(request.get(), block.data() + filled, static_cast<DWORD>(room), &read)) {
+                readFailed = true;
+                break;
+            }
+            if (read == 0) {
+                ended = true;
+                break;
+            }
+            filled += read;
+            if (total + filled > maxBytes) {
+                WriteLog(kHttpTransferLogLevel, "download of %s passes %llu bytes",
+                    platform::ToUtf8(url.GetString()).c_str(), static_cast<unsigned long long>(maxBytes));
+                failed = true;
+                break;
+            }
         }
-        if (read == 0)
+        if (failed)
             break;
-        total += read;
-        if (total > maxBytes || !file.WriteAll(block.data(), read)) {
-            failed = true;
-            break;
+        if (filled > 0) {
+            if (!file.WriteAll(block.data(), filled)) {
+                failed = true;
+                break;
+            }
+            total += filled;
+            ++blocks;
+            if (steps > 0)
+                PostProgress(window,
+                    static_cast<int>(std::min<std::uint64_t>(
+                        kProgressDone, kProgressStarted + (kProgressDone - kProgressStarted) * blocks / steps)));
         }
-        ++blocks;
-        if (steps > 0)
-            PostProgress(window,
-                static_cast<int>(std::min<std::uint64_t>(
-                    kProgressDone, kProgressStarted + (kProgressDone - kProgressStarted) * blocks / steps)));
-    } while (m_running);
+        failed = readFailed;
+    }
     failed = !file.Close() || failed;
     if (failed || !m_running) {
+        const int result = failed ? Stopped(session, url) : kCancelled;
         WriteLog(kHttpTransferLogLevel, "download of %s %s after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
-            failed ? "failed" : "was cancelled", static_cast<unsigned long long>(total));
+            result == kCancelled ? "was cancelled" : "failed", static_cast<unsigned long long>(total));
         RemoveFile(path);
-        return failed ? kFailed : kCancelled;
+        return result;
     }
     PostProgress(window, kProgressDone);
     return kDone;

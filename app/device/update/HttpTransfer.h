@@ -1,12 +1,15 @@
 #pragma once
 
 // The two transfers of the updates: a short text (a version) and a file (a package) with progress. An
-// answer counts only with status 200; a text stops at kMaxTextBytes, a file at the caller's limit; a file
-// that could not be written whole is a failed download and is removed.
+// answer counts only with status 200; a text stops at kMaxTextBytes, a file at the caller's limit, each on the
+// byte that passes it; a file that could not be written whole is a failed download and is removed. Every
+// transfer ends by its deadline however slowly the server answers, and Cancel ends it at once.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -26,27 +29,41 @@ public:
     static constexpr UINT kProgressMessage = 1690;
     static constexpr DWORD kConnectTimeoutMs = 15000;
     static constexpr DWORD kStallTimeoutMs = 20000;
+    // The whole of a text's transfer; a file's adds the time its limit takes at the slowest rate it waits for.
+    static constexpr DWORD kTextDeadlineMs = 15000;
+    static constexpr std::uint64_t kSlowestBytesPerSecond = 128 << 10;
 
     int HttpGetText(const CString& url, CString& text);
     // Replaces the file at path; with a window, posts 0, 2, 8, 10, the block progress and 100.
     int HttpDownloadFile(
         const CString& url, const CString& path, HWND window, std::uint64_t maxBytes = kMaxPackageBytes);
 
-    // Ends a transfer after its current read, from any thread.
-    void Cancel() { m_running = false; }
+    // Ends the transfer under way within a moment, from any thread.
+    void Cancel();
     int LastPercent() const { return m_last_percent; }
 
     void SetUserAgent(const CString& agent);
     void SetTimeouts(DWORD connectMs, DWORD stallMs);
+    // The deadline of a text, from which a file's follows.
+    void SetTextDeadline(DWORD milliseconds);
+    std::chrono::milliseconds FileDeadline(std::uint64_t maxBytes) const;
 
 private:
     struct Settings {
         CString agent;
         DWORD connectMs;
         DWORD stallMs;
+        DWORD textDeadlineMs;
     };
+    class Session;
+
     Settings CurrentSettings() const;
+    static std::chrono::milliseconds FileDeadlineOf(const Settings& settings, std::uint64_t maxBytes);
+    // The result of a transfer that ended early: cancelled, or failed (at its deadline or otherwise).
+    int Stopped(const Session& session, const CString& url) const;
     void PostProgress(HWND window, int percent);
+    // Closes the session of the transfer under way, which ends its waits; false when there is none.
+    bool CloseSession();
 
     std::atomic<bool> m_running { false };
     std::atomic<int> m_last_percent { 0 };
@@ -54,4 +71,8 @@ private:
     CString m_agent = L"Vextor Mouse";
     DWORD m_connectMs = kConnectTimeoutMs;
     DWORD m_stallMs = kStallTimeoutMs;
+    DWORD m_textDeadlineMs = kTextDeadlineMs;
+    std::mutex m_sessionLock;
+    std::condition_variable m_sessionClosed;
+    void* m_session = nullptr;
 };

@@ -30,4 +30,6 @@ enum class TaskCode : int {
     NoAction25 = 25,
     DownloadSetup = 26,
     UpgradeFirmware = 27,
+    // The image that the firmware update downloaded, to be written: queued by the update's download.
+    WriteFirmware = 28,
 };

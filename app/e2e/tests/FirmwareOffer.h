@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,14 +47,16 @@ inline std::string WrittenFirmware(std::vector<std::uint8_t> image)
 enum class Download { Whole, HeldHalfway };
 
 // The location ("/fw" on the server) names the release ("101" for 1.01) its newest and serves the image in its
-// package, made in the folder.
+// package, made in the folder. With a declared size, the image entry declares that size whatever it holds.
 inline ::testing::AssertionResult OfferFirmware(testing_support::LocalHttpsServer& server, const std::string& folder,
-    const std::string& release, const std::vector<std::uint8_t>& image, Download download = Download::Whole)
+    const std::string& release, const std::vector<std::uint8_t>& image, Download download = Download::Whole,
+    std::optional<std::uint32_t> declaredSize = std::nullopt)
 {
     const std::string name = "firmware-" + release;
     const std::string package = folder + "/" + name + ".zip";
-    if (!updatetest::WriteTestArchive(
-            package, { updatetest::TestEntry(name + ".bin", std::string(image.begin(), image.end())) }))
+    updatetest::TestEntry entry(name + ".bin", std::string(image.begin(), image.end()));
+    entry.declaredSize = declaredSize;
+    if (!updatetest::WriteTestArchive(package, { entry }))
         return ::testing::AssertionFailure() << "the package " << package << " was not written";
     std::ifstream packageFile(package, std::ios::binary);
     testing_support::HttpsReply reply { 200, std::string(std::istreambuf_iterator<char>(packageFile), {}) };

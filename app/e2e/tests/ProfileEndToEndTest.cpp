@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,42 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
         events = MouseState(program)[kRightButtonMacro];
         return MacroUsages(events) == std::vector<std::string> { kUsageOfA, kUsageOfA };
     })) << events;
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// A profile file written at the limits of a number: the program goes on, tells what it changed, and the mouse
+// gets values its fields hold.
+TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    std::string lights;
+    for (int mode = 0; mode <= 6; ++mode)
+        lights += "<item light_mode=\"" + std::to_string(mode) + "\" brightness=\"2147483647\" speed=\"-2147483648\"/>";
+    const std::filesystem::path file = program.HomeFolder() / "Limits.xml";
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo>"
+                        << "<Lightitems lightmode=\"1\">" << lights << "</Lightitems>"
+                        << "<Mouse_DPI dpi_flag=\"1\" dpi_index=\"2147483647\" dpi_count=\"-2147483648\"/>"
+                        << "</profileinfo></profile>";
+    ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the import tells what it changed";
+    EXPECT_FALSE(e2e::SavePng(StillWindow(program, kMessageBox), "e2e_profile_import_limited").empty());
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); }));
+
+    std::map<std::string, std::string> mouse;
+    EXPECT_TRUE(WaitUntil([&] {
+        mouse = MouseState(program);
+        return mouse["wired.setting.dpi.index"] == "15" && mouse["wired.setting.dpi.count"] == "0"
+            && mouse["wired.setting.light.brightness"] == "15" && mouse["wired.setting.light.speed"] == "0";
+    })) << "index " << mouse["wired.setting.dpi.index"] << ", count " << mouse["wired.setting.dpi.count"]
+        << ", brightness " << mouse["wired.setting.light.brightness"] << ", speed "
+        << mouse["wired.setting.light.speed"];
+    EXPECT_EQ(Stored(program, "dpi_index"), "15");
+    EXPECT_EQ(Stored(program, "dpi_count"), "0");
+    EXPECT_TRUE(program.Running());
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

@@ -70,6 +70,35 @@ TEST_F(UpdateEndToEndTest, ANewerFirmwareFoundAfterADeviceReadIsWrittenToTheSimu
     EXPECT_EQ(program.Stop(), 0);
 }
 
+TEST_F(UpdateEndToEndTest, AFirmwarePackageWhoseImageEndsEarlyIsNeverWrittenAndTheFailureIsTold)
+{
+    // The image entry holds 16 bytes and declares 4,800: its data is whole, its CRC right, and it is cut.
+    const std::vector<std::uint8_t> cut(m_image.begin(), m_image.begin() + 16);
+    ASSERT_TRUE(m_server.Running());
+    ASSERT_TRUE(e2etest::OfferFirmware(m_server, m_config.Path(), "101", cut, Download::Whole, 4800));
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new firmware";
+    const auto offer = program.Window(kMessageBox);
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
+
+    // Another box than the offer: the update's notice has come and gone.
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto box = program.Window(kMessageBox);
+        return box && box->xwindow != offer->xwindow && Shown(program, kMessageBox) && !program.Window(kNotice);
+    })) << "the program says the update failed";
+    EXPECT_FALSE(SaveWindow(program, kMessageBox, "e2e_firmware_cut_failed").empty());
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); }));
+    EXPECT_TRUE(program.Running());
+    const std::map<std::string, std::string> mouse = MouseState(program);
+    ASSERT_TRUE(mouse.count("wired.bootloader.firmware")) << "the dump tells the firmware";
+    EXPECT_EQ(mouse.at("wired.bootloader.firmware"), "") << "the bootloader keeps its image";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
 TEST_F(UpdateEndToEndTest, AMousePulledOutDuringAnUpdateIsToldAsAFailureAndRecognisedWhenItComesBack)
 {
     OfferFirmware();

@@ -2,9 +2,12 @@
 
 #include "app/config/ConfigNumbers.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/SettingRanges.h"
 #include "app/storage/profiles/ExchangeFileXml.h"
 #include "app/storage/xml/XmlDocument.h"
 
+#include <cwchar>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,7 +136,25 @@ void ImportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
     document.LeaveElement();
 }
 
-void ImportLights(XmlDocument& document, ProfileDatabase& database, int profile)
+constexpr std::pair<const wchar_t*, RangedSetting> RangedDpiSettings[] = {
+    { L"dpi_index", RangedSetting::DpiIndex },
+    { L"dpi_count", RangedSetting::DpiCount },
+};
+
+// The stored text of a DPI setting: the file's own, or the number it was limited to.
+CString DpiSettingText(const wchar_t* key, const CString& text, RangeChanges& changes)
+{
+    for (const auto& [name, setting] : RangedDpiSettings) {
+        if (wcscmp(key, name) != 0)
+            continue;
+        const int value = DecimalAttribute(text);
+        const int kept = LimitToRange(setting, value, &changes, key);
+        return kept == value ? text : Numbered(L"%d", kept);
+    }
+    return text;
+}
+
+void ImportLights(XmlDocument& document, ProfileDatabase& database, int profile, RangeChanges& changes)
 {
     database.SetActiveLight(profile, NumberAttribute(document, L"lightmode"));
     document.EnterElement();
@@ -144,15 +165,18 @@ void ImportLights(XmlDocument& document, ProfileDatabase& database, int profile)
             continue;
         for (const LightField& field : LightFields)
             light.*field.field = NumberAttribute(document, field.name);
+        const CString item = Numbered(L"light_mode %d", mode);
+        light.brightness = LimitToRange(RangedSetting::Brightness, light.brightness, &changes, item + L" brightness");
+        light.speed = LimitToRange(RangedSetting::Speed, light.speed, &changes, item + L" speed");
         database.UpdateLight(mode, light);
     }
     document.LeaveElement();
 }
 
-void ImportDpi(XmlDocument& document, ProfileDatabase& database, int profile)
+void ImportDpi(XmlDocument& document, ProfileDatabase& database, int profile, RangeChanges& changes)
 {
     for (const wchar_t* key : DpiSettings)
-        database.SetConfig(profile, key, document.GetAttribute(key));
+        database.SetConfig(profile, key, DpiSettingText(key, document.GetAttribute(key), changes));
     document.EnterElement();
     for (int stage = 0; stage < DpiStages; ++stage) {
         if (!document.FindElement(Numbered(L"DPI%d", stage + 1)))
@@ -220,9 +244,9 @@ ProfileImportResult ProfileExchangeFile::Import(
     if (document.FindElement(L"keyitems"))
         ImportKeys(document, database, profile);
     if (hasLight && document.FindElement(L"Lightitems"))
-        ImportLights(document, database, profile);
+        ImportLights(document, database, profile, result.limited);
     if (document.FindElement(L"Mouse_DPI"))
-        ImportDpi(document, database, profile);
+        ImportDpi(document, database, profile, result.limited);
     if (document.FindElement(L"Mouse"))
         ImportMouse(document, database, profile);
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/config/XmlFileStatus.h"
+#include "app/storage/database/SettingRanges.h"
 #include "platform/base/CString.h"
 
 // What an import did: nothing when the file could not be used (the status says why), else the profile was
@@ -9,4 +10,6 @@ struct ProfileImportResult {
     XmlFileStatus status;
     bool imported = false;
     CString newName;
+    // The values that were out of their range and were stored as the nearest the mouse takes.
+    RangeChanges limited;
 };

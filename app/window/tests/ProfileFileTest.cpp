@@ -1,5 +1,6 @@
 // Export and import of a profile through the desktop portal's file chooser, faked on a private bus.
 #include "app/window/tests/MainWindowFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
 
 #include "platform/shell/tests/FakePortal.h"
 
@@ -107,6 +108,25 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_mouse->GetMouse().Keys().KeyEntry(3), (hidsim::MouseKeys::Entry { 0x70, 0x00, 0x41 }))
             << "the imported profile goes to the mouse, its keys first";
+    }
+
+    TEST_F(ProfileFileTest, AnImportTellsTheValuesItBroughtIntoRangeAndTheMouseGetsThem)
+    {
+        std::ofstream(m_folder + "/Limits.xml")
+            << "<profile><profileinfo><Mouse_DPI dpi_index=\"2147483647\" dpi_count=\"-2147483648\"/>"
+               "</profileinfo></profile>";
+        NoticeWatcher answerer(CUIMessageBox::kWindowName);
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/Limits.xml");
+            ASSERT_TRUE(m_dialog->ImportProfile(1));
+        }
+        ASSERT_EQ(answerer.Texts().size(), 1u);
+        EXPECT_EQ(answerer.Texts()[0],
+            GetLanguageString(L"LAN", 445) + L"\ndpi_index: 2147483647 \u2192 15\ndpi_count: -2147483648 \u2192 0");
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_EQ(m_mouse->GetMouse().Settings().dpiIndex, 15);
+        EXPECT_EQ(m_mouse->GetMouse().Settings().dpiCount, 0);
     }
 
     TEST_F(ProfileFileTest, CancelOrAnUnusableFileChangesNothing)

@@ -4,6 +4,7 @@
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/TestConfigFolder.h"
+#include "platform/files/PathFunctions.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/shell/tests/FakeFileManager.h"
 #include "ui/controls/MButton.h"
@@ -128,6 +129,7 @@ namespace {
                 return !m_dialog->m_task_queue.StopRequested();
             });
             m_dialog->m_download.SetTimeouts(kBoundMs, kBoundMs);
+            m_dialog->m_version_check.SetTimeouts(kBoundMs, kBoundMs);
             ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
         }
 
@@ -138,12 +140,14 @@ namespace {
             return Settle();
         }
 
-        // Until a round of tasks handled no notice: a notice may queue the next task.
+        // Until a round of tasks and update jobs handled no notice: a notice may queue the next task, a job's
+        // end the next task.
         bool Settle()
         {
             for (int round = 0; round < 5; ++round) {
                 const int notices = m_window->notices;
-                if (!RunQueuedTasks())
+                if (!RunQueuedTasks() || !PumpUntil([this] { return m_dialog->m_update_jobs.Idle(); })
+                    || !RunQueuedTasks())
                     return false;
                 MSG message;
                 while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -513,6 +517,73 @@ namespace {
             m_hid.SetCurrentDeviceType(kWirelessModel);
         }
         EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image)) << "the last update went through";
+    }
+
+    TEST_F(UpdateTest, AFirmwareUpdateLeavesNothingOfItsPackageAndFlashesNoImageShorterThanItDeclares)
+    {
+        struct Case {
+            const char* what;
+            bool whole;
+        };
+        auto mouse = PlugReceiver();
+        const hidsim::Bytes image = ImageOf(4800);
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        // The image entry of a damaged package holds 16 bytes and declares 4,800.
+        const Case cases[] = { { "a damaged image", false }, { "a whole image", true } };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            TestEntry firmware = Image(test.whole ? image : hidsim::Bytes(image.begin(), image.begin() + 16));
+            if (!test.whole)
+                firmware.declaredSize = 4800;
+            TestEntry folder("notes/", "");
+            folder.dosAttributes = FILE_ATTRIBUTE_DIRECTORY;
+            ServeFirmwarePackage({ firmware, { "readme.txt", "read me" }, { "notes/changes.txt", "changes" }, folder,
+                { "tools/flash/helper.bin", "helper" } });
+            m_window->updateMessages.clear();
+            m_dialog->m_remote_fw_version = L"124";
+            m_window->updateAnswers = { kOk };
+            m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(TempFiles(), std::vector<std::string> {}) << "nothing of the package is left";
+            ASSERT_EQ(m_window->updateMessages.size(), test.whole ? 1u : 2u);
+            if (!test.whole) {
+                EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", 594));
+                EXPECT_EQ(mouse->GetBootloader().EnterCount(), 0) << "the mouse keeps its firmware";
+                EXPECT_TRUE(mouse->GetBootloader().Firmware().empty());
+            } else {
+                EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image));
+            }
+        }
+    }
+
+    // The worker serves the mouse while a package downloads, however long the server takes.
+    TEST_F(UpdateTest, ADownloadNeverHoldsTheWorkerFromTheMouse)
+    {
+        const std::string package = m_home.Path() + "/setup.zip";
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { { "Mouse-Setup-1.0.1.exe", std::string(30000, 'M') } }));
+        HttpsReply held { 200, ReadBytes(package) };
+        held.holdAfter = held.body.size() / 2;
+        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", held);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        auto mouse = PlugWired();
+        OpenUpdating();
+        // A held download would hold whatever runs it for a minute.
+        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        m_window->updateAnswers = { kOk };
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
+
+        const size_t sent = SentCommands(*mouse).size();
+        m_dialog->QueueTask(TaskCode::WriteReportRate);
+        EXPECT_TRUE(PumpUntil([&] { return SentCommands(*mouse).size() > sent; }))
+            << "the report rate reached the mouse while the download was held";
+        m_server.Release();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
     }
 
     TEST_F(UpdateTest, StoppingTheWorkerEndsADownloadAfterItsCurrentRead)

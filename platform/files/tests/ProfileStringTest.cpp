@@ -78,6 +78,20 @@ TEST_F(ProfileStringTest, ReadsEveryFileEncoding)
     ASSERT_EQ(GetACP(), 1252u);
     std::wstring ansi = Write("ansi", "[LAN]\n18=Caf\xE9\n");
     EXPECT_EQ(Read(ansi, L"LAN", L"18"), L"Caf\u00e9");
+    // Ending in what could start a UTF-8 character, but with no other: ANSI all the same.
+    std::wstring ansiEnd = Write("ansi-end", "[LAN]\n18=Caf\xE9");
+    EXPECT_EQ(Read(ansiEnd, L"LAN", L"18"), L"Caf\u00e9");
+}
+
+TEST_F(ProfileStringTest, AUtf8FileCutInsideItsLastCharacterStaysUtf8)
+{
+    const std::string whole = platform::ToUtf8(L"[LAN]\n17=\u7248\u672c\n18=Caf\u00e9 \u4e2d\u6587");
+    // The last character takes three bytes: one or two of them are left.
+    for (size_t cut = 1; cut <= 2; ++cut) {
+        std::wstring file = Write("cut", whole.substr(0, whole.size() - cut));
+        EXPECT_EQ(Read(file, L"LAN", L"17"), L"\u7248\u672c") << cut;
+        EXPECT_EQ(Read(file, L"LAN", L"18"), L"Caf\u00e9 \u4e2d\ufffd") << cut;
+    }
 }
 
 TEST_F(ProfileStringTest, MissingFileSectionOrKeyGivesTheDefault)
@@ -187,11 +201,13 @@ TEST_F(ProfileStringTest, ASectionComesWholeInFileOrder)
             L"Key One=spaced value", L"quoted=\"  kept \"", L"no equals sign", L"17=first", L"17=second" }));
     EXPECT_EQ(buffer[length], L'\0');
 
-    // Too small a buffer: the entries that fit, and the size less two.
+    // Too small a buffer: the entries that fit, and the size less two; what the length covers past them is NULs.
     wchar_t small[30];
+    wmemset(small, L'#', 30);
     EXPECT_EQ(GetPrivateProfileSectionW(L"LAN", small, 30, file.c_str()), 28u);
     EXPECT_EQ(std::wstring(small), L"Key One=spaced value");
     EXPECT_EQ(small[21], L'\0') << "the list still ends";
+    EXPECT_EQ(std::wstring(small + 20, 10), std::wstring(10, L'\0'));
 
     EXPECT_EQ(GetPrivateProfileSectionW(L"NONE", buffer, BufferSize, file.c_str()), 0u);
     EXPECT_STREQ(buffer, L"");

@@ -223,6 +223,19 @@ void LocalHttpsServer::Release()
     m_changed.notify_all();
 }
 
+bool LocalHttpsServer::Pause(std::chrono::milliseconds pause)
+{
+    std::unique_lock guard(m_lock);
+    m_changed.wait_for(guard, pause, [this] { return m_stopping; });
+    return !m_stopping;
+}
+
+bool LocalHttpsServer::Released()
+{
+    std::lock_guard guard(m_lock);
+    return m_released;
+}
+
 bool LocalHttpsServer::WaitForRelease()
 {
     std::unique_lock guard(m_lock);
@@ -285,7 +298,13 @@ void LocalHttpsServer::Answer(int socket)
             headers += "Content-Length: "
                 + std::to_string(reply.announcedLength == -1 ? realLength : reply.announcedLength) + "\r\n";
         headers += "\r\n";
-        bool sending = SSL_write(ssl.get(), headers.data(), static_cast<int>(headers.size())) > 0;
+        bool sending = true;
+        constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        while (sending && reply.continuesFirst && !Released()) {
+            sending = SSL_write(ssl.get(), kContinue, static_cast<int>(sizeof(kContinue) - 1)) > 0
+                && Pause(reply.dripInterval);
+        }
+        sending = sending && SSL_write(ssl.get(), headers.data(), static_cast<int>(headers.size())) > 0;
         if (sending && reply.stallAfterHeaders) {
             WaitForRelease();
             sending = false;
@@ -296,9 +315,11 @@ void LocalHttpsServer::Answer(int socket)
         while (pattern.size() < kPatternChunk + 26)
             pattern += "abcdefghijklmnopqrstuvwxyz";
         std::string piece;
+        const size_t chunk = reply.dripInterval.count() > 0 ? 1 : kPatternChunk;
         for (size_t sent = 0; sending && sent < total;) {
-            const size_t end
-                = std::min({ total, sent + kPatternChunk, sent < reply.holdAfter ? reply.holdAfter : total });
+            if (chunk == 1 && !Pause(reply.dripInterval))
+                break;
+            const size_t end = std::min({ total, sent + chunk, sent < reply.holdAfter ? reply.holdAfter : total });
             piece.clear();
             for (size_t i = sent; i < end;) {
                 if (i < reply.body.size()) {

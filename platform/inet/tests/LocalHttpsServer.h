@@ -27,6 +27,10 @@ struct HttpsReply {
     bool stallAfterHeaders = false;
     // After this many bytes of the body the server waits for Release() (or its end).
     std::size_t holdAfter = static_cast<std::size_t>(-1);
+    // A server that drips: with an interval, each byte of the body goes out on its own after this pause.
+    std::chrono::milliseconds dripInterval { 0 };
+    // Before the answer, an interim "100 Continue" every dripInterval until Release() (or the server's end).
+    bool continuesFirst = false;
 };
 
 struct ReceivedRequest {
@@ -59,6 +63,9 @@ private:
     void AcceptLoop();
     void Answer(int socket);
     bool WaitForRelease();
+    // Waits the pause unless the server ends or releases meanwhile; false when it ends.
+    bool Pause(std::chrono::milliseconds pause);
+    bool Released();
 
     std::unique_ptr<Tls> m_tls;
     std::string m_folder;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -211,6 +212,91 @@ TEST_F(WinInetTest, ASlowBodyWithinTheStallBoundIsReadWhole)
     const std::optional<std::string> rest = ReadAll(request.get());
     ASSERT_TRUE(rest);
     EXPECT_EQ(first.substr(0, read) + *rest, "first half|second half");
+}
+
+TEST_F(WinInetTest, AReadReturnsWhatHasArrivedWithoutWaitingForItsBufferToFill)
+{
+    HttpsReply held { 200, "first half|second half" };
+    held.holdAfter = 11;
+    m_server.Serve("/held", held);
+    SetBounds(60000, 60000);
+    Handle request = Open(m_server.Url("/held"));
+    ASSERT_TRUE(request);
+    ASSERT_TRUE(m_server.WaitUntilHolding(std::chrono::seconds(20)));
+    std::string arrived;
+    const Clock::time_point start = Clock::now();
+    while (arrived.size() < 11) {
+        std::string block(10240, '\0');
+        DWORD read = 0;
+        ASSERT_TRUE(InternetReadFile(request.get(), block.data(), 10240, &read));
+        ASSERT_GT(read, 0u);
+        arrived.append(block.data(), read);
+    }
+    EXPECT_EQ(arrived, "first half|");
+    EXPECT_LT(Clock::now() - start, kSlack) << "the server still holds the rest";
+    m_server.Release();
+    EXPECT_EQ(ReadAll(request.get()), "second half");
+}
+
+// Another thread ends a call under way by closing its request or the request's session; closing the session
+// also ends the open that waits for the answer's headers.
+TEST_F(WinInetTest, ClosingAHandleEndsTheWaitOfAnotherThreadAtOnce)
+{
+    struct Case {
+        const char* what;
+        bool closeSession;
+    };
+    HttpsReply stalled { 200, "never sent" };
+    stalled.stallAfterHeaders = true;
+    m_server.Serve("/stalled", stalled);
+    const Case cases[] = { { "the request", false }, { "its session", true } };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_session.reset(InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+        SetBounds(60000, 60000);
+        void* request = Open(m_server.Url("/stalled")).release();
+        ASSERT_TRUE(request);
+        DWORD error = 0;
+        std::thread reader([&] {
+            char byte = 0;
+            DWORD read = 0;
+            EXPECT_FALSE(InternetReadFile(request, &byte, 1, &read));
+            error = GetLastError();
+        });
+        ASSERT_TRUE(m_server.WaitUntilHolding(std::chrono::seconds(20)));
+        const Clock::time_point start = Clock::now();
+        EXPECT_TRUE(InternetCloseHandle(test.closeSession ? m_session.release() : request));
+        reader.join();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1) + kSlack);
+        // A read that had not begun when its own handle was closed finds no handle.
+        EXPECT_TRUE(
+            error == ERROR_INTERNET_OPERATION_CANCELLED || (!test.closeSession && error == ERROR_INVALID_HANDLE))
+            << error;
+        if (test.closeSession)
+            InternetCloseHandle(request);
+    }
+
+    // A server that keeps the answer's headers coming: interim answers, a byte at a time, hold the open.
+    HttpsReply continuing { 200, "late" };
+    continuing.continuesFirst = true;
+    continuing.dripInterval = std::chrono::milliseconds(20);
+    m_server.Serve("/continuing", continuing);
+    m_session.reset(InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    SetBounds(60000, 60000);
+    const size_t asked = m_server.Requests().size();
+    DWORD error = 0;
+    std::thread opener([&] {
+        EXPECT_FALSE(Open(m_server.Url("/continuing")));
+        error = GetLastError();
+    });
+    while (m_server.Requests().size() == asked)
+        std::this_thread::yield();
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(InternetCloseHandle(m_session.release()));
+    opener.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1) + kSlack);
+    EXPECT_EQ(error, ERROR_INTERNET_OPERATION_CANCELLED);
+    m_server.Release();
 }
 
 TEST_F(WinInetTest, HandlesAreCheckedForKindAndLife)

@@ -4,6 +4,7 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/tests/ProtocolTestSupport.h"
 
+#include <climits>
 #include <functional>
 #include <map>
 
@@ -107,6 +108,12 @@ TEST_F(SettingWriterTest, EachWriterSendsTheStoredRowsInItsLayout)
                 { L"dpi_group4_value", L"12000" }, { L"dpi_group5_value", L"" } },
             {}, [&](SettingWriter& w) { return w.WriteDpiStages(kProfile, kSensor49); },
             DpiReport(0x01, { 121, 4, 132, 132, 120, 1 }), 33 },
+        { "a stage index and count past their nibbles, at the limits of a stored number",
+            { { L"dpi_index", L"2147483647" }, { L"dpi_count", L"-2147483648" }, { L"dpi_group0_value", L"800" },
+                { L"dpi_group1_value", L"800" }, { L"dpi_group2_value", L"800" }, { L"dpi_group3_value", L"800" },
+                { L"dpi_group4_value", L"800" }, { L"dpi_group5_value", L"800" } },
+            {}, [&](SettingWriter& w) { return w.WriteDpiStages(kProfile, kDefaultScale); },
+            DpiReport(0xF0, { 15, 15, 15, 15, 15, 15 }), 33 },
         { "DPI colours",
             { { L"dpi_group0_rgb", L"16711935" }, { L"dpi_group1_rgb", L"255" }, { L"dpi_group2_rgb", L"65280" },
                 { L"dpi_group3_rgb", L"0" }, { L"dpi_group4_rgb", L"1193046" }, { L"dpi_group5_rgb", L"16777215" } },
@@ -141,6 +148,10 @@ TEST_F(SettingWriterTest, EachWriterSendsTheStoredRowsInItsLayout)
         { "light modes 4 and 5", {}, [&] { StoreLight(5, [](LightRow& r) { r.brightness = 1, r.speed = 3; }); },
             [](SettingWriter& w) { return w.WriteLighting(kProfile, 5); },
             { { 1, 0x05 }, { 3, 1 }, { 4, 2 }, { 5, 5 }, { 6, 0x13 } }, 65 },
+        { "a brightness and speed past their nibbles", {},
+            [&] { StoreLight(5, [](LightRow& r) { r.brightness = INT_MIN, r.speed = INT_MAX; }); },
+            [](SettingWriter& w) { return w.WriteLighting(kProfile, 5); },
+            { { 1, 0x05 }, { 3, 1 }, { 4, 2 }, { 5, 5 }, { 6, 0x0F } }, 65 },
         { "a light mode the mouse does not know", {}, {}, [](SettingWriter& w) { return w.WriteLighting(kProfile, 6); },
             { { 1, 0x05 }, { 3, 1 } }, 65 },
         { "lift-off and both sensor bytes", { { L"liftoff_height", L"2" }, { L"sensor_flag", L"12" } }, {},

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,7 +46,7 @@ protected:
     bool Extract(const std::vector<TestEntry>& entries, std::uint64_t maxBytes = kMaxExtractedBytes)
     {
         EXPECT_TRUE(WriteTestArchive(m_archive, entries));
-        m_extracted.clear();
+        m_extracted = {};
         return ExtractArchive(Wide(m_archive), Wide(m_target + "/"), &m_extracted, maxBytes);
     }
 
@@ -71,12 +72,12 @@ protected:
     std::vector<std::string> Extracted() const
     {
         std::vector<std::string> names;
-        for (const CString& name : m_extracted)
+        for (const CString& name : m_extracted.topNames)
             names.push_back(platform::ToUtf8(name.GetString()));
         return names;
     }
 
-    std::vector<CString> m_extracted;
+    ExtractedItems m_extracted;
     std::string m_root;
     std::string m_target;
     std::string m_archive;
@@ -226,6 +227,100 @@ TEST_F(ArchiveReaderTest, AnEncryptedOrDamagedEntryLeavesNoFile)
     EXPECT_EQ(ExtractArchiveItem(archive.get(), 0, L"locked.txt"), kArchivePassword);
     EXPECT_EQ(ExtractArchiveItem(archive.get(), 1, L"damaged.txt"), kArchiveInflateFailed);
     EXPECT_EQ(Tree(m_target), (std::vector<std::string> { "fine.txt" }));
+}
+
+TEST_F(ArchiveReaderTest, AnEntryThatEndsBeforeItsDeclaredSizeLeavesNoFile)
+{
+    struct Case {
+        const char* what;
+        bool stored;
+        std::uint32_t declared;
+    };
+    // The image entry of a damaged firmware package: 16 bytes where 4,800 are declared; the CRC is that of
+    // the 16 bytes, so only the count can tell.
+    const Case cases[] = {
+        { "a deflate stream that ends early", false, 4800 },
+        { "stored data shorter than declared", true, 4800 },
+        { "one byte short", true, 17 },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestEntry image { "firmware-124.bin", std::string(16, 'Z') };
+        image.stored = test.stored;
+        image.declaredSize = test.declared;
+        TestEntry whole { "whole.bin", std::string(48, '') };
+        whole.stored = test.stored;
+        whole.declaredSize = 48;
+        ASSERT_TRUE(Extract({ image, whole }));
+        EXPECT_EQ(Tree(m_target), (std::vector<std::string> { "whole.bin" }));
+        EXPECT_EQ(Contents(m_target + "/whole.bin"), std::string(48, ''));
+
+        ArchivePointer archive = OpenArchive(Wide(m_archive));
+        ASSERT_TRUE(archive);
+        ArchiveEntry entry;
+        EXPECT_EQ(GetArchiveItem(archive.get(), 0, entry), kArchiveOk);
+        EXPECT_EQ(entry.uncompressedSize, test.declared);
+        EXPECT_EQ(ExtractArchiveItem(archive.get(), 0, L"again.bin"), kArchiveInflateFailed);
+        EXPECT_FALSE(fs::exists(m_target + "/again.bin"));
+        fs::remove_all(m_target);
+        fs::create_directories(m_target);
+    }
+}
+
+TEST_F(ArchiveReaderTest, AnEntryCountPastWhatTheArchiveHoldsOrTheBoundIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::uint64_t claimed;
+        size_t dataBytes;
+    };
+    // One real entry under 64-bit end records that count more; a stored entry makes the file as large as the
+    // directory of the count would be.
+    const Case cases[] = {
+        { "the largest signed count", 0x7FFFFFFF, 16 },
+        { "a count past 32 bits", 1ull << 40, 16 },
+        { "one past the bound in a file that could list it", kMaxArchiveEntries + 1, (kMaxArchiveEntries + 1) * 46 },
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestEntry image { "firmware-124.bin", std::string(test.dataBytes, 'f') };
+        image.stored = true;
+        ASSERT_TRUE(WriteTestArchive(m_archive, { image }));
+        ASSERT_TRUE(updatetest::ClaimEntryCount(m_archive, test.claimed));
+        EXPECT_FALSE(OpenArchive(Wide(m_archive)));
+        EXPECT_FALSE(ExtractArchive(Wide(m_archive), Wide(m_target)));
+        EXPECT_TRUE(Tree(m_target).empty());
+    }
+    // The same records with the true count are read; with one more than the directory lists, what it lists is
+    // extracted and the walk ends at the first entry it cannot find.
+    for (const std::uint64_t claimed : { 1, 2 }) {
+        ASSERT_TRUE(WriteTestArchive(m_archive, { { "firmware-124.bin", std::string(16, 'f') } }));
+        ASSERT_TRUE(updatetest::ClaimEntryCount(m_archive, claimed));
+        ASSERT_TRUE(ExtractArchive(Wide(m_archive), Wide(m_target)));
+        EXPECT_EQ(Tree(m_target), (std::vector<std::string> { "firmware-124.bin" }));
+        EXPECT_EQ(Contents(m_target + "/firmware-124.bin"), std::string(16, 'f'));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST_F(ArchiveReaderTest, AnExtractionListsWhatItWroteAndRemovesJustThat)
+{
+    fs::create_directories(m_target + "/kept/inside");
+    std::ofstream(m_target + "/kept/old.txt") << "from before";
+    TestEntry folder { "made/empty/", "" };
+    folder.dosAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    ASSERT_TRUE(Extract({ { "top.bin", "t" }, { "kept/new.txt", "n" }, { "made/deep/file.txt", "f" }, folder,
+        { "../refused.txt", "r" } }));
+    std::vector<std::string> paths;
+    for (const CString& path : m_extracted.paths)
+        paths.push_back(platform::ToUtf8(path.GetString()));
+    EXPECT_EQ(paths,
+        (std::vector<std::string> {
+            "top.bin", "kept/new.txt", "made", "made/deep", "made/deep/file.txt", "made/empty" }));
+
+    RemoveExtracted(Wide(m_target), m_extracted);
+    EXPECT_EQ(Tree(m_target), (std::vector<std::string> { "kept", "kept/inside", "kept/old.txt" }));
 }
 
 TEST_F(ArchiveReaderTest, WritesNoMoreThanItsBoundAndGoesOnWithTheEntriesThatFit)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,9 @@ using testing_support::HttpsReply;
 using testing_support::LocalHttpsServer;
 namespace fs = std::filesystem;
 using updatetest::Wide;
+
+// What a bounded wait may take beyond its bound on a loaded machine.
+constexpr auto kSlack = std::chrono::seconds(5);
 
 // The server's pattern bytes.
 std::string Alphabet(size_t length)
@@ -111,6 +115,7 @@ TEST_F(HttpTransferTest, AVersionTextCountsOnlyFromAnAnswerWithStatusOk)
     m_server.Serve("/over", { 200, std::string(65, '9') });
     m_server.Serve("/empty", { 200, "" });
     m_server.Serve("/moved", { 301, "1.0.3" });
+    m_server.Serve("/nul", { 200, std::string("9.9.9\0/../..", 12) });
     const std::string port = std::to_string(m_server.Port());
     const Case cases[] = {
         { "ok", {}, m_server.Url("/ok"), HttpTransfer::kDone, L"1.0.3" },
@@ -119,6 +124,7 @@ TEST_F(HttpTransferTest, AVersionTextCountsOnlyFromAnAnswerWithStatusOk)
         { "empty", {}, m_server.Url("/empty"), HttpTransfer::kDone, L"" },
         { "404", {}, m_server.Url("/missing"), HttpTransfer::kFailed, L"unchanged" },
         { "301", {}, m_server.Url("/moved"), HttpTransfer::kFailed, L"unchanged" },
+        { "a NUL inside", {}, m_server.Url("/nul"), HttpTransfer::kFailed, L"unchanged" },
         { "http", {}, "http://127.0.0.1:" + port + "/ok", HttpTransfer::kFailed, L"unchanged" },
     };
     for (const Case& test : cases) {
@@ -225,6 +231,81 @@ TEST_F(HttpTransferTest, ACancelledDownloadEndsAfterItsCurrentReadAndLeavesNoFil
     const std::vector<int> posted = m_window.Posted();
     ASSERT_FALSE(posted.empty());
     EXPECT_LT(posted.back(), 100);
+}
+
+// However slowly a server answers (a byte now and then, interim answers before its headers), each byte
+// restarting the stall bound, a transfer ends at its deadline.
+TEST_F(HttpTransferTest, ATransferEndsByItsDeadlineHoweverSlowlyTheServerAnswers)
+{
+    struct Case {
+        const char* what;
+        HttpsReply reply;
+        bool file;
+    };
+    constexpr auto kDrip = std::chrono::milliseconds(500);
+    HttpsReply dripping;
+    dripping.patternBytes = 60;
+    dripping.dripInterval = kDrip;
+    HttpsReply continuing { 200, "1.0.3" };
+    continuing.continuesFirst = true;
+    continuing.dripInterval = kDrip;
+    HttpsReply slowPackage;
+    slowPackage.patternBytes = 4000;
+    slowPackage.dripInterval = kDrip;
+    const Case cases[] = {
+        { "a version text a byte at a time", dripping, false },
+        { "interim answers before the headers", continuing, false },
+        { "a package a byte at a time", slowPackage, true },
+    };
+    m_transfer.SetTimeouts(60000, 60000);
+    m_transfer.SetTextDeadline(1000);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_server.Serve("/slow", test.reply);
+        const auto start = std::chrono::steady_clock::now();
+        CString text = L"unchanged";
+        EXPECT_EQ(test.file ? Download("/slow", 4096) : m_transfer.HttpGetText(Wide(m_server.Url("/slow")), text),
+            HttpTransfer::kFailed);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(1000));
+        EXPECT_LT(took, std::chrono::seconds(1) + kSlack);
+        EXPECT_EQ(text, CString(L"unchanged"));
+        EXPECT_FALSE(fs::exists(m_target));
+    }
+    // A package's deadline grows with its limit: the largest takes minutes.
+    EXPECT_EQ(m_transfer.FileDeadline(4096), std::chrono::milliseconds(1031));
+    m_transfer.SetTextDeadline(HttpTransfer::kTextDeadlineMs);
+    EXPECT_EQ(m_transfer.FileDeadline(HttpTransfer::kMaxPackageBytes), std::chrono::milliseconds(15000 + 512000));
+}
+
+TEST_F(HttpTransferTest, ATextPastItsLimitFailsOnTheByteThatPassesItAndCancelEndsOneAtOnce)
+{
+    m_transfer.SetTimeouts(60000, 60000);
+    m_transfer.SetTextDeadline(60000);
+    HttpsReply overLimit;
+    overLimit.patternBytes = 200;
+    overLimit.holdAfter = HttpTransfer::kMaxTextBytes + 1;
+    m_server.Serve("/long", overLimit);
+    CString text = L"unchanged";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_transfer.HttpGetText(Wide(m_server.Url("/long")), text), HttpTransfer::kFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kSlack) << "the server still holds the rest";
+    EXPECT_EQ(text, CString(L"unchanged"));
+
+    HttpsReply stalled { 200, "1.0.3" };
+    stalled.stallAfterHeaders = true;
+    m_server.Serve("/stalled", stalled);
+    int result = 0;
+    std::thread check([&] { result = m_transfer.HttpGetText(Wide(m_server.Url("/stalled")), text); });
+    while (m_server.Requests().back().path != "/stalled")
+        std::this_thread::yield();
+    start = std::chrono::steady_clock::now();
+    m_transfer.Cancel();
+    check.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1) + kSlack);
+    EXPECT_EQ(result, HttpTransfer::kCancelled);
+    EXPECT_EQ(text, CString(L"unchanged"));
+    m_server.Release();
 }
 
 TEST_F(HttpTransferTest, AFullDiskFailsTheDownload)

@@ -25,9 +25,15 @@ struct TestEntry {
     const char* password = nullptr;
     // Seconds since 1970 in an extended-timestamp field.
     std::optional<std::int32_t> modified;
+    // Stored as it is rather than deflated.
+    bool stored = false;
+    // An uncompressed size to declare in place of the data's own (the CRC stays the data's).
+    std::optional<std::uint32_t> declaredSize;
 };
 
 // False when the archive could not be written.
 bool WriteTestArchive(const std::string& path, const std::vector<TestEntry>& entries);
+// The archive's end rewritten as 64-bit records that count this many entries; false when it could not be.
+bool ClaimEntryCount(const std::string& path, std::uint64_t entries);
 
 }

@@ -135,6 +135,46 @@ TEST_F(ProfileExchangeFileTest, ExportThenImportRoundTripsEveryRow)
     EXPECT_EQ(result.newName, CString(L"Office"));
     EXPECT_EQ(Name(2), CString(L"Office"));
     EXPECT_EQ(Snapshot(2), Snapshot(1));
+    EXPECT_TRUE(result.limited.empty()) << "every value was in range";
+}
+
+TEST_F(ProfileExchangeFileTest, ValuesPastTheirFieldsAreStoredAsTheNearestTheMouseTakesAndListed)
+{
+    FillProfile(1);
+    // The four-bit fields at the limits of a stored number, below and above, and one just past its range.
+    const std::string file = "<profile><profileinfo>"
+                             "<Lightitems lightmode=\"2\">"
+                             "<item light_mode=\"2\" brightness=\"2147483647\" speed=\"-2147483648\"/>"
+                             "<item light_mode=\"3\" brightness=\"15\" speed=\"16\"/></Lightitems>"
+                             "<Mouse_DPI dpi_flag=\"1\" dpi_index=\"2147483647\" dpi_count=\"-2147483648\"/>"
+                             "</profileinfo></profile>";
+    const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Limits.xml", file), 1, true);
+    ASSERT_TRUE(result.imported);
+    EXPECT_EQ(Config(1, L"dpi_index"), CString(L"15"));
+    EXPECT_EQ(Config(1, L"dpi_count"), CString(L"0"));
+    EXPECT_EQ(Config(1, L"dpi_flag"), CString(L"1"));
+    LightRow light;
+    ASSERT_TRUE(m_database.GetLight(1, 2, light));
+    EXPECT_EQ(light.brightness, 15);
+    EXPECT_EQ(light.speed, 0);
+    ASSERT_TRUE(m_database.GetLight(1, 3, light));
+    EXPECT_EQ(light.brightness, 15);
+    EXPECT_EQ(light.speed, 15);
+
+    const RangeChanges expected = {
+        { L"light_mode 2 brightness", 2147483647, 15 },
+        { L"light_mode 2 speed", -2147483647 - 1, 0 },
+        { L"light_mode 3 speed", 16, 15 },
+        { L"dpi_index", 2147483647, 15 },
+        { L"dpi_count", -2147483647 - 1, 0 },
+    };
+    EXPECT_EQ(result.limited, expected);
+    EXPECT_EQ(ListRangeChanges(result.limited),
+        CString(L"light_mode 2 brightness: 2147483647 \u2192 15\nlight_mode 2 speed: -2147483648 \u2192 0\n"
+                L"light_mode 3 speed: 16 \u2192 15\ndpi_index: 2147483647 \u2192 15\ndpi_count: -2147483648 \u2192 0"));
+    EXPECT_EQ(ListRangeChanges(result.limited, 2),
+        CString(L"light_mode 2 brightness: 2147483647 \u2192 15\nlight_mode 2 speed: -2147483648 \u2192 0\n\u2026"))
+        << "the lines past the room a message has stand as one";
 }
 
 TEST_F(ProfileExchangeFileTest, ExportWritesTheFileLineByLine)

@@ -7,10 +7,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -166,6 +169,69 @@ TEST_F(LanguageStringsTest, AFileThatGivesNoTextsIsNamedWithItsProblem)
     WriteLanguageFile(id, "[LAN]\n1=x\n");
     CurrentLcid = id;
     EXPECT_EQ(LanguageFileProblem(), L"");
+}
+
+TEST_F(LanguageStringsTest, AFileTooLargeOrCutInsideACharacterIsTold)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* words;
+        const wchar_t* first;
+        const wchar_t* last;
+    };
+    const std::string whole = platform::ToUtf8(L"[LAN]\n17=\u7248\u672c\n18=\u4e2d\u6587");
+    const Case cases[] = {
+        { "past the size limit", "[LAN]\n17=Version\n;" + std::string(1 << 20, ' ') + "\n",
+            "is larger than 1048576 bytes", L"", L"" },
+        { "cut inside its last character", whole.substr(0, whole.size() - 1), "ends inside a character",
+            L"\u7248\u672c", L"\u4e2d\ufffd" },
+    };
+    int id = FirstTestLanguage + 250;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        WriteLanguageFile(id, test.bytes);
+        CurrentLcid = id++;
+        const std::string problem = platform::ToUtf8(LanguageFileProblem().GetString());
+        EXPECT_NE(problem.find(m_files.back().string()), std::string::npos) << problem;
+        EXPECT_NE(problem.find(test.words), std::string::npos) << problem;
+        EXPECT_EQ(GetLanguageString(L"LAN", 17), CString(test.first));
+        EXPECT_EQ(GetLanguageString(L"LAN", 18), CString(test.last));
+    }
+}
+
+// Another program may replace a language file at any moment: what the read returned is all that is parsed.
+TEST_F(LanguageStringsTest, AFileThatChangesWhileItIsReadIsParsedAsFarAsItWasRead)
+{
+    const int changing = FirstTestLanguage + 300;
+    WriteLanguageFile(changing, "[LAN]\n1=a\n");
+    WriteLanguageFile(changing + 1, "[LAN]\n1=b\n");
+    const fs::path file = m_files.front();
+    const fs::path replacement = file.string() + ".new";
+    std::string large = "[LAN]\n";
+    for (int id = 1; id <= 200; ++id)
+        large += std::to_string(id) + "=Text " + std::to_string(id) + "\n";
+    std::atomic<bool> stop { false };
+    std::thread writer([&] {
+        for (bool grow = true; !stop; grow = !grow) {
+            std::ofstream(replacement, std::ios::binary) << (grow ? large : std::string("[LAN]\n1=a\n"));
+            fs::rename(replacement, file);
+        }
+    });
+    // Each change of language reads the file again, the one or the other as the rename left it, whole.
+    std::set<std::wstring> seen;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int round = 0; round < 20000 && std::chrono::steady_clock::now() < end; ++round) {
+        CurrentLcid = changing;
+        seen.insert(GetLanguageString(L"LAN", 1).GetString());
+        CurrentLcid = changing + 1;
+        seen.insert(GetLanguageString(L"LAN", 1).GetString());
+    }
+    stop = true;
+    writer.join();
+    fs::remove(replacement);
+    for (const std::wstring& text : seen)
+        EXPECT_TRUE(text == L"a" || text == L"b" || text == L"Text 1") << platform::ToUtf8(text);
 }
 
 struct StartCase {

@@ -1,0 +1,98 @@
+// The profile exchange file's import on any bytes: whatever the file holds, every value stored for a field
+// of the mouse's writes is within that field's range, and what is stored encodes without undefined behaviour.
+#include "app/device/protocol/SettingEncoder.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/ProfileExchangeFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/WideNumber.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kProfile = 1;
+constexpr int kLightModes = 7;
+constexpr int kNibbleMax = 15;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+CString Wide(const std::string& text) { return CString(platform::FromUtf8(text).c_str()); }
+
+// One database for every input, with a light row of each mode for the imported profile.
+class Store {
+public:
+    Store()
+    {
+        char pattern[] = "/tmp/vextor-profile-fuzz-XXXXXX";
+        Check(mkdtemp(pattern) != nullptr);
+        m_folder = pattern;
+        std::filesystem::create_directory(m_folder + "/db");
+        Check(database.Open(Wide(m_folder + "/"), L"fuzz"));
+        for (int mode = 0; mode < kLightModes; ++mode) {
+            LightRow light;
+            light.profile = kProfile;
+            light.mode = mode;
+            Check(database.AddLight(light) != 0);
+        }
+    }
+    ~Store() { std::filesystem::remove_all(m_folder); }
+
+    CString Input(const std::uint8_t* data, size_t size) const
+    {
+        const std::string path = m_folder + "/Input.xml";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        return Wide(path);
+    }
+
+    int Stored(const CString& key)
+    {
+        CString value;
+        database.GetConfig(kProfile, key, value);
+        return _wtoi(value.GetString());
+    }
+
+    ProfileDatabase database;
+
+private:
+    std::string m_folder;
+};
+
+bool InNibble(int value) { return value >= 0 && value <= kNibbleMax; }
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    static Store store;
+    const ProfileImportResult result
+        = ProfileExchangeFile::Import(store.database, store.Input(data, size), kProfile, true);
+    for (const RangeChange& change : result.limited)
+        Check(InNibble(change.kept) && change.kept != change.given);
+
+    DpiStageSettings stages;
+    stages.index = store.Stored(L"dpi_index");
+    stages.count = store.Stored(L"dpi_count");
+    Check(InNibble(stages.index) && InNibble(stages.count));
+    for (int stage = 0; stage < DpiStageSettings::Stages; ++stage) {
+        CString key;
+        key.Format(L"dpi_group%d_value", stage);
+        stages.values[stage] = store.Stored(key);
+    }
+    SettingEncoder::DpiStages(stages, DpiScale {});
+    for (int mode = 0; mode < kLightModes; ++mode) {
+        LightRow light;
+        Check(store.database.GetLight(kProfile, mode, light));
+        Check(InNibble(light.brightness) && InNibble(light.speed));
+        SettingEncoder::Lighting(light);
+    }
+    return 0;
+}
