@@ -571,4 +571,52 @@ void MRichEdit::DrawControl(HDC& dc, CRect update)
 
 wchar_t MRichEdit::GetPassWordChar() const { return m_passwordChar; }
 
+int MRichEdit::IsRich() const { return m_rich; }
+
+int MRichEdit::IsReadOnly() const { return m_readOnly; }
+
+int MRichEdit::GetWordWrap() const { return m_wordWrap; }
+
+int MRichEdit::GetPassword() const { return m_password; }
+
+void MRichEdit::SetPassWordChar(wchar_t character) { m_passwordChar = character; }
+
+int MRichEdit::GetLimitText() const { return m_limit; }
+
+int MRichEdit::IsMultiLine() const { return (m_style & 0x4) ? 1 : 0; }
+
+void MRichEdit::SetWinStyle(LONG style) { m_style = style; }
+
+LONG MRichEdit::GetWinStyle() const { return m_style; }
+
+RECT MRichEdit::GetTextPadding() const { return m_padding; }
+
+void MRichEdit::SetTipInfo(const wchar_t* text) { m_tip = text ? text : L""; }
+
+CString MRichEdit::GetTipInfo() const { return m_tip; }
+
+COLORREF MRichEdit::GetTextColor() const { return m_richTextColor; }
+
+void MRichEdit::SetWantTab(int want) { m_wantTab = want; }
+
+int MRichEdit::IsWantTab() const { return m_wantTab; }
+
+void MRichEdit::SetWantReturn(int want) { m_wantReturn = want; }
+
+int MRichEdit::IsWantReturn() const { return m_wantReturn; }
+
+void MRichEdit::SetWantCtrlReturn(int want) { m_wantCtrlReturn = want; }
+
+int MRichEdit::IsWantCtrlReturn() const { return m_wantCtrlReturn; }
+
+void MRichEdit::SetAccumulateDBCMode(int mode) { m_accumulateDbc = mode; }
+
+int MRichEdit::IsAccumulateDBCMode() const { return m_accumulateDbc; }
+
+int MRichEdit::GetState() const { return m_state; }
+
+CString MRichEdit::GetTitleEx() const { return m_title; }
+
+CTxtWinHost* MRichEdit::GetHost() const { return m_host; }
+
 }

@@ -577,4 +577,6 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
     }
 }
 
+bool CRecordList::IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_records.size()); }
+
 }

@@ -85,7 +85,7 @@ private:
         int Load(const wchar_t* file, int count);
     };
 
-    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_records.size()); }
+    bool IsValidIndex(int index) const;
     int Pitch() const;
     void Repaint();
     void Notify(UINT code, WPARAM wParam);
