@@ -26,6 +26,7 @@
 #include "platform/shell/Dbt.h"
 #include "platform/shell/ShellApi.h"
 #include "ui/core/MDialog.h"
+#include "ui/core/MImageList.h"
 
 #include <array>
 #include <atomic>
@@ -155,6 +156,8 @@ public:
     std::vector<KeyRow> m_default_keys;
     CString m_font_name;
     CString m_font_name2;
+    // The window's image list; no page draws from it.
+    DUI::MImageList m_image_list;
 
     // The frame, the home page and the device settings page (DeviceMainDlgFrame, DeviceMainDlgHomePage,
     // DeviceMainDlgSettingsPage) and their placing for the window's size (DeviceMainDlgLayout).
@@ -545,7 +548,8 @@ public:
     int OnUpdateChecked(WPARAM kind, LPARAM detail);
 
     CString m_remote_sw_version;
-    CString m_remote_fw_version;
+    // What the firmware check compares with until a check has run.
+    CString m_remote_fw_version = L"130";
     int m_sw_update_state = NotCompared;
     int m_fw_update_state = NotCompared;
     // What the last device read found, for the version lines; no release before the first read.

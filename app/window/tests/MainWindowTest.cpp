@@ -28,6 +28,18 @@ namespace {
 
     class StartUpTest : public MainWindowTest { };
 
+    TEST_F(StartUpTest, AFreshWindowHoldsItsStartValues)
+    {
+        DeviceMainDlg fresh(m_hid, m_database);
+        EXPECT_EQ(fresh.m_remote_fw_version, CString(L"130")) << "until a firmware check has run";
+        EXPECT_TRUE(fresh.m_remote_sw_version.IsEmpty());
+        EXPECT_EQ(fresh.m_image_list.GetImageCount(), 0);
+        EXPECT_EQ(fresh.m_current_tab, 1);
+        EXPECT_EQ(fresh.m_profile, 1);
+        EXPECT_EQ(fresh.m_light_mode, 3);
+        EXPECT_EQ(fresh.m_macro_key_code, -1);
+    }
+
     TEST_F(StartUpTest, FirstReadFillsTheDatabaseWithFourDefaultProfilesAndTheMouseSettings)
     {
         auto mouse = PlugWired();
