@@ -336,6 +336,12 @@ void CRecordList::SetTimeStampSelect(int stamp)
     Repaint();
 }
 
+void CRecordList::ShowEdit() { }
+
+CString CRecordList::GetEditText() { return CString(); }
+
+void CRecordList::SetEditText(CString) { }
+
 void CRecordList::SetControlRect(CRect rect)
 {
     MPanel::SetControlRect(rect);

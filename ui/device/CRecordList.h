@@ -65,6 +65,11 @@ public:
     int GetCurSel();
     void SetTimeStampSelect(int stamp);
 
+    // The list opens no editor of its own: these do nothing, and its edit text is always empty.
+    void ShowEdit();
+    CString GetEditText();
+    void SetEditText(CString text);
+
     void DrawControl(HDC& dc, CRect update) override;
     int SetControlFocus(int focus) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;

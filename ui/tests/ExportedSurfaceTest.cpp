@@ -317,6 +317,9 @@ std::vector<Accessor> AccessorTable()
         Of<decltype(&MouseCtrl::SetScaleValue)>("MouseCtrl", "SetScaleValue(float)"),
         Of<decltype(&MacroList::EnableShowEdit)>("MacroList", "EnableShowEdit(int)"),
         Of<decltype(&CRecordList::GetRecordItems)>("CRecordList", "GetRecordItems()"),
+        Of<decltype(&CRecordList::ShowEdit)>("CRecordList", "ShowEdit()"),
+        Of<decltype(&CRecordList::GetEditText)>("CRecordList", "GetEditText()"),
+        Of<decltype(&CRecordList::SetEditText)>("CRecordList", "SetEditText(CStringT<wchar_t>)"),
         Of<decltype(&MComboBox2::SetGroupName)>("MComboBox2", "SetGroupName(wchar_t const*)"),
         Of<decltype(&MButton2::SetGroupName)>("MButton2", "SetGroupName(wchar_t const*)"),
     };
