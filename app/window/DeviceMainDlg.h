@@ -221,6 +221,7 @@ public:
 private:
     void ShowProgramOptions();
     void RecreateModelDatabase();
+    void SwitchInputMethodOff();
 
 public:
     // The DPI and performance page (DeviceMainDlgDpiPage*) and the light page (DeviceMainDlgLightPage*):

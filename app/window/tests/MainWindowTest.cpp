@@ -4,6 +4,7 @@
 #include "app/device/protocol/SensorTable.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/files/FileSystem.h"
+#include "platform/window/InputContext.h"
 
 #include <atomic>
 #include <filesystem>
@@ -82,6 +83,14 @@ namespace {
         const auto events = hidsim::Bus::Instance().Events().size();
         Sleep(30);
         EXPECT_EQ(hidsim::Bus::Instance().Events().size(), events);
+    }
+
+    TEST_F(StartUpTest, TheWindowTakesKeysWithoutAnInputMethod)
+    {
+        Open();
+        HWND window = m_dialog->GetSafeHwnd();
+        EXPECT_EQ(ImmGetContext(window), nullptr) << "the window dropped its input context";
+        EXPECT_EQ(ImmAssociateContext(window, nullptr), nullptr);
     }
 
     TEST_F(StartUpTest, TheNotificationAreaTipHoldsAtMost127CharactersOfTheDeviceName)
