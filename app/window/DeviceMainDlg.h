@@ -284,9 +284,22 @@ public:
     void ResetMouse();
     void ApplyPointerSettings();
 
+    // The desktop's pointer settings (DeviceMainDlgPointerSettings), UI thread. The speed and the
+    // double-click time reach the desktop through task 22, the acceleration and the wheel at once; a setting
+    // the desktop refuses is logged and not stored.
+    int OnMouseSpeedChanged(UINT code);
+    int OnPointerPrecisionClicked();
+    int OnWheelScrollModeClicked();
+    int OnWheelScrollLinesEdit(UINT code);
+    // Slider positions 0 to 10 give 900 down to 200 ms; any other position is taken as the time itself.
+    int OnDoubleClickSpeedChanged(int position);
+
     // The option bits of the light mode shown.
     std::atomic<int> m_light_func_flags { 0 };
     // Which pointer setting task 22 applies: 1 speed, 2 wheel lines, 3 double-click time.
+    static constexpr int kPointerSpeedMode = 1;
+    static constexpr int kWheelLinesMode = 2;
+    static constexpr int kDoubleClickMode = 3;
     std::atomic<int> m_pointer_apply_mode { 0 };
     std::atomic<int> m_pointer_speed { 9 };
     std::atomic<int> m_wheel_scroll_lines { 3 };
