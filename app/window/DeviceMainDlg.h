@@ -27,6 +27,7 @@
 #include "platform/shell/Dbt.h"
 #include "platform/shell/ShellApi.h"
 #include "ui/core/MDialog.h"
+#include "ui/core/MImageList.h"
 
 #include <array>
 #include <atomic>
@@ -157,6 +158,8 @@ public:
     std::vector<KeyRow> m_default_keys;
     CString m_font_name;
     CString m_font_name2;
+    // The window's image list; no page draws from it.
+    DUI::MImageList m_image_list;
 
     // The frame, the home page and the device settings page (DeviceMainDlgFrame, DeviceMainDlgHomePage,
     // DeviceMainDlgSettingsPage) and their placing for the window's size (DeviceMainDlgLayout).
@@ -220,6 +223,7 @@ public:
 private:
     void ShowProgramOptions();
     void RecreateModelDatabase();
+    void SwitchInputMethodOff();
 
 public:
     // The DPI and performance page (DeviceMainDlgDpiPage*) and the light page (DeviceMainDlgLightPage*):
@@ -282,9 +286,22 @@ public:
     void ResetMouse();
     void ApplyPointerSettings();
 
+    // The desktop's pointer settings (DeviceMainDlgPointerSettings), UI thread. The speed and the
+    // double-click time reach the desktop through task 22, the acceleration and the wheel at once; a setting
+    // the desktop refuses is logged and not stored.
+    int OnMouseSpeedChanged(UINT code);
+    int OnPointerPrecisionClicked();
+    int OnWheelScrollModeClicked();
+    int OnWheelScrollLinesEdit(UINT code);
+    // Slider positions 0 to 10 give 900 down to 200 ms; any other position is taken as the time itself.
+    int OnDoubleClickSpeedChanged(int position);
+
     // The option bits of the light mode shown.
     std::atomic<int> m_light_func_flags { 0 };
     // Which pointer setting task 22 applies: 1 speed, 2 wheel lines, 3 double-click time.
+    static constexpr int kPointerSpeedMode = 1;
+    static constexpr int kWheelLinesMode = 2;
+    static constexpr int kDoubleClickMode = 3;
     std::atomic<int> m_pointer_apply_mode { 0 };
     std::atomic<int> m_pointer_speed { 9 };
     std::atomic<int> m_wheel_scroll_lines { 3 };
@@ -550,7 +567,8 @@ public:
     int OnUpdateChecked(WPARAM kind, LPARAM detail);
 
     CString m_remote_sw_version;
-    CString m_remote_fw_version;
+    // What the firmware check compares with until a check has run.
+    CString m_remote_fw_version = L"130";
     int m_sw_update_state = NotCompared;
     int m_fw_update_state = NotCompared;
     // What the last device read found, for the version lines; no release before the first read.

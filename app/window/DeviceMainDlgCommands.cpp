@@ -5,6 +5,7 @@
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
+#include "app/window/PointerSettingIds.h"
 #include "platform/text/WideNumber.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/MTabCtrl.h"
@@ -60,6 +61,10 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
         return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 0, 255) : 1;
     case KeyPageId::FireIntervalEdit:
         return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 5, 255) : 1;
+    case PointerSettingId::SpeedSlider:
+        return OnMouseSpeedChanged(code);
+    case PointerSettingId::WheelLinesEdit:
+        return OnWheelScrollLinesEdit(code);
     default:
         break;
     }
@@ -108,6 +113,11 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
         return OpenWebPage(m_feedback_url);
     case kQaLink:
         return OpenWebPage(m_qa_url);
+    case PointerSettingId::PrecisionCheck:
+        return OnPointerPrecisionClicked();
+    case PointerSettingId::PageScrollRadio:
+    case PointerSettingId::LineScrollRadio:
+        return OnWheelScrollModeClicked();
     default:
         return OnKeyPageMessage(id);
     }

@@ -136,9 +136,10 @@ void DeviceMainDlg::BuildDpiPage()
     }
     m_sensor_checks[2]->SetCheck(1);
 
+    // The device settings page is built after this one, and its panel would cover the row's areas.
     auto* settings = static_cast<DUI::MTabLayout*>(m_device_settings_page);
-    m_response_panel = Panel(settings, 134, L"img_area_content.png", kOneCorner);
-    m_response_title = Text(settings, 135, LanguageText(525), m_font_name, 14);
+    m_response_panel = Panel(settings, 134, L"img_area_content.png", kOneCorner, Layer::Controls);
+    m_response_title = Text(settings, 135, LanguageText(525), m_font_name, 14, Layer::Controls);
     m_response_edit = NewControl<DUI::NumberEdit>(settings, L"NumberEdit", 136);
     m_response_edit->SetTextColor(m_text_color);
     m_response_edit->SetImage(L"img_edit.png", kFrames);

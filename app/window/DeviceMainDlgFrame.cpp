@@ -59,11 +59,11 @@ void DeviceMainDlg::InitUI(CRect client)
     m_logo->SetImage(L"logo/logo.png", 1);
     BuildHomePage();
     BuildKeyPage();
-    BuildSettingsPage();
-    BuildMacroPage();
-    BuildSoftwareSettingsLayout();
     BuildDpiPage();
     BuildLightPage();
+    BuildMacroPage();
+    BuildSettingsPage();
+    BuildSoftwareSettingsLayout();
     UISize(client);
 }
 

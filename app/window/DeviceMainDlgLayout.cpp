@@ -90,9 +90,11 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     }
     Place(m_title_bar, CRect(1, 1, right - 1, 50));
     Place(m_status_bar, CRect(1, bottom - 50, right - 1, bottom - 1));
+    // The title bar's buttons from the right: close, maximise, minimise, settings.
     Place(m_close_button, CRect(right - 50, 10, right - 20, 40));
-    Place(m_minimize_button, CRect(right - 82, 10, right - 52, 40));
-    Place(m_settings_button, CRect(right - 114, 10, right - 84, 40));
+    Place(m_maximize_button, CRect(right - 82, 10, right - 52, 40));
+    Place(m_minimize_button, CRect(right - 114, 10, right - 84, 40));
+    Place(m_settings_button, CRect(right - 146, 10, right - 116, 40));
     const int captionLeft = (width - 260) / 2;
     Place(m_caption_text, CRect(captionLeft, 10, captionLeft + 260, 40));
     Place(m_version_text, CRect(25, bottom - 38, 225, bottom - 12));

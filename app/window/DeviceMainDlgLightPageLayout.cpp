@@ -146,8 +146,7 @@ void DeviceMainDlg::ApplyLightPageLanguage()
         control->SetFontName(m_font_name);
         control->SetTitle(LanguageText(textId));
     }
-    if (m_devices_present && m_has_light)
-        RefreshLightPage();
+    RefreshLightPage();
 }
 
 void DeviceMainDlg::LayoutLightPage(CRect)

@@ -171,10 +171,11 @@ int DeviceMainDlg::OnMacroPageMessage(UINT id, UINT code)
         return OnRecordListNotify(code);
     case EventValueEdit:
         return OnEventValueEdit(code);
+    // The two number edits answer every notification as handled; only the end of an edit clamps and stores.
     case FixedDelayEdit:
-        return ended ? OnFixedDelayEnded() : 0;
+        return ended ? OnFixedDelayEnded() : 1;
     case PlayCountEdit:
-        return ended ? OnPlayCountEnded() : 0;
+        return ended ? OnPlayCountEnded() : 1;
     default:
         break;
     }

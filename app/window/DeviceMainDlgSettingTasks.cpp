@@ -17,9 +17,6 @@ constexpr DWORD kRestoreSettleMs = 100;
 // The restore refills stage rows 0 to 6; the editor ignores the one it does not have.
 constexpr int kRestoredStageRows = 7;
 constexpr int kDeviceMainDlgSettingTasksLogLevel = 2;
-constexpr int kPointerSpeedMode = 1;
-constexpr int kWheelLinesMode = 2;
-constexpr int kDoubleClickMode = 3;
 constexpr int kDefaultProfiles[] = { 1, 2, 3, 4 };
 
 }

@@ -9,6 +9,7 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/window/HandOver.h"
+#include "platform/window/InputContext.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/MRender.h"
@@ -187,6 +188,18 @@ void DeviceMainDlg::LoadDeviceConfig()
         m_upgrade_url = config.upgradeUrl;
         m_copyright = config.copyright;
     }
+    SwitchInputMethodOff();
     RegisterDeviceNotify();
     RefreshDevices();
+}
+
+// Keys reach the window's controls as they are typed, never composed by an input method.
+void DeviceMainDlg::SwitchInputMethodOff()
+{
+    HWND window = GetSafeHwnd();
+    if (HIMC context = ImmGetContext(window)) {
+        ImmSetOpenStatus(context, FALSE);
+        ImmReleaseContext(window, context);
+    }
+    ImmAssociateContext(window, nullptr);
 }

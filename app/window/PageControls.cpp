@@ -14,11 +14,21 @@ namespace {
     constexpr Gdiplus::ARGB kTextColor = 0xFFFFFFFF;
     constexpr int kImageFrames = 4;
 
+    template <class Control>
+    Control* New(DUI::MTabLayout* page, const wchar_t* className, UINT id, const wchar_t* title, Layer layer)
+    {
+        if (layer == Layer::Areas)
+            return NewArea<Control>(page, className, id, title);
+        auto* control = NewControl<Control>(page, className, id, title);
+        control->SetRresponse(0);
+        return control;
+    }
+
 }
 
-DUI::MControlFont* Panel(DUI::MTabLayout* page, UINT id, const wchar_t* image, DUI::enumShowMode mode)
+DUI::MControlFont* Panel(DUI::MTabLayout* page, UINT id, const wchar_t* image, DUI::enumShowMode mode, Layer layer)
 {
-    auto* panel = NewArea<DUI::MPicture>(page, L"MPicture", id);
+    auto* panel = New<DUI::MPicture>(page, L"MPicture", id, L"", layer);
     panel->SetImage(image, 1);
     panel->SetShowMode(mode, kPanelCorner);
     if (mode == kFourMargins)
@@ -26,9 +36,9 @@ DUI::MControlFont* Panel(DUI::MTabLayout* page, UINT id, const wchar_t* image, D
     return panel;
 }
 
-DUI::MControlFont* Text(DUI::MTabLayout* page, UINT id, const CString& text, const CString& face, int size)
+DUI::MControlFont* Text(DUI::MTabLayout* page, UINT id, const CString& text, const CString& face, int size, Layer layer)
 {
-    auto* label = NewArea<DUI::MText>(page, L"MText", id, text);
+    auto* label = New<DUI::MText>(page, L"MText", id, text, layer);
     label->SetTextColor(Gdiplus::Color(kTextColor));
     label->SetFontName(face);
     if (size)

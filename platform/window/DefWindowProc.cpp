@@ -19,6 +19,9 @@ using namespace platform::window;
 
 namespace {
 
+// The point of a context menu asked for from the keyboard.
+constexpr LPARAM kContextMenuFromKeyboard = -1;
+
 LRESULT CalcSize(HWND handle, WPARAM calcValidRects, LPARAM lParam)
 {
     if (!lParam)
@@ -199,7 +202,26 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (HIWORD(static_cast<DWORD_PTR>(lParam)) & KF_ALTDOWN))
             Post(GetAncestor(handle, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+            Send(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), kContextMenuFromKeyboard);
         return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            Send(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), kContextMenuFromKeyboard);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        ClientToScreen(handle, &point);
+        Send(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
+            MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+        return 0;
+    }
+    case WM_CONTEXTMENU: {
+        DWORD style = static_cast<DWORD>(GetWindowLongW(handle, GWL_STYLE));
+        if (style & WS_CHILD)
+            Send(GetParent(handle), message, wParam, lParam);
+        return 0;
+    }
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:

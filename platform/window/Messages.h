@@ -42,6 +42,8 @@ constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+// wParam the window clicked, lParam the screen point; -1 when it was asked for from the keyboard.
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;

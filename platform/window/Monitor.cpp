@@ -269,6 +269,11 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT)
         // Each application chooses its own lines per wheel notch here: there is no setting to change.
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
+    case SPI_GETMOUSE:
+    case SPI_SETMOUSE:
+        // The screen's one pointer acceleration is the mouse speed: no thresholds or curve stand beside it.
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
     default:
         break;
     }

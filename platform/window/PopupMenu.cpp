@@ -27,6 +27,7 @@ struct MenuItem {
     UINT_PTR id = 0;
     std::wstring text;
     bool IsSeparator() const { return flags & MF_SEPARATOR; }
+    bool IsGrayed() const { return flags & MF_GRAYED; }
 };
 
 struct Menu {
@@ -118,6 +119,13 @@ struct Tracking {
         done = true;
     }
 
+    // The item is chosen unless it is greyed, which leaves the menu open.
+    void Choose(int index)
+    {
+        if (!items[index].IsGrayed())
+            Finish(index);
+    }
+
     // The next command item from the highlight in the direction, wrapping round.
     void MoveHighlight(int step)
     {
@@ -167,11 +175,13 @@ void Paint(HWND window, const Tracking& tracking)
             FillRect(dc, &row, brush);
             DeleteObject(brush);
         }
-        SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const int textColor = tracking.items[i].IsGrayed() ? COLOR_GRAYTEXT
+            : lit                                          ? COLOR_HIGHLIGHTTEXT
+                                                           : COLOR_WINDOWTEXT;
+        SetTextColor(dc, GetSysColor(textColor));
         RECT text = { row.left + kTextMargin, row.top, row.right - kTextMargin, row.bottom };
         const std::wstring& title = tracking.items[i].text;
-        DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &text,
-            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
     SelectObject(dc, oldFont);
     EndPaint(window, &paint);
@@ -206,7 +216,7 @@ LRESULT MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (message == WM_RBUTTONUP && !(tracking->flags & TPM_RIGHTBUTTON))
             return 0;
         if (const int item = tracking->ItemAt(point); item >= 0)
-            tracking->Finish(item);
+            tracking->Choose(item);
         return 0;
     case WM_ACTIVATE:
         // Another window or program took the activation: the user went elsewhere.
@@ -281,7 +291,7 @@ void HandleKey(Tracking& tracking, HWND window, UINT key)
         break;
     case VK_RETURN:
         if (tracking.highlight >= 0)
-            tracking.Finish(tracking.highlight);
+            tracking.Choose(tracking.highlight);
         break;
     case VK_UP:
     case VK_DOWN:

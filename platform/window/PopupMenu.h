@@ -5,13 +5,16 @@
 #include "platform/base/WinTypes.h"
 
 constexpr UINT MF_STRING = 0x00000000;
+// Shown in grey; it can be pointed at but not chosen.
+constexpr UINT MF_GRAYED = 0x00000001;
 constexpr UINT MF_SEPARATOR = 0x00000800;
 
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
 HMENU CreatePopupMenu();
-// A string item with its command id, or a separator; FALSE for a menu that does not exist.
+// A string item with its command id, or a separator; FALSE for a menu that does not exist. An '&' in the text
+// underlines the character after it ("&&" shows one '&').
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 BOOL DestroyMenu(HMENU menu);
 // Shows the menu with its top-left corner at the screen point, kept on the point's monitor, and runs

@@ -373,6 +373,8 @@ constexpr int SM_SWAPBUTTON = 23;
 constexpr int SM_MOUSEPRESENT = 19;
 
 // SystemParametersInfoW
+constexpr UINT SPI_GETMOUSE = 0x0003;
+constexpr UINT SPI_SETMOUSE = 0x0004;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETMOUSEHOVERWIDTH = 0x0062;
 constexpr UINT SPI_GETMOUSEHOVERHEIGHT = 0x0064;
@@ -383,6 +385,8 @@ constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
 constexpr UINT SPI_SETMOUSESPEED = 0x0071;
 constexpr UINT SPIF_UPDATEINIFILE = 0x0001;
 constexpr UINT SPIF_SENDCHANGE = 0x0002;
+// The wheel-lines value that scrolls one screen per notch.
+constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFF;
 
 // Standard cursors for LoadCursorW with a null instance
 inline LPCWSTR const IDC_ARROW = MAKEINTRESOURCEW(32512);

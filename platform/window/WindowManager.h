@@ -2,6 +2,7 @@
 
 // Internal state of the window core, shared by its topic files. Not for callers of the layer.
 #include "platform/window/Display.h"
+#include "platform/window/InputContext.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/RawKeyboardState.h"
 #include "platform/window/WinUser.h"
@@ -70,6 +71,8 @@ struct Window {
     bool messageOnly = false;
     bool desktop = false;
     bool destroying = false;
+    // The input context the window was given (null: none); its thread's default until then.
+    std::optional<HIMC> inputContext;
 };
 
 class WindowManager {

@@ -39,4 +39,6 @@ void ButtonTitle::Draw(
     graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), m_font.get(), layout, &m_format, &brush);
 }
 
+bool ButtonTitle::IsReady() const { return m_font != nullptr; }
+
 }

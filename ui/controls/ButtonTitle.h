@@ -16,7 +16,7 @@ public:
     explicit ButtonTitle(MControlFont& control);
 
     // False when neither the window nor the system has the font: the title is then left out.
-    bool IsReady() const { return m_font != nullptr; }
+    bool IsReady() const;
     void Draw(
         Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout, const Gdiplus::Brush& brush);
 

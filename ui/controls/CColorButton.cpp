@@ -97,4 +97,16 @@ void CColorButton::DrawControl(HDC& dc, CRect)
     StateStrip::Show(dc, m_memDC, m_rect, ShownCell());
 }
 
+int CColorButton::GetCheck() const { return m_check; }
+
+void CColorButton::SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
+
+CString CColorButton::GetGroupName() const { return m_groupName; }
+
+COLORREF CColorButton::GetColor() const { return m_color; }
+
+void CColorButton::SetVisibleBorder(bool visible) { m_border = visible; }
+
+int CColorButton::ShownCell() const { return m_check ? StatePressed : m_state; }
+
 }

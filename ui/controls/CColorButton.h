@@ -18,19 +18,19 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
-    int GetCheck() const { return m_check; }
+    int GetCheck() const;
     int SetCheck(int check);
     // Sets the check without the enabled test and without the group reset.
     void SetControlCheck(int check);
     int ResetGroupCheck();
-    void SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
-    CString GetGroupName() const { return m_groupName; }
-    COLORREF GetColor() const { return m_color; }
+    void SetGroupName(const wchar_t* name);
+    CString GetGroupName() const;
+    COLORREF GetColor() const;
     void SetColor(COLORREF color);
     // Stored for the palettes that set it; the outline is drawn whatever its value.
-    void SetVisibleBorder(bool visible) { m_border = visible; }
+    void SetVisibleBorder(bool visible);
     // The cell shown: a checked swatch always shows the pressed cell.
-    int ShownCell() const { return m_check ? StatePressed : m_state; }
+    int ShownCell() const;
 
 private:
     COLORREF m_color = 0xFFFFFF;

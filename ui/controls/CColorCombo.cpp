@@ -76,4 +76,10 @@ void CColorCombo::DrawControl(HDC& dc, CRect)
     StateStrip::Show(dc, m_memDC, m_rect, m_state);
 }
 
+Gdiplus::Color CColorCombo::GetAreaColor() const { return m_areaColor; }
+
+void CColorCombo::SetIsOpen(bool open) { m_open = open; }
+
+bool CColorCombo::IsOpen() const { return m_open; }
+
 }

@@ -18,10 +18,10 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
     void SetAreaColor(Gdiplus::Color color);
-    Gdiplus::Color GetAreaColor() const { return m_areaColor; }
+    Gdiplus::Color GetAreaColor() const;
     // Stored for the owner; the drawing does not depend on it.
-    void SetIsOpen(bool open) { m_open = open; }
-    bool IsOpen() const { return m_open; }
+    void SetIsOpen(bool open);
+    bool IsOpen() const;
 
 private:
     void Notify(UINT code);

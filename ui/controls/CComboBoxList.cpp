@@ -341,4 +341,10 @@ void CComboBoxList::SetAlignment(UINT horizontal, UINT vertical)
     Repaint(RepaintContent);
 }
 
+int CComboBoxList::GetHoverRow() const { return m_hoverRow; }
+
+int CComboBoxList::GetFirstVisibleRow() const { return m_firstVisible; }
+
+int CComboBoxList::GetLastVisibleRow() const { return m_lastVisible; }
+
 }

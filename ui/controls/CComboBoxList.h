@@ -20,9 +20,9 @@ public:
     int DelAllItems();
     int GetItemCount();
     int GetListHeight();
-    int GetHoverRow() const { return m_hoverRow; }
-    int GetFirstVisibleRow() const { return m_firstVisible; }
-    int GetLastVisibleRow() const { return m_lastVisible; }
+    int GetHoverRow() const;
+    int GetFirstVisibleRow() const;
+    int GetLastVisibleRow() const;
     // Keyboard: moves the highlight by rows, or reports the highlighted row as chosen.
     int MoveHover(int rows);
     int ChooseHover();

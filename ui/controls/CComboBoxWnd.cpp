@@ -85,4 +85,6 @@ void CComboBoxWnd::SetBackImage(UINT resourceId, CString resourceType)
     LoadBKImage(resourceId, resourceType);
 }
 
+CComboBoxList* CComboBoxWnd::GetList() const { return m_list; }
+
 }

@@ -25,7 +25,7 @@ public:
     void SetFont(const wchar_t* face, int size, Gdiplus::FontStyle style);
     void SetBackImage(CString file);
     void SetBackImage(UINT resourceId, CString resourceType);
-    CComboBoxList* GetList() const { return m_list; }
+    CComboBoxList* GetList() const;
 
 private:
     LRESULT ReportToCombo(UINT code, WPARAM wParam, LPARAM lParam);

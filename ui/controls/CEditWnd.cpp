@@ -51,4 +51,12 @@ void CEditWnd::ReleaseOwner()
         m_owner->SetEditWindow(nullptr);
 }
 
+void CEditWnd::SetOwner(MEdit* owner) { m_owner = owner; }
+
+MEdit* CEditWnd::GetOwner() const { return m_owner; }
+
+void CEditWnd::SetReady(int ready) { m_ready = ready; }
+
+int CEditWnd::IsReady() const { return m_ready; }
+
 }

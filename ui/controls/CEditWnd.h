@@ -15,10 +15,10 @@ public:
     LPCWSTR GetWindowClassName() const override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void SetOwner(MEdit* owner) { m_owner = owner; }
-    MEdit* GetOwner() const { return m_owner; }
-    void SetReady(int ready) { m_ready = ready; }
-    int IsReady() const { return m_ready; }
+    void SetOwner(MEdit* owner);
+    MEdit* GetOwner() const;
+    void SetReady(int ready);
+    int IsReady() const;
 
 protected:
     MControl* EditedControl() const override;

@@ -112,4 +112,12 @@ void CGifPicture::DrawControl(HDC& dc, CRect)
 
 void CGifPicture::SetMouseMoveActive(bool active) { m_hoverAnimation = active; }
 
+int CGifPicture::IsRunning() const { return m_run; }
+
+int CGifPicture::GetCurrentFrame() const { return m_currentFrame; }
+
+int CGifPicture::GetGifFrameCount() const { return m_gifFrameCount; }
+
+int CGifPicture::IsAnimate() const { return m_gifFrameCount > 1 ? 1 : 0; }
+
 }

@@ -18,11 +18,11 @@ public:
     // The frame count is not used: the image's own frames count.
     int SetImage(const wchar_t* fileName, int frameCount) override;
     int SetRunState(int run, int frame);
-    int IsRunning() const { return m_run; }
-    int GetCurrentFrame() const { return m_currentFrame; }
-    int GetGifFrameCount() const { return m_gifFrameCount; }
+    int IsRunning() const;
+    int GetCurrentFrame() const;
+    int GetGifFrameCount() const;
     void SetMouseMoveActive(bool active);
-    int IsAnimate() const { return m_gifFrameCount > 1 ? 1 : 0; }
+    int IsAnimate() const;
     void SelectActiveFrame(int frame);
     void ActiveNextFrame();
     void OnSetImage(Gdiplus::Image* image);

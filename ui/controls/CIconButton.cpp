@@ -83,4 +83,14 @@ void CIconButton::RenderCells(HDC& dc, int width, int height)
     }
 }
 
+void CIconButton::SetTextRect(CRect text, CRect icon)
+{
+    m_textRect = text;
+    m_iconRect = icon;
+}
+
+void CIconButton::SetFrameSize(int size) { m_frameSize = size; }
+
+CSize CIconButton::GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
+
 }

@@ -15,13 +15,9 @@ public:
         Gdiplus::Color normal, Gdiplus::Color hover, Gdiplus::Color pressed, Gdiplus::Color disabled);
     int SetIconImage(const wchar_t* fileName, int frameCount);
     // The icon rectangle gives only the icon's left offset in the button.
-    void SetTextRect(CRect text, CRect icon)
-    {
-        m_textRect = text;
-        m_iconRect = icon;
-    }
-    void SetFrameSize(int size) { m_frameSize = size; }
-    CSize GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
+    void SetTextRect(CRect text, CRect icon);
+    void SetFrameSize(int size);
+    CSize GetIconSize() const;
 
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;

@@ -46,4 +46,6 @@ void CImageButton::UpdateBalloon()
         ::ShowWindow(balloon->GetSafeHwnd(), SW_SHOW);
 }
 
+void CImageButton::SetAlrBladderMode(AIRBLADDER_MODE mode) { m_balloonMode = mode; }
+
 }

@@ -10,7 +10,7 @@ class VELORA_API CImageButton : public MButton {
 public:
     CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
-    void SetAlrBladderMode(AIRBLADDER_MODE mode) { m_balloonMode = mode; }
+    void SetAlrBladderMode(AIRBLADDER_MODE mode);
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
 

@@ -52,4 +52,10 @@ void CNumberEditWnd::ReleaseOwner()
         m_owner->SetEditWindow(nullptr);
 }
 
+NumberEditBase* CNumberEditWnd::GetOwner() const { return m_owner; }
+
+void CNumberEditWnd::SetShown(int shown) { m_shown = shown; }
+
+int CNumberEditWnd::IsShown() const { return m_shown; }
+
 }

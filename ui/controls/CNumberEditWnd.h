@@ -15,9 +15,9 @@ public:
     LPCWSTR GetWindowClassName() const override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    NumberEditBase* GetOwner() const { return m_owner; }
-    void SetShown(int shown) { m_shown = shown; }
-    int IsShown() const { return m_shown; }
+    NumberEditBase* GetOwner() const;
+    void SetShown(int shown);
+    int IsShown() const;
 
 protected:
     MControl* EditedControl() const override;

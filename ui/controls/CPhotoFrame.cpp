@@ -94,4 +94,6 @@ void CPhotoFrame::RenderQuarters(HDC& dc, int width, int height)
     });
 }
 
+int CPhotoFrame::GetState() const { return m_face.Get(); }
+
 }

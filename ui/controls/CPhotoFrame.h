@@ -16,7 +16,7 @@ public:
 
     int SetPhotoFrame(const wchar_t* fileName, int frameCount);
     int SetPhotoFrame(UINT resourceId, CString resourceType, int frameCount);
-    int GetState() const { return m_face.Get(); }
+    int GetState() const;
 
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;

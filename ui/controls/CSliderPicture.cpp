@@ -129,4 +129,8 @@ void CSliderPicture::ShowSlide(HDC& dc, int width, int height)
     }
 }
 
+int CSliderPicture::IsRunning() const { return m_run; }
+
+int CSliderPicture::GetPosition() const { return m_position; }
+
 }

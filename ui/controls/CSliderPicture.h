@@ -15,8 +15,8 @@ public:
     CSliderPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
     int SetRun(int run, SLIDER_MODE mode);
-    int IsRunning() const { return m_run; }
-    int GetPosition() const { return m_position; }
+    int IsRunning() const;
+    int GetPosition() const;
 
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlTimer() override;

@@ -163,4 +163,8 @@ int CSpinButton::GetMinValue() const { return m_minimum; }
 
 int CSpinButton::GetMaxValue() const { return m_maximum; }
 
+CImageButton* CSpinButton::GetUpButton() const { return m_up; }
+
+CImageButton* CSpinButton::GetDownButton() const { return m_down; }
+
 }

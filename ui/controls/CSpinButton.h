@@ -27,8 +27,8 @@ public:
     int GetCurValue() const;
     int GetMinValue() const;
     int GetMaxValue() const;
-    CImageButton* GetUpButton() const { return m_up; }
-    CImageButton* GetDownButton() const { return m_down; }
+    CImageButton* GetUpButton() const;
+    CImageButton* GetDownButton() const;
 
 private:
     void Step(int delta);

@@ -142,4 +142,8 @@ void CSwitchButton::DrawControl(HDC& dc, CRect)
     StateStrip::Show(dc, m_memDC, m_rect, m_state);
 }
 
+int CSwitchButton::GetCheck() const { return m_check; }
+
+int CSwitchButton::GetState() const { return m_state; }
+
 }

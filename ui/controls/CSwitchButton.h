@@ -23,9 +23,9 @@ public:
     using MControlFont::SetImage;
     // Loads both strips from the skin folder; a side whose file fails draws nothing. Always 1.
     int SetImage(const wchar_t* onFile, const wchar_t* offFile, int frameCount);
-    int GetCheck() const { return m_check; }
+    int GetCheck() const;
     int SetCheck(int check);
-    int GetState() const { return m_state; }
+    int GetState() const;
 
 private:
     struct Strip {

@@ -111,4 +111,8 @@ void CTimerButton::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, m_state.Get() * width, 0, SRCCOPY);
 }
 
+int CTimerButton::IsRunning() const { return m_run; }
+
+void CTimerButton::SetFrameSize(int size) { m_frameSize = size; }
+
 }

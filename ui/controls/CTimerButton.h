@@ -16,8 +16,8 @@ public:
     CTimerButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
     int SetRun(int run);
-    int IsRunning() const { return m_run; }
-    void SetFrameSize(int size) { m_frameSize = size; }
+    int IsRunning() const;
+    void SetFrameSize(int size);
     // The title as the next rebuilt image shows it.
     CString GetCaption();
 

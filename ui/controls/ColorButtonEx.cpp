@@ -262,4 +262,28 @@ void ColorButtonEx::RenderNumber(HDC cache, int cell, const CRect& textRect)
     ::SetBkMode(cache, previousMode);
 }
 
+Gdiplus::Color ColorButtonEx::GetColor() const { return m_swatchColor; }
+
+CString ColorButtonEx::GetTitleEx() const { return m_title; }
+
+int ColorButtonEx::GetShowEdit() const { return m_showEdit; }
+
+void ColorButtonEx::SetTextRect(CRect rect) { m_textRect = rect; }
+
+CRect ColorButtonEx::GetTextRect() { return CalcTextRect(0); }
+
+COLORREF ColorButtonEx::GetEditBKColor() const { return m_editBackColor; }
+
+COLORREF ColorButtonEx::GetEditTextColor() const { return 0xEFD3B8; }
+
+void ColorButtonEx::SetEditWindow(ValueEditWnd* editor) { m_editor = editor; }
+
+ValueEditWnd* ColorButtonEx::GetEditWindow() const { return m_editor; }
+
+void ColorButtonEx::SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
+
+CString ColorButtonEx::GetGroupName() const { return m_groupName; }
+
+void ColorButtonEx::ResetOthers() { ResetGroupCheck(); }
+
 }

@@ -24,32 +24,32 @@ public:
     int OnControlLButtonDown(UINT flags, CPoint point) override;
 
     void SetColor(Gdiplus::Color color);
-    Gdiplus::Color GetColor() const { return m_swatchColor; }
+    Gdiplus::Color GetColor() const;
     void SetValue(int value);
     int GetValue();
     CString GetEditText();
     void SetEditText(const wchar_t* text);
-    CString GetTitleEx() const { return m_title; }
+    CString GetTitleEx() const;
     void SetShowEdit(int show);
-    int GetShowEdit() const { return m_showEdit; }
-    void SetTextRect(CRect rect) { m_textRect = rect; }
-    CRect GetTextRect() { return CalcTextRect(0); }
+    int GetShowEdit() const;
+    void SetTextRect(CRect rect);
+    CRect GetTextRect();
     CRect CalcTextRect(int unused);
     HFONT GetDefaultFont();
-    COLORREF GetEditBKColor() const { return m_editBackColor; }
-    COLORREF GetEditTextColor() const { return 0xEFD3B8; }
-    void SetEditWindow(ValueEditWnd* editor) { m_editor = editor; }
-    ValueEditWnd* GetEditWindow() const { return m_editor; }
+    COLORREF GetEditBKColor() const;
+    COLORREF GetEditTextColor() const;
+    void SetEditWindow(ValueEditWnd* editor);
+    ValueEditWnd* GetEditWindow() const;
 
     // Sets the check without the enabled test and without the group reset; unchecking closes the editor.
     void SetControlCheck(int check);
     int ResetGroupCheck();
-    void SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
-    CString GetGroupName() const { return m_groupName; }
+    void SetGroupName(const wchar_t* name);
+    CString GetGroupName() const;
 
 protected:
     int FrameOf(int check, int mouse) const override;
-    void ResetOthers() override { ResetGroupCheck(); }
+    void ResetOthers() override;
     void ShowEdit();
     void HideEdit();
 

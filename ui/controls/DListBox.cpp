@@ -157,4 +157,8 @@ void DListBox::DrawRows(Gdiplus::Graphics& graphics, int width)
     }
 }
 
+COLORREF DListBox::EditorBackground() const { return 0xFFFFFF; }
+
+COLORREF DListBox::EditorText() const { return 0x050505; }
+
 }

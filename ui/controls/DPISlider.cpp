@@ -111,4 +111,12 @@ void DPISlider::DrawControl(HDC& dc, CRect)
 
 void DPISlider::SetScaleValue(float scale) { m_scaleValue = scale; }
 
+const CString& DPISlider::GetMinimumLabel() const { return m_minimumLabel; }
+
+const CString& DPISlider::GetMaximumLabel() const { return m_maximumLabel; }
+
+int DPISlider::ImageFrames() const { return 1; }
+
+void DPISlider::BeforeStateRepaint() { SetUpdate(0, 0); }
+
 }

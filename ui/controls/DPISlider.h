@@ -18,16 +18,16 @@ public:
     void SetScaleValue(float scale);
     int SetBkgImage(const wchar_t* fileName);
     void SetDPIDesc(CString minimumLabel, CString maximumLabel);
-    const CString& GetMinimumLabel() const { return m_minimumLabel; }
-    const CString& GetMaximumLabel() const { return m_maximumLabel; }
+    const CString& GetMinimumLabel() const;
+    const CString& GetMaximumLabel() const;
 
 protected:
     void PlaceTrack(const CRect& rect) override;
     CSize ThumbFrameSize() const override;
-    int ImageFrames() const override { return 1; }
+    int ImageFrames() const override;
     int ThumbTop() const override;
     int ThumbBottom() const override;
-    void BeforeStateRepaint() override { SetUpdate(0, 0); }
+    void BeforeStateRepaint() override;
 
 private:
     void DrawLabels(Gdiplus::Graphics& graphics);

@@ -92,4 +92,12 @@ void DownloadButton::RenderProgressCell(HDC& dc, int width, int height)
     });
 }
 
+void DownloadButton::SetTextRect(CRect text) { m_textRect = text; }
+
+void DownloadButton::SetFrameSize(int size) { m_frameSize = size; }
+
+int DownloadButton::GetDownloadProcess() const { return m_progress; }
+
+CSize DownloadButton::GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
+
 }

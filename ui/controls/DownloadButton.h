@@ -12,12 +12,12 @@ public:
 
     // The icon and the text rectangle are kept for the application; the drawing does not use them.
     int SetIconImage(const wchar_t* fileName, int frameCount);
-    void SetTextRect(CRect text) { m_textRect = text; }
-    void SetFrameSize(int size) { m_frameSize = size; }
+    void SetTextRect(CRect text);
+    void SetFrameSize(int size);
     // Percent of the download; 0 or less shows the button.
     void SetDownloadProcess(int percent);
-    int GetDownloadProcess() const { return m_progress; }
-    CSize GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
+    int GetDownloadProcess() const;
+    CSize GetIconSize() const;
 
     void DrawControl(HDC& dc, CRect update) override;
 

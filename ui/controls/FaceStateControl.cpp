@@ -50,4 +50,6 @@ int FaceStateControl::OnControlMouseMove(UINT, CPoint point)
     return ChangeState(PtInRect(point) ? StateHover : StateNormal);
 }
 
+int FaceStateControl::GetState() const { return m_state; }
+
 }

@@ -11,7 +11,7 @@ class VELORA_API FaceStateControl : public MControlFont {
 public:
     enum State { StateNormal = 0, StateHover = 1, StatePressed = 2, StateDisabled = 3 };
 
-    int GetState() const { return m_state; }
+    int GetState() const;
 
     void SetControlEnabled(int enabled) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;

@@ -35,4 +35,10 @@ int GroupChoiceButton::ResetGroupCheck()
         *this, m_members, ButtonGroup::Lock::Held, [](GroupChoiceButton& member) { member.SetControlCheck(0); });
 }
 
+void GroupChoiceButton::SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
+
+CString GroupChoiceButton::GetGroupName() const { return m_groupName; }
+
+void GroupChoiceButton::ResetOthers() { ResetGroupCheck(); }
+
 }

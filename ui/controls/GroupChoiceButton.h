@@ -15,14 +15,14 @@ public:
     // Sets the check without the enabled test and without the group reset.
     void SetControlCheck(int check);
     int ResetGroupCheck();
-    void SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
-    CString GetGroupName() const { return m_groupName; }
+    void SetGroupName(const wchar_t* name);
+    CString GetGroupName() const;
 
 protected:
     GroupChoiceButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled,
         int frameCount, ButtonGroup::Members members);
 
-    void ResetOthers() override { ResetGroupCheck(); }
+    void ResetOthers() override;
 
 private:
     ButtonGroup::Members m_members;

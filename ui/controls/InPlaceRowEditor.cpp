@@ -109,4 +109,10 @@ InPlaceRowEditor::RowChange InPlaceRowEditor::AllRowsRemoved()
     return RowChange::Closed;
 }
 
+int InPlaceRowEditor::Row() const { return m_row; }
+
+CEditWindow* InPlaceRowEditor::Window() const { return m_window; }
+
+void InPlaceRowEditor::Edit(int row) { m_row = row; }
+
 }

@@ -25,11 +25,11 @@ public:
     InPlaceRowEditor(const InPlaceRowEditor&) = delete;
     InPlaceRowEditor& operator=(const InPlaceRowEditor&) = delete;
 
-    int Row() const { return m_row; }
-    CEditWindow* Window() const { return m_window; }
+    int Row() const;
+    CEditWindow* Window() const;
 
     // Marks the row as edited; the owner then places the editor over it with Show.
-    void Edit(int row) { m_row = row; }
+    void Edit(int row);
     // Shows the editor over rect with the row's text, the caret after its last character, and the
     // keyboard focus. The window is made on first use and reused afterwards.
     void Show(MControlFont* owner, CRect rect, const CString& text, COLORREF background, COLORREF textColor);

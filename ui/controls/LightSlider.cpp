@@ -31,4 +31,6 @@ void LightSlider::DrawTrack(Gdiplus::Graphics& graphics, int width, int height)
     }
 }
 
+int LightSlider::Zones() const { return Range() + 1; }
+
 }

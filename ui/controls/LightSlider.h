@@ -15,7 +15,7 @@ public:
 
 protected:
     // One zone a value, the last one included.
-    int Zones() const override { return Range() + 1; }
+    int Zones() const override;
     void DrawTrack(Gdiplus::Graphics& graphics, int width, int height) override;
 };
 

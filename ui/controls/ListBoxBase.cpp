@@ -511,4 +511,20 @@ void ListBoxBase::DrawControl(HDC& dc, CRect)
 
 void ListBoxBase::EnableShowEdit(int enable) { m_editEnabled = enable; }
 
+int ListBoxBase::GetCurSel() const { return m_selection; }
+
+void ListBoxBase::SetItemHeight(int height) { m_itemHeight = height; }
+
+int ListBoxBase::GetItemHeight() const { return m_itemHeight; }
+
+int ListBoxBase::GetHoverItem() const { return m_hoverRow; }
+
+int ListBoxBase::GetFirstVisibleItem() const { return m_firstVisible; }
+
+int ListBoxBase::GetLastVisibleItem() const { return m_lastVisible; }
+
+int ListBoxBase::GetEditedItem() const { return m_rowEditor.Row(); }
+
+CEditWindow* ListBoxBase::GetEditWindow() const { return m_rowEditor.Window(); }
+
 }

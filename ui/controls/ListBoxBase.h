@@ -41,9 +41,9 @@ public:
     int GetItemCount();
     int SetCurData(long data);
     int SetCurSel(int index);
-    int GetCurSel() const { return m_selection; }
-    void SetItemHeight(int height) { m_itemHeight = height; }
-    int GetItemHeight() const { return m_itemHeight; }
+    int GetCurSel() const;
+    void SetItemHeight(int height);
+    int GetItemHeight() const;
     int DeleteItem(int index);
     int DeleteAllItems();
     CRect GetItemRect(int index);
@@ -56,11 +56,11 @@ public:
     void SwapItem(int first, int second);
     void HideEdit(int force);
 
-    int GetHoverItem() const { return m_hoverRow; }
-    int GetFirstVisibleItem() const { return m_firstVisible; }
-    int GetLastVisibleItem() const { return m_lastVisible; }
-    int GetEditedItem() const { return m_rowEditor.Row(); }
-    CEditWindow* GetEditWindow() const { return m_rowEditor.Window(); }
+    int GetHoverItem() const;
+    int GetFirstVisibleItem() const;
+    int GetLastVisibleItem() const;
+    int GetEditedItem() const;
+    CEditWindow* GetEditWindow() const;
 
 protected:
     // Step 4 of the drawing: the rows first ... last into the buffer of width W.

@@ -112,4 +112,12 @@ void MButton::RenderTitles(Gdiplus::Graphics& graphics, int width, int height)
     }
 }
 
+void MButton::SetFrameSize(int size) { m_frameSize = size; }
+
+void MButton::SetTextRect(CRect rect) { m_textRect = rect; }
+
+CSize MButton::GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
+
+void MButton::Notify(UINT code) { m_parent->OnBaseMessage(m_id, code, 0, 0); }
+
 }

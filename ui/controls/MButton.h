@@ -14,9 +14,9 @@ public:
     ~MButton() override;
 
     int SetIconImage(const wchar_t* fileName, int frameCount);
-    void SetFrameSize(int size) { m_frameSize = size; }
-    void SetTextRect(CRect rect) { m_textRect = rect; }
-    CSize GetIconSize() const { return CSize(m_iconFrameWidth, m_iconHeight); }
+    void SetFrameSize(int size);
+    void SetTextRect(CRect rect);
+    CSize GetIconSize() const;
 
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
@@ -27,7 +27,7 @@ public:
 protected:
     // Renders the four state frames into the cached image once, then shows the current one.
     void DrawStateFrames(HDC& dc, bool imageOnly);
-    void Notify(UINT code) { m_parent->OnBaseMessage(m_id, code, 0, 0); }
+    void Notify(UINT code);
 
     int m_frameSize = 8;
     Gdiplus::Image* m_icon = nullptr;

@@ -205,4 +205,14 @@ void MChoiceButton::RenderTitlesBeside(Gdiplus::Graphics& graphics, Gdiplus::Col
     }
 }
 
+int MChoiceButton::GetCheck() const { return m_check; }
+
+int MChoiceButton::GetFrame() const { return m_frame; }
+
+int MChoiceButton::FrameOf(int check, int mouse) const { return (check ? 4 : 0) + mouse; }
+
+void MChoiceButton::ResetOthers() { }
+
+int MChoiceButton::MouseStateOfEnabled() const { return m_enabled ? MouseNormal : MouseDisabled; }
+
 }

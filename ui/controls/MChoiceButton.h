@@ -16,9 +16,9 @@ public:
     enum MouseState { MouseNormal = 0, MouseHover = 1, MousePressed = 2, MouseDisabled = 3 };
     enum Notification : UINT { NotifyClick = 2, NotifyKeyCheck = 7 };
 
-    int GetCheck() const { return m_check; }
+    int GetCheck() const;
     int SetCheck(int check);
-    int GetFrame() const { return m_frame; }
+    int GetFrame() const;
 
     int SetControlFocus(int focus) override;
     void SetControlEnabled(int enabled) override;
@@ -34,10 +34,10 @@ protected:
         int frameCount);
 
     // The frame that shows `check` in the given mouse state.
-    virtual int FrameOf(int check, int mouse) const { return (check ? 4 : 0) + mouse; }
+    virtual int FrameOf(int check, int mouse) const;
     // An exclusive button unchecks the other members of its group.
-    virtual void ResetOthers() { }
-    int MouseStateOfEnabled() const { return m_enabled ? MouseNormal : MouseDisabled; }
+    virtual void ResetOthers();
+    int MouseStateOfEnabled() const;
     int ChangeFrame(int frame);
     // Takes a strip from the window's image cache without asking for a repaint.
     int TakeCachedImage(ImgResInfo* info, int frameCount);

@@ -446,4 +446,14 @@ void MComboBox::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, shown * width, 0, SRCCOPY);
 }
 
+void MComboBox::SetTextRect(CRect rect) { m_textRect = rect; }
+
+bool MComboBox::IsDropDownFlagSet() const { return m_dropDownFlag; }
+
+CRect MComboBox::GetTextRect() const { return m_textRect; }
+
+bool MComboBox::IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
+
+bool MComboBox::IsSelectableIndex(int index) const { return index >= -1 && index < static_cast<int>(m_items.size()); }
+
 }

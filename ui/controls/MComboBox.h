@@ -40,13 +40,13 @@ public:
     int SetBackImage(UINT resourceId, CString type);
     void SetScrollResID(UINT vertical, UINT horizontal);
     int SetShowModeMID(int left, int top, int right, int bottom);
-    void SetTextRect(CRect rect) { m_textRect = rect; }
+    void SetTextRect(CRect rect);
     int GetItemCount();
 
-    bool IsDropDownFlagSet() const { return m_dropDownFlag; }
+    bool IsDropDownFlagSet() const;
     // The drop-down whose window is open, or null.
     CComboBoxWnd* GetDropDown();
-    CRect GetTextRect() const { return m_textRect; }
+    CRect GetTextRect() const;
 
     // The shown text, read under the item lock.
     CString GetControlTitle() override;
@@ -60,8 +60,8 @@ public:
 
 protected:
     void ResetTextRect();
-    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
-    bool IsSelectableIndex(int index) const { return index >= -1 && index < static_cast<int>(m_items.size()); }
+    bool IsValidIndex(int index) const;
+    bool IsSelectableIndex(int index) const;
     void Repaint(int flag);
 
     std::vector<ComboItem*> m_items;

@@ -381,4 +381,50 @@ void MEdit::DrawControl(HDC& dc, CRect)
     }
 }
 
+CString MEdit::GetTipInfo() const { return m_tipText; }
+
+CString MEdit::GetTitleEx() const { return m_title; }
+
+void MEdit::SetPassWordChar(wchar_t character) { m_passwordChar = character; }
+
+wchar_t MEdit::GetPassWordChar() const { return m_passwordChar; }
+
+void MEdit::EnablePassWord(int enable) { m_passwordMode = enable; }
+
+int MEdit::IsPassWordMode() const { return m_passwordMode; }
+
+void MEdit::EnableMultLine(int enable) { m_multiLine = enable; }
+
+int MEdit::IsMultLineMode() const { return m_multiLine; }
+
+void MEdit::SetReadOnly(int readOnly) { m_readOnly = readOnly; }
+
+int MEdit::IsReadOnly() const { return m_readOnly; }
+
+void MEdit::SetNumberOnly(int numberOnly) { m_numberOnly = numberOnly; }
+
+int MEdit::IsNumberOnly() const { return m_numberOnly; }
+
+void MEdit::EnableCharMessage(int enable) { m_charInput = enable; }
+
+int MEdit::GetCharMessage() const { return m_charInput; }
+
+void MEdit::SetLimitText(int limit) { m_textLimit = limit; }
+
+int MEdit::GetLimitText() const { return m_textLimit; }
+
+void MEdit::SetEditBKColor(COLORREF color) { m_editBackground = color; }
+
+COLORREF MEdit::GetEditBKColor() const { return m_editBackground; }
+
+void MEdit::SetEditWindow(CEditWnd* window) { m_edit.Set(window); }
+
+CEditWnd* MEdit::GetEditWindow() const { return m_edit.Get(); }
+
+int MEdit::GetState() const { return m_state; }
+
+int MEdit::GetIconState() const { return m_iconState; }
+
+CRect MEdit::GetIconRect() const { return m_iconRect; }
+
 }

@@ -29,36 +29,36 @@ public:
     CString GetControlTitle() override;
 
     void SetTipInfo(const wchar_t* text);
-    CString GetTipInfo() const { return m_tipText; }
+    CString GetTipInfo() const;
     void SetEditText(const wchar_t* text);
     CString GetEditText();
-    CString GetTitleEx() const { return m_title; }
+    CString GetTitleEx() const;
     int IsEditFocused();
-    void SetPassWordChar(wchar_t character) { m_passwordChar = character; }
-    wchar_t GetPassWordChar() const { return m_passwordChar; }
-    void EnablePassWord(int enable) { m_passwordMode = enable; }
-    int IsPassWordMode() const { return m_passwordMode; }
-    void EnableMultLine(int enable) { m_multiLine = enable; }
-    int IsMultLineMode() const { return m_multiLine; }
-    void SetReadOnly(int readOnly) { m_readOnly = readOnly; }
-    int IsReadOnly() const { return m_readOnly; }
-    void SetNumberOnly(int numberOnly) { m_numberOnly = numberOnly; }
-    int IsNumberOnly() const { return m_numberOnly; }
-    void EnableCharMessage(int enable) { m_charInput = enable; }
-    int GetCharMessage() const { return m_charInput; }
-    void SetLimitText(int limit) { m_textLimit = limit; }
-    int GetLimitText() const { return m_textLimit; }
-    void SetEditBKColor(COLORREF color) { m_editBackground = color; }
-    COLORREF GetEditBKColor() const { return m_editBackground; }
+    void SetPassWordChar(wchar_t character);
+    wchar_t GetPassWordChar() const;
+    void EnablePassWord(int enable);
+    int IsPassWordMode() const;
+    void EnableMultLine(int enable);
+    int IsMultLineMode() const;
+    void SetReadOnly(int readOnly);
+    int IsReadOnly() const;
+    void SetNumberOnly(int numberOnly);
+    int IsNumberOnly() const;
+    void EnableCharMessage(int enable);
+    int GetCharMessage() const;
+    void SetLimitText(int limit);
+    int GetLimitText() const;
+    void SetEditBKColor(COLORREF color);
+    COLORREF GetEditBKColor() const;
     COLORREF GetEditTextColor() const;
     void SetTextRect(CRect rect);
     CRect GetTextRect();
     int SetIconImage(const wchar_t* file, int frameCount);
-    void SetEditWindow(CEditWnd* window) { m_edit.Set(window); }
-    CEditWnd* GetEditWindow() const { return m_edit.Get(); }
-    int GetState() const { return m_state; }
-    int GetIconState() const { return m_iconState; }
-    CRect GetIconRect() const { return m_iconRect; }
+    void SetEditWindow(CEditWnd* window);
+    CEditWnd* GetEditWindow() const;
+    int GetState() const;
+    int GetIconState() const;
+    CRect GetIconRect() const;
 
 protected:
     void ShowEdit();

@@ -121,4 +121,6 @@ void MLevelCtrl::RenderCaption(Gdiplus::Graphics& graphics, int width, int heigh
         brush);
 }
 
+int MLevelCtrl::GetLevelValue() const { return m_level; }
+
 }

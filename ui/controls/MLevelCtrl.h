@@ -13,7 +13,7 @@ public:
     MLevelCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
     void SetLevelValue(int value);
-    int GetLevelValue() const { return m_level; }
+    int GetLevelValue() const;
     void SetRangeValue(int minimum, int maximum);
     // The caption text as the next drawing shows it.
     CString GetCaption() const;

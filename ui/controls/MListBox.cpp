@@ -155,4 +155,6 @@ void MListBox::DrawRows(Gdiplus::Graphics& graphics, int width)
     }
 }
 
+COLORREF MListBox::EditorBackground() const { return 0xF8F8F7; }
+
 }

@@ -18,7 +18,7 @@ public:
 protected:
     void DrawRows(Gdiplus::Graphics& graphics, int width) override;
     CRect GetTextRect() override;
-    COLORREF EditorBackground() const override { return 0xF8F8F7; }
+    COLORREF EditorBackground() const override;
     COLORREF EditorText() const override;
 
 private:

@@ -66,4 +66,8 @@ void MPicture::DrawControl(HDC& dc, CRect)
 
 void MPicture::SetCustomRect(CRect source) { m_customRect = source; }
 
+enumShowMode MPicture::GetShowMode() const { return m_showMode.GetMode(); }
+
+int MPicture::GetCorner() const { return m_showMode.GetCorner(); }
+
 }

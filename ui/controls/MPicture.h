@@ -16,8 +16,8 @@ public:
     int SetShowMode(enumShowMode mode, int corner);
     int SetShowModeMID(int left, int top, int right, int bottom);
     void SetCustomRect(CRect source);
-    enumShowMode GetShowMode() const { return m_showMode.GetMode(); }
-    int GetCorner() const { return m_showMode.GetCorner(); }
+    enumShowMode GetShowMode() const;
+    int GetCorner() const;
 
     void DrawControl(HDC& dc, CRect update) override;
 

@@ -176,4 +176,8 @@ int MProgress::GetMaxProgress() const { return m_maximum; }
 
 void MProgress::EnableShowText(int show) { m_showText = show; }
 
+int MProgress::IsRunning() const { return m_run; }
+
+int MProgress::IsShowText() const { return m_showText; }
+
 }

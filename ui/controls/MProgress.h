@@ -22,13 +22,13 @@ public:
     void SetMaxProgress(int maximum);
     int GetMaxProgress() const;
     int SetRun(int run, int start);
-    int IsRunning() const { return m_run; }
+    int IsRunning() const;
     bool SetBackGroundImage(CString file);
     bool SetBackGroundImage(UINT resourceId);
     bool SetForeGroundImage(CString file);
     bool SetForeGroundImage(UINT resourceId);
     void EnableShowText(int show);
-    int IsShowText() const { return m_showText; }
+    int IsShowText() const;
 
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlTimer() override;

@@ -56,4 +56,6 @@ int MPushButton::OnControlLButtonUp(UINT, CPoint point)
     return 1;
 }
 
+int MPushButton::GetState() const { return m_state.Get(); }
+
 }

@@ -10,7 +10,7 @@ namespace DUI {
 // A subclass paints the frame of GetState().
 class VELORA_API MPushButton : public MControlFont {
 public:
-    int GetState() const { return m_state.Get(); }
+    int GetState() const;
 
     void SetControlEnabled(int enabled) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;

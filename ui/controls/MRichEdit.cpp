@@ -1,5 +1,6 @@
 #include "ui/controls/MRichEdit.h"
 
+#include "platform/window/PopupMenu.h"
 #include "ui/controls/CTxtWinHost.h"
 #include "ui/core/CScrollHorizontal.h"
 #include "ui/core/CScrollVertical.h"
@@ -28,7 +29,6 @@ namespace {
 
     constexpr UINT WM_IME_STARTCOMPOSITION = 0x10F;
     constexpr UINT WM_HELP = 0x53;
-    constexpr UINT WM_CONTEXTMENU = 0x7B;
     constexpr UINT FirstMouseMessage = 0x200;
     constexpr UINT LastMouseMessage = 0x20D;
     constexpr UINT FirstKeyMessage = 0x100;
@@ -45,6 +45,46 @@ namespace {
     };
 
     CPoint PointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
+
+    LRESULT Ask(MRichEdit& edit, UINT message)
+    {
+        LRESULT result = 0;
+        edit.TxSendMessage(message, 0, 0, &result);
+        return result;
+    }
+
+    // The edit commands at the screen point, greyed where they would do nothing; the one chosen comes back
+    // to the owner as WM_COMMAND.
+    void TrackEditMenu(MRichEdit& edit, HWND owner, POINT screen)
+    {
+        const bool readOnly = edit.IsReadOnly() != 0;
+        const bool nothingSelected = Ask(edit, EM_SELECTIONTYPE) == SEL_EMPTY;
+        struct Item {
+            const wchar_t* text;
+            UINT id;
+            bool greyed;
+        };
+        const Item items[] = {
+            { L"Undo(&U)", CommandUndo, Ask(edit, EM_CANUNDO) != 1 },
+            { L"Redo(&R)", CommandRedo, Ask(edit, EM_CANREDO) != 1 },
+            { nullptr, 0, false },
+            { L"Cut(&X)", CommandCut, readOnly || nothingSelected },
+            { L"Copy(&C)", CommandCopy, nothingSelected },
+            { L"Paste(&V)", CommandPaste, readOnly },
+            { L"Clear(&L)", CommandClear, readOnly || nothingSelected },
+            { nullptr, 0, false },
+            { L"SelectAll(&A)", CommandSelectAll, false },
+        };
+        HMENU menu = ::CreatePopupMenu();
+        for (const Item& item : items) {
+            if (item.text)
+                ::AppendMenuW(menu, MF_STRING | (item.greyed ? MF_GRAYED : 0), item.id, item.text);
+            else
+                ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
+        ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
+        ::DestroyMenu(menu);
+    }
 
     COLORREF ToColorRef(Gdiplus::Color color) { return RGB(color.GetR(), color.GetG(), color.GetB()); }
 
@@ -442,11 +482,24 @@ LRESULT MRichEdit::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_HELP)
         return Forward(message, wParam, lParam);
     if (message == WM_CONTEXTMENU) {
-        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
-        if (m_manager)
-            ::ScreenToClient(m_manager->GetPaintWnd(), &point);
-        if (!m_rect.PtInRect(CPoint(point.x, point.y)))
+        if (!m_manager)
             return 0;
+        HWND window = m_manager->GetPaintWnd();
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        if (point.x == -1 && point.y == -1) {
+            // Asked for from the keyboard: the field with the focus shows it at its caret.
+            if (!m_focused)
+                return 0;
+            POINT caret {};
+            const bool atCaret = ::GetCaretPos(&caret) && m_rect.PtInRect(CPoint(caret.x, caret.y));
+            point = atCaret ? caret : POINT(m_rect.TopLeft());
+        } else {
+            ::ScreenToClient(window, &point);
+            if (!m_rect.PtInRect(CPoint(point.x, point.y)))
+                return 0;
+        }
+        ::ClientToScreen(window, &point);
+        TrackEditMenu(*this, window, point);
         return Forward(message, wParam, lParam);
     }
     if (message == WM_COMMAND) {
@@ -570,5 +623,53 @@ void MRichEdit::DrawControl(HDC& dc, CRect update)
 }
 
 wchar_t MRichEdit::GetPassWordChar() const { return m_passwordChar; }
+
+int MRichEdit::IsRich() const { return m_rich; }
+
+int MRichEdit::IsReadOnly() const { return m_readOnly; }
+
+int MRichEdit::GetWordWrap() const { return m_wordWrap; }
+
+int MRichEdit::GetPassword() const { return m_password; }
+
+void MRichEdit::SetPassWordChar(wchar_t character) { m_passwordChar = character; }
+
+int MRichEdit::GetLimitText() const { return m_limit; }
+
+int MRichEdit::IsMultiLine() const { return (m_style & 0x4) ? 1 : 0; }
+
+void MRichEdit::SetWinStyle(LONG style) { m_style = style; }
+
+LONG MRichEdit::GetWinStyle() const { return m_style; }
+
+RECT MRichEdit::GetTextPadding() const { return m_padding; }
+
+void MRichEdit::SetTipInfo(const wchar_t* text) { m_tip = text ? text : L""; }
+
+CString MRichEdit::GetTipInfo() const { return m_tip; }
+
+COLORREF MRichEdit::GetTextColor() const { return m_richTextColor; }
+
+void MRichEdit::SetWantTab(int want) { m_wantTab = want; }
+
+int MRichEdit::IsWantTab() const { return m_wantTab; }
+
+void MRichEdit::SetWantReturn(int want) { m_wantReturn = want; }
+
+int MRichEdit::IsWantReturn() const { return m_wantReturn; }
+
+void MRichEdit::SetWantCtrlReturn(int want) { m_wantCtrlReturn = want; }
+
+int MRichEdit::IsWantCtrlReturn() const { return m_wantCtrlReturn; }
+
+void MRichEdit::SetAccumulateDBCMode(int mode) { m_accumulateDbc = mode; }
+
+int MRichEdit::IsAccumulateDBCMode() const { return m_accumulateDbc; }
+
+int MRichEdit::GetState() const { return m_state; }
+
+CString MRichEdit::GetTitleEx() const { return m_title; }
+
+CTxtWinHost* MRichEdit::GetHost() const { return m_host; }
 
 }

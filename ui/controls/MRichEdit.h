@@ -48,43 +48,43 @@ public:
     virtual void OnTxNotify(DWORD code, void* data);
 
     void SetRich(int rich);
-    int IsRich() const { return m_rich; }
+    int IsRich() const;
     void SetReadOnly(int readOnly);
-    int IsReadOnly() const { return m_readOnly; }
+    int IsReadOnly() const;
     void SetWordWrap(int wrap);
-    int GetWordWrap() const { return m_wordWrap; }
+    int GetWordWrap() const;
     void SetPassword(int password);
-    int GetPassword() const { return m_password; }
-    void SetPassWordChar(wchar_t character) { m_passwordChar = character; }
+    int GetPassword() const;
+    void SetPassWordChar(wchar_t character);
     wchar_t GetPassWordChar() const;
     void SetLimitText(int limit);
-    int GetLimitText() const { return m_limit; }
+    int GetLimitText() const;
     void SetMultiLine(int multiLine);
-    int IsMultiLine() const { return (m_style & 0x4) ? 1 : 0; }
-    void SetWinStyle(LONG style) { m_style = style; }
-    LONG GetWinStyle() const { return m_style; }
+    int IsMultiLine() const;
+    void SetWinStyle(LONG style);
+    LONG GetWinStyle() const;
     void SetTextPadding(RECT padding);
-    RECT GetTextPadding() const { return m_padding; }
-    void SetTipInfo(const wchar_t* text) { m_tip = text ? text : L""; }
-    CString GetTipInfo() const { return m_tip; }
+    RECT GetTextPadding() const;
+    void SetTipInfo(const wchar_t* text);
+    CString GetTipInfo() const;
     int SetIconImage(const wchar_t* file, int frameCount);
-    COLORREF GetTextColor() const { return m_richTextColor; }
+    COLORREF GetTextColor() const;
     void SetFont();
     void SetFont(const wchar_t* face, int size, int bold, int underline, int italic);
     // A new GDI font of the control's face, size and style; the caller deletes it.
     HFONT GetDefaultFont();
-    void SetWantTab(int want) { m_wantTab = want; }
-    int IsWantTab() const { return m_wantTab; }
-    void SetWantReturn(int want) { m_wantReturn = want; }
-    int IsWantReturn() const { return m_wantReturn; }
-    void SetWantCtrlReturn(int want) { m_wantCtrlReturn = want; }
-    int IsWantCtrlReturn() const { return m_wantCtrlReturn; }
-    void SetAccumulateDBCMode(int mode) { m_accumulateDbc = mode; }
-    int IsAccumulateDBCMode() const { return m_accumulateDbc; }
-    int GetState() const { return m_state; }
+    void SetWantTab(int want);
+    int IsWantTab() const;
+    void SetWantReturn(int want);
+    int IsWantReturn() const;
+    void SetWantCtrlReturn(int want);
+    int IsWantCtrlReturn() const;
+    void SetAccumulateDBCMode(int mode);
+    int IsAccumulateDBCMode() const;
+    int GetState() const;
     // The title as last mirrored from the text, without asking the engine.
-    CString GetTitleEx() const { return m_title; }
-    CTxtWinHost* GetHost() const { return m_host; }
+    CString GetTitleEx() const;
+    CTxtWinHost* GetHost() const;
     // The host as the engine sees it; null without one.
     platform::textserv::ITextHost* GetTextHost() const;
 

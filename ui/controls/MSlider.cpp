@@ -99,4 +99,6 @@ void MSlider::DrawControl(HDC& dc, CRect)
 
 void MSlider::SetShowText(int show) { m_showText = show; }
 
+int MSlider::ImageFrames() const { return 4; }
+
 }

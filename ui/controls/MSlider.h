@@ -20,7 +20,7 @@ public:
 protected:
     void PlaceTrack(const CRect& rect) override;
     CSize ThumbFrameSize() const override;
-    int ImageFrames() const override { return 4; }
+    int ImageFrames() const override;
     // The grey track and whatever marks go with it.
     virtual void DrawTrack(Gdiplus::Graphics& graphics, int width, int height);
 

@@ -290,4 +290,6 @@ void MSpinButton::DrawControl(HDC& dc, CRect)
 
 void MSpinButton::SetLimitLength(int digits) { m_digitLimit = digits; }
 
+int MSpinButton::GetCurValue() const { return m_value; }
+
 }

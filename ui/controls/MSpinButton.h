@@ -30,7 +30,7 @@ public:
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
     void SetCurValue(int value);
-    int GetCurValue() const { return m_value; }
+    int GetCurValue() const;
     void SetRange(int minimum, int maximum);
     void SetLimitLength(int digits);
     void CalcValue(int digit);

@@ -497,4 +497,20 @@ void MTabCtrl::EnableAnimateChangeTab(int enable) { m_animate = enable; }
 
 void MTabCtrl::SetUpdataRect(CRect rect) { m_updateRect = rect; }
 
+int MTabCtrl::GetItemCount() const { return static_cast<int>(m_items.size()); }
+
+int MTabCtrl::GetSelectItem() const { return m_selected; }
+
+void MTabCtrl::SetTabCtrlWidth(int width) { m_stripWidth = width; }
+
+void MTabCtrl::SetTabCtrlHeight(int height) { m_stripHeight = height; }
+
+int MTabCtrl::GetCtrlWidth() const { return m_stripWidth; }
+
+int MTabCtrl::GetCtrlHeight() const { return m_stripHeight; }
+
+void MTabCtrl::ClearTabTooltip() { }
+
+int MTabCtrl::ValidIndex(int index) const { return index >= 0 && index < GetItemCount(); }
+
 }

@@ -29,14 +29,14 @@ public:
     virtual int OnControlKeyUp(UINT key, UINT repeat, UINT modifiers);
 
     int InsertItem(UINT id, const wchar_t* text, const wchar_t* imageFile, MControl* page, int frameCount, int width);
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    int GetItemCount() const;
     TabItemInfo* GetItemInfo(int index);
     int SetSelectItem(int index);
-    int GetSelectItem() const { return m_selected; }
-    void SetTabCtrlWidth(int width) { m_stripWidth = width; }
-    void SetTabCtrlHeight(int height) { m_stripHeight = height; }
-    int GetCtrlWidth() const { return m_stripWidth; }
-    int GetCtrlHeight() const { return m_stripHeight; }
+    int GetSelectItem() const;
+    void SetTabCtrlWidth(int width);
+    void SetTabCtrlHeight(int height);
+    int GetCtrlWidth() const;
+    int GetCtrlHeight() const;
     void SetItemWidth(int normal, int minimum, int relayout);
     void SetItemHeight(int normal, int minimum, int relayout);
     void RefreshItems();
@@ -52,14 +52,14 @@ public:
     void SetTabCtrlVisible(int show);
     int PtInTabButton(CPoint point, TabItemInfo& item) const;
     void SetTabTooltip(int index, CString text);
-    void ClearTabTooltip() { }
+    void ClearTabTooltip();
     void EnableAnimateChangeTab(int enable);
     void SetUpdataRect(CRect rect);
     // Only "MTabLayout" is made here; the page becomes a child of this control and is deleted with it.
     MControl* CreatePanel(const wchar_t* className, UINT id, CRect rect);
 
 private:
-    int ValidIndex(int index) const { return index >= 0 && index < GetItemCount(); }
+    int ValidIndex(int index) const;
     int FitItemSize(int normal, int minimum, int span) const;
     void FitItems();
     void ShowPages(int selected);

@@ -222,4 +222,30 @@ int MenuItem::IsHover() const { return m_state == StateHover ? 1 : 0; }
 
 void MenuItem::SetFrameWidth(int width) { m_frameInset = width; }
 
+int MenuItem::GetCheck() const { return m_check; }
+
+void MenuItem::SetCheckable(int checkable) { m_checkable = checkable; }
+
+int MenuItem::IsCheckable() const { return m_checkable; }
+
+int MenuItem::GetState() const { return m_state; }
+
+int MenuItem::GetFrameWidth() const { return m_frameInset; }
+
+void MenuItem::SetTextInset(int inset) { m_textInset = inset; }
+
+int MenuItem::GetTextInset() const { return m_textInset; }
+
+void MenuItem::SetHighlightColor(Gdiplus::Color color) { m_highlightColor = color; }
+
+Gdiplus::Color MenuItem::GetHighlightColor() const { return m_highlightColor; }
+
+CString MenuItem::GetGroupValue() const { return CString(); }
+
+int MenuItem::ResetGroupCheck() { return 1; }
+
+MenuWnd* MenuItem::GetParentMenu() const { return nullptr; }
+
+void MenuItem::ShowPopupMenu() { }
+
 }

@@ -24,11 +24,11 @@ public:
 
     int SetCheck(int check);
     void SetControlCheck(int check);
-    int GetCheck() const { return m_check; }
-    void SetCheckable(int checkable) { m_checkable = checkable; }
-    int IsCheckable() const { return m_checkable; }
+    int GetCheck() const;
+    void SetCheckable(int checkable);
+    int IsCheckable() const;
     int IsHover() const;
-    int GetState() const { return m_state; }
+    int GetState() const;
     // The highlight without a pointer move, for keyboard navigation; 1 when it changed.
     int SetHover(int hover);
     int IsSeparator() const;
@@ -38,21 +38,21 @@ public:
     // A sub-menu makes the item a popup item; the sub-menu is closed when the item goes.
     void SetPopupMenu(MenuWnd* menu);
     void SetFrameWidth(int width);
-    int GetFrameWidth() const { return m_frameInset; }
-    void SetTextInset(int inset) { m_textInset = inset; }
-    int GetTextInset() const { return m_textInset; }
-    void SetHighlightColor(Gdiplus::Color color) { m_highlightColor = color; }
-    Gdiplus::Color GetHighlightColor() const { return m_highlightColor; }
+    int GetFrameWidth() const;
+    void SetTextInset(int inset);
+    int GetTextInset() const;
+    void SetHighlightColor(Gdiplus::Color color);
+    Gdiplus::Color GetHighlightColor() const;
     // The image is the menu window's.
     void SetHighlightImage(Gdiplus::Image* image, int width, int height);
     void SetSecondImage(Gdiplus::Image* image, int width, int height);
     CString GetGroupName() const;
     void SetGroupName(CString name);
     CString GetValue() const;
-    CString GetGroupValue() const { return CString(); }
-    int ResetGroupCheck() { return 1; }
-    MenuWnd* GetParentMenu() const { return nullptr; }
-    void ShowPopupMenu() { }
+    CString GetGroupValue() const;
+    int ResetGroupCheck();
+    MenuWnd* GetParentMenu() const;
+    void ShowPopupMenu();
 
 private:
     int ChangeState(int state);

@@ -23,4 +23,10 @@ CRect NumberEdit::StepDownRect(CRect rect) const
 
 CNumberEditWnd* NumberEdit::NewEditWindow() { return new CNumberEditWnd(this); }
 
+const wchar_t* NumberEdit::StepUpImage() const { return L"img_btn_addvalue.png"; }
+
+const wchar_t* NumberEdit::StepDownImage() const { return L"img_btn_subtract.png"; }
+
+int NumberEdit::MinimumValue() const { return 0; }
+
 }

@@ -10,11 +10,11 @@ public:
     NumberEdit(MObject* parent, UINT id, CRect rect, int visible);
 
 protected:
-    const wchar_t* StepUpImage() const override { return L"img_btn_addvalue.png"; }
-    const wchar_t* StepDownImage() const override { return L"img_btn_subtract.png"; }
+    const wchar_t* StepUpImage() const override;
+    const wchar_t* StepDownImage() const override;
     CRect StepUpRect(CRect rect) const override;
     CRect StepDownRect(CRect rect) const override;
-    int MinimumValue() const override { return 0; }
+    int MinimumValue() const override;
     CNumberEditWnd* NewEditWindow() override;
 };
 

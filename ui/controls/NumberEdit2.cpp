@@ -23,4 +23,10 @@ CRect NumberEdit2::StepDownRect(CRect rect) const
 
 CNumberEditWnd* NumberEdit2::NewEditWindow() { return new CNumberEditWnd2(this); }
 
+const wchar_t* NumberEdit2::StepUpImage() const { return L"img_btn_value_up.png"; }
+
+const wchar_t* NumberEdit2::StepDownImage() const { return L"img_btn_value_down.png"; }
+
+int NumberEdit2::MinimumValue() const { return 1; }
+
 }

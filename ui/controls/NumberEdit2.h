@@ -10,11 +10,11 @@ public:
     NumberEdit2(MObject* parent, UINT id, CRect rect, int visible);
 
 protected:
-    const wchar_t* StepUpImage() const override { return L"img_btn_value_up.png"; }
-    const wchar_t* StepDownImage() const override { return L"img_btn_value_down.png"; }
+    const wchar_t* StepUpImage() const override;
+    const wchar_t* StepDownImage() const override;
     CRect StepUpRect(CRect rect) const override;
     CRect StepDownRect(CRect rect) const override;
-    int MinimumValue() const override { return 1; }
+    int MinimumValue() const override;
     CNumberEditWnd* NewEditWindow() override;
 };
 

@@ -319,4 +319,18 @@ void NumberEditBase::DrawControl(HDC& dc, CRect)
 
 void NumberEditBase::SetEditBKColor(COLORREF color) { m_editBackground = color; }
 
+CString NumberEditBase::GetTitleEx() const { return m_title; }
+
+COLORREF NumberEditBase::GetEditBKColor() const { return m_editBackground; }
+
+void NumberEditBase::SetEditWindow(CNumberEditWnd* window) { m_edit.Set(window); }
+
+CNumberEditWnd* NumberEditBase::GetEditWindow() const { return m_edit.Get(); }
+
+CImageButton* NumberEditBase::GetStepUpButton() const { return m_stepUp; }
+
+CImageButton* NumberEditBase::GetStepDownButton() const { return m_stepDown; }
+
+int NumberEditBase::GetState() const { return m_state; }
+
 }

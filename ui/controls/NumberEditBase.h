@@ -35,21 +35,21 @@ public:
     CString GetControlTitle() override;
 
     CString GetEditText();
-    CString GetTitleEx() const { return m_title; }
+    CString GetTitleEx() const;
     void SetEditText(const wchar_t* text);
     void SetEditFont();
     void SetEditFont(const wchar_t* face, int size, int bold, int underline, int italic);
     HFONT GetDefaultFont();
     COLORREF GetEditTextColor() const;
     void SetEditBKColor(COLORREF color);
-    COLORREF GetEditBKColor() const { return m_editBackground; }
+    COLORREF GetEditBKColor() const;
     void SetTextRect(CRect rect);
     CRect GetTextRect();
-    void SetEditWindow(CNumberEditWnd* window) { m_edit.Set(window); }
-    CNumberEditWnd* GetEditWindow() const { return m_edit.Get(); }
-    CImageButton* GetStepUpButton() const { return m_stepUp; }
-    CImageButton* GetStepDownButton() const { return m_stepDown; }
-    int GetState() const { return m_state; }
+    void SetEditWindow(CNumberEditWnd* window);
+    CNumberEditWnd* GetEditWindow() const;
+    CImageButton* GetStepUpButton() const;
+    CImageButton* GetStepDownButton() const;
+    int GetState() const;
     void ShowEdit();
     void HideEdit();
 

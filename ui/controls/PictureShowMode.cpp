@@ -96,4 +96,8 @@ void PictureShowMode::DrawTiles(Gdiplus::Graphics& graphics, const Frame& frame,
     }
 }
 
+enumShowMode PictureShowMode::GetMode() const { return m_mode; }
+
+int PictureShowMode::GetCorner() const { return m_corner; }
+
 }

@@ -22,8 +22,8 @@ public:
     // False when nothing changes: the same mode, and for a nine-slice the same corner.
     bool Set(enumShowMode mode, int corner);
     void SetMargins(int left, int top, int right, int bottom);
-    enumShowMode GetMode() const { return m_mode; }
-    int GetCorner() const { return m_corner; }
+    enumShowMode GetMode() const;
+    int GetCorner() const;
 
     struct Frame {
         Gdiplus::Image* image;

@@ -16,37 +16,19 @@ public:
         bool click;
     };
 
-    explicit PushButtonState(int enabled)
-        : m_state(enabled ? Normal : Disabled)
-    {
-    }
+    explicit PushButtonState(int enabled);
 
-    int Get() const { return m_state; }
+    int Get() const;
 
     // A pressed button keeps its frame while the pointer wanders; returns whether the frame changed.
-    bool Move(bool inside)
-    {
-        if (m_state == Pressed)
-            return false;
-        return Set(inside ? Hover : Normal);
-    }
+    bool Move(bool inside);
     // Returns whether the frame changed; the caller has checked that the press is inside.
-    bool Press() { return Set(Pressed); }
-    Release Up(bool inside)
-    {
-        bool click = inside && m_state == Pressed;
-        return { Set(inside ? Hover : Normal), click };
-    }
-    void Enable(int enabled) { m_state = enabled ? Normal : Disabled; }
+    bool Press();
+    Release Up(bool inside);
+    void Enable(int enabled);
 
 private:
-    bool Set(int state)
-    {
-        if (state == m_state)
-            return false;
-        m_state = state;
-        return true;
-    }
+    bool Set(int state);
 
     int m_state;
 };

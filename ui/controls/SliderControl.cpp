@@ -199,4 +199,22 @@ int SliderControl::GetMinProgress() const { return m_minimum; }
 
 void SliderControl::SetScale(int scale) { m_scale = scale; }
 
+CRect SliderControl::GetThumbRect() const { return m_thumbRect; }
+
+int SliderControl::ThumbTop() const { return 0; }
+
+int SliderControl::ThumbBottom() const { return m_rect.Height(); }
+
+int SliderControl::Zones() const { return Range(); }
+
+void SliderControl::BeforeStateRepaint() { }
+
+int SliderControl::Range() const { return m_maximum - m_minimum; }
+
+int SliderControl::TrackWidth() const { return m_trackRight - m_trackLeft; }
+
+int SliderControl::ThumbOnPoint(CPoint point) const { return m_thumbRect.PtInRect(point); }
+
+int SliderControl::TextScale() const { return m_scale ? m_scale : 1; }
+
 }

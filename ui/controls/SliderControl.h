@@ -30,29 +30,29 @@ public:
     void SetScale(int scale);
     int MoveThumbPos(CPoint point);
     // Where the thumb is drawn, in window coordinates.
-    CRect GetThumbRect() const { return m_thumbRect; }
+    CRect GetThumbRect() const;
 
 protected:
     // The track's ends in window coordinates for the control rectangle.
     virtual void PlaceTrack(const CRect& rect) = 0;
     // The thumb's size that replaces a zero thumb width or height.
     virtual CSize ThumbFrameSize() const = 0;
-    virtual int ThumbTop() const { return 0; }
-    virtual int ThumbBottom() const { return m_rect.Height(); }
+    virtual int ThumbTop() const;
+    virtual int ThumbBottom() const;
     // How many equal steps the track is cut into for a point.
-    virtual int Zones() const { return Range(); }
+    virtual int Zones() const;
     // How many frames the cache cuts the image of SetImage into.
     virtual int ImageFrames() const = 0;
-    virtual void BeforeStateRepaint() { }
+    virtual void BeforeStateRepaint();
 
-    int Range() const { return m_maximum - m_minimum; }
-    int TrackWidth() const { return m_trackRight - m_trackLeft; }
+    int Range() const;
+    int TrackWidth() const;
     void PlaceThumb();
     // The relative value under x, not yet held to the range.
     int ValueAtX(int x) const;
-    int ThumbOnPoint(CPoint point) const { return m_thumbRect.PtInRect(point); }
+    int ThumbOnPoint(CPoint point) const;
     // The divisor of the value text; a zero scale shows the value undivided.
-    int TextScale() const { return m_scale ? m_scale : 1; }
+    int TextScale() const;
 
     std::atomic<int> m_state { 0 };
     std::atomic<int> m_value { 0 };

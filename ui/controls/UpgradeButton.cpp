@@ -55,4 +55,6 @@ void UpgradeButton::DrawControl(HDC& dc, CRect)
     StateStrip::Show(dc, m_memDC, m_rect, m_state.Get());
 }
 
+int UpgradeButton::GetUpgradeStatus() const { return m_status; }
+
 }

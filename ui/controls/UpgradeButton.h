@@ -11,7 +11,7 @@ public:
     UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
     void SetUpgradeStatus(int status);
-    int GetUpgradeStatus() const { return m_status; }
+    int GetUpgradeStatus() const;
 
     void DrawControl(HDC& dc, CRect update) override;
 

@@ -53,4 +53,10 @@ void ValueEditWnd::ReleaseOwner()
         m_owner->SetEditWindow(nullptr);
 }
 
+void ValueEditWnd::DetachOwner() { m_owner = nullptr; }
+
+ColorButtonEx* ValueEditWnd::GetOwner() const { return m_owner; }
+
+int ValueEditWnd::IsActive() const { return m_active; }
+
 }

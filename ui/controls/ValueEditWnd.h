@@ -20,9 +20,9 @@ public:
     // Creates the window over the owner's number; false when the window could not be made.
     bool Setup(ColorButtonEx* owner);
     // The owner is going away: nothing of it is touched from here on.
-    void DetachOwner() { m_owner = nullptr; }
-    ColorButtonEx* GetOwner() const { return m_owner; }
-    int IsActive() const { return m_active; }
+    void DetachOwner();
+    ColorButtonEx* GetOwner() const;
+    int IsActive() const;
 
 protected:
     MControl* EditedControl() const override;

@@ -125,4 +125,20 @@ void CEditWindow::ReleaseOwner()
         *m_ownerPointer = nullptr;
 }
 
+void CEditWindow::SetOwnerPointer(CEditWindow** ownerPointer) { m_ownerPointer = ownerPointer; }
+
+MControlFont* CEditWindow::GetOwner() const { return m_owner; }
+
+void CEditWindow::SetPassword(int password) { m_password = password; }
+
+void CEditWindow::SetReadOnly(int readOnly) { m_readOnly = readOnly; }
+
+void CEditWindow::SetNumberOnly(int numberOnly) { m_numberOnly = numberOnly; }
+
+void CEditWindow::SetTextLimit(int limit) { m_textLimit = limit; }
+
+void CEditWindow::SetPasswordChar(wchar_t character) { m_passwordChar = character; }
+
+int CEditWindow::IsReady() const { return m_ready; }
+
 }

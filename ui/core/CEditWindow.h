@@ -23,14 +23,14 @@ public:
     HFONT GetEditFont();
     int CommitText();
 
-    void SetOwnerPointer(CEditWindow** ownerPointer) { m_ownerPointer = ownerPointer; }
-    MControlFont* GetOwner() const { return m_owner; }
-    void SetPassword(int password) { m_password = password; }
-    void SetReadOnly(int readOnly) { m_readOnly = readOnly; }
-    void SetNumberOnly(int numberOnly) { m_numberOnly = numberOnly; }
-    void SetTextLimit(int limit) { m_textLimit = limit; }
-    void SetPasswordChar(wchar_t character) { m_passwordChar = character; }
-    int IsReady() const { return m_ready; }
+    void SetOwnerPointer(CEditWindow** ownerPointer);
+    MControlFont* GetOwner() const;
+    void SetPassword(int password);
+    void SetReadOnly(int readOnly);
+    void SetNumberOnly(int numberOnly);
+    void SetTextLimit(int limit);
+    void SetPasswordChar(wchar_t character);
+    int IsReady() const;
 
 protected:
     MControl* EditedControl() const override;

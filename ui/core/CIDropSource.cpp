@@ -37,4 +37,6 @@ HRESULT CIDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState)
 
 HRESULT CIDropSource::GiveFeedback(DWORD) { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
+bool CIDropSource::IsDropped() const { return m_bDropped; }
+
 }

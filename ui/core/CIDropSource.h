@@ -20,7 +20,7 @@ public:
     HRESULT QueryContinueDrag(BOOL escapePressed, DWORD keyState) override;
     HRESULT GiveFeedback(DWORD effect) override;
 
-    bool IsDropped() const { return m_bDropped; }
+    bool IsDropped() const;
 
 private:
     LONG m_cRefCount = 0;

@@ -134,4 +134,8 @@ HRESULT CIDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWOR
     return S_OK;
 }
 
+void CIDropTarget::SetTargetWnd(HWND window) { m_hTargetWnd = window; }
+
+void CIDropTarget::KeepAfterLastRelease() { m_bDeleteOnLastRelease = false; }
+
 }

@@ -27,13 +27,13 @@ public:
     virtual bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) = 0;
 
     void AddSuportedFormat(FORMATETC& format);
-    void SetTargetWnd(HWND window) { m_hTargetWnd = window; }
+    void SetTargetWnd(HWND window);
     bool QueryDrop(DWORD keyState, DWORD* effect);
 
 protected:
     // For a target that lives inside another object (a paint manager held by value): the last
     // Release then leaves the object to its owner instead of deleting it.
-    void KeepAfterLastRelease() { m_bDeleteOnLastRelease = false; }
+    void KeepAfterLastRelease();
 
 private:
     LONG m_cRefCount = 0;

@@ -10,12 +10,8 @@ namespace DUI {
 
 class VELORA_API HResultException : public std::runtime_error {
 public:
-    explicit HResultException(HRESULT result)
-        : std::runtime_error("operation failed")
-        , m_result(result)
-    {
-    }
-    HRESULT Error() const { return m_result; }
+    explicit HResultException(HRESULT result);
+    HRESULT Error() const;
 
 private:
     HRESULT m_result;

@@ -18,7 +18,7 @@ struct VELORA_API ImgResInfo {
     ImgResInfo() = default;
     ImgResInfo(const ImgResInfo&) = delete;
     ImgResInfo& operator=(const ImgResInfo&) = delete;
-    ~ImgResInfo() { delete image; }
+    ~ImgResInfo();
 };
 
 }

@@ -460,4 +460,70 @@ int MControl::PositionItem2Value(POSITION_ITEM item, int start, int end)
     }
 }
 
+std::vector<MControl*>* MControl::GetControls() { return &m_controls; }
+
+CRITICAL_SECTION* MControl::GetControlLock() { return &m_controlLock; }
+
+CString MControl::GetTooltip() const { return m_tooltip; }
+
+void MControl::SetTooltipCtrlID(int) { }
+
+int MControl::GetTooltipCtrlID() const { return 0; }
+
+int MControl::OnKeyUp() { return 0; }
+
+PaintManager* MControl::GetManager() const { return m_manager; }
+
+MObject* MControl::GetParantObject() const { return m_parent; }
+
+UINT MControl::GetControlID() const { return m_id; }
+
+CRect MControl::GetRect() const { return m_rect; }
+
+int MControl::IsVisible() const { return m_visible; }
+
+int MControl::IsEnabled() const { return m_enabled; }
+
+int MControl::IsFocused() const { return m_focused; }
+
+int MControl::GetUpdate() const { return m_update; }
+
+int MControl::IsRunTimer() const { return m_runTimer; }
+
+void MControl::SetRunTimer(int run) { m_runTimer = run; }
+
+int MControl::GetDblClk() const { return m_dblClk; }
+
+int MControl::IsTabStop() const { return m_tabStop; }
+
+void MControl::SetTabStop(int tabStop) { m_tabStop = tabStop; }
+
+int MControl::GetRresponse() const { return m_response; }
+
+void MControl::SetRresponse(int response) { m_response = response; }
+
+int MControl::IsDragDrop() const { return m_dragDrop; }
+
+void MControl::SetDragDrop(int dragDrop) { m_dragDrop = dragDrop; }
+
+int MControl::IsPressed() const { return m_pressed; }
+
+MControl* MControl::GetHotChild() const { return m_hotChild; }
+
+HDC MControl::GetMemDC() const { return m_memDC; }
+
+HCURSOR MControl::GetCursor() const { return m_cursor; }
+
+void MControl::SetAccelerator(UINT key, UINT modifiers)
+{
+    m_accelKey = key;
+    m_accelModifiers = modifiers;
+}
+
+MControl* MControl::GetFocusControl(MControl*) { return nullptr; }
+
+MControl* MControl::GetNextFocusableControl(MControl*) { return nullptr; }
+
+MControl* MControl::GetPrevFocusableControl(MControl*) { return nullptr; }
+
 }

@@ -73,9 +73,9 @@ public:
     int RemoveControl(MControl* child);
     void RemoveAllControl();
     // The current children in drawing order; not to be kept across changes.
-    std::vector<MControl*>* GetControls() { return &m_controls; }
+    std::vector<MControl*>* GetControls();
     // Held by whoever walks the control list from outside.
-    CRITICAL_SECTION* GetControlLock() { return &m_controlLock; }
+    CRITICAL_SECTION* GetControlLock();
     // Children are owned by the control from here on.
     void AddControl(MControl* child);
     void AddArea(MControl* child);
@@ -84,11 +84,11 @@ public:
     int IsFocusControl();
     LRESULT SetCursorEx(const wchar_t* name);
     void SetTooltip(const wchar_t* text);
-    CString GetTooltip() const { return m_tooltip; }
+    CString GetTooltip() const;
     void SetTooltip(CString text, CRect rect);
     void ClearTooltip();
-    void SetTooltipCtrlID(int) { }
-    int GetTooltipCtrlID() const { return 0; }
+    void SetTooltipCtrlID(int);
+    int GetTooltipCtrlID() const;
     HBITMAP GetDropBitmap();
 
     void UpdateMemDC(HDC& dc, int cx, int cy);
@@ -111,39 +111,35 @@ public:
     int OnRButtonDblClk(UINT flags, CPoint point);
     int OnScroll(int type, UINT direction, CPoint point);
     int OnKeyDown(UINT key, UINT repeat, UINT modifiers);
-    int OnKeyUp() { return 0; }
+    int OnKeyUp();
     int OnTimer();
     void Draw(HDC& dc, CRect update);
 
-    PaintManager* GetManager() const { return m_manager; }
-    MObject* GetParantObject() const { return m_parent; }
-    UINT GetControlID() const { return m_id; }
-    CRect GetRect() const { return m_rect; }
-    int IsVisible() const { return m_visible; }
-    int IsEnabled() const { return m_enabled; }
-    int IsFocused() const { return m_focused; }
-    int GetUpdate() const { return m_update; }
-    int IsRunTimer() const { return m_runTimer; }
-    void SetRunTimer(int run) { m_runTimer = run; }
-    int GetDblClk() const { return m_dblClk; }
-    int IsTabStop() const { return m_tabStop; }
-    void SetTabStop(int tabStop) { m_tabStop = tabStop; }
-    int GetRresponse() const { return m_response; }
-    void SetRresponse(int response) { m_response = response; }
-    int IsDragDrop() const { return m_dragDrop; }
-    void SetDragDrop(int dragDrop) { m_dragDrop = dragDrop; }
-    int IsPressed() const { return m_pressed; }
-    MControl* GetHotChild() const { return m_hotChild; }
-    HDC GetMemDC() const { return m_memDC; }
-    HCURSOR GetCursor() const { return m_cursor; }
-    void SetAccelerator(UINT key, UINT modifiers)
-    {
-        m_accelKey = key;
-        m_accelModifiers = modifiers;
-    }
-    MControl* GetFocusControl(MControl*) { return nullptr; }
-    MControl* GetNextFocusableControl(MControl*) { return nullptr; }
-    MControl* GetPrevFocusableControl(MControl*) { return nullptr; }
+    PaintManager* GetManager() const;
+    MObject* GetParantObject() const;
+    UINT GetControlID() const;
+    CRect GetRect() const;
+    int IsVisible() const;
+    int IsEnabled() const;
+    int IsFocused() const;
+    int GetUpdate() const;
+    int IsRunTimer() const;
+    void SetRunTimer(int run);
+    int GetDblClk() const;
+    int IsTabStop() const;
+    void SetTabStop(int tabStop);
+    int GetRresponse() const;
+    void SetRresponse(int response);
+    int IsDragDrop() const;
+    void SetDragDrop(int dragDrop);
+    int IsPressed() const;
+    MControl* GetHotChild() const;
+    HDC GetMemDC() const;
+    HCURSOR GetCursor() const;
+    void SetAccelerator(UINT key, UINT modifiers);
+    MControl* GetFocusControl(MControl*);
+    MControl* GetNextFocusableControl(MControl*);
+    MControl* GetPrevFocusableControl(MControl*);
 
     // This control and every descendant, parents before children.
     void CollectSubtree(std::vector<MControl*>& out);

@@ -168,4 +168,26 @@ void MControlFont::ClearGDIFont()
     m_gdiFont = nullptr;
 }
 
+int MControlFont::GetFontWidth() const { return m_fontSize; }
+
+void MControlFont::SetFontStyle(Gdiplus::FontStyle style) { m_fontStyle = style; }
+
+Gdiplus::FontStyle MControlFont::GetFontStyle() const { return m_fontStyle; }
+
+void MControlFont::SetTextRenderingHint(Gdiplus::TextRenderingHint hint) { m_renderingHint = hint; }
+
+Gdiplus::TextRenderingHint MControlFont::GetTextRenderingHint() const { return m_renderingHint; }
+
+CString MControlFont::GetTextFont() const { return m_fontFace; }
+
+Gdiplus::Color MControlFont::GetTextColor() const { return m_textColor; }
+
+Gdiplus::SolidBrush* MControlFont::GetTextBrush() const { return m_textBrush; }
+
+CSize MControlFont::GetImageSize() const { return CSize(m_frameWidth, m_frameHeight); }
+
+Gdiplus::Image* MControlFont::GetImage() const { return m_image; }
+
+int MControlFont::GetFrameCount() const { return m_frameCount; }
+
 }

@@ -28,20 +28,20 @@ public:
     void SetFont(const wchar_t* face, int size, Gdiplus::FontStyle style);
     void SetFontName(CString face);
     void SetFontWidth(int size);
-    int GetFontWidth() const { return m_fontSize; }
-    void SetFontStyle(Gdiplus::FontStyle style) { m_fontStyle = style; }
-    Gdiplus::FontStyle GetFontStyle() const { return m_fontStyle; }
-    void SetTextRenderingHint(Gdiplus::TextRenderingHint hint) { m_renderingHint = hint; }
-    Gdiplus::TextRenderingHint GetTextRenderingHint() const { return m_renderingHint; }
-    CString GetTextFont() const { return m_fontFace; }
-    Gdiplus::Color GetTextColor() const { return m_textColor; }
-    Gdiplus::SolidBrush* GetTextBrush() const { return m_textBrush; }
+    int GetFontWidth() const;
+    void SetFontStyle(Gdiplus::FontStyle style);
+    Gdiplus::FontStyle GetFontStyle() const;
+    void SetTextRenderingHint(Gdiplus::TextRenderingHint hint);
+    Gdiplus::TextRenderingHint GetTextRenderingHint() const;
+    CString GetTextFont() const;
+    Gdiplus::Color GetTextColor() const;
+    Gdiplus::SolidBrush* GetTextBrush() const;
     Gdiplus::FontFamily* GetFontFamily(const wchar_t* face);
     HFONT GetGDIFont();
     void ClearGDIFont();
-    CSize GetImageSize() const { return CSize(m_frameWidth, m_frameHeight); }
-    Gdiplus::Image* GetImage() const { return m_image; }
-    int GetFrameCount() const { return m_frameCount; }
+    CSize GetImageSize() const;
+    Gdiplus::Image* GetImage() const;
+    int GetFrameCount() const;
 
 protected:
     CString m_title;

@@ -145,4 +145,10 @@ void MDialog::SetShadowShow(int show) { m_paintManager.SetShadowShow(show); }
 void MDialog::SetShadowImage(const wchar_t* file, CRect corners) { m_paintManager.SetShadowImage(file, corners); }
 void MDialog::SetShadowImage(UINT resourceId, CRect corners) { m_paintManager.SetShadowImage(resourceId, corners); }
 
+void MDialog::SetTooltipCtrlID(int id) { m_tooltipCtrlId = id; }
+
+int MDialog::GetTooltipCtrlID() const { return m_tooltipCtrlId; }
+
+CRect MDialog::GetClientRectangle() const { return m_clientRect; }
+
 }

@@ -44,8 +44,8 @@ public:
     void SetProgress(int target, CString text, CRect rect);
     void SetTooltip(CString text, CRect rect);
     void ClearTooltip();
-    void SetTooltipCtrlID(int id) { m_tooltipCtrlId = id; }
-    int GetTooltipCtrlID() const { return m_tooltipCtrlId; }
+    void SetTooltipCtrlID(int id);
+    int GetTooltipCtrlID() const;
     int SetAirBladderMsg(const wchar_t* text, POINT point, AIRBLADDER_TYPE type);
 
     void CreateShadow(int show, bool force);
@@ -58,7 +58,7 @@ public:
     void SetShadowImage(const wchar_t* file, CRect corners);
     void SetShadowImage(UINT resourceId, CRect corners);
 
-    CRect GetClientRectangle() const { return m_clientRect; }
+    CRect GetClientRectangle() const;
 
 protected:
     int m_tooltipCtrlId = 0;

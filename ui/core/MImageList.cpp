@@ -123,4 +123,6 @@ int MImageList::DelAllImages()
     return 1;
 }
 
+_M_IAMGELIST::~_M_IAMGELIST() { delete image; }
+
 }

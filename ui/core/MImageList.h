@@ -21,7 +21,7 @@ struct VELORA_API _M_IAMGELIST {
     int frameCount = 0;
     CString path;
 
-    ~_M_IAMGELIST() { delete image; }
+    ~_M_IAMGELIST();
 };
 
 // An indexed list of image strips that the list controls draw their item icons from.

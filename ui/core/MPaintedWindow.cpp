@@ -77,4 +77,6 @@ void MPaintedWindow::SetupBackTranslucent()
     }
 }
 
+PaintManager& MPaintedWindow::GetPaintManager() { return m_paintManager; }
+
 }

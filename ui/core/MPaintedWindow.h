@@ -41,7 +41,7 @@ public:
     // Applies the opacity or else the colour key, when a derived window set one.
     void SetupBackTranslucent();
 
-    PaintManager& GetPaintManager() { return m_paintManager; }
+    PaintManager& GetPaintManager();
 
 protected:
     explicit MPaintedWindow(COLORREF colorKey);

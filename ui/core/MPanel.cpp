@@ -306,4 +306,16 @@ MControl* MPanel::GetScrollVertical() const { return m_vertical; }
 
 MControl* MPanel::GetScrollHorizontal() const { return m_horizontal; }
 
+void MPanel::SetVirtualHeight(int height) { m_virtualHeight = height; }
+
+void MPanel::SetVirtualWidth(int width) { m_virtualWidth = width; }
+
+int MPanel::GetVirtualHeight() const { return m_virtualHeight; }
+
+int MPanel::GetVirtualWidth() const { return m_virtualWidth; }
+
+void MPanel::SetEnableScroll(int enable) { m_scrollEnabled = enable; }
+
+int MPanel::GetEnableScroll() const { return m_scrollEnabled; }
+
 }

@@ -54,12 +54,12 @@ public:
     MControl* GetControl(UINT id);
     MControl* GetScrollVertical() const;
     MControl* GetScrollHorizontal() const;
-    void SetVirtualHeight(int height) { m_virtualHeight = height; }
-    void SetVirtualWidth(int width) { m_virtualWidth = width; }
-    int GetVirtualHeight() const { return m_virtualHeight; }
-    int GetVirtualWidth() const { return m_virtualWidth; }
-    void SetEnableScroll(int enable) { m_scrollEnabled = enable; }
-    int GetEnableScroll() const { return m_scrollEnabled; }
+    void SetVirtualHeight(int height);
+    void SetVirtualWidth(int width);
+    int GetVirtualHeight() const;
+    int GetVirtualWidth() const;
+    void SetEnableScroll(int enable);
+    int GetEnableScroll() const;
     // The content shift derived from the bars' positions.
     int VerticalOffset() const;
     int HorizontalOffset() const;

@@ -121,4 +121,6 @@ void MPopupWnd::SetupRegion(int corner)
 
 bool MPopupWnd::HasWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
 
+void MPopupWnd::SetParent(MObject* parent) { m_parent = parent; }
+
 }

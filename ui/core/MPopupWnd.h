@@ -27,7 +27,7 @@ public:
     int OnNcActivate(int active) override;
     int OnWindowPosChanged(WINDOWPOS* position) override;
 
-    void SetParent(MObject* parent) { m_parent = parent; }
+    void SetParent(MObject* parent);
     int SendMessageToParent(UINT code, WPARAM wParam, LPARAM lParam);
 
 protected:

@@ -360,4 +360,24 @@ int MScroll::GetScrollMaxRange() const { return m_range; }
 
 int MScroll::GetScrollCurrentPos() const { return m_position; }
 
+int MScroll::IsChangeing() const { return m_changing; }
+
+int MScroll::GetScrollPage() const { return m_page; }
+
+int MScroll::GetScrollStep() const { return m_rowStep; }
+
+int MScroll::IsNeeded() const { return m_needed; }
+
+int MScroll::GetThumbState() const { return m_thumbState; }
+
+CRect MScroll::GetThumbRect() const { return m_thumb; }
+
+void MScroll::SetScrollPage(int page, int automatic)
+{
+    m_page = page;
+    m_autoPage = automatic;
+}
+
+int MScroll::IsAutoPage() const { return m_autoPage; }
+
 }

@@ -35,20 +35,16 @@ public:
     int ScrollRow(int rows);
     int GetScrollMaxRange() const;
     int GetScrollCurrentPos() const;
-    int IsChangeing() const { return m_changing; }
+    int IsChangeing() const;
 
-    int GetScrollPage() const { return m_page; }
-    int GetScrollStep() const { return m_rowStep; }
-    int IsNeeded() const { return m_needed; }
-    int GetThumbState() const { return m_thumbState; }
-    CRect GetThumbRect() const { return m_thumb; }
+    int GetScrollPage() const;
+    int GetScrollStep() const;
+    int IsNeeded() const;
+    int GetThumbState() const;
+    CRect GetThumbRect() const;
     // Owners write these directly and call SetRange afterwards.
-    void SetScrollPage(int page, int automatic)
-    {
-        m_page = page;
-        m_autoPage = automatic;
-    }
-    int IsAutoPage() const { return m_autoPage; }
+    void SetScrollPage(int page, int automatic);
+    int IsAutoPage() const;
 
     static constexpr UINT NotifyScrolled = 8;
 

@@ -323,4 +323,12 @@ LRESULT MShadow::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return previous(window, message, wParam, lParam);
 }
 
+void MShadow::ShowShadow(int show) { m_nShow = show; }
+
+int MShadow::IsShowShadow() const { return m_nShow; }
+
+int MShadow::IsDisableShadow() const { return m_nDisable; }
+
+HWND MShadow::GetShadowHwnd() const { return m_hWnd; }
+
 }

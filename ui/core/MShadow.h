@@ -25,10 +25,10 @@ public:
     static int Initialize(HINSTANCE instance, bool force);
     void Create(PaintManager* manager);
 
-    void ShowShadow(int show) { m_nShow = show; }
-    int IsShowShadow() const { return m_nShow; }
+    void ShowShadow(int show);
+    int IsShowShadow() const;
     void DisableShadow(int disable);
-    int IsDisableShadow() const { return m_nDisable; }
+    int IsDisableShadow() const;
 
     int SetSize(int size);
     int SetSharpness(UINT sharpness);
@@ -40,7 +40,7 @@ public:
     int SetImage(UINT resourceId);
     int CopyShadow(MShadow* target);
 
-    HWND GetShadowHwnd() const { return m_hWnd; }
+    HWND GetShadowHwnd() const;
     static std::map<HWND, MShadow*>& GetShadowMap();
     static LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

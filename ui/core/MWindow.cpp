@@ -406,4 +406,8 @@ LRESULT MWindow::PostMessageW(UINT message, WPARAM wParam, LPARAM lParam)
     return IsHandleSet() ? ::PostMessageW(m_hWnd, message, wParam, lParam) : 0;
 }
 
+HWND MWindow::GetSafeHwnd() const { return m_hWnd; }
+
+HWND MWindow::GetParentHwnd() const { return m_hParent; }
+
 }

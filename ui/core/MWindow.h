@@ -42,8 +42,8 @@ public:
     void BringToTop();
     int DestroyWindow();
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
-    HWND GetParentHwnd() const { return m_hParent; }
+    HWND GetSafeHwnd() const;
+    HWND GetParentHwnd() const;
     void SetIcon(HICON icon);
     DWORD GetStyle() const;
     DWORD GetExStyle() const;

@@ -29,6 +29,8 @@ Gdiplus::GdiplusStartupInput Manager::m_gdiplusStartupInput;
 
 void Manager::SetInstance(HINSTANCE instance) { m_hInstance = instance; }
 
+HINSTANCE Manager::GetInstance() { return m_hInstance; }
+
 void Manager::SetFont(const CString& face, int size)
 {
     m_fontname = face;

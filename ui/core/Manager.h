@@ -25,6 +25,7 @@ public:
     static Gdiplus::GdiplusStartupInput m_gdiplusStartupInput;
 
     static void SetInstance(HINSTANCE instance);
+    static HINSTANCE GetInstance();
     static void SetFont(const CString& face, int size);
     static void SetFontName(const CString& face);
     static CString GetFontName();

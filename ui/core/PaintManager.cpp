@@ -327,4 +327,94 @@ void PaintManager::SetScrollResID(UINT vertical, UINT horizontal)
     m_scrollHorizontal = horizontal;
 }
 
+UINT PaintManager::GetScrollVID() const { return m_scrollVertical; }
+
+UINT PaintManager::GetScrollHID() const { return m_scrollHorizontal; }
+
+COLORREF PaintManager::GetDefaultEnabledColor() const { return m_defaultEnabledColor; }
+
+void PaintManager::SetDefaultEnabledColor(COLORREF color) { m_defaultEnabledColor = color; }
+
+int PaintManager::IsInitialised() const { return m_initialised; }
+
+void PaintManager::SetShadowShow(int show) { m_shadow.ShowShadow(show); }
+
+void PaintManager::DisableShadow(int disable) { m_shadow.DisableShadow(disable); }
+
+MShadow& PaintManager::GetShadow() { return m_shadow; }
+
+std::vector<MControl*>* PaintManager::GetControls() { return &m_controls; }
+
+CRITICAL_SECTION* PaintManager::GetControlLock() { return &m_controlLock; }
+
+MControl* PaintManager::GetFocusControl() const { return m_focusControl; }
+
+MControl* PaintManager::GetHoverControl() const { return m_hoverControl; }
+
+void PaintManager::SetFocusControlPointer(MControl* control) { m_focusControl = control; }
+
+int PaintManager::IsCaptured() const { return m_captured; }
+
+int PaintManager::IsButtonDown() const { return m_buttonDown; }
+
+void PaintManager::EnableWndDrag(int enable) { m_windowDrag = enable; }
+
+void PaintManager::SetCaptionRect(CRect rect) { m_captionRect = rect; }
+
+void PaintManager::GetCaptionRect(CRect& rect) const { rect = m_captionRect; }
+
+HWND PaintManager::GetPaintWnd() const { return m_window; }
+
+HDC PaintManager::GetPaintDC() const { return m_paintDC; }
+
+MWindow* PaintManager::GetMDialog() const { return m_owner; }
+
+int PaintManager::IsLayered() const { return m_layered; }
+
+void PaintManager::SetLayeredWindow(int layered) { m_layered = layered; }
+
+int PaintManager::OnRButtonDblClk(UINT, CPoint) { return 1; }
+
+int PaintManager::OnMouseHover() { return 1; }
+
+int PaintManager::OnKeyUp() { return 0; }
+
+int PaintManager::OnCreate() { return 1; }
+
+int PaintManager::OnSize() { return 1; }
+
+int PaintManager::OnNcHitTest() { return 1; }
+
+int PaintManager::OnNcCalcSize() { return 1; }
+
+int PaintManager::OnWindowPosChanging() { return 1; }
+
+int PaintManager::OnDestroy() { return 1; }
+
+int PaintManager::OnNcPaint() { return 1; }
+
+UINT PaintManager::GetMTimerId() const { return m_mtimerId; }
+
+CString PaintManager::GetBannerText() const { return m_bannerText; }
+
+CRect PaintManager::GetBannerRect() const { return m_bannerRect; }
+
+int PaintManager::GetBannerProgress() const { return m_bannerProgress; }
+
+int PaintManager::GetBannerCountdown() const { return m_bannerCountdown; }
+
+MControl* PaintManager::GetCurrentCaretObject() const { return m_caretOwner; }
+
+CRect PaintManager::GetCaretRect() const { return m_caretRect; }
+
+int PaintManager::GetCaretPhase() const { return m_caretPhase; }
+
+int PaintManager::GetTooltipCtrlID() const { return m_tooltipControlId; }
+
+void PaintManager::SetTooltipCtrlID(int id) { m_tooltipControlId = id; }
+
+HWND PaintManager::GetTooltipWindow() const { return m_tooltipWindow; }
+
+MAirBladder* PaintManager::GetAirBladder() const { return m_balloon; }
+
 }

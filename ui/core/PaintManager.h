@@ -55,11 +55,11 @@ public:
     void ClearTempFont();
     void AddGDITempFont(UINT resourceId, CString resourceType);
     void SetScrollResID(UINT vertical, UINT horizontal);
-    UINT GetScrollVID() const { return m_scrollVertical; }
-    UINT GetScrollHID() const { return m_scrollHorizontal; }
-    COLORREF GetDefaultEnabledColor() const { return m_defaultEnabledColor; }
-    void SetDefaultEnabledColor(COLORREF color) { m_defaultEnabledColor = color; }
-    int IsInitialised() const { return m_initialised; }
+    UINT GetScrollVID() const;
+    UINT GetScrollHID() const;
+    COLORREF GetDefaultEnabledColor() const;
+    void SetDefaultEnabledColor(COLORREF color);
+    int IsInitialised() const;
 
     // The window's drop shadow.
     void CreateShadow(int show, bool force);
@@ -70,9 +70,9 @@ public:
     int SetShadowColor(COLORREF color);
     void SetShadowImage(const wchar_t* file, CRect corners);
     void SetShadowImage(UINT resourceId, CRect corners);
-    void SetShadowShow(int show) { m_shadow.ShowShadow(show); }
-    void DisableShadow(int disable) { m_shadow.DisableShadow(disable); }
-    MShadow& GetShadow() { return m_shadow; }
+    void SetShadowShow(int show);
+    void DisableShadow(int disable);
+    MShadow& GetShadow();
 
     // Controls, focus and input routing.
     MControl* CreateControl(
@@ -84,9 +84,9 @@ public:
     // Attaches a constructed control as the factory does: kind 0 area list, 1 control list.
     MControl* AddControl(UINT kind, MControl* control);
     MControl* GetControl(UINT id);
-    std::vector<MControl*>* GetControls() { return &m_controls; }
+    std::vector<MControl*>* GetControls();
     // Held by whoever walks the control list from outside.
-    CRITICAL_SECTION* GetControlLock() { return &m_controlLock; }
+    CRITICAL_SECTION* GetControlLock();
     void RemoveControl(MControl* control);
     void ClearAreaControls();
     void ClearControls();
@@ -95,33 +95,33 @@ public:
     void ForgetControl(MControl* control);
 
     void SetFocusControl(MControl* control);
-    MControl* GetFocusControl() const { return m_focusControl; }
-    MControl* GetHoverControl() const { return m_hoverControl; }
+    MControl* GetFocusControl() const;
+    MControl* GetHoverControl() const;
     MControl* GetNextFocusableControl();
     MControl* GetPrevFocusableControl();
     // For a control's own press handling, which has already told both controls.
-    void SetFocusControlPointer(MControl* control) { m_focusControl = control; }
+    void SetFocusControlPointer(MControl* control);
 
     HWND SetCapture();
     int ReleaseCapture();
-    int IsCaptured() const { return m_captured; }
-    int IsButtonDown() const { return m_buttonDown; }
-    void EnableWndDrag(int enable) { m_windowDrag = enable; }
-    void SetCaptionRect(CRect rect) { m_captionRect = rect; }
-    void GetCaptionRect(CRect& rect) const { rect = m_captionRect; }
+    int IsCaptured() const;
+    int IsButtonDown() const;
+    void EnableWndDrag(int enable);
+    void SetCaptionRect(CRect rect);
+    void GetCaptionRect(CRect& rect) const;
     void SetWindowMaxSize(int cx, int cy);
     void GetWindowManSize(int& cx, int& cy) const;
     void SetWindowMixSize(int cx, int cy);
     void GetWindowMinSize(int& cx, int& cy) const;
-    HWND GetPaintWnd() const { return m_window; }
-    HDC GetPaintDC() const { return m_paintDC; }
-    MWindow* GetMDialog() const { return m_owner; }
+    HWND GetPaintWnd() const;
+    HDC GetPaintDC() const;
+    MWindow* GetMDialog() const;
     void GetClientRect(CRect& rect) const;
     void GetWindowRect(CRect& rect) const;
     void GetClientSize(int& width, int& height) const;
     LRESULT SendMessageW(UINT message, WPARAM wParam, LPARAM lParam);
-    int IsLayered() const { return m_layered; }
-    void SetLayeredWindow(int layered) { m_layered = layered; }
+    int IsLayered() const;
+    void SetLayeredWindow(int layered);
 
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int PreTranslateMessage(MSG* message);
@@ -132,22 +132,22 @@ public:
     int OnLButtonDblClk(UINT flags, CPoint point);
     int OnRButtonDown(UINT flags, CPoint point);
     int OnRButtonUp(UINT flags, CPoint point);
-    int OnRButtonDblClk(UINT, CPoint) { return 1; }
+    int OnRButtonDblClk(UINT, CPoint);
     int OnMouseWheel(UINT keys, short delta, CPoint screenPoint);
     int OnMouseLeave(UINT, LPARAM);
-    int OnMouseHover() { return 1; }
+    int OnMouseHover();
     int OnKeyDown(UINT key, LPARAM);
-    int OnKeyUp() { return 0; }
+    int OnKeyUp();
     int OnNcActivate(int active);
     int OnGetMinMaxInfo(MINMAXINFO* info);
     int OnWindowPosChanged(WINDOWPOS* position);
-    int OnCreate() { return 1; }
-    int OnSize() { return 1; }
-    int OnNcHitTest() { return 1; }
-    int OnNcCalcSize() { return 1; }
-    int OnWindowPosChanging() { return 1; }
-    int OnDestroy() { return 1; }
-    int OnNcPaint() { return 1; }
+    int OnCreate();
+    int OnSize();
+    int OnNcHitTest();
+    int OnNcCalcSize();
+    int OnWindowPosChanging();
+    int OnDestroy();
+    int OnNcPaint();
     int PostNcDestroy();
     // The modifier code of the keyboard routing: Alt 0x12, Ctrl 0x11, Shift 0x10, or-ed.
     static UINT ModifierCode();
@@ -173,7 +173,7 @@ public:
     void SetAnimationTimer(UINT period);
     // A registered control may have begun to animate; nothing without SetAnimationTimer. Any thread.
     void WakeAnimationTimer();
-    UINT GetMTimerId() const { return m_mtimerId; }
+    UINT GetMTimerId() const;
     void KillMTimer(UINT id);
     void KillMTimer();
     int AddMTimer(MControl* control);
@@ -184,17 +184,17 @@ public:
     void SetProgress(int target, CString text, CRect rect);
     HFONT GetGDIFont();
     void ClearGDIFont();
-    CString GetBannerText() const { return m_bannerText; }
-    CRect GetBannerRect() const { return m_bannerRect; }
-    int GetBannerProgress() const { return m_bannerProgress; }
-    int GetBannerCountdown() const { return m_bannerCountdown; }
+    CString GetBannerText() const;
+    CRect GetBannerRect() const;
+    int GetBannerProgress() const;
+    int GetBannerCountdown() const;
     std::vector<ControlTimerInfo> GetTimerRecords();
     int CreateCaret(HBITMAP bitmap, int width, int height);
     int SetCaretPos(MControl* owner, int x, int y);
     int ShowCaret(int show);
-    MControl* GetCurrentCaretObject() const { return m_caretOwner; }
-    CRect GetCaretRect() const { return m_caretRect; }
-    int GetCaretPhase() const { return m_caretPhase; }
+    MControl* GetCurrentCaretObject() const;
+    CRect GetCaretRect() const;
+    int GetCaretPhase() const;
     void DrawCaret(HDC dc, const CRect& area);
 
     // Work for the window's thread, from the worker or the multimedia timer. Handed over: run at once
@@ -208,15 +208,15 @@ public:
     // Tooltips.
     void SetTooltip(const wchar_t* text, CRect rect);
     void ClearTooltip();
-    int GetTooltipCtrlID() const { return m_tooltipControlId; }
-    void SetTooltipCtrlID(int id) { m_tooltipControlId = id; }
-    HWND GetTooltipWindow() const { return m_tooltipWindow; }
+    int GetTooltipCtrlID() const;
+    void SetTooltipCtrlID(int id);
+    HWND GetTooltipWindow() const;
     HBITMAP GetDropBitmap(MControl* control, const CRect& rect, COLORREF color);
 
     // Balloon tips and drops.
     int SetAirBladderMsg(const wchar_t* text, POINT point, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode);
     int ShowAirBladder(int show, int mode);
-    MAirBladder* GetAirBladder() const { return m_balloon; }
+    MAirBladder* GetAirBladder() const;
     int InitDragDrop();
     bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) override;
 

@@ -116,4 +116,10 @@ void BatteryCtrl::Render()
             m_chargingWidth, m_chargingHeight);
 }
 
+void BatteryCtrl::InitControl(PaintManager*) { }
+
+int BatteryCtrl::GetBatteryLevel() const { return m_level; }
+
+int BatteryCtrl::GetChargeState() const { return m_chargeState; }
+
 }

@@ -13,7 +13,7 @@ public:
     BatteryCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled);
     ~BatteryCtrl() override;
 
-    void InitControl(PaintManager*) override { }
+    void InitControl(PaintManager*) override;
     void DrawControl(HDC& dc, CRect update) override;
     int OnControlTimer() override;
     using MControlFont::SetImage;
@@ -21,8 +21,8 @@ public:
 
     int SetBatteryIcon(const wchar_t* segmentFile, const wchar_t* chargingFile);
     void SetBatteryInfo(int level, int chargeState);
-    int GetBatteryLevel() const { return m_level; }
-    int GetChargeState() const { return m_chargeState; }
+    int GetBatteryLevel() const;
+    int GetChargeState() const;
 
     static int SegmentCount(int level);
 

@@ -264,4 +264,10 @@ LRESULT CColorPalette::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lPara
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 
+MPalette* CColorPalette::GetPalette() const { return m_palette; }
+
+CColorButton* CColorPalette::GetChosenSwatch() const { return m_chosen; }
+
+MEdit* CColorPalette::GetHexEdit() const { return m_hexEdit; }
+
 }

@@ -46,11 +46,11 @@ public:
     int SetThumbImage(const wchar_t* file);
     void UpdateControlEx(int flag);
 
-    MPalette* GetPalette() const { return m_palette; }
-    CColorButton* GetChosenSwatch() const { return m_chosen; }
+    MPalette* GetPalette() const;
+    CColorButton* GetChosenSwatch() const;
     CColorButton* GetPreset(int index) const;
     MSpinButton* GetSpin(int channel) const;
-    MEdit* GetHexEdit() const { return m_hexEdit; }
+    MEdit* GetHexEdit() const;
 
 private:
     // Spin fields, edit, chosen swatch and owner follow a colour; the edit keeps what is typed in it.

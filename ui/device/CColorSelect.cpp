@@ -100,4 +100,8 @@ LRESULT CColorSelect::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 
+COLORREF CColorSelect::GetSelectColor() const { return 0; }
+
+void CColorSelect::SetSelectColor(COLORREF) { }
+
 }

@@ -27,8 +27,8 @@ public:
     int OnControlScroll(int type, UINT direction, CPoint point) override;
 
     // A column of fixed colours: nothing to read back or set.
-    COLORREF GetSelectColor() const { return 0; }
-    void SetSelectColor(COLORREF) { }
+    COLORREF GetSelectColor() const;
+    void SetSelectColor(COLORREF);
     // 0..6 checks that swatch, -1 unchecks them all; other values do nothing.
     void SetColorIndex(int index);
     CColorButton* GetSwatch(int index) const;

@@ -159,4 +159,14 @@ void CDeviceCtrl::RenderCopy(Gdiplus::Graphics& graphics, int left, int shift)
     graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), &font, titleBox, &format, &brush);
 }
 
+void CDeviceCtrl::SetBackColor(Gdiplus::Color color) { m_backColor = color; }
+
+int CDeviceCtrl::GetButtonState() const { return m_buttonState; }
+
+int CDeviceCtrl::GetDeviceStatus() const { return m_deviceStatus; }
+
+int CDeviceCtrl::GetShowMode() const { return m_showMode; }
+
+bool CDeviceCtrl::Responds() const { return m_enabled && m_deviceStatus != 0; }
+
 }

@@ -24,17 +24,17 @@ public:
     // Loads the picture from the path exactly as passed; the card owns it.
     int SetImage(const wchar_t* fileName, int frameCount) override;
 
-    void SetBackColor(Gdiplus::Color color) { m_backColor = color; }
+    void SetBackColor(Gdiplus::Color color);
     void SetDeviceStatus(int status);
     void SetShowMode(int mode);
-    int GetButtonState() const { return m_buttonState; }
-    int GetDeviceStatus() const { return m_deviceStatus; }
-    int GetShowMode() const { return m_showMode; }
+    int GetButtonState() const;
+    int GetDeviceStatus() const;
+    int GetShowMode() const;
 
 private:
     void Render(HDC& dc);
     void RenderCopy(Gdiplus::Graphics& graphics, int left, int shift);
-    bool Responds() const { return m_enabled && m_deviceStatus != 0; }
+    bool Responds() const;
     void SetButtonState(int state);
 
     int m_buttonState = StateNormal;

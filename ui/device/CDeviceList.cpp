@@ -587,4 +587,12 @@ int CDeviceList::OnControlScroll(int, UINT direction, CPoint)
 
 int CDeviceList::GetSelectItem() const { return m_selection; }
 
+CString CDeviceList::GetVersionDesc() const { return m_versionDesc; }
+
+int CDeviceList::GetItemCount() const { return static_cast<int>(m_devices.size()); }
+
+int CDeviceList::GetHoverItem() const { return m_hover; }
+
+int CDeviceList::GetScaleValue(int value) const { return static_cast<int>(static_cast<float>(value) * m_scale); }
+
 }

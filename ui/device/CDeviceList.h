@@ -21,7 +21,7 @@ public:
     int SetBatteryIcon(const wchar_t* segmentFile, const wchar_t* chargingFile);
     int SetDevModeImage(CString file);
     void SetVersionDesc(CString text);
-    CString GetVersionDesc() const { return m_versionDesc; }
+    CString GetVersionDesc() const;
 
     int AddDevice(CString name, int key, CString picturePath);
     void ClearList();
@@ -33,7 +33,7 @@ public:
     // The battery level and charge state of the first item with the key; false when there is none.
     bool GetDeviceBattery(int key, int& level, int& chargeState);
     int GetOnlineDevCount();
-    int GetItemCount() const { return static_cast<int>(m_devices.size()); }
+    int GetItemCount() const;
 
     void SetSelectDevice(int key);
     int GetSelectDevice();
@@ -41,14 +41,14 @@ public:
     int SetSelectItem(int index);
     void SetSelectIndex(int delta);
     int GetSelectItem() const;
-    int GetHoverItem() const { return m_hover; }
+    int GetHoverItem() const;
     CRect GetCardRect(int onlineIndex);
     // The card rectangle of an item of the all-devices list; empty outside it.
     CRect GetItemCardRect(int index);
     // The carousel's regions of the last DrawDevice2: 0 left, 1 centre, 2 right.
     CRect GetLayoutRect(int region) const;
 
-    int GetScaleValue(int value) const { return static_cast<int>(static_cast<float>(value) * m_scale); }
+    int GetScaleValue(int value) const;
     static CRect GetImageRect(int width, int height, CRect box);
     static void DrawRoundRectange(
         Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill);

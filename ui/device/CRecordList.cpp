@@ -336,6 +336,12 @@ void CRecordList::SetTimeStampSelect(int stamp)
     Repaint();
 }
 
+void CRecordList::ShowEdit() { }
+
+CString CRecordList::GetEditText() { return CString(); }
+
+void CRecordList::SetEditText(CString) { }
+
 void CRecordList::SetControlRect(CRect rect)
 {
     MPanel::SetControlRect(rect);
@@ -576,5 +582,7 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
                 Gdiplus::RectF(TextLeft, top, TextWidth, rowHeight), &m_format, &brush);
     }
 }
+
+bool CRecordList::IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_records.size()); }
 
 }

@@ -65,6 +65,11 @@ public:
     int GetCurSel();
     void SetTimeStampSelect(int stamp);
 
+    // The list opens no editor of its own: these do nothing, and its edit text is always empty.
+    void ShowEdit();
+    CString GetEditText();
+    void SetEditText(CString text);
+
     void DrawControl(HDC& dc, CRect update) override;
     int SetControlFocus(int focus) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
@@ -85,7 +90,7 @@ private:
         int Load(const wchar_t* file, int count);
     };
 
-    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_records.size()); }
+    bool IsValidIndex(int index) const;
     int Pitch() const;
     void Repaint();
     void Notify(UINT code, WPARAM wParam);

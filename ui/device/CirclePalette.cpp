@@ -138,4 +138,8 @@ void CirclePalette::DrawControl(HDC& dc, CRect)
 
 COLORREF CirclePalette::GetSelectColor() const { return m_color; }
 
+CRect CirclePalette::GetThumbRect() const { return m_thumbRect; }
+
+int CirclePalette::GetThumbState() const { return m_thumbState; }
+
 }

@@ -25,8 +25,8 @@ public:
     void SetSelectColor(COLORREF color);
     int MoveThumbPos(CPoint point);
     int GetDistanse(CPoint point) const;
-    CRect GetThumbRect() const { return m_thumbRect; }
-    int GetThumbState() const { return m_thumbState; }
+    CRect GetThumbRect() const;
+    int GetThumbState() const;
 
 private:
     // The wheel as the window shows it, for reading the colour under the thumb.

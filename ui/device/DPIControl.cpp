@@ -588,4 +588,20 @@ int DPIControl::GetSelectItem() const { return m_selection; }
 
 int DPIControl::GetColorItem() const { return m_colorItem; }
 
+int DPIControl::GetHoverItem() const { return m_hover; }
+
+int DPIControl::GetHoverPart() const { return m_hoverPart; }
+
+CString DPIControl::GetTitleEx() const { return m_title; }
+
+void DPIControl::SetEditWindow(ValueEditWnd2* editor) { m_editor = editor; }
+
+ValueEditWnd2* DPIControl::GetEditWindow() const { return m_editor; }
+
+COLORREF DPIControl::GetEditBKColor() const { return 0xFFFFFF; }
+
+COLORREF DPIControl::GetEditTextColor() const { return 0xFFFFFF; }
+
+bool DPIControl::InBand(const CRect& card, CPoint local) const { return local.y < card.top + BandHeight; }
+
 }

@@ -40,8 +40,8 @@ public:
     int GetSelectItem() const;
     int GetColorItem() const;
     int GetItemCount();
-    int GetHoverItem() const { return m_hover; }
-    int GetHoverPart() const { return m_hoverPart; }
+    int GetHoverItem() const;
+    int GetHoverPart() const;
     // Control-local rectangles of a stage; empty outside the stages.
     CRect GetCardRect(int index);
     CRect GetEntryRect(int index);
@@ -50,12 +50,12 @@ public:
     void HideEdit();
     CString GetEditText();
     void SetEditText(const wchar_t* text);
-    CString GetTitleEx() const { return m_title; }
-    void SetEditWindow(ValueEditWnd2* editor) { m_editor = editor; }
-    ValueEditWnd2* GetEditWindow() const { return m_editor; }
+    CString GetTitleEx() const;
+    void SetEditWindow(ValueEditWnd2* editor);
+    ValueEditWnd2* GetEditWindow() const;
     HFONT GetDefaultFont();
-    COLORREF GetEditBKColor() const { return 0xFFFFFF; }
-    COLORREF GetEditTextColor() const { return 0xFFFFFF; }
+    COLORREF GetEditBKColor() const;
+    COLORREF GetEditTextColor() const;
 
     // A shape with rounded top corners, and one with rounded bottom corners; a non-zero outline
     // draws the selection colour around it first.
@@ -85,7 +85,7 @@ private:
     void CloseEdit();
     bool IsEditShown() const;
     void DestroyEditor();
-    bool InBand(const CRect& card, CPoint local) const { return local.y < card.top + BandHeight; }
+    bool InBand(const CRect& card, CPoint local) const;
     void Notify(UINT code);
 
     // Declared before the stages so that it outlives them.

@@ -22,7 +22,7 @@ struct VELORA_API DeviceItem {
     int pictureHeight = 0;
     RECT card {};
 
-    bool IsOnline() const { return usbState > 0 || wirelessState > 0; }
+    bool IsOnline() const;
 };
 
 }

@@ -59,4 +59,8 @@ int FunctionGroupMember::ResetGroupCheck()
 
 void FunctionGroupMember::SetGroupName(const wchar_t* name) { m_groupName = name ? name : L""; }
 
+int FunctionGroupMember::GetCheck() const { return m_check; }
+
+CString FunctionGroupMember::GetGroupName() const { return m_groupName; }
+
 }

@@ -16,14 +16,14 @@ class VELORA_API FunctionGroupMember {
 public:
     static constexpr const wchar_t* DefaultGroupName = L"MouseFunction";
 
-    int GetCheck() const { return m_check; }
+    int GetCheck() const;
     // Refused (the old check returned) while disabled; a change unchecks the rest of the group.
     int SetCheck(int check);
     // Stores the check without the enabled test and without touching the group.
     void SetControlCheck(int check);
     // Unchecks every other member of the group beside this control; 0 without an owner.
     int ResetGroupCheck();
-    CString GetGroupName() const { return m_groupName; }
+    CString GetGroupName() const;
     void SetGroupName(const wchar_t* name);
 
 protected:

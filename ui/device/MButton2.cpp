@@ -13,4 +13,16 @@ void MButton2::OnReleasedInside()
     ResetGroupCheck();
 }
 
+const wchar_t* MButton2::GetClassNameW() { return L"MButton2"; }
+
+int MButton2::SetControlFocus(int focus) { return TakeFocus(focus); }
+
+int MButton2::ShownCheck() const { return GetCheck(); }
+
+int MButton2::FrameCorner() const { return 10; }
+
+MControl& MButton2::GroupControl() { return *this; }
+
+void MButton2::ShowNormal() { m_state = StateNormal; }
+
 }

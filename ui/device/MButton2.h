@@ -11,15 +11,15 @@ class VELORA_API MButton2 : public CheckableButton, public FunctionGroupMember {
 public:
     MButton2(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
-    const wchar_t* GetClassNameW() override { return L"MButton2"; }
-    int SetControlFocus(int focus) override { return TakeFocus(focus); }
+    const wchar_t* GetClassNameW() override;
+    int SetControlFocus(int focus) override;
 
 protected:
-    int ShownCheck() const override { return GetCheck(); }
+    int ShownCheck() const override;
     void OnReleasedInside() override;
-    int FrameCorner() const override { return 10; }
-    MControl& GroupControl() override { return *this; }
-    void ShowNormal() override { m_state = StateNormal; }
+    int FrameCorner() const override;
+    MControl& GroupControl() override;
+    void ShowNormal() override;
 };
 
 }

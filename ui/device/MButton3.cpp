@@ -16,4 +16,12 @@ int MButton3::SetCheck(int check)
     return check;
 }
 
+int MButton3::GetCheck() const { return m_check; }
+
+int MButton3::ShownCheck() const { return m_check; }
+
+void MButton3::OnReleasedInside() { m_check = m_check ? 0 : 1; }
+
+int MButton3::FrameCorner() const { return m_frameSize; }
+
 }

@@ -11,14 +11,14 @@ class VELORA_API MButton3 : public CheckableButton {
 public:
     MButton3(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
-    int GetCheck() const { return m_check; }
+    int GetCheck() const;
     // Refused (the old check returned) while disabled.
     int SetCheck(int check);
 
 protected:
-    int ShownCheck() const override { return m_check; }
-    void OnReleasedInside() override { m_check = m_check ? 0 : 1; }
-    int FrameCorner() const override { return m_frameSize; }
+    int ShownCheck() const override;
+    void OnReleasedInside() override;
+    int FrameCorner() const override;
 
 private:
     // Set by the page from the device thread as well.

@@ -95,4 +95,12 @@ void MComboBox2::DrawControl(HDC& dc, CRect)
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, shown * width, 0, SRCCOPY);
 }
 
+const wchar_t* MComboBox2::GetClassNameW() { return L"MComboBox2"; }
+
+int MComboBox2::SetControlFocus(int focus) { return TakeFocus(focus); }
+
+MControl& MComboBox2::GroupControl() { return *this; }
+
+void MComboBox2::ShowNormal() { m_state = StateNormal; }
+
 }

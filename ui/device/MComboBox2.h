@@ -11,14 +11,14 @@ class VELORA_API MComboBox2 : public MComboBox, public FunctionGroupMember {
 public:
     MComboBox2(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
-    const wchar_t* GetClassNameW() override { return L"MComboBox2"; }
+    const wchar_t* GetClassNameW() override;
     void DrawControl(HDC& dc, CRect update) override;
-    int SetControlFocus(int focus) override { return TakeFocus(focus); }
+    int SetControlFocus(int focus) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
 protected:
-    MControl& GroupControl() override { return *this; }
-    void ShowNormal() override { m_state = StateNormal; }
+    MControl& GroupControl() override;
+    void ShowNormal() override;
 
 private:
     void DrawFaceText(Gdiplus::Graphics& graphics, const CString& title, int frame, int height);

@@ -277,4 +277,18 @@ void MPalette::Render(HDC dc)
     }
 }
 
+int MPalette::GetPalletHeight() const { return m_palletHeight; }
+
+int MPalette::GetHue() const { return m_hue; }
+
+int MPalette::GetSaturation() const { return m_saturation; }
+
+int MPalette::GetLightness() const { return m_lightness; }
+
+CPoint MPalette::GetThumbPos() const { return m_thumb; }
+
+CRect MPalette::GetPaletteRect() const { return m_paletteRect; }
+
+CRect MPalette::GetBarRect() const { return m_barRect; }
+
 }

@@ -36,14 +36,14 @@ public:
     void SetSelectColor(COLORREF color);
     int SetThumbImage(const wchar_t* file);
     void SetPalletHeight(int height);
-    int GetPalletHeight() const { return m_palletHeight; }
+    int GetPalletHeight() const;
 
-    int GetHue() const { return m_hue; }
-    int GetSaturation() const { return m_saturation; }
-    int GetLightness() const { return m_lightness; }
-    CPoint GetThumbPos() const { return m_thumb; }
-    CRect GetPaletteRect() const { return m_paletteRect; }
-    CRect GetBarRect() const { return m_barRect; }
+    int GetHue() const;
+    int GetSaturation() const;
+    int GetLightness() const;
+    CPoint GetThumbPos() const;
+    CRect GetPaletteRect() const;
+    CRect GetBarRect() const;
 
 private:
     void PlaceRects();

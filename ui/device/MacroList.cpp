@@ -180,4 +180,8 @@ void MacroList::DrawRows(Gdiplus::Graphics& graphics, int width)
     }
 }
 
+COLORREF MacroList::EditorBackground() const { return 0xFFFFFF; }
+
+COLORREF MacroList::EditorText() const { return 0x050505; }
+
 }

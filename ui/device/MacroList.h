@@ -40,8 +40,8 @@ public:
 
 protected:
     void DrawRows(Gdiplus::Graphics& graphics, int width) override;
-    COLORREF EditorBackground() const override { return 0xFFFFFF; }
-    COLORREF EditorText() const override { return 0x050505; }
+    COLORREF EditorBackground() const override;
+    COLORREF EditorText() const override;
 
 private:
     void ApplyPitch();

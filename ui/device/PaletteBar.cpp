@@ -152,4 +152,10 @@ void PaletteBar::Render(Gdiplus::Graphics& graphics)
     m_color = HslToRgb(HueAt(m_thumb), FullSaturation, HalfLightness) | Opaque;
 }
 
+COLORREF PaletteBar::GetSelectColor() const { return m_color; }
+
+int PaletteBar::GetThumbPos() const { return m_thumb; }
+
+int PaletteBar::Span() const { return m_rect.Width() - Margin; }
+
 }

@@ -22,17 +22,17 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlScroll(int type, UINT direction, CPoint point) override;
 
-    COLORREF GetSelectColor() const { return m_color; }
+    COLORREF GetSelectColor() const;
     void SetSelectColor(COLORREF color);
     // The thumb's hue at this saturation (0..200) and half lightness, alpha 0xFF.
     COLORREF PaletteHSLToRGB(int saturation) const;
-    int GetThumbPos() const { return m_thumb; }
+    int GetThumbPos() const;
     // The hue under the thumb, in whole degrees.
     int GetCurrentHue() const;
 
 private:
     // The strip's length over which the hues spread; 0 or less when the bar is too narrow.
-    int Span() const { return m_rect.Width() - Margin; }
+    int Span() const;
     int HueDegreesAt(int offset) const;
     float HueAt(int offset) const;
     void MoveThumb(int x);

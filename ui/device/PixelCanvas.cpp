@@ -64,4 +64,12 @@ COLORREF PixelCanvas::GetPixel(int x, int y) const
     return RGB(pixel[2], pixel[1], pixel[0]);
 }
 
+bool PixelCanvas::IsReady() const { return m_pixels != nullptr; }
+
+HDC PixelCanvas::GetDC() const { return m_dc; }
+
+int PixelCanvas::GetWidth() const { return m_width; }
+
+int PixelCanvas::GetHeight() const { return m_height; }
+
 }

@@ -17,10 +17,10 @@ public:
     // A new picture of that size, compatible with the reference DC; false (and none) on failure.
     bool Create(HDC reference, int width, int height);
     void Release();
-    bool IsReady() const { return m_pixels != nullptr; }
-    HDC GetDC() const { return m_dc; }
-    int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
+    bool IsReady() const;
+    HDC GetDC() const;
+    int GetWidth() const;
+    int GetHeight() const;
     // Opaque; red in the low byte as COLORREF.
     void SetPixel(int x, int y, COLORREF color);
     // 0 outside the picture; the stored bytes, premultiplied where they are not opaque.

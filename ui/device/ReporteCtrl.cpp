@@ -238,4 +238,8 @@ int ReporteCtrl::GetSelectItem() const { return m_selection; }
 
 void ReporteCtrl::SetScaleValue(float scale) { m_scale = scale; }
 
+int ReporteCtrl::GetHoverItem() const { return m_hover; }
+
+float ReporteCtrl::GetScaleValue() const { return m_scale; }
+
 }

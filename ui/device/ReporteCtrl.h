@@ -25,7 +25,7 @@ public:
     void SetSelectItem(int index);
     void SetSelectItemValue(int keyValue);
     int GetSelectItem() const;
-    int GetHoverItem() const { return m_hover; }
+    int GetHoverItem() const;
     int GetItemCount();
     int GetItemKeyValue(int index);
     CString GetItemKeyName(int index);
@@ -33,7 +33,7 @@ public:
     // The button's rectangle in control coordinates as last drawn; empty outside the items.
     CRect GetItemRect(int index);
     void SetScaleValue(float scale);
-    float GetScaleValue() const { return m_scale; }
+    float GetScaleValue() const;
 
     // A rectangle with its left corners rounded.
     static void DrawRectange(

@@ -55,4 +55,12 @@ void ValueEditWnd2::ReleaseOwner()
         m_owner->SetEditWindow(nullptr);
 }
 
+void ValueEditWnd2::DetachOwner() { m_owner = nullptr; }
+
+DPIControl* ValueEditWnd2::GetOwner() const { return m_owner; }
+
+int ValueEditWnd2::IsShown() const { return m_shown; }
+
+void ValueEditWnd2::MarkShown() { m_shown = 1; }
+
 }

@@ -18,10 +18,10 @@ public:
     // Creates the window over `rect` (window coordinates); false when it could not be made.
     bool Setup(DPIControl* owner, CRect rect);
     // The owner is going away: nothing of it is touched from here on.
-    void DetachOwner() { m_owner = nullptr; }
-    DPIControl* GetOwner() const { return m_owner; }
-    int IsShown() const { return m_shown; }
-    void MarkShown() { m_shown = 1; }
+    void DetachOwner();
+    DPIControl* GetOwner() const;
+    int IsShown() const;
+    void MarkShown();
 
 protected:
     MControl* EditedControl() const override;

@@ -1,12 +1,37 @@
 // libvelora.so's export table in both directions: what the program and the test programs bind is
 // there, with the short accessors and the static data the interface names; nothing else leaves
 // the library but its own classes and what the tool chain adds for every shared object.
+#include "ui/controls/ButtonTitle.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/CColorCombo.h"
+#include "ui/controls/CComboBoxList.h"
+#include "ui/controls/CComboBoxWnd.h"
+#include "ui/controls/CEditWnd.h"
 #include "ui/controls/CGifPicture.h"
+#include "ui/controls/CIconButton.h"
+#include "ui/controls/CImageButton.h"
+#include "ui/controls/CNumberEditWnd.h"
+#include "ui/controls/CPhotoFrame.h"
+#include "ui/controls/CSliderPicture.h"
 #include "ui/controls/CSpinButton.h"
+#include "ui/controls/CSwitchButton.h"
+#include "ui/controls/CTimerButton.h"
+#include "ui/controls/ColorButtonEx.h"
 #include "ui/controls/DPISlider.h"
+#include "ui/controls/DownloadButton.h"
+#include "ui/controls/FaceStateControl.h"
+#include "ui/controls/GroupChoiceButton.h"
+#include "ui/controls/InPlaceRowEditor.h"
 #include "ui/controls/LightSlider.h"
+#include "ui/controls/ListBoxBase.h"
+#include "ui/controls/MButton.h"
+#include "ui/controls/MChoiceButton.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/controls/MLevelCtrl.h"
 #include "ui/controls/MPicture.h"
 #include "ui/controls/MProgress.h"
+#include "ui/controls/MPushButton.h"
 #include "ui/controls/MRichEdit.h"
 #include "ui/controls/MSlider.h"
 #include "ui/controls/MSpinButton.h"
@@ -15,18 +40,47 @@
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/NumberEdit.h"
 #include "ui/controls/NumberEdit2.h"
+#include "ui/controls/NumberEditBase.h"
+#include "ui/controls/PictureShowMode.h"
+#include "ui/controls/PushButtonState.h"
+#include "ui/controls/SliderControl.h"
+#include "ui/controls/UpgradeButton.h"
+#include "ui/controls/ValueEditWnd.h"
+#include "ui/core/CEditWindow.h"
+#include "ui/core/CIDropSource.h"
+#include "ui/core/CIDropTarget.h"
+#include "ui/core/HResultException.h"
+#include "ui/core/MControl.h"
+#include "ui/core/MControlFont.h"
+#include "ui/core/MDialog.h"
+#include "ui/core/MPaintedWindow.h"
+#include "ui/core/MPanel.h"
+#include "ui/core/MPopupWnd.h"
 #include "ui/core/MScroll.h"
+#include "ui/core/MShadow.h"
+#include "ui/core/MWindow.h"
+#include "ui/core/PaintManager.h"
+#include "ui/device/BatteryCtrl.h"
+#include "ui/device/CColorPalette.h"
+#include "ui/device/CColorSelect.h"
+#include "ui/device/CDeviceCtrl.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/CirclePalette.h"
 #include "ui/device/DPIControl.h"
+#include "ui/device/DeviceItem.h"
+#include "ui/device/FunctionGroupMember.h"
 #include "ui/device/MButton2.h"
+#include "ui/device/MButton3.h"
 #include "ui/device/MComboBox2.h"
+#include "ui/device/MPalette.h"
 #include "ui/device/MacroList.h"
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 #include "ui/device/PaletteBar.h"
+#include "ui/device/PixelCanvas.h"
 #include "ui/device/ReporteCtrl.h"
+#include "ui/device/ValueEditWnd2.h"
 #include "ui/tests/ElfImage.h"
 
 #include <gtest/gtest.h>
@@ -263,10 +317,106 @@ std::vector<Accessor> AccessorTable()
         Of<decltype(&MouseCtrl::SetScaleValue)>("MouseCtrl", "SetScaleValue(float)"),
         Of<decltype(&MacroList::EnableShowEdit)>("MacroList", "EnableShowEdit(int)"),
         Of<decltype(&CRecordList::GetRecordItems)>("CRecordList", "GetRecordItems()"),
+        Of<decltype(&CRecordList::ShowEdit)>("CRecordList", "ShowEdit()"),
+        Of<decltype(&CRecordList::GetEditText)>("CRecordList", "GetEditText()"),
+        Of<decltype(&CRecordList::SetEditText)>("CRecordList", "SetEditText(CStringT<wchar_t>)"),
         Of<decltype(&MComboBox2::SetGroupName)>("MComboBox2", "SetGroupName(wchar_t const*)"),
         Of<decltype(&MButton2::SetGroupName)>("MButton2", "SetGroupName(wchar_t const*)"),
     };
 }
+
+// One member of every header that is written with the class, as the program may bind it.
+std::vector<Accessor> AccessorOfEveryHeader()
+{
+    using namespace DUI;
+    return {
+        Of<decltype(&ButtonTitle::IsReady)>("ButtonTitle", "IsReady()"),
+        Of<decltype(&CColorButton::GetCheck)>("CColorButton", "GetCheck()"),
+        Of<decltype(&CColorCombo::GetAreaColor)>("CColorCombo", "GetAreaColor()"),
+        Of<decltype(&CComboBoxList::GetHoverRow)>("CComboBoxList", "GetHoverRow()"),
+        Of<decltype(&CComboBoxWnd::GetList)>("CComboBoxWnd", "GetList()"),
+        Of<decltype(&CEditWnd::GetOwner)>("CEditWnd", "GetOwner()"),
+        Of<decltype(&CGifPicture::IsRunning)>("CGifPicture", "IsRunning()"),
+        Of<decltype(&CIconButton::GetIconSize)>("CIconButton", "GetIconSize()"),
+        Of<decltype(&CImageButton::SetAlrBladderMode)>("CImageButton", "SetAlrBladderMode(int)"),
+        Of<decltype(&CNumberEditWnd::GetOwner)>("CNumberEditWnd", "GetOwner()"),
+        Of<decltype(&CPhotoFrame::GetState)>("CPhotoFrame", "GetState()"),
+        Of<decltype(&CSliderPicture::IsRunning)>("CSliderPicture", "IsRunning()"),
+        Of<decltype(&CSpinButton::GetUpButton)>("CSpinButton", "GetUpButton()"),
+        Of<decltype(&CSwitchButton::GetCheck)>("CSwitchButton", "GetCheck()"),
+        Of<decltype(&CTimerButton::IsRunning)>("CTimerButton", "IsRunning()"),
+        Of<decltype(&ColorButtonEx::GetColor)>("ColorButtonEx", "GetColor()"),
+        Of<decltype(&DPISlider::GetMinimumLabel)>("DPISlider", "GetMinimumLabel()"),
+        Of<decltype(&DownloadButton::GetDownloadProcess)>("DownloadButton", "GetDownloadProcess()"),
+        Of<decltype(&FaceStateControl::GetState)>("FaceStateControl", "GetState()"),
+        Of<decltype(&GroupChoiceButton::GetGroupName)>("GroupChoiceButton", "GetGroupName()"),
+        Of<decltype(&InPlaceRowEditor::Row)>("InPlaceRowEditor", "Row()"),
+        Of<decltype(&ListBoxBase::GetCurSel)>("ListBoxBase", "GetCurSel()"),
+        Of<decltype(&MButton::GetIconSize)>("MButton", "GetIconSize()"),
+        Of<decltype(&MChoiceButton::GetCheck)>("MChoiceButton", "GetCheck()"),
+        Of<decltype(&MComboBox::IsDropDownFlagSet)>("MComboBox", "IsDropDownFlagSet()"),
+        Of<decltype(&MEdit::GetTipInfo)>("MEdit", "GetTipInfo()"),
+        Of<decltype(&MLevelCtrl::GetLevelValue)>("MLevelCtrl", "GetLevelValue()"),
+        Of<decltype(&MPicture::GetShowMode)>("MPicture", "GetShowMode()"),
+        Of<decltype(&MProgress::IsRunning)>("MProgress", "IsRunning()"),
+        Of<decltype(&MPushButton::GetState)>("MPushButton", "GetState()"),
+        Of<decltype(&MRichEdit::IsRich)>("MRichEdit", "IsRich()"),
+        Of<decltype(&MSpinButton::GetCurValue)>("MSpinButton", "GetCurValue()"),
+        Of<decltype(&MTabCtrl::GetSelectItem)>("MTabCtrl", "GetSelectItem()"),
+        Of<decltype(&MenuItem::GetCheck)>("MenuItem", "GetCheck()"),
+        Of<decltype(&NumberEditBase::GetTitleEx)>("NumberEditBase", "GetTitleEx()"),
+        Of<decltype(&PictureShowMode::GetMode)>("PictureShowMode", "GetMode()"),
+        Of<decltype(&PushButtonState::Get)>("PushButtonState", "Get()"),
+        Of<decltype(&SliderControl::GetThumbRect)>("SliderControl", "GetThumbRect()"),
+        Of<decltype(&UpgradeButton::GetUpgradeStatus)>("UpgradeButton", "GetUpgradeStatus()"),
+        Of<decltype(&ValueEditWnd::DetachOwner)>("ValueEditWnd", "DetachOwner()"),
+        Of<decltype(&CEditWindow::GetOwner)>("CEditWindow", "GetOwner()"),
+        Of<decltype(&CIDropSource::IsDropped)>("CIDropSource", "IsDropped()"),
+        Of<decltype(&CIDropTarget::SetTargetWnd)>("CIDropTarget", "SetTargetWnd(HWND__*)"),
+        Of<decltype(&HResultException::Error)>("HResultException", "Error()"),
+        Of<decltype(&MControl::GetRect)>("MControl", "GetRect()"),
+        Of<decltype(&MControlFont::GetFontWidth)>("MControlFont", "GetFontWidth()"),
+        Of<decltype(&MDialog::GetTooltipCtrlID)>("MDialog", "GetTooltipCtrlID()"),
+        Of<decltype(&MPaintedWindow::GetPaintManager)>("MPaintedWindow", "GetPaintManager()"),
+        Of<decltype(&MPanel::GetVirtualHeight)>("MPanel", "GetVirtualHeight()"),
+        Of<decltype(&MPopupWnd::SetParent)>("MPopupWnd", "SetParent(DUI::MObject*)"),
+        Of<decltype(&MScroll::IsChangeing)>("MScroll", "IsChangeing()"),
+        Of<decltype(&MShadow::IsShowShadow)>("MShadow", "IsShowShadow()"),
+        Of<decltype(&MWindow::GetSafeHwnd)>("MWindow", "GetSafeHwnd()"),
+        Of<decltype(&PaintManager::GetPaintWnd)>("PaintManager", "GetPaintWnd()"),
+        Of<decltype(&BatteryCtrl::GetBatteryLevel)>("BatteryCtrl", "GetBatteryLevel()"),
+        Of<decltype(&CColorPalette::GetPalette)>("CColorPalette", "GetPalette()"),
+        Of<decltype(&CColorSelect::GetSelectColor)>("CColorSelect", "GetSelectColor()"),
+        Of<decltype(&CDeviceCtrl::GetButtonState)>("CDeviceCtrl", "GetButtonState()"),
+        Of<decltype(&CDeviceList::GetVersionDesc)>("CDeviceList", "GetVersionDesc()"),
+        Of<decltype(&CirclePalette::GetThumbRect)>("CirclePalette", "GetThumbRect()"),
+        Of<decltype(&DPIControl::GetHoverItem)>("DPIControl", "GetHoverItem()"),
+        Of<decltype(&DeviceItem::IsOnline)>("DeviceItem", "IsOnline()"),
+        Of<decltype(&FunctionGroupMember::GetCheck)>("FunctionGroupMember", "GetCheck()"),
+        Of<decltype(&MButton2::GetClassNameW)>("MButton2", "GetClassNameW()"),
+        Of<decltype(&MButton3::GetCheck)>("MButton3", "GetCheck()"),
+        Of<decltype(&MComboBox2::GetClassNameW)>("MComboBox2", "GetClassNameW()"),
+        Of<decltype(&MPalette::GetPalletHeight)>("MPalette", "GetPalletHeight()"),
+        Of<decltype(&PaletteBar::GetSelectColor)>("PaletteBar", "GetSelectColor()"),
+        Of<decltype(&PixelCanvas::IsReady)>("PixelCanvas", "IsReady()"),
+        Of<decltype(&ReporteCtrl::GetHoverItem)>("ReporteCtrl", "GetHoverItem()"),
+        Of<decltype(&ValueEditWnd2::DetachOwner)>("ValueEditWnd2", "DetachOwner()"),
+    };
+}
+
+// The same for members the program cannot name (protected and private ones) and for destructors.
+const char* const kMembersOutOfReach[] = {
+    "DUI::DListBox::EditorBackground() const",
+    "DUI::LightSlider::Zones() const",
+    "DUI::MListBox::EditorBackground() const",
+    "DUI::MSlider::ImageFrames() const",
+    "DUI::NumberEdit::StepUpImage() const",
+    "DUI::NumberEdit2::StepUpImage() const",
+    "DUI::ImgResInfo::~ImgResInfo()",
+    "DUI::_M_IAMGELIST::~_M_IAMGELIST()",
+    "DUI::CRecordList::IsValidIndex(int) const",
+    "DUI::MacroList::EditorBackground() const",
+};
 
 struct Client {
     std::string name;
@@ -295,6 +445,19 @@ TEST(ExportedSurfaceTest, TheAccessorsOfTheInterfaceAreFunctionsOfTheLibrary)
     }
 }
 
+TEST(ExportedSurfaceTest, TheMembersWrittenWithEveryClassAreFunctionsOfTheLibrary)
+{
+    ASSERT_FALSE(LibraryExports().empty()) << Library;
+    for (const Accessor& accessor : AccessorOfEveryHeader()) {
+        const DynamicSymbol* symbol = ExportedByDemangledName(accessor.symbol);
+        EXPECT_TRUE(symbol && !symbol->data) << accessor.partClass << ": " << accessor.symbol;
+    }
+    for (const char* member : kMembersOutOfReach) {
+        const DynamicSymbol* symbol = ExportedByDemangledName(member);
+        EXPECT_TRUE(symbol && !symbol->data) << member;
+    }
+}
+
 TEST(ExportedSurfaceTest, TheStaticMembersOfManagerAndCMTimerAreExportedData)
 {
     for (const char* member : { "DUI::Manager::m_hInstance", "DUI::Manager::m_fontname", "DUI::Manager::m_fontwidth",
@@ -304,6 +467,8 @@ TEST(ExportedSurfaceTest, TheStaticMembersOfManagerAndCMTimerAreExportedData)
         const DynamicSymbol* symbol = ExportedByDemangledName(member);
         EXPECT_TRUE(symbol && symbol->data) << member;
     }
+    const DynamicSymbol* getter = ExportedByDemangledName("DUI::Manager::GetInstance()");
+    EXPECT_TRUE(getter && !getter->data) << "the module handle's getter";
 }
 
 TEST(ExportedSurfaceTest, TheProgramAndTheTestProgramsFindEveryLibrarySymbolTheyUse)

@@ -66,7 +66,7 @@ MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
         }
     }
     std::vector<MacroDeviceEntry>& entries = encoding.entries;
-    // Delays add up until the next entry; those before the first entry go to the first entry's delay, and
+    // Delays add up until the next entry; those before the first entry follow no entry and are dropped, and
     // those after the last entry become its delay.
     int delay = 0;
     bool delayed = false;
@@ -79,10 +79,9 @@ MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
             delayed = true;
             continue;
         }
-        if (!entries.empty()) {
+        if (!entries.empty())
             entries.back().delay = static_cast<std::uint16_t>(delay > 0 ? delay : 1);
-            delay = 0;
-        }
+        delay = 0;
         delayed = false;
         entries.push_back(EntryOf(*event));
         if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {

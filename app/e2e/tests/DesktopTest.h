@@ -33,6 +33,7 @@ inline std::string PathIn(const std::string& parent, UINT id) { return parent + 
 inline const std::string kMousePicture = std::to_string(FrameControlId::MousePicture);
 inline const std::string kCloseButton = std::to_string(FrameControlId::CloseButton);
 inline const std::string kMinimizeButton = std::to_string(FrameControlId::MinimizeButton);
+inline const std::string kMaximizeButton = std::to_string(FrameControlId::MaximizeButton);
 inline const std::string kBatteryGauge = std::to_string(FrameControlId::BatteryGauge);
 inline const std::string kDeviceState = std::to_string(FrameControlId::DeviceState);
 inline const std::string kTabStrip = std::to_string(FrameControlId::TabStrip);

@@ -111,4 +111,76 @@ TEST_F(FrameEndToEndTest, TheWindowManagerMaximisesAndRestoresTheWindow)
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// The title bar's maximise button does what the window manager's maximise does: the same layout, and a second
+// click restores the design size.
+TEST_F(FrameEndToEndTest, TheMaximiseButtonMaximisesAndRestoresAsTheWindowManagerDoes)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_TRUE(OpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    const auto designSize = program.Window();
+    ASSERT_TRUE(designSize);
+    const auto designButton = program.Control(kMaximizeButton);
+    ASSERT_TRUE(designButton && designButton->visible);
+    const auto close = program.Control(kCloseButton);
+    const auto minimize = program.Control(kMinimizeButton);
+    ASSERT_TRUE(close && minimize);
+    EXPECT_EQ(designButton->rect.top, close->rect.top) << "in the title bar";
+    EXPECT_LT(minimize->rect.right, designButton->rect.left) << "between minimise and close";
+    EXPECT_LT(designButton->rect.right, close->rect.left);
+
+    // Where the frame's and the device page's controls are, once laid out for the maximised window.
+    const std::vector<std::string> paths = { kCloseButton, kMaximizeButton, kMinimizeButton, kSettingsButton,
+        kBatteryGauge, kDeviceState, kTabStrip, kDevicePage, kFirmwareButton, kResetButton };
+    auto layout = [&](int width) {
+        std::vector<std::optional<e2e::Placement>> places;
+        WaitUntil([&] {
+            const auto placed = program.Control(kCloseButton);
+            return placed && placed->rect.right == width - 20 && program.Settled();
+        });
+        for (const std::string& path : paths)
+            places.push_back(program.Control(path));
+        return places;
+    };
+    auto same = [&](const std::vector<std::optional<e2e::Placement>>& a,
+                    const std::vector<std::optional<e2e::Placement>>& b) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_TRUE(a[i] && b[i]) << paths[i];
+            if (a[i] && b[i]) {
+                EXPECT_EQ(a[i]->visible, b[i]->visible) << paths[i];
+                EXPECT_EQ(a[i]->rect, b[i]->rect) << paths[i];
+            }
+        }
+    };
+
+    ASSERT_TRUE(program.SetMaximized(true));
+    const auto byManager = layout(program.Window()->width);
+    ASSERT_TRUE(program.SetMaximized(false));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto state = program.Window();
+        return state && state->width == designSize->width;
+    }));
+
+    ASSERT_TRUE(program.Click(kMaximizeButton));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto state = program.Window();
+        return state && state->maximized;
+    })) << "the button maximises the window";
+    const auto byButton = layout(program.Window()->width);
+    same(byManager, byButton);
+    EXPECT_FALSE(program.Screenshot("e2e_maximised_by_button").empty());
+
+    ASSERT_TRUE(program.Click(kMaximizeButton));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto state = program.Window();
+        return state && !state->maximized && state->width == designSize->width && state->height == designSize->height;
+    })) << "a second click restores it";
+    EXPECT_EQ(program.Control(kCloseButton)->rect, close->rect);
+    EXPECT_EQ(program.Control(kMaximizeButton)->rect, designButton->rect);
+    EXPECT_FALSE(program.Screenshot("e2e_restored_by_button").empty());
+    EXPECT_EQ(program.Stop(), 0);
+}
+
 }

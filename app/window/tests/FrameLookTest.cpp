@@ -219,6 +219,38 @@ namespace {
             EXPECT_EQ(Pixel(x, y), fill) << y;
     }
 
+    // The pages are built key, DPI, light, macro, device settings: the DPI page's response-time row comes first
+    // in the device page's container, and still shows on that page's panel with its title.
+    TEST_F(FrameLookTest, TheResponseTimeRowShowsOnTheDevicePagesPanel)
+    {
+        PlugWired();
+        OpenFrame();
+        PickWiredModel(*m_frame);
+        std::vector<UINT> ids;
+        // After the container's own two scroll bars.
+        for (DUI::MControl* control : *m_frame->m_device_settings_page->GetControls()) {
+            if (control->GetControlID() > 2)
+                ids.push_back(control->GetControlID());
+        }
+        ASSERT_GE(ids.size(), 4u);
+        EXPECT_EQ(std::vector<UINT>(ids.begin(), ids.begin() + 4), (std::vector<UINT> { 134, 135, 136, 245 }));
+
+        m_frame->m_tab_strip->SetSelectItem(5);
+        Paint();
+        SavePng("device_page_response_time");
+        const CRect panel = m_frame->m_settings_panel->GetRect();
+        const CRect row = m_frame->m_response_panel->GetRect();
+        ASSERT_TRUE(panel.PtInRect(row.TopLeft()) && panel.PtInRect(row.BottomRight()));
+        const DWORD pageFill = Pixel(row.CenterPoint().x, panel.bottom - 20);
+        EXPECT_NE(Pixel(row.CenterPoint()), pageFill) << "the row's own panel";
+        const CRect title = m_frame->m_response_title->GetRect();
+        const DWORD rowFill = Pixel(title.right + 5, row.CenterPoint().y);
+        int textPixels = 0;
+        for (int x = title.left; x < title.right; ++x)
+            textPixels += Pixel(x, title.CenterPoint().y) != rowFill ? 1 : 0;
+        EXPECT_GT(textPixels, 5) << "the title is drawn";
+    }
+
     TEST_F(FrameLookTest, TheCardsOutlineGoesWhenThePointerLeavesOrThePageChanges)
     {
         PlugWired();

@@ -294,11 +294,22 @@ namespace {
         for (const Clamp& clamp : clamps) {
             m_frame->m_current_device_type = clamp.deviceType;
             SetEdit(clamp.edit, clamp.typed);
-            Notify(clamp.edit, kEditEnded);
+            EXPECT_EQ(Notify(clamp.edit, kEditEnded), 1);
             EXPECT_EQ(EditText(clamp.edit), CString(clamp.shown)) << clamp.typed;
             const MacroRow stored = StoredMacro(macro);
             EXPECT_EQ(clamp.edit == FixedDelayEdit ? stored.delay_time : stored.play_times, _wtoi(clamp.shown));
         }
+        // The edits' other notifications are taken as handled, and neither clamp nor store.
+        const MacroRow before = StoredMacro(macro);
+        for (UINT edit : { FixedDelayEdit, PlayCountEdit }) {
+            for (UINT code : { kDone, UINT { DUI::NotifyEditTextChanged }, UINT { DUI::NotifyEditShown } }) {
+                SetEdit(edit, L"0");
+                EXPECT_EQ(Notify(edit, code), 1) << edit << " " << code;
+                EXPECT_EQ(EditText(edit), CString(L"0"));
+            }
+        }
+        EXPECT_EQ(StoredMacro(macro).delay_time, before.delay_time);
+        EXPECT_EQ(StoredMacro(macro).play_times, before.play_times);
 
         Get<DUI::CRadioButton>(PlayType2Radio).SetCheck(1);
         Notify(PlayType2Radio, kDone);

@@ -4,6 +4,7 @@
 #include "app/device/protocol/SensorTable.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/files/FileSystem.h"
+#include "platform/window/InputContext.h"
 
 #include <atomic>
 #include <filesystem>
@@ -27,6 +28,18 @@ namespace {
     }
 
     class StartUpTest : public MainWindowTest { };
+
+    TEST_F(StartUpTest, AFreshWindowHoldsItsStartValues)
+    {
+        DeviceMainDlg fresh(m_hid, m_database);
+        EXPECT_EQ(fresh.m_remote_fw_version, CString(L"130")) << "until a firmware check has run";
+        EXPECT_TRUE(fresh.m_remote_sw_version.IsEmpty());
+        EXPECT_EQ(fresh.m_image_list.GetImageCount(), 0);
+        EXPECT_EQ(fresh.m_current_tab, 1);
+        EXPECT_EQ(fresh.m_profile, 1);
+        EXPECT_EQ(fresh.m_light_mode, 3);
+        EXPECT_EQ(fresh.m_macro_key_code, -1);
+    }
 
     TEST_F(StartUpTest, FirstReadFillsTheDatabaseWithFourDefaultProfilesAndTheMouseSettings)
     {
@@ -70,6 +83,14 @@ namespace {
         const auto events = hidsim::Bus::Instance().Events().size();
         Sleep(30);
         EXPECT_EQ(hidsim::Bus::Instance().Events().size(), events);
+    }
+
+    TEST_F(StartUpTest, TheWindowTakesKeysWithoutAnInputMethod)
+    {
+        Open();
+        HWND window = m_dialog->GetSafeHwnd();
+        EXPECT_EQ(ImmGetContext(window), nullptr) << "the window dropped its input context";
+        EXPECT_EQ(ImmAssociateContext(window, nullptr), nullptr);
     }
 
     TEST_F(StartUpTest, TheNotificationAreaTipHoldsAtMost127CharactersOfTheDeviceName)

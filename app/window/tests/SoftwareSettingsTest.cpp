@@ -576,6 +576,35 @@ namespace {
         EXPECT_EQ(w.m_fw_version_text->GetTitle(), englishFirmware);
     }
 
+    // The light modes are named again on every switch: also for a model without lights, and with no mouse.
+    TEST_F(SoftwareSettingsTest, TheLightModesAreRenamedWithoutALitMouse)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        struct Case {
+            const char* what;
+            int hasLight;
+            bool present;
+        };
+        for (const Case& test : { Case { "a model without lights", 0, true }, Case { "no mouse", 1, false } }) {
+            w.m_has_light = test.hasLight;
+            w.m_devices_present = test.present;
+            for (int language : { 2052, 1033 }) {
+                SCOPED_TRACE(std::string(test.what) + " " + std::to_string(language));
+                ChooseLanguage(language);
+                std::vector<LightRow*> lights;
+                m_database.ListLights(w.m_profile, lights);
+                ASSERT_FALSE(lights.empty());
+                ASSERT_EQ(w.m_light_mode_combo->GetItemCount(), static_cast<int>(lights.size()));
+                for (size_t i = 0; i < lights.size(); ++i)
+                    EXPECT_EQ(w.m_light_mode_combo->GetItemText(static_cast<int>(i)), Text(lights[i]->reserved)) << i;
+                FreeRows(lights);
+            }
+        }
+    }
+
     // Names made with a language's default words follow the language, alike in the macro list, the key
     // page's macro choice and the key list, and come back unchanged.
     TEST_F(SoftwareSettingsTest, MacroNamesFollowTheLanguageInEveryList)

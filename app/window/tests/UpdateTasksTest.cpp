@@ -251,6 +251,21 @@ namespace {
         }
     }
 
+    // Without an open interface the release number reads 0 and the lines are the wired mouse's.
+    TEST_F(UpdateTest, TheVersionInformationWithoutADeviceShowsVersionZero)
+    {
+        OpenUpdating();
+        ASSERT_TRUE(Settle());
+        m_dialog->ShowVersionInfo();
+        EXPECT_EQ(m_dialog->m_fw_version, CString(L"0"));
+        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551) + L": v0.0");
+        EXPECT_EQ(m_window->fwUpdateText->GetTitle(), GetLanguageString(L"LAN", 580));
+        EXPECT_EQ(m_window->appVersionText->GetTitle(), GetLanguageString(L"LAN", 552));
+        EXPECT_TRUE(m_window->appUpdateText->GetTitle().IsEmpty());
+        EXPECT_EQ(m_dialog->m_fw_update_button->IsEnabled(), 1);
+        EXPECT_EQ(m_dialog->m_app_update_button->IsEnabled(), 0);
+    }
+
     TEST_F(UpdateTest, TheSoftwareCheckShowsANewerVersionAndAsksBeforeItsDownload)
     {
         struct Case {

@@ -2,6 +2,7 @@
 
 #include "platform/window/WindowDC.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -262,6 +263,52 @@ TEST_F(InputTest, AltF4ClosesTheWindow)
     Pump();
     EXPECT_EQ(log.Count(WM_CLOSE), 1);
     EXPECT_FALSE(IsWindow(window));
+}
+
+// A right-button release, Shift+F10 and the Menu key left to the default handling ask for a context menu;
+// a child's request goes on to its parent.
+TEST_F(InputTest, TheDefaultHandlingAsksForAContextMenu)
+{
+    Recorder& log = NewRecorder();
+    Recorder& childLog = NewRecorder();
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 100, 100, 400, 300 });
+    HWND child = MakeWindow(&childLog, WS_CHILD | WS_VISIBLE, { 50, 50, 150, 100 }, window);
+    auto requests = [&](Recorder& recorder) {
+        std::vector<std::pair<HWND, POINT>> seen;
+        for (const Recorded& entry : recorder.Of(WM_CONTEXTMENU))
+            seen.push_back({ reinterpret_cast<HWND>(entry.wParam),
+                POINT { GET_X_LPARAM(entry.lParam), GET_Y_LPARAM(entry.lParam) } });
+        recorder.Clear();
+        return seen;
+    };
+    auto only = [](HWND from, POINT at) { return std::vector<std::pair<HWND, POINT>> { { from, at } }; };
+    auto same = [](const std::vector<std::pair<HWND, POINT>>& a, const std::vector<std::pair<HWND, POINT>>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+            return x.first == y.first && x.second.x == y.second.x && x.second.y == y.second.y;
+        });
+    };
+    display_->Click(platform::MouseButton::Right, { 130, 140 });
+    Pump();
+    EXPECT_TRUE(same(requests(log), only(window, { 130, 140 }))) << "at the screen point of the release";
+
+    display_->Click(platform::MouseButton::Right, { 160, 160 });
+    Pump();
+    EXPECT_TRUE(same(requests(childLog), only(child, { 160, 160 })));
+    EXPECT_TRUE(same(requests(log), only(child, { 160, 160 }))) << "passed on to the parent";
+
+    SetFocus(window);
+    display_->KeyDown(VK_SHIFT);
+    display_->PressKey(VK_F10);
+    display_->KeyUp(VK_SHIFT);
+    display_->PressKey(VK_F10);
+    Pump();
+    EXPECT_TRUE(same(requests(log), only(window, { -1, -1 }))) << "Shift+F10 only";
+    display_->KeyDown(VK_APPS);
+    Pump();
+    EXPECT_TRUE(requests(log).empty()) << "the Menu key asks when it goes up";
+    display_->KeyUp(VK_APPS);
+    Pump();
+    EXPECT_TRUE(same(requests(log), only(window, { -1, -1 })));
 }
 
 TEST_F(InputTest, ActivationAndFocusMessagesFollowTheDocumentedOrder)

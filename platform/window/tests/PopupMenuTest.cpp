@@ -63,6 +63,15 @@ protected:
         return result;
     }
 
+    void SaveMenu(HWND menu, const char* name)
+    {
+        platform::Framebuffer frame = display_->FramebufferOf(menu);
+        cairo_surface_t* image = cairo_image_surface_create_for_data(
+            frame.pixels, CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+        EXPECT_EQ(cairo_surface_write_to_png(image, name), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(image);
+    }
+
     std::vector<WPARAM> Commands()
     {
         std::vector<WPARAM> ids;
@@ -168,6 +177,52 @@ TEST_F(PopupMenuTest, TheKeysSkipTheSeparatorAndTheChoiceCanBeReturned)
         return false;
     }));
     EXPECT_EQ(Commands(), std::vector<WPARAM> { kExitId });
+}
+
+TEST_F(PopupMenuTest, AGreyedItemShowsGreyAndIsNotChosen)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, kShowId, L"Greyed");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kExitId, L"&Exit");
+    std::swap(menu, m_menu);
+    int step = 0;
+    // Each step ends with a timer, which comes once the input and the repaint before it are handled.
+    auto next = [&] {
+        ++step;
+        SetTimer(m_owner, 1, 1, nullptr);
+        display_->AdvanceClock(20);
+        return false;
+    };
+    EXPECT_TRUE(Track(0, { 200, 150 }, [&](HWND shown, RECT bounds) {
+        if (step == 0)
+            return next();
+        if (step == 1) {
+            // Darkest ink of a row's text: the greyed row has none darker than the grey text colour.
+            auto darkest = [&](int rowY) {
+                DWORD darkest = 0xFF;
+                for (int y = rowY - 8; y < rowY + 8; ++y) {
+                    for (int x = 12; x < 60; ++x)
+                        darkest = std::min<DWORD>(darkest, display_->PixelAt(shown, x, y) & 0xFF);
+                }
+                return darkest;
+            };
+            EXPECT_GE(darkest(kShowRowY), 0x6Du) << "grey text";
+            EXPECT_LT(darkest(kExitRowY), 0x30u) << "black text";
+            SaveMenu(shown, "popup_menu_greyed.png");
+            Click(platform::MouseButton::Left, bounds, kShowRowY);
+            display_->PressKey(VK_UP);
+            display_->PressKey(VK_UP);
+            display_->PressKey(VK_RETURN);
+            return next();
+        }
+        EXPECT_TRUE(IsWindowVisible(shown)) << "neither the click nor Enter on the greyed item chose it";
+        display_->PressKey(VK_ESCAPE);
+        return false;
+    }));
+    EXPECT_TRUE(Commands().empty());
+    std::swap(menu, m_menu);
+    DestroyMenu(menu);
 }
 
 TEST_F(PopupMenuTest, TheMenuStaysOnTheMonitorAndBadHandlesFail)

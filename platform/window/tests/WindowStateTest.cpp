@@ -134,7 +134,7 @@ TEST_F(WindowStateTest, CoordinatesConvertBetweenWindowsAndTheScreen)
     EXPECT_FALSE(ClientToScreen(reinterpret_cast<HWND>(0x4440), &point));
 }
 
-TEST_F(WindowStateTest, TheMouseSpeedReachesTheScreenAndTheWheelLinesAreRefused)
+TEST_F(WindowStateTest, TheMouseSpeedReachesTheScreenAndTheWheelLinesAndAccelerationAreRefused)
 {
     struct Case {
         UINT_PTR speed;
@@ -158,6 +158,13 @@ TEST_F(WindowStateTest, TheMouseSpeedReachesTheScreenAndTheWheelLinesAreRefused)
     SetLastError(0);
     EXPECT_FALSE(SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 5, nullptr, SPIF_UPDATEINIFILE));
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << "no desktop setting of the lines per notch exists";
+    int mouse[3] = { 6, 10, 1 };
+    for (UINT action : { SPI_GETMOUSE, SPI_SETMOUSE }) {
+        SetLastError(0);
+        EXPECT_FALSE(SystemParametersInfoW(action, 0, mouse, SPIF_UPDATEINIFILE)) << action;
+        EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << "the acceleration is the speed's";
+    }
+    EXPECT_EQ(display_->GetPointerAcceleration().numerator, 20) << "the speed stays";
 }
 
 TEST_F(WindowStateTest, MonitorsAndWorkAreas)

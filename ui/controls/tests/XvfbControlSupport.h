@@ -70,10 +70,11 @@ protected:
         XWindowAttributes attributes;
         return XGetWindowAttributes(probe, XWindowOf(shown), &attributes) && attributes.map_state == IsViewable;
     }
-    // What the server shows at a screen point, as 0x00RRGGBB.
-    DWORD ScreenPixel(int x, int y)
+    // What the server shows at a screen point, as 0x00RRGGBB; through another connection for another thread.
+    DWORD ScreenPixel(int x, int y, ::Display* from = nullptr)
     {
-        XImage* image = XGetImage(probe, DefaultRootWindow(probe), x, y, 1, 1, AllPlanes, ZPixmap);
+        ::Display* connection = from ? from : probe;
+        XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return 0xFFFFFFFF;
         const auto pixel = static_cast<DWORD>(XGetPixel(image, 0, 0) & 0xFFFFFF);
@@ -81,13 +82,14 @@ protected:
         return pixel;
     }
     // Saves a rectangle of the screen, with every window that lies on it, beside the program.
-    void SaveScreenPng(const char* name, RECT area)
+    void SaveScreenPng(const char* name, RECT area, ::Display* from = nullptr)
     {
-        XSync(probe, False);
+        ::Display* connection = from ? from : probe;
+        XSync(connection, False);
         const int width = area.right - area.left;
         const int height = area.bottom - area.top;
-        XImage* image
-            = XGetImage(probe, DefaultRootWindow(probe), area.left, area.top, width, height, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(
+            connection, DefaultRootWindow(connection), area.left, area.top, width, height, AllPlanes, ZPixmap);
         ASSERT_NE(image, nullptr);
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         cairo_surface_flush(surface);

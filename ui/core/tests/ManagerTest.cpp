@@ -17,6 +17,7 @@ using DUI::Manager;
 TEST(ManagerTest, SettingsStartWithTheirDefaultsAndTakeNewValues)
 {
     EXPECT_EQ(Manager::m_hInstance, nullptr);
+    EXPECT_EQ(Manager::GetInstance(), nullptr);
     EXPECT_EQ(Manager::GetFontName(), L"Segoe UI");
     EXPECT_EQ(Manager::GetFontWidth(), 14);
     EXPECT_EQ(Manager::GetDeviceName(), L"Vextor Mouse");
@@ -37,6 +38,7 @@ TEST(ManagerTest, SettingsStartWithTheirDefaultsAndTakeNewValues)
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x400000);
     Manager::SetInstance(instance);
     EXPECT_EQ(Manager::m_hInstance, instance);
+    EXPECT_EQ(Manager::GetInstance(), instance);
     Manager::SetInstance(nullptr);
 }
 

@@ -28,6 +28,11 @@
 // After the window core's names: the X headers' macros clash with them.
 #include "ui/controls/tests/XvfbControlSupport.h"
 
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using controltest::ControlWindowTest;
@@ -348,6 +353,84 @@ TEST_F(GalleryXvfbTest, EveryControlInEachStateOnAnXServer)
     for (int state = 0; state < 4; ++state)
         EXPECT_EQ(ScreenPixel(22 + state * 90, 102), controltest::FrameColors[state] & 0xFFFFFF) << state;
     EXPECT_EQ(ScreenPixel(572, 756), controltest::FrameColors[0] & 0xFFFFFF);
+}
+
+// A person's right click on the gallery's rich edit opens its menu at the pointer; the item clicked in it is
+// carried out. The clicks come from another thread: the menu runs its own loop on the window's thread.
+TEST_F(GalleryXvfbTest, ARightClickOnTheRichEditOpensItsMenuAndTheChoiceIsCarriedOut)
+{
+    GalleryCanvas canvas = Canvas();
+    FillGallery(canvas);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(22, 102) == (controltest::FrameColors[0] & 0xFFFFFF); }));
+    // The field of mixed formats; another band has a control of the same id.
+    DUI::MRichEdit* rich = nullptr;
+    for (DUI::MControl* control : *dialog.manager.GetControls()) {
+        if (control->GetControlID() == 600 && dynamic_cast<DUI::MRichEdit*>(control))
+            rich = static_cast<DUI::MRichEdit*>(control);
+    }
+    ASSERT_NE(rich, nullptr);
+    const long length = rich->GetTextLength(0);
+    ASSERT_GT(length, 0);
+    const POINT click { 200, 650 };
+    // Rows of the menu from its top: Select All last, Cut the fourth, below the first separator.
+    constexpr int kSelectAllRowY = 175;
+    constexpr int kCutRowY = 70;
+
+    // Right-clicks at the point, waits for the menu to show, saves it, and clicks the row; false when no menu came.
+    auto chooseInMenu = [&](int rowY, const char* screenshot) {
+        std::atomic<bool> chosen { false };
+        std::thread person([&] {
+            ::Display* hand = XOpenDisplay(s_server->Name().c_str());
+            if (!hand)
+                return;
+            XTestFakeMotionEvent(hand, -1, click.x, click.y, CurrentTime);
+            XTestFakeButtonEvent(hand, Button3, True, CurrentTime);
+            XTestFakeButtonEvent(hand, Button3, False, CurrentTime);
+            XSync(hand, False);
+            // Shown once the last row's text is on the screen: the menu is drawn whole.
+            auto drawn = [&](const RECT& menu) {
+                for (int x = menu.left + 12; x < menu.left + 60; ++x) {
+                    if ((ScreenPixel(x, menu.top + kSelectAllRowY, hand) & 0xFF) < 0x80)
+                        return true;
+                }
+                return false;
+            };
+            RECT shown {};
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                HWND menu = FindWindowW(L"#32768", nullptr);
+                if (menu && IsWindowVisible(menu) && GetWindowRect(menu, &shown) && drawn(shown))
+                    break;
+                shown = {};
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (shown.right > shown.left) {
+                SaveScreenPng(screenshot, RECT { 0, 560, 500, 900 }, hand);
+                XTestFakeMotionEvent(hand, -1, shown.left + 30, shown.top + rowY, CurrentTime);
+                XTestFakeButtonEvent(hand, Button1, True, CurrentTime);
+                XTestFakeButtonEvent(hand, Button1, False, CurrentTime);
+                XSync(hand, False);
+                chosen = true;
+            }
+            XCloseDisplay(hand);
+        });
+        const bool closed = PumpUntil([&] { return chosen && !FindWindowW(L"#32768", nullptr); }, 15000);
+        person.join();
+        return closed && chosen;
+    };
+
+    ASSERT_TRUE(chooseInMenu(kSelectAllRowY, "richedit_menu_xvfb.png"));
+    ASSERT_TRUE(PumpUntil([&] {
+        long start = -1;
+        long end = -1;
+        rich->GetSel(start, end);
+        return start == 0 && end == length;
+    })) << "Select All selected the whole text";
+
+    ASSERT_TRUE(chooseInMenu(kCutRowY, "richedit_menu_selected_xvfb.png"));
+    EXPECT_TRUE(PumpUntil([&] { return rich->GetTextLength(0) == 0; })) << "Cut took the whole text";
 }
 
 }

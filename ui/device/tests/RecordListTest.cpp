@@ -284,6 +284,23 @@ TEST_F(RecordListTest, EditsChangeTheRecordsWithoutNotifying)
     ExpectNotes(RecordListId, "edits", NothingReported);
 }
 
+TEST_F(RecordListTest, TheListOpensNoEditorOfItsOwn)
+{
+    CRecordList* list = AddList(1.0f);
+    ASSERT_NE(list, nullptr);
+    Fill(list, 3);
+    list->SetCurSel(1);
+    dialog.updates.clear();
+    list->ShowEdit();
+    EXPECT_EQ(GetWindow(window, GW_CHILD), nullptr) << "no edit window";
+    list->SetEditText(CString(L"typed"));
+    EXPECT_TRUE(list->GetEditText().IsEmpty());
+    EXPECT_EQ(Texts(list), L"A 0 A 1 A 2");
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_TRUE(dialog.updates.empty());
+    ExpectNotes(RecordListId, "no editor", NothingReported);
+}
+
 TEST_F(RecordListTest, RecordsLeaveTheListOnlyAsCopiesWhileAnotherThreadChangesThem)
 {
     CRecordList* list = AddList(1.0f);

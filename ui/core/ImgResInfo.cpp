@@ -1,0 +1,7 @@
+#include "ui/core/ImgResInfo.h"
+
+namespace DUI {
+
+ImgResInfo::~ImgResInfo() { delete image; }
+
+}
