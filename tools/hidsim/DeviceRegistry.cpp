@@ -61,6 +61,8 @@ bool DeviceRegistry::UseStateFile(const std::string& path, std::string& error)
 {
     auto guard = Bus::Instance().Guard();
     m_stateFile = path;
+    // The program runs once per user, so no other writer is at work: what a killed one left goes.
+    platform::registry::RemoveStaleTemporaries(path);
     if (!std::filesystem::exists(path))
         return true;
     std::string text;

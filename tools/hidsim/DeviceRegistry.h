@@ -24,6 +24,7 @@ public:
     void Add(const std::string& name, std::shared_ptr<VendorDevice> device);
     // Takes what the devices kept from the file when there is one and keeps it there from now on. An
     // unreadable file is moved aside (".unreadable") and the devices start as made; false with the problem.
+    // The temporary files of a write cut short beside it are removed: only one program may use the file.
     bool UseStateFile(const std::string& path, std::string& error);
     // Plugs every device the state file did not leave unplugged.
     void PlugAsLeft();
