@@ -182,6 +182,8 @@ public:
 
     // Problems with the program's files and the settings, told to the user.
     UserNotices m_notices;
+    // Tells the user when a write of the program's options failed; any thread.
+    void TellIfOptionNotKept(LONG result);
 
     // The program's own options on the software settings layout (DeviceMainDlgSoftwareSettings,
     // DeviceMainDlgProgramOptions) and the reset of every setting; the handlers run on the UI thread.

@@ -30,13 +30,15 @@ CString Flag(bool on) { return on ? L"1" : L"0"; }
 
 }
 
+void DeviceMainDlg::TellIfOptionNotKept(LONG result) { m_notices.Report(OptionsWriteProblem(result)); }
+
 int DeviceMainDlg::OnLanguageSelected()
 {
     if (!m_language_combo)
         return 0;
     const int languageId = static_cast<int>(m_language_combo->GetCurData());
     CurrentLcid = languageId;
-    WriteLanguageId(languageId);
+    TellIfOptionNotKept(WriteLanguageId(languageId));
     DUI::Manager::SetFontName(kFontName);
     m_font_name = kFontName;
     m_font_name2 = kFontName;
@@ -51,7 +53,7 @@ int DeviceMainDlg::OnShowDpiTipsClicked()
     const int check = m_show_tips_check->GetCheck() ? 1 : 0;
     m_show_dpi_tips = check;
     m_show_save_wait = check;
-    WriteSettingString(L"showDPITips", Flag(check));
+    TellIfOptionNotKept(WriteSettingString(L"showDPITips", Flag(check)));
     return 1;
 }
 
@@ -67,7 +69,7 @@ int DeviceMainDlg::OnAutorunClicked()
     }
     m_autorun_minimize_check->SetCheck(0);
     m_autorun_minimize_check->SetEnabled(0);
-    WriteSettingString(L"autorun_minimize", Flag(false));
+    TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(false)));
     UnregisterAutorun();
     return 1;
 }
@@ -77,7 +79,7 @@ int DeviceMainDlg::OnAutorunMinimizeClicked()
     if (!m_autorun_minimize_check)
         return 0;
     const bool minimised = m_autorun_minimize_check->GetCheck() != 0;
-    WriteSettingString(L"autorun_minimize", Flag(minimised));
+    TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(minimised)));
     if (m_autorun_check && m_autorun_check->GetCheck())
         RegisterAutorun(minimised);
     return 1;
@@ -87,7 +89,7 @@ int DeviceMainDlg::OnExitModeClicked()
 {
     if (!m_exit_hide_radio)
         return 0;
-    WriteSettingString(L"exit_mode", Flag(m_exit_hide_radio->GetCheck() != 0));
+    TellIfOptionNotKept(WriteSettingString(L"exit_mode", Flag(m_exit_hide_radio->GetCheck() != 0)));
     return 1;
 }
 
