@@ -48,7 +48,8 @@ public:
     // The caller, holding the lock across both, opens it again to have it made afresh.
     bool DeleteFile();
 
-    // What made the last SetConfig or SaveKey on the open file fail, until taken; empty when none failed since.
+    // What made the last write, or a read that failed for another reason than a missing row, fail on the open
+    // file, until taken; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
 
     bool SetConfig(int profile, const CString& key, const CString& value);
@@ -72,7 +73,8 @@ public:
     int SaveKey(const KeyRow& row);
     bool GetKey(int profile, int keyCode, KeyRow& row);
     bool SetKeyMacroDesc(int profile, int keyCode, const CString& text);
-    int ListKeys(int profile, std::vector<KeyRow*>& rows);
+    // complete, when given, tells whether the query ran to its end rather than failing on the way.
+    int ListKeys(int profile, std::vector<KeyRow*>& rows, bool* complete = nullptr);
     bool DeleteKeys(int profile);
 
     int AddLight(const LightRow& row);
@@ -87,7 +89,7 @@ public:
     bool RenameMacro(int macroId, const CString& name);
     bool GetMacro(int macroId, MacroRow& row);
     bool UpdateMacro(int macroId, const MacroRow& row);
-    int ListMacros(std::vector<MacroRow*>& rows);
+    int ListMacros(std::vector<MacroRow*>& rows, bool* complete = nullptr);
     int AddMacroEvent(const MacroEventRow& row);
     void AddMacroEvents(std::vector<MacroEventRow> rows);
     int ListMacroEvents(int macroId, std::vector<MacroEventRow*>& rows);
