@@ -4,10 +4,13 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/DefaultProfiles.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/AutorunEntry.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/AnsweringWait.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -111,8 +114,9 @@ int DeviceMainDlg::OnSoftwareUpdateClicked()
     return 1;
 }
 
-// The database the program uses is made afresh under its lock, so no statement of the worker meets it
-// closed or half made; the spinner waits for the mouse's own reset.
+// The database the program uses is made afresh in one transaction, with the mark that the mouse is still to be
+// reset, so that a program ended at any moment leaves both as they were or brings the mouse in line at its next
+// connection; the spinner waits for the mouse's own reset.
 int DeviceMainDlg::ResetAll()
 {
     if (!m_device_online) {
@@ -124,18 +128,27 @@ int DeviceMainDlg::ResetAll()
             GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
         != kOkPressed)
         return 0;
-    RecreateModelDatabase();
+    if (!RecreateModelDatabase())
+        return 0;
     m_first_read_done = 0;
     WaitForTask(TaskCode::FactoryReset);
     return 1;
 }
 
-void DeviceMainDlg::RecreateModelDatabase()
+bool DeviceMainDlg::RecreateModelDatabase()
 {
     ModelDefaults defaults;
     ModelDefinition::ReadDefaults(ModelDefinition::PathFor(GetConfigFolder(), m_device_attr), defaults);
-    CriticalSectionLock lock(&m_database.m_lock);
-    const int deviceType = m_database.m_device_type;
-    m_database.DeleteFile();
-    OpenModelDatabase(deviceType, defaults);
+    const CString profileWord = GetLanguageString(L"LAN", ProfileNames::ProfileWordId);
+    const bool made = RunWhileWindowAnswers(m_uiWindow, [this, &defaults, &profileWord] {
+        return m_database.MakeAfresh([this, &defaults, &profileWord] {
+            return DefaultProfiles::Complete(m_database, profileWord, defaults)
+                && m_database.MarkPending(static_cast<int>(TaskCode::FactoryReset));
+        });
+    });
+    if (!made) {
+        m_notices.Report(m_database.TakeWriteProblem().Message());
+        m_notices.Report(m_database.OpenProblem().Message());
+    }
+    return made;
 }

@@ -247,12 +247,19 @@ int ProfileDatabase::GetActiveProfile()
 
 int ProfileDatabase::SaveKey(const KeyRow& row)
 {
+    int id = 0;
+    StoreKey(row, &id);
+    return id;
+}
+
+bool ProfileDatabase::StoreKey(const KeyRow& row, int* id)
+{
     CriticalSectionLock lock(&m_lock);
     // A key is never left without its row by a failure between the delete and the insert.
     WriteTransaction transaction(m_db);
     if (!transaction.IsOpen()) {
         NoteWriteFailure();
-        return 0;
+        return false;
     }
     SQLiteStatement statement;
     m_db.Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?", -1);
@@ -261,12 +268,13 @@ int ProfileDatabase::SaveKey(const KeyRow& row)
     statement.BindInt(3, row.key_code);
     if (!Succeeded(statement.Step())) {
         NoteWriteFailure();
-        return 0;
+        return false;
     }
     if (row.macro_value == 0 && row.macro_value2 == 0) {
-        if (!transaction.Commit())
-            NoteWriteFailure();
-        return 0;
+        if (transaction.Commit())
+            return true;
+        NoteWriteFailure();
+        return false;
     }
 
     std::string layoutDesc = WideToUtf8(row.layout_desc);
@@ -286,11 +294,14 @@ int ProfileDatabase::SaveKey(const KeyRow& row)
     statement.BindInt(8, row.macro_value2);
     statement.BindInt(9, row.macro_value3);
     BindUtf8(statement, 10, macroDesc);
-    const int id = InsertAndGetId(statement);
-    if (id > 0 && transaction.Commit())
-        return id;
+    const int inserted = InsertAndGetId(statement);
+    if (inserted > 0 && transaction.Commit()) {
+        if (id)
+            *id = inserted;
+        return true;
+    }
     NoteWriteFailure();
-    return 0;
+    return false;
 }
 
 bool ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)
