@@ -90,6 +90,8 @@ public:
     // Export and import of a profile through the desktop's file dialog; false when nothing was written.
     bool ExportProfile(int profile);
     bool ImportProfile(int profile);
+    // The import of the file chosen: into the current profile, whole or not at all.
+    bool ImportProfileFrom(const CString& path);
     // Export and import of the selected macro or of all macros (DeviceMainDlgMacroFiles), the macro list's menu
     // items. False when the user cancels, when no macro is selected for an export, or when the chosen file
     // does not exist; a refused file or a failed write is told in a message box.

@@ -8,6 +8,7 @@
 #include "tools/hidsim/VendorDevice.h"
 #include "tools/hidsim/control/StateText.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     bool UseStateFile(const std::string& path, std::string& error);
     // Plugs every device the state file did not leave unplugged.
     void PlugAsLeft();
+    // Told, under the bus's lock, before each write of the state file (tests end a run there).
+    void SetSaveListener(std::function<void()> listener);
 
     bool Plug(const std::string& name, std::string& error);
     bool Unplug(const std::string& name, std::string& error);
@@ -56,6 +59,7 @@ private:
     std::string m_stateFile;
     StateMap m_leftAs;
     std::string m_lastSaveError;
+    std::function<void()> m_saveListener;
 };
 
 }
