@@ -63,8 +63,8 @@ int DeviceMainDlg::OnLightModeSelected()
 {
     const int mode = static_cast<int>(m_light_mode_combo->GetCurData());
     const int profile = m_profile;
-    const bool stored
-        = StoreChange(TaskCode::WriteLighting, [this, profile, mode] { return m_database.SetActiveLight(profile, mode); });
+    const bool stored = StoreChange(
+        TaskCode::WriteLighting, [this, profile, mode] { return m_database.SetActiveLight(profile, mode); });
     ShowLightMode();
     if (!stored)
         return 1;

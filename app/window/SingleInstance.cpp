@@ -86,7 +86,8 @@ SingleInstance::SingleInstance(const CString& deviceName)
         if (errno == EWOULDBLOCK)
             m_anotherRunning = true;
         else
-            m_problem.Format(L"%s cannot be locked (%s)", Wide(path).GetString(), Wide(std::strerror(errno)).GetString());
+            m_problem.Format(
+                L"%s cannot be locked (%s)", Wide(path).GetString(), Wide(std::strerror(errno)).GetString());
         close(m_file);
         m_file = -1;
     }

@@ -42,8 +42,8 @@ LONG WriteNumber(const CString& valueName, int number)
 CString ErrorText(LONG error)
 {
     wchar_t text[256] {};
-    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-            static_cast<DWORD>(error), 0, text, static_cast<DWORD>(std::size(text)), nullptr)
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(error),
+            0, text, static_cast<DWORD>(std::size(text)), nullptr)
         == 0) {
         CString code;
         code.Format(L"error %ld", static_cast<long>(error));

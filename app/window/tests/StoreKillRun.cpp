@@ -164,10 +164,10 @@ bool Settled(DeviceMainDlg& window)
 // Profile 2 other than profile 1, so that a mix of the two shows.
 void MakeProfileTwoDiffer(ProfileDatabase& database)
 {
-    const std::pair<const wchar_t*, const wchar_t*> settings[] = { { L"report_rate", L"8" },
-        { L"report_rate_wireless", L"8" }, { L"dpi_index", L"3" }, { L"dpi_count", L"4" },
-        { L"dpi_group0_value", L"1200" }, { L"dpi_group1_value", L"2000" }, { L"dpi_group3_rgb", L"65280" },
-        { L"liftoff_height", L"2" }, { L"sleep_light", L"30" } };
+    const std::pair<const wchar_t*, const wchar_t*> settings[]
+        = { { L"report_rate", L"8" }, { L"report_rate_wireless", L"8" }, { L"dpi_index", L"3" }, { L"dpi_count", L"4" },
+              { L"dpi_group0_value", L"1200" }, { L"dpi_group1_value", L"2000" }, { L"dpi_group3_rgb", L"65280" },
+              { L"liftoff_height", L"2" }, { L"sleep_light", L"30" } };
     for (const auto& [key, value] : settings)
         database.SetConfig(2, key, value);
     KeyRow key;
@@ -218,7 +218,8 @@ int Operate(BareMainDlg& window, ProfileDatabase& database, const std::string& o
             window.QueueTask(TaskCode::WriteKeys);
         }
     } else if (operation == "import") {
-        window.ImportProfileFrom(CString(platform::FromUtf8(std::string(std::getenv("HOME")) + "/Imported.xml").c_str()));
+        window.ImportProfileFrom(
+            CString(platform::FromUtf8(std::string(std::getenv("HOME")) + "/Imported.xml").c_str()));
     } else if (operation == "reset") {
         windowtest::NoticeWatcher answerer(CUIMessageBox::kWindowName);
         window.ResetAll();
@@ -302,8 +303,8 @@ int RunInChild(const std::string& home, const std::function<int()>& run)
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
 }
 
-int KillAtWrites(const std::string& operation, const std::string& base, const std::string& folder,
-    const std::vector<long>& writes)
+int KillAtWrites(
+    const std::string& operation, const std::string& base, const std::string& folder, const std::vector<long>& writes)
 {
     namespace fs = std::filesystem;
     fs::create_directories(folder);

@@ -31,7 +31,8 @@ constexpr int kParallelRuns = 4;
 constexpr const char* kImportedProfile
     = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo name=\"x\"><keyitems>"
       "<item key_code=\"3\" macro_type=\"2\" macro_value=\"6\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"C\"/>"
-      "<item key_code=\"99\" macro_type=\"2\" macro_value=\"7\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"D\"/>"
+      "<item key_code=\"99\" macro_type=\"2\" macro_value=\"7\" macro_value2=\"0\" macro_value3=\"0\" "
+      "macro_desc=\"D\"/>"
       "</keyitems><Mouse_DPI dpi_flag=\"3\" dpi_index=\"2\" dpi_count=\"3\"><DPI1 value=\"500\" color=\"255\"/>"
       "<DPI3 value=\"3000\" color=\"65535\"/></Mouse_DPI><Mouse><report_rate value=\"2\"/>"
       "<liftoff_height value=\"2\"/><sleep_light value=\"12\"/></Mouse></profileinfo></profile>\r\n";
@@ -52,7 +53,8 @@ std::string DatabaseRows(const std::string& file)
         const char* const queries[] = {
             "SELECT 'profile', profile, name, status FROM t_profile_data ORDER BY profile",
             "SELECT 'setting', profile, key, value FROM t_configdata ORDER BY profile, key",
-            "SELECT 'key', profile, fn_layer, key_code, macro_type, macro_value, macro_value2, macro_value3, macro_desc "
+            "SELECT 'key', profile, fn_layer, key_code, macro_type, macro_value, macro_value2, macro_value3, "
+            "macro_desc "
             "FROM t_key_macro_data ORDER BY profile, fn_layer, key_code",
             "SELECT 'light', profile, mode, brightness, speed, direction, colorful, colorindex, color_value1, "
             "color_value2, color_value3, color_value4, color_value5, color_value6, color_value7, config_func, status "
@@ -129,12 +131,16 @@ protected:
     }
     ~StoreKillTest() override { fs::remove_all(m_root); }
 
-    static std::string Program() { return (fs::read_symlink("/proc/self/exe").parent_path() / "store-kill-run").string(); }
+    static std::string Program()
+    {
+        return (fs::read_symlink("/proc/self/exe").parent_path() / "store-kill-run").string();
+    }
 
-    // store-kill-run with the words, for the test's user with the given home; its exit code, -1 when it failed.
+    // store-kill-run with the words, started for the test's user with the given home; -1 when it did not start.
     static pid_t Spawn(const std::string& home, const std::vector<std::string>& words)
     {
-        std::vector<std::string> environment { "HOME=" + home, "XDG_RUNTIME_DIR=" + home, "ASAN_OPTIONS=detect_leaks=0" };
+        std::vector<std::string> environment { "HOME=" + home, "XDG_RUNTIME_DIR=" + home,
+            "ASAN_OPTIONS=detect_leaks=0" };
         for (char** variable = environ; *variable; ++variable) {
             const std::string entry = *variable;
             const std::string name = entry.substr(0, entry.find('='));
@@ -154,11 +160,13 @@ protected:
             argumentPointers.push_back(argument.data());
         argumentPointers.push_back(nullptr);
         pid_t pid = -1;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argumentPointers.data(), environmentPointers.data()) != 0)
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argumentPointers.data(), environmentPointers.data())
+            != 0)
             return -1;
         return pid;
     }
 
+    // Its exit code; -1 when it ended otherwise.
     static int Wait(pid_t pid)
     {
         int status = 0;
@@ -239,7 +247,8 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
             const Snapshot found = Take(home);
             EXPECT_TRUE(found == before || found == after)
                 << "killed before write " << point << " of " << writes << ":\n"
-                << "store against before:\n" << Differences(found.store, before.store) << "store against after:\n"
+                << "store against before:\n"
+                << Differences(found.store, before.store) << "store against after:\n"
                 << Differences(found.store, after.store) << "mouse against before:\n"
                 << Differences(found.mouse, before.mouse) << "mouse against after:\n"
                 << Differences(found.mouse, after.mouse);

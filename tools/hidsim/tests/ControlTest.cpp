@@ -286,8 +286,8 @@ namespace {
         // Far below the time an idle client is given, let alone seven of them.
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(ControlClient(SocketPath()).Send("dump").ok);
-        EXPECT_LT(std::chrono::steady_clock::now() - start,
-            std::chrono::milliseconds(ControlServer::kClientTimeoutMs / 2));
+        EXPECT_LT(
+            std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ControlServer::kClientTimeoutMs / 2));
 
         ASSERT_TRUE(WriteAll(idle[0]->Get(), "mp wired\n"));
         std::string answer;

@@ -53,7 +53,9 @@ TEST_F(MousePendingTest, AChangeIsStoredWithItsMarkOrNotAtAll)
     };
     const Case cases[] = {
         { "both rates", {},
-            [this] { return m_db.SetConfig(1, L"report_rate", L"8") && m_db.SetConfig(1, L"report_rate_wireless", L"8"); },
+            [this] {
+                return m_db.SetConfig(1, L"report_rate", L"8") && m_db.SetConfig(1, L"report_rate_wireless", L"8");
+            },
             true },
         { "the second of two writes refused",
             [this] {
@@ -62,7 +64,9 @@ TEST_F(MousePendingTest, AChangeIsStoredWithItsMarkOrNotAtAll)
                               nullptr, nullptr),
                     0);
             },
-            [this] { return m_db.SetConfig(1, L"report_rate", L"4") && m_db.SetConfig(1, L"report_rate_wireless", L"4"); },
+            [this] {
+                return m_db.SetConfig(1, L"report_rate", L"4") && m_db.SetConfig(1, L"report_rate_wireless", L"4");
+            },
             false },
         { "the mark refused",
             [this] {
@@ -129,9 +133,9 @@ TEST_F(MousePendingTest, MakingTheDatabaseAfreshIsWholeOrNothing)
 TEST_F(MousePendingTest, KeyLookupsUseAnIndex)
 {
     SQLiteStatement plan;
-    ASSERT_EQ(m_db.m_db.Prepare(plan,
-                  "EXPLAIN QUERY PLAN DELETE FROM t_key_macro_data WHERE profile = 1 and fn_layer = 0 and key_code = 3",
-                  -1),
+    ASSERT_EQ(
+        m_db.m_db.Prepare(plan,
+            "EXPLAIN QUERY PLAN DELETE FROM t_key_macro_data WHERE profile = 1 and fn_layer = 0 and key_code = 3", -1),
         0);
     std::string steps;
     while (plan.Step() == SQLITE_ROW)
