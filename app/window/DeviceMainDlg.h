@@ -33,9 +33,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct DeviceRecord;
@@ -91,6 +93,8 @@ public:
     // Export and import of a profile through the desktop's file dialog; false when nothing was written.
     bool ExportProfile(int profile);
     bool ImportProfile(int profile);
+    // The import of the file chosen: into the current profile, whole or not at all.
+    bool ImportProfileFrom(const CString& path);
     // Export and import of the selected macro or of all macros (DeviceMainDlgMacroFiles), the macro list's menu
     // items. False when the user cancels, when no macro is selected for an export, or when the chosen file
     // does not exist; a refused file or a failed write is told in a message box.
@@ -187,6 +191,8 @@ public:
 
     // Problems with the program's files and the settings, told to the user.
     UserNotices m_notices;
+    // Tells the user when a write of the program's options failed; any thread.
+    void TellIfOptionNotKept(LONG result);
 
     // The program's own options on the software settings layout (DeviceMainDlgSoftwareSettings,
     // DeviceMainDlgProgramOptions) and the reset of every setting; the handlers run on the UI thread.
@@ -222,7 +228,7 @@ public:
 
 private:
     void ShowProgramOptions();
-    void RecreateModelDatabase();
+    bool RecreateModelDatabase();
     void SwitchInputMethodOff();
 
 public:
@@ -246,6 +252,8 @@ public:
     void ShowLightMode();
     // Applies a colour to the mode shown; the save notice only when asked for.
     void SetLightColor(COLORREF color, bool notice);
+    // The light row of the mode shown, stored and sent.
+    bool StoreLightRow(const LightRow& row);
 
     // The pages' share of the notifications: nothing for an id that is not the page's.
     std::optional<LRESULT> OnDpiPageMessage(UINT id, UINT code);
@@ -313,6 +321,18 @@ private:
     void StoreText(const CString& key, const CString& value);
     void StoreNumber(const CString& key, int value);
     static CString StageKey(const wchar_t* format, int stage);
+    static CString NumberText(int value);
+    using SettingText = std::pair<CString, CString>;
+    // Stores what one action of the user changed together with the mark that the mouse still has to be sent it
+    // by the task, in one transaction; the window answers meanwhile, however long another program holds the
+    // database. False, told to the user, when nothing was stored.
+    bool StoreChange(TaskCode send, const std::function<bool()>& writes);
+    // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
+    bool StoreSettings(TaskCode send, std::initializer_list<SettingText> settings, bool queue = true);
+    // Worker side: runs the send of a task and clears the task's mark when the mouse took it.
+    void SendStored(TaskCode task, const std::function<bool()>& send);
+    // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
+    void SendPending();
     void AddReportRateItems(int level);
     void AddStoredStages(int count);
     void ShowSliderAt(int stage);
@@ -361,6 +381,8 @@ private:
     void LogReadFailure(bool withConnection);
 
     void ShowReadResult(const DeviceReadResult& result);
+    // The sensor, its range and the battery as the device's information block tells them.
+    void TakeDeviceInfo(const DeviceInfoSummary& info);
     void ShowNotification(const NotificationEvent& event);
     void AddTrayIcon();
     void RemoveTrayIcon();
@@ -454,8 +476,12 @@ public:
     // Shows the message box of a worker's notice; other text ids are ignored.
     int OnWorkerNotice(WPARAM textId);
     void WriteKeys();
+    // The key functions of the current profile as one table; false when they were not read or not taken.
+    bool SendKeys();
     // Sends one macro for a button: false when the macro is refused or a report was not acknowledged.
     bool SendKeyMacro(int keyCode, int macroId);
+    // The macro of every key of the current profile that plays one.
+    bool SendKeyMacros();
 
     std::atomic<int> m_current_key { 0 };
     std::atomic<int> m_macro_key_pending { 0 };
@@ -463,6 +489,7 @@ public:
 
 private:
     void WriteProfile();
+    bool SendProfile();
     void SendKeyReport();
     // Has the window show a message box; the worker goes on without waiting for the user.
     void TellUser(int textId);
@@ -623,8 +650,9 @@ public:
     void RefreshKeyPage();
     // The function pane shows the assignment of m_current_key.
     void ShowCurrentKeyFunction();
-    // Stores the row as the profile's assignment of m_current_key; both values zero restore the default.
-    void SaveCurrentKey(KeyRow& row);
+    // Stores the row as the profile's assignment of m_current_key; both values zero restore the default. False,
+    // told to the user, when it was not stored.
+    bool SaveCurrentKey(KeyRow& row);
     // The text an assignment is shown by in the key list and on the callouts.
     static CString FormatKeyFunction(const KeyRow& row);
     bool IsLeftClickKey(int key);

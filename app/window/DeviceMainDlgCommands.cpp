@@ -197,7 +197,7 @@ int DeviceMainDlg::OnDeviceSelected()
     if (type != m_current_device_type) {
         m_current_device_type = type;
         m_hid.SetCurrentDeviceType(type);
-        WriteDeviceType(type);
+        TellIfOptionNotKept(WriteDeviceType(type));
         LoadSelectedDevice();
     }
     const int connection = m_hid.GetConnectionType();

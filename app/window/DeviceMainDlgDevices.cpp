@@ -44,7 +44,7 @@ void DeviceMainDlg::RefreshDevices()
     if (selected) {
         m_current_device_type = selected;
         m_hid.SetCurrentDeviceType(selected);
-        WriteDeviceType(selected);
+        TellIfOptionNotKept(WriteDeviceType(selected));
         OnUiThread([this] { LoadSelectedDevice(); });
     }
     const int connection = HomePageView::ConnectionOf(records, selected);

@@ -51,13 +51,17 @@ int DeviceMainDlg::OnDpiStageNotify(UINT, UINT code)
 int DeviceMainDlg::OnDpiStageChosen()
 {
     const int stage = m_dpi_control->GetSelectItem();
-    StoreNumber(L"dpi_index", stage);
-    ShowSliderAt(stage);
     DpiStageCache& cache = m_notifications.StageCache();
-    if (stage == cache.Index())
+    if (stage == cache.Index()) {
+        StoreNumber(L"dpi_index", stage);
+        ShowSliderAt(stage);
+        return 1;
+    }
+    const bool stored = StoreSettings(TaskCode::WriteDpiStages, { { L"dpi_index", NumberText(stage) } });
+    ShowSliderAt(stage);
+    if (!stored)
         return 1;
     cache.Set(stage, cache.Count());
-    QueueTask(TaskCode::WriteDpiStages);
     ShowDpiPopup(m_dpi_control->GetDPIValue(stage));
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
@@ -71,9 +75,11 @@ int DeviceMainDlg::OnDpiStageColorClicked()
     if (color == 0)
         return 1;
     m_dpi_control->SetDPIColorValue(stage, static_cast<int>(color));
-    StoreNumber(StageKey(L"dpi_group%d_rgb", stage), static_cast<int>(color));
+    const bool stored = StoreSettings(
+        TaskCode::WriteDpiColors, { { StageKey(L"dpi_group%d_rgb", stage), NumberText(static_cast<int>(color)) } });
     ShowSliderAt(stage);
-    QueueTask(TaskCode::WriteDpiColors);
+    if (!stored)
+        return 1;
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -86,8 +92,8 @@ int DeviceMainDlg::OnDpiStageValueTyped()
     const int stage = m_dpi_control->GetSelectItem();
     m_dpi_control->SetDPIValue(stage, value);
     m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, value));
-    StoreNumber(StageKey(L"dpi_group%d_value", stage), value);
-    QueueTask(TaskCode::WriteDpiStages);
+    if (!StoreSettings(TaskCode::WriteDpiStages, { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } }))
+        return 1;
     ShowDpiPopup(value);
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
@@ -96,11 +102,10 @@ int DeviceMainDlg::OnDpiStageValueTyped()
 int DeviceMainDlg::OnDpiStageEditOpened()
 {
     const int stage = m_dpi_control->GetSelectItem();
-    StoreNumber(L"dpi_index", stage);
-    QueueTask(TaskCode::WriteDpiStages);
+    const bool stored = StoreSettings(TaskCode::WriteDpiStages, { { L"dpi_index", NumberText(stage) } });
     ShowSliderAt(stage);
     DpiStageCache& cache = m_notifications.StageCache();
-    if (stage == cache.Index())
+    if (!stored || stage == cache.Index())
         return 1;
     cache.Set(stage, cache.Count());
     QueueTask(TaskCode::WriteDpiStages);
@@ -112,12 +117,16 @@ int DeviceMainDlg::OnDpiSliderNotify(UINT code)
 {
     const int position = m_dpi_slider->GetProgress();
     const int stage = m_dpi_control->GetSelectItem();
+    // Every drag step is stored, and marked as still to be sent; the release sends it.
+    const bool released = code == DUI::NotifyActionDone;
+    bool stored = true;
     if (stage >= 0) {
         const int value = SliderPositionToDpi(m_sensor_id, position);
         m_dpi_control->SetDPIValue(stage, value);
-        StoreNumber(StageKey(L"dpi_group%d_value", stage), value);
+        stored = StoreSettings(
+            TaskCode::WriteDpiStages, { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } }, false);
     }
-    if (code != DUI::NotifyActionDone)
+    if (!released || !stored)
         return 1;
     QueueTask(TaskCode::WriteDpiStages);
     ShowSaveNoticeIf(m_show_save_wait);
@@ -129,15 +138,14 @@ int DeviceMainDlg::OnDpiCountSelected()
     m_dpi_control->ClearList();
     int stage = StoredNumber(L"dpi_index");
     const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
-    StoreNumber(L"dpi_count", count);
+    stage = std::min(stage, count - 1);
+    const bool stored = StoreSettings(
+        TaskCode::WriteDpiStages, { { L"dpi_count", NumberText(count) }, { L"dpi_index", NumberText(stage) } });
     AddStoredStages(count);
-    if (stage >= count) {
-        stage = count - 1;
-        StoreNumber(L"dpi_index", stage);
-    }
     m_dpi_control->SetSelectItem(stage);
     ShowSliderAt(stage);
-    QueueTask(TaskCode::WriteDpiStages);
+    if (!stored)
+        return 1;
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -171,9 +179,10 @@ int DeviceMainDlg::OnReportRateSelected()
     if (item < 0)
         return 0;
     const int rate = m_report_rate->GetItemKeyValue(item);
-    StoreNumber(L"report_rate", rate);
-    StoreNumber(L"report_rate_wireless", rate);
-    QueueTask(TaskCode::WriteReportRate);
+    // Both or neither: a failure between them would leave the wired and the wireless rate apart.
+    if (!StoreSettings(TaskCode::WriteReportRate,
+            { { L"report_rate", NumberText(rate) }, { L"report_rate_wireless", NumberText(rate) } }))
+        return 1;
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -185,21 +194,23 @@ int DeviceMainDlg::OnResponseTimeNotify(UINT code)
         const int value = std::clamp(typed, kLowestResponseTime, kHighestResponseTime);
         if (value != typed)
             m_response_edit->SetTitle(Decimal(value));
-        StoreText(L"button_respondtime", m_response_edit->GetTitle());
+        // Sent with the next write of its group, or at the next connection.
+        StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", m_response_edit->GetTitle() } }, false);
         return 1;
     }
     if (code != DUI::NotifyActionDone)
         return 0;
-    StoreText(L"button_respondtime", m_response_edit->GetTitle());
-    QueueTask(TaskCode::WriteSleepOptions);
+    if (!StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", m_response_edit->GetTitle() } }))
+        return 1;
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
 
 int DeviceMainDlg::OnLiftOffClicked(UINT)
 {
-    StoreText(L"liftoff_height", m_liftoff_radios[1]->GetCheck() ? L"2" : L"1");
-    QueueTask(TaskCode::WriteSensorOptions);
+    if (!StoreSettings(
+            TaskCode::WriteSensorOptions, { { L"liftoff_height", m_liftoff_radios[1]->GetCheck() ? L"2" : L"1" } }))
+        return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
@@ -211,32 +222,34 @@ int DeviceMainDlg::OnSensorOptionClicked(UINT)
         if (m_sensor_checks[i]->GetCheck())
             flags |= kDeviceMainDlgDpiPageHandlersSensorBits[i];
     }
-    StoreNumber(L"sensor_flag", flags);
-    QueueTask(TaskCode::WriteSensorOptions);
+    if (!StoreSettings(TaskCode::WriteSensorOptions, { { L"sensor_flag", NumberText(flags) } }))
+        return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
 
 int DeviceMainDlg::OnSleepTimeSelected()
 {
-    StoreNumber(L"sleep_light", static_cast<int>(m_sleep_combo->GetCurData()));
-    QueueTask(TaskCode::WriteSleepOptions);
+    if (!StoreSettings(TaskCode::WriteSleepOptions,
+            { { L"sleep_light", NumberText(static_cast<int>(m_sleep_combo->GetCurData())) } }))
+        return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
 
 int DeviceMainDlg::OnMoveWakeupClicked()
 {
-    StoreText(L"move_wakeup", m_wakeup_check->GetCheck() ? L"1" : L"0");
-    QueueTask(TaskCode::WriteSleepOptions);
+    if (!StoreSettings(TaskCode::WriteSleepOptions, { { L"move_wakeup", m_wakeup_check->GetCheck() ? L"1" : L"0" } }))
+        return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
 
 int DeviceMainDlg::OnMoveCloseLightClicked()
 {
-    StoreText(L"move_closelight", m_close_light_check->GetCheck() ? L"1" : L"0");
-    QueueTask(TaskCode::WriteSleepOptions);
+    if (!StoreSettings(
+            TaskCode::WriteSleepOptions, { { L"move_closelight", m_close_light_check->GetCheck() ? L"1" : L"0" } }))
+        return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }

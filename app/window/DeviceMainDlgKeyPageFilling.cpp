@@ -205,15 +205,17 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
     combo->SelectData(row.macro_value);
 }
 
-void DeviceMainDlg::SaveCurrentKey(KeyRow& row)
+bool DeviceMainDlg::SaveCurrentKey(KeyRow& row)
 {
     row.profile = m_profile;
     row.fn_layer = 0;
     row.key_code = m_current_key;
-    if (m_database.SaveKey(row) > 0)
+    int id = 0;
+    if (!StoreChange(TaskCode::WriteKeys, [this, &row, &id] { return m_database.StoreKey(row, &id); }))
+        return false;
+    if (id > 0)
         ShowKeyText(row.key_code, row.macro_desc);
-    // A key given back its default stores no row, so only the database can tell that the write failed.
-    m_notices.Report(m_database.TakeWriteProblem().Message());
+    return true;
 }
 
 bool DeviceMainDlg::IsLeftClickKey(int key)

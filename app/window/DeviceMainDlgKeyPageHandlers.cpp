@@ -141,9 +141,10 @@ int DeviceMainDlg::OnResetKeysClicked()
     m_current_key = 0;
     SelectKeyRow(0);
     ShowDefaultKeyTexts(std::nullopt);
-    m_database.DeleteKeys(m_profile);
+    const int profile = m_profile;
+    const bool stored = StoreChange(TaskCode::WriteKeys, [this, profile] { return m_database.DeleteKeys(profile); });
     ShowCurrentKeyFunction();
-    return StoreAndSendKeys();
+    return stored ? StoreAndSendKeys() : 1;
 }
 
 int DeviceMainDlg::OnRestoreKeyClicked()
@@ -160,7 +161,8 @@ int DeviceMainDlg::OnRestoreKeyClicked()
     // Both values zero: the key's row goes and the model default stands.
     KeyRow row;
     row.macro_type = kMouseFunction;
-    SaveCurrentKey(row);
+    if (!SaveCurrentKey(row))
+        return 1;
     ShowDefaultKeyTexts(key);
     ShowCurrentKeyFunction();
     return StoreAndSendKeys();
@@ -207,7 +209,8 @@ int DeviceMainDlg::OnKeyFunctionSelected(UINT comboId)
     row.macro_type = chosen.type;
     row.macro_value = value;
     row.macro_desc = combo->GetTitle();
-    SaveCurrentKey(row);
+    if (!SaveCurrentKey(row))
+        return 1;
     if (chosen.type == kMacroFunction)
         MarkMacroKeyPending(row.key_code);
     return StoreAndSendKeys();
@@ -276,7 +279,8 @@ int DeviceMainDlg::OnComboKeyConfirmed()
     row.macro_desc = KeyCombinationText(keyText, row.macro_value2);
     if (row.macro_value <= 0 && row.macro_value2 <= 0)
         return 1;
-    SaveCurrentKey(row);
+    if (!SaveCurrentKey(row))
+        return 1;
     return StoreAndSendKeys();
 }
 
@@ -289,7 +293,8 @@ int DeviceMainDlg::OnFireKeyConfirmed()
     row.macro_value = m_fire_interval_edit ? _wtoi(m_fire_interval_edit->GetTitle().GetString()) : 0;
     row.macro_value2 = m_fire_count_edit ? _wtoi(m_fire_count_edit->GetTitle().GetString()) : 0;
     row.macro_desc = m_fire_caption ? m_fire_caption->GetTitle() : CString();
-    SaveCurrentKey(row);
+    if (!SaveCurrentKey(row))
+        return 1;
     return StoreAndSendKeys();
 }
 
@@ -303,6 +308,7 @@ int DeviceMainDlg::OnDisableKeyClicked()
     row.macro_type = kDisabledKey;
     row.macro_value = kDisabledValue;
     row.macro_desc = LanguageText(kDeviceMainDlgKeyPageHandlersDisabledTextId);
-    SaveCurrentKey(row);
+    if (!SaveCurrentKey(row))
+        return 1;
     return StoreAndSendKeys();
 }

@@ -29,6 +29,11 @@ void DeviceMainDlg::MarkMacroKeyPending(int keyCode)
 
 void DeviceMainDlg::WriteKeys()
 {
+    SendStored(TaskCode::WriteKeys, [this] { return SendKeys(); });
+}
+
+bool DeviceMainDlg::SendKeys()
+{
     const int profile = m_profile;
     std::vector<KeyRow*> keys;
     if (m_macro_key_pending.exchange(0)) {
@@ -44,16 +49,40 @@ void DeviceMainDlg::WriteKeys()
         }
     }
 
-    m_database.ListKeys(profile, keys);
     std::vector<MacroRow*> macros;
-    m_database.ListMacros(macros);
+    // A table made without the stored assignments would give the buttons other functions than the profile's.
+    bool keysRead = false;
+    bool macrosRead = false;
+    m_database.ListKeys(profile, keys, &keysRead);
+    m_database.ListMacros(macros, &macrosRead);
+    const bool read = keysRead && macrosRead;
     KeyFunctionTable table;
     table.Apply(keys, macros);
     FreeRows(keys);
     FreeRows(macros);
+    if (!read) {
+        WriteLog(kLogLevel, "0x09: the key functions cannot be read, not sent");
+        return false;
+    }
     CommandReport report = table.Report();
-    if (!m_hid.SendCommand(report.Bytes()))
-        WriteLog(kLogLevel, "0x09: key functions");
+    if (m_hid.SendCommand(report.Bytes()))
+        return true;
+    WriteLog(kLogLevel, "0x09: key functions");
+    return false;
+}
+
+bool DeviceMainDlg::SendKeyMacros()
+{
+    std::vector<KeyRow*> keys;
+    m_database.ListKeys(m_profile, keys);
+    bool sent = true;
+    for (const KeyRow* key : keys) {
+        MacroRow macro;
+        if (key->macro_type == kMacroFunction && m_database.GetMacro(key->macro_value, macro))
+            sent = SendKeyMacro(key->key_code, macro.macro_id) && sent;
+    }
+    FreeRows(keys);
+    return sent;
 }
 
 bool DeviceMainDlg::SendKeyMacro(int keyCode, int macroId)

@@ -44,8 +44,8 @@ void DeviceMainDlg::SetLightColor(COLORREF color, bool notice)
         for (size_t i = 0; i < m_slot_colors.size(); ++i)
             *values[i] = static_cast<int>(m_slot_colors[i]->GetColor());
     }
-    m_database.UpdateLight(m_light_mode, row);
-    QueueTask(TaskCode::WriteLighting);
+    if (!StoreLightRow(row))
+        return;
     if (notice)
         ShowSaveNoticeIf(m_show_save_wait);
 }
@@ -61,10 +61,25 @@ void DeviceMainDlg::ShowColorInEdits(COLORREF color)
 
 int DeviceMainDlg::OnLightModeSelected()
 {
+    const int mode = static_cast<int>(m_light_mode_combo->GetCurData());
+    const int profile = m_profile;
+    const bool stored = StoreChange(
+        TaskCode::WriteLighting, [this, profile, mode] { return m_database.SetActiveLight(profile, mode); });
     ShowLightMode();
+    if (!stored)
+        return 1;
     QueueTask(TaskCode::WriteLighting);
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
+}
+
+bool DeviceMainDlg::StoreLightRow(const LightRow& row)
+{
+    const int mode = m_light_mode;
+    if (!StoreChange(TaskCode::WriteLighting, [this, mode, &row] { return m_database.UpdateLight(mode, row); }))
+        return false;
+    QueueTask(TaskCode::WriteLighting);
+    return true;
 }
 
 int DeviceMainDlg::OnBrightnessNotify(UINT code)
@@ -80,8 +95,8 @@ int DeviceMainDlg::OnBrightnessNotify(UINT code)
         return 1;
     row.brightness = m_brightness_slider->GetProgress();
     m_brightness_text->SetTitle(BrightnessText(row.brightness));
-    m_database.UpdateLight(m_light_mode, row);
-    QueueTask(TaskCode::WriteLighting);
+    if (!StoreLightRow(row))
+        return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
@@ -98,8 +113,8 @@ int DeviceMainDlg::OnLightSpeedNotify(UINT code)
     if (!m_database.GetLight(m_profile, m_light_mode, row))
         return 1;
     row.speed = m_speed_slider->GetProgress();
-    m_database.UpdateLight(m_light_mode, row);
-    QueueTask(TaskCode::WriteLighting);
+    if (!StoreLightRow(row))
+        return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }

@@ -128,8 +128,9 @@ int DeviceMainDlg::OnProfileAction(WPARAM action, LPARAM profile)
     const int id = static_cast<int>(profile);
     switch (action) {
     case SelectProfile:
+        if (!StoreChange(TaskCode::WriteProfile, [this, id] { return m_database.SetActiveProfile(id); }))
+            break;
         m_profile = id;
-        m_database.SetActiveProfile(id);
         ShowProfileName();
         QueueTask(TaskCode::WriteProfile);
         break;

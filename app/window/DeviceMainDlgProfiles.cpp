@@ -6,9 +6,12 @@
 #include "app/storage/profiles/ProfileExchangeFile.h"
 #include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/AnsweringWait.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/FileProblemReport.h"
 #include "ui/core/MControlFont.h"
+
+#include <set>
 
 namespace {
 
@@ -53,10 +56,33 @@ bool DeviceMainDlg::ImportProfile(int)
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kImportFilter);
     if (path.IsEmpty())
         return false;
-    const ProfileImportResult result = ProfileExchangeFile::Import(m_database, path, m_profile, m_has_light != 0);
+    return ImportProfileFrom(path);
+}
+
+bool DeviceMainDlg::ImportProfileFrom(const CString& path)
+{
+    std::set<int> modelKeys;
+    for (const KeyRow& key : m_default_keys)
+        modelKeys.insert(key.key_code);
+    const int profile = m_profile;
+    const bool hasLight = m_has_light != 0;
+    ProfileImportResult result;
+    // A large file takes a while, and another program may hold the database: the window answers meanwhile.
+    RunWhileWindowAnswers(m_uiWindow, [&] {
+        result = ProfileExchangeFile::Import(
+            m_database, path, profile, hasLight, &modelKeys, static_cast<int>(TaskCode::WriteProfile));
+        return result.imported;
+    });
     if (!result.imported) {
         ReportFileProblem(result.status);
+        m_notices.Report(m_database.TakeWriteProblem().Message());
         return false;
+    }
+    if (result.skippedKeys > 0) {
+        CString text;
+        text.Format(L"The profile file %s holds assignments of keys this mouse does not have; %d were left out.",
+            path.GetString(), result.skippedKeys);
+        m_notices.Report(text);
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);

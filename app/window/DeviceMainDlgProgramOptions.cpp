@@ -4,10 +4,13 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/DefaultProfiles.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/AutorunEntry.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/AnsweringWait.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -30,13 +33,15 @@ CString Flag(bool on) { return on ? L"1" : L"0"; }
 
 }
 
+void DeviceMainDlg::TellIfOptionNotKept(LONG result) { m_notices.Report(OptionsWriteProblem(result)); }
+
 int DeviceMainDlg::OnLanguageSelected()
 {
     if (!m_language_combo)
         return 0;
     const int languageId = static_cast<int>(m_language_combo->GetCurData());
     CurrentLcid = languageId;
-    WriteLanguageId(languageId);
+    TellIfOptionNotKept(WriteLanguageId(languageId));
     DUI::Manager::SetFontName(kFontName);
     m_font_name = kFontName;
     m_font_name2 = kFontName;
@@ -51,7 +56,7 @@ int DeviceMainDlg::OnShowDpiTipsClicked()
     const int check = m_show_tips_check->GetCheck() ? 1 : 0;
     m_show_dpi_tips = check;
     m_show_save_wait = check;
-    WriteSettingString(L"showDPITips", Flag(check));
+    TellIfOptionNotKept(WriteSettingString(L"showDPITips", Flag(check)));
     return 1;
 }
 
@@ -67,7 +72,7 @@ int DeviceMainDlg::OnAutorunClicked()
     }
     m_autorun_minimize_check->SetCheck(0);
     m_autorun_minimize_check->SetEnabled(0);
-    WriteSettingString(L"autorun_minimize", Flag(false));
+    TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(false)));
     UnregisterAutorun();
     return 1;
 }
@@ -77,7 +82,7 @@ int DeviceMainDlg::OnAutorunMinimizeClicked()
     if (!m_autorun_minimize_check)
         return 0;
     const bool minimised = m_autorun_minimize_check->GetCheck() != 0;
-    WriteSettingString(L"autorun_minimize", Flag(minimised));
+    TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(minimised)));
     if (m_autorun_check && m_autorun_check->GetCheck())
         RegisterAutorun(minimised);
     return 1;
@@ -87,7 +92,7 @@ int DeviceMainDlg::OnExitModeClicked()
 {
     if (!m_exit_hide_radio)
         return 0;
-    WriteSettingString(L"exit_mode", Flag(m_exit_hide_radio->GetCheck() != 0));
+    TellIfOptionNotKept(WriteSettingString(L"exit_mode", Flag(m_exit_hide_radio->GetCheck() != 0)));
     return 1;
 }
 
@@ -109,8 +114,9 @@ int DeviceMainDlg::OnSoftwareUpdateClicked()
     return 1;
 }
 
-// The database the program uses is made afresh under its lock, so no statement of the worker meets it
-// closed or half made; the spinner waits for the mouse's own reset.
+// The database the program uses is made afresh in one transaction, with the mark that the mouse is still to be
+// reset, so that a program ended at any moment leaves both as they were or brings the mouse in line at its next
+// connection; the spinner waits for the mouse's own reset.
 int DeviceMainDlg::ResetAll()
 {
     if (!m_device_online) {
@@ -122,18 +128,27 @@ int DeviceMainDlg::ResetAll()
             GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
         != kOkPressed)
         return 0;
-    RecreateModelDatabase();
+    if (!RecreateModelDatabase())
+        return 0;
     m_first_read_done = 0;
     WaitForTask(TaskCode::FactoryReset);
     return 1;
 }
 
-void DeviceMainDlg::RecreateModelDatabase()
+bool DeviceMainDlg::RecreateModelDatabase()
 {
     ModelDefaults defaults;
     ModelDefinition::ReadDefaults(ModelDefinition::PathFor(GetConfigFolder(), m_device_attr), defaults);
-    CriticalSectionLock lock(&m_database.m_lock);
-    const int deviceType = m_database.m_device_type;
-    m_database.DeleteFile();
-    OpenModelDatabase(deviceType, defaults);
+    const CString profileWord = GetLanguageString(L"LAN", ProfileNames::ProfileWordId);
+    const bool made = RunWhileWindowAnswers(m_uiWindow, [this, &defaults, &profileWord] {
+        return m_database.MakeAfresh([this, &defaults, &profileWord] {
+            return DefaultProfiles::Complete(m_database, profileWord, defaults)
+                && m_database.MarkPending(static_cast<int>(TaskCode::FactoryReset));
+        });
+    });
+    if (!made) {
+        m_notices.Report(m_database.TakeWriteProblem().Message());
+        m_notices.Report(m_database.OpenProblem().Message());
+    }
+    return made;
 }

@@ -13,17 +13,15 @@ constexpr int kFirmwareCheckTextId = 580;
 
 bool DeviceMainDlg::ReadDeviceSettings()
 {
-    const DeviceReadResult result = m_reader.Read(m_profile);
+    // What the mouse was not sent goes first, on the scale of its sensor.
+    const DeviceReadResult result = m_reader.Read(m_profile, [this](const DeviceInfoSummary& info) {
+        TakeDeviceInfo(info);
+        SendPending();
+    });
     m_notices.Report(m_database.TakeWriteProblem().Message());
     m_link_state = result.hasDevice ? result.info.linkState : 0;
-    if (result.hasDevice) {
-        m_sensor_id = result.info.sensorId;
-        m_dpi_step = result.info.limits.dpiStep;
-        m_dpi_max = result.info.limits.dpiMax;
-        m_report_rate_level = result.info.reportRateLevel;
-        m_battery_charging = result.info.charging;
-        m_battery_level = result.info.battery;
-    }
+    if (result.hasDevice)
+        TakeDeviceInfo(result.info);
     if (result.lightMode)
         m_light_mode = *result.lightMode;
     OnUiThread([this, &result] {
@@ -31,6 +29,16 @@ bool DeviceMainDlg::ReadDeviceSettings()
         RefreshKeyPage();
     });
     return result.succeeded;
+}
+
+void DeviceMainDlg::TakeDeviceInfo(const DeviceInfoSummary& info)
+{
+    m_sensor_id = info.sensorId;
+    m_dpi_step = info.limits.dpiStep;
+    m_dpi_max = info.limits.dpiMax;
+    m_report_rate_level = info.reportRateLevel;
+    m_battery_charging = info.charging;
+    m_battery_level = info.battery;
 }
 
 void DeviceMainDlg::ShowReadResult(const DeviceReadResult& result)

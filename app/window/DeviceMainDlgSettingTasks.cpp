@@ -2,6 +2,7 @@
 
 #include "app/device/log/WriteLog.h"
 #include "app/device/protocol/DpiConversion.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/base/WinError.h"
 #include "platform/window/WinUser.h"
@@ -9,6 +10,9 @@
 #include "ui/controls/MComboBox.h"
 #include "ui/device/DPIControl.h"
 #include "ui/device/ReporteCtrl.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -33,36 +37,103 @@ void DeviceMainDlg::RefreshPages()
 
 DpiScale DeviceMainDlg::CurrentDpiScale() const { return { m_sensor_id, m_dpi_step, m_dpi_max }; }
 
-void DeviceMainDlg::WriteLight() { m_writer.WriteLighting(m_profile, m_light_mode); }
+void DeviceMainDlg::WriteLight()
+{
+    SendStored(TaskCode::WriteLighting, [this] { return m_writer.WriteLighting(m_profile, m_light_mode); });
+}
 
-void DeviceMainDlg::WriteDpiStages() { m_writer.WriteDpiStages(m_profile, CurrentDpiScale()); }
+void DeviceMainDlg::WriteDpiStages()
+{
+    SendStored(TaskCode::WriteDpiStages, [this] { return m_writer.WriteDpiStages(m_profile, CurrentDpiScale()); });
+}
 
-void DeviceMainDlg::WriteDpiColors() { m_writer.WriteDpiColors(m_profile); }
+void DeviceMainDlg::WriteDpiColors()
+{
+    SendStored(TaskCode::WriteDpiColors, [this] { return m_writer.WriteDpiColors(m_profile); });
+}
 
-void DeviceMainDlg::WriteReportRate() { m_writer.WriteReportRate(m_profile); }
+void DeviceMainDlg::WriteReportRate()
+{
+    SendStored(TaskCode::WriteReportRate, [this] { return m_writer.WriteReportRate(m_profile); });
+}
 
-void DeviceMainDlg::WriteSensorOptions() { m_writer.WriteSensorOptions(m_profile); }
+void DeviceMainDlg::WriteSensorOptions()
+{
+    SendStored(TaskCode::WriteSensorOptions, [this] { return m_writer.WriteSensorOptions(m_profile); });
+}
 
-void DeviceMainDlg::WriteSleepOptions() { m_writer.WriteSleepOptions(m_profile); }
+void DeviceMainDlg::WriteSleepOptions()
+{
+    SendStored(TaskCode::WriteSleepOptions, [this] { return m_writer.WriteSleepOptions(m_profile); });
+}
 
-// The pages show the profile first; then every group goes to the mouse, the buttons first.
+// The pages show the profile first; then every group goes to the mouse.
 void DeviceMainDlg::WriteProfile()
 {
     RefreshPages();
-    WriteKeys();
-    if (m_has_light)
-        WriteLight();
-    WriteDpiStages();
-    WriteDpiColors();
-    WriteReportRate();
-    WriteSensorOptions();
-    WriteSleepOptions();
+    SendStored(TaskCode::WriteProfile, [this] { return SendProfile(); });
+}
+
+// Every group, the buttons first; true when the mouse took all of them.
+bool DeviceMainDlg::SendProfile()
+{
+    bool sent = SendKeys();
+    // A profile without a row of the light mode has no lighting to send.
+    LightRow light;
+    if (m_has_light && m_database.GetLight(m_profile, m_light_mode, light))
+        sent = m_writer.WriteLighting(m_profile, m_light_mode) && sent;
+    sent = m_writer.WriteDpiStages(m_profile, CurrentDpiScale()) && sent;
+    sent = m_writer.WriteDpiColors(m_profile) && sent;
+    sent = m_writer.WriteReportRate(m_profile) && sent;
+    sent = m_writer.WriteSensorOptions(m_profile) && sent;
+    return m_writer.WriteSleepOptions(m_profile) && sent;
+}
+
+void DeviceMainDlg::SendPending()
+{
+    std::vector<int> tasks = m_database.PendingTasks();
+    // A reset of the mouse goes before everything that came after it.
+    std::stable_partition(tasks.begin(), tasks.end(), [](int task) { return task == int(TaskCode::FactoryReset); });
+    for (const int task : tasks) {
+        switch (static_cast<TaskCode>(task)) {
+        case TaskCode::FactoryReset:
+            SendStored(TaskCode::FactoryReset, [this] { return m_writer.FactoryReset(); });
+            break;
+        case TaskCode::WriteProfile:
+            SendStored(TaskCode::WriteProfile, [this] { return SendProfile(); });
+            break;
+        case TaskCode::WriteKeys:
+            // The macro of a key whose assignment was cut short may be missing on the mouse too.
+            SendStored(TaskCode::WriteKeys, [this] { return SendKeyMacros() && SendKeys(); });
+            break;
+        case TaskCode::WriteLighting:
+            WriteLight();
+            break;
+        case TaskCode::WriteDpiStages:
+            WriteDpiStages();
+            break;
+        case TaskCode::WriteDpiColors:
+            WriteDpiColors();
+            break;
+        case TaskCode::WriteReportRate:
+            WriteReportRate();
+            break;
+        case TaskCode::WriteSensorOptions:
+            WriteSensorOptions();
+            break;
+        case TaskCode::WriteSleepOptions:
+            WriteSleepOptions();
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 // Everything back to the mouse's own defaults: the mouse, the profiles and the pages.
 void DeviceMainDlg::ResetMouse()
 {
-    m_writer.FactoryReset();
+    SendStored(TaskCode::FactoryReset, [this] { return m_writer.FactoryReset(); });
     EnsureDefaultProfiles();
     for (const int profile : kDefaultProfiles) {
         m_profile = profile;

@@ -64,7 +64,7 @@ int DeviceMainDlg::OnInitDialog()
     m_show_save_wait = showTips;
     if (m_show_tips_check)
         m_show_tips_check->SetCheck(showTips);
-    WriteDeviceType(kDeviceTypeAnyMouse);
+    TellIfOptionNotKept(WriteDeviceType(kDeviceTypeAnyMouse));
     m_hid.SetNotificationListener([this] { m_task_queue.PushNotification(); });
     LoadDeviceConfig();
     QueueTask(TaskCode::FirstRead);

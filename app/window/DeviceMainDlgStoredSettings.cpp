@@ -1,6 +1,7 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/window/AnsweringWait.h"
 #include "platform/text/WideNumber.h"
 
 CString DeviceMainDlg::StoredText(const CString& key)
@@ -30,4 +31,45 @@ CString DeviceMainDlg::StageKey(const wchar_t* format, int stage)
     CString key;
     key.Format(format, stage);
     return key;
+}
+
+CString DeviceMainDlg::NumberText(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writes)
+{
+    // Another program may hold the database for seconds: the window answers meanwhile.
+    const bool stored = RunWhileWindowAnswers(
+        m_uiWindow, [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
+    if (!stored)
+        m_notices.Report(m_database.TakeWriteProblem().Message());
+    return stored;
+}
+
+bool DeviceMainDlg::StoreSettings(TaskCode send, std::initializer_list<SettingText> settings, bool queue)
+{
+    const int profile = m_profile;
+    const bool stored = StoreChange(send, [this, profile, &settings] {
+        for (const SettingText& setting : settings) {
+            if (!m_database.SetConfig(profile, setting.first, setting.second))
+                return false;
+        }
+        return true;
+    });
+    if (stored && queue)
+        QueueTask(send);
+    return stored;
+}
+
+void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
+{
+    const int changes = m_database.PendingChanges(static_cast<int>(task));
+    const bool sent = send();
+    if (sent && changes > 0)
+        m_database.ClearPending(static_cast<int>(task), changes);
+    m_notices.Report(m_database.TakeWriteProblem().Message());
 }

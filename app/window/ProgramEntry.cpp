@@ -1,6 +1,8 @@
 #include "app/window/ProgramEntry.h"
 
 #include "app/config/StartupConfig.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/DatabaseProblem.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
@@ -9,19 +11,53 @@
 #include "app/window/LayoutAnswers.h"
 #include "app/window/ProgramFonts.h"
 #include "app/window/SessionEnd.h"
+#include "app/window/SimulatedMouse.h"
 #include "app/window/SingleInstance.h"
 #include "platform/com/ComInit.h"
+#include "platform/display/x11/X11Display.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/Display.h"
 #include "ui/core/Manager.h"
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
 constexpr DWORD kMainWindowStyle = 0x96000000;
+
+bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
+{
+    std::wistringstream words(commandLine ? commandLine : L"");
+    for (std::wstring word; words >> word;) {
+        if (word == argument)
+            return true;
+    }
+    return false;
+}
+
+// A start that may not run is told on standard error and, on a screen, in a box.
+void TellStartRefused(const CString& deviceName, const CString& problem)
+{
+    CString text;
+    text.Format(L"%s cannot make sure that it runs only once: %s. It was not started.", deviceName.GetString(),
+        problem.GetString());
+    std::fprintf(stderr, "%s\n", platform::ToUtf8(text.GetString()).c_str());
+    if (!dynamic_cast<platform::x11::X11Display*>(&platform::CurrentDisplay()))
+        return;
+    LoadProgramFonts();
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+    ShowMessageBox(nullptr, text, deviceName, CUIMessageBox::kOneButton);
+    Gdiplus::GdiplusShutdown(gdiplusToken);
+}
 
 }
 
@@ -35,6 +71,12 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         SingleInstance::BringBackWindow(deviceName);
         return 0;
     }
+    if (!single.Problem().IsEmpty()) {
+        TellStartRefused(deviceName, single.Problem());
+        return 1;
+    }
+    if (HasArgument(commandLine, L"--simulated-mouse"))
+        UseSimulatedMouse();
 
     LoadProgramFonts();
     ULONG_PTR gdiplusToken = 0;

@@ -14,28 +14,33 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
 constexpr const char* kFallbackFolderPrefix = "vextor-instance-";
 
+CString Wide(const std::string& text) { return CString(platform::FromUtf8(text).c_str()); }
+
 // The folder of the lock files: the user's runtime folder, or, without one, a folder of the user's alone in the
-// temporary folder, made when missing. Empty when what stands there is not the user's alone: another user
-// could hold or replace the lock in it.
-std::string LockFolder()
+// temporary folder, made when missing. Empty, with the problem, when it cannot be made or what stands there is
+// not the user's alone: another user could hold or replace the lock in it.
+std::string LockFolder(CString& problem)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
         return runtime;
     const char* temporary = std::getenv("TMPDIR");
     const std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/"
         + kFallbackFolderPrefix + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem.Format(L"%s cannot be made (%s)", Wide(folder).GetString(), Wide(std::strerror(errno)).GetString());
         return {};
+    }
     struct stat status { };
     if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()
         || (status.st_mode & 0077) != 0) {
-        WriteLog(2, "%s is not a folder of this user's alone; no single-instance lock", folder.c_str());
+        problem.Format(L"%s is not a folder of this user's alone", Wide(folder).GetString());
         return {};
     }
     return folder;
@@ -67,14 +72,22 @@ void Restore(HWND window)
 
 SingleInstance::SingleInstance(const CString& deviceName)
 {
-    const std::string folder = LockFolder();
+    const std::string folder = LockFolder(m_problem);
     if (folder.empty())
         return;
-    m_file = open(LockPath(folder, deviceName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_file < 0)
+    const std::string path = LockPath(folder, deviceName);
+    // Never through a link: it could make the lock another file, one that someone else holds or replaces.
+    m_file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_file < 0) {
+        m_problem.Format(L"%s cannot be opened (%s)", Wide(path).GetString(), Wide(std::strerror(errno)).GetString());
         return;
+    }
     if (flock(m_file, LOCK_EX | LOCK_NB) != 0) {
-        m_anotherRunning = true;
+        if (errno == EWOULDBLOCK)
+            m_anotherRunning = true;
+        else
+            m_problem.Format(
+                L"%s cannot be locked (%s)", Wide(path).GetString(), Wide(std::strerror(errno)).GetString());
         close(m_file);
         m_file = -1;
     }

@@ -1,19 +1,22 @@
 #pragma once
 
 // One running program per device name, across processes: the first start holds a lock named after the
-// device name, a second start brings the first one's window back and ends.
+// device name, a second start brings the first one's window back and ends. A start that cannot take the lock
+// safely does not run either: two programs on one home would overwrite each other's settings.
 #include "platform/base/CString.h"
 
 class SingleInstance {
 public:
-    // Takes the lock of the name; a lock that cannot be made at all (also in a fallback folder that is not the
-    // user's alone) counts as no other instance running.
+    // Takes the lock of the name.
     explicit SingleInstance(const CString& deviceName);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     bool AnotherIsRunning() const { return m_anotherRunning; }
+    // Why the lock could not be made (a link at its place, a folder that is not the user's alone...), naming
+    // the path; empty when it is held or another instance holds it.
+    const CString& Problem() const { return m_problem; }
 
     // Brings back the top-level window that carries the window property named after the device name: one of
     // this process first, else one of another process on the screen. False when none was found.
@@ -22,4 +25,5 @@ public:
 private:
     int m_file = -1;
     bool m_anotherRunning = false;
+    CString m_problem;
 };

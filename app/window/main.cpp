@@ -1,9 +1,8 @@
-// The program's start: the command line as one text for the entry point, and the choice of the simulated
-// mouse, made here so that the same program runs with or without the hardware. With
+// The program's start: the command line as one text for the entry point, which also makes the choice of the
+// simulated mouse (--simulated-mouse), so that the same program runs with or without the hardware. With
 // --simulated-mouse-control it is the control command of a copy that runs against the simulated mouse.
 #include "app/window/ProgramEntry.h"
 #include "app/window/SessionEnd.h"
-#include "app/window/SimulatedMouse.h"
 #include "platform/module/Module.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
@@ -32,8 +31,6 @@ int main(int argc, char** argv)
     std::wstring commandLine;
     for (int i = 1; i < argc; ++i) {
         const std::wstring argument = platform::FromUtf8(argv[i]);
-        if (argument == L"--simulated-mouse")
-            UseSimulatedMouse();
         if (!commandLine.empty())
             commandLine += L' ';
         commandLine += argument;

@@ -16,7 +16,8 @@ StoreLock::StoreLock(const std::string& storePath, Mode mode)
         return;
     }
     std::string lockPath = storePath + ".lock";
-    int descriptor = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link put at the lock's place would make the lock create or take another file.
+    int descriptor = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
         m_error = ErrorFromErrno(errno);
         return;

@@ -9,38 +9,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace hidsim {
 
 namespace {
 
     constexpr int kBacklog = 4;
+    // Connections whose requests are read side by side; more wait in the backlog.
+    constexpr size_t kMaxClients = 16;
 
-    // The request line: up to the first newline, or all the client sent before it closed its side.
-    bool ReadRequest(int socket, std::string& request)
-    {
-        char buffer[512];
-        while (request.find('\n') == std::string::npos) {
-            const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                return false;
-            if (count == 0)
-                break;
-            request.append(buffer, static_cast<size_t>(count));
-            if (request.size() > kMaxRequestLength)
-                return false;
-        }
-        request = request.substr(0, request.find('\n'));
-        return true;
-    }
+    using Clock = std::chrono::steady_clock;
 
     bool SameUser(int socket)
     {
@@ -93,42 +80,104 @@ struct ControlServer::Shared {
             close(wake);
     }
 
+    // One connection whose request is still coming.
+    struct Client {
+        explicit Client(int descriptor)
+            : socket(descriptor)
+            , deadline(Clock::now() + std::chrono::milliseconds(kClientTimeoutMs))
+        {
+        }
+        SocketHandle socket;
+        std::string request;
+        Clock::time_point deadline;
+    };
+
+    // The requests of several clients are read as their bytes come, so that one that sends nothing holds up
+    // no other; each is answered once its line is whole.
     void Serve()
     {
-        pollfd watched[2] = { { listener, POLLIN, 0 }, { wake, POLLIN, 0 } };
+        std::vector<std::unique_ptr<Client>> clients;
         for (;;) {
-            if (poll(watched, 2, -1) < 0) {
+            std::vector<pollfd> watched { { wake, POLLIN, 0 } };
+            const bool accepting = clients.size() < kMaxClients;
+            if (accepting)
+                watched.push_back({ listener, POLLIN, 0 });
+            for (const auto& client : clients)
+                watched.push_back({ client->socket.Get(), POLLIN, 0 });
+            if (poll(watched.data(), watched.size(), TimeUntilFirstDeadline(clients)) < 0) {
                 if (errno == EINTR)
                     continue;
                 break;
             }
-            if (watched[1].revents != 0)
+            if (watched[0].revents != 0)
                 break;
-            if ((watched[0].revents & POLLIN) == 0)
-                continue;
-            SocketHandle client(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-            if (client.Valid())
-                Answer(client.Get());
+            const size_t firstClient = accepting ? 2 : 1;
+            for (size_t i = clients.size(); i-- > 0;) {
+                Client& client = *clients[i];
+                bool open = true;
+                if (watched[firstClient + i].revents != 0)
+                    open = ReadMore(client);
+                else if (Clock::now() >= client.deadline)
+                    open = RefuseRequest(client);
+                if (!open)
+                    clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            if (accepting && (watched[1].revents & POLLIN) != 0) {
+                const int descriptor = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                auto client = std::make_unique<Client>(descriptor);
+                if (descriptor >= 0 && SameUser(descriptor))
+                    clients.push_back(std::move(client));
+            }
         }
         std::lock_guard guard(lock);
         done = true;
         ended.notify_all();
     }
 
-    void Answer(int client)
+    static int TimeUntilFirstDeadline(const std::vector<std::unique_ptr<Client>>& clients)
     {
-        if (!SameUser(client))
-            return;
-        SetReceiveTimeout(client, kClientTimeoutMs);
-        SetSendTimeout(client, kClientTimeoutMs);
-        std::string request;
-        if (!ReadRequest(client, request)) {
-            WriteAll(client,
-                std::string(kReplyError) + "the request is not one line of at most " + std::to_string(kMaxRequestLength)
-                    + " bytes\n");
-            return;
-        }
-        WriteAll(client, AnswerControlRequest(registry, request));
+        if (clients.empty())
+            return -1;
+        Clock::time_point first = clients.front()->deadline;
+        for (const auto& client : clients)
+            first = std::min(first, client->deadline);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left + 1, 0, kClientTimeoutMs));
+    }
+
+    // Takes what the client sent; false once it was answered or is to be dropped.
+    bool ReadMore(Client& client)
+    {
+        char buffer[512];
+        const ssize_t count = recv(client.socket.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (count < 0)
+            return false;
+        client.request.append(buffer, static_cast<size_t>(count));
+        const size_t end = client.request.find('\n');
+        if (end == std::string::npos && client.request.size() > kMaxRequestLength)
+            return RefuseRequest(client);
+        // A request ends at its newline, or where the client closed its side.
+        if (end == std::string::npos && count > 0)
+            return true;
+        Reply(client.socket.Get(), AnswerControlRequest(registry, client.request.substr(0, end)));
+        return false;
+    }
+
+    // A request too long, or not whole in time: told, and the connection ends.
+    static bool RefuseRequest(const Client& client)
+    {
+        Reply(client.socket.Get(),
+            std::string(kReplyError) + "the request is not one line of at most " + std::to_string(kMaxRequestLength)
+                + " bytes\n");
+        return false;
+    }
+
+    static void Reply(int socket, const std::string& answer)
+    {
+        SetSendTimeout(socket, kClientTimeoutMs);
+        WriteAll(socket, answer);
     }
 
     DeviceRegistry& registry;

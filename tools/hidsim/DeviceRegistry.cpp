@@ -61,6 +61,8 @@ bool DeviceRegistry::UseStateFile(const std::string& path, std::string& error)
 {
     auto guard = Bus::Instance().Guard();
     m_stateFile = path;
+    // The program runs once per user, so no other writer is at work: what a killed one left goes.
+    platform::registry::RemoveStaleTemporaries(path);
     if (!std::filesystem::exists(path))
         return true;
     std::string text;
@@ -233,10 +235,18 @@ void DeviceRegistry::SaveEntry(const Entry& entry, StateMap& state) const
     entry.device->SaveState(prefix, state);
 }
 
+void DeviceRegistry::SetSaveListener(std::function<void()> listener)
+{
+    auto guard = Bus::Instance().Guard();
+    m_saveListener = std::move(listener);
+}
+
 void DeviceRegistry::Save()
 {
     if (m_stateFile.empty())
         return;
+    if (m_saveListener)
+        m_saveListener();
     StateMap state;
     for (const Entry& entry : m_entries)
         SaveEntry(entry, state);

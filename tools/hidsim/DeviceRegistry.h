@@ -8,6 +8,7 @@
 #include "tools/hidsim/VendorDevice.h"
 #include "tools/hidsim/control/StateText.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +25,12 @@ public:
     void Add(const std::string& name, std::shared_ptr<VendorDevice> device);
     // Takes what the devices kept from the file when there is one and keeps it there from now on. An
     // unreadable file is moved aside (".unreadable") and the devices start as made; false with the problem.
+    // The temporary files of a write cut short beside it are removed: only one program may use the file.
     bool UseStateFile(const std::string& path, std::string& error);
     // Plugs every device the state file did not leave unplugged.
     void PlugAsLeft();
+    // Told, under the bus's lock, before each write of the state file (tests end a run there).
+    void SetSaveListener(std::function<void()> listener);
 
     bool Plug(const std::string& name, std::string& error);
     bool Unplug(const std::string& name, std::string& error);
@@ -55,6 +59,7 @@ private:
     std::string m_stateFile;
     StateMap m_leftAs;
     std::string m_lastSaveError;
+    std::function<void()> m_saveListener;
 };
 
 }

@@ -17,7 +17,7 @@ DeviceSettingsReader::DeviceSettingsReader(HidDeviceManager& manager, ProfileDat
 {
 }
 
-DeviceReadResult DeviceSettingsReader::Read(int profile)
+DeviceReadResult DeviceSettingsReader::Read(int profile, const BeforeSettings& beforeSettings)
 {
     DeviceReadResult result;
     m_manager.GetCurrentHandle();
@@ -31,6 +31,8 @@ DeviceReadResult DeviceSettingsReader::Read(int profile)
         return result;
     }
     result.succeeded = true;
+    if (beforeSettings)
+        beforeSettings(result.info);
     const int deviceType = m_manager.GetCurrentDeviceType();
     {
         std::lock_guard guard(m_readTypesLock);
@@ -80,8 +82,12 @@ bool DeviceSettingsReader::ReadGroup(VendorCommand read, int profile, int sensor
     CommandReport request = MouseProtocol::ReadRequest(read);
     if (!m_manager.SendCommand(request.Bytes()))
         return false;
-    for (const SettingValue& row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId))
-        m_database.SetConfig(profile, row.key, row.value);
+    // A group's rows together: a program ended meanwhile never leaves a group half copied.
+    m_database.WriteWhole([&] {
+        for (const SettingValue& row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId))
+            m_database.SetConfig(profile, row.key, row.value);
+        return true;
+    });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/device/protocol/DeviceReadResult.h"
 #include "app/device/protocol/LightingState.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -17,7 +18,11 @@ class DeviceSettingsReader {
 public:
     DeviceSettingsReader(HidDeviceManager& manager, ProfileDatabase& database);
 
-    DeviceReadResult Read(int profile);
+    // Before the settings would be read, once the device is known to be linked, beforeSettings runs with what
+    // its information block tells (the program sends there what the mouse has still to be sent, so that the read
+    // finds it).
+    using BeforeSettings = std::function<void(const DeviceInfoSummary& info)>;
+    DeviceReadResult Read(int profile, const BeforeSettings& beforeSettings = {});
     // The next read of every type reads its settings again (after a factory reset); any thread.
     void ForgetReadTypes();
     bool WasRead(int deviceType) const;

@@ -19,19 +19,25 @@ SettingWriter::SettingWriter(HidDeviceManager& manager, ProfileDatabase& databas
 
 bool SettingWriter::WriteReportRate(int profile)
 {
-    return Send(SettingEncoder::ReportRate(StoredNumber(profile, L"report_rate")), "report rate");
+    const std::optional<int> rate = StoredNumber(profile, L"report_rate");
+    return rate && Send(SettingEncoder::ReportRate(*rate), "report rate");
 }
 
 bool SettingWriter::WriteDpiStages(int profile, const DpiScale& scale)
 {
-    return Send(SettingEncoder::DpiStages(StoredDpiStages(profile), scale), "DPI stages");
+    const std::optional<DpiStageSettings> stages = StoredDpiStages(profile);
+    return stages && Send(SettingEncoder::DpiStages(*stages, scale), "DPI stages");
 }
 
 bool SettingWriter::WriteDpiColors(int profile)
 {
     std::array<int, DpiStageSettings::Stages> colors {};
-    for (int stage = 0; stage < DpiStageSettings::Stages; ++stage)
-        colors[stage] = StoredStageNumber(profile, L"dpi_group%d_rgb", stage);
+    for (int stage = 0; stage < DpiStageSettings::Stages; ++stage) {
+        const std::optional<int> color = StoredStageNumber(profile, L"dpi_group%d_rgb", stage);
+        if (!color)
+            return false;
+        colors[stage] = *color;
+    }
     return Send(SettingEncoder::DpiColors(colors), "DPI stage colours");
 }
 
@@ -46,41 +52,56 @@ bool SettingWriter::WriteLighting(int profile, int mode)
 
 bool SettingWriter::WriteSensorOptions(int profile)
 {
-    return Send(
-        SettingEncoder::SensorOptions(StoredNumber(profile, L"liftoff_height"), StoredNumber(profile, L"sensor_flag")),
-        "lift-off distance and sensor options");
+    const std::optional<int> height = StoredNumber(profile, L"liftoff_height");
+    const std::optional<int> flags = StoredNumber(profile, L"sensor_flag");
+    return height && flags
+        && Send(SettingEncoder::SensorOptions(*height, *flags), "lift-off distance and sensor options");
 }
 
 bool SettingWriter::WriteSleepOptions(int profile)
 {
-    return Send(
-        SettingEncoder::SleepOptions(StoredNumber(profile, L"sleep_light"), StoredNumber(profile, L"move_wakeup"),
-            StoredNumber(profile, L"move_closelight"), StoredNumber(profile, L"button_respondtime")),
-        "sleep, wake, light off and response time");
+    const std::optional<int> sleep = StoredNumber(profile, L"sleep_light");
+    const std::optional<int> wakeup = StoredNumber(profile, L"move_wakeup");
+    const std::optional<int> closeLight = StoredNumber(profile, L"move_closelight");
+    const std::optional<int> response = StoredNumber(profile, L"button_respondtime");
+    return sleep && wakeup && closeLight && response
+        && Send(SettingEncoder::SleepOptions(*sleep, *wakeup, *closeLight, *response),
+            "sleep, wake, light off and response time");
 }
 
 bool SettingWriter::Restore(VendorCommand restore) { return Send(SettingEncoder::Restore(restore), "restore"); }
 
 bool SettingWriter::FactoryReset() { return Send(SettingEncoder::FactoryReset(), "factory reset"); }
 
-DpiStageSettings SettingWriter::StoredDpiStages(int profile)
+std::optional<DpiStageSettings> SettingWriter::StoredDpiStages(int profile)
 {
     DpiStageSettings stages;
-    stages.index = StoredNumber(profile, L"dpi_index");
-    stages.count = StoredNumber(profile, L"dpi_count");
-    for (int stage = 0; stage < DpiStageSettings::Stages; ++stage)
-        stages.values[stage] = StoredStageNumber(profile, L"dpi_group%d_value", stage);
+    const std::optional<int> index = StoredNumber(profile, L"dpi_index");
+    const std::optional<int> count = StoredNumber(profile, L"dpi_count");
+    if (!index || !count)
+        return std::nullopt;
+    stages.index = *index;
+    stages.count = *count;
+    for (int stage = 0; stage < DpiStageSettings::Stages; ++stage) {
+        const std::optional<int> value = StoredStageNumber(profile, L"dpi_group%d_value", stage);
+        if (!value)
+            return std::nullopt;
+        stages.values[stage] = *value;
+    }
     return stages;
 }
 
-int SettingWriter::StoredNumber(int profile, const wchar_t* key)
+std::optional<int> SettingWriter::StoredNumber(int profile, const wchar_t* key)
 {
     CString value;
-    m_database.GetConfig(profile, key, value);
+    if (!m_database.GetConfig(profile, key, value)) {
+        WriteLog(kLogLevel, "%ls cannot be read: not sent", key);
+        return std::nullopt;
+    }
     return _wtoi(value.GetString());
 }
 
-int SettingWriter::StoredStageNumber(int profile, const wchar_t* format, int stage)
+std::optional<int> SettingWriter::StoredStageNumber(int profile, const wchar_t* format, int stage)
 {
     CString key;
     key.Format(format, stage);

@@ -3,6 +3,7 @@
 #include "app/storage/database/ProfileSchema.h"
 #include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
+#include "app/storage/database/WriteTransaction.h"
 #include "platform/files/FileSystem.h"
 
 #include <ctime>
@@ -87,17 +88,50 @@ bool ProfileDatabase::Reopen(
     return result;
 }
 
-bool ProfileDatabase::DeleteFile()
+bool ProfileDatabase::WriteWhole(const std::function<bool()>& writes)
 {
     CriticalSectionLock lock(&m_lock);
-    m_db.Close();
-    m_opened = false;
-    if (m_path.empty())
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen()) {
+        NoteWriteFailure();
+        return false;
+    }
+    if (writes() && transaction.Commit())
         return true;
-    std::error_code error;
-    std::filesystem::remove(m_path + "-journal", error);
-    std::filesystem::remove(m_path, error);
-    return !error;
+    // The write that failed may have told why already.
+    if (m_writeProblem.Ok())
+        NoteWriteFailure();
+    return false;
+}
+
+bool ProfileDatabase::MakeAfresh(const Completion& complete)
+{
+    CriticalSectionLock lock(&m_lock);
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen()) {
+        NoteWriteFailure();
+        return false;
+    }
+    if (!CreateSchema()) {
+        NoteWriteFailure();
+        return false;
+    }
+    for (const std::string& create : ProfileSchemaStatements()) {
+        if (!create.starts_with("CREATE TABLE"))
+            continue;
+        const std::string name = ProfileSchemaObjectName(create);
+        if (m_db.Execute(("DELETE FROM " + name).c_str(), nullptr, nullptr) != SqliteOk) {
+            NoteWriteFailure();
+            return false;
+        }
+    }
+    // The new rows count their ids from 1 again, as in a new file; a file without such rows has no such table.
+    m_db.Execute("DELETE FROM sqlite_sequence", nullptr, nullptr);
+    if ((complete && !complete()) || !transaction.Commit()) {
+        NoteWriteFailure();
+        return false;
+    }
+    return true;
 }
 
 DatabaseProblem ProfileDatabase::OpenProblem()

@@ -44,12 +44,30 @@ public:
     // Closes the current model's file and opens another's, all under the lock.
     bool Reopen(const CString& dataFolder, const CString& deviceAttribute, int deviceType, const Completion& complete);
     DatabaseProblem OpenProblem();
-    // Closes the file in use and deletes it with its journal, under the lock; false when it is still there.
-    // The caller, holding the lock across both, opens it again to have it made afresh.
-    bool DeleteFile();
+    // Empties every table of the schema and has complete fill the database again, in one transaction under the
+    // lock: the database made afresh, or left as it was.
+    bool MakeAfresh(const Completion& complete);
 
-    // What made the last SetConfig or SaveKey on the open file fail, until taken; empty when none failed since.
+    // What made the last write, or a read that failed for another reason than a missing row, fail on the open
+    // file, until taken; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
+
+    // Runs the writes in one transaction under the lock: all of them, or (false) none.
+    bool WriteWhole(const std::function<bool()>& writes);
+
+    // What the mouse has still to be sent, kept in the same transaction as the change that makes it so: the
+    // number of the task that sends it and a count of the changes it waits for. A send that began after the last
+    // change, once the mouse took it, clears the mark.
+    // Runs the writes and marks the task, in one transaction under the lock: false leaves both as they were.
+    bool StoreChange(int task, const std::function<bool()>& writes);
+    // Marks the task as still to be sent; part of the caller's transaction when one is open.
+    bool MarkPending(int task);
+    // The tasks still to be sent, in ascending order.
+    std::vector<int> PendingTasks();
+    // How many changes the task waits for; 0 when it is not marked.
+    int PendingChanges(int task);
+    // Clears the mark unless a change came after the count was taken.
+    bool ClearPending(int task, int changes);
 
     bool SetConfig(int profile, const CString& key, const CString& value);
     bool GetConfig(int profile, const CString& key, CString& value);
@@ -70,9 +88,12 @@ public:
     // The key's row replaced by the given one (none for a key given back its default), whole or not at all;
     // the new row's id, 0 when none was stored.
     int SaveKey(const KeyRow& row);
+    // The same, false when it failed; the new row's id goes to id when one was stored.
+    bool StoreKey(const KeyRow& row, int* id = nullptr);
     bool GetKey(int profile, int keyCode, KeyRow& row);
     bool SetKeyMacroDesc(int profile, int keyCode, const CString& text);
-    int ListKeys(int profile, std::vector<KeyRow*>& rows);
+    // complete, when given, tells whether the query ran to its end rather than failing on the way.
+    int ListKeys(int profile, std::vector<KeyRow*>& rows, bool* complete = nullptr);
     bool DeleteKeys(int profile);
 
     int AddLight(const LightRow& row);
@@ -87,7 +108,7 @@ public:
     bool RenameMacro(int macroId, const CString& name);
     bool GetMacro(int macroId, MacroRow& row);
     bool UpdateMacro(int macroId, const MacroRow& row);
-    int ListMacros(std::vector<MacroRow*>& rows);
+    int ListMacros(std::vector<MacroRow*>& rows, bool* complete = nullptr);
     int AddMacroEvent(const MacroEventRow& row);
     void AddMacroEvents(std::vector<MacroEventRow> rows);
     int ListMacroEvents(int macroId, std::vector<MacroEventRow*>& rows);

@@ -39,6 +39,10 @@ std::vector<std::string> BuildStatements()
         "CREATE TABLE IF NOT EXISTS t_key_light_data(keylight_id INTEGER PRIMARY KEY AUTOINCREMENT, " + Tabs(8)
             + Blanks(3) + "profile INTEGER, light_id INTEGER, key_code INTEGER, key_rgb INTEGER)",
         "CREATE INDEX IF NOT EXISTS keylightindex ON t_key_light_data(keylight_id)",
+        // What a key's change and a profile's key list look up.
+        "CREATE INDEX IF NOT EXISTS keyprofileindex ON t_key_macro_data(profile, fn_layer, key_code)",
+        // What the mouse has still to be sent (ProfileDatabase::StoreChange).
+        "CREATE TABLE IF NOT EXISTS t_mouse_pending(task INTEGER PRIMARY KEY, changes INTEGER)",
     };
 }
 

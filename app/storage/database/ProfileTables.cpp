@@ -77,15 +77,22 @@ void ReadMacroEvent(const SQLiteStatement& s, MacroEventRow& row)
     row.delay_time = s.ColumnInt(6);
 }
 
-// Steps a prepared and bound query, appending one new record per row.
+constexpr int QueryEnded = 101;
+
+// Steps a prepared and bound query, appending one new record per row; finished tells whether the query ran to
+// its end.
 template <typename RowType>
-int CollectRows(SQLiteStatement& statement, std::vector<RowType*>& rows, void (*read)(const SQLiteStatement&, RowType&))
+int CollectRows(SQLiteStatement& statement, std::vector<RowType*>& rows, void (*read)(const SQLiteStatement&, RowType&),
+    bool* finished = nullptr)
 {
-    while (statement.Step() == Row) {
+    int result;
+    while ((result = statement.Step()) == Row) {
         auto* row = new RowType;
         read(statement, *row);
         rows.push_back(row);
     }
+    if (finished)
+        *finished = result == QueryEnded;
     return static_cast<int>(rows.size());
 }
 
@@ -153,10 +160,14 @@ bool ProfileDatabase::GetConfig(int profile, const CString& key, CString& value)
     m_db.Prepare(statement, "SELECT value FROM t_configdata WHERE profile = ? and key = ?", -1);
     statement.BindInt(1, profile);
     BindUtf8(statement, 2, keyText);
-    if (statement.Step() != Row)
-        return false;
-    value = TextColumn(statement, 0);
-    return true;
+    const int result = statement.Step();
+    if (result == Row) {
+        value = TextColumn(statement, 0);
+        return true;
+    }
+    if (result != QueryEnded)
+        NoteWriteFailure();
+    return false;
 }
 
 int ProfileDatabase::AddProfile(const ProfileRow& row)
@@ -236,12 +247,19 @@ int ProfileDatabase::GetActiveProfile()
 
 int ProfileDatabase::SaveKey(const KeyRow& row)
 {
+    int id = 0;
+    StoreKey(row, &id);
+    return id;
+}
+
+bool ProfileDatabase::StoreKey(const KeyRow& row, int* id)
+{
     CriticalSectionLock lock(&m_lock);
     // A key is never left without its row by a failure between the delete and the insert.
     WriteTransaction transaction(m_db);
     if (!transaction.IsOpen()) {
         NoteWriteFailure();
-        return 0;
+        return false;
     }
     SQLiteStatement statement;
     m_db.Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?", -1);
@@ -250,12 +268,13 @@ int ProfileDatabase::SaveKey(const KeyRow& row)
     statement.BindInt(3, row.key_code);
     if (!Succeeded(statement.Step())) {
         NoteWriteFailure();
-        return 0;
+        return false;
     }
     if (row.macro_value == 0 && row.macro_value2 == 0) {
-        if (!transaction.Commit())
-            NoteWriteFailure();
-        return 0;
+        if (transaction.Commit())
+            return true;
+        NoteWriteFailure();
+        return false;
     }
 
     std::string layoutDesc = WideToUtf8(row.layout_desc);
@@ -275,11 +294,14 @@ int ProfileDatabase::SaveKey(const KeyRow& row)
     statement.BindInt(8, row.macro_value2);
     statement.BindInt(9, row.macro_value3);
     BindUtf8(statement, 10, macroDesc);
-    const int id = InsertAndGetId(statement);
-    if (id > 0 && transaction.Commit())
-        return id;
+    const int inserted = InsertAndGetId(statement);
+    if (inserted > 0 && transaction.Commit()) {
+        if (id)
+            *id = inserted;
+        return true;
+    }
     NoteWriteFailure();
-    return 0;
+    return false;
 }
 
 bool ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)
@@ -310,7 +332,7 @@ bool ProfileDatabase::SetKeyMacroDesc(int profile, int keyCode, const CString& t
     return Succeeded(statement.Step());
 }
 
-int ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows)
+int ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows, bool* complete)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
@@ -318,7 +340,13 @@ int ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows)
     m_db.Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?", -1);
     statement.BindInt(1, profile);
     statement.BindInt(2, 0);
-    return CollectRows(statement, rows, ReadKey);
+    bool finished = false;
+    const int count = CollectRows(statement, rows, ReadKey, &finished);
+    if (!finished)
+        NoteWriteFailure();
+    if (complete)
+        *complete = finished;
+    return count;
 }
 
 bool ProfileDatabase::DeleteKeys(int profile)
@@ -481,13 +509,19 @@ bool ProfileDatabase::UpdateMacro(int macroId, const MacroRow& row)
     return Succeeded(statement.Step());
 }
 
-int ProfileDatabase::ListMacros(std::vector<MacroRow*>& rows)
+int ProfileDatabase::ListMacros(std::vector<MacroRow*>& rows, bool* complete)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_macro_data", -1);
-    return CollectRows(statement, rows, ReadMacro);
+    bool finished = false;
+    const int count = CollectRows(statement, rows, ReadMacro, &finished);
+    if (!finished)
+        NoteWriteFailure();
+    if (complete)
+        *complete = finished;
+    return count;
 }
 
 int ProfileDatabase::AddMacroEvent(const MacroEventRow& row)

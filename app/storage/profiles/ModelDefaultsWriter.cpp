@@ -50,8 +50,14 @@ std::vector<ModelDefaultsWriter::Setting> ModelDefaultsWriter::Settings(const Mo
 std::optional<int> ModelDefaultsWriter::Apply(
     ProfileDatabase& database, int profile, const ModelDefaults& defaults, bool dpiOnly)
 {
-    for (const auto& [key, value] : Settings(defaults, dpiOnly))
-        database.SetConfig(profile, key, value);
+    // One transaction: a profile never holds half its model's defaults.
+    database.WriteWhole([&] {
+        for (const auto& [key, value] : Settings(defaults, dpiOnly)) {
+            if (!database.SetConfig(profile, key, value))
+                return false;
+        }
+        return true;
+    });
     if (dpiOnly || !defaults.reportRate)
         return std::nullopt;
     // The level is kept in a byte.

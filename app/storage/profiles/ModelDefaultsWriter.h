@@ -8,7 +8,7 @@
 
 class ProfileDatabase;
 
-// Writes a model's defaults over the configuration rows of one profile (only rows that exist).
+// Writes a model's defaults over the configuration rows of one profile (only rows that exist), in one transaction.
 class ModelDefaultsWriter {
 public:
     using Setting = std::pair<CString, CString>;

@@ -7,6 +7,8 @@
 #include "app/storage/xml/XmlDocument.h"
 
 #include <cwchar>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -119,19 +121,31 @@ int NumberAttribute(const XmlDocument& document, const wchar_t* name)
     return DecimalAttribute(document.GetAttribute(name));
 }
 
-void ImportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
+// What a profile file carries, read whole before anything is stored.
+struct ProfileFileContents {
+    std::vector<KeyRow> keys;
+    int skippedKeys = 0;
+    std::optional<int> lightMode;
+    std::vector<LightRow> lights;
+    std::vector<ProfileDatabase::ConfigValue> settings;
+};
+
+void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFileContents& contents)
 {
     document.EnterElement();
     while (document.FindElement(L"item")) {
         KeyRow key;
-        key.profile = profile;
         key.key_code = NumberAttribute(document, L"key_code");
+        if (modelKeys && !modelKeys->contains(key.key_code)) {
+            ++contents.skippedKeys;
+            continue;
+        }
         key.macro_type = NumberAttribute(document, L"macro_type");
         key.macro_value = NumberAttribute(document, L"macro_value");
         key.macro_value2 = NumberAttribute(document, L"macro_value2");
         key.macro_value3 = NumberAttribute(document, L"macro_value3");
         key.macro_desc = document.GetAttribute(L"macro_desc");
-        database.SaveKey(key);
+        contents.keys.push_back(key);
     }
     document.LeaveElement();
 }
@@ -154,47 +168,75 @@ CString DpiSettingText(const wchar_t* key, const CString& text, RangeChanges& ch
     return text;
 }
 
-void ImportLights(XmlDocument& document, ProfileDatabase& database, int profile, RangeChanges& changes)
+void ReadLights(XmlDocument& document, ProfileFileContents& contents, RangeChanges& changes)
 {
-    database.SetActiveLight(profile, NumberAttribute(document, L"lightmode"));
+    contents.lightMode = NumberAttribute(document, L"lightmode");
     document.EnterElement();
     while (document.FindElement(L"item")) {
-        const int mode = NumberAttribute(document, L"light_mode");
         LightRow light;
-        if (!database.GetLight(profile, mode, light))
-            continue;
+        light.mode = NumberAttribute(document, L"light_mode");
         for (const LightField& field : LightFields)
             light.*field.field = NumberAttribute(document, field.name);
-        const CString item = Numbered(L"light_mode %d", mode);
+        const CString item = Numbered(L"light_mode %d", light.mode);
         light.brightness = LimitToRange(RangedSetting::Brightness, light.brightness, &changes, item + L" brightness");
         light.speed = LimitToRange(RangedSetting::Speed, light.speed, &changes, item + L" speed");
-        database.UpdateLight(mode, light);
+        contents.lights.push_back(light);
     }
     document.LeaveElement();
 }
 
-void ImportDpi(XmlDocument& document, ProfileDatabase& database, int profile, RangeChanges& changes)
+void ReadDpi(XmlDocument& document, ProfileFileContents& contents, RangeChanges& changes)
 {
     for (const wchar_t* key : DpiSettings)
-        database.SetConfig(profile, key, DpiSettingText(key, document.GetAttribute(key), changes));
+        contents.settings.emplace_back(key, DpiSettingText(key, document.GetAttribute(key), changes));
     document.EnterElement();
     for (int stage = 0; stage < DpiStages; ++stage) {
         if (!document.FindElement(Numbered(L"DPI%d", stage + 1)))
             continue;
-        database.SetConfig(profile, Numbered(L"dpi_group%d_value", stage), document.GetAttribute(L"value"));
-        database.SetConfig(profile, Numbered(L"dpi_group%d_rgb", stage), document.GetAttribute(L"color"));
+        contents.settings.emplace_back(Numbered(L"dpi_group%d_value", stage), document.GetAttribute(L"value"));
+        contents.settings.emplace_back(Numbered(L"dpi_group%d_rgb", stage), document.GetAttribute(L"color"));
     }
     document.LeaveElement();
 }
 
-void ImportMouse(XmlDocument& document, ProfileDatabase& database, int profile)
+void ReadMouse(XmlDocument& document, ProfileFileContents& contents)
 {
     document.EnterElement();
     for (const wchar_t* key : MouseSettings) {
         if (document.FindElement(key))
-            database.SetConfig(profile, key, document.GetAttribute(L"value"));
+            contents.settings.emplace_back(key, document.GetAttribute(L"value"));
     }
     document.LeaveElement();
+}
+
+// Replaces the profile's name and keys and overwrites the lighting rows and settings the file carries; false as
+// soon as a statement fails.
+bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents)
+{
+    if (!database.RenameProfile(profile, name) || !database.DeleteKeys(profile))
+        return false;
+    for (KeyRow key : contents.keys) {
+        key.profile = profile;
+        if (!database.StoreKey(key))
+            return false;
+    }
+    if (contents.lightMode && !database.SetActiveLight(profile, *contents.lightMode))
+        return false;
+    for (const LightRow& item : contents.lights) {
+        LightRow light;
+        // A mode the profile has no row for is passed over.
+        if (!database.GetLight(profile, item.mode, light))
+            continue;
+        for (const LightField& field : LightFields)
+            light.*field.field = item.*field.field;
+        if (!database.UpdateLight(item.mode, light))
+            return false;
+    }
+    for (const auto& [key, value] : contents.settings) {
+        if (!database.SetConfig(profile, key, value))
+            return false;
+    }
+    return true;
 }
 
 // The file's name without its folder and its last four characters (".xml").
@@ -224,8 +266,8 @@ bool ProfileExchangeFile::Export(
     return SaveExchangeFile(document, path);
 }
 
-ProfileImportResult ProfileExchangeFile::Import(
-    ProfileDatabase& database, const CString& path, int profile, bool hasLight)
+ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const CString& path, int profile,
+    bool hasLight, const std::set<int>* modelKeys, int sendTask)
 {
     ProfileImportResult result;
     XmlDocument document;
@@ -233,21 +275,24 @@ ProfileImportResult ProfileExchangeFile::Import(
     if (!result.status.Ok())
         return result;
     document.EnterElement();
-    const bool hasInfo = document.FindElement(L"profileinfo");
-
-    result.imported = true;
-    result.newName = NameFromPath(path);
-    database.RenameProfile(profile, result.newName);
-    if (hasInfo)
+    if (document.FindElement(L"profileinfo"))
         document.EnterElement();
-    database.DeleteKeys(profile);
+    ProfileFileContents contents;
     if (document.FindElement(L"keyitems"))
-        ImportKeys(document, database, profile);
+        ReadKeys(document, modelKeys, contents);
     if (hasLight && document.FindElement(L"Lightitems"))
-        ImportLights(document, database, profile, result.limited);
+        ReadLights(document, contents, result.limited);
     if (document.FindElement(L"Mouse_DPI"))
-        ImportDpi(document, database, profile, result.limited);
+        ReadDpi(document, contents, result.limited);
     if (document.FindElement(L"Mouse"))
-        ImportMouse(document, database, profile);
+        ReadMouse(document, contents);
+
+    const CString name = NameFromPath(path);
+    // One transaction: a profile is never left part imported.
+    const auto store = [&] { return StoreContents(database, profile, name, contents); };
+    result.imported = sendTask ? database.StoreChange(sendTask, store) : database.WriteWhole(store);
+    result.skippedKeys = contents.skippedKeys;
+    if (result.imported)
+        result.newName = name;
     return result;
 }

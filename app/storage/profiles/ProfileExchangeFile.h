@@ -4,6 +4,8 @@
 #include "app/storage/profiles/ProfileImportResult.h"
 #include "platform/base/CString.h"
 
+#include <set>
+
 class ProfileDatabase;
 
 class ProfileExchangeFile {
@@ -12,6 +14,9 @@ public:
     // under the given name. False when the file could not be written.
     static bool Export(ProfileDatabase& database, const CString& path, int profile, const CString& name, bool hasLight);
     // Reads the file into the profile: the profile takes the file's name (without folder and ".xml"), loses its
-    // key assignments for those of the file, and takes the lighting rows and settings the file carries.
-    static ProfileImportResult Import(ProfileDatabase& database, const CString& path, int profile, bool hasLight);
+    // key assignments for those of the file, and takes the lighting rows and settings the file carries; all of
+    // it in one transaction, with the mark of sendTask (unless 0) that the mouse has still to be sent the
+    // profile. Key items of codes that modelKeys (when given) lacks are left out and counted.
+    static ProfileImportResult Import(ProfileDatabase& database, const CString& path, int profile, bool hasLight,
+        const std::set<int>* modelKeys = nullptr, int sendTask = 0);
 };

@@ -4,12 +4,15 @@
 #include "app/storage/database/SettingRanges.h"
 #include "platform/base/CString.h"
 
-// What an import did: nothing when the file could not be used (the status says why), else the profile was
-// renamed and rewritten and the mouse must be sent the whole profile.
+// What an import did: nothing when the file could not be used (the status says why) or the database did not
+// take it (the database says why), else the profile was renamed and rewritten and the mouse must be sent the
+// whole profile.
 struct ProfileImportResult {
     XmlFileStatus status;
     bool imported = false;
     CString newName;
     // The values that were out of their range and were stored as the nearest the mouse takes.
     RangeChanges limited;
+    // Key items left out because the model has no such key.
+    int skippedKeys = 0;
 };

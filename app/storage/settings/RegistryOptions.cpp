@@ -1,7 +1,10 @@
 #include "app/storage/settings/RegistryOptions.h"
 
+#include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/WideNumber.h"
 #include "ui/core/Manager.h"
 
@@ -17,21 +20,38 @@ CString ApplicationKeyPath()
     return path;
 }
 
-void WriteText(const CString& valueName, const CString& text)
+LONG WriteText(const CString& valueName, const CString& text)
 {
     HKEY key = nullptr;
-    if (OpenApplicationKey(key) != ERROR_SUCCESS)
-        return;
+    if (const LONG opened = OpenApplicationKey(key); opened != ERROR_SUCCESS)
+        return opened;
     DWORD bytes = static_cast<DWORD>((text.GetLength() + 1) * 2);
-    RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.GetString()), bytes);
+    const LONG result
+        = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.GetString()), bytes);
     RegCloseKey(key);
+    return result;
 }
 
-void WriteNumber(const CString& valueName, int number)
+LONG WriteNumber(const CString& valueName, int number)
 {
     CString text;
     text.Format(L"%d", number);
-    WriteText(valueName, text);
+    return WriteText(valueName, text);
+}
+
+CString ErrorText(LONG error)
+{
+    wchar_t text[256] {};
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(error),
+            0, text, static_cast<DWORD>(std::size(text)), nullptr)
+        == 0) {
+        CString code;
+        code.Format(L"error %ld", static_cast<long>(error));
+        return code;
+    }
+    CString line(text);
+    line.TrimRight(L"\r\n.");
+    return line;
 }
 
 }
@@ -76,7 +96,7 @@ int ReadSettingInt(const CString& valueName)
     return number;
 }
 
-void WriteSettingString(const CString& valueName, const CString& text) { WriteText(valueName, text); }
+LONG WriteSettingString(const CString& valueName, const CString& text) { return WriteText(valueName, text); }
 
 int ReadDeviceType()
 {
@@ -88,6 +108,18 @@ int ReadDeviceType()
     return number;
 }
 
-void WriteDeviceType(int type) { WriteNumber(L"DeviceType", type); }
+LONG WriteDeviceType(int type) { return WriteNumber(L"DeviceType", type); }
 
-void WriteLanguageId(int languageId) { WriteNumber(L"LCID", languageId); }
+LONG WriteLanguageId(int languageId) { return WriteNumber(L"LCID", languageId); }
+
+CString OptionsWriteProblem(LONG result)
+{
+    if (result == ERROR_SUCCESS)
+        return {};
+    const CString path(platform::FromUtf8(platform::registry::RegistryStore::FilePath()).c_str());
+    CString message;
+    message.Format(L"The settings file %s could not be written (%s). Changes of the program's options will not be "
+                   L"kept.",
+        path.GetString(), ErrorText(result).GetString());
+    return message;
+}

@@ -2,17 +2,19 @@
 
 // The program's options: decimal text values in the current user's key "SOFTWARE\<device name>".
 // Every function opens the key afresh and closes it again; a key that cannot be opened makes a
-// writer do nothing and a reader return 0.
+// writer do nothing and a reader return 0. Writers return ERROR_SUCCESS or why nothing was stored.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 // The value as a number; creates the (empty) key when it does not exist yet.
 int ReadSettingInt(const CString& valueName);
-void WriteSettingString(const CString& valueName, const CString& text);
+LONG WriteSettingString(const CString& valueName, const CString& text);
 // The "DeviceType" value as a number; creates nothing.
 int ReadDeviceType();
-void WriteDeviceType(int type);
-void WriteLanguageId(int languageId);
+LONG WriteDeviceType(int type);
+LONG WriteLanguageId(int languageId);
+// What the user is told when a writer failed: the file of the options and the reason; empty for success.
+CString OptionsWriteProblem(LONG result);
 
 // Opens the application key with all access: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or another error.
 LONG OpenApplicationKey(HKEY& key);

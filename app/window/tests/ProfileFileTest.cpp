@@ -2,10 +2,17 @@
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
+#include "app/window/tests/NoticeWatcher.h"
 #include "platform/shell/tests/FakePortal.h"
+#include "platform/window/HandOver.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace windowtest {
 namespace {
@@ -155,6 +162,58 @@ namespace {
         EXPECT_FALSE(m_dialog->ImportProfile(1)) << "cancelled";
         EXPECT_FALSE(m_dialog->ExportProfile(1)) << "cancelled";
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
+    }
+
+    // A large file of key items, most of them for keys the mouse lacks, is stored while the window answers, is sent
+    // to the mouse, and the person hears how many items were left out.
+    TEST_F(ProfileFileTest, ALargeFileIsImportedWithTheWindowAnsweringAndSaysWhatWasLeftOut)
+    {
+        constexpr int kItems = 8000;
+        constexpr int kCodes = 100;
+        constexpr int kModelKeys = 6;
+        const std::string path = m_folder + "/Large.xml";
+        {
+            std::ofstream file(path);
+            file << "<profile><profileinfo><keyitems>";
+            for (int item = 0; item < kItems; ++item)
+                file << "<item key_code=\"" << item % kCodes << "\" macro_type=\"2\" macro_value=\"" << 4 + item % 20
+                     << "\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"k\"/>";
+            file << "</keyitems></profileinfo></profile>";
+        }
+        NoticeWatcher watcher;
+        const HWND window = m_dialog->GetSafeHwnd();
+        std::atomic<bool> imported { false };
+        std::vector<std::chrono::steady_clock::duration> answers;
+        HANDLE probed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread probe([&] {
+            while (!imported) {
+                const auto asked = std::chrono::steady_clock::now();
+                SendMessageW(window, WM_NULL, 0, 0);
+                answers.push_back(std::chrono::steady_clock::now() - asked);
+            }
+            SetEvent(probed);
+        });
+        const bool done = m_dialog->ImportProfileFrom(CString(platform::FromUtf8(path).c_str()));
+        imported = true;
+        WaitServingHandOvers(probed, INFINITE);
+        probe.join();
+        CloseHandle(probed);
+        ASSERT_TRUE(done);
+        EXPECT_LT(*std::max_element(answers.begin(), answers.end()), std::chrono::milliseconds(100))
+            << answers.size() << " answers";
+
+        std::vector<KeyRow*> keys;
+        EXPECT_EQ(m_database.ListKeys(1, keys), kModelKeys) << "the keys the mouse has";
+        FreeRows(keys);
+        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+        const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
+        EXPECT_NE(told.find(path), std::string::npos) << told;
+        EXPECT_NE(
+            told.find(std::to_string(kItems - kItems / kCodes * kModelKeys) + " were left out"), std::string::npos)
+            << told;
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_EQ(m_mouse->GetMouse().Keys().KeyEntry(3)[2], 4 + (kItems - kCodes + 3) % 20)
+            << "the last item of a key the mouse has reaches it";
     }
 
 }

@@ -156,7 +156,8 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderOnlyAFolderOfTheUsersAloneHoldsT
         c.prepare();
         SingleInstance first(L"Vextor Mouse");
         EXPECT_FALSE(first.AnotherIsRunning()) << c.name;
-        EXPECT_FALSE(SingleInstance(L"Vextor Mouse").AnotherIsRunning()) << c.name << ": no lock taken there";
+        EXPECT_NE(first.Problem().Find(CString(platform::FromUtf8(folder.string()).c_str())), -1)
+            << c.name << ": the start is refused, naming the folder";
         for (const fs::path& where : { folder, elsewhere }) {
             EXPECT_TRUE(!fs::is_directory(where) || fs::is_empty(where)) << c.name << ": nothing made in " << where;
         }
@@ -167,6 +168,26 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderOnlyAFolderOfTheUsersAloneHoldsT
         setenv("TMPDIR", previousTemporary.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+// A link at the lock's place could make the lock another file, one that another user holds or replaces.
+TEST_F(SingleInstanceTest, ALinkAtTheLocksPlaceRefusesTheStart)
+{
+    {
+        SingleInstance first(L"Vextor Mouse");
+        ASSERT_TRUE(first.Problem().IsEmpty());
+    }
+    std::filesystem::path lock;
+    for (const auto& entry : std::filesystem::directory_iterator(m_runtime))
+        lock = entry.path();
+    ASSERT_FALSE(lock.empty());
+    const std::filesystem::path target = std::filesystem::path(m_runtime) / "target";
+    std::filesystem::remove(lock);
+    std::filesystem::create_symlink(target, lock);
+    SingleInstance start(L"Vextor Mouse");
+    EXPECT_FALSE(start.AnotherIsRunning());
+    EXPECT_NE(start.Problem().Find(CString(platform::FromUtf8(lock.string()).c_str())), -1);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "nothing made through the link";
 }
 
 TEST_F(SingleInstanceTest, TheSecondStartBringsBackTheWindowWithTheProperty)
@@ -266,12 +287,15 @@ protected:
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     }
 
-    pid_t Start(bool simulatedMouse = true)
+    // The program; its standard error goes to errorOutput when one is given.
+    pid_t Start(bool simulatedMouse = true, int errorOutput = -1)
     {
         const std::string program = Program();
         pid_t pid = fork();
         if (pid == 0) {
             UseTheTestsUser();
+            if (errorOutput >= 0)
+                dup2(errorOutput, STDERR_FILENO);
             execl(program.c_str(), program.c_str(), simulatedMouse ? "--simulated-mouse" : "-autorun",
                 static_cast<char*>(nullptr));
             _exit(127);
@@ -453,6 +477,51 @@ TEST_F(ProgramRunTest, TheControlCommandDrivesTheSimulatedMouseWhichIsFoundAsLef
     EXPECT_NE(Control({ "dump", "wired" }).output.find("wired.plugged=1\n"), std::string::npos);
     kill(restarted, SIGTERM);
     EXPECT_EQ(WaitForExit(restarted, std::chrono::seconds(30)), 0);
+}
+
+// Whether a start may run is settled before the simulated mouse takes its state file and its socket: a start
+// that finds the program running leaves them to it, and a start whose lock cannot be made safely is refused.
+TEST_F(ProgramRunTest, AStartThatMayNotRunLeavesTheSimulatedMouseAlone)
+{
+    const std::string folder = m_home + "/vextor-mouse-simulated";
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
+    auto holder = std::make_unique<SingleInstance>(L"Vextor Mouse");
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(holder->Problem().IsEmpty());
+    EXPECT_EQ(WaitForExit(Start(), std::chrono::seconds(30)), 0) << "another one runs";
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "no state file and no socket of its own";
+
+    std::filesystem::path lock;
+    for (const auto& entry : std::filesystem::directory_iterator(m_home)) {
+        if (entry.path().extension() == ".lock")
+            lock = entry.path();
+    }
+    ASSERT_FALSE(lock.empty());
+    holder.reset();
+    std::filesystem::remove(lock);
+    std::filesystem::create_symlink(m_home + "/elsewhere", lock);
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t refused = Start(true, output[1]);
+    close(output[1]);
+    const int exitCode = WaitForExit(refused, std::chrono::seconds(30));
+    if (exitCode == -1)
+        kill(refused, SIGKILL);
+    std::string told;
+    char buffer[4096];
+    for (ssize_t count; (count = read(output[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<size_t>(count));
+    close(output[0]);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(told.find("runs only once"), std::string::npos) << told;
+    EXPECT_NE(told.find(lock.string()), std::string::npos) << told;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(m_home + "/elsewhere"));
 }
 
 }

@@ -9,6 +9,7 @@
 #include "app/dialogs/SaveWaitDlg.h"
 
 #include "app/device/protocol/DpiConversion.h"
+#include "app/storage/database/SQLiteDB.h"
 #include "app/storage/profiles/LightModes.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CArea.h"
@@ -26,8 +27,12 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace windowtest {
 namespace {
@@ -294,6 +299,64 @@ namespace {
         for (const char* word : { "db/VX1_data1.db", "could not be written", "refused" })
             EXPECT_NE(told.find(word), std::string::npos) << told;
         EXPECT_NE(Stored(L"report_rate"), L"8");
+    }
+
+    // Another program holding the settings file makes the store wait, never the window: while the click waits the
+    // window answers within 100 ms, the two rates it stores go in together or not at all, the person hears that the
+    // file stayed busy, and the mouse is sent nothing the store does not hold.
+    TEST_F(SettingPagesTest, AClickWhileAnotherProgramHoldsTheStoreLeavesTheWindowAnswering)
+    {
+        constexpr auto kAnswerWithin = std::chrono::milliseconds(100);
+        constexpr int kBusyWaitMs = 800;
+        NoticeWatcher watcher;
+        const CString rate = Stored(L"report_rate");
+        ASSERT_NE(rate, L"8");
+        SQLiteDB other;
+        ASSERT_TRUE(other.Open(m_database.m_path.c_str(), {}, ProfileDatabase::OpenExistingFlags));
+        ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
+        m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+
+        // Another thread asks the window for an answer, again and again, while the click waits.
+        const HWND window = m_frame->GetSafeHwnd();
+        std::atomic<bool> clicked { false };
+        std::vector<std::chrono::steady_clock::duration> answers;
+        HANDLE probed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread probe([&] {
+            while (!clicked) {
+                const auto asked = std::chrono::steady_clock::now();
+                SendMessageW(window, WM_NULL, 0, 0);
+                answers.push_back(std::chrono::steady_clock::now() - asked);
+            }
+            SetEvent(probed);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        m_frame->m_report_rate->SetSelectItemValue(8);
+        Act(122);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        clicked = true;
+        WaitServingHandOvers(probed, INFINITE);
+        probe.join();
+        CloseHandle(probed);
+
+        EXPECT_GE(waited, std::chrono::milliseconds(kBusyWaitMs)) << "the store waited for the other program";
+        ASSERT_GT(answers.size(), 3u);
+        EXPECT_LT(*std::max_element(answers.begin(), answers.end()), kAnswerWithin) << answers.size() << " answers";
+        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+        const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
+        for (const char* word : { "db/VX1_data1.db", "could not be written", "locked" })
+            EXPECT_NE(told.find(word), std::string::npos) << told;
+        other.Execute("ROLLBACK", nullptr, nullptr);
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(L"report_rate"), rate);
+        EXPECT_EQ(Stored(L"report_rate_wireless"), rate) << "both rates or neither";
+        EXPECT_TRUE(NewCommands().empty()) << "nothing sent for a change that was not stored";
+
+        Act(122);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(L"report_rate"), L"8");
+        EXPECT_EQ(Stored(L"report_rate_wireless"), L"8");
+        EXPECT_EQ(Held().reportRate, 8);
     }
 
     TEST_F(SettingPagesTest, TheFactoryResetBringsMouseProfilesAndPagesBack)

@@ -29,6 +29,9 @@
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -335,6 +338,39 @@ namespace {
         EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
         Click(w.m_close_button);
         EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 }) << "the close button ends the program";
+    }
+
+    // A full disk (a file-size limit stands for it, and binds root too) keeps the options out of the settings
+    // file: the person hears of it once, however many options fail, and the file keeps what it held.
+    TEST_F(SoftwareSettingsTest, OptionsTheSettingsFileDoesNotTakeAreToldOnce)
+    {
+        WriteSettingString(L"showDPITips", L"1");
+        WriteSettingString(L"exit_mode", L"0");
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        NoticeWatcher watcher;
+        {
+            rlimit saved {};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+            rlimit tiny = saved;
+            tiny.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &tiny);
+            Click(w.m_show_tips_check);
+            Click(w.m_exit_hide_radio);
+            Click(w.m_show_tips_check);
+            setrlimit(RLIMIT_FSIZE, &saved);
+            signal(SIGXFSZ, previousHandler);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(watcher.Texts().size(), 1u) << "told once";
+        const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
+        for (const char* words : { ".config/vextor-mouse/registry", "could not be written", "will not be kept" })
+            EXPECT_NE(told.find(words), std::string::npos) << told;
+        EXPECT_EQ(ReadSettingInt(L"showDPITips"), 1);
+        EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0) << "the file keeps what it held";
     }
 
     TEST_F(SoftwareSettingsTest, TheReturnButtonLeadsBackToThePagesOrTheHomePage)

@@ -276,6 +276,35 @@ TEST_F(RegistryTest, FailedWriteChangesNothing)
     RegCloseKey(key);
 }
 
+// Whoever can put a link at the lock's place must not make the store create or lock another file.
+TEST_F(RegistryTest, ALinkAtTheLocksPlaceIsNotFollowed)
+{
+    HKEY key = Create(AppKey);
+    ASSERT_EQ(SetText(key, L"exit_mode", L"1"), ERROR_SUCCESS);
+    const std::string before = ReadStore();
+    const std::string target = m_home.Path() + "/elsewhere";
+    const std::string lock = StorePath() + ".lock";
+    for (const bool targetExists : { false, true }) {
+        SCOPED_TRACE(targetExists ? "a link to a file" : "a dangling link");
+        std::filesystem::remove(lock);
+        std::filesystem::remove(target);
+        if (targetExists)
+            std::ofstream(target) << "kept";
+        std::filesystem::create_symlink(target, lock);
+
+        EXPECT_NE(SetText(key, L"exit_mode", L"0"), ERROR_SUCCESS) << "no write without the lock";
+        EXPECT_EQ(ReadStore(), before);
+        EXPECT_EQ(std::filesystem::exists(target), targetExists) << "nothing made through the link";
+        if (targetExists) {
+            std::ifstream file(target);
+            std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(contents, "kept");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(lock));
+    }
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, RunValueIsAnAutostartEntry)
 {
     HKEY run = nullptr;

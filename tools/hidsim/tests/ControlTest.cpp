@@ -4,6 +4,7 @@
 #include "tools/hidsim/DeviceRegistry.h"
 #include "tools/hidsim/control/ControlClient.h"
 #include "tools/hidsim/control/ControlFolder.h"
+#include "tools/hidsim/control/ControlSocket.h"
 #include "tools/hidsim/tests/SimTestSupport.h"
 
 #include <sys/socket.h>
@@ -11,10 +12,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace hidsim {
 namespace {
@@ -176,8 +180,15 @@ namespace {
         struct stat status { };
         ASSERT_EQ(stat(StatePath().c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);
+        // A write killed before its rename leaves its temporary file; a name that only looks like one stays.
+        const std::string stale = StatePath() + ".tmp-Ab12Cd";
+        const std::string foreign = StatePath() + ".tmp-Ab12C";
+        std::ofstream(stale) << "wired.plugged=1\n";
+        std::ofstream(foreign) << "x";
 
         Devices restarted(StatePath());
+        EXPECT_FALSE(std::filesystem::exists(stale)) << "swept at the next start";
+        EXPECT_TRUE(std::filesystem::exists(foreign));
         restarted.registry.PlugAsLeft();
         EXPECT_TRUE(restarted.wired->Path(kVendorInterface).empty()) << "left unplugged";
         EXPECT_FALSE(restarted.receiver->Path(kVendorInterface).empty());
@@ -253,6 +264,42 @@ namespace {
         std::ofstream(SocketPath()) << "a file";
         EXPECT_FALSE(server.Start(SocketPath(), error));
         EXPECT_TRUE(std::filesystem::exists(SocketPath())) << "what is not a socket is left alone";
+    }
+
+    // Clients that connect and send nothing, or half a line, hold up no other; each gets its answer once its
+    // line is whole, and one that never completes it is told when its time is up.
+    TEST_F(ControlTest, IdleClientsHoldUpNoOther)
+    {
+        Devices devices;
+        ControlServer server(devices.registry);
+        std::string error;
+        ASSERT_TRUE(server.Start(SocketPath(), error)) << error;
+        sockaddr_un address {};
+        ASSERT_TRUE(SocketAddress(SocketPath(), address));
+        std::vector<std::unique_ptr<SocketHandle>> idle;
+        for (int i = 0; i < 7; ++i) {
+            idle.push_back(std::make_unique<SocketHandle>(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
+            ASSERT_EQ(connect(idle.back()->Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        }
+        ASSERT_TRUE(WriteAll(idle[0]->Get(), "du"));
+
+        // Far below the time an idle client is given, let alone seven of them.
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(ControlClient(SocketPath()).Send("dump").ok);
+        EXPECT_LT(
+            std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ControlServer::kClientTimeoutMs / 2));
+
+        ASSERT_TRUE(WriteAll(idle[0]->Get(), "mp wired\n"));
+        std::string answer;
+        SetReceiveTimeout(idle[0]->Get(), ControlClient::kReplyTimeoutMs);
+        ASSERT_TRUE(ReadAll(idle[0]->Get(), answer, kMaxReplyLength));
+        EXPECT_TRUE(answer.starts_with(kReplyOk)) << answer;
+        EXPECT_NE(answer.find("wired.plugged="), std::string::npos) << answer;
+
+        answer.clear();
+        SetReceiveTimeout(idle[1]->Get(), ControlClient::kReplyTimeoutMs);
+        ASSERT_TRUE(ReadAll(idle[1]->Get(), answer, kMaxReplyLength));
+        EXPECT_TRUE(answer.starts_with(kReplyError)) << answer;
     }
 
     TEST_F(ControlTest, TheControlFolderIsPrivateToTheUser)

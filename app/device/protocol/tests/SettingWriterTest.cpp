@@ -206,6 +206,51 @@ TEST_F(SettingWriterTest, AFailedWriteIsLoggedWithItsCommandAndTheRowsStay)
     EXPECT_EQ(Config(L"report_rate"), CString(L"4"));
 }
 
+// A value the store cannot give (its row gone, or the file held by another program) is never made up: the group
+// is not sent, the writer fails, and the database has the reason for the user.
+TEST_F(SettingWriterTest, AGroupWhoseRowsCannotBeReadIsNotSent)
+{
+    struct Writer {
+        const char* name;
+        const wchar_t* row;
+        std::function<bool(SettingWriter&)> write;
+    };
+    const Writer writers[] = {
+        { "report rate", L"report_rate", [](SettingWriter& w) { return w.WriteReportRate(kProfile); } },
+        { "DPI stages", L"dpi_group3_value", [](SettingWriter& w) { return w.WriteDpiStages(kProfile, {}); } },
+        { "DPI colours", L"dpi_group5_rgb", [](SettingWriter& w) { return w.WriteDpiColors(kProfile); } },
+        { "sensor options", L"sensor_flag", [](SettingWriter& w) { return w.WriteSensorOptions(kProfile); } },
+        { "sleep group", L"button_respondtime", [](SettingWriter& w) { return w.WriteSleepOptions(kProfile); } },
+    };
+    const auto deleteRow = [this](const wchar_t* key) {
+        const std::string sql = "DELETE FROM t_configdata WHERE key = '" + platform::ToUtf8(key) + "'";
+        ASSERT_EQ(m_database.m_db.Execute(sql.c_str(), nullptr, nullptr), 0);
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        ASSERT_TRUE(writer.write(m_writer)) << "sent while its rows are there";
+        const size_t sent = m_mouse->Written(hidsim::kVendorInterface).size();
+        const int writes = m_mouse->GetMouse().SettingWrites();
+
+        {
+            SQLiteDB other;
+            ASSERT_TRUE(other.Open(m_database.m_path.c_str(), {}, ProfileDatabase::OpenExistingFlags));
+            ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
+            m_database.m_db.SetBusyTimeout(20);
+            EXPECT_FALSE(writer.write(m_writer)) << "the store is held by another program";
+            EXPECT_EQ(m_database.TakeWriteProblem().kind, DatabaseProblem::Kind::NotWritten)
+                << "told as a failed store";
+            other.Execute("ROLLBACK", nullptr, nullptr);
+            m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        }
+
+        deleteRow(writer.row);
+        EXPECT_FALSE(writer.write(m_writer)) << "a row of the group is missing";
+        EXPECT_EQ(m_mouse->Written(hidsim::kVendorInterface).size(), sent) << "nothing sent";
+        EXPECT_EQ(m_mouse->GetMouse().SettingWrites(), writes) << "the mouse kept what it had";
+    }
+}
+
 TEST_F(SettingWriterTest, ARestoredGroupIsReadBackIntoTheRows)
 {
     Store({ { L"report_rate", L"8" } });

@@ -16,7 +16,8 @@ using ProfileDatabaseTest = DatabaseFixture;
 
 TEST_F(ProfileDatabaseTest, SchemaStatementsHaveTheirExactLengths)
 {
-    const size_t lengths[] = { 133, 145, 66, 296, 63, 142, 71, 184, 65, 195, 71, 476, 63, 171, 73 };
+    // The file's own statements, then the index of the key lookups and the record of what the mouse still lacks.
+    const size_t lengths[] = { 133, 145, 66, 296, 63, 142, 71, 184, 65, 195, 71, 476, 63, 171, 73, 91, 85 };
     const auto& statements = ProfileSchemaStatements();
     ASSERT_EQ(statements.size(), std::size(lengths));
     for (size_t i = 0; i < statements.size(); ++i) {
@@ -25,7 +26,7 @@ TEST_F(ProfileDatabaseTest, SchemaStatementsHaveTheirExactLengths)
     }
 }
 
-TEST_F(ProfileDatabaseTest, FirstOpenCreatesEightTablesAndSevenIndexes)
+TEST_F(ProfileDatabaseTest, FirstOpenCreatesNineTablesAndEightIndexes)
 {
     ProfileDatabase db;
     ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
@@ -37,15 +38,15 @@ TEST_F(ProfileDatabaseTest, FirstOpenCreatesEightTablesAndSevenIndexes)
         "M1", "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' ORDER BY name");
     EXPECT_EQ(tables,
         (std::vector<std::string> { "t_configdata", "t_key_light_data", "t_key_macro_data", "t_key_otherdata",
-            "t_light_data", "t_macro_data", "t_macrorecord", "t_profile_data" }));
+            "t_light_data", "t_macro_data", "t_macrorecord", "t_mouse_pending", "t_profile_data" }));
     auto indexes = Query("M1", "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name");
     EXPECT_EQ(indexes,
-        (std::vector<std::string> { "keyindex", "keylightindex", "lightindex", "macroidindex", "macrorecordindex",
-            "otheridindex", "profileindex" }));
+        (std::vector<std::string> { "keyindex", "keylightindex", "keyprofileindex", "lightindex", "macroidindex",
+            "macrorecordindex", "otheridindex", "profileindex" }));
 
     // SQLite keeps each statement's text without its IF NOT EXISTS clause.
     auto stored = Query("M1", "SELECT sql FROM sqlite_master WHERE name != 'sqlite_sequence' ORDER BY rowid");
-    ASSERT_EQ(stored.size(), 15u);
+    ASSERT_EQ(stored.size(), 17u);
     for (size_t i = 0; i < stored.size(); ++i) {
         std::string expected = ProfileSchemaStatements()[i];
         expected.erase(expected.find(" IF NOT EXISTS"), 14);

@@ -7,7 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -309,6 +313,75 @@ TEST_F(ProfileExchangeFileTest, UnusableFilesChangeNothing)
         EXPECT_EQ(Snapshot(2), before) << c.name;
         EXPECT_EQ(Name(2), nameBefore) << c.name;
     }
+}
+
+// Whatever statement of an import fails, the profile keeps its name and every row, and nothing is marked for the
+// mouse: the rename, the keys, the lighting, the settings and the mark are one transaction.
+TEST_F(ProfileExchangeFileTest, AnImportIsWholeOrNothing)
+{
+    constexpr int ProfileTask = 5;
+    FillProfile(1);
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Office.xml"), 1, L"x", true));
+    const std::string before = Snapshot(2);
+    const struct {
+        const char* name;
+        const char* trigger;
+    } cases[] = {
+        { "the rename", "BEFORE UPDATE ON t_profile_data" },
+        { "the last key", "BEFORE INSERT ON t_key_macro_data WHEN NEW.key_code = 5" },
+        { "a light row", "BEFORE UPDATE ON t_light_data WHEN NEW.mode = 2" },
+        { "a DPI stage", "BEFORE UPDATE ON t_configdata WHEN NEW.key = 'dpi_group5_rgb'" },
+        { "the last setting", "BEFORE UPDATE ON t_configdata WHEN NEW.key = 'move_closelight'" },
+        { "the mark for the mouse", "BEFORE INSERT ON t_mouse_pending" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string trigger
+            = std::string("CREATE TRIGGER refuse ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+        const ProfileImportResult result
+            = ProfileExchangeFile::Import(m_database, PathOf("Office.xml"), 2, true, nullptr, ProfileTask);
+        EXPECT_TRUE(result.status.Ok());
+        EXPECT_FALSE(result.imported);
+        EXPECT_NE(m_database.TakeWriteProblem().Message().Find(L"refused"), -1) << "the reason is kept to be told";
+        EXPECT_EQ(Name(2), CString(L"Profile 2"));
+        EXPECT_EQ(Snapshot(2), before);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+        ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+    }
+    EXPECT_TRUE(ProfileExchangeFile::Import(m_database, PathOf("Office.xml"), 2, true, nullptr, ProfileTask).imported);
+    EXPECT_EQ(Snapshot(2), Snapshot(1));
+    EXPECT_EQ(m_database.PendingTasks(), std::vector<int> { ProfileTask }) << "marked with the import";
+}
+
+// A large file (38,000 key items, most of them for keys the model lacks) is stored in one transaction: the keys
+// the model has take the file's last item for each, the others are left out and counted.
+TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
+{
+    constexpr int Items = 38000;
+    constexpr int Codes = 100;
+    const std::set<int> modelKeys { 0, 1, 2, 3, 4, 7 };
+    std::string file = "<profile><profileinfo><keyitems>";
+    for (int item = 0; item < Items; ++item) {
+        file += "<item key_code=\"" + std::to_string(item % Codes) + "\" macro_type=\"2\" macro_value=\""
+            + std::to_string(item) + "\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"k\"/>";
+    }
+    file += "</keyitems></profileinfo></profile>";
+    const ProfileImportResult result
+        = ProfileExchangeFile::Import(m_database, Write("Large.xml", file), 1, true, &modelKeys);
+    ASSERT_TRUE(result.imported);
+    EXPECT_EQ(result.skippedKeys, Items - Items / Codes * static_cast<int>(modelKeys.size()));
+    std::vector<KeyRow*> keys;
+    m_database.ListKeys(1, keys);
+    std::vector<std::pair<int, int>> stored;
+    for (const KeyRow* key : keys)
+        stored.emplace_back(key->key_code, key->macro_value);
+    FreeRows(keys);
+    std::sort(stored.begin(), stored.end());
+    std::vector<std::pair<int, int>> expected;
+    for (int code : modelKeys)
+        expected.emplace_back(code, Items - Codes + code);
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(ProfileExchangeFileTest, ExportToAnUnwritablePlaceFails)

@@ -1,0 +1,338 @@
+// Runs of the program's window over a simulated wired mouse that keeps what it holds in a state file, as the
+// program does with --simulated-mouse, for the tests that end the program at a write. The data folder and the
+// state file belong to the user of HOME.
+//   store-kill-run start       connects and reads the mouse, as every start does
+//   store-kill-run prepare     the same, then gives profile 2 settings and keys of its own and makes a macro
+//   store-kill-run kill <operation> <base home> <folder> <n>...
+//       for each n: a copy of the base home as <folder>/<n>, a run there that performs the operation and is
+//       killed before its n-th write (0: none), and a start after it. Counted are the writes to the database's
+//       files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome holds how
+//       both runs ended (exit code, or minus the signal); a run that was not killed leaves in <folder>/<n>/writes
+//       one line per write: "commit", "mouse" or "write". The operations: "switch" to profile 2, "key" (a key
+//       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home) and
+//       "reset" (every setting and the mouse). Each run is a child forked before this process has a thread.
+// Exit codes: 0 done, 2 usage, 3 the window or the mouse did not get ready.
+#include "app/config/ModelDefinition.h"
+#include "app/device/hid/HidDeviceManager.h"
+#include "app/device/protocol/KeyFunctionType.h"
+#include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/ProfileAction.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/window/DeviceMainDlg.h"
+#include "app/window/SimulatedFactorySettings.h"
+#include "app/window/tests/NoticeWatcher.h"
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/WinUser.h"
+#include "tools/hidsim/Bus.h"
+#include "tools/hidsim/DeviceRegistry.h"
+#include "tools/hidsim/SimulatedHidBackend.h"
+#include "tools/hidsim/VendorDevice.h"
+#include "ui/core/Manager.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kUsage = 2;
+constexpr int kNotReady = 3;
+constexpr std::uint16_t kVendorId = 0x1209;
+constexpr std::uint16_t kWiredProductId = 0x0001;
+constexpr std::uint8_t kWiredSensor = 49;
+constexpr std::uint8_t kRates8000Hz = 0x40;
+constexpr int kBackButton = 3;
+constexpr int kForwardButton = 4;
+constexpr int kHidUsageA = 0x04;
+
+// The writes counted since the operation began, the one that ends the process, and their kinds in a run that
+// is not ended.
+std::atomic<long> g_writes { 0 };
+std::atomic<bool> g_counting { false };
+long g_killAt = 0;
+std::mutex g_kindsLock;
+std::vector<const char*> g_kinds;
+
+void CountWrite(const char* kind)
+{
+    if (!g_counting)
+        return;
+    if (++g_writes == g_killAt)
+        raise(SIGKILL);
+    std::lock_guard guard(g_kindsLock);
+    g_kinds.push_back(kind);
+}
+
+// The system calls through which SQLite changes the files of a database, each counted before it runs.
+using WriteCall = ssize_t (*)(int, const void*, size_t);
+using PositionedWriteCall = ssize_t (*)(int, const void*, size_t, off_t);
+using UnlinkCall = int (*)(const char*);
+WriteCall g_write = nullptr;
+PositionedWriteCall g_pwrite = nullptr;
+PositionedWriteCall g_pwrite64 = nullptr;
+UnlinkCall g_unlink = nullptr;
+
+ssize_t CountedWrite(int file, const void* data, size_t size)
+{
+    CountWrite("write");
+    return g_write(file, data, size);
+}
+
+ssize_t CountedPwrite(int file, const void* data, size_t size, off_t offset)
+{
+    CountWrite("write");
+    return g_pwrite(file, data, size, offset);
+}
+
+ssize_t CountedPwrite64(int file, const void* data, size_t size, off_t offset)
+{
+    CountWrite("write");
+    return g_pwrite64(file, data, size, offset);
+}
+
+int CountedUnlink(const char* path)
+{
+    CountWrite("commit");
+    return g_unlink(path);
+}
+
+template <typename Call> void Replace(sqlite3_vfs* vfs, const char* name, Call& original, Call counted)
+{
+    original = reinterpret_cast<Call>(vfs->xGetSystemCall(vfs, name));
+    if (original)
+        vfs->xSetSystemCall(vfs, name, reinterpret_cast<sqlite3_syscall_ptr>(counted));
+}
+
+void CountDatabaseWrites()
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    Replace(vfs, "write", g_write, &CountedWrite);
+    Replace(vfs, "pwrite", g_pwrite, &CountedPwrite);
+    Replace(vfs, "pwrite64", g_pwrite64, &CountedPwrite64);
+    Replace(vfs, "unlink", g_unlink, &CountedUnlink);
+}
+
+// The program's window without its controls: the operations and the worker are what the runs look at.
+class BareMainDlg : public DeviceMainDlg {
+public:
+    using DeviceMainDlg::DeviceMainDlg;
+    void InitUI(CRect) override { }
+};
+
+// Serves the window's thread until the condition holds; false after a minute.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(1);
+    }
+    return true;
+}
+
+bool Settled(DeviceMainDlg& window)
+{
+    return PumpUntil([&window] { return window.m_first_read_done == 1 && window.WorkerIdle(); });
+}
+
+// Profile 2 other than profile 1, so that a mix of the two shows.
+void MakeProfileTwoDiffer(ProfileDatabase& database)
+{
+    const std::pair<const wchar_t*, const wchar_t*> settings[]
+        = { { L"report_rate", L"8" }, { L"report_rate_wireless", L"8" }, { L"dpi_index", L"3" }, { L"dpi_count", L"4" },
+              { L"dpi_group0_value", L"1200" }, { L"dpi_group1_value", L"2000" }, { L"dpi_group3_rgb", L"65280" },
+              { L"liftoff_height", L"2" }, { L"sleep_light", L"30" } };
+    for (const auto& [key, value] : settings)
+        database.SetConfig(2, key, value);
+    KeyRow key;
+    key.profile = 2;
+    key.key_code = kBackButton;
+    key.macro_type = kKeyCombination;
+    key.macro_value = kHidUsageA + 1;
+    key.macro_desc = L"B";
+    database.SaveKey(key);
+    // A macro for the key assignment of a macro.
+    MacroWithEvents macro;
+    macro.macro.name = L"Greeting";
+    macro.macro.play_times = 1;
+    for (const auto& [type, value] : { std::pair { kKeyDownEvent, 0x48 }, std::pair { kDelayEvent, 30 },
+             std::pair { kKeyUpEvent, 0x48 }, std::pair { kKeyDownEvent, 0x49 }, std::pair { kKeyUpEvent, 0x49 } }) {
+        MacroEventRow event;
+        event.type = type;
+        event.value = value;
+        event.record_index = static_cast<int>(macro.events.size());
+        macro.events.push_back(event);
+    }
+    database.AddMacrosWithEvents({ macro });
+}
+
+int Operate(BareMainDlg& window, ProfileDatabase& database, const std::string& operation)
+{
+    if (operation == "switch") {
+        window.OnProfileAction(SelectProfile, 2);
+    } else if (operation == "key") {
+        window.m_current_key = kBackButton;
+        KeyRow row;
+        row.macro_type = kKeyCombination;
+        row.macro_value = kHidUsageA;
+        row.macro_desc = L"A";
+        if (window.SaveCurrentKey(row))
+            window.QueueTask(TaskCode::WriteKeys);
+    } else if (operation == "macro") {
+        std::vector<MacroRow*> macros;
+        database.ListMacros(macros);
+        KeyRow row;
+        row.macro_type = kMacroFunction;
+        row.macro_value = macros.empty() ? 0 : macros.front()->macro_id;
+        row.macro_desc = L"Greeting";
+        FreeRows(macros);
+        window.m_current_key = kForwardButton;
+        if (window.SaveCurrentKey(row)) {
+            window.MarkMacroKeyPending(kForwardButton);
+            window.QueueTask(TaskCode::WriteKeys);
+        }
+    } else if (operation == "import") {
+        window.ImportProfileFrom(
+            CString(platform::FromUtf8(std::string(std::getenv("HOME")) + "/Imported.xml").c_str()));
+    } else if (operation == "reset") {
+        windowtest::NoticeWatcher answerer(CUIMessageBox::kWindowName);
+        window.ResetAll();
+    } else {
+        return kUsage;
+    }
+    return kDone;
+}
+
+int RunProgram(const std::string& role, long killAt)
+{
+    const bool operating = role != "start" && role != "prepare";
+    g_killAt = killAt;
+    CountDatabaseWrites();
+
+    platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>(platform::HeadlessDisplay::Clock::Real));
+    ULONG_PTR gdiplus = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
+    DUI::Manager::SetDeviceName(L"Vextor Mouse");
+    CurrentLcid = 1033;
+    CreateFolderTree(GetDataFolder() + L"db");
+
+    hidsim::Bus& bus = hidsim::Bus::Instance();
+    bus.SetRealTime(true);
+    bus.SetHistoryKept(false);
+    hidsim::MouseInfo info;
+    info.deviceId = "M001";
+    info.sensorId = kWiredSensor;
+    info.rateCapability = kRates8000Hz;
+    auto mouse = std::make_shared<hidsim::WiredMouse>(kVendorId, kWiredProductId, info);
+    ModelDefaults defaults;
+    if (ModelDefinition::ReadDefaults(ModelDefinition::PathFor(GetConfigFolder(), L"VX1"), defaults).Ok())
+        mouse->GetMouse().SetFactorySettings(ModelFactorySettings(defaults, kWiredSensor));
+    hidsim::DeviceRegistry devices;
+    devices.Add("wired", mouse);
+    const std::string home = std::getenv("HOME");
+    std::string error;
+    if (!devices.UseStateFile(home + "/devices.state", error))
+        std::fprintf(stderr, "%s\n", error.c_str());
+    devices.SetSaveListener([] { CountWrite("mouse"); });
+    devices.PlugAsLeft();
+
+    HidDeviceManager manager(hidsim::SimulatedHidBackend::Instance());
+    ProfileDatabase database;
+    auto window = std::make_unique<BareMainDlg>(manager, database);
+    if (!window->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 160, 90)) || !Settled(*window))
+        return kNotReady;
+    if (role == "prepare")
+        MakeProfileTwoDiffer(database);
+    if (operating) {
+        // What the program tells the user meanwhile is answered, as a person would.
+        windowtest::NoticeWatcher notices;
+        g_counting = true;
+        if (const int result = Operate(*window, database, role); result != kDone)
+            return result;
+        if (!PumpUntil([&window] { return window->WorkerIdle(); }))
+            return kNotReady;
+        g_counting = false;
+        std::ofstream kinds(home + "/writes");
+        for (const char* kind : g_kinds)
+            kinds << kind << "\n";
+    }
+    // What was stored and sent is in the files: the end of the process is the end of the run.
+    return kDone;
+}
+
+// The run in a child of this process, which has no thread yet; how it ended.
+int RunInChild(const std::string& home, const std::function<int()>& run)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        std::fflush(nullptr);
+        _exit(run());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+}
+
+int KillAtWrites(
+    const std::string& operation, const std::string& base, const std::string& folder, const std::vector<long>& writes)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    for (const long write : writes) {
+        const std::string home = folder + "/" + std::to_string(write);
+        fs::remove_all(home);
+        fs::copy(base, home, fs::copy_options::recursive);
+        const int cut = RunInChild(home, [&] { return RunProgram(operation, write); });
+        const int restart = RunInChild(home, [] { return RunProgram("start", 0); });
+        std::ofstream(home + "/outcome") << cut << " " << restart << "\n";
+    }
+    return kDone;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.size() == 1 && (words[0] == "start" || words[0] == "prepare")) {
+        const int result = RunProgram(words[0], 0);
+        std::fflush(nullptr);
+        _exit(result);
+    }
+    if (words.size() < 5 || words[0] != "kill")
+        return kUsage;
+    std::vector<long> writes;
+    for (auto word = words.begin() + 4; word != words.end(); ++word)
+        writes.push_back(std::atol(word->c_str()));
+    return KillAtWrites(words[1], words[2], words[3], writes);
+}

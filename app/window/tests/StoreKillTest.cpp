@@ -1,0 +1,260 @@
+// The program ended by SIGKILL at every write of an operation (each write to the database and each save of the
+// simulated mouse's state), then started again: the store and the mouse are both as before the operation or both
+// as after it, never apart and never mixed. The runs are store-kill-run processes on homes of their own.
+#include "tools/hidsim/control/StateText.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Kill points run side by side, each a run and a restart on a home of its own.
+constexpr int kParallelRuns = 4;
+
+// A profile file with a key the mouse has, one it lacks, and settings other than the profile's.
+constexpr const char* kImportedProfile
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo name=\"x\"><keyitems>"
+      "<item key_code=\"3\" macro_type=\"2\" macro_value=\"6\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"C\"/>"
+      "<item key_code=\"99\" macro_type=\"2\" macro_value=\"7\" macro_value2=\"0\" macro_value3=\"0\" "
+      "macro_desc=\"D\"/>"
+      "</keyitems><Mouse_DPI dpi_flag=\"3\" dpi_index=\"2\" dpi_count=\"3\"><DPI1 value=\"500\" color=\"255\"/>"
+      "<DPI3 value=\"3000\" color=\"65535\"/></Mouse_DPI><Mouse><report_rate value=\"2\"/>"
+      "<liftoff_height value=\"2\"/><sleep_light value=\"12\"/></Mouse></profileinfo></profile>\r\n";
+
+// What a restart finds: the store's rows that the program reads, and what the mouse keeps.
+struct Snapshot {
+    std::string store;
+    std::string mouse;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+std::string DatabaseRows(const std::string& file)
+{
+    std::string text;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const char* const queries[] = {
+            "SELECT 'profile', profile, name, status FROM t_profile_data ORDER BY profile",
+            "SELECT 'setting', profile, key, value FROM t_configdata ORDER BY profile, key",
+            "SELECT 'key', profile, fn_layer, key_code, macro_type, macro_value, macro_value2, macro_value3, "
+            "macro_desc "
+            "FROM t_key_macro_data ORDER BY profile, fn_layer, key_code",
+            "SELECT 'light', profile, mode, brightness, speed, direction, colorful, colorindex, color_value1, "
+            "color_value2, color_value3, color_value4, color_value5, color_value6, color_value7, config_func, status "
+            "FROM t_light_data ORDER BY profile, mode",
+            "SELECT 'macro', name FROM t_macro_data ORDER BY name",
+            "SELECT 'still to send', task, changes FROM t_mouse_pending ORDER BY task",
+        };
+        for (const char* query : queries) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(handle, query, -1, &statement, nullptr) != SQLITE_OK)
+                text += std::string("no result: ") + query + "\n";
+            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                    const unsigned char* value = sqlite3_column_text(statement, column);
+                    text += (column ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "");
+                }
+                text += "\n";
+            }
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(handle);
+    return text;
+}
+
+Snapshot Take(const std::string& home)
+{
+    Snapshot snapshot;
+    snapshot.store = DatabaseRows(home + "/.local/share/Vextor Mouse Files/db/VX1_data1.db");
+    std::ifstream file(home + "/devices.state");
+    std::stringstream text;
+    text << file.rdbuf();
+    hidsim::StateMap state;
+    std::string error;
+    hidsim::ParseState(text.str(), state, error);
+    for (const auto& [key, value] : state) {
+        if (key.starts_with("wired.setting.") || key.starts_with("wired.keys."))
+            snapshot.mouse += key + "=" + value + "\n";
+    }
+    return snapshot;
+}
+
+// The lines of one text that the other lacks, each marked.
+std::string Differences(const std::string& found, const std::string& expected)
+{
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> all;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            all.push_back(line);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> have = lines(found);
+    const std::vector<std::string> want = lines(expected);
+    std::vector<std::string> extra;
+    std::vector<std::string> missing;
+    std::set_difference(have.begin(), have.end(), want.begin(), want.end(), std::back_inserter(extra));
+    std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(missing));
+    std::string text;
+    for (const std::string& line : extra)
+        text += "  + " + line + "\n";
+    for (const std::string& line : missing)
+        text += "  - " + line + "\n";
+    return text;
+}
+
+class StoreKillTest : public ::testing::Test {
+protected:
+    StoreKillTest()
+    {
+        char pattern[] = "/tmp/vextor-kill-XXXXXX";
+        m_root = mkdtemp(pattern);
+    }
+    ~StoreKillTest() override { fs::remove_all(m_root); }
+
+    static std::string Program()
+    {
+        return (fs::read_symlink("/proc/self/exe").parent_path() / "store-kill-run").string();
+    }
+
+    // store-kill-run with the words, started for the test's user with the given home; -1 when it did not start.
+    static pid_t Spawn(const std::string& home, const std::vector<std::string>& words)
+    {
+        std::vector<std::string> environment { "HOME=" + home, "XDG_RUNTIME_DIR=" + home,
+            "ASAN_OPTIONS=detect_leaks=0" };
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "XDG_DATA_HOME" && name != "XDG_CONFIG_HOME"
+                && name != "DISPLAY" && name != "ASAN_OPTIONS")
+                environment.push_back(entry);
+        }
+        std::vector<char*> environmentPointers;
+        for (std::string& entry : environment)
+            environmentPointers.push_back(entry.data());
+        environmentPointers.push_back(nullptr);
+        std::string program = Program();
+        std::vector<std::string> arguments { program };
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        std::vector<char*> argumentPointers;
+        for (std::string& argument : arguments)
+            argumentPointers.push_back(argument.data());
+        argumentPointers.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argumentPointers.data(), environmentPointers.data())
+            != 0)
+            return -1;
+        return pid;
+    }
+
+    // Its exit code; -1 when it ended otherwise.
+    static int Wait(pid_t pid)
+    {
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static int Run(const std::string& home, const std::vector<std::string>& words) { return Wait(Spawn(home, words)); }
+
+    static std::string Read(const std::string& file)
+    {
+        std::ifstream stream(file);
+        std::stringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    std::string m_root;
+};
+
+TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBeforeOrAsAfter)
+{
+    const std::string base = m_root + "/base";
+    fs::create_directories(base);
+    ASSERT_EQ(Run(base, { "prepare" }), 0);
+    std::ofstream(base + "/Imported.xml", std::ios::binary) << kImportedProfile;
+    const Snapshot before = Take(base);
+    ASSERT_NE(before.store.find("setting|2|report_rate|8"), std::string::npos) << "profile 2 has its own settings";
+    ASSERT_EQ(Run(base, { "start" }), 0);
+    ASSERT_EQ(Take(base), before) << "a start alone changes nothing";
+
+    for (const std::string operation : { "switch", "key", "macro", "import", "reset" }) {
+        SCOPED_TRACE(operation);
+        const std::string runs = m_root + "/" + operation;
+        ASSERT_EQ(Run(base, { "kill", operation, base, runs, "0" }), 0);
+        ASSERT_EQ(Read(runs + "/0/outcome"), "0 0\n");
+        const Snapshot after = Take(runs + "/0");
+        ASSERT_NE(after, before) << "the operation changes the store and the mouse";
+        EXPECT_EQ(after.store.find("still to send"), std::string::npos) << after.store;
+
+        // What is stored or sent changes only where a transaction commits or the mouse saves what it took: the
+        // program is killed just before and just after each such write. Writes within one transaction all roll
+        // back alike.
+        std::istringstream kinds(Read(runs + "/0/writes"));
+        std::set<long> points;
+        long writes = 0;
+        for (std::string kind; std::getline(kinds, kind);) {
+            ++writes;
+            if (kind == "commit" || kind == "mouse")
+                points.insert({ writes, writes + 1 });
+        }
+        ASSERT_GT(writes, 0);
+        points.insert(1);
+        std::vector<std::vector<std::string>> batches(kParallelRuns);
+        size_t next = 0;
+        for (const long point : points)
+            batches[next++ % batches.size()].push_back(std::to_string(point));
+        std::vector<pid_t> runners;
+        for (const std::vector<std::string>& batch : batches) {
+            std::vector<std::string> words { "kill", operation, base, runs };
+            words.insert(words.end(), batch.begin(), batch.end());
+            if (!batch.empty())
+                runners.push_back(Spawn(base, words));
+        }
+        for (pid_t runner : runners)
+            ASSERT_EQ(Wait(runner), 0);
+
+        int killed = 0;
+        for (const long point : points) {
+            const std::string home = runs + "/" + std::to_string(point);
+            const std::string outcome = Read(home + "/outcome");
+            killed += outcome == std::to_string(-SIGKILL) + " 0\n";
+            if (outcome != "0 0\n" && outcome != std::to_string(-SIGKILL) + " 0\n") {
+                ADD_FAILURE() << "killed before write " << point << " of " << writes << ", the runs ended: " << outcome;
+                continue;
+            }
+            const Snapshot found = Take(home);
+            EXPECT_TRUE(found == before || found == after)
+                << "killed before write " << point << " of " << writes << ":\n"
+                << "store against before:\n"
+                << Differences(found.store, before.store) << "store against after:\n"
+                << Differences(found.store, after.store) << "mouse against before:\n"
+                << Differences(found.mouse, before.mouse) << "mouse against after:\n"
+                << Differences(found.mouse, after.mouse);
+        }
+        EXPECT_GE(killed, static_cast<int>(points.size()) - 1) << "the kills fell within the operation";
+    }
+}
+
+}
