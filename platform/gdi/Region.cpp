@@ -92,6 +92,7 @@ DWORD GetRegionData(HRGN region, DWORD count, LPRGNDATA data)
         return needed;
     data->rdh = { sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(found->rects.size()), rectBytes, {} };
     GetRgnBox(region, &data->rdh.rcBound);
-    std::memcpy(data->Buffer, found->rects.data(), rectBytes);
+    if (rectBytes > 0)
+        std::memcpy(data->Buffer, found->rects.data(), rectBytes);
     return needed;
 }

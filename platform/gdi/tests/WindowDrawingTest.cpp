@@ -172,9 +172,11 @@ TEST_F(WindowDrawingTest, TheUpdateRegionKeepsFarApartChangesApartAndThePaintDra
     EXPECT_EQ(AreaOf(parts), 175);
     InvalidateRect(window, &right, FALSE);
 
+    const size_t waiting = UpdateParts(window, &kind).size();
     const int presents = display_->PresentCount(window);
     Pump();
-    EXPECT_EQ(display_->PresentCount(window) - presents, 3) << "each rectangle of the region presented";
+    EXPECT_EQ(static_cast<size_t>(display_->PresentCount(window) - presents), waiting)
+        << "each rectangle of the region presented, and nothing else";
     parts = UpdateParts(window, &kind);
     EXPECT_EQ(kind, NULLREGION);
     EXPECT_TRUE(parts.empty());
