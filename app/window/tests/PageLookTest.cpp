@@ -60,10 +60,15 @@ namespace {
             ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
             ASSERT_TRUE(RunTasks());
             Look(prefix + "home");
-            const char* tabs[] = { "home_tab", "keys", "dpi", "macro", "light", "device" };
+            // The macro and device pages show what the worker finds when (the update checks' answers, the stored
+            // macros): they are passed through, their looks not compared.
+            const char* tabs[] = { "home_tab", "keys", "dpi", nullptr, "light", nullptr };
             for (int tab = 0; tab < 6; ++tab) {
                 m_frame->m_tab_strip->SetSelectItem(tab);
-                Look(prefix + tabs[tab]);
+                if (tabs[tab])
+                    Look(prefix + tabs[tab]);
+                else
+                    Paint();
             }
             const CPoint settings = m_frame->m_settings_button->GetRect().CenterPoint();
             Screen().MoveMouse(settings);
