@@ -23,6 +23,7 @@
 #include "app/storage/database/ProfileRows.h"
 #include "app/window/DeviceMainDef.h"
 #include "app/window/HomePageView.h"
+#include "app/window/StartupTimeline.h"
 #include "app/window/UserNotices.h"
 #include "platform/shell/Dbt.h"
 #include "platform/shell/ShellApi.h"
@@ -440,6 +441,11 @@ private:
     void FinishStartup();
     bool m_startup_deferred = false;
     bool m_startup_waits_for_frame = false;
+
+public:
+    StartupTimeline m_startup_timeline;
+
+private:
     // Worker side: hands the end of a task over to the UI thread, where a spinner may wait for it.
     void EndWaitFor(TaskCode code);
     int OnTabSelected(WPARAM index);

@@ -42,6 +42,8 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_PAINT: {
         const LRESULT result = MDialog::OnWindowMessage(message, wParam, lParam);
+        if (m_startup_timeline.firstPainted == 0)
+            m_startup_timeline.firstPainted = StartupTimeline::Now();
         if (m_startup_waits_for_frame)
             FinishStartup();
         return result;

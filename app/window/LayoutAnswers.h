@@ -12,6 +12,8 @@
 //   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
 //   focus                       ok <class name> of the window with the keyboard focus
 //   worker                      ok <idle> <first read done> of the main window's device worker
+//   start                       ok <entered> <configured> <built> <first painted>: when the main window's start
+//                               reached each stage, in microseconds of the system clock (0: not yet)
 // A path is a control id, or ids from an outer control inward ("54/245") where an id repeats, in the main
 // window, or in another skinned window of the program when the window's name comes first ("ProfileDlg/31");
 // an item is a tab of a tab strip, a card of the device list, a row of the key list or of a list box, a

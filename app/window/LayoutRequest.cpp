@@ -177,6 +177,16 @@ std::string WorkerState(DUI::MDialog& window)
     return std::string("ok ") + (main->WorkerIdle() ? "1" : "0") + " " + (main->m_first_read_done ? "1" : "0");
 }
 
+std::string StartState(DUI::MDialog& window)
+{
+    const auto* main = dynamic_cast<DeviceMainDlg*>(&window);
+    if (!main)
+        return "none";
+    const StartupTimeline& start = main->m_startup_timeline;
+    return "ok " + std::to_string(start.entered) + " " + std::to_string(start.configured) + " "
+        + std::to_string(start.built) + " " + std::to_string(start.firstPainted);
+}
+
 }
 
 std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request)
@@ -192,6 +202,8 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
         return path.empty() ? FocusState() : "error too many words";
     if (verb == "worker")
         return path.empty() ? WorkerState(window) : "error too many words";
+    if (verb == "start")
+        return path.empty() ? StartState(window) : "error too many words";
     if (verb == "window") {
         // A window's name may hold spaces: it is the rest of the line.
         std::string rest;

@@ -63,6 +63,8 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
+    StartupTimeline timeline;
+    timeline.entered = StartupTimeline::Now();
     ApplyDpiAwareness();
     const XmlFileStatus startupConfig = LoadStartupConfig();
     const CString deviceName = DUI::Manager::GetDeviceName();
@@ -96,8 +98,11 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     // Told once the window runs, whoever started the program.
     dialog->m_notices.Report(startupConfig);
     dialog->m_notices.Report(DatabaseProblem::CheckFolder(databaseFolder).Message());
+    timeline.configured = StartupTimeline::Now();
+    dialog->m_startup_timeline = timeline;
     dialog->Create(
         nullptr, deviceName, kMainWindowStyle, 0, CRect(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight));
+    dialog->m_startup_timeline.built = StartupTimeline::Now();
     dialog->CenterWindow(nullptr);
     {
         SessionEnd sessionEnd(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);

@@ -62,6 +62,10 @@ BOOL UpdateLayeredWindow(HWND window, HDC screenDC, POINT* position, SIZE* size,
     COLORREF colorKey, BLENDFUNCTION* blend, DWORD flags);
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 int GetWindowRgn(HWND window, HRGN region);
+// The window's update region into `region`, erasing the background first when asked and due.
+int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
+// The bytes the region's data take (header and rectangles) when data is null or too small, else what was written.
+DWORD GetRegionData(HRGN region, DWORD count, LPRGNDATA data);
 
 BOOL DestroyIcon(HICON icon);
 BOOL GetIconInfo(HICON icon, ICONINFO* info);

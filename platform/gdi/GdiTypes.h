@@ -153,6 +153,21 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
+// A region's rectangles as GetRegionData hands them out: the header, then nCount RECTs.
+constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize;
+    DWORD iType;
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
+};
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+};
+using LPRGNDATA = RGNDATA*;
+
 constexpr DWORD ULW_COLORKEY = 0x00000001;
 constexpr DWORD ULW_ALPHA = 0x00000002;
 constexpr DWORD ULW_OPAQUE = 0x00000004;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using platform::RegionObject;
 
@@ -78,4 +79,20 @@ BOOL PtInRegion(HRGN region, int x, int y)
     const POINT point { x, y };
     return std::any_of(
         found->rects.begin(), found->rects.end(), [&](const RECT& part) { return PtInRect(&part, point); });
+}
+
+DWORD GetRegionData(HRGN region, DWORD count, LPRGNDATA data)
+{
+    auto found = platform::FindGdiObjectOf<RegionObject>(region);
+    if (!found)
+        return 0;
+    const DWORD rectBytes = static_cast<DWORD>(found->rects.size() * sizeof(RECT));
+    const DWORD needed = static_cast<DWORD>(sizeof(RGNDATAHEADER)) + rectBytes;
+    if (!data || count < needed)
+        return needed;
+    data->rdh = { sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(found->rects.size()), rectBytes, {} };
+    GetRgnBox(region, &data->rdh.rcBound);
+    if (rectBytes > 0)
+        std::memcpy(data->Buffer, found->rects.data(), rectBytes);
+    return needed;
 }

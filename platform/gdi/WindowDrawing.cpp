@@ -79,3 +79,14 @@ int GetWindowRgn(HWND window, HRGN region)
     RECT box;
     return GetRgnBox(region, &box);
 }
+
+int GetUpdateRgn(HWND window, HRGN region, BOOL erase)
+{
+    auto target = platform::FindGdiObjectOf<RegionObject>(region);
+    std::vector<RECT> parts;
+    if (!target || !platform::GetWindowUpdateParts(window, erase, &parts))
+        return ERROR;
+    target->rects = std::move(parts);
+    RECT box;
+    return GetRgnBox(region, &box);
+}

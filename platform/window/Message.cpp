@@ -105,7 +105,7 @@ namespace {
             Window* window = manager.Find(handle);
             if (!window || !filter.Accepts(handle, WM_PAINT))
                 continue;
-            if ((IsRectEmpty(&window->update) && !window->internalPaint) || !IsShownChain(window)
+            if ((window->update.Empty() && !window->internalPaint) || !IsShownChain(window)
                 || IsInMinimisedRoot(window))
                 continue;
             std::vector<size_t> order = PaintOrder(window);

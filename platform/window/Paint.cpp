@@ -1,3 +1,4 @@
+#include "platform/window/UpdateRegion.h"
 #include "platform/window/WindowDC.h"
 #include "platform/window/WindowManager.h"
 
@@ -14,6 +15,8 @@ namespace {
         RECT clip; // DC coordinates
         // A paint DC keeps its update area; others cover the window as it is at each use.
         bool fixedClip;
+        // The update region's rectangles a paint DC draws on; empty for all of clip.
+        std::vector<RECT> parts;
     };
 
     struct DCTable {
@@ -28,12 +31,12 @@ namespace {
         return *table;
     }
 
-    HDC NewDC(HWND window, bool wholeWindow, const RECT& clip, bool fixedClip)
+    HDC NewDC(HWND window, bool wholeWindow, const RECT& clip, bool fixedClip, std::vector<RECT> parts = {})
     {
         auto& table = DCs();
         HDC dc = reinterpret_cast<HDC>(table.next);
         table.next += 4;
-        table.records.emplace(dc, DCRecord { window, wholeWindow, clip, fixedClip });
+        table.records.emplace(dc, DCRecord { window, wholeWindow, clip, fixedClip, std::move(parts) });
         return dc;
     }
 
@@ -48,12 +51,12 @@ namespace {
     struct PendingPresent {
         std::shared_ptr<Display> display;
         NativeWindowId native = 0;
-        RECT dirty {};
+        std::vector<RECT> dirty;
     };
 
     // Where a DC's drawing lands on the screen, found under the lock and presented after it: the
     // display sends pixels to the server, which other threads' posts must not wait for.
-    PendingPresent PresentTarget(HWND handle, bool wholeWindow, const RECT& area)
+    PendingPresent PresentTarget(HWND handle, bool wholeWindow, std::vector<RECT> areas)
     {
         auto& manager = WindowManager::Get();
         Window* window = manager.Find(handle);
@@ -64,9 +67,9 @@ namespace {
             return {};
         POINT rootOrigin = WindowOrigin(root);
         POINT origin = wholeWindow ? WindowOrigin(window) : ClientOrigin(window);
-        RECT dirty = area;
-        OffsetRect(&dirty, origin.x - rootOrigin.x, origin.y - rootOrigin.y);
-        return { manager.SharedDisplay(), root->native, dirty };
+        for (RECT& dirty : areas)
+            OffsetRect(&dirty, origin.x - rootOrigin.x, origin.y - rootOrigin.y);
+        return { manager.SharedDisplay(), root->native, std::move(areas) };
     }
 
     bool ReleaseRecord(HDC dc)
@@ -88,36 +91,16 @@ namespace {
         {
             auto lock = LockManager();
             DCs().records.erase(dc);
-            RECT area = record.clip;
+            std::vector<RECT> areas = record.parts.empty() ? std::vector<RECT> { record.clip } : record.parts;
             if (Window* window = WindowManager::Get().Find(record.window); window && !record.fixedClip)
-                area = WholeArea(window, record.wholeWindow);
-            present = PresentTarget(record.window, record.wholeWindow, area);
+                areas = { WholeArea(window, record.wholeWindow) };
+            present = PresentTarget(record.window, record.wholeWindow, std::move(areas));
         }
-        if (present.display)
-            present.display->Present(present.native, present.dirty);
+        if (present.display) {
+            for (const RECT& dirty : present.dirty)
+                present.display->Present(present.native, dirty);
+        }
         return true;
-    }
-
-    // `parts` without the rectangle: what is left of each part, as up to four disjoint bands.
-    void Subtract(std::vector<RECT>& parts, const RECT& hole)
-    {
-        std::vector<RECT> left;
-        for (const RECT& part : parts) {
-            RECT common;
-            if (!IntersectRect(&common, &part, &hole)) {
-                left.push_back(part);
-                continue;
-            }
-            const RECT bands[] = { { part.left, part.top, part.right, common.top },
-                { part.left, common.bottom, part.right, part.bottom },
-                { part.left, common.top, common.left, common.bottom },
-                { common.right, common.top, part.right, common.bottom } };
-            for (const RECT& band : bands) {
-                if (!IsRectEmpty(&band))
-                    left.push_back(band);
-            }
-        }
-        parts = std::move(left);
     }
 
     // A window with WS_CLIPCHILDREN draws around its visible children. `origin` is the DC's (0, 0) on
@@ -130,11 +113,11 @@ namespace {
                 continue;
             RECT area = ScreenWindowRect(child);
             OffsetRect(&area, -origin.x, -origin.y);
-            Subtract(visible, area);
+            SubtractFromParts(visible, area);
         }
     }
 
-    HDC ClientDC(HWND handle, const RECT* clip)
+    HDC ClientDC(HWND handle, const RECT* clip, std::vector<RECT> parts = {})
     {
         auto lock = LockManager();
         auto& manager = WindowManager::Get();
@@ -148,7 +131,7 @@ namespace {
         RECT area = WholeArea(window, false);
         if (clip)
             IntersectRect(&area, &area, clip);
-        return NewDC(handle, false, area, clip != nullptr);
+        return NewDC(handle, false, area, clip != nullptr, std::move(parts));
     }
 
 }
@@ -191,9 +174,32 @@ bool QueryWindowDC(HDC dc, WindowDCInfo* info)
     }
     OffsetRect(&visible, -origin.x, -origin.y);
     info->clip = visible;
-    info->visible = IsRectEmpty(&visible) ? std::vector<RECT> {} : std::vector<RECT> { visible };
+    info->visible.clear();
+    if (!IsRectEmpty(&visible)) {
+        if (record.parts.empty()) {
+            info->visible.push_back(visible);
+        } else {
+            for (const RECT& part : record.parts) {
+                RECT shown;
+                if (IntersectRect(&shown, &part, &visible))
+                    info->visible.push_back(shown);
+            }
+        }
+    }
     if (window->style & WS_CLIPCHILDREN)
         ExcludeChildren(manager, window, origin, info->visible);
+    return true;
+}
+
+bool GetWindowUpdateParts(HWND handle, BOOL erase, std::vector<RECT>* parts)
+{
+    if (!parts || !GetUpdateRect(handle, nullptr, erase))
+        return parts && IsWindow(handle);
+    auto lock = LockManager();
+    Window* window = WindowManager::Get().Find(handle);
+    if (!window)
+        return false;
+    *parts = window->update.Parts();
     return true;
 }
 
@@ -257,18 +263,14 @@ BOOL ValidateRect(HWND handle, const RECT* rect)
         return FALSE;
     }
     if (!rect) {
-        SetRectEmpty(&window->update);
+        window->update.Clear();
         window->erase = false;
         window->internalPaint = false;
         ForgetPaintState(window);
         return TRUE;
     }
-    RECT rest;
-    if (SubtractRect(&rest, &window->update, rect))
-        window->update = rest;
-    else
-        SetRectEmpty(&window->update);
-    if (IsRectEmpty(&window->update))
+    window->update.Subtract(*rect);
+    if (window->update.Empty())
         window->erase = false;
     NotePaintState(window);
     return TRUE;
@@ -286,19 +288,22 @@ BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
             return FALSE;
         }
         if (rect)
-            *rect = window->update;
-        pending = !IsRectEmpty(&window->update);
+            *rect = window->update.Bounds();
+        pending = !window->update.Empty();
         needErase = erase && pending && window->erase;
         if (needErase)
             window->erase = false;
     }
     if (needErase) {
         RECT area;
+        std::vector<RECT> parts;
         {
             auto lock = LockManager();
-            area = WindowManager::Get().Find(handle)->update;
+            const UpdateRegion& update = WindowManager::Get().Find(handle)->update;
+            area = update.Bounds();
+            parts = update.Parts();
         }
-        HDC dc = ClientDC(handle, &area);
+        HDC dc = ClientDC(handle, &area, std::move(parts));
         Send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ReleaseRecord(dc);
     }
@@ -315,8 +320,8 @@ BOOL UpdateWindow(HWND handle)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        paint = (!IsRectEmpty(&window->update) || window->internalPaint) && IsShownChain(window)
-            && !IsInMinimisedRoot(window);
+        paint
+            = (!window->update.Empty() || window->internalPaint) && IsShownChain(window) && !IsInMinimisedRoot(window);
     }
     if (paint)
         Send(handle, WM_PAINT, 0, 0);
@@ -380,6 +385,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
         return nullptr;
     }
     RECT area;
+    std::vector<RECT> parts;
     bool erase;
     {
         auto lock = LockManager();
@@ -388,15 +394,16 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
-        area = window->update;
+        area = window->update.Bounds();
+        parts = window->update.Parts();
         erase = window->erase;
-        SetRectEmpty(&window->update);
+        window->update.Clear();
         window->erase = false;
         window->internalPaint = false;
         ForgetPaintState(window);
     }
     HideCaret(handle);
-    HDC dc = ClientDC(handle, &area);
+    HDC dc = ClientDC(handle, &area, std::move(parts));
     BOOL notErased = erase ? Send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 : FALSE;
     *paint = {};
     paint->hdc = dc;

@@ -41,6 +41,10 @@ bool UpdateLayeredSurface(HWND window, const POINT* position, const SIZE* size, 
 bool SetWindowShape(HWND window, std::vector<RECT> shape, bool redraw);
 bool GetWindowShape(HWND window, std::vector<RECT>* shape);
 
+// The window's side of GetUpdateRgn: the rectangles waiting to be painted, in client coordinates, after
+// the background was erased when `erase` asks for it and it is due. False when the window is not a live window.
+bool GetWindowUpdateParts(HWND window, BOOL erase, std::vector<RECT>* parts);
+
 using WindowDCReleaseHook = void (*)(HDC dc);
 // One hook for the process, set by the drawing layer; called before a window DC goes away.
 void SetWindowDCReleaseHook(WindowDCReleaseHook hook);

@@ -238,7 +238,7 @@ bool IsDescendant(const Window* ancestor, const Window* window)
 
 void NotePaintState(Window* window)
 {
-    if (!IsRectEmpty(&window->update) || window->internalPaint)
+    if (!window->update.Empty() || window->internalPaint)
         WindowManager::Get().paintPending[window->thread].insert(window->handle);
     else
         ForgetPaintState(window);

@@ -5,6 +5,7 @@
 #include "platform/window/InputContext.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/RawKeyboardState.h"
+#include "platform/window/UpdateRegion.h"
 #include "platform/window/WinUser.h"
 
 #include <functional>
@@ -60,7 +61,7 @@ struct Window {
     std::wstring text;
     std::vector<WindowProp> props;
     std::vector<BYTE> extra;
-    RECT update {}; // client coordinates; empty when nothing is to be painted
+    UpdateRegion update; // client coordinates; empty when nothing is to be painted
     bool erase = false;
     bool internalPaint = false;
     HICON bigIcon = nullptr;

@@ -105,7 +105,7 @@ void InvalidateArea(Window* window, const RECT* clientRect, bool erase, bool chi
         IntersectRect(&area, clientRect, &bounds);
     if (IsRectEmpty(&area))
         return;
-    UnionRect(&window->update, &window->update, &area);
+    window->update.Add(area);
     window->erase = window->erase || erase;
     NotePaintState(window);
     if (children) {
@@ -126,7 +126,7 @@ void ValidateTree(Window* window)
 {
     if (!window)
         return;
-    SetRectEmpty(&window->update);
+    window->update.Clear();
     window->erase = false;
     window->internalPaint = false;
     ForgetPaintState(window);

@@ -1,12 +1,20 @@
 // The text services at work on large texts, through a plain host as a rich edit would drive them:
 // one typed key at the end of 500, 2,000 and 10,000 lines (the key, then drawing what it had
-// redrawn), a stream-in of 1 MB of plain text and of RTF, and the peak memory of a 50 MB RTF
-// stream-in; beside them Pango laying out the same texts once, as one layout. Medians of several
-// runs. Meaningful in a build without sanitizers.
+// redrawn), the same key typed into the library's rich edit control in a window on the headless
+// display (the key's messages, the control's change notice and the window's paint), a stream-in of 1 MB of plain text
+// and of RTF, and the peak memory of a 50 MB RTF stream-in; beside them Pango laying out the same texts once, as one
+// layout. Medians of several runs. Meaningful in a build without sanitizers. With "control" only the typing into the
+// control.
 #include "platform/base/Geometry.h"
+#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/textserv/TextEngine.h"
 #include "platform/textserv/tests/TestTextHost.h"
+#include "platform/window/WinUser.h"
+#include "ui/controls/MRichEdit.h"
+#include "ui/core/MWindow.h"
+#include "ui/core/Manager.h"
+#include "ui/core/PaintManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +25,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -190,6 +199,79 @@ void Keystrokes(std::size_t lines)
         static_cast<double>(after.charactersCopied - before.charactersCopied) / kKeysPerRound, after.undoBytes);
 }
 
+class ControlWindow : public DUI::MWindow, public DUI::MObject {
+public:
+    DUI::PaintManager manager;
+    int OnInitDialog() override
+    {
+        manager.Init(m_hWnd, this);
+        return 1;
+    }
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (LRESULT handled = manager.OnWindowMessage(message, wParam, lParam))
+            return message == WM_PAINT ? 0 : handled;
+        return MWindow::OnWindowMessage(message, wParam, lParam);
+    }
+    LRESULT OnControlUpdate(CRect rect, int flag, DUI::MControl* control) override
+    {
+        return manager.OnControlUpdate(rect, flag, control);
+    }
+};
+
+void PumpWindow()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+double ThreadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The key typed into the library's rich edit at the end of the text, from the display's key press to the
+// window painted: the time, and the processor time without the window's pause after each paint.
+void ControlKeystrokes(platform::HeadlessDisplay& display, std::size_t lines)
+{
+    std::wstring text = Lines(lines);
+    std::vector<double> perKey;
+    std::vector<double> processorPerKey;
+    for (int round = 0; round < kRounds; ++round) {
+        ControlWindow window;
+        HWND handle
+            = window.Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, kWidth + 40, kHeight + 40));
+        auto* edit = new DUI::MRichEdit(&window, 7, CRect(20, 20, 20 + kWidth, 20 + kHeight), L"", 1, 1);
+        window.manager.AddControl(1, edit);
+        edit->SetLimitText(0x7FFFFFFE);
+        edit->SetFont(kFace, kFontPixels, 0, 0, 0);
+        edit->SetControlTitle(text.c_str());
+        edit->SetControlFocus(1);
+        edit->SetSel(-1, -1);
+        UpdateWindow(handle);
+        PumpWindow();
+        auto start = Clock::now();
+        const double processorStart = ThreadMilliseconds();
+        for (int key = 0; key < kKeysPerRound; ++key) {
+            display.PressKey(static_cast<UINT>('A' + key % 26));
+            PumpWindow();
+            UpdateWindow(handle);
+        }
+        perKey.push_back(Milliseconds(start) / kKeysPerRound);
+        processorPerKey.push_back((ThreadMilliseconds() - processorStart) / kKeysPerRound);
+        window.DestroyWindow();
+        PumpWindow();
+    }
+    std::printf("key typed into the rich edit control at the end of %6zu lines: %7.3f ms of processor time (goal "
+                "under 2 ms), %7.3f ms with the window's pause after its paint\n",
+        lines, Median(processorPerKey), Median(perKey));
+}
+
 // Hands out a text in pieces, as a file would.
 class Producer {
 public:
@@ -300,10 +382,27 @@ void PeakMemory()
 
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    // Each figure shows when it is known: the whole run takes minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool controlOnly = argc > 1 && std::string(argv[1]) == "control";
+    auto headless = std::make_unique<platform::HeadlessDisplay>();
+    platform::HeadlessDisplay& display = *headless;
+    if (!platform::InstallDisplay(std::move(headless)))
+        return 2;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return 2;
+    if (controlOnly) {
+        ControlKeystrokes(display, 10000);
+        Gdiplus::GdiplusShutdown(token);
+        return 0;
+    }
     for (std::size_t lines : { 500, 2000, 10000 })
         Keystrokes(lines);
+    ControlKeystrokes(display, 10000);
     StreamIn("plain text", SF_TEXT, PlainPiece);
     StreamIn("RTF", SF_RTF, RtfPiece);
     std::wstring megabyte;
@@ -312,5 +411,6 @@ int main()
     // It takes long: one run.
     std::printf("Pango lays out 1 MB of plain text once in %.1f ms\n", PangoOnce(megabyte, 1));
     PeakMemory();
+    Gdiplus::GdiplusShutdown(token);
     return 0;
 }

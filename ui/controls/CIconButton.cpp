@@ -19,7 +19,7 @@ CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* ti
     SetTextColor(Gdiplus::Color(0xFFFFFFFF));
 }
 
-CIconButton::~CIconButton() { delete m_icon; }
+CIconButton::~CIconButton() = default;
 
 void CIconButton::SetTextButtonColor(
     Gdiplus::Color normal, Gdiplus::Color hover, Gdiplus::Color pressed, Gdiplus::Color disabled)
@@ -32,8 +32,8 @@ void CIconButton::SetTextButtonColor(
 
 int CIconButton::SetIconImage(const wchar_t* fileName, int frameCount)
 {
-    return OwnedImageStrip::Replace(
-        m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
+    return OwnedImageStrip::Replace(m_iconHeld, m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount,
+        OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
 int CIconButton::OnControlMouseMove(UINT flags, CPoint point)

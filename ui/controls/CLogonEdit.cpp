@@ -66,7 +66,7 @@ void CLogonEdit::DrawControl(HDC& dc, CRect update)
             format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
             format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
             auto layoutWidth = static_cast<Gdiplus::REAL>(width - 60);
-            if (!m_title.IsEmpty()) {
+            if (!IsTitleEmpty()) {
                 graphics.DrawString(
                     m_tip, m_tip.GetLength(), &label, Gdiplus::RectF(2, 0, layoutWidth, 16), &format, &brush);
             } else {

@@ -21,18 +21,18 @@ CPhotoFrame::CPhotoFrame(MObject* parent, UINT id, CRect rect, int visible, int 
 {
 }
 
-CPhotoFrame::~CPhotoFrame() { delete m_frameImage; }
+CPhotoFrame::~CPhotoFrame() = default;
 
 int CPhotoFrame::SetPhotoFrame(const wchar_t* fileName, int frameCount)
 {
-    return OwnedImageStrip::Replace(m_frameImage, m_frameImageWidth, m_frameImageHeight, m_frameImageCount,
-        OwnedImageStrip::FromSkin(fileName), frameCount);
+    return OwnedImageStrip::Replace(m_frameImageHeld, m_frameImage, m_frameImageWidth, m_frameImageHeight,
+        m_frameImageCount, OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
 int CPhotoFrame::SetPhotoFrame(UINT resourceId, CString resourceType, int frameCount)
 {
-    return OwnedImageStrip::Replace(m_frameImage, m_frameImageWidth, m_frameImageHeight, m_frameImageCount,
-        OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
+    return OwnedImageStrip::Replace(m_frameImageHeld, m_frameImage, m_frameImageWidth, m_frameImageHeight,
+        m_frameImageCount, OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
 }
 
 int CPhotoFrame::OnControlMouseMove(UINT, CPoint point)

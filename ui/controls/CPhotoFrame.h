@@ -3,6 +3,8 @@
 #include "ui/controls/OwnedPicture.h"
 #include "ui/controls/PushButtonState.h"
 
+#include <memory>
+
 namespace DUI {
 
 // A frame image with an image strip over it, in three looks (normal, hover, pressed), reporting
@@ -27,6 +29,7 @@ private:
     void RenderQuarters(HDC& dc, int width, int height);
 
     Gdiplus::Image* m_frameImage = nullptr;
+    std::shared_ptr<Gdiplus::Image> m_frameImageHeld;
     int m_frameImageWidth = 0;
     int m_frameImageHeight = 0;
     int m_frameImageCount = 1;

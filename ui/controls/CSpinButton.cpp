@@ -125,7 +125,9 @@ void CSpinButton::OnTxNotify(DWORD code, void* data)
     MRichEdit::OnTxNotify(code, data);
     if (m_settingValue)
         return;
-    CString text = m_title.IsEmpty() ? CString(L"0") : m_title;
+    // The field's own rule reads the text on each change.
+    const CString title = GetTitleEx();
+    CString text = title.IsEmpty() ? CString(L"0") : title;
     long long typed = std::wcstoll(text.GetString(), nullptr, 10);
     int value = typed > m_maximum ? m_maximum : typed < m_minimum ? m_minimum : static_cast<int>(typed);
     wchar_t shown[16];
@@ -135,7 +137,7 @@ void CSpinButton::OnTxNotify(DWORD code, void* data)
         return;
     }
     // Typed text that reads as the value but is not its form ("", "0100", "7x") is put right too.
-    if (m_title != shown)
+    if (title != shown)
         SetControlTitle(shown);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/controls/DListBox.h"
 
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -34,7 +35,7 @@ int DListBox::SetImage(const wchar_t* fileName, int frameCount)
     m_stripImage.reset();
     if (!fileName || frameCount < 1)
         return 0;
-    m_stripImage.reset(MRender::LoadImageFromFile(GetSkinDirectory() + fileName));
+    m_stripImage = ImageStore::Load(GetSkinDirectory() + fileName);
     if (!m_stripImage)
         return 0;
     m_image = m_stripImage.get();
@@ -52,7 +53,7 @@ int DListBox::SetEditImage(LPCWSTR file, int)
     m_editImageHeight = 0;
     if (!file)
         return 0;
-    m_editImage.reset(MRender::LoadImageFromFile(GetSkinDirectory() + file));
+    m_editImage = ImageStore::Load(GetSkinDirectory() + file);
     if (!m_editImage)
         return 0;
     m_editImageFrameWidth = static_cast<int>(m_editImage->GetWidth()) / EditImageFrames;

@@ -28,8 +28,8 @@ protected:
     COLORREF EditorText() const override;
 
 private:
-    std::unique_ptr<Gdiplus::Image> m_stripImage;
-    std::unique_ptr<Gdiplus::Image> m_editImage;
+    std::shared_ptr<Gdiplus::Image> m_stripImage;
+    std::shared_ptr<Gdiplus::Image> m_editImage;
     int m_editImageFrameWidth = 0;
     int m_editImageHeight = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/controls/DPISlider.h"
 
 #include "ui/core/ControlCodes.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
@@ -29,7 +30,7 @@ DPISlider::DPISlider(MObject* parent, UINT id, CRect rect, int visible, int enab
     SetControlRect(rect);
 }
 
-DPISlider::~DPISlider() { delete m_background; }
+DPISlider::~DPISlider() = default;
 
 const wchar_t* DPISlider::GetClassNameW() { return L"DPISlider"; }
 
@@ -49,8 +50,8 @@ int DPISlider::OnControlScroll(int, UINT, CPoint) { return 1; }
 
 int DPISlider::SetBkgImage(const wchar_t* fileName)
 {
-    Gdiplus::Image* image = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
-    delete m_background;
+    m_backgroundHeld = ImageStore::Load(GetSkinDirectory() + fileName);
+    Gdiplus::Image* image = m_backgroundHeld.get();
     m_background = image;
     m_backgroundWidth = image ? static_cast<int>(image->GetWidth()) : 0;
     m_backgroundHeight = image ? static_cast<int>(image->GetHeight()) : 0;

@@ -2,6 +2,8 @@
 
 #include "ui/controls/SliderControl.h"
 
+#include <memory>
+
 namespace DUI {
 
 // The sensor-resolution slider: a nine-slice background, 43 tick marks, an image thumb and two
@@ -36,6 +38,7 @@ private:
     CString m_minimumLabel = L"100";
     CString m_maximumLabel = L"26000";
     Gdiplus::Image* m_background = nullptr;
+    std::shared_ptr<Gdiplus::Image> m_backgroundHeld;
     int m_backgroundWidth = 0;
     int m_backgroundHeight = 0;
 };

@@ -22,12 +22,12 @@ DownloadButton::DownloadButton(MObject* parent, UINT id, CRect rect, const wchar
     SetAlignment(1);
 }
 
-DownloadButton::~DownloadButton() { delete m_icon; }
+DownloadButton::~DownloadButton() = default;
 
 int DownloadButton::SetIconImage(const wchar_t* fileName, int frameCount)
 {
-    return OwnedImageStrip::Replace(
-        m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
+    return OwnedImageStrip::Replace(m_iconHeld, m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount,
+        OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
 void DownloadButton::SetDownloadProcess(int percent)

@@ -2,6 +2,8 @@
 
 #include "ui/controls/MPushButton.h"
 
+#include <memory>
+
 namespace DUI {
 
 // A skinned push button that becomes a progress bar with a percentage while a download runs.
@@ -27,6 +29,7 @@ private:
 
     int m_frameSize = 8;
     Gdiplus::Image* m_icon = nullptr;
+    std::shared_ptr<Gdiplus::Image> m_iconHeld;
     int m_iconFrameWidth = 0;
     int m_iconHeight = 0;
     int m_iconFrameCount = 4;

@@ -20,12 +20,12 @@ MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int
     SetAlignment(1);
 }
 
-MButton::~MButton() { delete m_icon; }
+MButton::~MButton() = default;
 
 int MButton::SetIconImage(const wchar_t* fileName, int frameCount)
 {
-    return OwnedImageStrip::Replace(
-        m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
+    return OwnedImageStrip::Replace(m_iconHeld, m_icon, m_iconFrameWidth, m_iconHeight, m_iconFrameCount,
+        OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
 int MButton::OnControlMouseMove(UINT flags, CPoint point)

@@ -2,6 +2,8 @@
 
 #include "ui/controls/FaceStateControl.h"
 
+#include <memory>
+
 namespace DUI {
 
 // The standard push button: four skin frames (normal, hover, pressed, disabled), a centred title,
@@ -31,6 +33,7 @@ protected:
 
     int m_frameSize = 8;
     Gdiplus::Image* m_icon = nullptr;
+    std::shared_ptr<Gdiplus::Image> m_iconHeld;
     int m_iconFrameWidth = 0;
     int m_iconHeight = 0;
     int m_iconFrameCount = 4;

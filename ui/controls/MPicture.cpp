@@ -11,16 +11,12 @@ MPicture::MPicture(MObject* parent, UINT id, CRect rect, int visible, int enable
     m_frameCount = 1;
 }
 
-MPicture::~MPicture()
-{
-    delete m_image;
-    m_image = nullptr;
-}
+MPicture::~MPicture() { m_image = nullptr; }
 
 int MPicture::SetImage(const wchar_t* fileName, int frameCount)
 {
-    int loaded = OwnedImageStrip::Replace(
-        m_image, m_frameWidth, m_frameHeight, m_frameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
+    int loaded = OwnedImageStrip::Replace(m_imageHeld, m_image, m_frameWidth, m_frameHeight, m_frameCount,
+        OwnedImageStrip::FromSkin(fileName), frameCount);
     // Even a failed load repaints: the old image is gone.
     UpdateControl(RepaintContent, 0);
     return loaded;
@@ -28,7 +24,7 @@ int MPicture::SetImage(const wchar_t* fileName, int frameCount)
 
 int MPicture::SetImage(UINT resourceId, CString resourceType, int frameCount)
 {
-    int loaded = OwnedImageStrip::Replace(m_image, m_frameWidth, m_frameHeight, m_frameCount,
+    int loaded = OwnedImageStrip::Replace(m_imageHeld, m_image, m_frameWidth, m_frameHeight, m_frameCount,
         OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
     if (loaded)
         UpdateControl(RepaintContent, 0);

@@ -3,6 +3,8 @@
 #include "ui/controls/PictureShowMode.h"
 #include "ui/core/MControlFont.h"
 
+#include <memory>
+
 namespace DUI {
 
 // One skin image drawn into the control by a show mode; the control owns its image.
@@ -23,6 +25,7 @@ public:
 
 private:
     PictureShowMode m_showMode;
+    std::shared_ptr<Gdiplus::Image> m_imageHeld;
     CRect m_customRect;
 };
 

@@ -152,23 +152,37 @@ void MRichEdit::OnTxNotify(DWORD code, void*)
 {
     if (code != EN_CHANGE)
         return;
-    CString text = GetControlTitle();
-    RepaintContentOnPlaceholderChange(text);
-    m_title = text;
+    // A keystroke costs what it changes: the text is copied into the title only when it is asked for.
+    GETTEXTLENGTHEX length { GTL_DEFAULT, CP_UNICODE };
+    const bool empty = Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length)) <= 0;
+    RepaintContentOnPlaceholderChange(empty);
+    m_textEmpty = empty;
+    m_titleStale = true;
 }
 
-void MRichEdit::RepaintContentOnPlaceholderChange(const CString& newTitle)
+CString MRichEdit::GetTitleEx() const
+{
+    if (m_titleStale) {
+        auto* self = const_cast<MRichEdit*>(this);
+        self->m_title = self->GetControlTitle();
+        m_titleStale = false;
+    }
+    return m_title;
+}
+
+void MRichEdit::RepaintContentOnPlaceholderChange(bool emptyNow)
 {
     // The placeholder lives in the cached image.
-    if (!m_tip.IsEmpty() && m_visible && m_title.IsEmpty() != newTitle.IsEmpty())
+    if (!m_tip.IsEmpty() && m_visible && IsTitleEmpty() != emptyNow)
         UpdateControl(RepaintContent, 0);
 }
 
 void MRichEdit::SetControlTitle(const wchar_t* title)
 {
     CString text = title ? title : L"";
-    RepaintContentOnPlaceholderChange(text);
+    RepaintContentOnPlaceholderChange(text.IsEmpty());
     m_title = text;
+    m_titleStale = false;
     if (!m_host)
         return;
     CHARRANGE all { 0, -1 };
@@ -580,7 +594,7 @@ bool MRichEdit::DrawFrameColumns(HDC& dc, int width, int height, bool withPlaceh
                 graphics, m_image, dest, m_frameWidth * column, 0, m_frameWidth, m_frameHeight, FrameCorner);
         }
         Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-        if (withPlaceholder && m_title.IsEmpty() && !m_tip.IsEmpty() && family) {
+        if (withPlaceholder && IsTitleEmpty() && !m_tip.IsEmpty() && family) {
             ::SetBkMode(m_memDC, TRANSPARENT);
             Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
             graphics.SetTextRenderingHint(m_renderingHint);
@@ -667,8 +681,6 @@ void MRichEdit::SetAccumulateDBCMode(int mode) { m_accumulateDbc = mode; }
 int MRichEdit::IsAccumulateDBCMode() const { return m_accumulateDbc; }
 
 int MRichEdit::GetState() const { return m_state; }
-
-CString MRichEdit::GetTitleEx() const { return m_title; }
 
 CTxtWinHost* MRichEdit::GetHost() const { return m_host; }
 

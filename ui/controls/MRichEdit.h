@@ -82,7 +82,7 @@ public:
     void SetAccumulateDBCMode(int mode);
     int IsAccumulateDBCMode() const;
     int GetState() const;
-    // The title as last mirrored from the text, without asking the engine.
+    // The title mirrored from the text; a change notice only marks it, the copy is made when it is asked for.
     CString GetTitleEx() const;
     CTxtWinHost* GetHost() const;
     // The host as the engine sees it; null without one.
@@ -165,7 +165,8 @@ protected:
     // (and the gap) off the text area.
     void PlaceBars(CRect& text, bool onlyWhenVisible, int verticalGap);
     void PlaceBar(MControl* bar, CRect placed);
-    void RepaintContentOnPlaceholderChange(const CString& newTitle);
+    void RepaintContentOnPlaceholderChange(bool emptyNow);
+    bool IsTitleEmpty() const { return m_titleStale ? m_textEmpty : m_title.IsEmpty(); }
     // Frame columns (and the placeholder) into the cache; false without a usable frame image.
     bool DrawFrameColumns(HDC& dc, int width, int height, bool withPlaceholder, bool centreTip, int tipDown);
     void DrawText(HDC& dc, CRect update);
@@ -195,6 +196,10 @@ protected:
     int m_iconCount = 1;
 
 private:
+    // The text changed since the title was last copied from it; whether it is empty now.
+    mutable bool m_titleStale = false;
+    bool m_textEmpty = true;
+
     LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Forward(UINT message, WPARAM wParam, LPARAM lParam);
 };

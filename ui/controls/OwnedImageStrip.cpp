@@ -1,5 +1,6 @@
 #include "ui/controls/OwnedImageStrip.h"
 
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -7,31 +8,33 @@
 
 namespace DUI {
 
-Gdiplus::Image* OwnedImageStrip::FromSkin(const wchar_t* fileName)
+std::shared_ptr<Gdiplus::Image> OwnedImageStrip::FromSkin(const wchar_t* fileName)
 {
     if (!fileName)
         return nullptr;
-    return MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
+    return ImageStore::Load(GetSkinDirectory() + fileName);
 }
 
-Gdiplus::Image* OwnedImageStrip::FromResource(UINT resourceId, CString resourceType)
+std::shared_ptr<Gdiplus::Image> OwnedImageStrip::FromResource(UINT resourceId, CString resourceType)
 {
-    return MRender::LoadImageFromIDResource(resourceId, resourceType, Manager::m_hInstance);
+    return std::shared_ptr<Gdiplus::Image>(
+        MRender::LoadImageFromIDResource(resourceId, resourceType, Manager::m_hInstance));
 }
 
-int OwnedImageStrip::Replace(Gdiplus::Image*& slot, int& frameWidth, int& frameHeight, int& frameCount,
-    Gdiplus::Image* loaded, int requestedCount)
+int OwnedImageStrip::Replace(std::shared_ptr<Gdiplus::Image>& holder, Gdiplus::Image*& slot, int& frameWidth,
+    int& frameHeight, int& frameCount, std::shared_ptr<Gdiplus::Image> loaded, int requestedCount)
 {
-    delete slot;
-    slot = loaded;
+    holder = std::move(loaded);
+    slot = holder.get();
+    Gdiplus::Image* taken = slot;
     frameWidth = 0;
     frameHeight = 0;
-    if (!loaded)
+    if (!taken)
         return 0;
     // A strip cannot hold fewer than one frame.
     frameCount = std::max(requestedCount, 1);
-    frameWidth = static_cast<int>(loaded->GetWidth() / static_cast<UINT>(frameCount));
-    frameHeight = static_cast<int>(loaded->GetHeight());
+    frameWidth = static_cast<int>(taken->GetWidth() / static_cast<UINT>(frameCount));
+    frameHeight = static_cast<int>(taken->GetHeight());
     return 1;
 }
 

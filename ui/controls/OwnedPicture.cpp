@@ -11,21 +11,17 @@ OwnedPicture::OwnedPicture(MObject* parent, UINT id, CRect rect, int visible, in
     m_frameCount = 1;
 }
 
-OwnedPicture::~OwnedPicture()
-{
-    delete m_image;
-    m_image = nullptr;
-}
+OwnedPicture::~OwnedPicture() { m_image = nullptr; }
 
 int OwnedPicture::SetImage(const wchar_t* fileName, int frameCount)
 {
-    return OwnedImageStrip::Replace(
-        m_image, m_frameWidth, m_frameHeight, m_frameCount, OwnedImageStrip::FromSkin(fileName), frameCount);
+    return OwnedImageStrip::Replace(m_imageHeld, m_image, m_frameWidth, m_frameHeight, m_frameCount,
+        OwnedImageStrip::FromSkin(fileName), frameCount);
 }
 
 int OwnedPicture::SetImage(UINT resourceId, CString resourceType, int frameCount)
 {
-    return OwnedImageStrip::Replace(m_image, m_frameWidth, m_frameHeight, m_frameCount,
+    return OwnedImageStrip::Replace(m_imageHeld, m_image, m_frameWidth, m_frameHeight, m_frameCount,
         OwnedImageStrip::FromResource(resourceId, resourceType), frameCount);
 }
 

@@ -3,6 +3,8 @@
 #include "ui/controls/PictureShowMode.h"
 #include "ui/core/MControlFont.h"
 
+#include <memory>
+
 namespace DUI {
 
 // Base of the pictures that own their image strip and lay a picture out in one of the show modes.
@@ -23,6 +25,7 @@ protected:
     void DrawShownPicture(Gdiplus::Graphics& graphics, const PictureShowMode::Frame& picture, const CRect& cell);
 
     PictureShowMode m_showMode;
+    std::shared_ptr<Gdiplus::Image> m_imageHeld;
 };
 
 }

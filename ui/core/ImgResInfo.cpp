@@ -2,6 +2,7 @@
 
 namespace DUI {
 
-ImgResInfo::~ImgResInfo() { delete image; }
+// The image belongs to the store and its holders, never to the cache entry.
+ImgResInfo::~ImgResInfo() = default;
 
 }

@@ -1,5 +1,7 @@
 #include "ui/core/MRender.h"
 
+#include "ui/core/ImageStore.h"
+
 #include "platform/com/GlobalMemory.h"
 #include "platform/com/HGlobalStream.h"
 #include "platform/files/FileSystem.h"
@@ -128,15 +130,7 @@ namespace {
 
 }
 
-Gdiplus::Image* MRender::LoadImageFromFile(CString path)
-{
-    auto* image = Gdiplus::Image::FromFile(path.GetString());
-    if (image && image->GetLastStatus() != Gdiplus::Ok) {
-        delete image;
-        return nullptr;
-    }
-    return image;
-}
+Gdiplus::Image* MRender::LoadImageFromFile(CString path) { return ImageStore::Decode(path); }
 
 Gdiplus::Image* MRender::LoadImageFromFileEx(CString path, int width, int height)
 {

@@ -4,6 +4,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/ModulePath.h"
 #include "platform/files/PathFunctions.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MAirBladder.h"
 #include "ui/core/MControl.h"
 #include "ui/core/MRender.h"
@@ -35,13 +36,14 @@ namespace {
         return CString(folder);
     }
 
-    ImgResInfo* NewImageInfo(Gdiplus::Image* image, int frameCount)
+    ImgResInfo* NewImageInfo(std::shared_ptr<Gdiplus::Image> image, int frameCount)
     {
         auto* info = new ImgResInfo;
-        info->image = image;
+        info->held = std::move(image);
+        info->image = info->held.get();
         info->frameCount = frameCount;
-        info->height = static_cast<int>(image->GetHeight());
-        info->frameWidth = static_cast<int>(image->GetWidth()) / frameCount;
+        info->height = static_cast<int>(info->image->GetHeight());
+        info->frameWidth = static_cast<int>(info->image->GetWidth()) / frameCount;
         return info;
     }
 
@@ -79,7 +81,7 @@ PaintManager::~PaintManager()
     ClearImgResInfo();
     ClearTempFont();
     ClearGDIFont();
-    delete m_backImage;
+    m_backImageHeld.reset();
     m_backImage = nullptr;
     for (CRITICAL_SECTION* lock :
         { &m_areaLock, &m_controlLock, &m_mtimerLock, &m_imageLock, &m_timerLock, &m_fontLock })
@@ -123,7 +125,7 @@ void PaintManager::DestroyData()
     if (m_dropRegistered)
         RevokeDragDrop(m_window);
     m_dropRegistered = false;
-    delete m_backImage;
+    m_backImageHeld.reset();
     m_backImage = nullptr;
     if (m_paintDC)
         ::ReleaseDC(m_window, m_paintDC);
@@ -138,8 +140,8 @@ void PaintManager::DestroyData()
 
 int PaintManager::LoadBKImage(CString file)
 {
-    delete m_backImage;
-    m_backImage = MRender::LoadImageFromFile(GetSkinDirectory() + file);
+    m_backImageHeld = ImageStore::Load(GetSkinDirectory() + file);
+    m_backImage = m_backImageHeld.get();
     m_backWidth = m_backImage ? static_cast<int>(m_backImage->GetWidth()) : 0;
     m_backHeight = m_backImage ? static_cast<int>(m_backImage->GetHeight()) : 0;
     return m_backImage ? 1 : 0;
@@ -147,8 +149,8 @@ int PaintManager::LoadBKImage(CString file)
 
 int PaintManager::LoadBKImage(UINT resourceId, CString resourceType)
 {
-    delete m_backImage;
-    m_backImage = MRender::LoadImageFromIDResource(resourceId, resourceType, Manager::m_hInstance);
+    m_backImageHeld.reset(MRender::LoadImageFromIDResource(resourceId, resourceType, Manager::m_hInstance));
+    m_backImage = m_backImageHeld.get();
     m_backWidth = m_backImage ? static_cast<int>(m_backImage->GetWidth()) : 0;
     m_backHeight = m_backImage ? static_cast<int>(m_backImage->GetHeight()) : 0;
     return m_backImage ? 1 : 0;
@@ -174,10 +176,10 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* fileName, int frameCount)
     auto found = m_imagesByName.find(CString(fileName));
     if (found != m_imagesByName.end())
         return found->second;
-    Gdiplus::Image* image = MRender::LoadImageFromFile(GetSkinDirectory() + fileName);
+    std::shared_ptr<Gdiplus::Image> image = ImageStore::Load(GetSkinDirectory() + fileName);
     if (!image)
         return nullptr;
-    ImgResInfo* info = NewImageInfo(image, frameCount);
+    ImgResInfo* info = NewImageInfo(std::move(image), frameCount);
     info->name = fileName;
     m_imagesByName[info->name] = info;
     return info;
@@ -189,10 +191,10 @@ ImgResInfo* PaintManager::CacheImage(
     auto found = cache.find(resourceId);
     if (found != cache.end())
         return found->second;
-    Gdiplus::Image* image = MRender::LoadImageFromIDResource(resourceId, type, module);
+    std::shared_ptr<Gdiplus::Image> image(MRender::LoadImageFromIDResource(resourceId, type, module));
     if (!image)
         return nullptr;
-    ImgResInfo* info = NewImageInfo(image, frameCount);
+    ImgResInfo* info = NewImageInfo(std::move(image), frameCount);
     info->resourceId = resourceId;
     cache[resourceId] = info;
     return info;

@@ -16,6 +16,7 @@
 #include "ui/core/VeloraApi.h"
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
@@ -23,6 +24,16 @@
 #include <vector>
 
 namespace DUI {
+
+// What the window's paints have done since the paint manager was made.
+struct PaintWork {
+    std::size_t paints = 0;
+    // The frame buffer's rectangles cleared before drawing, and their pixels.
+    std::size_t rectanglesCleared = 0;
+    std::size_t pixelsCleared = 0;
+    // The pixels copied to the window: the update region's rectangles.
+    std::size_t pixelsPresented = 0;
+};
 
 class MAirBladder;
 class MControl;
@@ -196,6 +207,7 @@ public:
     CRect GetCaretRect() const;
     int GetCaretPhase() const;
     void DrawCaret(HDC dc, const CRect& area);
+    const PaintWork& Work() const { return m_work; }
 
     // Work for the window's thread, from the worker or the multimedia timer. Handed over: run at once
     // on that thread (or without a live window), else run there while the caller waits; false when
@@ -240,8 +252,11 @@ private:
     // Runs the posted work when the message is the one that announces it.
     bool RunPostedWork(UINT message);
     void ForgetPostedWork(const std::vector<MControl*>& gone);
-    // The frame buffer for a paint, zeroed: the one kept from the last paint when it has this size.
+    // The frame buffer for a paint: the one kept from the last paint when it has this size.
     HBITMAP FrameBitmap(HDC reference, int width, int height, BYTE** pixels);
+    // The rectangles waiting to be painted, inside the client area.
+    std::vector<CRect> UpdateParts(const CRect& client) const;
+    void DrawBackground(Gdiplus::Graphics& graphics, const CRect& client, int width, int height);
 
     MWindow* m_owner = nullptr;
     int m_initialised = 0;
@@ -263,8 +278,10 @@ private:
     BYTE* m_framePixels = nullptr;
     CSize m_frameSize;
     bool m_painting = false;
+    PaintWork m_work;
     int m_layered = 0;
     Gdiplus::Image* m_backImage = nullptr;
+    std::shared_ptr<Gdiplus::Image> m_backImageHeld;
     int m_backWidth = 0;
     int m_backHeight = 0;
     MShadow m_shadow;

@@ -80,7 +80,9 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int flag, MControl* control)
 {
     if (!control)
         return 0;
-    CRect invalid = rect;
+    // Each control above gets repainted whole, as a rectangle of its own: the window's update stays a
+    // list of what changed rather than the box around it.
+    std::vector<CRect> invalid { rect };
     if (flag)
         control->SetUpdate(0, m_backColor);
     if (m_initialised) {
@@ -96,15 +98,48 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int flag, MControl* control)
                 CRect overlap;
                 if (entry->IsVisible() && overlap.IntersectRect(&entryRect, &rect)) {
                     entry->SetUpdate(0, m_backColor);
-                    invalid.UnionRect(&invalid, &entryRect);
+                    invalid.push_back(entryRect);
                 }
             }
         };
         walk(m_areas, m_areaLock);
         walk(m_controls, m_controlLock);
     }
-    InvalidateArea(invalid);
+    for (const CRect& area : invalid)
+        InvalidateArea(area);
     return 0;
+}
+
+std::vector<CRect> PaintManager::UpdateParts(const CRect& client) const
+{
+    std::vector<CRect> parts;
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetUpdateRgn(m_window, region, FALSE) != ERROR) {
+        std::vector<BYTE> bytes(::GetRegionData(region, 0, nullptr));
+        auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+        if (!bytes.empty() && ::GetRegionData(region, static_cast<DWORD>(bytes.size()), data) == bytes.size()) {
+            const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+            for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+                CRect part;
+                if (part.IntersectRect(&rects[i], &client))
+                    parts.push_back(part);
+            }
+        }
+    }
+    ::DeleteObject(region);
+    return parts;
+}
+
+void PaintManager::DrawBackground(Gdiplus::Graphics& graphics, const CRect& client, int width, int height)
+{
+    if (m_backImage) {
+        DrawBackImage(graphics, client);
+        return;
+    }
+    Gdiplus::SolidBrush border { FillColorOf(m_borderColor) };
+    graphics.FillRectangle(&border, 0, 0, width, height);
+    Gdiplus::SolidBrush back { FillColorOf(m_backColor) };
+    graphics.FillRectangle(&back, 1, 1, width - 2, height - 2);
 }
 
 void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect client)
@@ -162,6 +197,8 @@ int PaintManager::OnPaint()
     ::GetClientRect(m_window, &client);
     const int width = client.Width();
     const int height = client.Height();
+    // A layered window is handed over whole, so all of it is drawn.
+    const std::vector<CRect> parts = m_layered ? std::vector<CRect> { client } : UpdateParts(client);
     PAINTSTRUCT paint {};
     ::BeginPaint(m_window, &paint);
     HDC windowDC = ::GetDC(m_window);
@@ -178,24 +215,23 @@ int PaintManager::OnPaint()
         CRect bounded;
         bounded.IntersectRect(&update, &client);
         auto* rows = reinterpret_cast<DWORD*>(pixels);
-        if (m_layered && rows) {
-            for (int y = bounded.top; y < bounded.bottom; ++y)
-                for (int x = bounded.left; x < bounded.right; ++x)
-                    rows[y * width + x] = 0;
+        // The box around the parts waiting to be painted is cleared and drawn afresh, as the controls that
+        // take the window behind them into their pictures expect; only the parts reach the screen.
+        const CRect cleared = m_layered ? client : bounded;
+        if (rows && !cleared.IsRectEmpty()) {
+            for (int y = cleared.top; y < cleared.bottom; ++y)
+                std::memset(
+                    rows + static_cast<size_t>(y) * width + cleared.left, 0, static_cast<size_t>(cleared.Width()) * 4);
+            ++m_work.rectanglesCleared;
+            m_work.pixelsCleared += static_cast<size_t>(cleared.Width()) * cleared.Height();
         }
+        ++m_work.paints;
         {
             Gdiplus::Graphics graphics(dc);
-            // Only the update rectangle reaches the screen: the background is not filled beyond it.
+            // The background is not filled beyond the update's box.
             if (!m_layered)
                 graphics.SetClip(Gdiplus::Rect(update.left, update.top, update.Width(), update.Height()));
-            if (m_backImage) {
-                DrawBackImage(graphics, client);
-            } else {
-                Gdiplus::SolidBrush border { FillColorOf(m_borderColor) };
-                graphics.FillRectangle(&border, 0, 0, width, height);
-                Gdiplus::SolidBrush back { FillColorOf(m_backColor) };
-                graphics.FillRectangle(&back, 1, 1, width - 2, height - 2);
-            }
+            DrawBackground(graphics, client, width, height);
             graphics.Flush();
             CRect drawArea = m_layered ? client : update;
             DrawControl(dc, drawArea);
@@ -221,8 +257,10 @@ int PaintManager::OnPaint()
             BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
             ::UpdateLayeredWindow(m_window, windowDC, nullptr, &size, dc, &source, 0, &blend, ULW_ALPHA);
         } else {
-            ::BitBlt(paint.hdc, update.left, update.top, update.Width(), update.Height(), dc, update.left, update.top,
-                SRCCOPY);
+            for (const CRect& part : parts) {
+                ::BitBlt(paint.hdc, part.left, part.top, part.Width(), part.Height(), dc, part.left, part.top, SRCCOPY);
+                m_work.pixelsPresented += static_cast<size_t>(part.Width()) * part.Height();
+            }
         }
     }
     if (nested)
@@ -237,7 +275,6 @@ int PaintManager::OnPaint()
 HBITMAP PaintManager::FrameBitmap(HDC reference, int width, int height, BYTE** pixels)
 {
     if (m_frameBitmap && m_framePixels && m_frameSize == CSize(width, height)) {
-        std::memset(m_framePixels, 0, static_cast<size_t>(width) * height * 4);
         *pixels = m_framePixels;
         return m_frameBitmap;
     }

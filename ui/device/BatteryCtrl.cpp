@@ -1,6 +1,7 @@
 #include "ui/device/BatteryCtrl.h"
 
 #include "ui/core/ControlCodes.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -10,16 +11,16 @@ namespace {
 
     constexpr int Charging = 1;
 
-    std::unique_ptr<Gdiplus::Image> LoadSkinImage(const wchar_t* fileName)
+    std::shared_ptr<Gdiplus::Image> LoadSkinImage(const wchar_t* fileName)
     {
-        return std::unique_ptr<Gdiplus::Image>(MRender::LoadImageFromFile(GetSkinDirectory() + fileName));
+        return ImageStore::Load(GetSkinDirectory() + fileName);
     }
 
-    int WidthOf(const std::unique_ptr<Gdiplus::Image>& image)
+    int WidthOf(const std::shared_ptr<Gdiplus::Image>& image)
     {
         return image ? static_cast<int>(image->GetWidth()) : 0;
     }
-    int HeightOf(const std::unique_ptr<Gdiplus::Image>& image)
+    int HeightOf(const std::shared_ptr<Gdiplus::Image>& image)
     {
         return image ? static_cast<int>(image->GetHeight()) : 0;
     }

@@ -29,9 +29,9 @@ public:
 private:
     void Render();
 
-    std::unique_ptr<Gdiplus::Image> m_outline;
-    std::unique_ptr<Gdiplus::Image> m_segment;
-    std::unique_ptr<Gdiplus::Image> m_charging;
+    std::shared_ptr<Gdiplus::Image> m_outline;
+    std::shared_ptr<Gdiplus::Image> m_segment;
+    std::shared_ptr<Gdiplus::Image> m_charging;
     int m_chargingWidth = 0;
     int m_chargingHeight = 0;
     int m_segmentWidth = 0;

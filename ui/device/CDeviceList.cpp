@@ -3,6 +3,7 @@
 #include "ui/core/CScrollHorizontal.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/ControlCodes.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 void CDeviceList::SkinImage::Load(const wchar_t* file)
 {
-    image.reset(MRender::LoadImageFromFile(GetSkinDirectory() + (file ? file : L"")));
+    image = ImageStore::Load(GetSkinDirectory() + (file ? file : L""));
     width = image ? static_cast<int>(image->GetWidth()) : 0;
     height = image ? static_cast<int>(image->GetHeight()) : 0;
 }

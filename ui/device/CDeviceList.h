@@ -72,7 +72,7 @@ private:
         std::unique_ptr<Gdiplus::FontFamily> installed;
     };
     struct SkinImage {
-        std::unique_ptr<Gdiplus::Image> image;
+        std::shared_ptr<Gdiplus::Image> image;
         int width = 0;
         int height = 0;
         void Load(const wchar_t* file);

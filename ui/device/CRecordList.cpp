@@ -1,6 +1,7 @@
 #include "ui/device/CRecordList.h"
 
 #include "ui/core/CScrollVertical.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 int CRecordList::Strip::Load(const wchar_t* file, int count)
 {
-    image.reset(file && count >= 1 ? MRender::LoadImageFromFile(GetSkinDirectory() + file) : nullptr);
+    image = file && count >= 1 ? ImageStore::Load(GetSkinDirectory() + file) : nullptr;
     frameCount = image ? count : 0;
     frameWidth = image ? static_cast<int>(image->GetWidth()) / count : 0;
     frameHeight = image ? static_cast<int>(image->GetHeight()) : 0;

@@ -83,7 +83,7 @@ public:
 
 private:
     struct Strip {
-        std::unique_ptr<Gdiplus::Image> image;
+        std::shared_ptr<Gdiplus::Image> image;
         int frameWidth = 0;
         int frameHeight = 0;
         int frameCount = 0;

@@ -1,6 +1,7 @@
 #include "ui/device/MPalette.h"
 
 #include "ui/core/ControlCodes.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
@@ -113,7 +114,7 @@ void MPalette::SetSelectColor(COLORREF color)
 
 int MPalette::SetThumbImage(const wchar_t* file)
 {
-    m_thumbImage.reset(MRender::LoadImageFromFile(GetSkinDirectory() + (file ? file : L"")));
+    m_thumbImage = ImageStore::Load(GetSkinDirectory() + (file ? file : L""));
     m_thumbFrameWidth = m_thumbImage ? static_cast<int>(m_thumbImage->GetWidth()) / ThumbFrames : 0;
     m_thumbHeight = m_thumbImage ? static_cast<int>(m_thumbImage->GetHeight()) : 0;
     return 0;

@@ -57,7 +57,7 @@ private:
     void Render(HDC dc);
 
     PixelCanvas m_source;
-    std::unique_ptr<Gdiplus::Image> m_thumbImage;
+    std::shared_ptr<Gdiplus::Image> m_thumbImage;
     int m_thumbFrameWidth = 0;
     int m_thumbHeight = 0;
     COLORREF m_color;

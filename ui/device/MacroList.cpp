@@ -1,6 +1,7 @@
 #include "ui/device/MacroList.h"
 
 #include "ui/core/CEditWindow.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -17,9 +18,9 @@ namespace {
     constexpr int TextRightReserve = 50;
     constexpr int NameLimit = 30;
 
-    Gdiplus::Image* LoadSkinImage(const wchar_t* file)
+    std::shared_ptr<Gdiplus::Image> LoadSkinImage(const wchar_t* file)
     {
-        return file ? MRender::LoadImageFromFile(GetSkinDirectory() + file) : nullptr;
+        return file ? ImageStore::Load(GetSkinDirectory() + file) : nullptr;
     }
 
 }
@@ -34,7 +35,7 @@ MacroList::MacroList(MObject* parent, UINT id, CRect rect, int visible)
 int MacroList::SetImage(const wchar_t* file, int count)
 {
     m_image = nullptr;
-    m_rowStrip.reset(count >= 1 ? LoadSkinImage(file) : nullptr);
+    m_rowStrip = count >= 1 ? LoadSkinImage(file) : nullptr;
     if (!m_rowStrip)
         return 0;
     m_image = m_rowStrip.get();
@@ -47,7 +48,7 @@ int MacroList::SetImage(const wchar_t* file, int count)
 
 int MacroList::SetEditImage(const wchar_t* file, int)
 {
-    m_buttonStrip.reset(LoadSkinImage(file));
+    m_buttonStrip = LoadSkinImage(file);
     m_buttonFrameWidth = m_buttonStrip ? static_cast<int>(m_buttonStrip->GetWidth()) / ButtonFrames : 0;
     m_buttonHeight = m_buttonStrip ? static_cast<int>(m_buttonStrip->GetHeight()) : 0;
     if (!m_buttonStrip)

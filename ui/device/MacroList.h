@@ -49,8 +49,8 @@ private:
 
     int m_rowHeight;
     float m_scale = 1.0f;
-    std::unique_ptr<Gdiplus::Image> m_rowStrip;
-    std::unique_ptr<Gdiplus::Image> m_buttonStrip;
+    std::shared_ptr<Gdiplus::Image> m_rowStrip;
+    std::shared_ptr<Gdiplus::Image> m_buttonStrip;
     int m_buttonFrameWidth = 0;
     int m_buttonHeight = 0;
     // Relative to a row's top-left corner.

@@ -1,6 +1,6 @@
 // The DPI page of the program's window over the simulated wired mouse, on the headless display: the slider's
 // thumb dragged 100 steps, each step storing the stage's value as the page does. For each step: the window area
-// it leaves to repaint (the bounding box of what was invalidated), and the time from the pointer's move to the
+// it leaves to repaint (the rectangles of the window's update region), and the time from the pointer's move to the
 // painted window; medians of several drags, beside the area of the slider and of the stage card it changes.
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/storage/database/ProfileDatabase.h"
@@ -52,6 +52,23 @@ double Median(std::vector<double> values)
 }
 
 long long Area(const RECT& rect) { return static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top); }
+
+// The pixels of the window's update region, and the box around them.
+long long WaitingArea(HWND window, RECT& bounds)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(window, region, FALSE);
+    std::vector<BYTE> bytes(GetRegionData(region, 0, nullptr));
+    GetRegionData(region, static_cast<DWORD>(bytes.size()), reinterpret_cast<RGNDATA*>(bytes.data()));
+    GetRgnBox(region, &bounds);
+    DeleteObject(region);
+    const auto* data = reinterpret_cast<const RGNDATA*>(bytes.data());
+    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    long long area = 0;
+    for (DWORD i = 0; i < data->rdh.nCount; ++i)
+        area += Area(rects[i]);
+    return area;
+}
 
 void Pump()
 {
@@ -111,12 +128,12 @@ bool Drag(DeviceMainDlg& window, platform::HeadlessDisplay& display, StepFigures
             DispatchMessageW(&message);
         }
         RECT dirty {};
-        GetUpdateRect(handle, &dirty, FALSE);
+        const long long waiting = WaitingArea(handle, dirty);
         UpdateWindow(handle);
         Pump();
         figures.milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        figures.areas.push_back(static_cast<double>(Area(dirty)));
+        figures.areas.push_back(static_cast<double>(waiting));
         figures.lastDirty = dirty;
     }
     display.ReleaseButton(platform::MouseButton::Left, point);
@@ -183,7 +200,7 @@ int main()
             CRect both;
             both.UnionRect(&slider, &card);
             std::printf("the slider %dx%d px and the stage card %dx%d px: %lld px together, %lld px in the one "
-                        "rectangle around both that the window keeps to repaint\n",
+                        "rectangle around both\n",
                 slider.Width(), slider.Height(), card.Width(), card.Height(), Area(slider) + Area(card), Area(both));
         }
         window.DestroyWindow();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -122,6 +123,17 @@ namespace {
         EXPECT_EQ(Ask("focus"), "ok " + platform::ToUtf8(className));
         EXPECT_EQ(Ask("focus ProfileDlg"), "error too many words");
         EXPECT_TRUE(PumpUntil([this] { return Ask("worker") == "ok 1 1"; })) << "idle after the first read";
+        // The program's entry sets the first two stages; here the test stands in for it.
+        m_frame->m_startup_timeline.entered = 1;
+        m_frame->m_startup_timeline.configured = 2;
+        const std::string start = Ask("start");
+        long long entered = 0, configured = 0, built = 0, painted = 0;
+        ASSERT_EQ(std::sscanf(start.c_str(), "ok %lld %lld %lld %lld", &entered, &configured, &built, &painted), 4)
+            << start;
+        EXPECT_EQ(entered, 1);
+        EXPECT_EQ(configured, 2);
+        EXPECT_GT(painted, 0) << "the first paint is timed";
+        EXPECT_EQ(Ask("start now"), "error too many words");
 
         ShowWindow(list.GetSafeHwnd(), SW_HIDE);
         EXPECT_EQ(Ask("control " + path), "ok 0 80 170 140 198") << "nothing shows in a hidden window";

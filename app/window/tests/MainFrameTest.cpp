@@ -5,6 +5,7 @@
 #include "app/storage/settings/RegistryOptions.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace windowtest {
@@ -83,6 +85,27 @@ namespace {
         EXPECT_EQ(w.m_font_name2, CString(L"Open Sans Semibold"));
         EXPECT_EQ(w.m_version_text->GetTitle().Find(L"1.0.0"), w.m_version_text->GetTitle().GetLength() - 5)
             << "the configuration file's version";
+    }
+
+    TEST_F(MainFrameTest, BuildingTheWindowWithEveryPageDecodesEachSkinFileOnce)
+    {
+        const std::filesystem::path skins(DUI::GetSkinDirectory().GetString());
+        std::map<std::filesystem::path, int> before;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(skins))
+            before[entry.path()] = DUI::ImageStore::DecodeCount(entry.path().c_str());
+        OpenFrame();
+        Paint();
+        int shared = 0;
+        for (const auto& [file, count] : before) {
+            const int decodes = DUI::ImageStore::DecodeCount(file.c_str()) - count;
+            EXPECT_LE(decodes, 1) << file;
+            shared += decodes;
+        }
+        EXPECT_GT(shared, 20) << "the skins were decoded through the store";
+        EXPECT_EQ(DUI::ImageStore::DecodeCount((skins / "img_area_content.png").c_str())
+                - before[skins / "img_area_content.png"],
+            1)
+            << "the panels' image, drawn by many controls";
     }
 
     TEST_F(MainFrameTest, RightAfterStartOnlyTheHomePageShowsWithTheTabsInTheirOrder)

@@ -217,6 +217,76 @@ namespace {
         EXPECT_EQ(Held().dpi[0].x, DpiToCommandCode(Sensor(), value));
     }
 
+    // The rectangles the window waits to paint, from its update region.
+    std::vector<CRect> UpdateParts(HWND window)
+    {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(window, region, FALSE);
+        std::vector<BYTE> bytes(GetRegionData(region, 0, nullptr));
+        GetRegionData(region, static_cast<DWORD>(bytes.size()), reinterpret_cast<RGNDATA*>(bytes.data()));
+        DeleteObject(region);
+        const auto* data = reinterpret_cast<const RGNDATA*>(bytes.data());
+        const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+        return std::vector<CRect>(rects, rects + data->rdh.nCount);
+    }
+
+    long long Area(const CRect& rect) { return static_cast<long long>(rect.Width()) * rect.Height(); }
+
+    TEST_F(SettingPagesTest, ADraggedSliderStepRepaintsTheSliderAndTheStageCardAlone)
+    {
+        HWND window = m_frame->GetSafeHwnd();
+        m_frame->m_tab_strip->SetSelectItem(kDpiTab);
+        Paint();
+        const CRect slider = m_frame->m_dpi_slider->GetRect();
+        CRect card = m_frame->m_dpi_control->GetCardRect(m_frame->m_dpi_control->GetSelectItem());
+        card.OffsetRect(m_frame->m_dpi_control->GetRect().TopLeft());
+        POINT point { slider.left + slider.Width() / 4, slider.top + 56 };
+        ClientToScreen(window, &point);
+        Screen().MoveMouse(point);
+        Screen().PressButton(platform::MouseButton::Left, point);
+        Paint();
+
+        // The first step after the press may bring up more (a notice, the hover): the second is a plain step.
+        MSG message;
+        for (int step = 0; step < 2; ++step) {
+            if (step == 1)
+                Paint();
+            point.x += 5;
+            Screen().MoveMouse(point);
+            while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+                DispatchMessageW(&message);
+        }
+        std::vector<CRect> parts = UpdateParts(window);
+        std::string listed;
+        for (const CRect& part : parts)
+            listed += " (" + std::to_string(part.left) + "," + std::to_string(part.top) + ","
+                + std::to_string(part.right) + "," + std::to_string(part.bottom) + ")";
+        long long waiting = 0;
+        for (const CRect& part : parts)
+            waiting += Area(part);
+        EXPECT_EQ(waiting, Area(slider) + Area(card)) << "the slider and the card, not the box around both:" << listed;
+        EXPECT_EQ(parts.size(), 2u);
+        const DUI::PaintWork before = m_frame->GetPaintManager().Work();
+        Paint();
+        const DUI::PaintWork after = m_frame->GetPaintManager().Work();
+        EXPECT_EQ(after.paints - before.paints, 1u);
+        CRect box;
+        box.UnionRect(&slider, &card);
+        EXPECT_EQ(after.rectanglesCleared - before.rectanglesCleared, 1u) << "one rectangle, not the whole frame";
+        EXPECT_EQ(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), Area(box));
+        EXPECT_EQ(static_cast<long long>(after.pixelsPresented - before.pixelsPresented), waiting);
+        Screen().ReleaseButton(platform::MouseButton::Left, point);
+        Paint();
+
+        // What the small paints left on the screen is what a whole repaint draws.
+        const platform::Framebuffer shown = Screen().FramebufferOf(window);
+        const std::vector<std::uint8_t> painted(
+            shown.pixels, shown.pixels + static_cast<size_t>(shown.stride) * shown.height);
+        InvalidateRect(window, nullptr, FALSE);
+        Paint();
+        EXPECT_TRUE(std::equal(painted.begin(), painted.end(), shown.pixels));
+    }
+
     TEST_F(SettingPagesTest, ThePerformanceControlsStoreTheirRowsAndReachTheMouse)
     {
         DeviceMainDlg& w = *m_frame;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -112,6 +113,94 @@ TEST_F(WindowDrawingTest, PaintingReachesTheFramebufferOnlyInsideTheUpdateArea)
             ASSERT_EQ(display_->PixelAt(window, x, y), expected) << x << "," << y;
         }
     }
+}
+
+// The rectangles of the window's update region, as GetRegionData lists them.
+std::vector<RECT> UpdateParts(HWND window, int* kind)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    *kind = GetUpdateRgn(window, region, FALSE);
+    std::vector<BYTE> bytes(GetRegionData(region, 0, nullptr));
+    EXPECT_EQ(GetRegionData(region, static_cast<DWORD>(bytes.size()), reinterpret_cast<RGNDATA*>(bytes.data())),
+        bytes.size());
+    DeleteObject(region);
+    const auto* data = reinterpret_cast<const RGNDATA*>(bytes.data());
+    EXPECT_EQ(data->rdh.nRgnSize, data->rdh.nCount * sizeof(RECT));
+    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    return std::vector<RECT>(rects, rects + data->rdh.nCount);
+}
+
+long long AreaOf(const std::vector<RECT>& parts)
+{
+    long long area = 0;
+    for (const RECT& part : parts)
+        area += static_cast<long long>(part.right - part.left) * (part.bottom - part.top);
+    return area;
+}
+
+TEST_F(WindowDrawingTest, TheUpdateRegionKeepsFarApartChangesApartAndThePaintDrawsOnlyThem)
+{
+    Recorder& recorder = NewRecorder();
+    recorder.handler = [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        PaintScene(window);
+        return 0;
+    };
+    HWND window = MakeWindow(&recorder, WS_POPUP | WS_VISIBLE, { 10, 10, 110, 90 });
+    Pump();
+    ClearFramebuffer(window);
+
+    const RECT left { 0, 0, 10, 10 };
+    const RECT right { 90, 70, 100, 80 };
+    const RECT overlapping { 5, 5, 15, 15 };
+    InvalidateRect(window, &left, FALSE);
+    InvalidateRect(window, &right, FALSE);
+    InvalidateRect(window, &overlapping, FALSE);
+    int kind = 0;
+    std::vector<RECT> parts = UpdateParts(window, &kind);
+    EXPECT_EQ(kind, COMPLEXREGION);
+    EXPECT_EQ(AreaOf(parts), 100 + 100 + 75) << "each pixel once, not the box around all";
+    RECT box {};
+    GetUpdateRect(window, &box, FALSE);
+    const RECT around { 0, 0, 100, 80 };
+    EXPECT_TRUE(EqualRect(&box, &around)) << "GetUpdateRect gives the box around the region";
+
+    // Validating a part leaves the rest waiting.
+    ValidateRect(window, &right);
+    parts = UpdateParts(window, &kind);
+    EXPECT_EQ(AreaOf(parts), 175);
+    InvalidateRect(window, &right, FALSE);
+
+    const size_t waiting = UpdateParts(window, &kind).size();
+    const int presents = display_->PresentCount(window);
+    Pump();
+    EXPECT_EQ(static_cast<size_t>(display_->PresentCount(window) - presents), waiting)
+        << "each rectangle of the region presented, and nothing else";
+    parts = UpdateParts(window, &kind);
+    EXPECT_EQ(kind, NULLREGION);
+    EXPECT_TRUE(parts.empty());
+    const RECT square { 60, 10, 80, 30 };
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool updated = Inside(left, x, y) || Inside(right, x, y) || Inside(overlapping, x, y);
+            const DWORD expected = !updated ? 0 : Inside(square, x, y) ? kGreen : kBlue;
+            ASSERT_EQ(display_->PixelAt(window, x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(WindowDrawingTest, RegionDataOfAnEmptyOrUnknownRegion)
+{
+    HRGN empty = CreateRectRgn(0, 0, 0, 0);
+    RGNDATA data {};
+    EXPECT_EQ(GetRegionData(empty, 0, nullptr), sizeof(RGNDATAHEADER));
+    EXPECT_EQ(GetRegionData(empty, sizeof(data), &data), sizeof(RGNDATAHEADER));
+    EXPECT_EQ(data.rdh.nCount, 0u);
+    EXPECT_EQ(data.rdh.iType, RDH_RECTANGLES);
+    DeleteObject(empty);
+    EXPECT_EQ(GetRegionData(reinterpret_cast<HRGN>(0x1234), 0, nullptr), 0u);
+    EXPECT_EQ(GetUpdateRgn(nullptr, empty, FALSE), ERROR) << "the region is gone, and so is the window";
 }
 
 TEST_F(WindowDrawingTest, ChildDCsDrawAtTheChildsPlaceAndOnlyThere)

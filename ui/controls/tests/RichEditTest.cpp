@@ -126,6 +126,35 @@ TEST_F(RichEditTest, TypingFollowsIntoTheTitleAndHidesThePlaceholder)
     EXPECT_EQ(DarkPixels(TextArea()), 0) << "no caret and no text";
 }
 
+// Counts the whole-text copies the control asks of its engine.
+class CountingRichEdit : public MRichEdit {
+public:
+    using MRichEdit::MRichEdit;
+    HRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        textCopies += message == EM_GETTEXTEX ? 1 : 0;
+        return MRichEdit::TxSendMessage(message, wParam, lParam, result);
+    }
+    int textCopies = 0;
+};
+
+TEST_F(RichEditTest, AKeystrokeCopiesNoTextIntoTheTitleUntilTheTitleIsAskedFor)
+{
+    auto* counted = Place(new CountingRichEdit(&dialog, 8, CRect(20, 80, 220, 120), L"Notes", 1, 1));
+    counted->SetLimitText(10000);
+    counted->SetControlTitle(std::wstring(5000, L'x').c_str());
+    Paint();
+    ClickAt(200, 100);
+    counted->textCopies = 0;
+    Type(L"abc");
+    Paint();
+    EXPECT_EQ(counted->textCopies, 0) << "typing copies no text";
+    EXPECT_EQ(counted->GetTitleEx().GetLength(), 5003);
+    EXPECT_EQ(counted->textCopies, 1) << "the title is copied once it is asked for";
+    EXPECT_EQ(counted->GetTitleEx().GetLength(), 5003);
+    EXPECT_EQ(counted->textCopies, 1) << "and kept until the next change";
+}
+
 TEST_F(RichEditTest, WindowMessagesReachTheTextOnlyWhereTheyBelong)
 {
     struct Case {
