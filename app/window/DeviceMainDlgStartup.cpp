@@ -111,11 +111,12 @@ bool DeviceMainDlg::StopWorker(DWORD milliseconds)
     return m_update_jobs.Stop(milliseconds) && workerEnded;
 }
 
-// A version check under way ends at once instead of running to its end.
+// A version check or a download under way ends at once instead of running to its end.
 void DeviceMainDlg::OnStopRequested()
 {
     m_task_queue.RequestStop();
     m_version_check.Cancel();
+    m_download.Cancel();
 }
 
 void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }

@@ -192,8 +192,10 @@ bool HttpTransfer::CloseSession()
 
 int HttpTransfer::Stopped(const Session& session, const CString& url) const
 {
-    if (!m_running)
+    if (!m_running) {
+        WriteLog(kHttpTransferLogLevel, "HTTP transfer of %s was cancelled", platform::ToUtf8(url.GetString()).c_str());
         return kCancelled;
+    }
     if (session.TimedOut())
         WriteLog(kHttpTransferLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms",
             platform::ToUtf8(url.GetString()).c_str(), static_cast<long long>(session.Deadline().count()));
@@ -310,9 +312,9 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     }
     failed = !file.Close() || failed;
     if (failed || !m_running) {
-        const int result = failed ? Stopped(session, url) : kCancelled;
-        WriteLog(kHttpTransferLogLevel, "download of %s %s after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
-            result == kCancelled ? "was cancelled" : "failed", static_cast<unsigned long long>(total));
+        const int result = Stopped(session, url);
+        WriteLog(kHttpTransferLogLevel, "download of %s ended after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
+            static_cast<unsigned long long>(total));
         RemoveFile(path);
         return result;
     }
