@@ -19,6 +19,7 @@ constexpr wchar_t kExportFilter[] = L"Profile (*.xml)\0*.xml\0";
 constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
 constexpr int kImportCaptionId = 26;
 constexpr int kValuesLimitedTextId = 445;
+constexpr int kKeysLeftOutTextId = 446;
 constexpr int kNoticeBox = 0;
 // What the notice box has room for below its first line.
 constexpr size_t kMostChangesShown = 3;
@@ -79,10 +80,11 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path)
         return false;
     }
     if (result.skippedKeys > 0) {
-        CString text;
-        text.Format(L"The profile file %s holds assignments of keys this mouse does not have; %d were left out.",
-            path.GetString(), result.skippedKeys);
-        m_notices.Report(text);
+        CString count;
+        count.Format(L"%d", result.skippedKeys);
+        CString text = GetLanguageString(L"LAN", kKeysLeftOutTextId);
+        text.Replace(L"%d", count);
+        m_notices.Report(path + L"\n" + text);
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);

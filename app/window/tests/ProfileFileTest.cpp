@@ -209,7 +209,7 @@ namespace {
         const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
         EXPECT_NE(told.find(path), std::string::npos) << told;
         EXPECT_NE(
-            told.find(std::to_string(kItems - kItems / kCodes * kModelKeys) + " were left out"), std::string::npos)
+            told.find(std::to_string(kItems - kItems / kCodes * kModelKeys) + " key assignments"), std::string::npos)
             << told;
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_mouse->GetMouse().Keys().KeyEntry(3)[2], 4 + (kItems - kCodes + 3) % 20)
