@@ -26,11 +26,18 @@ bool DeviceMainDlg::ReadDeviceSettings()
     }
     if (result.lightMode)
         m_light_mode = *result.lightMode;
-    OnUiThread([this, &result] {
+    const bool whole = result.failedGroups == 0;
+    OnUiThread([this, &result, whole] {
         ShowReadResult(result);
         RefreshKeyPage();
+        // The caller hears that the read was not whole; the groups that did come show at once.
+        if (!whole) {
+            RefreshDpiPage();
+            if (m_has_light)
+                RefreshLightPage();
+        }
     });
-    return result.succeeded;
+    return result.succeeded && whole;
 }
 
 void DeviceMainDlg::ShowReadResult(const DeviceReadResult& result)
