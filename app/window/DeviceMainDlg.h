@@ -182,6 +182,9 @@ public:
 
     // Problems with the program's files and the settings, told to the user.
     UserNotices m_notices;
+    // Tells the user, with the "could not be written" message, of a store the database refused since the last
+    // telling; any thread. Every handler and task ends with it.
+    void TellStoreProblem();
 
     // The program's own options on the software settings layout (DeviceMainDlgSoftwareSettings,
     // DeviceMainDlgProgramOptions) and the reset of every setting; the handlers run on the UI thread.
@@ -393,6 +396,9 @@ public:
     TaskWait m_wait_dlg;
 
 private:
+    // What OnMessage and OnWindowMessage do before they tell a refused store.
+    LRESULT DispatchControlMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int OnProfileButton();
     void CreateDpiPopup();
     // The worker, the notification-area icon and the DPI pop-up: with the window or after its first frame.

@@ -42,8 +42,15 @@ const CPoint kPointerGone(-1, -1);
 
 }
 
+LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = DispatchControlMessage(id, code, wParam, lParam);
+    TellStoreProblem();
+    return result;
+}
+
 // Stage 1 takes its ids whatever the code; stage 2 only finished clicks and choices.
-LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
+LRESULT DeviceMainDlg::DispatchControlMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
 {
     if (id >= MacroPageId::FirstId && id <= MacroPageId::LastId)
         return OnMacroPageMessage(id, code);

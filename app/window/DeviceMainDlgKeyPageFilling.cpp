@@ -213,7 +213,7 @@ void DeviceMainDlg::SaveCurrentKey(KeyRow& row)
     if (m_database.SaveKey(row) > 0)
         ShowKeyText(row.key_code, row.macro_desc);
     // A key given back its default stores no row, so only the database can tell that the write failed.
-    m_notices.Report(m_database.TakeWriteProblem().Message());
+    TellStoreProblem();
 }
 
 bool DeviceMainDlg::IsLeftClickKey(int key)

@@ -39,6 +39,13 @@ void ShowAbout(HWND owner, HidDeviceManager& devices)
 
 LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const LRESULT result = HandleWindowMessage(message, wParam, lParam);
+    TellStoreProblem();
+    return result;
+}
+
+LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_PAINT: {
         const LRESULT result = MDialog::OnWindowMessage(message, wParam, lParam);

@@ -14,7 +14,7 @@ constexpr int kFirmwareCheckTextId = 580;
 bool DeviceMainDlg::ReadDeviceSettings()
 {
     const DeviceReadResult result = m_reader.Read(m_profile);
-    m_notices.Report(m_database.TakeWriteProblem().Message());
+    TellStoreProblem();
     m_link_state = result.hasDevice ? result.info.linkState : 0;
     if (result.hasDevice) {
         m_sensor_id = result.info.sensorId;

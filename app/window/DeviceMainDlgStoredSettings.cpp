@@ -15,8 +15,10 @@ int DeviceMainDlg::StoredNumber(const CString& key) { return _wtoi(StoredText(ke
 void DeviceMainDlg::StoreText(const CString& key, const CString& value)
 {
     if (!m_database.SetConfig(m_profile, key, value))
-        m_notices.Report(m_database.TakeWriteProblem().Message());
+        TellStoreProblem();
 }
+
+void DeviceMainDlg::TellStoreProblem() { m_notices.Report(m_database.TakeWriteProblem().Message()); }
 
 void DeviceMainDlg::StoreNumber(const CString& key, int value)
 {

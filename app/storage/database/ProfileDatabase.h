@@ -8,6 +8,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/CriticalSection.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -48,7 +49,7 @@ public:
     // The caller, holding the lock across both, opens it again to have it made afresh.
     bool DeleteFile();
 
-    // What made the last SetConfig or SaveKey on the open file fail, until taken; empty when none failed since.
+    // What made a write on the open file fail, the first since the last take; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
 
     bool SetConfig(int profile, const CString& key, const CString& value);
@@ -118,10 +119,14 @@ private:
     bool CreateSchema();
     bool CompleteContents(const CString& path, const Completion& complete);
     int InsertAndGetId(SQLiteStatement& statement);
+    // Notes the failure of a write for TakeWriteProblem; the result as given.
+    bool Written(bool succeeded);
     void NoteWriteFailure();
 
     DatabaseProblem m_problem;
     DatabaseProblem m_writeProblem;
+    // Read without the lock: asking after every handler costs next to nothing while no write failed.
+    std::atomic<bool> m_writeFailed { false };
 };
 
 // Deletes the records of a row vector and empties it.

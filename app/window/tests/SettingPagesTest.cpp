@@ -6,6 +6,9 @@
 #include "app/window/tests/WhenShown.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
+#include "app/dialogs/ProfileAction.h"
+#include "app/window/MacroPageIds.h"
+#include "ui/device/MacroList.h"
 #include "app/dialogs/SaveWaitDlg.h"
 
 #include "app/device/protocol/DpiConversion.h"
@@ -294,6 +297,50 @@ namespace {
         for (const char* word : { "db/VX1_data1.db", "could not be written", "refused" })
             EXPECT_NE(told.find(word), std::string::npos) << told;
         EXPECT_NE(Stored(L"report_rate"), L"8");
+    }
+
+    // A store of any table the database refuses is told, wherever the handler stored it: a light, the profile
+    // made current, a macro's name.
+    TEST_F(SettingPagesTest, EveryStoreTheDatabaseRefusesIsTold)
+    {
+        DeviceMainDlg& w = *m_frame;
+        Act(MacroPageId::NewMacroButton);
+        ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
+        struct Case {
+            const char* name;
+            const char* table;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "a light's brightness", "t_light_data",
+                [&] {
+                    w.m_brightness_slider->SetProgress(1);
+                    Act(201);
+                } },
+            { "the profile made current", "t_profile_data",
+                [&] { PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2); } },
+            { "a macro's name", "t_macro_data",
+                [&] {
+                    w.m_macro_list->ModifyItemString(0, L"renamed");
+                    Act(MacroPageId::MacroListId, DUI::MacroList::NotifyRenamed);
+                } },
+        };
+        NoticeWatcher watcher;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string reason = std::string(c.table) + " refused";
+            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE UPDATE ON ") + c.table
+                + " BEGIN SELECT RAISE(ABORT, '" + reason + "'); END";
+            ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+            const size_t told = watcher.Texts().size();
+            c.act();
+            ASSERT_TRUE(PumpUntil([&] { return watcher.Texts().size() > told; }));
+            const std::string text = platform::ToUtf8(watcher.Texts().back().GetString());
+            for (const std::string& word : { std::string("could not be written"), reason })
+                EXPECT_NE(text.find(word), std::string::npos) << text;
+            ASSERT_TRUE(RunTasks());
+            ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        }
     }
 
     TEST_F(SettingPagesTest, TheFactoryResetBringsMouseProfilesAndPagesBack)
