@@ -591,8 +591,8 @@ public:
     void ShowFireKeyPanel(int show);
     // The model's keys in the key list and as callouts, in the file's order, the first one selected.
     void ShowModelKeys(const std::vector<ModelKey>& keys);
-    // Shows the model defaults and then the profile's assignments, with the first key selected. UI thread:
-    // the worker hands it over after a device read.
+    // Shows the model defaults and then the profile's assignments, the chosen key kept. UI thread: the worker
+    // hands it over after a device read.
     void RefreshKeyPage();
     // The function pane shows the assignment of m_current_key.
     void ShowCurrentKeyFunction();

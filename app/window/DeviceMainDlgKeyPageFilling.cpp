@@ -138,10 +138,12 @@ void DeviceMainDlg::SelectKeyRow(int index)
         m_key_name_text->SetTitle(m_key_list->GetItemKeyName(index));
 }
 
+// The key the user chose stays chosen: a refill after a read must not turn the next change to another key.
 void DeviceMainDlg::RefreshKeyPage()
 {
-    m_current_key = 0;
-    SelectKeyRow(0);
+    const int index = m_key_list ? std::max(m_key_list->GetSelectItem(), 0) : 0;
+    m_current_key = m_key_list ? m_key_list->GetItemKeyValue(index) : 0;
+    SelectKeyRow(index);
     ShowDefaultKeyTexts(std::nullopt);
     std::vector<KeyRow*> rows;
     m_database.ListKeys(m_profile, rows);
