@@ -601,7 +601,8 @@ public:
     // The text an assignment is shown by in the key list and on the callouts.
     static CString FormatKeyFunction(const KeyRow& row);
     bool IsLeftClickKey(int key);
-    // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key.
+    // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key, whose
+    // function then shows again.
     bool ConfirmLeftClickChange(bool newIsLeftClick);
 
 private:

@@ -473,6 +473,7 @@ namespace {
             for (size_t modifier : test.modifiers)
                 m_frame->m_modifier_buttons[modifier]->SetCheck(1);
             m_frame->m_capture_vk = test.vk;
+            m_frame->m_capture_text = test.keyName;
             m_frame->m_capture_edit->SetTitle(test.keyName);
             EXPECT_EQ(Notify(95), 1);
             ASSERT_EQ(Stored(kRightKey).has_value(), test.stored);
