@@ -29,6 +29,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -490,6 +491,8 @@ public:
     int m_record_delay = 0;
     int m_record_limit = kRecordLimit;
     int m_record_stamp = 0;
+    // The keys the recording took the press of and not yet the release.
+    std::bitset<256> m_record_keys_down;
 
 private:
     int OnMacroPageMessage(UINT id, UINT code);
