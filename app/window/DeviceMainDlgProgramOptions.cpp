@@ -122,6 +122,8 @@ int DeviceMainDlg::ResetAll()
             GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
         != kOkPressed)
         return 0;
+    // The new database holds the seeds: the mouse is read again whole after its reset.
+    m_reader.ForgetReadTypes();
     RecreateModelDatabase();
     m_first_read_done = 0;
     WaitForTask(TaskCode::FactoryReset);

@@ -367,6 +367,38 @@ namespace {
         EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 1);
     }
 
+    // The reset of every setting makes the database afresh from its seeds and resets the mouse: the mouse is read
+    // again whole, so that the rows and the pages hold what it holds and offer the report rates it has.
+    TEST_F(MainFrameTest, AResetOfEverySettingReadsTheMouseAgain)
+    {
+        auto mouse = PlugWired({ .rateCapability = 0x40 });
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunTasks());
+        DeviceMainDlg& w = *m_frame;
+        const auto stored = [this](const wchar_t* key) {
+            CString value;
+            m_database.GetConfig(1, key, value);
+            return value;
+        };
+        // What the seeds and the mouse hold differently.
+        const CString mouseSensorFlag = stored(L"sensor_flag");
+        ASSERT_NE(mouseSensorFlag, L"53");
+        ASSERT_EQ(w.m_report_rate->GetItemCount(), 7);
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(247, DUI::NotifyActionDone, 0, 0), 1);
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(stored(L"sensor_flag"), mouseSensorFlag);
+        EXPECT_EQ(w.m_report_rate->GetItemCount(), 7) << "the mouse's 2000, 4000 and 8000 Hz stay offered";
+        EXPECT_EQ(w.m_report_rate_level, 7);
+        CString sent;
+        sent.Format(L"%d", mouse->GetMouse().Settings().reportRate);
+        EXPECT_EQ(stored(L"report_rate"), sent);
+        EXPECT_EQ(m_database.GetActiveLightMode(1), mouse->GetMouse().Settings().lightMode);
+    }
+
     TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)
     {
         struct Case {
