@@ -170,8 +170,8 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
     KeyRow row;
     if (!m_database.GetKey(m_profile, m_current_key, row)) {
         const int key = m_current_key;
-        const auto model = std::find_if(m_default_keys.begin(), m_default_keys.end(),
-            [key](const KeyRow& entry) { return entry.key_code == key; });
+        const auto model = std::find_if(
+            m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
         if (model != m_default_keys.end())
             row = *model;
     }

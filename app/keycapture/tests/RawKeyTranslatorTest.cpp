@@ -166,7 +166,8 @@ TEST_F(RawKeyTranslatorTest, AModifierKeepsItsSideWhenLaterKeysCameBeforeItsTran
     for (const auto& [name, steps] : sequences) {
         m_events.clear();
         for (const Step& step : steps)
-            step.down ? m_display->KeyDown(step.injected, step.extended) : m_display->KeyUp(step.injected, step.extended);
+            step.down ? m_display->KeyDown(step.injected, step.extended)
+                      : m_display->KeyUp(step.injected, step.extended);
         Pump();
         ASSERT_EQ(m_events.size(), steps.size()) << name;
         for (size_t i = 0; i < steps.size(); ++i) {

@@ -7,9 +7,9 @@
 
 #include "app/dialogs/MousePaletteDlg.h"
 #include "app/dialogs/ProfileAction.h"
+#include "app/dialogs/SaveWaitDlg.h"
 #include "app/window/MacroPageIds.h"
 #include "ui/device/MacroList.h"
-#include "app/dialogs/SaveWaitDlg.h"
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/storage/profiles/LightModes.h"

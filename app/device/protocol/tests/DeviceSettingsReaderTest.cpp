@@ -222,8 +222,7 @@ TEST_F(DeviceSettingsReaderTest, AReplyLaterThanItsWaitCostsOnlyItsOwnGroup)
     m_database.SetConfig(kProfile, L"report_rate", L"4");
     m_manager.SetReplyWindow(Window);
     hidsim::Bus::Instance().SetRealTime(true);
-    mouse->SetFaults(
-        { .replyDelayMs = EveryReplyMs, .lateCommand = 0x12, .lateReplyMs = RateReplyMs - EveryReplyMs });
+    mouse->SetFaults({ .replyDelayMs = EveryReplyMs, .lateCommand = 0x12, .lateReplyMs = RateReplyMs - EveryReplyMs });
 
     const DeviceReadResult result = m_reader.Read(kProfile);
 

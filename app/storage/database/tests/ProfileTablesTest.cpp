@@ -247,7 +247,10 @@ TEST_F(ProfileTablesTest, EveryRefusedWriteIsNotedForTheUser)
                 m_db.AddMacroEvents({ event });
                 return false;
             } },
-        { "AddMacrosWithEvents", [&] { return !m_db.AddMacrosWithEvents({ { macroRow, { event } } }).empty(); } },
+        { "AddMacrosWithEvents",
+            [&] {
+                return !m_db.AddMacrosWithEvents({ { macroRow, { event } } }).empty();
+            } },
         { "ReplaceMacroEvents", [&] { return m_db.ReplaceMacroEvents(macro, { event }); } },
         { "DeleteMacro", [&] { return m_db.DeleteMacro(macro); } },
     };
