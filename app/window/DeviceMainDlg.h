@@ -41,6 +41,7 @@ struct ModelKey;
 struct ModelDefaults;
 class HidDeviceManager;
 class ProfileDatabase;
+class ProfileDlg;
 class UpdateTipDlg;
 
 class DeviceMainDlg : public DUI::MDialog, public CThreadBasic, public DeviceMainDef {
@@ -300,6 +301,8 @@ private:
     static CString StageKey(const wchar_t* format, int stage);
     void AddReportRateItems(int level);
     void AddStoredStages(int count);
+    // The in-place edit of a stage's value is open.
+    bool StageValueTyped() const;
     void ShowSliderAt(int stage);
     // The slider's positions and end labels for the sensor's DPI range.
     void ShowDpiRange(const SensorLimits& limits);
@@ -381,6 +384,9 @@ public:
     int OnTrayNotify(LPARAM mouseMessage);
     int OnProfileAction(WPARAM action, LPARAM profile);
     void CloseTransientWindows();
+    // Closes every in-place editor and typed field and drops what it holds, as a device change, a profile switch
+    // and a page change do: nothing of it is stored or sent, and the controls show the stored values again.
+    void DropOpenEdits();
     // Ends the program from inside its loop, with the worker stopped first and the icon removed.
     void ExitProgram();
     // The last step of ExitProgram; tests replace it.
@@ -397,6 +403,11 @@ public:
     TaskWait m_wait_dlg;
 
 private:
+    bool m_dropping_edits = false;
+    // The controls that reported while their editors were dropped.
+    std::vector<UINT> m_dropped_edits;
+    // The profile list while it is open.
+    ProfileDlg* m_profile_list = nullptr;
     // What OnMessage and OnWindowMessage do before they tell a refused store.
     LRESULT DispatchControlMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
     LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -519,6 +530,8 @@ private:
     int SelectedMacroId();
     DWORD RecordClock();
     void RenameMacroOnKeys(int macroId, const CString& name);
+    // The macro list and the key page's macro choice show the stored names, in the current language.
+    void ShowStoredMacroNames();
     bool m_macro_refill_held = false;
     std::function<DWORD()> m_record_clock;
 

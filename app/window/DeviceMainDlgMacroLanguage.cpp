@@ -89,6 +89,13 @@ void DeviceMainDlg::ApplyMacroPageLanguage()
     if (!m_macro_list)
         return;
     m_macro_list->SetFontName(m_font_name);
+    ShowStoredMacroNames();
+}
+
+void DeviceMainDlg::ShowStoredMacroNames()
+{
+    if (!m_macro_list)
+        return;
     const CString customWord = LanguageText(kMacroCustomWordId);
     const CString copyWord = LanguageText(kMacroCopyWordId);
     for (int i = 0; i < m_macro_list->GetItemCount(); ++i) {

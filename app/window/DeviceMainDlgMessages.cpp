@@ -113,6 +113,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
             if (name.Find(MatchText(mode, false)) < 0)
                 continue;
             if (IsDesktopHidCollection(m_hid, broadcast->dbcc_name)) {
+                DropOpenEdits();
                 ++m_arrivals_pending;
                 QueueTask(TaskCode::DeviceArrived);
             }
@@ -124,6 +125,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
         return;
     for (const DeviceListEntry& mode : m_modes) {
         if (name.Find(MatchText(mode, true)) >= 0) {
+            DropOpenEdits();
             QueueTask(TaskCode::DeviceRemoved);
             return;
         }
@@ -132,6 +134,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
 
 int DeviceMainDlg::OnProfileAction(WPARAM action, LPARAM profile)
 {
+    DropOpenEdits();
     const int id = static_cast<int>(profile);
     switch (action) {
     case SelectProfile:

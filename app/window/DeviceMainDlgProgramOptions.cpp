@@ -122,6 +122,7 @@ int DeviceMainDlg::ResetAll()
             GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
         != kOkPressed)
         return 0;
+    DropOpenEdits();
     // The new database holds the seeds: the mouse is read again whole after its reset.
     m_reader.ForgetReadTypes();
     RecreateModelDatabase();
