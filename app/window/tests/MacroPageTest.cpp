@@ -7,6 +7,7 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/MacroDisplayName.h"
+#include "app/window/FrameControlIds.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CIconButton.h"
@@ -610,6 +611,8 @@ namespace {
         EXPECT_FALSE(Visible(EditorPanel)) << "showing a macro closes the editor";
     }
 
+    constexpr UINT kSettingsReturnButton = 270;
+
     // A language switch while recording, or while the editor shows a key, keeps their texts true to what they are.
     TEST_F(MacroEditTest, ALanguageSwitchKeepsTheRecordButtonAndTheEditorTrueToTheirState)
     {
@@ -617,10 +620,15 @@ namespace {
         auto& kind = Get<DUI::MComboBox>(EventKindCombo);
         for (int language : { 2052, 1033 }) {
             SCOPED_TRACE(language);
+            ShowMacroTab();
             Notify(RecordButton, kDone);
             ASSERT_TRUE(m_frame->m_recording);
+            // The switch is made on the software settings, which give the recording's page back when they close.
+            Notify(FrameControlId::SettingsButton, kDone);
             CurrentLcid = language;
             m_frame->ApplyLanguage();
+            Notify(kSettingsReturnButton, kDone);
+            EXPECT_TRUE(m_frame->m_macro_page->IsVisible()) << "its stop button is in reach";
             EXPECT_EQ(record.GetTitle(), Text(359)) << "a click stops the recording";
             Notify(RecordButton, kDone);
             ASSERT_FALSE(m_frame->m_recording);
