@@ -81,6 +81,10 @@ void DeviceMainDlg::DropOpenEdits()
     }
     if (m_profile_list)
         m_profile_list->Abandon();
+    // Keys typed from now on go to the window, not to an editor that no longer shows.
+    const HWND focus = ::GetFocus();
+    if (focus && ::IsChild(GetSafeHwnd(), focus) && !::IsWindowVisible(focus))
+        ::SetFocus(GetSafeHwnd());
     m_dropping_edits = false;
     const auto dropped = [this](std::initializer_list<UINT> ids) {
         return std::any_of(ids.begin(), ids.end(), [this](UINT id) {
