@@ -127,7 +127,7 @@ LRESULT ProfileDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM lParam)
 // selecting that row.
 int ProfileDlg::OnRenamed(int row)
 {
-    if (!m_list || row < 0 || row >= m_list->GetItemCount())
+    if (m_abandoned || !m_list || row < 0 || row >= m_list->GetItemCount())
         return 0;
     const CString name = m_list->GetItemText(row);
     if (name.IsEmpty())
@@ -161,6 +161,16 @@ void ProfileDlg::Dismiss()
         m_list->OnFocus(0);
     if (m_nameChanged)
         Tell(SelectProfile, m_profile);
+    DoOK();
+}
+
+void ProfileDlg::Abandon()
+{
+    m_abandoned = true;
+    m_closing = true;
+    if (m_list)
+        m_list->OnFocus(0);
+    m_actions.clear();
     DoOK();
 }
 

@@ -39,6 +39,9 @@ public:
     // with the current language's word instead, the rest of the name kept as it stands.
     static CString ListedName(const CString& stored, const CString& profileWord);
 
+    // Closes at once, storing nothing more and telling no choice: the device it was opened for has changed.
+    void Abandon();
+
     int GetProfile() const { return m_profile; }
     bool IsNameChanged() const { return m_nameChanged; }
 
@@ -63,6 +66,7 @@ private:
     bool m_nameChanged = false;
     // Once closing, the loss of the activation that the close brings tells nothing more.
     bool m_closing = false;
+    bool m_abandoned = false;
     DUI::DListBox* m_list = nullptr;
     // Posted as the window goes, so that the main window acts once the list's loop has ended.
     std::vector<std::pair<WPARAM, int>> m_actions;

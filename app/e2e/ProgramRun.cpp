@@ -141,7 +141,7 @@ bool ProgramRun::Start()
     std::vector<std::string> arguments = m_options.arguments;
     if (m_options.hidden)
         arguments.push_back("-hide");
-    if (!m_options.unplugged.empty() && !LeaveUnplugged(m_options.unplugged))
+    if ((!m_options.unplugged.empty() || !m_options.deviceState.empty()) && !LeaveUnplugged(m_options.unplugged))
         return false;
     const int log = open((m_folder / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (log < 0)
@@ -167,6 +167,8 @@ bool ProgramRun::LeaveUnplugged(const std::vector<std::string>& devices) const
     std::ofstream state(folder / "devices.state");
     for (const std::string& device : devices)
         state << device << ".plugged=0\n";
+    for (const std::string& line : m_options.deviceState)
+        state << line << '\n';
     return static_cast<bool>(state.flush());
 }
 

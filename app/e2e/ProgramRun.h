@@ -29,6 +29,8 @@ struct ProgramOptions {
     // Simulated devices ("wired", "receiver") that an earlier run left unplugged: the program starts
     // without them.
     std::vector<std::string> unplugged;
+    // Other lines of the simulated devices' state that an earlier run left ("receiver.linked=0").
+    std::vector<std::string> deviceState;
 };
 
 // Where a control is laid out, in the window's client coordinates.

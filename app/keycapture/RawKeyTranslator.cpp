@@ -16,19 +16,26 @@ constexpr int kRightCtrlBit = 0x10;
 constexpr int kRightShiftBit = 0x20;
 constexpr int kRightAltBit = 0x40;
 
-struct Modifier {
-    int generic;
-    int left;
-    int right;
-    int leftBit;
-    int rightBit;
+// The modifiers' sides and their bits in RawKeyModifierState.
+struct SidedModifier {
+    int vk;
+    int bit;
 };
 
-constexpr Modifier kModifiers[] = {
-    { VK_SHIFT, VK_LSHIFT, VK_RSHIFT, kLeftShiftBit, kRightShiftBit },
-    { VK_CONTROL, VK_LCONTROL, VK_RCONTROL, kLeftCtrlBit, kRightCtrlBit },
-    { VK_MENU, VK_LMENU, VK_RMENU, kLeftAltBit, kRightAltBit },
+constexpr SidedModifier kSidedModifiers[] = {
+    { VK_LSHIFT, kLeftShiftBit },
+    { VK_RSHIFT, kRightShiftBit },
+    { VK_LCONTROL, kLeftCtrlBit },
+    { VK_RCONTROL, kRightCtrlBit },
+    { VK_LMENU, kLeftAltBit },
+    { VK_RMENU, kRightAltBit },
+    { VK_LWIN, kWindowsBit },
+    { VK_RWIN, kWindowsBit },
 };
+
+// The right Shift and the right Windows key have make codes of their own; the right Ctrl and Alt come prefixed.
+constexpr USHORT kRightShiftMakeCode = 0x36;
+constexpr USHORT kRightWindowsMakeCode = 0x5C;
 
 struct FixedName {
     int vk;
@@ -79,59 +86,35 @@ constexpr const wchar_t* kYenName = L"\uFFE5";
 constexpr LONG kExtendedKeyBit = 0x100;
 constexpr int kNameLength = 260;
 
-bool IsDown(int vk) { return GetAsyncKeyState(vk) & 0x8000; }
-
-int ResolveDown(int vk)
+// The side of a modifier as the input itself tells it; asking the keyboard's state instead would answer for a
+// later moment, when the key may have gone up or the other side down.
+int SidedKey(const RAWKEYBOARD& key)
 {
-    for (const Modifier& modifier : kModifiers) {
-        if (vk == modifier.generic) {
-            if (IsDown(modifier.left)) {
-                RawKeyModifierState |= modifier.leftBit;
-                return modifier.left;
-            }
-            if (IsDown(modifier.right)) {
-                RawKeyModifierState |= modifier.rightBit;
-                return modifier.right;
-            }
-            return vk;
-        }
-        if (vk == modifier.left || vk == modifier.right) {
-            RawKeyModifierState |= vk == modifier.left ? modifier.leftBit : modifier.rightBit;
-            return vk;
-        }
+    const bool prefixed = key.Flags & RI_KEY_E0;
+    switch (key.VKey) {
+    case VK_SHIFT:
+        return key.MakeCode == kRightShiftMakeCode ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL:
+        return prefixed ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU:
+        return prefixed ? VK_RMENU : VK_LMENU;
+    case VK_LWIN:
+        return key.MakeCode == kRightWindowsMakeCode ? VK_RWIN : VK_LWIN;
+    default:
+        return key.VKey;
     }
-    if (vk == VK_LWIN || vk == VK_RWIN) {
-        RawKeyModifierState |= kWindowsBit;
-        if (vk == VK_LWIN && !IsDown(VK_LWIN) && IsDown(VK_RWIN))
-            return VK_RWIN;
-    }
-    return vk;
 }
 
-int ResolveUp(int vk)
+void NoteModifier(int vk, bool down)
 {
-    for (const Modifier& modifier : kModifiers) {
-        if (vk == modifier.generic) {
-            if ((RawKeyModifierState & modifier.leftBit) && !IsDown(modifier.left)) {
-                RawKeyModifierState &= ~modifier.leftBit;
-                return modifier.left;
-            }
-            RawKeyModifierState &= ~modifier.rightBit;
-            return modifier.right;
-        }
-        if (vk == modifier.left || vk == modifier.right) {
-            RawKeyModifierState &= ~(vk == modifier.left ? modifier.leftBit : modifier.rightBit);
-            return vk;
-        }
+    for (const SidedModifier& modifier : kSidedModifiers) {
+        if (modifier.vk != vk)
+            continue;
+        if (down)
+            RawKeyModifierState |= modifier.bit;
+        else
+            RawKeyModifierState &= ~modifier.bit;
     }
-    if (vk == VK_LWIN) {
-        const bool left = (RawKeyModifierState & kWindowsBit) && !IsDown(VK_LWIN);
-        RawKeyModifierState &= ~kWindowsBit;
-        return left ? VK_LWIN : VK_RWIN;
-    }
-    if (vk == VK_RWIN)
-        RawKeyModifierState &= ~kWindowsBit;
-    return vk;
 }
 
 bool IsNavigationKey(UINT vk) { return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE; }
@@ -189,10 +172,12 @@ void RawKeyTranslator::TranslateRawKey(HRAWINPUT input, RawKeyEvent& event)
     int vk = key.VKey;
     int up = 0;
     if (key.Message == WM_KEYDOWN || key.Message == WM_SYSKEYDOWN) {
-        vk = ResolveDown(vk);
+        vk = SidedKey(key);
+        NoteModifier(vk, true);
     } else if (key.Message == WM_KEYUP || key.Message == WM_SYSKEYUP) {
         up = 1;
-        vk = ResolveUp(vk);
+        vk = SidedKey(key);
+        NoteModifier(vk, false);
     }
     event.name = KeyName(vk);
     event.up = up;

@@ -3,7 +3,8 @@
 // Key capture reads the keyboard through raw input. A translator exists while a capture runs: made, it
 // registers its window for the keyboard; gone, it removes the registration, so that no key reaches the
 // program outside a capture. TranslateRawKey turns one WM_INPUT into a key event that tells the left and
-// right modifiers and the keypad from the navigation block apart, with the key's display name.
+// right modifiers (by the input's own make code and prefix) and the keypad from the navigation block apart, with
+// the key's display name.
 #include "platform/base/CString.h"
 #include "platform/window/WinUser.h"
 
@@ -14,8 +15,8 @@ struct RawKeyEvent {
     CString name; // stays empty for anything but a named keyboard key
 };
 
-// Which side of Shift, Ctrl, Alt and the Windows keys went down, so that the release of a generic code
-// can be given its side. Shared by every translator; UI thread only.
+// Which side of Shift, Ctrl, Alt and the Windows keys is down, as the translated inputs told it. Shared by every
+// translator; UI thread only.
 extern int RawKeyModifierState;
 
 class RawKeyTranslator {

@@ -32,6 +32,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -46,6 +47,7 @@ struct ModelKey;
 struct ModelDefaults;
 class HidDeviceManager;
 class ProfileDatabase;
+class ProfileDlg;
 class UpdateTipDlg;
 
 class DeviceMainDlg : public DUI::MDialog, public CThreadBasic, public DeviceMainDef {
@@ -194,6 +196,9 @@ public:
     UserNotices m_notices;
     // Tells the user when a write of the program's options failed; any thread.
     void TellIfOptionNotKept(LONG result);
+    // Tells the user, with the "could not be written" message, of a store the database refused since the last
+    // telling; any thread. Every handler and task ends with it.
+    void TellStoreProblem();
 
     // The program's own options on the software settings layout (DeviceMainDlgSoftwareSettings,
     // DeviceMainDlgProgramOptions) and the reset of every setting; the handlers run on the UI thread.
@@ -336,6 +341,8 @@ private:
     void SendPending();
     void AddReportRateItems(int level);
     void AddStoredStages(int count);
+    // The in-place edit of a stage's value is open.
+    bool StageValueTyped() const;
     void ShowSliderAt(int stage);
     // The slider's positions and end labels for the sensor's DPI range.
     void ShowDpiRange(const SensorLimits& limits);
@@ -419,6 +426,9 @@ public:
     int OnTrayNotify(LPARAM mouseMessage);
     int OnProfileAction(WPARAM action, LPARAM profile);
     void CloseTransientWindows();
+    // Closes every in-place editor and typed field and drops what it holds, as a device change, a profile switch
+    // and a page change do: nothing of it is stored or sent, and the controls show the stored values again.
+    void DropOpenEdits();
     // Ends the program from inside its loop, with the worker stopped first and the icon removed.
     void ExitProgram();
     // The last step of ExitProgram; tests replace it.
@@ -435,6 +445,14 @@ public:
     TaskWait m_wait_dlg;
 
 private:
+    bool m_dropping_edits = false;
+    // The controls that reported while their editors were dropped.
+    std::vector<UINT> m_dropped_edits;
+    // The profile list while it is open.
+    ProfileDlg* m_profile_list = nullptr;
+    // What OnMessage and OnWindowMessage do before they tell a refused store.
+    LRESULT DispatchControlMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int OnProfileButton();
     void CreateDpiPopup();
     // The worker, the notification-area icon and the DPI pop-up: with the window or after its first frame.
@@ -536,6 +554,8 @@ public:
     int m_record_delay = 0;
     int m_record_limit = kRecordLimit;
     int m_record_stamp = 0;
+    // The keys the recording took the press of and not yet the release.
+    std::bitset<256> m_record_keys_down;
 
 private:
     int OnMacroPageMessage(UINT id, UINT code);
@@ -562,6 +582,8 @@ private:
     int SelectedMacroId();
     DWORD RecordClock();
     void RenameMacroOnKeys(int macroId, const CString& name);
+    // The macro list and the key page's macro choice show the stored names, in the current language.
+    void ShowStoredMacroNames();
     bool m_macro_refill_held = false;
     std::function<DWORD()> m_record_clock;
 
@@ -651,8 +673,8 @@ public:
     void ShowFireKeyPanel(int show);
     // The model's keys in the key list and as callouts, in the file's order, the first one selected.
     void ShowModelKeys(const std::vector<ModelKey>& keys);
-    // Shows the model defaults and then the profile's assignments, with the first key selected. UI thread:
-    // the worker hands it over after a device read.
+    // Shows the model defaults and then the profile's assignments, the chosen key kept. UI thread: the worker
+    // hands it over after a device read.
     void RefreshKeyPage();
     // The function pane shows the assignment of m_current_key.
     void ShowCurrentKeyFunction();
@@ -662,7 +684,8 @@ public:
     // The text an assignment is shown by in the key list and on the callouts.
     static CString FormatKeyFunction(const KeyRow& row);
     bool IsLeftClickKey(int key);
-    // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key.
+    // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key, whose
+    // function then shows again.
     bool ConfirmLeftClickChange(bool newIsLeftClick);
 
 private:

@@ -43,8 +43,19 @@ const CPoint kPointerGone(-1, -1);
 
 }
 
+LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    if (m_dropping_edits) {
+        m_dropped_edits.push_back(id);
+        return 0;
+    }
+    const LRESULT result = DispatchControlMessage(id, code, wParam, lParam);
+    TellStoreProblem();
+    return result;
+}
+
 // Stage 1 takes its ids whatever the code; stage 2 only finished clicks and choices.
-LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
+LRESULT DeviceMainDlg::DispatchControlMessage(UINT id, UINT code, WPARAM wParam, LPARAM)
 {
     if (id >= MacroPageId::FirstId && id <= MacroPageId::LastId)
         return OnMacroPageMessage(id, code);
@@ -133,6 +144,7 @@ void DeviceMainDlg::ShowControl(UINT id, int visible)
 
 int DeviceMainDlg::OnTabSelected(WPARAM index)
 {
+    DropOpenEdits();
     DUI::MControl* settings = FindControl(SoftwareSettings);
     if (settings && settings->IsVisible()) {
         settings->SetVisible(0);
@@ -179,6 +191,7 @@ int DeviceMainDlg::OnMaximizeButton()
 
 int DeviceMainDlg::OnSettingsButton()
 {
+    DropOpenEdits();
     ShowControl(TabBackground, 0);
     ShowControl(TabStrip, 0);
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))
@@ -192,6 +205,7 @@ int DeviceMainDlg::OnSettingsButton()
 
 int DeviceMainDlg::OnDeviceSelected()
 {
+    DropOpenEdits();
     auto* list = dynamic_cast<DUI::CDeviceList*>(FindControl(DeviceList));
     const int type = list ? list->GetSelectDevice() : 0;
     if (type != m_current_device_type) {

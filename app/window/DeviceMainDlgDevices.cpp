@@ -40,7 +40,11 @@ void DeviceMainDlg::RefreshDevices()
     m_hid.SetCurrentDeviceType(storedType);
     const std::vector<DeviceRecord> records = m_hid.GetRecords();
     int selected = 0;
-    OnUiThread([this, &records, &selected, storedType] { selected = m_home_view.ShowRecords(records, storedType); });
+    OnUiThread([this, &records, &selected, storedType] {
+        // Nothing typed for the device that was current reaches the one that may follow it.
+        DropOpenEdits();
+        selected = m_home_view.ShowRecords(records, storedType);
+    });
     if (selected) {
         m_current_device_type = selected;
         m_hid.SetCurrentDeviceType(selected);

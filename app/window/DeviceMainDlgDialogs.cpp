@@ -56,6 +56,8 @@ int DeviceMainDlg::OnProfileButton()
     ProfileDlg list(m_profile, GetSafeHwnd(), m_database);
     if (!list.Create(GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, 0, ProfileDlg::RectAbove(button)))
         return 0;
+    m_profile_list = &list;
     list.ShowModal(SW_SHOW);
+    m_profile_list = nullptr;
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "ui/controls/NumberEdit.h"
 #include "ui/device/DPIControl.h"
 #include "ui/device/ReporteCtrl.h"
+#include "ui/device/ValueEditWnd2.h"
 
 #include <cstdint>
 
@@ -65,8 +66,11 @@ void DeviceMainDlg::RefreshDpiPage()
     int stage = StoredNumber(L"dpi_index");
     if (stage >= m_notifications.StageCache().Count())
         stage = 0;
-    m_dpi_control->SetSelectItem(stage);
-    ShowSliderAt(stage);
+    // A stage being typed into stays chosen until its typing ends.
+    if (!StageValueTyped()) {
+        m_dpi_control->SetSelectItem(stage);
+        ShowSliderAt(stage);
+    }
 
     const int sensorFlag = StoredNumber(L"sensor_flag");
     for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
@@ -85,12 +89,29 @@ void DeviceMainDlg::FillDpiList()
 {
     if (!m_dpi_control)
         return;
-    m_dpi_control->ClearList();
     const int index = StoredNumber(L"dpi_index");
     const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
-    AddStoredStages(count);
-    m_dpi_control->SetSelectItem(index);
+    // A refill (after a read of the mouse) leaves a value being typed as it is, over the values it stores; only
+    // other stages than the ones typed for end the typing, which is then dropped.
+    if (StageValueTyped() && m_dpi_control->GetItemCount() != count)
+        DropOpenEdits();
+    if (StageValueTyped()) {
+        for (int stage = 0; stage < count; ++stage) {
+            m_dpi_control->SetDPIValue(stage, StoredNumber(StageKey(L"dpi_group%d_value", stage)));
+            m_dpi_control->SetDPIColorValue(stage, StoredNumber(StageKey(L"dpi_group%d_rgb", stage)));
+        }
+    } else {
+        m_dpi_control->ClearList();
+        AddStoredStages(count);
+        m_dpi_control->SetSelectItem(index);
+    }
     m_notifications.StageCache().Set(index, count);
+}
+
+bool DeviceMainDlg::StageValueTyped() const
+{
+    const DUI::ValueEditWnd2* editor = m_dpi_control ? m_dpi_control->GetEditWindow() : nullptr;
+    return editor && ::IsWindowVisible(editor->GetSafeHwnd());
 }
 
 void DeviceMainDlg::AddStoredStages(int count)

@@ -53,6 +53,6 @@ void DeviceMainDlg::ApplyHomePageLanguage()
         m_device_list->SetVersionDesc(LanguageText(kVersionCaptionId));
     if (m_no_device_text) {
         m_no_device_text->SetFontName(m_font_name);
-        m_no_device_text->SetTitle(LanguageText(kNoDeviceMessageId));
+        m_home_view.ShowNoDeviceText();
     }
 }

@@ -4,8 +4,12 @@
 
 namespace {
 
-// The left and right Shift, Ctrl and Alt keys: a key combination takes them as modifiers, not as its key.
-bool IsSidedModifier(int vk) { return vk >= static_cast<int>(VK_LSHIFT) && vk <= static_cast<int>(VK_RMENU); }
+// Shift, Ctrl and Alt, of either side or of none: a key combination takes them as modifiers, not as its key.
+bool IsModifier(int vk)
+{
+    return (vk >= static_cast<int>(VK_LSHIFT) && vk <= static_cast<int>(VK_RMENU))
+        || (vk >= static_cast<int>(VK_SHIFT) && vk <= static_cast<int>(VK_MENU));
+}
 
 }
 
@@ -34,7 +38,7 @@ int DeviceMainDlg::OnRawInput(HRAWINPUT input)
         RecordMacroEvent(event);
         return 1;
     case kCaptureKeyCombination:
-        if (IsSidedModifier(event.vk))
+        if (IsModifier(event.vk))
             return 0;
         edit = m_capture_edit;
         break;

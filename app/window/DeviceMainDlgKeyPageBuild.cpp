@@ -332,10 +332,8 @@ void DeviceMainDlg::ApplyKeyPageLanguage()
     m_restore_key_button->SetTooltip(LanguageText(kRestoreKeyTipId).GetString());
     for (DUI::MControlFont* close : { m_combo_close_button, m_fire_close_button })
         close->SetTooltip(LanguageText(kClosePanelTipId).GetString());
-    // The refill below closes the panel, so no captured key is lost to the prompt.
-    const CString prompt = LanguageText(kCapturePromptId);
-    static_cast<DUI::MEdit*>(m_capture_edit)->SetTipInfo(prompt.GetString());
-    m_capture_edit->SetTitle(prompt);
+    // The prompt is the box's hint: its text is only ever the captured key's name.
+    static_cast<DUI::MEdit*>(m_capture_edit)->SetTipInfo(LanguageText(kCapturePromptId).GetString());
 
     RetextComboItems(m_mouse_function_combo, kMouseFunctions);
     RetextComboItems(m_multimedia_combo, kMultimediaFunctions);

@@ -138,10 +138,12 @@ void DeviceMainDlg::SelectKeyRow(int index)
         m_key_name_text->SetTitle(m_key_list->GetItemKeyName(index));
 }
 
+// The key the user chose stays chosen: a refill after a read must not turn the next change to another key.
 void DeviceMainDlg::RefreshKeyPage()
 {
-    m_current_key = 0;
-    SelectKeyRow(0);
+    const int index = m_key_list ? std::max(m_key_list->GetSelectItem(), 0) : 0;
+    m_current_key = m_key_list ? m_key_list->GetItemKeyValue(index) : 0;
+    SelectKeyRow(index);
     ShowDefaultKeyTexts(std::nullopt);
     std::vector<KeyRow*> rows;
     m_database.ListKeys(m_profile, rows);
@@ -164,8 +166,15 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
         m_macro_combo->SetCurSel(0);
     m_shortcut_combo->SetCurSel(kShortcutResetItem);
 
+    // A key without a row of the profile holds its model default, which is what shows.
     KeyRow row;
-    m_database.GetKey(m_profile, m_current_key, row);
+    if (!m_database.GetKey(m_profile, m_current_key, row)) {
+        const int key = m_current_key;
+        const auto model = std::find_if(
+            m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
+        if (model != m_default_keys.end())
+            row = *model;
+    }
     DUI::MComboBox2* combo = nullptr;
     switch (row.macro_type) {
     case kMouseFunction:
@@ -228,6 +237,7 @@ bool DeviceMainDlg::IsLeftClickKey(int key)
     return found != m_default_keys.end() && IsLeftClick(*found);
 }
 
+// A refused change leaves the function pane showing what the key still holds, not what was clicked.
 bool DeviceMainDlg::ConfirmLeftClickChange(bool newIsLeftClick)
 {
     if (newIsLeftClick || !IsLeftClickKey(m_current_key))
@@ -235,12 +245,15 @@ bool DeviceMainDlg::ConfirmLeftClickChange(bool newIsLeftClick)
     const CString caption = LanguageText(kLeftClickCaptionId);
     for (const KeyRow& key : m_default_keys) {
         if (key.key_code != m_current_key && IsLeftClickKey(key.key_code)) {
-            return ShowMessageBox(
-                       GetSafeHwnd(), LanguageText(kLeftClickQuestionId), caption, CUIMessageBox::kTwoButtons)
-                != IDCANCEL;
+            if (ShowMessageBox(GetSafeHwnd(), LanguageText(kLeftClickQuestionId), caption, CUIMessageBox::kTwoButtons)
+                != IDCANCEL)
+                return true;
+            ShowCurrentKeyFunction();
+            return false;
         }
     }
     ShowMessageBox(GetSafeHwnd(), LanguageText(kOnlyLeftClickTextId), caption, CUIMessageBox::kOneButton);
+    ShowCurrentKeyFunction();
     return false;
 }
 

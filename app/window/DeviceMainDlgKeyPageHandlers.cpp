@@ -220,6 +220,9 @@ int DeviceMainDlg::OnComboKeyButtonClicked()
 {
     m_capture_vk = 0;
     m_capture_text.Empty();
+    // No name shows without the key it names.
+    if (m_capture_edit)
+        m_capture_edit->SetTitle(L"");
     ShowFireKeyPanel(0);
     ShowKeyComboPanel(1);
     return 1;
@@ -272,10 +275,11 @@ int DeviceMainDlg::OnComboKeyConfirmed()
 {
     if (!ConfirmLeftClickChange(false))
         return 0;
-    const CString keyText = m_capture_edit ? m_capture_edit->GetTitle() : CString();
     KeyRow row;
     row.macro_type = kKeyCombination;
     row.macro_value = m_capture_vk ? VirtualKeyToHidUsage(m_capture_vk) : 0;
+    // The text names only what is sent: the captured key when it has a usage, and the modifiers.
+    const CString keyText = row.macro_value > 0 ? m_capture_text : CString();
     row.macro_desc = KeyCombinationText(keyText, row.macro_value2);
     if (row.macro_value <= 0 && row.macro_value2 <= 0)
         return 1;

@@ -33,10 +33,10 @@ constexpr int kExportAllTextId = 411;
 constexpr int kEventsCaptionId = 355;
 constexpr int kInsertCaptionId = 368;
 constexpr int kLimitTextId = 386;
-constexpr int kPressKeyTipId = 385;
-constexpr int kMouseKindId = 393;
-constexpr int kKeyKindId = 394;
-constexpr int kDelayKindId = 395;
+constexpr int kPressKeyTipId = PressKeyTipText;
+constexpr int kMouseKindId = MouseEventKindText;
+constexpr int kKeyKindId = KeyEventKindText;
+constexpr int kDelayKindId = DelayEventKindText;
 
 // The macro list's menu items.
 constexpr UINT kImportItem = 101;
@@ -56,9 +56,9 @@ constexpr UINT kMoveDownItem = 102;
 constexpr UINT kMoveBottomItem = 103;
 
 // The kinds of the event editor's first combo (its item data).
-constexpr long kMouseKind = 1;
-constexpr long kKeyKind = 2;
-constexpr long kDelayKind = 3;
+constexpr long kMouseKind = MouseEventKind;
+constexpr long kKeyKind = KeyEventKind;
+constexpr long kDelayKind = DelayEventKind;
 
 constexpr int kInsertedDelay = 50;
 constexpr int kLowestDelay = 1;

@@ -6,6 +6,7 @@
 #include "app/window/MacroPageIds.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
 
@@ -26,7 +27,6 @@ const PageTitle kTitles[] = {
     { EventCaption, 355 },
     { DeleteEventButton, 357 },
     { InsertButton, 39 },
-    { RecordButton, 358 },
     { DelayCaption, 360 },
     { NoDelayRadio, 361 },
     { RealDelayRadio, 362 },
@@ -43,7 +43,18 @@ const PageTitle kTitles[] = {
     { EventValueCaption, 392 },
 };
 
-constexpr int kEventKindTextId = 395;
+// The event editor's kind combo holds the one kind of the chosen event.
+int EventKindTextId(long kind)
+{
+    switch (kind) {
+    case MouseEventKind:
+        return MouseEventKindText;
+    case KeyEventKind:
+        return KeyEventKindText;
+    default:
+        return DelayEventKindText;
+    }
+}
 // The mouse buttons of the event editor's second combo, in its order.
 constexpr int kButtonTextIds[] = { 106, 107, 108, 109, 110 };
 
@@ -60,8 +71,15 @@ void DeviceMainDlg::ApplyMacroPageLanguage()
             control->SetTitle(LanguageText(textId));
         }
     }
+    // The record button tells what a click on it does now.
+    if (auto* record = MacroPageControl<DUI::MControlFont>(m_macro_page, RecordButton)) {
+        record->SetFontName(m_font_name);
+        record->SetTitle(LanguageText(m_recording ? StopRecordingText : StartRecordingText));
+    }
     if (auto* kind = MacroPageControl<DUI::MComboBox>(m_macro_page, EventKindCombo); kind && kind->GetItemCount() > 0)
-        kind->SetItemText(0, LanguageText(kEventKindTextId));
+        kind->SetItemText(0, LanguageText(EventKindTextId(kind->GetItemData(0))));
+    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, EventValueEdit); edit && !edit->GetTipInfo().IsEmpty())
+        edit->SetTipInfo(LanguageText(PressKeyTipText));
     if (auto* buttons = MacroPageControl<DUI::MComboBox>(m_macro_page, EventButtonCombo)) {
         for (int i = 0; i < static_cast<int>(std::size(kButtonTextIds)); ++i)
             buttons->SetItemText(i, LanguageText(kButtonTextIds[i]));
@@ -71,6 +89,13 @@ void DeviceMainDlg::ApplyMacroPageLanguage()
     if (!m_macro_list)
         return;
     m_macro_list->SetFontName(m_font_name);
+    ShowStoredMacroNames();
+}
+
+void DeviceMainDlg::ShowStoredMacroNames()
+{
+    if (!m_macro_list)
+        return;
     const CString customWord = LanguageText(kMacroCustomWordId);
     const CString copyWord = LanguageText(kMacroCopyWordId);
     for (int i = 0; i < m_macro_list->GetItemCount(); ++i) {

@@ -20,8 +20,8 @@ namespace {
 
 using namespace MacroPageId;
 
-constexpr int kStartTextId = 358;
-constexpr int kStopTextId = 359;
+constexpr int kStartTextId = StartRecordingText;
+constexpr int kStopTextId = StopRecordingText;
 constexpr int kDeviceMainDlgMacroRecordingEventsCaptionId = 355;
 constexpr int kDeviceMainDlgMacroRecordingLimitTextId = 386;
 constexpr int kNoMacroTextId = 387;
@@ -89,6 +89,7 @@ int DeviceMainDlg::ToggleMacroRecording()
             m_record_delay = _wtoi(edit->GetEditText().GetString());
         }
     }
+    m_record_keys_down.reset();
     StartKeyCapture(kCaptureMacroRecording);
     if (button) {
         button->SetIconImage(L"icon/icon_stop_rec.png", 1);
@@ -104,6 +105,10 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
     if (!m_recording || !records || event.kind != RawKeyTranslator::kKeyboard)
         return;
+    // Only what was pressed is recorded: a key released without its press in this recording is left out.
+    const auto key = static_cast<size_t>(event.vk) % m_record_keys_down.size();
+    if (event.up && !m_record_keys_down.test(key))
+        return;
     int delay = 0;
     if (m_record_delay_mode == 1) {
         const DWORD now = RecordClock();
@@ -113,11 +118,13 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     } else if (m_record_delay_mode == 2) {
         delay = m_record_delay;
     }
-    // The recording stops at its own limit of events, and where the list's limit of records leaves no room.
+    // The recording stops at its own limit of events, at the mouse's limit of entries, and where the list's limit
+    // of records leaves no room; a macro already at the mouse's limit takes no event more.
     const auto full = [this, records] {
-        return records->GetEventCount() >= m_record_limit || records->GetItemCount() >= MostMacroEvents;
+        return records->GetEventCount() >= m_record_limit || records->GetEventCount() >= kMaxMacroEntries
+            || records->GetItemCount() >= MostMacroEvents;
     };
-    bool stop = records->GetItemCount() >= MostMacroEvents;
+    bool stop = records->GetItemCount() >= MostMacroEvents || records->GetEventCount() >= kMaxMacroEntries;
     if (!stop && delay != 0) {
         CString text;
         text.Format(L"%d ms", delay);
@@ -128,6 +135,7 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
         CString text;
         text.Format(event.up ? L"\u2191  %s" : L"\u2193  %s", event.name.GetString());
         records->AddString(text, event.up ? kKeyUpEvent : kKeyDownEvent, event.vk, ++m_record_stamp);
+        m_record_keys_down.set(key, !event.up);
         stop = full();
     }
     if (!stop)

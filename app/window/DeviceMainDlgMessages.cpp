@@ -39,6 +39,13 @@ void ShowAbout(HWND owner, HidDeviceManager& devices)
 
 LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const LRESULT result = HandleWindowMessage(message, wParam, lParam);
+    TellStoreProblem();
+    return result;
+}
+
+LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_PAINT: {
         const LRESULT result = MDialog::OnWindowMessage(message, wParam, lParam);
@@ -108,6 +115,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
             if (name.Find(MatchText(mode, false)) < 0)
                 continue;
             if (IsDesktopHidCollection(m_hid, broadcast->dbcc_name)) {
+                DropOpenEdits();
                 ++m_arrivals_pending;
                 QueueTask(TaskCode::DeviceArrived);
             }
@@ -119,6 +127,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
         return;
     for (const DeviceListEntry& mode : m_modes) {
         if (name.Find(MatchText(mode, true)) >= 0) {
+            DropOpenEdits();
             QueueTask(TaskCode::DeviceRemoved);
             return;
         }
@@ -127,6 +136,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
 
 int DeviceMainDlg::OnProfileAction(WPARAM action, LPARAM profile)
 {
+    DropOpenEdits();
     const int id = static_cast<int>(profile);
     switch (action) {
     case SelectProfile:

@@ -76,7 +76,7 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path)
     });
     if (!result.imported) {
         ReportFileProblem(result.status);
-        m_notices.Report(m_database.TakeWriteProblem().Message());
+        TellStoreProblem();
         return false;
     }
     if (result.skippedKeys > 0) {

@@ -128,6 +128,9 @@ int DeviceMainDlg::ResetAll()
             GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
         != kOkPressed)
         return 0;
+    DropOpenEdits();
+    // The new database holds the seeds: the mouse is read again whole after its reset.
+    m_reader.ForgetReadTypes();
     if (!RecreateModelDatabase())
         return 0;
     m_first_read_done = 0;
@@ -147,7 +150,7 @@ bool DeviceMainDlg::RecreateModelDatabase()
         });
     });
     if (!made) {
-        m_notices.Report(m_database.TakeWriteProblem().Message());
+        TellStoreProblem();
         m_notices.Report(m_database.OpenProblem().Message());
     }
     return made;

@@ -18,17 +18,24 @@ bool DeviceMainDlg::ReadDeviceSettings()
         TakeDeviceInfo(info);
         SendPending();
     });
-    m_notices.Report(m_database.TakeWriteProblem().Message());
+    TellStoreProblem();
     m_link_state = result.hasDevice ? result.info.linkState : 0;
     if (result.hasDevice)
         TakeDeviceInfo(result.info);
     if (result.lightMode)
         m_light_mode = *result.lightMode;
-    OnUiThread([this, &result] {
+    const bool whole = result.failedGroups == 0;
+    OnUiThread([this, &result, whole] {
         ShowReadResult(result);
         RefreshKeyPage();
+        // The caller hears that the read was not whole; the groups that did come show at once.
+        if (!whole) {
+            RefreshDpiPage();
+            if (m_has_light)
+                RefreshLightPage();
+        }
     });
-    return result.succeeded;
+    return result.succeeded && whole;
 }
 
 void DeviceMainDlg::TakeDeviceInfo(const DeviceInfoSummary& info)

@@ -142,9 +142,9 @@ void DeviceMainDlg::ResetMouse()
     m_profile = kDefaultProfiles[0];
     if (m_has_light)
         OnUiThread([this] { RefreshLightPage(); });
+    // Read last, so that the first profile and the report rates offered are what the mouse holds after its reset.
     ReadDeviceSettings();
     RefreshMacroPage();
-    LoadDeviceDefaults(false);
     RefreshPages();
 }
 

@@ -16,8 +16,10 @@ int DeviceMainDlg::StoredNumber(const CString& key) { return _wtoi(StoredText(ke
 void DeviceMainDlg::StoreText(const CString& key, const CString& value)
 {
     if (!m_database.SetConfig(m_profile, key, value))
-        m_notices.Report(m_database.TakeWriteProblem().Message());
+        TellStoreProblem();
 }
+
+void DeviceMainDlg::TellStoreProblem() { m_notices.Report(m_database.TakeWriteProblem().Message()); }
 
 void DeviceMainDlg::StoreNumber(const CString& key, int value)
 {
@@ -46,7 +48,7 @@ bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writ
     const bool stored = RunWhileWindowAnswers(
         m_uiWindow, [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
     if (!stored)
-        m_notices.Report(m_database.TakeWriteProblem().Message());
+        TellStoreProblem();
     return stored;
 }
 
@@ -71,5 +73,5 @@ void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
     const bool sent = send();
     if (sent && changes > 0)
         m_database.ClearPending(static_cast<int>(task), changes);
-    m_notices.Report(m_database.TakeWriteProblem().Message());
+    TellStoreProblem();
 }

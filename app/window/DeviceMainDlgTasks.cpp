@@ -59,6 +59,7 @@ void DeviceMainDlg::Run()
         RunTask(*item->task);
     else if (m_devices_present)
         HandleNotification();
+    TellStoreProblem();
 }
 
 void DeviceMainDlg::RunTask(TaskCode code)

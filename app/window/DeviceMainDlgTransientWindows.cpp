@@ -1,12 +1,22 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/dialogs/ProfileDlg.h"
+#include "app/window/KeyPageControlIds.h"
+#include "app/window/MacroPageIds.h"
+#include "app/window/MainWindowControls.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
+#include "ui/controls/NumberEdit.h"
 #include "ui/core/MControl.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/MacroList.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr UINT kDpiStageEditor = 113;
+constexpr UINT kResponseTimeEdit = 136;
 
 struct TransientWindow {
     const wchar_t* title;
@@ -29,6 +39,8 @@ constexpr TransientWindow kTransientWindows[] = {
     // Closed, not hidden: hidden, its modal loop would run on unseen over the disabled window. A close
     // without OK leaves no colour for the stage.
     { L"PaletteDlg", false, false, 0, 0 },
+    // Closed without a choice: nothing is inserted into a macro of the device that went.
+    { L"RecordEditDlg", false, false, 0, 0 },
 };
 
 }
@@ -46,6 +58,53 @@ void DeviceMainDlg::CloseTransientWindows()
     }
     if (m_recording)
         ToggleMacroRecording();
-    if (DUI::MControl* editor = FindControl(kDpiStageEditor))
-        editor->OnFocus(0);
+    DropOpenEdits();
+}
+
+// Closing an editor makes it report its end as a confirmation would: OnMessage acts on none of its reports
+// meanwhile, and collects who reported, so that those controls show the stored values again.
+void DeviceMainDlg::DropOpenEdits()
+{
+    if (m_dropping_edits)
+        return;
+    m_dropping_edits = true;
+    m_dropped_edits.clear();
+    SetFocusControl(nullptr);
+    // Their pages may be hidden already, or the editor opened without the focus, which a loss of it does not reach.
+    if (m_dpi_control)
+        m_dpi_control->HideEdit();
+    if (m_macro_list && m_macro_list->GetEditedItem() >= 0)
+        m_macro_list->HideEdit(1);
+    if (m_capture_mode == kCaptureKeyCombination || m_capture_mode == kCaptureEventKey) {
+        EndKeyCapture();
+        m_capture_mode = 0;
+    }
+    if (m_profile_list)
+        m_profile_list->Abandon();
+    // Keys typed from now on go to the window, not to an editor that no longer shows.
+    const HWND focus = ::GetFocus();
+    if (focus && ::IsChild(GetSafeHwnd(), focus) && !::IsWindowVisible(focus))
+        ::SetFocus(GetSafeHwnd());
+    m_dropping_edits = false;
+    const auto dropped = [this](std::initializer_list<UINT> ids) {
+        return std::any_of(ids.begin(), ids.end(), [this](UINT id) {
+            return std::find(m_dropped_edits.begin(), m_dropped_edits.end(), id) != m_dropped_edits.end();
+        });
+    };
+    if (dropped({ kDpiStageEditor }) && m_dpi_control) {
+        for (int stage = 0; stage < m_dpi_control->GetItemCount(); ++stage)
+            m_dpi_control->SetDPIValue(stage, StoredNumber(StageKey(L"dpi_group%d_value", stage)));
+        ShowSliderAt(m_dpi_control->GetSelectItem());
+    }
+    if (dropped({ kResponseTimeEdit }) && m_response_edit)
+        m_response_edit->SetTitle(StoredText(L"button_respondtime"));
+    if (dropped({ KeyPageId::CaptureEdit, KeyPageId::FireCountEdit, KeyPageId::FireIntervalEdit }))
+        ShowCurrentKeyFunction();
+    if (dropped({ MacroPageId::MacroListId }))
+        ShowStoredMacroNames();
+    if (dropped({ MacroPageId::FixedDelayEdit, MacroPageId::PlayCountEdit, MacroPageId::EventValueEdit }))
+        ShowMacro(SelectedMacroId());
+    // Typed colours went out keystroke by keystroke: only the notice of their end is left out.
+    m_rgb_color_typed = false;
+    RefillIfHeldBack();
 }

@@ -9,11 +9,15 @@
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace FrameControlId;
 
 constexpr int kNoDeviceTextId = 50;
+constexpr int kNoMouseMessageId = 56;
+constexpr int kMouseNotLinkedMessageId = 59;
 constexpr int kWiredTextId = 51;
 constexpr int kReceiverTextId = 52;
 constexpr int kHomeTabIndex = 0;
@@ -63,6 +67,8 @@ int HomePageView::ConnectionOf(const std::vector<DeviceRecord>& records, int dev
 
 int HomePageView::ShowRecords(const std::vector<DeviceRecord>& records, int storedType)
 {
+    m_receiverWithoutMouse = std::any_of(records.begin(), records.end(),
+        [](const DeviceRecord& record) { return record.connection == kConnectionReceiver && !IsLinked(record); });
     DUI::CDeviceList* list = FindDeviceList();
     if (!list)
         return ChooseDeviceType(storedType, records);
@@ -95,6 +101,7 @@ void HomePageView::ShowHome(int deviceType, int connection)
     DUI::CDeviceList* list = FindDeviceList();
     const bool anyOnline = list ? list->GetOnlineDevCount() > 0 : connection != kNoConnection;
     Show({ DeviceList }, anyOnline ? 1 : 0);
+    ShowNoDeviceText();
     Show({ NoDevicePanel, NoDeviceText }, anyOnline ? 0 : 1);
     DUI::MControl* settings = FindControl(SoftwareSettings);
     if (settings && settings->IsVisible()) {
@@ -122,6 +129,7 @@ void HomePageView::ShowLink(const LinkChange& change)
         else
             list->SetDeviceState(change.deviceType, kConnectionReceiver, 0);
     }
+    m_receiverWithoutMouse = !change.linked;
     if (change.deviceType == m_deviceType) {
         if (change.linked)
             m_connection = change.connection;
@@ -179,6 +187,13 @@ void HomePageView::ShowStateText()
     else if (m_connection == kConnectionReceiver)
         textId = kReceiverTextId;
     text->SetTitle(GetLanguageString(L"LAN", textId));
+}
+
+void HomePageView::ShowNoDeviceText()
+{
+    if (auto* text = dynamic_cast<DUI::MControlFont*>(FindControl(NoDeviceText)))
+        text->SetTitle(
+            GetLanguageString(L"LAN", m_receiverWithoutMouse ? kMouseNotLinkedMessageId : kNoMouseMessageId));
 }
 
 bool HomePageView::NoDeviceShown()

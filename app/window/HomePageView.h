@@ -52,6 +52,8 @@ public:
     int Connection() const { return m_connection; }
     // The selected model's connection in words, also again after a language switch.
     void ShowStateText();
+    // Why no mouse is listed: none is plugged in, or a receiver is but its mouse is not linked.
+    void ShowNoDeviceText();
 
 private:
     DUI::MControl* FindControl(unsigned id);
@@ -63,4 +65,5 @@ private:
     DUI::MPaintedWindow& m_window;
     int m_deviceType = 0;
     int m_connection = kNoConnection;
+    bool m_receiverWithoutMouse = false;
 };

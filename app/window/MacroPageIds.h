@@ -47,6 +47,20 @@ constexpr UINT EventValueCaption = 186;
 constexpr UINT MoveUpButton = 187;
 constexpr UINT MoveDownButton = 188;
 
+// The event editor's kinds (the item data of its kind combo) and the texts that name them.
+constexpr long MouseEventKind = 1;
+constexpr long KeyEventKind = 2;
+constexpr long DelayEventKind = 3;
+constexpr int MouseEventKindText = 393;
+constexpr int KeyEventKindText = 394;
+constexpr int DelayEventKindText = 395;
+// The key field's hint while it waits for a key.
+constexpr int PressKeyTipText = 385;
+
+// The record button's text while no recording runs, and while one does.
+constexpr int StartRecordingText = 358;
+constexpr int StopRecordingText = 359;
+
 // Every id from the first to the last belongs to the page.
 constexpr UINT FirstId = Panel;
 constexpr UINT LastId = MoveDownButton;

@@ -21,6 +21,9 @@ public:
     static constexpr size_t kMaxPayload = 27;
     static constexpr size_t kChecksumByte = 32;
 
+    // A device may echo the command it answers here; 0 names none.
+    static constexpr size_t kReplyCommandByte = 0;
+    static constexpr std::uint8_t kReplyNamesNoCommand = 0;
     static constexpr size_t kReplyStatusByte = 1;
     static constexpr size_t kReplyDataFirst = 4;
     static constexpr std::uint8_t kReplyAccepted = 0;

@@ -542,6 +542,12 @@ bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buff
         }
         if (input.bytes[CommandReport::kReplyStatusByte] != CommandReport::kReplyAccepted)
             continue;
+        // A reply that names another command is an earlier exchange's, come late: the wait for this one goes on.
+        const std::uint8_t answered = input.bytes[CommandReport::kReplyCommandByte];
+        if (answered != CommandReport::kReplyNamesNoCommand && answered != command) {
+            WriteLog(kHidDeviceManagerLogLevel, "0x%02X: late reply to 0x%02X dropped", command, answered);
+            continue;
+        }
         std::copy_n(input.bytes.begin(), count, buffer.begin());
         exchange.Answered();
         return true;

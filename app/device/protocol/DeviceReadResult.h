@@ -14,6 +14,9 @@ struct DeviceReadResult {
     DeviceInfoSummary info;
     // The setting groups were read from the mouse this time (the first read of its type in this run).
     bool readSettings = false;
+    // Setting groups of that read whose exchange failed: their rows kept what they held, and the next read of
+    // the device type reads every group again.
+    int failedGroups = 0;
     std::optional<int> lightMode;
     // Read through the receiver only.
     std::optional<CString> firmwareVersion;

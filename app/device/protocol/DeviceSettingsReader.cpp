@@ -39,7 +39,7 @@ DeviceReadResult DeviceSettingsReader::Read(int profile, const BeforeSettings& b
         if (!m_readTypes.insert(deviceType).second)
             return result;
     }
-    ReadSettingGroups(profile, result.info.sensorId, result);
+    ReadSettingGroups(profile, deviceType, result.info.sensorId, result);
     return result;
 }
 
@@ -55,7 +55,7 @@ bool DeviceSettingsReader::WasRead(int deviceType) const
     return m_readTypes.contains(deviceType);
 }
 
-void DeviceSettingsReader::ReadSettingGroups(int profile, int sensorId, DeviceReadResult& result)
+void DeviceSettingsReader::ReadSettingGroups(int profile, int deviceType, int sensorId, DeviceReadResult& result)
 {
     result.readSettings = true;
     CommandReport prepare = MouseProtocol::ReadRequest(VendorCommand::PrepareRead);
@@ -63,18 +63,28 @@ void DeviceSettingsReader::ReadSettingGroups(int profile, int sensorId, DeviceRe
 
     for (VendorCommand read : MouseProtocol::SettingReads) {
         if (read != VendorCommand::ReadLighting) {
-            ReadGroup(read, profile, sensorId);
+            if (!ReadGroup(read, profile, sensorId))
+                ++result.failedGroups;
             continue;
         }
         if (const std::optional<LightingState> lighting = ReadLighting(profile))
             result.lightMode = lighting->mode;
+        else
+            ++result.failedGroups;
     }
 
-    if (m_manager.GetConnectionType() != kConnectionReceiver)
+    if (m_manager.GetConnectionType() == kConnectionReceiver) {
+        CommandReport version = MouseProtocol::ReadRequest(VendorCommand::ReadFirmwareVersion);
+        if (m_manager.SendCommand(version.Bytes()))
+            result.firmwareVersion = MouseProtocol::DecodeFirmwareVersion(version.Bytes());
+        else
+            ++result.failedGroups;
+    }
+    if (result.failedGroups == 0)
         return;
-    CommandReport version = MouseProtocol::ReadRequest(VendorCommand::ReadFirmwareVersion);
-    if (m_manager.SendCommand(version.Bytes()))
-        result.firmwareVersion = MouseProtocol::DecodeFirmwareVersion(version.Bytes());
+    WriteLog(LogLevel, "%d setting groups not read", result.failedGroups);
+    std::lock_guard guard(m_readTypesLock);
+    m_readTypes.erase(deviceType);
 }
 
 bool DeviceSettingsReader::ReadGroup(VendorCommand read, int profile, int sensorId)

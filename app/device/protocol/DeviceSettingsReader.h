@@ -33,7 +33,7 @@ public:
     std::optional<int> ReadReportRate(int profile);
 
 private:
-    void ReadSettingGroups(int profile, int sensorId, DeviceReadResult& result);
+    void ReadSettingGroups(int profile, int deviceType, int sensorId, DeviceReadResult& result);
     // Sends the read and stores the rows its reply gives; false when the exchange failed.
     bool ReadGroup(VendorCommand read, int profile, int sensorId);
     void StoreLighting(int profile, int mode, int brightness, int speed);

@@ -259,4 +259,15 @@ TEST_F(ProfileDlgTest, EveryWayOutTellsTheMainWindowOnceWhatToDo)
     }
 }
 
+// The device the list was opened for changes while a name is being typed: the list closes, the name being typed
+// is dropped and the main window is told nothing.
+TEST_F(ProfileDlgTest, ADeviceChangeClosesTheListDroppingTheNameBeingTyped)
+{
+    EXPECT_TRUE(Run(0, [&](ProfileDlg& dialog, HWND window) {
+        Rename(window, 1, L"\b\b\b\b\b\b\b\b\b\bAIM");
+        dialog.Abandon();
+    }).empty());
+    EXPECT_EQ(NameOf(1), CString(L"Profile 2"));
+}
+
 }

@@ -87,7 +87,7 @@ TEST_F(RawKeyTranslatorTest, SidesOfModifiersAndTheKeypadAreToldApart)
     const Sequence sequences[] = {
         { "right shift", { { VK_RSHIFT, false, true, 161, L"RShift" }, { VK_RSHIFT, false, false, 161, L"RShift" } } },
         { "left shift held, right shift pressed",
-            { { VK_LSHIFT, false, true, 160, L"Shift" }, { VK_RSHIFT, false, true, 160, L"Shift" },
+            { { VK_LSHIFT, false, true, 160, L"Shift" }, { VK_RSHIFT, false, true, 161, L"RShift" },
                 { VK_RSHIFT, false, false, 161, L"RShift" }, { VK_LSHIFT, false, false, 160, L"Shift" } } },
         { "ctrl and alt of either side",
             { { VK_LCONTROL, false, true, 162, L"Ctrl" }, { VK_LCONTROL, false, false, 162, L"Ctrl" },
@@ -137,6 +137,46 @@ TEST_F(RawKeyTranslatorTest, SidesOfModifiersAndTheKeypadAreToldApart)
         }
         Pump();
         EXPECT_EQ(RawKeyModifierState, 0) << sequence.name << ": every side was released";
+    }
+}
+
+// The inputs are translated only once later ones have come, as under load: each key keeps the side it was
+// pressed and released on.
+TEST_F(RawKeyTranslatorTest, AModifierKeepsItsSideWhenLaterKeysCameBeforeItsTranslation)
+{
+    struct Step {
+        UINT injected;
+        bool extended;
+        bool down;
+        int vk;
+        const wchar_t* name;
+    };
+    const std::pair<const char*, std::vector<Step>> sequences[] = {
+        { "left shift around a key",
+            { { VK_LSHIFT, false, true, 160, L"Shift" }, { 'A', false, true, 'A', L"A" },
+                { 'A', false, false, 'A', L"A" }, { VK_LSHIFT, false, false, 160, L"Shift" } } },
+        { "left ctrl around a key",
+            { { VK_LCONTROL, false, true, 162, L"Ctrl" }, { 'A', false, true, 'A', L"A" },
+                { VK_LCONTROL, false, false, 162, L"Ctrl" }, { 'A', false, false, 'A', L"A" } } },
+        { "right alt and left shift crossing",
+            { { VK_MENU, true, true, 165, L"RAlt" }, { VK_LSHIFT, false, true, 160, L"Shift" },
+                { VK_MENU, true, false, 165, L"RAlt" }, { VK_LSHIFT, false, false, 160, L"Shift" } } },
+    };
+    m_translator = std::make_unique<RawKeyTranslator>(m_window);
+    for (const auto& [name, steps] : sequences) {
+        m_events.clear();
+        for (const Step& step : steps)
+            step.down ? m_display->KeyDown(step.injected, step.extended)
+                      : m_display->KeyUp(step.injected, step.extended);
+        Pump();
+        ASSERT_EQ(m_events.size(), steps.size()) << name;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(std::string(name) + ", step " + std::to_string(i));
+            EXPECT_EQ(m_events[i].vk, steps[i].vk);
+            EXPECT_EQ(m_events[i].up, steps[i].down ? 0 : 1);
+            EXPECT_EQ(Text(m_events[i].name), Text(steps[i].name));
+        }
+        EXPECT_EQ(RawKeyModifierState, 0) << name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/CriticalSection.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -48,8 +49,8 @@ public:
     // lock: the database made afresh, or left as it was.
     bool MakeAfresh(const Completion& complete);
 
-    // What made the last write, or a read that failed for another reason than a missing row, fail on the open
-    // file, until taken; empty when none failed since.
+    // What made a write, or a read that failed for another reason than a missing row, fail on the open file, the
+    // first since the last take; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
 
     // Runs the writes in one transaction under the lock: all of them, or (false) none.
@@ -139,10 +140,14 @@ private:
     bool CreateSchema();
     bool CompleteContents(const CString& path, const Completion& complete);
     int InsertAndGetId(SQLiteStatement& statement);
+    // Notes the failure of a write for TakeWriteProblem; the result as given.
+    bool Written(bool succeeded);
     void NoteWriteFailure();
 
     DatabaseProblem m_problem;
     DatabaseProblem m_writeProblem;
+    // Read without the lock: asking after every handler costs next to nothing while no write failed.
+    std::atomic<bool> m_writeFailed { false };
 };
 
 // Deletes the records of a row vector and empties it.

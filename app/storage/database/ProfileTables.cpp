@@ -116,21 +116,34 @@ void BindMacroEvent(SQLiteStatement& statement, const MacroEventRow& row, const 
 
 void ProfileDatabase::NoteWriteFailure()
 {
-    // Without a connection the open has told its own problem already.
-    if (m_db.IsOpen())
-        m_writeProblem = { DatabaseProblem::Kind::NotWritten, Utf8ToWide(m_path.c_str()), {},
-            Utf8ToWide(m_db.ErrorMessage().c_str()) };
+    // Without a connection the open has told its own problem already. The first failure is kept: what a failed
+    // write undoes afterwards has nothing more to tell.
+    if (!m_db.IsOpen() || !m_writeProblem.Ok())
+        return;
+    m_writeProblem = { DatabaseProblem::Kind::NotWritten, Utf8ToWide(m_path.c_str()), {},
+        Utf8ToWide(m_db.ErrorMessage().c_str()) };
+    m_writeFailed = true;
 }
 
 DatabaseProblem ProfileDatabase::TakeWriteProblem()
 {
+    if (!m_writeFailed)
+        return {};
     CriticalSectionLock lock(&m_lock);
+    m_writeFailed = false;
     return std::exchange(m_writeProblem, {});
+}
+
+bool ProfileDatabase::Written(bool succeeded)
+{
+    if (!succeeded)
+        NoteWriteFailure();
+    return succeeded;
 }
 
 int ProfileDatabase::InsertAndGetId(SQLiteStatement& statement)
 {
-    if (!Succeeded(statement.Step()))
+    if (!Written(Succeeded(statement.Step())))
         return 0;
     return static_cast<int>(static_cast<std::uint32_t>(m_db.LastInsertRowId()));
 }
@@ -195,7 +208,7 @@ bool ProfileDatabase::InsertProfile(int profile, const CString& name)
         statement, "INSERT INTO t_profile_data(profile, name, status, app, type) VALUES (?, ?, 0, '', 0);", -1);
     statement.BindInt(1, profile);
     BindUtf8(statement, 2, nameText);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 bool ProfileDatabase::RenameProfile(int profile, const CString& name)
@@ -206,7 +219,7 @@ bool ProfileDatabase::RenameProfile(int profile, const CString& name)
     m_db.Prepare(statement, "UPDATE t_profile_data SET name = ? WHERE profile = ?", -1);
     BindUtf8(statement, 1, nameText);
     statement.BindInt(2, profile);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 int ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows)
@@ -221,19 +234,21 @@ int ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows)
 bool ProfileDatabase::SetActiveProfile(int profile)
 {
     CriticalSectionLock lock(&m_lock);
-    // Both updates or neither: a failure between them would leave no profile active.
-    WriteTransaction transaction(m_db);
-    if (!transaction.IsOpen())
-        return false;
-    SQLiteStatement statement;
-    m_db.Prepare(statement, "UPDATE t_profile_data SET status = ?", -1);
-    statement.BindInt(1, 0);
-    if (!Succeeded(statement.Step()))
-        return false;
-    m_db.Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?", -1);
-    statement.BindInt(1, 1);
-    statement.BindInt(2, profile);
-    return Succeeded(statement.Step()) && transaction.Commit();
+    return Written([&] {
+        // Both updates or neither: a failure between them would leave no profile active.
+        WriteTransaction transaction(m_db);
+        if (!transaction.IsOpen())
+            return false;
+        SQLiteStatement statement;
+        m_db.Prepare(statement, "UPDATE t_profile_data SET status = ?", -1);
+        statement.BindInt(1, 0);
+        if (!Written(Succeeded(statement.Step())))
+            return false;
+        m_db.Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?", -1);
+        statement.BindInt(1, 1);
+        statement.BindInt(2, profile);
+        return Written(Succeeded(statement.Step())) && transaction.Commit();
+    }());
 }
 
 int ProfileDatabase::GetActiveProfile()
@@ -329,7 +344,7 @@ bool ProfileDatabase::SetKeyMacroDesc(int profile, int keyCode, const CString& t
     statement.BindInt(2, profile);
     statement.BindInt(3, 0);
     statement.BindInt(4, keyCode);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 int ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows, bool* complete)
@@ -355,7 +370,7 @@ bool ProfileDatabase::DeleteKeys(int profile)
     SQLiteStatement statement;
     m_db.Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?", -1);
     statement.BindInt(1, profile);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 int ProfileDatabase::AddLight(const LightRow& row)
@@ -394,7 +409,7 @@ bool ProfileDatabase::UpdateLight(int mode, const LightRow& row)
     int index = 1;
     for (int number : numbers)
         statement.BindInt(index++, number);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 bool ProfileDatabase::SetActiveLight(int profile, int mode)
@@ -404,12 +419,13 @@ bool ProfileDatabase::SetActiveLight(int profile, int mode)
     m_db.Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ?", -1);
     statement.BindInt(1, 0);
     statement.BindInt(2, profile);
-    statement.Step();
+    if (!Written(Succeeded(statement.Step())))
+        return false;
     m_db.Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?", -1);
     statement.BindInt(1, 1);
     statement.BindInt(2, profile);
     statement.BindInt(3, mode);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 int ProfileDatabase::GetActiveLightMode(int profile)
@@ -476,7 +492,7 @@ bool ProfileDatabase::RenameMacro(int macroId, const CString& name)
     m_db.Prepare(statement, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?", -1);
     BindUtf8(statement, 1, nameText);
     statement.BindInt(2, macroId);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 bool ProfileDatabase::GetMacro(int macroId, MacroRow& row)
@@ -506,7 +522,7 @@ bool ProfileDatabase::UpdateMacro(int macroId, const MacroRow& row)
     statement.BindInt(4, row.delay_type);
     statement.BindInt(5, row.delay_time);
     statement.BindInt(6, macroId);
-    return Succeeded(statement.Step());
+    return Written(Succeeded(statement.Step()));
 }
 
 int ProfileDatabase::ListMacros(std::vector<MacroRow*>& rows, bool* complete)
@@ -544,7 +560,7 @@ void ProfileDatabase::AddMacroEvents(std::vector<MacroEventRow> rows)
         std::string desc = WideToUtf8(row.desc);
         m_db.Prepare(statement, InsertMacroEventSql, -1);
         BindMacroEvent(statement, row, desc);
-        statement.Step();
+        Written(Succeeded(statement.Step()));
     }
     transaction.End();
 }

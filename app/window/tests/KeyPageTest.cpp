@@ -473,6 +473,7 @@ namespace {
             for (size_t modifier : test.modifiers)
                 m_frame->m_modifier_buttons[modifier]->SetCheck(1);
             m_frame->m_capture_vk = test.vk;
+            m_frame->m_capture_text = test.keyName;
             m_frame->m_capture_edit->SetTitle(test.keyName);
             EXPECT_EQ(Notify(95), 1);
             ASSERT_EQ(Stored(kRightKey).has_value(), test.stored);
@@ -501,8 +502,9 @@ namespace {
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(ListText(kRightRow), CString(L"Ctrl + A"));
         EXPECT_EQ(CalloutText(kRightRow), CString(L"Ctrl + A"));
-        EXPECT_EQ(m_frame->m_key_list->GetSelectItem(), 0) << "a refresh selects the first key";
-        EXPECT_EQ(m_frame->m_current_key, kLeftKey);
+        EXPECT_EQ(m_frame->m_key_list->GetSelectItem(), kMiddleRow) << "a refresh keeps the chosen key";
+        EXPECT_EQ(m_frame->m_key_callouts->GetSelectItem(), kMiddleRow);
+        EXPECT_EQ(m_frame->m_current_key, kMiddleKey);
 
         ::SendMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2);
         ASSERT_TRUE(RunTasks());
@@ -510,6 +512,32 @@ namespace {
         EXPECT_EQ(CalloutText(kRightRow), Text(118));
         EXPECT_EQ(ListText(0), Text(106));
         EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x80, 0xEA, 0x00 }));
+    }
+
+    // A callout is clicked, the worker's refill after a read comes, and "Disable key" follows at once: the
+    // chosen key is the one disabled, stored and sent, whichever way the two clicks and the refill interleave.
+    TEST_F(KeyPageTest, ARefillBetweenTwoClicksLeavesTheNextChangeOnTheChosenKey)
+    {
+        OpenKeyPage();
+        m_frame->m_key_callouts->SetSelectItem(kRightRow);
+        ASSERT_EQ(Notify(105), 1);
+        ASSERT_EQ(m_frame->m_current_key, kRightKey);
+        m_frame->QueueTask(TaskCode::ReadAgain);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(m_frame->m_key_list->GetSelectItem(), kRightRow);
+        EXPECT_EQ(m_frame->m_key_callouts->GetSelectItem(), kRightRow);
+
+        // A box would only show for the left click, the model's only one.
+        const std::vector<CString> boxes = WithAnswers({ IDCANCEL }, [&] { Notify(86); });
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(boxes.empty());
+        const std::optional<KeyRow> right = Stored(kRightKey);
+        ASSERT_TRUE(right);
+        EXPECT_EQ(right->macro_type, 9);
+        EXPECT_FALSE(Stored(kLeftKey)) << "the key shown before the click keeps its default";
+        EXPECT_EQ(ListText(kRightRow), Text(139));
+        EXPECT_EQ(OnMouse(kLeftKey), hidsim::MouseKeys().KeyEntry(kLeftKey));
+        EXPECT_NE(OnMouse(kRightKey), hidsim::MouseKeys().KeyEntry(kRightKey));
     }
 
     TEST_F(KeyPageTest, EachChangeIsConfirmedByOneSaveNoticeAtATime)

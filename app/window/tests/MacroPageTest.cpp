@@ -6,6 +6,7 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/window/FrameControlIds.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
@@ -413,6 +414,67 @@ namespace {
         EXPECT_EQ(Records().GetEventCount(), 30);
     }
 
+    // A release whose press the recording did not take (a key held as it started, a side never pressed) is left
+    // out; each key keeps the side it was pressed on.
+    TEST_F(MacroPageTest, OnlyWhatWasPressedDuringTheRecordingIsRecorded)
+    {
+        OpenPage();
+        const int macro = NewMacro();
+        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
+        Notify(NoDelayRadio, kDone);
+        Notify(RecordButton, kDone);
+        ASSERT_TRUE(m_frame->m_recording);
+        Key('B', L"B", true, 1000);
+        Key(VK_LSHIFT, L"Shift", false, 1010);
+        Key('A', L"A", false, 1020);
+        Key('A', L"A", true, 1030);
+        Key(VK_RSHIFT, L"RShift", true, 1040);
+        Key(VK_LSHIFT, L"Shift", true, 1050);
+        Key(VK_LSHIFT, L"Shift", true, 1060);
+        Notify(RecordButton, kDone);
+        const std::vector<std::string> recorded { "2 160 " + kDown + "Shift", "2 65 " + kDown + "A",
+            "3 65 " + kUp + "A", "3 160 " + kUp + "Shift" };
+        EXPECT_EQ(Stored(macro), recorded);
+        EXPECT_EQ(Shown(), recorded);
+    }
+
+    // The mouse plays at most kMaxMacroEntries events of a macro: a recording never takes a macro past them.
+    TEST_F(MacroPageTest, ARecordingNeverTakesAMacroPastTheMousesEntries)
+    {
+        OpenPage();
+        struct Case {
+            const char* name;
+            int stored;
+            int recorded;
+        };
+        const Case cases[] = {
+            { "one entry left", kMaxMacroEntries - 1, 1 },
+            { "none left", kMaxMacroEntries, 0 },
+        };
+        const int macro = AddStoredMacro(L"Long");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<MacroEventRow> events;
+            for (int i = 0; i < c.stored; ++i) {
+                events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', i % 2 ? L"\u2191  Z" : L"\u2193  Z"));
+                events.back().record_index = i;
+            }
+            ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, events));
+            m_frame->RefreshMacroPage();
+            Get<DUI::CRadioButton>(RealDelayRadio).SetCheck(1);
+            Notify(RealDelayRadio, kDone);
+            m_frame->messages.clear();
+            ASSERT_EQ(Notify(RecordButton, kDone), 1);
+            Key('A', L"A", false, 1000);
+            Key('A', L"A", true, 1100);
+            EXPECT_FALSE(m_frame->m_recording);
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
+            EXPECT_EQ(Records().GetEventCount(), c.stored + c.recorded);
+            EXPECT_LE(Records().GetEventCount(), kMaxMacroEntries);
+            EXPECT_EQ(Stored(macro).size(), static_cast<size_t>(Records().GetItemCount()));
+        }
+    }
+
     // A recording appended to a long macro also stops where the event list holds its most records.
     TEST_F(MacroPageTest, ARecordingStopsWhereTheListIsFull)
     {
@@ -558,6 +620,40 @@ namespace {
         List().SetCurSel(0);
         Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
         EXPECT_FALSE(Visible(EditorPanel)) << "showing a macro closes the editor";
+    }
+
+    constexpr UINT kSettingsReturnButton = 270;
+
+    // A language switch while recording, or while the editor shows a key, keeps their texts true to what they are.
+    TEST_F(MacroEditTest, ALanguageSwitchKeepsTheRecordButtonAndTheEditorTrueToTheirState)
+    {
+        auto& record = Get<DUI::MControlFont>(RecordButton);
+        auto& kind = Get<DUI::MComboBox>(EventKindCombo);
+        for (int language : { 2052, 1033 }) {
+            SCOPED_TRACE(language);
+            ShowMacroTab();
+            Notify(RecordButton, kDone);
+            ASSERT_TRUE(m_frame->m_recording);
+            // The switch is made on the software settings, which give the recording's page back when they close.
+            Notify(FrameControlId::SettingsButton, kDone);
+            CurrentLcid = language;
+            m_frame->ApplyLanguage();
+            Notify(kSettingsReturnButton, kDone);
+            EXPECT_TRUE(m_frame->m_macro_page->IsVisible()) << "its stop button is in reach";
+            EXPECT_EQ(record.GetTitle(), Text(359)) << "a click stops the recording";
+            Notify(RecordButton, kDone);
+            ASSERT_FALSE(m_frame->m_recording);
+            EXPECT_EQ(record.GetTitle(), Text(358));
+            const std::pair<int, int> kinds[] = { { 2, 394 }, { 3, 393 }, { 1, 395 } };
+            for (const auto& [row, textId] : kinds) {
+                Choose(row);
+                m_frame->ApplyLanguage();
+                EXPECT_EQ(kind.GetItemText(0), Text(textId)) << row;
+            }
+            Choose(2);
+            m_frame->ApplyLanguage();
+            EXPECT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTipInfo(), Text(385));
+        }
     }
 
     TEST_F(MacroEditTest, EditsChangeBothRecordsOfAPairAndAreStored)

@@ -148,15 +148,17 @@ namespace {
             bool listShown;
             int wiredModelState; // CDeviceList::GetDeviceState
             int wirelessModelState;
+            // The no-device message where it shows.
+            int message;
         };
         const Case cases[] = {
-            { "unplugged", Plugged::Nothing, 50, false, 0, 0 },
-            { "wired", Plugged::Wired, 51, true, 1, 0 },
-            { "receiver", Plugged::Receiver, 52, true, 0, 1 },
-            // A receiver whose mouse is not linked shows what a dropped link shows.
-            { "unlinked", Plugged::UnlinkedReceiver, 50, false, 0, 0 },
+            { "unplugged", Plugged::Nothing, 50, false, 0, 0, 56 },
+            { "wired", Plugged::Wired, 51, true, 1, 0, 0 },
+            { "receiver", Plugged::Receiver, 52, true, 0, 1, 0 },
+            // A receiver whose mouse is not linked shows what a dropped link shows, and says so.
+            { "unlinked", Plugged::UnlinkedReceiver, 50, false, 0, 0, 59 },
             // The receiver's details are not read while a cable is in: its model stays unknown.
-            { "both", Plugged::Both, 51, true, 1, 0 },
+            { "both", Plugged::Both, 51, true, 1, 0, 0 },
         };
         for (const Case& test : cases) {
             SCOPED_TRACE(test.name);
@@ -176,6 +178,9 @@ namespace {
             EXPECT_EQ(w.m_device_list->IsVisible() != 0, test.listShown);
             EXPECT_EQ(w.m_no_device_panel->IsVisible() != 0, !test.listShown);
             EXPECT_EQ(w.m_no_device_text->IsVisible() != 0, !test.listShown);
+            if (test.message) {
+                EXPECT_EQ(w.m_no_device_text->GetTitle(), Text(test.message));
+            }
             // The home tab hid them; they come back with the tab strip once a model is chosen.
             EXPECT_FALSE(w.m_device_state_text->IsVisible());
             EXPECT_FALSE(w.m_profile_button->IsVisible());

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/MousePaletteDlg.h"
 #include "app/dialogs/ProfileDlg.h"
+#include "app/dialogs/RecordEditDlg.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/dialogs/ShowMousePaletteDlg.h"
 #include "app/dialogs/WaitDlg.h"
@@ -154,6 +155,34 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return checked; }));
         ASSERT_NE(palette, nullptr);
         EXPECT_FALSE(ranOn) << "the modal loop ended with the close";
+        EXPECT_TRUE(IsWindowEnabled(Window()));
+    }
+
+    // The dialog that picks a key for a macro's event ends without a key: nothing is inserted into a macro of a
+    // device that may no longer be the one shown.
+    TEST_F(MainWindowDialogsTest, AChangeOfTheDeviceEndsTheEventKeyDialogWithoutAKey)
+    {
+        OpenFrame();
+        HWND dialogWindow = nullptr;
+        bool ranOn = false;
+        step->Queue([&] {
+            dialogWindow = FindWindowW(nullptr, RecordEditDlg::kWindowName);
+            m_dialog->CloseTransientWindows();
+            // Behind the close: a dialog still there here would wait for a key; this ends it instead.
+            step->Queue([&] {
+                ranOn = IsWindow(dialogWindow);
+                if (ranOn)
+                    PostMessageW(dialogWindow, WM_CLOSE, 0, 0);
+            });
+        });
+        RecordEditDlg dialog;
+        ASSERT_NE(dialog.Create(Window(), RecordEditDlg::kWindowName, 0x96000000, 0,
+                      CRect(0, 0, RecordEditDlg::kWidth, RecordEditDlg::kHeight)),
+            nullptr);
+        EXPECT_NE(dialog.ShowModal(SW_SHOW), static_cast<UINT>(IDOK));
+        EXPECT_NE(dialogWindow, nullptr);
+        EXPECT_FALSE(ranOn) << "the modal loop ended with the close";
+        EXPECT_EQ(dialog.GetKeyCode(), 0);
         EXPECT_TRUE(IsWindowEnabled(Window()));
     }
 

@@ -376,7 +376,7 @@ namespace {
         });
         Open();
         ASSERT_TRUE(RunQueuedTasks());
-        EXPECT_EQ(m_dialog->m_first_read_done, 1) << "the failed reads only skip their rows";
+        EXPECT_EQ(m_dialog->m_first_read_done, 0) << "a read that was not whole is made again when the mouse is back";
         EXPECT_EQ(Config(L"dpi_group0_value"), CString(L"400")) << "the model's default stays";
         EXPECT_EQ(Config(L"report_rate"), CString(L"1")) << "the reads before the unplug were stored";
         hidsim::Bus::Instance().SetWriteHook(nullptr);

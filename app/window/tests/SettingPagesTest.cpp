@@ -6,7 +6,10 @@
 #include "app/window/tests/WhenShown.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
+#include "app/dialogs/ProfileAction.h"
 #include "app/dialogs/SaveWaitDlg.h"
+#include "app/window/MacroPageIds.h"
+#include "ui/device/MacroList.h"
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/storage/database/SQLiteDB.h"
@@ -429,6 +432,50 @@ namespace {
         EXPECT_EQ(Held().reportRate, 8);
     }
 
+    // A store of any table the database refuses is told, wherever the handler stored it: a light, the profile
+    // made current, a macro's name.
+    TEST_F(SettingPagesTest, EveryStoreTheDatabaseRefusesIsTold)
+    {
+        DeviceMainDlg& w = *m_frame;
+        Act(MacroPageId::NewMacroButton);
+        ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
+        struct Case {
+            const char* name;
+            const char* table;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "a light's brightness", "t_light_data",
+                [&] {
+                    w.m_brightness_slider->SetProgress(1);
+                    Act(201);
+                } },
+            { "the profile made current", "t_profile_data",
+                [&] { PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2); } },
+            { "a macro's name", "t_macro_data",
+                [&] {
+                    w.m_macro_list->ModifyItemString(0, L"renamed");
+                    Act(MacroPageId::MacroListId, DUI::MacroList::NotifyRenamed);
+                } },
+        };
+        NoticeWatcher watcher;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string reason = std::string(c.table) + " refused";
+            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE UPDATE ON ") + c.table
+                + " BEGIN SELECT RAISE(ABORT, '" + reason + "'); END";
+            ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+            const size_t told = watcher.Texts().size();
+            c.act();
+            ASSERT_TRUE(PumpUntil([&] { return watcher.Texts().size() > told; }));
+            const std::string text = platform::ToUtf8(watcher.Texts().back().GetString());
+            for (const std::string& word : { std::string("could not be written"), reason })
+                EXPECT_NE(text.find(word), std::string::npos) << text;
+            ASSERT_TRUE(RunTasks());
+            ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        }
+    }
+
     TEST_F(SettingPagesTest, TheFactoryResetBringsMouseProfilesAndPagesBack)
     {
         DeviceMainDlg& w = *m_frame;
@@ -451,6 +498,38 @@ namespace {
         EXPECT_EQ(Stored(L"dpi_count"), L"5") << "the mouse's own count, read back";
         EXPECT_EQ(w.m_dpi_control->GetItemCount(), 5);
         EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 1);
+    }
+
+    // The reset of every setting makes the database afresh from its seeds and resets the mouse: the mouse is read
+    // again whole, so that the rows and the pages hold what it holds and offer the report rates it has.
+    TEST_F(MainFrameTest, AResetOfEverySettingReadsTheMouseAgain)
+    {
+        auto mouse = PlugWired({ .rateCapability = 0x40 });
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunTasks());
+        DeviceMainDlg& w = *m_frame;
+        const auto stored = [this](const wchar_t* key) {
+            CString value;
+            m_database.GetConfig(1, key, value);
+            return value;
+        };
+        // What the seeds and the mouse hold differently.
+        const CString mouseSensorFlag = stored(L"sensor_flag");
+        ASSERT_NE(mouseSensorFlag, L"53");
+        ASSERT_EQ(w.m_report_rate->GetItemCount(), 7);
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(247, DUI::NotifyActionDone, 0, 0), 1);
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(stored(L"sensor_flag"), mouseSensorFlag);
+        EXPECT_EQ(w.m_report_rate->GetItemCount(), 7) << "the mouse's 2000, 4000 and 8000 Hz stay offered";
+        EXPECT_EQ(w.m_report_rate_level, 7);
+        CString sent;
+        sent.Format(L"%d", mouse->GetMouse().Settings().reportRate);
+        EXPECT_EQ(stored(L"report_rate"), sent);
+        EXPECT_EQ(m_database.GetActiveLightMode(1), mouse->GetMouse().Settings().lightMode);
     }
 
     TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)

@@ -495,7 +495,6 @@ namespace {
             { w.m_fire_key_button, 11 },
             { w.m_disable_key_button, 139 },
             { w.m_combo_caption, 160 },
-            { w.m_capture_edit, 162 },
             { w.m_combo_save_button, 38 },
             { w.m_fire_caption, 182 },
             { w.m_fire_count_label, 185 },
@@ -561,6 +560,7 @@ namespace {
             for (const auto& [control, textId] : tooltips)
                 EXPECT_EQ(control->GetTooltip(), Text(textId)) << control->GetControlID();
             EXPECT_EQ(static_cast<DUI::MEdit*>(w.m_capture_edit)->GetTipInfo(), Text(162));
+            EXPECT_TRUE(w.m_capture_edit->GetTitle().IsEmpty()) << "the prompt is the hint, never the key's name";
             for (const auto& [combo, textIds] : comboItems) {
                 ASSERT_EQ(combo->GetItemCount(), static_cast<int>(textIds.size())) << combo->GetControlID();
                 for (size_t i = 0; i < textIds.size(); ++i) {

@@ -182,6 +182,41 @@ namespace {
         EXPECT_TRUE(LogContains("0x03: short input report of 2 bytes ignored"));
     }
 
+    // A reply comes before the read's own: one that names another command answers an earlier exchange and the
+    // wait goes on; one that names no command is taken, as from a device that does not echo its commands.
+    TEST_F(CommandExchangeTest, AReplyNamingAnotherCommandIsPassedOverAndOneNamingNoneIsTaken)
+    {
+        struct Case {
+            const char* name;
+            std::uint8_t namedCommand;
+            std::uint8_t expectedData;
+        };
+        const Case cases[] = {
+            { "an earlier command's reply", 0x13, 0x08 },
+            { "a reply naming no command", 0x00, 0x44 },
+        };
+        m_mouse->GetMouse().SetSetting(0x02, Bytes { 0x08 });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ClearCapturedLog();
+            m_mouse->SetFaults({ .dropReplies = 1 });
+            Bus::Instance().SetWriteHook([&](const std::string&, const Bytes&) {
+                m_mouse->SendInput(kVendorInterface, Reply(c.namedCommand, 0x44));
+                m_mouse->SendInput(kVendorInterface, Reply(0x12, 0x08));
+            });
+            CommandReport read(VendorCommand::ReadReportRate);
+            ASSERT_TRUE(m_manager.SendCommand(read.Bytes()));
+            Bus::Instance().SetWriteHook(nullptr);
+            EXPECT_EQ(read[CommandReport::kReplyDataFirst], c.expectedData);
+            EXPECT_EQ(LogContains("0x12: late reply to 0x13 dropped"), c.namedCommand != 0);
+            // The reply left over, if any, answers no later command.
+            CommandReport again(VendorCommand::ReadReportRate);
+            ASSERT_TRUE(m_manager.SendCommand(again.Bytes()));
+            EXPECT_EQ(again[CommandReport::kReplyDataFirst], 0x08);
+        }
+        EXPECT_TRUE(Bus::Instance().Violations().empty());
+    }
+
     // Replies left over from earlier exchanges: one that came while no exchange waited, and one that came
     // after its exchange gave up. Neither answers the next command.
     TEST_F(CommandExchangeTest, StaleAndLateRepliesNeverAnswerAnotherCommand)

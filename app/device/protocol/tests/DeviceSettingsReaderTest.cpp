@@ -196,6 +196,60 @@ TEST_F(DeviceSettingsReaderTest, FailedReadKeepsItsRowsAndTheOthersFollow)
     EXPECT_EQ(Config(L"dpi_count"), CString(L"5"));
     EXPECT_EQ(Config(L"button_respondtime"), CString(L"8"));
     EXPECT_TRUE(LogContains("0x12: no reply"));
+    EXPECT_EQ(result.failedGroups, 1) << "the read says it was not whole";
+    EXPECT_FALSE(m_reader.WasRead(hidtest::kModelType)) << "the next read takes every group again";
+}
+
+// Every reply comes late but within its wait, and the report rate's so late that the next read's wait has begun
+// when it arrives: it is passed over by the command it names, and only the report rate is missed. The next read of
+// the type takes every group again.
+TEST_F(DeviceSettingsReaderTest, AReplyLaterThanItsWaitCostsOnlyItsOwnGroup)
+{
+    using namespace std::chrono_literals;
+    constexpr auto Window = 1000ms;
+    constexpr int EveryReplyMs = 500;
+    // After its own wait and the one the next read gives it, within that next read's.
+    constexpr int RateReplyMs = 2250;
+    auto mouse = PlugWired({ .sensorId = 38 });
+    hidsim::Mouse& settings = mouse->GetMouse();
+    settings.SetSetting(0x02, { 0x08 });
+    settings.SetSetting(0x03, { 0x13, 1, 0, 1, 0, 50, 0, 50, 0, 59, 0, 59, 0 });
+    settings.SetSetting(0x04, { 0xFF, 0x00, 0xFF });
+    settings.SetSetting(0x05, { 0x02, 0x4A });
+    settings.SetSetting(0x06, { 0x02, 0x01, 0x01 });
+    settings.SetSetting(0x07, { 0x03, 0x00, 0x01, 0x04 });
+    Refresh();
+    m_database.SetConfig(kProfile, L"report_rate", L"4");
+    m_manager.SetReplyWindow(Window);
+    hidsim::Bus::Instance().SetRealTime(true);
+    mouse->SetFaults({ .replyDelayMs = EveryReplyMs, .lateCommand = 0x12, .lateReplyMs = RateReplyMs - EveryReplyMs });
+
+    const DeviceReadResult result = m_reader.Read(kProfile);
+
+    EXPECT_TRUE(result.succeeded);
+    EXPECT_EQ(result.failedGroups, 1);
+    EXPECT_TRUE(LogContains("0x13: late reply to 0x12 dropped"));
+    const std::pair<const wchar_t*, const wchar_t*> rows[] = {
+        { L"report_rate", L"4" },
+        { L"dpi_count", L"3" },
+        { L"dpi_index", L"1" },
+        { L"dpi_group1_value", L"5500" },
+        { L"dpi_group0_rgb", L"16711935" },
+        { L"liftoff_height", L"2" },
+        { L"sensor_flag", L"12" },
+        { L"sleep_light", L"3" },
+        { L"button_respondtime", L"4" },
+    };
+    for (const auto& [key, value] : rows)
+        EXPECT_EQ(Config(key), CString(value)) << CStringA(key).GetString();
+    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), 2);
+
+    mouse->SetFaults({});
+    const DeviceReadResult again = m_reader.Read(kProfile);
+    EXPECT_TRUE(again.readSettings);
+    EXPECT_EQ(again.failedGroups, 0);
+    EXPECT_EQ(Config(L"report_rate"), CString(L"8"));
+    EXPECT_TRUE(m_reader.WasRead(hidtest::kModelType));
 }
 
 // A reply that comes after its read gave up is dropped: it lands in no other group and shifts none of the
@@ -217,6 +271,7 @@ TEST_F(DeviceSettingsReaderTest, ALateReplyDuringAFullReadLandsInNoOtherGroup)
     const DeviceReadResult result = m_reader.Read(kProfile);
 
     EXPECT_TRUE(result.succeeded);
+    EXPECT_EQ(result.failedGroups, 1);
     EXPECT_TRUE(LogContains("0x13: no reply"));
     EXPECT_EQ(SentCommands(*mouse), FullReadOverCable);
     const std::pair<const wchar_t*, const wchar_t*> rows[] = {

@@ -103,6 +103,40 @@ TEST_F(ProfileDatabaseTest, OpenWhileConnectedKeepsTheConnection)
     EXPECT_TRUE(Query("M2", "SELECT name FROM t_macro_data").empty());
 }
 
+// A damaged file's journal belongs to it: it goes aside with the file and is never taken for the new file's.
+TEST_F(ProfileDatabaseTest, ADamagedFileGoesAsideWithItsJournal)
+{
+    {
+        ProfileDatabase sound;
+        ASSERT_TRUE(sound.Open(m_dataFolder, L"M1"));
+        ASSERT_GT(sound.AddMacro(CString(L"kept aside")), 0);
+    }
+    const std::string file = FilePath("M1");
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The first page's header says no page size SQLite knows.
+    bytes[16] = 0x00;
+    bytes[17] = 0x03;
+    // Its header zeroed, as a persisted journal is left: SQLite leaves it where it is.
+    const std::string journal = std::string(28, '\0') + "the rest of the damaged file's journal";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(file + "-journal", std::ios::binary) << journal;
+
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    const DatabaseProblem problem = db.OpenProblem();
+    ASSERT_EQ(problem.kind, DatabaseProblem::Kind::MovedAside);
+    const std::string aside = platform::ToUtf8(problem.asidePath.GetString());
+    std::ifstream asideJournal(aside + "-journal", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asideJournal), std::istreambuf_iterator<char>()), journal);
+    EXPECT_FALSE(std::filesystem::exists(file + "-journal")) << "nothing beside the new file";
+    EXPECT_GT(db.AddMacro(CString(L"new")), 0);
+    EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "new" });
+}
+
 TEST_F(ProfileDatabaseTest, EmptyAttributeGivesTheBareSuffix)
 {
     ProfileDatabase db;

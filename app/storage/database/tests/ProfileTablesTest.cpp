@@ -197,6 +197,72 @@ TEST_F(ProfileTablesTest, SaveKeyIsWholeOrNothing)
     EXPECT_TRUE(m_db.TakeWriteProblem().Ok());
 }
 
+// Every write the database refuses leaves its reason to be told, whichever table it touches.
+TEST_F(ProfileTablesTest, EveryRefusedWriteIsNotedForTheUser)
+{
+    ASSERT_EQ(AddNamedProfile(L"Profile 1"), 1);
+    KeyRow key;
+    key.profile = 1;
+    key.key_code = 4;
+    key.macro_type = 4;
+    key.macro_value = 1;
+    ASSERT_GT(m_db.SaveKey(key), 0);
+    LightRow light;
+    light.profile = 1;
+    light.mode = 2;
+    ASSERT_GT(m_db.AddLight(light), 0);
+    const int macro = m_db.AddMacro(CString(L"macro"));
+    ASSERT_GT(macro, 0);
+    MacroEventRow event;
+    event.macro_id = macro;
+    event.type = 2;
+    ASSERT_GT(m_db.AddMacroEvent(event), 0);
+    for (const char* table :
+        { "t_profile_data", "t_configdata", "t_key_macro_data", "t_light_data", "t_macro_data", "t_macrorecord" }) {
+        for (const char* change : { "INSERT", "UPDATE", "DELETE" }) {
+            const std::string trigger = std::string("CREATE TRIGGER refuse_") + change + "_" + table + " BEFORE "
+                + change + " ON " + table + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+            ASSERT_EQ(m_db.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0) << trigger;
+        }
+    }
+    MacroRow macroRow;
+    macroRow.name = L"lost";
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        { "InsertProfile", [&] { return m_db.InsertProfile(2, L"lost"); } },
+        { "RenameProfile", [&] { return m_db.RenameProfile(1, L"lost"); } },
+        { "SetActiveProfile", [&] { return m_db.SetActiveProfile(1); } },
+        { "SetConfig", [&] { return m_db.SetConfig(1, L"dpi_index", L"3"); } },
+        { "SaveKey", [&] { return m_db.SaveKey(key) > 0; } },
+        { "SetKeyMacroDesc", [&] { return m_db.SetKeyMacroDesc(1, 4, L"lost"); } },
+        { "DeleteKeys", [&] { return m_db.DeleteKeys(1); } },
+        { "AddLight", [&] { return m_db.AddLight(light) > 0; } },
+        { "UpdateLight", [&] { return m_db.UpdateLight(2, light); } },
+        { "SetActiveLight", [&] { return m_db.SetActiveLight(1, 2); } },
+        { "AddMacro", [&] { return m_db.AddMacro(macroRow) > 0; } },
+        { "RenameMacro", [&] { return m_db.RenameMacro(macro, L"lost"); } },
+        { "UpdateMacro", [&] { return m_db.UpdateMacro(macro, macroRow); } },
+        { "AddMacroEvent", [&] { return m_db.AddMacroEvent(event) > 0; } },
+        { "AddMacroEvents",
+            [&] {
+                m_db.AddMacroEvents({ event });
+                return false;
+            } },
+        { "AddMacrosWithEvents",
+            [&] {
+                return !m_db.AddMacrosWithEvents({ { macroRow, { event } } }).empty();
+            } },
+        { "ReplaceMacroEvents", [&] { return m_db.ReplaceMacroEvents(macro, { event }); } },
+        { "DeleteMacro", [&] { return m_db.DeleteMacro(macro); } },
+    };
+    for (const auto& [name, write] : writes) {
+        EXPECT_FALSE(write()) << name;
+        const DatabaseProblem problem = m_db.TakeWriteProblem();
+        EXPECT_EQ(problem.kind, DatabaseProblem::Kind::NotWritten) << name;
+        EXPECT_NE(problem.Message().Find(L"refused"), -1) << name;
+        EXPECT_FALSE(m_db.m_db.InTransaction()) << name;
+    }
+}
+
 TEST_F(ProfileTablesTest, LightsUpdateActivateAndList)
 {
     LightRow row;
