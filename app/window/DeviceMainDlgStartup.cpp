@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -140,9 +141,16 @@ void DeviceMainDlg::AddTrayIcon()
     const size_t length = std::min<size_t>(name.GetLength(), std::size(m_tray_icon.szTip) - 1);
     std::copy_n(name.GetString(), length, m_tray_icon.szTip);
     m_tray_icon.szTip[length] = L'\0';
-    Shell_NotifyIconW(NIM_ADD, &m_tray_icon);
+    m_tray_icon_shown = Shell_NotifyIconW(NIM_ADD, &m_tray_icon) != FALSE;
     if (icon)
         SetIcon(icon);
+}
+
+void DeviceMainDlg::AddTrayIconToNewArea()
+{
+    if (m_tray_icon_shown || !m_tray_icon.hWnd)
+        return;
+    m_tray_icon_shown = Shell_NotifyIconW(NIM_ADD, &m_tray_icon) != FALSE;
 }
 
 void DeviceMainDlg::RemoveTrayIcon()
@@ -151,7 +159,8 @@ void DeviceMainDlg::RemoveTrayIcon()
     if (!icon)
         return;
     m_tray_icon.hIcon = nullptr;
-    Shell_NotifyIconW(NIM_DELETE, &m_tray_icon);
+    if (std::exchange(m_tray_icon_shown, false))
+        Shell_NotifyIconW(NIM_DELETE, &m_tray_icon);
     DestroyIcon(icon);
 }
 
