@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kMousePaletteDlgOkTextId = 22;
+constexpr int kMousePaletteDlgCaptionTextId = 644;
+constexpr int kMousePaletteDlgCentred = 1;
 // "R:", "G:", "B:".
 constexpr int kChannelTextIds[] = { 641, 642, 643 };
 constexpr UINT kChannels = 3;
@@ -48,6 +50,9 @@ void MousePaletteDlg::InitUI(CRect client)
 {
     if (auto* close = static_cast<DUI::CImageButton*>(CreateControl(L"CImageButton", kCloseId, CRect(), nullptr, 1, 1)))
         close->SetImage(L"sysbtn_close.png", 4);
+    if (auto* caption = static_cast<DUI::MText*>(
+            CreateArea(L"MText", kCaptionId, CRect(), GetLanguageString(L"LAN", kMousePaletteDlgCaptionTextId), 1, 1)))
+        caption->SetAlignment(kMousePaletteDlgCentred);
     m_palette = static_cast<DUI::MPalette*>(CreateControl(L"MPalette", kPaletteId, CRect(), nullptr, 1, 1));
     m_preview = static_cast<DUI::CArea*>(CreateArea(L"CArea", kPreviewId, CRect(), nullptr, 1, 1));
     for (UINT channel = 0; channel < kChannels; ++channel) {
@@ -73,9 +78,10 @@ void MousePaletteDlg::InitUI(CRect client)
     if (auto* ok = static_cast<DUI::MButton*>(
             CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kMousePaletteDlgOkTextId), 1, 1)))
         ok->SetImage(L"img_button.png", 4);
+    // The edits and the preview show the colour as given: the palette's own scale may not hold it exactly.
     if (m_palette)
         m_palette->SetSelectColor(m_color);
-    SyncWithPalette();
+    ShowColor(m_color);
     UISize(client);
 }
 
@@ -89,6 +95,7 @@ void MousePaletteDlg::UISize(CRect client)
         if (DUI::MControl* control = GetControl(id))
             control->SetRect(rect);
     };
+    place(kCaptionId, CRect(60, 15, client.right - 60, 45));
     place(kPaletteId, CRect(30, 60, 200, 220));
     place(kPreviewId, CRect(210, 60, 300, 110));
     for (UINT channel = 0; channel < kChannels; ++channel) {

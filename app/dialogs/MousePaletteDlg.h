@@ -24,6 +24,7 @@ public:
     static constexpr UINT kBlueEditId = 39;
     static constexpr UINT kFirstSwatchId = 40;
     static constexpr UINT kOkId = 48;
+    static constexpr UINT kCaptionId = 49;
     static constexpr const wchar_t* kWindowName = L"PaletteDlg";
     static constexpr const wchar_t* kSwatchGroup = L"DEFAULTCOLOR";
     static constexpr int kWidth = 330;

@@ -1,5 +1,6 @@
 #include "app/dialogs/ProfileDlg.h"
 
+#include "app/dialogs/RowEditorColors.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "ui/controls/DListBox.h"
@@ -20,6 +21,8 @@ constexpr int kProfileDlgCorner = 10;
 constexpr int kListFontSize = 14;
 constexpr int kRowFrames = 2;
 constexpr int kButtonFrames = 4;
+// Posted to itself as its loop starts, which has just disabled the main window.
+constexpr UINT kEnableOwner = WM_APP + 1;
 // The words that stored default names start with.
 constexpr std::wstring_view kStoredProfileWords[] = { L"Profile", L"配置" };
 
@@ -57,6 +60,25 @@ CString ProfileDlg::ListedName(const CString& stored, const CString& profileWord
     return stored;
 }
 
+// The main window stays enabled under the list, so that a press on it takes the activation and closes the list as
+// one outside the program does; the list's loop keeps the main window's mouse input to itself meanwhile.
+int ProfileDlg::OnInitDialog()
+{
+    const int result = MDialog::OnInitDialog();
+    ::PostMessageW(GetSafeHwnd(), kEnableOwner, 0, 0);
+    return result;
+}
+
+LRESULT ProfileDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kEnableOwner) {
+        if (!m_closing && m_owner)
+            ::EnableWindow(m_owner, TRUE);
+        return 0;
+    }
+    return MDialog::OnWindowMessage(message, wParam, lParam);
+}
+
 void ProfileDlg::InitUI(CRect client)
 {
     const CRect listRect(10, 10, client.right - 10, client.bottom - 45);
@@ -68,6 +90,7 @@ void ProfileDlg::InitUI(CRect client)
     m_list = static_cast<DUI::DListBox*>(CreateControl(L"DListBox", kListId, listRect, nullptr, 1, 1));
     if (m_list) {
         m_list->EnableShowEdit(1);
+        m_list->SetEditorColors(kRowEditorBackground, kRowEditorText);
         m_list->SetFontWidth(kListFontSize);
         m_list->SetAlignment(1);
         m_list->SetImage(L"img_list_bkg.png", kRowFrames);
@@ -174,17 +197,46 @@ void ProfileDlg::Abandon()
     DoOK();
 }
 
-// Escape reaches the list's rename editor when that has the focus: it closes the list all the same.
+// Escape in the rename editor cancels the rename; anywhere else in the list it closes the list. A press on the
+// main window closes the list as a click outside the program does, and does nothing more there.
 int ProfileDlg::PreTranslateMessage(MSG* message)
 {
     const HWND window = GetSafeHwnd();
-    if (message && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE
+    if (message && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE && !IsRenaming()
         && (message->hwnd == window || ::IsChild(window, message->hwnd))) {
         Dismiss();
         return 1;
     }
+    if (message && IsMouse(message->message) && message->hwnd && ::GetAncestor(message->hwnd, GA_ROOT) == m_owner) {
+        if (IsPress(message->message))
+            Dismiss();
+        return 1;
+    }
     return MDialog::PreTranslateMessage(message);
 }
+
+bool ProfileDlg::IsMouse(UINT message)
+{
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || IsPress(message);
+}
+
+bool ProfileDlg::IsPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ProfileDlg::IsRenaming() const { return m_list && m_list->GetEditedItem() != -1; }
 
 int ProfileDlg::OnNcActivate(int active)
 {

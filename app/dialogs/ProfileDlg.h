@@ -14,9 +14,10 @@ class DListBox;
 }
 
 // The small list of the model's profiles that the profile button opens above itself: a profile is chosen
-// with a click, renamed in place (right click), or imported over or exported. The dialog itself only
-// stores new names; every choice goes to the main window as WM_PROFILEACTION once the list has closed. It
-// closes on a choice, and as soon as it loses the activation or Escape is pressed in it.
+// with a click, renamed in place (right click; Enter keeps the name, Escape drops it), or imported over or
+// exported. The dialog itself only stores new names; every choice goes to the main window as WM_PROFILEACTION
+// once the list has closed. It closes on a choice, as soon as it loses the activation or the main window is
+// pressed, and when Escape is pressed in it outside a rename.
 class ProfileDlg : public DUI::MDialog {
 public:
     static constexpr UINT kBackgroundId = 30;
@@ -45,6 +46,8 @@ public:
     int GetProfile() const { return m_profile; }
     bool IsNameChanged() const { return m_nameChanged; }
 
+    int OnInitDialog() override;
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
@@ -54,6 +57,9 @@ public:
 
 private:
     int OnRenamed(int row);
+    bool IsRenaming() const;
+    static bool IsPress(UINT message);
+    static bool IsMouse(UINT message);
     // Ends an open rename (which stores it) and closes; the main window hears of the action then.
     void Finish(WPARAM action, int profile);
     // Closes without a choice; a name given meanwhile is kept and its profile made current.

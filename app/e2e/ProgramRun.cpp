@@ -241,6 +241,14 @@ std::optional<std::string> ProgramRun::FocusClass()
     return answer->substr(3);
 }
 
+std::optional<std::string> ProgramRun::Text(const std::string& path)
+{
+    const auto answer = m_layout ? m_layout->Ask("text " + path) : std::nullopt;
+    if (!answer || answer->rfind("ok ", 0) != 0)
+        return std::nullopt;
+    return answer->substr(3);
+}
+
 bool ProgramRun::Settled() { return m_layout && m_layout->Ask("worker") == "ok 1 1"; }
 
 std::optional<Point> ProgramRun::ToScreen(Point client) { return ToScreen(std::string(), client); }

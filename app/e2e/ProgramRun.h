@@ -84,6 +84,8 @@ public:
     // the mouse picture.
     std::optional<Placement> Item(const std::string& path, int index);
     bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
+    // The text a titled control shows (a label's, a button's, an edit's), by its path; nothing when it has none.
+    std::optional<std::string> Text(const std::string& path);
     // The class name of the program's window with the keyboard focus; nothing when none has it.
     std::optional<std::string> FocusClass();
     // True once the program read the mouse it opens first and its worker has nothing left to do: the pages

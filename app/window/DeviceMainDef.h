@@ -110,6 +110,7 @@ struct DeviceMainDef {
     DUI::MControlFont* m_settings_panel = nullptr; // 189
     DUI::MControlFont* m_settings_caption = nullptr; // 190
     DUI::MControlFont* m_settings_title = nullptr; // 191
+    DUI::MControl* m_settings_title_mark = nullptr; // 248
     DUI::MControlFont* m_fw_row_panel = nullptr; // 234
     DUI::MControlFont* m_app_row_panel = nullptr; // 235
     DUI::MControlFont* m_reset_row_panel = nullptr; // 236

@@ -180,6 +180,8 @@ public:
     void LayoutSoftwareSettings(CRect client);
     // Fills the device list with the models of the configuration file.
     void FillDeviceList();
+    // The window's scale for its pages (m_ui_scale) at a client size.
+    static float PageScale(CRect client);
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
     // The right edge of a page's panel of that design width: its design gap to the window's edge, and never
@@ -355,6 +357,8 @@ private:
     static CString SpeedText(const wchar_t* format, int speed);
     void LayoutLightModeRows();
     void ShowColorInEdits(COLORREF color);
+    // One colour in the light page's field, preview and edits.
+    void ShowLightColor(COLORREF color);
     DpiScale CurrentDpiScale() const;
     // The pages' dialogs: the save notice when its option is on, the DPI pop-up while its option is on and
     // the colour dialog (0 when no colour was chosen).
@@ -394,6 +398,8 @@ private:
     void ShowNotification(const NotificationEvent& event);
     void AddTrayIcon();
     void RemoveTrayIcon();
+    // The icon again, once a notification area came to a desktop that had none.
+    void AddTrayIconToNewArea();
     CString ModelAttribute(int deviceType) const;
 
     HidDeviceManager& m_hid;
@@ -424,6 +430,8 @@ public:
     int OnDeviceSelected();
     void OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadcast, WPARAM event);
     int OnTrayNotify(LPARAM mouseMessage);
+    // Whether the window has its notification-area icon, which hiding the window needs.
+    bool HasTrayIcon() const { return m_tray_icon_shown; }
     int OnProfileAction(WPARAM action, LPARAM profile);
     void CloseTransientWindows();
     // Closes every in-place editor and typed field and drops what it holds, as a device change, a profile switch
@@ -473,6 +481,10 @@ private:
     int ClampEditNumber(UINT id, int low, int high);
     int OpenWebPage(const CString& url);
     void ShowTrayMenu();
+    // The close button's way to the notification area: hidden there, or minimised (said once) without one.
+    void HideToNotificationArea();
+    bool m_tray_icon_shown = false;
+    bool m_told_no_tray = false;
     DUI::MControl* FindControl(UINT id);
     void ShowControl(UINT id, int visible);
 
@@ -605,7 +617,8 @@ public:
         // The new application was unpacked into the download folder, to be installed by hand.
         ApplicationUnpacked = 4,
     };
-    enum UpdateState : int { NotCompared = 0, NewerAvailable = 1, NotNewer = 2 };
+    // What is known of the newest version: nothing before a check, then the check's outcome.
+    enum UpdateState : int { NotCompared = 0, NewerAvailable = 1, NotNewer = 2, CheckNotDone = 3 };
     enum class CheckOrigin { AfterDeviceRead, User };
     static constexpr int kMaxSoftwareVersionLength = 10;
     static constexpr int kMaxFirmwareVersionLength = 9;

@@ -1,10 +1,13 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/hid/HidDeviceManager.h"
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
+#include "app/window/MainWindowControls.h"
 #include "app/window/PointerSettingIds.h"
 #include "platform/text/WideNumber.h"
 #include "platform/window/WinUser.h"
@@ -34,6 +37,10 @@ constexpr UINT kAutorunMinimizeCheck = 279;
 constexpr UINT kExitHideRadio = 283;
 constexpr UINT kExitQuitRadio = 284;
 constexpr UINT kWebsiteLink = 286;
+// ShellExecuteW returns a value above this when it opened the address.
+constexpr INT_PTR kShellExecuteFailures = 32;
+constexpr int kLinkNotOpenedTextId = 587;
+constexpr int kLinkNoticeCaptionId = 576;
 constexpr UINT kFeedbackLink = 287;
 constexpr UINT kQaLink = 288;
 
@@ -174,7 +181,7 @@ int DeviceMainDlg::OnTabSelected(WPARAM index)
 int DeviceMainDlg::OnCloseButton()
 {
     if (ReadSettingInt(L"exit_mode") == 1) {
-        ShowWindow(SW_HIDE);
+        HideToNotificationArea();
         return 1;
     }
     ExitProgram();
@@ -240,6 +247,10 @@ int DeviceMainDlg::ClampEditNumber(UINT id, int low, int high)
 
 int DeviceMainDlg::OpenWebPage(const CString& url)
 {
-    ShellExecuteW(nullptr, L"open", url.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url.GetString(), nullptr, nullptr, SW_SHOWNORMAL))
+        > kShellExecuteFailures)
+        return 1;
+    ShowMessageBox(GetSafeHwnd(), LanguageText(kLinkNotOpenedTextId) + L"\n" + url, LanguageText(kLinkNoticeCaptionId),
+        CUIMessageBox::kOneButton);
     return 1;
 }

@@ -262,7 +262,9 @@ void DeviceMainDlg::BuildKeyEditPanels()
     m_capture_edit = capture;
     const wchar_t* modifiers[] = { L"Ctrl", L"Win", L"Alt", L"Shift" };
     for (size_t i = 0; i < std::size(modifiers); ++i) {
-        auto* button = NewControl<DUI::MButton3>(page, L"MButton3", 91 + static_cast<UINT>(i), modifiers[i]);
+        // The factory gives this class no title: it is set on the made button.
+        auto* button = NewControl<DUI::MButton3>(page, L"MButton3", 91 + static_cast<UINT>(i));
+        button->SetTitle(modifiers[i]);
         button->SetImage(L"img_button2.png", 4);
         button->SetTextColor(m_text_color);
         button->SetFontName(m_font_name);

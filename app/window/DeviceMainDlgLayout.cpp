@@ -26,6 +26,15 @@ constexpr int kTabStripTop = 120;
 constexpr int kTabGap = 1;
 constexpr int kLogoLeft = 30;
 constexpr int kLogoTop = 60;
+constexpr int kStatusBarHeight = 50;
+// The widest page's panel leaves this much room to the window's right edge at the design size.
+constexpr int kPageRightGap = 140;
+// The device settings page's title band, and the accent tick at its start (as the skin's panels draw it).
+constexpr int kSettingsCaptionHeight = 40;
+constexpr int kTitleMarkLeft = 3;
+constexpr int kTitleMarkTop = 11;
+constexpr int kTitleMarkWidth = 3;
+constexpr int kTitleMarkHeight = 18;
 
 void Place(DUI::MControl* control, CRect rect)
 {
@@ -39,6 +48,18 @@ void SetFontSize(DUI::MControlFont* control, int size)
         control->SetFontWidth(size);
 }
 
+}
+
+// The height's share of the design height; in a window smaller than the design the pages' panels must also fit
+// between the page origin and the status bar, and beside the tab strip.
+float DeviceMainDlg::PageScale(CRect client)
+{
+    const float byHeight = static_cast<float>(client.Height()) / static_cast<float>(kDesignHeight);
+    const float panelsHigh = static_cast<float>(client.Height() - kPageTop - kStatusBarHeight)
+        / static_cast<float>(kDesignHeight - kPageTop - kStatusBarHeight);
+    const float panelsWide = static_cast<float>(client.Width() - kPageLeft - kPageRightGap)
+        / static_cast<float>(kDesignWidth - kPageLeft - kPageRightGap);
+    return std::max(std::min({ byHeight, panelsHigh, panelsWide }), 0.0f);
 }
 
 int DeviceMainDlg::Scaled(int v) const { return static_cast<int>(static_cast<float>(v) * m_ui_scale); }
@@ -66,7 +87,7 @@ void DeviceMainDlg::UISize(CRect client)
         const bool zoomed = GetSafeHwnd() && IsZoomed(GetSafeHwnd());
         m_maximize_button->SetImage(zoomed ? L"sysbtn_restore.png" : L"sysbtn_maximize.png", 4);
     }
-    m_ui_scale = static_cast<float>(client.Height()) / static_cast<float>(kDesignHeight);
+    m_ui_scale = PageScale(client);
     LayoutFrame(client);
     LayoutKeyPage(client);
     LayoutMacroPage(client);
@@ -124,6 +145,12 @@ void DeviceMainDlg::LayoutFrame(CRect client)
 void DeviceMainDlg::LayoutSettingsPage(CRect client)
 {
     Place(m_settings_panel, CRect(kPageLeft, kPageTop, WidePanelRight(client), kPageTop + Scaled(658)));
+    // The title's band and its accent tick grow with the title, as the other pages' captions do.
+    Place(m_settings_caption,
+        CRect(kPageLeft, kPageTop, WidePanelRight(client), kPageTop + Scaled(kSettingsCaptionHeight)));
+    Place(m_settings_title_mark,
+        CRect(kPageLeft + kTitleMarkLeft, kPageTop + Scaled(kTitleMarkTop),
+            kPageLeft + kTitleMarkLeft + kTitleMarkWidth, kPageTop + Scaled(kTitleMarkTop + kTitleMarkHeight)));
     Place(m_settings_title, CRect(kPageLeft + Scaled(15), kPageTop, kPageLeft + Scaled(200), kPageTop + Scaled(40)));
     SetFontSize(m_settings_title, Scaled(18));
 

@@ -120,5 +120,8 @@ void DeviceMainDlg::ShowLightMode()
         slot->SetVisible(slots);
 
     LayoutLightModeRows();
-    ShowLightColorSlots((row.config_func & LightModes::ColorChoiceBit) ? 1 : 0);
+    const int colorChoice = (row.config_func & LightModes::ColorChoiceBit) ? 1 : 0;
+    ShowLightColorSlots(colorChoice);
+    if (colorChoice)
+        ShowLightColor(static_cast<COLORREF>(row.color_value1));
 }

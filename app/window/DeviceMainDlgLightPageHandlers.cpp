@@ -50,6 +50,13 @@ void DeviceMainDlg::SetLightColor(COLORREF color, bool notice)
         ShowSaveNoticeIf(m_show_save_wait);
 }
 
+void DeviceMainDlg::ShowLightColor(COLORREF color)
+{
+    m_light_palette->SetSelectColor(color);
+    m_light_preview->SetTransparent(0, 0, color);
+    ShowColorInEdits(color);
+}
+
 void DeviceMainDlg::ShowColorInEdits(COLORREF color)
 {
     for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
@@ -122,7 +129,7 @@ int DeviceMainDlg::OnLightSpeedNotify(UINT code)
 int DeviceMainDlg::OnPresetColorClicked(UINT id)
 {
     const COLORREF color = m_preset_colors[id - m_preset_colors.front()->GetControlID()]->GetColor();
-    ShowColorInEdits(color);
+    ShowLightColor(color);
     SetLightColor(color, true);
     return 1;
 }
@@ -135,6 +142,7 @@ int DeviceMainDlg::OnLightPaletteNotify(UINT code)
     }
     const COLORREF color = m_light_palette->GetSelectColor();
     ShowColorInEdits(color);
+    m_light_preview->SetTransparent(0, 0, color);
     if (code == DUI::NotifyActionDone)
         SetLightColor(color, true);
     return 1;
@@ -172,7 +180,10 @@ int DeviceMainDlg::OnLightRgbEdited()
     int channels[3] {};
     for (size_t i = 0; i < m_rgb_edits.size(); ++i)
         channels[i] = _wtoi(m_rgb_edits[i]->GetEditText().GetString()) & 0xFF;
-    SetLightColor(static_cast<COLORREF>(channels[0] | channels[1] << 8 | channels[2] << 16), false);
+    const auto color = static_cast<COLORREF>(channels[0] | channels[1] << 8 | channels[2] << 16);
+    // The field and its bar follow the typed colour; the edits keep what is typed in them.
+    m_light_palette->SetSelectColor(color);
+    SetLightColor(color, false);
     m_rgb_color_typed = true;
     return 1;
 }

@@ -649,7 +649,7 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
         value = click->bit;
         name = ButtonOfBit(click->bit)->name;
     } else if (item == kInsertKeyItem) {
-        RecordEditDlg dialog;
+        RecordEditDlg dialog(LanguageText(397));
         if (!dialog.Create(GetSafeHwnd(), RecordEditDlg::kWindowName, 0x96000000, 0,
                 CRect(0, 0, RecordEditDlg::kWidth, RecordEditDlg::kHeight)))
             return 1;

@@ -1,5 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/dialogs/RowEditorColors.h"
 #include "app/window/MacroPageIds.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/CIconButton.h"
@@ -103,6 +104,7 @@ void DeviceMainDlg::BuildMacroPage()
     m_macro_list->SetEditImage(L"btn_more.png", 4);
     m_macro_list->SetTextColor(m_text_color);
     m_macro_list->EnableShowEdit(1);
+    m_macro_list->SetEditorColors(kRowEditorBackground, kRowEditorText);
     MakeButton(page, NewMacroButton, 353);
     MakeButton(page, DeleteButton, 30);
 
@@ -220,12 +222,20 @@ void DeviceMainDlg::LayoutMacroPage(CRect client)
     const int eventFrameLeft = eventLeft + s(15);
     place(EventFrame, CRect(eventFrameLeft, frameTop, eventFrameLeft + s(360), frameTop + s(490)));
     place(EventHeader, CRect(eventFrameLeft + 2, frameTop + 2, eventFrameLeft + s(358), frameTop + s(31)));
-    place(HeaderNumber, CRect(eventFrameLeft + s(10), frameTop + 2, eventFrameLeft + s(70), frameTop + s(31)));
-    place(HeaderEvent, CRect(eventFrameLeft + s(80), frameTop + 2, eventFrameLeft + s(260), frameTop + s(31)));
-    place(HeaderMore, CRect(eventFrameLeft + s(280), frameTop + 2, eventFrameLeft + s(355), frameTop + s(31)));
     place(RecordListId, CRect(eventFrameLeft + 2, frameTop + s(31), eventFrameLeft + s(358), frameTop + s(488)));
-    if (auto* records = dynamic_cast<DUI::CRecordList*>(page->GetControl(RecordListId)))
+    if (auto* records = dynamic_cast<DUI::CRecordList*>(page->GetControl(RecordListId))) {
         records->SetScaleValue(m_ui_scale);
+        // Each header over the column the rows draw: the number, the kind's icon, the event's text.
+        using Column = DUI::CRecordList::Column;
+        const int headerTop = frameTop + 2;
+        const int headerBottom = frameTop + s(31);
+        const int listRight = records->GetRect().right;
+        place(HeaderNumber,
+            CRect(records->GetColumnLeft(Column::Number), headerTop, records->GetColumnLeft(Column::Icon), headerBottom));
+        place(HeaderEvent,
+            CRect(records->GetColumnLeft(Column::Icon), headerTop, records->GetColumnLeft(Column::Text), headerBottom));
+        place(HeaderMore, CRect(records->GetColumnLeft(Column::Text), headerTop, listRight, headerBottom));
+    }
     const UINT eventButtons[] = { InsertButton, DeleteEventButton, ClearButton };
     for (int i = 0; i < 3; ++i) {
         const int left = eventFrameLeft + s(125 * i);

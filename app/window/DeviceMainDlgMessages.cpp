@@ -15,6 +15,13 @@ namespace {
 
 constexpr int kLogLevel = 2;
 
+// Posted to every top-level window when a notification area comes to the desktop.
+UINT TaskbarCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
 // What names a mode's interfaces: its vendor and product id, and for a removal the command interface.
 CString MatchText(const DeviceListEntry& mode, bool removal)
 {
@@ -97,6 +104,8 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
             ShowAbout(GetSafeHwnd(), m_hid);
         break;
     default:
+        if (message == TaskbarCreatedMessage())
+            AddTrayIconToNewArea();
         break;
     }
     return MDialog::OnWindowMessage(message, wParam, lParam);

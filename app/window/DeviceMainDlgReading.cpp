@@ -7,8 +7,6 @@
 namespace {
 
 constexpr int kFirmwareVersionTextId = 551;
-constexpr int kFirmwareCheckTextId = 580;
-
 }
 
 bool DeviceMainDlg::ReadDeviceSettings()
@@ -67,6 +65,7 @@ void DeviceMainDlg::ShowReadResult(const DeviceReadResult& result)
         m_fw_version.Left(1).GetString(), m_fw_version.Right(2).GetString());
     if (m_fw_version_text)
         m_fw_version_text->SetTitle(line);
+    // A new read voids the last comparison: nothing is known of an update until the next check.
     if (m_fw_update_text)
-        m_fw_update_text->SetTitle(GetLanguageString(L"LAN", kFirmwareCheckTextId));
+        m_fw_update_text->SetTitle(CString());
 }

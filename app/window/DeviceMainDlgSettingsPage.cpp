@@ -32,6 +32,10 @@ void DeviceMainDlg::BuildSettingsPage()
     caption->SetImage(L"img_area_caption.png", 1);
     caption->SetShowMode(3, 10);
     m_settings_caption = caption;
+    // The title's accent tick, above the caption strip that covers the panel's own header.
+    auto* titleMark = NewArea<DUI::CRoundArea>(page, L"CRoundArea", 248);
+    titleMark->SetColor(DUI::Manager::m_select_color);
+    m_settings_title_mark = titleMark;
 
     m_settings_title = NewArea<DUI::MText>(page, L"MText", 191, LanguageText(kPageTitleId));
     m_settings_title->SetTextColor(m_text_color);

@@ -25,6 +25,7 @@ constexpr int kLinksCaptionId = 2;
 constexpr int kWebsiteId = 3;
 constexpr int kVersionId = 17;
 constexpr int kNoUpdateId = 580;
+constexpr int kSoftwareSettingsFailedId = 586;
 constexpr int kNewVersionId = 582;
 constexpr int kLanguageId = 600;
 constexpr int kStartCaptionId = 603;
@@ -205,8 +206,13 @@ void DeviceMainDlg::ShowSoftwareUpdateState()
 {
     if (!m_sw_update_text)
         return;
-    CString line = LanguageText(kNoUpdateId);
-    if (m_sw_update_state == NewerAvailable)
+    // Only what a check found: nothing before one.
+    CString line;
+    if (m_sw_update_state == NotNewer)
+        line = LanguageText(kNoUpdateId);
+    else if (m_sw_update_state == CheckNotDone)
+        line = LanguageText(kSoftwareSettingsFailedId);
+    else if (m_sw_update_state == NewerAvailable)
         line.Format(L"%s: v%s", LanguageText(kNewVersionId).GetString(), m_remote_sw_version.GetString());
     m_sw_update_text->SetTitle(line);
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -147,9 +148,16 @@ void DeviceMainDlg::AddTrayIcon()
     const size_t length = std::min<size_t>(name.GetLength(), std::size(m_tray_icon.szTip) - 1);
     std::copy_n(name.GetString(), length, m_tray_icon.szTip);
     m_tray_icon.szTip[length] = L'\0';
-    Shell_NotifyIconW(NIM_ADD, &m_tray_icon);
+    m_tray_icon_shown = Shell_NotifyIconW(NIM_ADD, &m_tray_icon) != FALSE;
     if (icon)
         SetIcon(icon);
+}
+
+void DeviceMainDlg::AddTrayIconToNewArea()
+{
+    if (m_tray_icon_shown || !m_tray_icon.hWnd)
+        return;
+    m_tray_icon_shown = Shell_NotifyIconW(NIM_ADD, &m_tray_icon) != FALSE;
 }
 
 void DeviceMainDlg::RemoveTrayIcon()
@@ -158,7 +166,8 @@ void DeviceMainDlg::RemoveTrayIcon()
     if (!icon)
         return;
     m_tray_icon.hIcon = nullptr;
-    Shell_NotifyIconW(NIM_DELETE, &m_tray_icon);
+    if (std::exchange(m_tray_icon_shown, false))
+        Shell_NotifyIconW(NIM_DELETE, &m_tray_icon);
     DestroyIcon(icon);
 }
 

@@ -1,9 +1,13 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/WinUser.h"
+
+#include <utility>
 
 // Downloads post their progress with the icon's message; the handler leaves those values alone.
 static_assert(DeviceMainDlg::WM_TRAYNOTIFY == HttpTransfer::kProgressMessage);
@@ -26,6 +30,21 @@ int DeviceMainDlg::OnTrayNotify(LPARAM mouseMessage)
         break;
     }
     return 0;
+}
+
+void DeviceMainDlg::HideToNotificationArea()
+{
+    if (m_tray_icon_shown) {
+        ShowWindow(SW_HIDE);
+        return;
+    }
+    // Hidden without an icon, the window could only come back by a second start.
+    constexpr int kNoTrayTextId = 589;
+    constexpr int kNoTrayCaptionId = 576;
+    if (!std::exchange(m_told_no_tray, true))
+        ShowMessageBox(GetSafeHwnd(), GetLanguageString(L"LAN", kNoTrayTextId),
+            GetLanguageString(L"LAN", kNoTrayCaptionId), CUIMessageBox::kOneButton);
+    ShowWindow(SW_MINIMIZE);
 }
 
 void DeviceMainDlg::ShowTrayMenu()

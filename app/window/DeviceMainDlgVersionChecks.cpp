@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kDeviceMainDlgVersionChecksLogLevel = 2;
 constexpr int kNoUpdateTextId = 580;
+constexpr int kVersionChecksFailedTextId = 586;
 constexpr wchar_t kSoftwareVersionFile[] = L"version";
 constexpr wchar_t kFirmwareVersionFile[] = L"/mouse/version";
 
@@ -37,6 +38,10 @@ void DeviceMainDlg::CheckSoftwareVersion()
     });
     const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxSoftwareVersionLength);
     if (!version) {
+        OnUiThread([this] {
+            m_sw_update_state = CheckNotDone;
+            ShowSoftwareUpdateState();
+        });
         PostUpdateNotice(CheckFailed, NewApplication);
         return;
     }
@@ -57,10 +62,21 @@ void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
     CString url;
     OnUiThread([this, &url] {
         m_remote_fw_version.Empty();
-        url = m_firmware_url + kFirmwareVersionFile;
+        if (!m_firmware_url.IsEmpty())
+            url = m_firmware_url + kFirmwareVersionFile;
     });
+    // Without a firmware location there is nothing to check, and nothing is said of an update.
+    if (url.IsEmpty())
+        return;
     const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxFirmwareVersionLength);
     if (!version) {
+        OnUiThread([this] {
+            if (m_fw_version.IsEmpty())
+                return;
+            m_fw_update_state = CheckNotDone;
+            if (m_fw_update_text)
+                m_fw_update_text->SetTitle(GetLanguageString(L"LAN", kVersionChecksFailedTextId));
+        });
         // After a device read the check fails quietly: a bad address must not bring a box on every plug.
         if (origin == CheckOrigin::User)
             PostUpdateNotice(CheckFailed, NewFirmware);

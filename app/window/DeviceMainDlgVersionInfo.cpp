@@ -13,6 +13,7 @@ constexpr int kFirmwareVersionTextId = 551;
 constexpr int kSoftwareVersionTextId = 552;
 constexpr int kDeviceMainDlgVersionInfoNoUpdateTextId = 580;
 constexpr int kDeviceMainDlgVersionInfoNewVersionTextId = 582;
+constexpr int kVersionInfoFailedTextId = 586;
 
 void SetText(DUI::MControlFont* text, const CString& title)
 {
@@ -54,9 +55,10 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
     const CString firmware = DeviceMainDlgVersionInfoText(kFirmwareVersionTextId);
     SetText(m_fw_version_text, firmware);
     SetText(m_app_version_text, DeviceMainDlgVersionInfoText(kSoftwareVersionTextId));
+    // The update lines tell only what a check found: nothing before one.
     if (!m_read_release) {
-        SetText(m_fw_update_text, DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId));
-        SetText(m_app_update_text, DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId));
+        SetText(m_fw_update_text, CString());
+        SetText(m_app_update_text, CString());
         return;
     }
     CString hex;
@@ -65,12 +67,14 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
     line.Format(L"%s: v%s.%s", firmware.GetString(), hex.Left(1).GetString(), hex.Right(2).GetString());
     const bool receiver = m_read_connection == kConnectionReceiver;
     SetText(receiver ? m_app_version_text : m_fw_version_text, line);
+    // A receiver's own firmware is never offered: that much is known without a check.
     SetText(m_app_update_text,
         receiver ? DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId) : CString());
-    CString firmwareState
-        = receiver ? CString() : DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId);
+    CString firmwareState;
     if (m_fw_update_state == NotNewer)
         firmwareState = DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId);
+    else if (m_fw_update_state == CheckNotDone)
+        firmwareState = DeviceMainDlgVersionInfoText(kVersionInfoFailedTextId);
     else if (m_fw_update_state == NewerAvailable)
         firmwareState = FirmwareUpdateLine();
     SetText(m_fw_update_text, firmwareState);

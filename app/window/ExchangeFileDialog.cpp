@@ -1,17 +1,25 @@
 #include "app/window/ExchangeFileDialog.h"
 
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/settings/LanguageStrings.h"
 #include "platform/shell/FileDialog.h"
 
 namespace {
 
 constexpr DWORD kFileDialogFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-
+constexpr int kNoFileChooserTextId = 588;
+constexpr int kExchangeNoticeCaptionId = 576;
 }
 
 CString AskExchangeFile(HWND owner, ExchangeFileDialog kind, const wchar_t* filter)
 {
     WTL::CFileDialog dialog(kind == ExchangeFileDialog::Open, L"xml", nullptr, kFileDialogFlags, filter, owner);
-    if (dialog.DoModal(owner) != IDOK)
+    if (dialog.DoModal(owner) != IDOK) {
+        if (CommDlgExtendedError() != 0)
+            ShowMessageBox(owner, GetLanguageString(L"LAN", kNoFileChooserTextId),
+                GetLanguageString(L"LAN", kExchangeNoticeCaptionId), CUIMessageBox::kOneButton);
         return CString();
+    }
     return dialog.m_szFileName;
 }

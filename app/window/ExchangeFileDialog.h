@@ -7,5 +7,6 @@
 
 enum class ExchangeFileDialog { Open, Save };
 
-// The chosen path; empty when the user cancelled. The filter holds "name\0pattern\0" pairs.
+// The chosen path; empty when the user cancelled, or when the desktop had no file chooser to show, which a
+// message box over the owner tells. The filter holds "name\0pattern\0" pairs.
 CString AskExchangeFile(HWND owner, ExchangeFileDialog kind, const wchar_t* filter);

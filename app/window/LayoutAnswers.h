@@ -10,6 +10,7 @@
 //                               (the rest of the line), else by its class name (a menu: "#32768")
 //   control <path>              ok <visible> <left> <top> <right> <bottom>
 //   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
+//   text <path>                 ok <the control's title as it shows it>, for a titled control
 //   focus                       ok <class name> of the window with the keyboard focus
 //   worker                      ok <idle> <first read done> of the main window's device worker
 //   start                       ok <entered> <configured> <built> <first painted>: when the main window's start
@@ -17,7 +18,8 @@
 // A path is a control id, or ids from an outer control inward ("54/245") where an id repeats, in the main
 // window, or in another skinned window of the program when the window's name comes first ("ProfileDlg/31");
 // an item is a tab of a tab strip, a card of the device list, a row of the key list or of a list box, a
-// callout's label on the mouse picture, a DPI stage's card, a report rate's button or a slider's thumb (item 0).
+// callout's label on the mouse picture, a DPI stage's card, a report rate's button, a slider's thumb or the pixel
+// in the middle of a colour field's ring (item 0).
 // Rectangles are in the client coordinates of the path's window; visible means the control and every control
 // around it show in a shown window. "none" answers what is not there, "error <reason>" a request it cannot read.
 // The X window is 0 without an X server.

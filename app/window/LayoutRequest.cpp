@@ -10,6 +10,7 @@
 #include "ui/core/MDialog.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/DPIControl.h"
+#include "ui/device/MPalette.h"
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 #include "ui/device/ReporteCtrl.h"
@@ -110,7 +111,8 @@ CRect InWindow(const DUI::MControl& control, CRect rect)
 }
 
 // A tab of a tab strip, a card of the device list, a row of the key list or of a list box, a label of the mouse
-// picture, a DPI stage's card, a report rate's button or a slider's thumb (its only item), in client coordinates;
+// picture, a DPI stage's card, a report rate's button, a slider's thumb or the middle of a colour field's ring (their
+// only item), in client coordinates;
 // empty when there is none or it was not drawn yet.
 CRect ItemRect(DUI::MControl& control, int index)
 {
@@ -126,6 +128,8 @@ CRect ItemRect(DUI::MControl& control, int index)
         return InWindow(*rates, rates->GetItemRect(index));
     if (auto* slider = dynamic_cast<DUI::SliderControl*>(&control))
         return index == 0 ? slider->GetThumbRect() : CRect();
+    if (auto* palette = dynamic_cast<DUI::MPalette*>(&control))
+        return index == 0 ? CRect(palette->GetThumbPos(), CSize(1, 1)) : CRect();
     if (auto* rows = dynamic_cast<DUI::ListBoxBase*>(&control))
         return rows->GetShownRowRect(index);
     if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
@@ -211,7 +215,7 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
         HWND other = FindProgramWindow(path + rest);
         return other ? WindowState(other) : "none";
     }
-    if (verb != "control" && verb != "item")
+    if (verb != "control" && verb != "item" && verb != "text")
         return "error unknown request";
     const auto parsed = ParsePath(path);
     if (!parsed)
@@ -230,6 +234,10 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     DUI::MControl* control = owner ? Find(*owner, parsed->ids) : nullptr;
     if (!control)
         return "none";
+    if (verb == "text") {
+        auto* titled = dynamic_cast<DUI::MControlFont*>(control);
+        return titled ? "ok " + platform::ToUtf8(titled->GetTitle().GetString()) : "none";
+    }
     if (!index)
         return Placement(ShowsOnScreen(*owner, *control), control->GetRect());
     const CRect item = ItemRect(*control, static_cast<int>(*index));

@@ -107,7 +107,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     {
         SessionEnd sessionEnd(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);
         const std::unique_ptr<LayoutAnswers> layoutAnswers = AnswerLayoutQueries(*dialog);
-        dialog->ShowModal(hidden ? SW_HIDE : SW_SHOWNORMAL);
+        // Hidden needs the notification-area icon to come back by; without one the window starts minimised.
+        dialog->ShowModal(hidden ? (dialog->HasTrayIcon() ? SW_HIDE : SW_SHOWMINNOACTIVE) : SW_SHOWNORMAL);
     }
 
     // A worker that does not end in time must not run on the destroyed window: the process ends first.

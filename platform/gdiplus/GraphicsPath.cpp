@@ -24,8 +24,9 @@ namespace {
     }
 
     // A scratch Cairo context for building and measuring paths.
+    // Unbounded: the text renderer leaves out the glyphs that fall outside a bounded surface.
     struct ScratchContext {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
         cairo_t* cr = cairo_create(surface);
         ~ScratchContext()
         {

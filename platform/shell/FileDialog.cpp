@@ -110,6 +110,14 @@ std::wstring WithDefaultExtension(const std::wstring& path, LPCWSTR extension)
 
 }
 
+namespace {
+
+thread_local DWORD lastDialogError = 0;
+
+}
+
+DWORD CommDlgExtendedError() { return lastDialogError; }
+
 namespace WTL {
 
 CFileDialog::CFileDialog(
@@ -141,6 +149,7 @@ INT_PTR CFileDialog::DoModal(HWND parent)
     bool disabledOwner = owner && IsWindowEnabled(owner);
     if (disabledOwner)
         EnableWindow(owner, FALSE);
+    lastDialogError = 0;
     FileChooserRequest request = MakeRequest(m_ofn, m_bOpenFileDialog);
     std::optional<std::wstring> chosen;
     bool available = true;
@@ -168,6 +177,7 @@ INT_PTR CFileDialog::DoModal(HWND parent)
     if (disabledOwner)
         EnableWindow(owner, TRUE);
     if (!available) {
+        lastDialogError = CDERR_INITIALIZATION;
         std::fputs("No file chooser is available: the desktop portal did not answer and neither zenity nor kdialog "
                    "is installed.\n",
             stderr);

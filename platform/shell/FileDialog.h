@@ -8,6 +8,8 @@ constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_ENABLESIZING = 0x00800000;
+// CommDlgExtendedError: the dialog could not be shown at all.
+constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 
 struct OPENFILENAMEW {
     DWORD lStructSize;
@@ -23,6 +25,10 @@ struct OPENFILENAMEW {
     LPCWSTR lpstrDefExt;
 };
 
+// Why the calling thread's last file dialog gave no file: 0 when the user cancelled (or chose one),
+// CDERR_INITIALIZATION when the desktop had no file chooser to show.
+DWORD CommDlgExtendedError();
+
 namespace WTL {
 
 class CFileDialog {
@@ -33,8 +39,8 @@ public:
     CFileDialog& operator=(const CFileDialog&) = delete;
 
     // IDOK with the chosen path in m_szFileName, or IDCANCEL when the user cancelled or the desktop
-    // has no file chooser (then a message says so on standard error). The owner is disabled and the
-    // calling thread's windows keep being served while the dialog is up.
+    // has no file chooser (then CommDlgExtendedError tells it, and a message says so on standard error). The
+    // owner is disabled and the calling thread's windows keep being served while the dialog is up.
     INT_PTR DoModal(HWND parent = GetActiveWindow());
 
     OPENFILENAMEW m_ofn;

@@ -2,6 +2,7 @@
 
 #include "platform/base/WinError.h"
 #include "platform/shell/StatusNotifierItem.h"
+#include "platform/shell/TrayAreaWatcher.h"
 #include "platform/shell/TrayIcon.h"
 #include "platform/shell/XEmbedTrayIcon.h"
 #include "platform/text/CodePage.h"
@@ -44,8 +45,14 @@ namespace {
             entry.icon = StatusNotifierItem::Create(entry.state);
             if (!entry.icon)
                 entry.icon = XEmbedTrayIcon::Create(entry.state);
-            if (!entry.icon)
+            if (!entry.icon) {
+                // The desktop of now is watched, for an area that comes later.
+                m_areaWatcher.reset();
+                m_areaWatcher = TrayAreaWatcher::Start();
                 return Fail(ERROR_NOT_SUPPORTED);
+            }
+            // An area is there: nothing more to wait for.
+            m_areaWatcher.reset();
             m_entries.emplace(key, std::move(entry));
             return TRUE;
         }
@@ -105,6 +112,7 @@ namespace {
 
         std::mutex m_mutex;
         std::map<std::pair<HWND, UINT>, Entry> m_entries;
+        std::unique_ptr<TrayAreaWatcher> m_areaWatcher;
     };
 
 }

@@ -44,6 +44,8 @@ struct NOTIFYICONDATAW {
 using PNOTIFYICONDATAW = NOTIFYICONDATAW*;
 
 // The icon is a StatusNotifierItem on the session bus, or an XEmbed tray icon when no item host runs;
-// FALSE when the desktop has neither. Clicks reach hWnd as uCallbackMessage (wParam uID, lParam the
-// mouse message). cbSize must be sizeof(NOTIFYICONDATAW).
+// FALSE (ERROR_NOT_SUPPORTED) when the desktop has neither: then, when an area comes later, every top-level
+// window is posted the message RegisterWindowMessageW(L"TaskbarCreated") registers, as after a taskbar's
+// start. Clicks reach hWnd as uCallbackMessage (wParam uID, lParam the mouse message). cbSize must be
+// sizeof(NOTIFYICONDATAW).
 BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);

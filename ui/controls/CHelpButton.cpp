@@ -11,7 +11,8 @@ namespace {
     constexpr AIRBLADDER_TYPE BalloonHidesAfterDelay = 5;
     constexpr AIRBLADDER_MODE BalloonRightBelow = 1;
     constexpr int AnchorOffset = 20;
-
+    constexpr int HelpHoverFrame = 1;
+    constexpr int HelpDisabledFrame = 3;
 }
 
 CHelpButton::CHelpButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
@@ -27,16 +28,36 @@ void CHelpButton::DrawControl(HDC& dc, CRect)
     if (!m_update) {
         UpdateMemDC(dc, width, height);
         ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        if (m_image) {
+        if (m_image && m_frameWidth > 0) {
+            int frame = !m_enabled ? HelpDisabledFrame : m_hovered ? HelpHoverFrame : 0;
+            if (frame >= m_frameCount)
+                frame = 0;
             Gdiplus::Graphics graphics(m_memDC);
-            graphics.DrawImage(m_image, Gdiplus::Rect(0, 0, width, height));
+            graphics.DrawImage(m_image, Gdiplus::Rect(0, 0, width, height), frame * m_frameWidth, 0, m_frameWidth,
+                m_frameHeight, Gdiplus::UnitPixel);
         }
     }
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
 
+void CHelpButton::SetHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    UpdateControl(RepaintContent, 0);
+}
+
+void CHelpButton::SetControlEnabled(int enabled)
+{
+    MControlFont::SetControlEnabled(enabled);
+    if (!enabled)
+        m_hovered = false;
+}
+
 int CHelpButton::OnControlMouseMove(UINT, CPoint point)
 {
+    SetHovered(m_enabled && PtInRect(point));
     if (!m_enabled || m_title.IsEmpty() || !m_manager)
         return 0;
     if (PtInRect(point)) {

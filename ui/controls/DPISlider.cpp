@@ -11,7 +11,6 @@ namespace DUI {
 namespace {
 
     constexpr int TrackStart = 80;
-    constexpr int TrackEnd = 836;
     constexpr int TickSpacing = 18;
     constexpr int TickCount = 43;
 
@@ -34,10 +33,12 @@ DPISlider::~DPISlider() = default;
 
 const wchar_t* DPISlider::GetClassNameW() { return L"DPISlider"; }
 
+// The track runs under the tick marks, which follow the scale: the thumb stands where its value's tick does at
+// every size (756 pixels from x = 80 at the design size).
 void DPISlider::PlaceTrack(const CRect& rect)
 {
-    m_trackLeft = rect.left + TrackStart;
-    m_trackRight = rect.left + TrackEnd;
+    m_trackLeft = rect.left + Scaled(TrackStart, m_scaleValue);
+    m_trackRight = m_trackLeft + TickSpacing * (Scaled(TickCount, m_scaleValue) - 1);
 }
 
 CSize DPISlider::ThumbFrameSize() const { return CSize(m_frameWidth, m_frameHeight); }
@@ -110,8 +111,6 @@ void DPISlider::DrawControl(HDC& dc, CRect)
     BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
 }
 
-void DPISlider::SetScaleValue(float scale) { m_scaleValue = scale; }
-
 const CString& DPISlider::GetMinimumLabel() const { return m_minimumLabel; }
 
 const CString& DPISlider::GetMaximumLabel() const { return m_maximumLabel; }
@@ -120,4 +119,13 @@ int DPISlider::ImageFrames() const { return 1; }
 
 void DPISlider::BeforeStateRepaint() { SetUpdate(0, 0); }
 
+void DPISlider::SetScaleValue(float scale)
+{
+    if (scale == m_scaleValue)
+        return;
+    m_scaleValue = scale;
+    // The thumb's place depends on the scale, whichever of the rectangle and the scale is given first.
+    SetControlRect(m_rect);
+    UpdateControl(RepaintContent, 0);
+}
 }

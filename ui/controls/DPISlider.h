@@ -7,7 +7,7 @@
 namespace DUI {
 
 // The sensor-resolution slider: a nine-slice background, 43 tick marks, an image thumb and two
-// end labels over a fixed 756-pixel track.
+// end labels over a 756-pixel track; the scale value scales the marks, the track and the thumb's height.
 class VELORA_API DPISlider : public SliderControl {
 public:
     DPISlider(MObject* parent, UINT id, CRect rect, int visible, int enabled);

@@ -37,10 +37,7 @@ void InPlaceRowEditor::Show(
     }
     if (!HasWindow())
         return;
-    m_window->SetWindowTextW(text.GetString());
-    m_window->ShowWindow(SW_SHOW);
-    m_window->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
-    m_window->SetFocus();
+    m_window->StartEdit(text);
 }
 
 void InPlaceRowEditor::Place(CRect rect)
@@ -59,7 +56,7 @@ void InPlaceRowEditor::Place(CRect rect)
 
 std::optional<CString> InPlaceRowEditor::TypedText() const
 {
-    if (m_row == -1 || !HasWindow())
+    if (m_row == -1 || !HasWindow() || m_window->IsCancelled())
         return std::nullopt;
     CString text;
     m_window->GetWindowTextW(text);

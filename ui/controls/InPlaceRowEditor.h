@@ -33,7 +33,8 @@ public:
     // Shows the editor over rect with the row's text, the caret after its last character, and the
     // keyboard focus. The window is made on first use and reused afterwards.
     void Show(MControlFont* owner, CRect rect, const CString& text, COLORREF background, COLORREF textColor);
-    // What the user typed for the edited row; nothing when no row is edited or the window is gone.
+    // What the user typed for the edited row; nothing when no row is edited, the window is gone or Escape
+    // dropped the edit.
     std::optional<CString> TypedText() const;
     // Hides the window (kept for the next edit) and ends the edit of the row.
     void Close();

@@ -433,7 +433,8 @@ void ListBoxBase::ShowEdit()
     if (!m_editEnabled || !m_enabled || m_selection < 0)
         return;
     m_rowEditor.Edit(m_selection);
-    m_rowEditor.Show(this, GetTextRect(), GetItemText(m_selection), EditorBackground(), EditorText());
+    const auto [background, text] = m_editorColors.value_or(std::pair(EditorBackground(), EditorText()));
+    m_rowEditor.Show(this, GetTextRect(), GetItemText(m_selection), background, text);
     m_focused = 1;
 }
 
@@ -527,4 +528,5 @@ int ListBoxBase::GetEditedItem() const { return m_rowEditor.Row(); }
 
 CEditWindow* ListBoxBase::GetEditWindow() const { return m_rowEditor.Window(); }
 
+void ListBoxBase::SetEditorColors(COLORREF background, COLORREF text) { m_editorColors = std::pair(background, text); }
 }

@@ -8,6 +8,8 @@
 #include "ui/core/MPanel.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace DUI {
@@ -52,6 +54,8 @@ public:
     CString GetItemText(int index);
     int SetImageList(MImageList* list);
     void EnableShowEdit(int enable);
+    // The in-place editor's background and text colours in place of the list's own; set before the first edit.
+    void SetEditorColors(COLORREF background, COLORREF text);
     void ShowEdit();
     void SwapItem(int first, int second);
     void HideEdit(int force);
@@ -115,6 +119,9 @@ private:
     void RepaintChild(MControl* child, CRect rect);
     // After rows moved: the editor stays over the row it edits, or has closed with that row.
     void FollowEditedRow(InPlaceRowEditor::RowChange change);
+
+    // Background, then text.
+    std::optional<std::pair<COLORREF, COLORREF>> m_editorColors;
 };
 
 }

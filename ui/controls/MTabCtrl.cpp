@@ -166,7 +166,9 @@ void MTabCtrl::RefreshItems()
     }
     if (m_hover >= count)
         m_hover = -1;
-    ShowPages(m_selected);
+    // A hidden strip leaves the pages as its owner set them: a new size must not bring its page back.
+    if (m_visible)
+        ShowPages(m_selected);
     UpdateControl(RepaintContent, 0);
 }
 
@@ -401,12 +403,17 @@ int MTabCtrl::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers)
 
 int MTabCtrl::OnControlKeyUp(UINT, UINT, UINT) { return 0; }
 
-void MTabCtrl::CopyItem(HDC& dc, int index, CPoint source)
+// Copies the tab from its state's copy in the cache; the part of a tab that overruns the strip has no copy there
+// and is left out.
+void MTabCtrl::CopyItem(HDC& dc, int index, CPoint source, CSize slot)
 {
     if (!ValidIndex(index) || !m_items[index].visible)
         return;
-    const RECT& item = m_items[index].itemRect;
-    BitBlt(dc, item.left, item.top, WidthOf(item), HeightOf(item), m_memDC, source.x + item.left - m_rect.left,
+    CRect item;
+    const CRect strip(m_rect.TopLeft(), slot);
+    if (!item.IntersectRect(&m_items[index].itemRect, &strip))
+        return;
+    BitBlt(dc, item.left, item.top, item.Width(), item.Height(), m_memDC, source.x + item.left - m_rect.left,
         source.y + item.top - m_rect.top, SRCCOPY);
 }
 
@@ -435,9 +442,9 @@ void MTabCtrl::DrawControl(HDC& dc, CRect)
         }
     }
     BitBlt(dc, m_rect.left, m_rect.top, slot.cx, slot.cy, m_memDC, 0, 0, SRCCOPY);
-    CopyItem(dc, m_hover, origin(1));
+    CopyItem(dc, m_hover, origin(1), slot);
     // Horizontal strips show the selected tab as hovered.
-    CopyItem(dc, m_selected, origin(vertical ? 2 : 1));
+    CopyItem(dc, m_selected, origin(vertical ? 2 : 1), slot);
 }
 
 void MTabCtrl::DrawVerticalTabs(Gdiplus::Graphics& graphics, int state, int columnX)

@@ -67,7 +67,7 @@ private:
     bool ClearIfHidden(size_t index);
     void DrawVerticalTabs(Gdiplus::Graphics& graphics, int state, int columnX);
     void DrawHorizontalTabs(Gdiplus::Graphics& graphics, int state, int bandY);
-    void CopyItem(HDC& dc, int index, CPoint source);
+    void CopyItem(HDC& dc, int index, CPoint source, CSize slot);
 
     TAB_TYPE m_type = TabHorizontal;
     std::vector<TabItemInfo> m_items;

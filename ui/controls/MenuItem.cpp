@@ -2,6 +2,7 @@
 
 #include "platform/window/WinUser.h"
 #include "ui/controls/MenuWnd.h"
+#include "ui/core/Manager.h"
 
 namespace DUI {
 
@@ -29,6 +30,7 @@ MenuItem::MenuItem(MObject* parent, UINT id, CRect rect, const wchar_t* title, i
     m_alignment = 1;
     m_vAlignment = 4;
     m_frameCount = 3;
+    m_highlightColor = Manager::GetSelectColor();
     if (!enabled)
         m_state = StateDisabled;
 }

@@ -69,7 +69,8 @@ private:
     int m_frameInset = 0;
     CString m_groupName = L"Menu Group";
     CString m_value;
-    Gdiplus::Color m_highlightColor { 0xFF3D5350 };
+    // The library's one accent unless the menu gives another.
+    Gdiplus::Color m_highlightColor;
     Gdiplus::Image* m_highlightImage = nullptr;
     int m_highlightWidth = 0;
     int m_highlightHeight = 0;

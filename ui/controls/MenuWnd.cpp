@@ -2,6 +2,7 @@
 
 #include "ui/controls/MenuItem.h"
 #include "ui/core/ControlCodes.h"
+#include "ui/core/Manager.h"
 
 #include "platform/window/Messages.h"
 
@@ -26,6 +27,7 @@ MenuWnd::MenuWnd(MObject* parent)
 {
     m_parent = parent;
     m_colorKey = 0xFFFFFF;
+    m_highlightColor = Manager::GetSelectColor();
 }
 
 MenuWnd::~MenuWnd() = default;

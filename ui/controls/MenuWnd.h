@@ -88,7 +88,8 @@ private:
     int m_topMargin = 6;
     int m_bottomMargin = 6;
     HWND m_ownerWindow = nullptr;
-    Gdiplus::Color m_highlightColor { 0xFF3D5350 };
+    // The library's one accent unless set otherwise.
+    Gdiplus::Color m_highlightColor;
     std::vector<PendingChange> m_pendingChanges;
     // Set on sub-menus: the menu that shows them.
     MenuWnd* m_parentMenu = nullptr;

@@ -69,6 +69,39 @@ void CEditWindow::ShowEdit(MControlFont* owner, CRect rect)
     m_ready = 1;
 }
 
+void CEditWindow::StartEdit(const CString& text)
+{
+    m_cancelled = false;
+    SetWindowTextW(text.GetString());
+    ShowWindow(SW_SHOW);
+    SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
+    SetFocus();
+}
+
+void CEditWindow::EndEdit()
+{
+    ReturnFocus();
+    if (m_owner)
+        m_owner->SetControlFocus(0);
+}
+
+bool CEditWindow::Confirm()
+{
+    if (!m_owner || !IsWindowVisible())
+        return false;
+    EndEdit();
+    return true;
+}
+
+bool CEditWindow::Cancel()
+{
+    if (!m_owner || !IsWindowVisible())
+        return false;
+    m_cancelled = true;
+    EndEdit();
+    return true;
+}
+
 int CEditWindow::SetColors(COLORREF background, COLORREF text)
 {
     m_backgroundColor = background;
@@ -85,7 +118,8 @@ HFONT CEditWindow::GetEditFont()
     std::wcsncpy(font.lfFaceName, m_owner->GetTextFont().GetString(), LF_FACESIZE - 1);
     font.lfFaceName[LF_FACESIZE - 1] = 0;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfHeight = m_owner->GetFontWidth() + 6;
+    // The characters as large as the owner's own text, so that the edit's line fits where that text stands.
+    font.lfHeight = -m_owner->GetFontWidth();
     Gdiplus::FontStyle fontStyle = m_owner->GetFontStyle();
     if (fontStyle & Gdiplus::FontStyleBold)
         font.lfWeight += 700;

@@ -19,6 +19,10 @@ public:
     LPCWSTR GetWindowClassName() const override;
 
     void ShowEdit(MControlFont* owner, CRect rect);
+    // Shows the window with the text, the caret after its last character, and the keyboard focus.
+    void StartEdit(const CString& text);
+    // Escape ended the edit: what was typed is not to be kept.
+    bool IsCancelled() const { return m_cancelled; }
     int SetColors(COLORREF background, COLORREF text);
     HFONT GetEditFont();
     int CommitText();
@@ -37,8 +41,13 @@ protected:
     void TakeText() override;
     bool EditColors(COLORREF& background, COLORREF& text) const override;
     void ReleaseOwner() override;
+    bool Confirm() override;
+    bool Cancel() override;
 
 private:
+    // The edit ends as it does when its control loses the focus.
+    void EndEdit();
+
     MControlFont* m_owner = nullptr;
     int m_ready = 0;
     int m_password = 0;
@@ -50,6 +59,7 @@ private:
     COLORREF m_textColor = 0xFFFFFF;
     HFONT m_font = nullptr;
     CEditWindow** m_ownerPointer = nullptr;
+    bool m_cancelled = false;
 };
 
 }

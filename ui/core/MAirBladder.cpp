@@ -9,6 +9,7 @@
 #include "ui/core/Manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DUI {
 
@@ -18,6 +19,13 @@ namespace {
     constexpr int STAYS_UNTIL_HIDDEN = 4;
     constexpr int KEEPS_FOCUS_LOSS = 5;
     constexpr Gdiplus::REAL FONT_SIZE = 14.0f;
+    constexpr INT KEPT_LINES = Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
+    // What a balloon adds to its text's width in the placements beside an anchor, and the gap it keeps to the
+    // edge of its window.
+    constexpr int SIDE_FRAME = 40;
+    constexpr int EDGE_GAP = 10;
+    // A balloon anchored near its window's edge still shows a few words a line.
+    constexpr int NARROWEST_LINE = 160;
 
     void ReplaceImage(Gdiplus::Image*& image, int& width, int& height, Gdiplus::Image* loaded)
     {
@@ -46,7 +54,7 @@ MAirBladder::MAirBladder()
 {
     m_StringFormat.SetAlignment(Gdiplus::StringAlignmentNear);
     m_StringFormat.SetLineAlignment(Gdiplus::StringAlignmentNear);
-    m_StringFormat.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+    m_StringFormat.SetFormatFlags(KEPT_LINES);
 }
 
 MAirBladder::~MAirBladder()
@@ -80,6 +88,8 @@ int MAirBladder::SetAirBladderMsg(const wchar_t* text, POINT anchor, AIRBLADDER_
         return 1;
     m_StringFormat.SetAlignment(Gdiplus::StringAlignmentNear);
     m_StringFormat.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    m_StringFormat.SetFormatFlags(KEPT_LINES);
+    m_wrapWidth = 0;
     m_strText = text;
     m_nAnchorX = anchor.x;
     m_nAnchorY = anchor.y;
@@ -97,10 +107,15 @@ void MAirBladder::AutoFit()
         return;
     Gdiplus::Font font(m_pFontFamily, FONT_SIZE, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     Gdiplus::Size bounds = MRender::GetTextBounds(font, m_StringFormat, m_strText);
-    const int w = bounds.Width;
+    int w = bounds.Width;
     const int h = bounds.Height;
     const wchar_t* characters = m_strText.GetString();
     m_nLineCount = 1 + static_cast<int>(std::count(characters, characters + m_strText.GetLength(), L'\n'));
+    if (const int widest = WidestLineInOwner(); widest > 0 && w > widest) {
+        const Gdiplus::Size wrapped = WrapText(font, widest);
+        w = wrapped.Width;
+        m_nLineCount = wrapped.Height;
+    }
     if (m_nLineCount == 1 || m_nMode == 4) {
         m_StringFormat.SetAlignment(Gdiplus::StringAlignmentCenter);
         m_StringFormat.SetLineAlignment(Gdiplus::StringAlignmentCenter);
@@ -130,9 +145,59 @@ void MAirBladder::AutoFit()
     default:
         break;
     }
+    KeepAboveOwnersBottom(rect);
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
     OnPaint();
+}
+
+// A balloon of many lines that would hang below its window rises until it ends at the window's bottom edge.
+void MAirBladder::KeepAboveOwnersBottom(RECT& rect) const
+{
+    HWND owner = m_hWnd ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+    RECT area {};
+    if (!owner || !::GetWindowRect(owner, &area) || rect.bottom <= area.bottom - EDGE_GAP)
+        return;
+    const LONG rise = std::min<LONG>(rect.bottom - (area.bottom - EDGE_GAP), std::max<LONG>(rect.top - area.top, 0));
+    rect.top -= rise;
+    rect.bottom -= rise;
+}
+
+int MAirBladder::WidestLineInOwner() const
+{
+    HWND owner = m_hWnd ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+    RECT area {};
+    if (!owner || !::GetWindowRect(owner, &area))
+        return 0;
+    const int x = m_nAnchorX;
+    int room = 0;
+    switch (m_nMode) {
+    case 1:
+    case 5:
+        room = area.right - x - SIDE_FRAME;
+        break;
+    case 2:
+        room = x - area.left - SIDE_FRAME;
+        break;
+    default:
+        room = area.right - area.left - SIDE_FRAME;
+        break;
+    }
+    return std::max(room - EDGE_GAP, NARROWEST_LINE);
+}
+
+Gdiplus::Size MAirBladder::WrapText(const Gdiplus::Font& font, int width)
+{
+    m_StringFormat.SetFormatFlags(Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+    m_wrapWidth = width;
+    Gdiplus::Bitmap scratch(1, 1);
+    Gdiplus::Graphics graphics(&scratch);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+    Gdiplus::RectF box;
+    INT lines = 1;
+    graphics.MeasureString(m_strText.GetString(), -1, &font, Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(width), 0),
+        &m_StringFormat, &box, nullptr, &lines);
+    return Gdiplus::Size(static_cast<INT>(std::ceil(box.Width)), std::max(lines, 1));
 }
 
 int MAirBladder::OnPaint()
@@ -152,8 +217,10 @@ int MAirBladder::OnPaint()
         const auto h = static_cast<Gdiplus::REAL>(MRender::GetTextBounds(font, m_StringFormat, m_strText).Height);
         // Mode 5 draws two lines fewer than it has; at least one line stays drawn.
         const auto lines = static_cast<Gdiplus::REAL>(std::max(m_nLineCount, 1));
+        // Wrapped text is drawn at the width it was measured at, so that it breaks where it was counted.
+        const int layoutWidth = m_wrapWidth > 0 ? m_wrapWidth : width - 16;
         Gdiplus::RectF layout(8.0f, (static_cast<Gdiplus::REAL>(height) - lines * h) * 0.5f + lines - 1.0f,
-            static_cast<Gdiplus::REAL>(width - 16), lines * h + 2.0f);
+            static_cast<Gdiplus::REAL>(layoutWidth), lines * h + 2.0f);
         Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
         graphics.DrawString(m_strText.GetString(), -1, &font, layout, &m_StringFormat, &white);
     });

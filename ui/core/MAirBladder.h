@@ -2,7 +2,8 @@
 
 // The library's balloon tip: a borderless per-pixel-alpha tool window with white text on a
 // nine-slice skin, placed against a screen point; it hides itself after five seconds or when it
-// loses the focus.
+// loses the focus. A text too wide for the window the balloon belongs to is wrapped into lines
+// that keep the balloon within that window.
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -40,6 +41,14 @@ protected:
     void LoadTempFont();
 
 private:
+    // The widest a line may be for the balloon, placed in its mode, to stay within its owner window; 0 without
+    // an owner.
+    int WidestLineInOwner() const;
+    // Lets the text wrap at the width and returns its size and line count, as it is drawn.
+    Gdiplus::Size WrapText(const Gdiplus::Font& font, int width);
+    void KeepAboveOwnersBottom(RECT& rect) const;
+
+private:
     CString m_strText;
     int m_nAnchorX = 0;
     int m_nAnchorY = 0;
@@ -60,6 +69,8 @@ private:
     int m_nArrowRWidth = 0;
     int m_nArrowRHeight = 0;
     int m_nLineCount = 1;
+    // The width the text wraps at; 0 while it keeps to its own lines.
+    int m_wrapWidth = 0;
 };
 
 }

@@ -49,10 +49,9 @@ void MPanel::InitControl(PaintManager* manager)
 {
     m_initialised = 1;
     MControlFont::InitControl(manager);
-    for (MScroll* bar : { static_cast<MScroll*>(m_vertical), static_cast<MScroll*>(m_horizontal) }) {
+    // Giving a control its paint manager initialises it.
+    for (MScroll* bar : { static_cast<MScroll*>(m_vertical), static_cast<MScroll*>(m_horizontal) })
         bar->SetManager(manager);
-        bar->InitControl(manager);
-    }
 }
 
 void MPanel::DrawControl(HDC&, CRect) { }
@@ -275,10 +274,8 @@ MControl* MPanel::CreateControl(
         = ControlFactory::Construct(ControlFactory::PanelFactory, className, parent, id, rect, title, a, b);
     if (!control)
         return nullptr;
-    if (m_manager) {
+    if (m_manager)
         control->SetManager(m_manager);
-        control->InitControl(m_manager);
-    }
     if (kind == 0) {
         CriticalSectionLock guard(&m_areaLock);
         m_areas.push_back(control);

@@ -83,6 +83,13 @@ void NativeEditWindow::RepaintOwner()
         owner->GetParantObject()->OnControlUpdate(owner->GetRect(), RepaintContent, owner);
 }
 
+void NativeEditWindow::ReturnFocus()
+{
+    MControl* owner = EditedControl();
+    if (owner && owner->GetManager() && ::GetFocus() == m_hWnd)
+        ::SetFocus(owner->GetManager()->GetPaintWnd());
+}
+
 void NativeEditWindow::NotifyOwner(UINT code)
 {
     MControl* owner = EditedControl();
@@ -121,6 +128,10 @@ LRESULT NativeEditWindow::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lP
             return 0;
         break;
     }
+    case WM_KEYDOWN:
+        if ((wParam == VK_RETURN && Confirm()) || (wParam == VK_ESCAPE && Cancel()))
+            return 0;
+        break;
     case WM_TIMER:
         if (wParam == CaretTimerId) {
             m_caretFlag = !m_caretFlag;

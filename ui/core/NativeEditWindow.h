@@ -43,6 +43,12 @@ protected:
     virtual bool EditColors(COLORREF& background, COLORREF& text) const = 0;
     // The window is being destroyed: the control lets go of it.
     virtual void ReleaseOwner() = 0;
+    // Enter and Escape in the edit; true when the edit took the key. Enter keeps what was typed, Escape leaves
+    // the control as it was; either ends the edit.
+    virtual bool Confirm() { return false; }
+    virtual bool Cancel() { return false; }
+    // The keyboard focus goes back to the window of the control under the edit, before the edit hides.
+    void ReturnFocus();
 
     // The colours a control asks for, unless its background asks for the system's.
     static bool ControlColors(COLORREF controlBackground, COLORREF controlText, COLORREF& background, COLORREF& text);

@@ -72,6 +72,19 @@ int CRecordList::SetItemImage(const wchar_t* file, int count) { return m_rowStri
 
 int CRecordList::SetMoreImage(const wchar_t* file, int count) { return m_moreStrip.Load(file, count); }
 
+int CRecordList::GetColumnLeft(Column column) const
+{
+    switch (column) {
+    case Column::Number:
+        return m_rect.left + NumberLeft;
+    case Column::Icon:
+        return m_rect.left + static_cast<int>(static_cast<float>(IconLeft) * m_scale);
+    case Column::Text:
+        return m_rect.left + TextLeft;
+    }
+    return m_rect.left;
+}
+
 int CRecordList::SetImageList(MImageList* list)
 {
     m_imageList = list;
@@ -568,7 +581,7 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
         const auto top = static_cast<Gdiplus::REAL>(y);
         const auto rowHeight = static_cast<Gdiplus::REAL>(pitch);
         if (font) {
-            const CString number = std::to_wstring(k).c_str();
+            const CString number = std::to_wstring(k + 1).c_str();
             graphics.DrawString(number, number.GetLength(), font.get(),
                 Gdiplus::RectF(NumberLeft, top, NumberWidth, rowHeight), &m_format, &brush);
         }

@@ -34,6 +34,9 @@ public:
     int SetImageList(MImageList* list);
     void SetItemHeight(int height);
     void SetScaleValue(float scale);
+    // Where the columns the rows draw start, in window coordinates: the position number, the kind's icon, the text.
+    enum class Column { Number, Icon, Text };
+    int GetColumnLeft(Column column) const;
 
     int AddString(CString text, int type, int value, int stamp);
     // Before the record at index; -1, the count or an empty list append. Returns the last index.

@@ -302,6 +302,20 @@ void DPIControl::HideEdit()
     CloseEdit();
 }
 
+void DPIControl::CancelEdit()
+{
+    m_focused = 0;
+    if (!IsEditShown())
+        return;
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        if (m_selection >= 0 && m_selection < static_cast<int>(m_stages.size()))
+            m_title = Decimal(m_stages[static_cast<size_t>(m_selection)]->value);
+    }
+    m_editor->ShowWindow(SW_HIDE);
+    RepaintAll();
+}
+
 void DPIControl::CloseEdit()
 {
     // The owner's handler may have closed the edit or changed the stages meanwhile.
@@ -477,7 +491,8 @@ void DPIControl::RenderCard(Gdiplus::Graphics& graphics, const DPIItem& item, in
     const bool hovered = index == m_hover;
     const bool selected = index == m_selection;
     const int part = m_hoverPart;
-    if (!hovered)
+    // A hovered card outlines the part under the pointer; the selected one keeps its own outline as well.
+    if (!hovered || selected)
         MRender::DrawRoundRectange(graphics, Real(x + 1), 1.0f, Real(w - 2), Real(h - 2), CornerRadius,
             selected ? Manager::m_select_color : Gdiplus::Color(CardFill), OutlineWidth, Gdiplus::Color(CardFill));
     DrawRectange(

@@ -48,6 +48,8 @@ public:
 
     void ShowEdit();
     void HideEdit();
+    // Closes the value editor without taking what was typed and without telling the owner.
+    void CancelEdit();
     CString GetEditText();
     void SetEditText(const wchar_t* text);
     CString GetTitleEx() const;

@@ -17,6 +17,7 @@ namespace {
     constexpr int TextLeft = 15;
     constexpr int TextRightReserve = 50;
     constexpr int NameLimit = 30;
+    constexpr int MacroEditorLinePadding = 6;
 
     std::shared_ptr<Gdiplus::Image> LoadSkinImage(const wchar_t* file)
     {
@@ -82,7 +83,17 @@ int MacroList::GetCurData()
     return IsValidIndex(m_selection) ? static_cast<int>(m_items[static_cast<size_t>(m_selection)]->data) : 0;
 }
 
-CRect MacroList::GetTextRect() { return EditedRowOnScreen(); }
+// The editor covers the row's text: from where the text starts to the button's reserve, one line high in the
+// row's middle.
+CRect MacroList::GetTextRect()
+{
+    const CRect row = EditedRowOnScreen();
+    if (row.IsRectEmpty())
+        return row;
+    const int lineHeight = m_fontSize + MacroEditorLinePadding;
+    const int top = row.top + (row.Height() - lineHeight) / 2;
+    return CRect(row.left + TextLeft, top, row.right - TextRightReserve, top + lineHeight);
+}
 
 void MacroList::PlaceButton()
 {

@@ -29,7 +29,7 @@ public:
     void SetItemHeight(int height);
     void SetScaleValue(float scale);
     int GetCurData();
-    // The edited row in window coordinates, where the editor goes; empty when no row is edited.
+    // Where the editor goes over the edited row's text, in window coordinates; empty when no row is edited.
     CRect GetTextRect() override;
 
     void SetControlRect(CRect rect) override;

@@ -49,6 +49,25 @@ bool ValueEditWnd2::EditColors(COLORREF& background, COLORREF& text) const
     return true;
 }
 
+// Enter ends the edit as a click elsewhere does: the owner hears of the typed value.
+bool ValueEditWnd2::Confirm()
+{
+    if (!m_owner || !IsWindowVisible())
+        return false;
+    ReturnFocus();
+    m_owner->SetControlFocus(0);
+    return true;
+}
+
+bool ValueEditWnd2::Cancel()
+{
+    if (!m_owner || !IsWindowVisible())
+        return false;
+    ReturnFocus();
+    m_owner->CancelEdit();
+    return true;
+}
+
 void ValueEditWnd2::ReleaseOwner()
 {
     if (m_owner)

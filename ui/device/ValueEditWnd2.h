@@ -28,6 +28,8 @@ protected:
     void TakeText() override;
     bool EditColors(COLORREF& background, COLORREF& text) const override;
     void ReleaseOwner() override;
+    bool Confirm() override;
+    bool Cancel() override;
 
 private:
     DPIControl* m_owner = nullptr;

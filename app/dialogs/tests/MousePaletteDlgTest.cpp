@@ -184,6 +184,47 @@ TEST_F(MousePaletteDlgTest, ASwatchSetsTheEditsThePaletteAndThePreview)
     dialog.DestroyWindow();
 }
 
+// Colours that the palette's own scale cannot hold exactly open as they are: OK alone changes nothing.
+TEST_F(MousePaletteDlgTest, OpensAtExactlyItsColourSoThatOkAloneKeepsIt)
+{
+    for (const COLORREF start : { RGB(255, 45, 85), RGB(37, 201, 163), RGB(1, 2, 3) }) {
+        SCOPED_TRACE(testing::Message() << std::hex << start);
+        {
+            MousePaletteDlg dialog(start);
+            HWND window = Open(dialog);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(dialog.GetColor(), start);
+            EXPECT_EQ(Edits(dialog),
+                (std::vector<std::wstring> { std::to_wstring(GetRValue(start)), std::to_wstring(GetGValue(start)),
+                    std::to_wstring(GetBValue(start)) }));
+            EXPECT_TRUE(Near(Palette(dialog)->GetSelectColor(), start)) << "the thumbs at the colour";
+            EXPECT_TRUE(Near(PreviewOf(window), start));
+            dialog.DestroyWindow();
+        }
+        step->Queue([&] {
+            HWND window = FindWindowW(nullptr, MousePaletteDlg::kWindowName);
+            ASSERT_NE(window, nullptr);
+            UpdateWindow(window);
+            ClickAt(window, Centre(kOkRect));
+        });
+        EXPECT_EQ(ShowMousePaletteDlg(owner, start), start);
+    }
+}
+
+TEST_F(MousePaletteDlgTest, ShowsItsCaption)
+{
+    MousePaletteDlg dialog(kRed);
+    HWND window = Open(dialog);
+    ASSERT_NE(window, nullptr);
+    auto* caption = static_cast<DUI::MControlFont*>(dialog.GetControl(MousePaletteDlg::kCaptionId));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetTitle(), CString(L"Indicator colour"));
+    EXPECT_EQ(caption->GetRect(), CRect(60, 15, 270, 45));
+    const std::pair<int, int> rows = TextRows(window, caption->GetRect());
+    EXPECT_GE(rows.first, 15) << "the caption is drawn";
+    dialog.DestroyWindow();
+}
+
 TEST_F(MousePaletteDlgTest, OnlyOkKeepsTheColour)
 {
     struct Case {

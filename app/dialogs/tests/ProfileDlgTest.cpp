@@ -204,17 +204,45 @@ TEST_F(ProfileDlgTest, EveryWayOutTellsTheMainWindowOnceWhatToDo)
     const std::wstring clearAndAim = L"\b\b\b\b\b\b\b\b\b\bAIM";
     const std::wstring clear = L"\b\b\b\b\b\b\b\b\b\b";
     auto outside = [this] { display_->ActivateOtherApplication(); };
+    // The keys reach the list's loop once the step has run, each in turn.
     auto escape = [this] { display_->PressKey(VK_ESCAPE); };
+    auto enter = [this] { display_->PressKey(VK_RETURN); };
+    // On the main window's client area, away from the list: the list is gone at once. Should it stay, Escape ends
+    // it, so that the case fails rather than holds the list's loop.
+    auto pressOwner = [this](HWND list) {
+        ClickAt(owner, CPoint(300, 300));
+        Pump();
+        EXPECT_FALSE(IsWindow(list)) << "the press closed the list";
+        if (IsWindow(list))
+            display_->PressKey(VK_ESCAPE);
+    };
     const Case cases[] = {
         { "a click on another profile", [&](HWND w) { ClickAt(w, Row(1)); }, { { SelectProfile, 1 } }, L"Profile 2" },
         { "import", [&](HWND w) { ClickAt(w, kImport); }, { { ImportProfileFile, 0 } }, L"Profile 2" },
         { "export", [&](HWND w) { ClickAt(w, kExport); }, { { ExportProfileFile, 0 } }, L"Profile 2" },
         { "a click outside", [&](HWND) { outside(); }, {}, L"Profile 2" },
         { "Escape", [&](HWND) { escape(); }, {}, L"Profile 2" },
-        { "rename, then Escape in the editor",
+        { "a press on the main window", [&](HWND w) { pressOwner(w); }, {}, L"Profile 2" },
+        // The first Escape only drops the rename; the second closes the list.
+        { "rename, then Escape in the editor, then Escape",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);
                 escape();
+                escape();
+            },
+            {}, L"Profile 2" },
+        // Enter keeps the name and the list open; Escape then closes it, and the renamed profile becomes current.
+        { "rename, then Enter, then Escape",
+            [&](HWND w) {
+                Rename(w, 1, clearAndAim);
+                enter();
+                escape();
+            },
+            { { SelectProfile, 1 } }, L"aim" },
+        { "rename, then a press on the main window",
+            [&](HWND w) {
+                Rename(w, 1, clearAndAim);
+                pressOwner(w);
             },
             { { SelectProfile, 1 } }, L"aim" },
         { "rename, then a click outside",

@@ -62,6 +62,7 @@ TEST_F(RecordEditDlgTest, ItsControlsSitWhereTheLayoutPutsThem)
     auto title = [&](UINT id) { return static_cast<DUI::MControlFont*>(dialog.GetControl(id))->GetTitle(); };
     EXPECT_EQ(title(RecordEditDlg::kTitleId), CString(L"Insert key"));
     EXPECT_EQ(title(RecordEditDlg::kCaptionId), GetLanguageString(L"LAN", 103));
+    EXPECT_EQ(title(RecordEditDlg::kCaptionId), CString(L"Key")) << "the field takes a keyboard key";
     EXPECT_EQ(title(RecordEditDlg::kOkId), GetLanguageString(L"LAN", 22));
     auto* field = static_cast<DUI::MEdit*>(dialog.GetControl(RecordEditDlg::kKeyFieldId));
     EXPECT_EQ(field->GetLimitText(), 10);

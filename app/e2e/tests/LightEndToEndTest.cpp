@@ -208,10 +208,10 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
         ASSERT_TRUE(WaitUntil([&] { return MouseState(program)[kMouseColour] == kPurpleOnMouse; }))
             << MouseState(program)[kMouseColour];
         EXPECT_EQ(ActiveLight(program).at(2), kPurpleStored);
-        // The edits showed 255 each: red and green change, blue stays.
+        // The edits showed the mode's stored red, 255 0 0: red and blue change, green stays.
         EXPECT_NE(PictureOf(program, kRgbEdits[0]), editsBefore[0]);
-        EXPECT_NE(PictureOf(program, kRgbEdits[1]), editsBefore[1]);
-        EXPECT_EQ(PictureOf(program, kRgbEdits[2]), editsBefore[2]);
+        EXPECT_EQ(PictureOf(program, kRgbEdits[1]), editsBefore[1]);
+        EXPECT_NE(PictureOf(program, kRgbEdits[2]), editsBefore[2]);
         const auto preview = program.Control(kPreview);
         ASSERT_TRUE(preview && preview->visible);
         const e2e::Image picture = program.StillPicture();

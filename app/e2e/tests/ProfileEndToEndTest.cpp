@@ -108,7 +108,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     EXPECT_EQ(ActiveProfile(program), "1");
     EXPECT_EQ(RightButtonRows(program, 1), disabledRows);
 
-    // The second profile renamed in place; Escape closes the list, which makes the renamed profile current.
+    // The second profile renamed in place and the name kept with Enter; Escape then closes the list, which makes
+    // the renamed profile current.
     ASSERT_TRUE(OpenProfileList(program));
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kProfileList), "e2e_profile_list").empty());
     ASSERT_TRUE(ClickForEditor(program, [&] { return program.ClickItem(kProfileRows, 1, kRightClick); }))
@@ -117,6 +118,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
         m_desktop->PressKey("BackSpace");
     m_desktop->Type("office");
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kProfileList), "e2e_profile_rename").empty());
+    m_desktop->PressKey("Return");
+    ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Enter ends the rename";
     m_desktop->PressKey("Escape");
     ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); })) << "Escape closes the list";
     EXPECT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == defaultEntry; }));

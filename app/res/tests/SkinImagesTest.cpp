@@ -116,6 +116,29 @@ TEST(SkinImages, EachImageDecodesWithItsFramesAndSizes)
     }
 }
 
+// The number edits draw their step buttons' frames as they are into boxes of a fixed size: a larger frame
+// would be cut.
+TEST(SkinImages, StepButtonFramesFitTheBoxesTheyAreDrawnIn)
+{
+    const struct {
+        const char* name;
+        int width;
+        int height;
+    } boxes[] = {
+        { "img_btn_addvalue.png", 15, 15 },
+        { "img_btn_subtract.png", 15, 15 },
+        { "img_btn_value_up.png", 10, 10 },
+        { "img_btn_value_down.png", 10, 10 },
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        DecodedImage image;
+        ASSERT_TRUE(Decode(SkinFile(box.name), image));
+        EXPECT_EQ(image.frames[0]->Width() / 4, box.width);
+        EXPECT_EQ(image.frames[0]->Height(), box.height);
+    }
+}
+
 TEST(SkinImages, CheckMarksShowTheirCheckedState)
 {
     for (const char* name : { "btn_checkbox.png", "btn_radiobox.png" }) {

@@ -73,12 +73,17 @@ namespace {
                 w.m_no_device_text->GetRect(), true });
             title("device page title 191", w.m_settings_title);
             title("firmware row 240", w.m_fw_version_text);
-            title("firmware state 243", w.m_fw_update_text);
+            // The update states show only after a check: each text they can show.
+            for (int id : { 580, 586 }) {
+                places.push_back({ "firmware state 243, text " + std::to_string(id), w.m_fw_update_text, Text(id),
+                    w.m_fw_update_text->GetRect() });
+                places.push_back({ "program state 272, text " + std::to_string(id), w.m_sw_update_text, Text(id),
+                    w.m_sw_update_text->GetRect() });
+            }
             title("firmware button 245", w.m_fw_update_button);
             title("reset row 242", w.m_reset_label);
             title("reset button 247", w.m_settings_reset_button);
             title("program version 271", w.m_settings_version_text);
-            title("program state 272", w.m_sw_update_text);
             title("program check 273", w.m_sw_check_button);
             title("language label 274", w.m_language_label);
             title("start caption 277", w.m_start_caption);

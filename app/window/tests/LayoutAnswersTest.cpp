@@ -42,7 +42,7 @@ namespace {
             { "control 48", "ok 0 1 120 191 485", "ok 0 1 120 191 485" },
             { "item 48 2", "ok 0 1 242 191 302", "ok 0 1 242 191 302" },
             // A control inside a hidden page, named through its page.
-            { "control 54/245", "ok 0 1025 145 1225 175", "ok 0 882 129 1034 152" },
+            { "control 54/245", "ok 0 1025 145 1225 175", "ok 0 893 125 1036 147" },
             { "item 56 0", "ok 1 315 189 1085 659", "ok 1 215 95 985 565" },
             { "item 56 1", "none", "none" },
             { "item 48 6", "none", "none" },
@@ -55,6 +55,9 @@ namespace {
             { "item 48", "error an item needs its index", "" },
             { "control 38 38", "error too many words", "" },
             { "move 38", "error unknown request", "" },
+            { "text 35", "ok Vextor Mouse", "" },
+            { "text 54/245", "ok Check for updates", "" },
+            { "text 999", "none", "" },
         };
         // The device list places its cards as it draws them.
         Paint();

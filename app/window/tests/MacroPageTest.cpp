@@ -998,6 +998,18 @@ namespace {
         EXPECT_EQ(m_frame->m_macro_page->GetControl(EditorPanel)->GetRect().right, wideOptions.right);
         const CRect wideRecords = m_frame->m_macro_page->GetControl(RecordListId)->GetRect();
         EXPECT_EQ(wideRecords.Width(), static_cast<int>(358 * scale) - 2) << "the lists keep their scale";
+        // The event list's headers stand over the columns its rows draw, at either size.
+        for (int width : { 1400, 1920 }) {
+            SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, width, width == 1400 ? 788 : 1080,
+                SWP_NOZORDER | SWP_NOMOVE);
+            using Column = DUI::CRecordList::Column;
+            const std::pair<UINT, Column> headers[]
+                = { { HeaderNumber, Column::Number }, { HeaderEvent, Column::Icon }, { HeaderMore, Column::Text } };
+            for (const auto& [header, column] : headers)
+                EXPECT_EQ(m_frame->m_macro_page->GetControl(header)->GetRect().left, Records().GetColumnLeft(column))
+                    << width << ": header " << header;
+        }
+        ShowMacroTab();
 
         // The fixed delay's box wears the edits' skin: enabled as the play count's, disabled its faded face,
         // the field's fill half over the panel behind it.

@@ -3,6 +3,7 @@
 #include "app/device/protocol/SensorTable.h"
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/MacroPageIds.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/ImageStore.h"
@@ -342,16 +343,17 @@ namespace {
                 { "firmware row 234", { 245, 130, 1240, 190 } }, { "reset row 236", { 245, 200, 1240, 260 } },
                 { "firmware button 245", { 1025, 145, 1225, 175 } }, { "firmware text 240", { 260, 130, 520, 190 } } },
             18, 14 },
-        { "small", 1200, 600, 600.0f / 788.0f,
+        // Lower than the design: the pages' panels take the room between their origin and the status bar.
+        { "small", 1200, 600, 470.0f / 658.0f,
             { { 30, { 0, 0, 1200, 600 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 550, 1199, 599 } },
                 { 38, { 1150, 10, 1180, 40 } }, { 35, { 470, 10, 730, 40 } }, { 37, { 200, 562, 1000, 588 } },
                 { 45, { 1030, 562, 1180, 588 } }, { 47, { 1, 50, 201, 550 } }, { 49, { 20, 80, 1180, 550 } },
-                { 55, { 1, 50, 1199, 560 } }, { 56, { 60, 160, 1140, 500 } }, { 57, { 410, 152, 790, 212 } },
+                { 55, { 1, 50, 1199, 560 } }, { 56, { 60, 160, 1140, 500 } }, { 57, { 421, 142, 778, 199 } },
                 { 41, { 1118, 10, 1148, 40 } } },
-            { { "panel 189", { 230, 80, 1060, 581 } }, { "title 191", { 241, 80, 382, 110 } },
-                { "firmware row 234", { 241, 118, 1045, 163 } }, { "reset row 236", { 241, 171, 1045, 216 } },
-                { "firmware button 245", { 882, 129, 1034, 152 } }, { "firmware text 240", { 252, 118, 449, 163 } } },
-            13, 10 },
+            { { "panel 189", { 230, 80, 1060, 550 } }, { "title 191", { 240, 80, 372, 108 } },
+                { "firmware row 234", { 240, 115, 1046, 157 } }, { "reset row 236", { 240, 165, 1046, 207 } },
+                { "firmware button 245", { 893, 125, 1036, 147 } }, { "firmware text 240", { 250, 115, 435, 157 } } },
+            12, 10 },
         { "maximised", 1920, 1040, 1040.0f / 788.0f,
             { { 30, { 0, 0, 1920, 1040 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 990, 1919, 1039 } },
                 { 38, { 1870, 10, 1900, 40 } }, { 35, { 830, 10, 1090, 40 } }, { 37, { 560, 1002, 1360, 1028 } },
@@ -394,6 +396,14 @@ namespace {
                         EXPECT_EQ(control->GetRect(), rect) << name;
                     }
                 }
+            }
+            // No page's panel reaches below the status bar, nor past the window's right edge.
+            const DUI::MControl* panels[] = { w.m_key_panel, w.m_dpi_panel, w.m_light_panel, w.m_settings_panel,
+                w.m_macro_page->GetControl(MacroPageId::Panel) };
+            for (const DUI::MControl* panel : panels) {
+                ASSERT_NE(panel, nullptr);
+                EXPECT_LE(panel->GetRect().bottom, test.height - 50) << panel->GetControlID();
+                EXPECT_LE(panel->GetRect().right, test.width) << panel->GetControlID();
             }
             EXPECT_EQ(w.m_settings_title->GetFontWidth(), test.titleFont);
             EXPECT_EQ(w.m_fw_update_button->GetFontWidth(), test.textFont);

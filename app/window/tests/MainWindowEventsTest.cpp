@@ -1,5 +1,6 @@
 // The main window's control notifications, window messages and device events.
 #include "app/window/tests/FrameWindowFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
 
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/shell/Dbt.h"
@@ -130,13 +131,22 @@ namespace {
         }
     }
 
-    TEST_F(DispatchTest, TheCloseButtonHidesOrEndsAsTheExitModeSays)
+    // Hidden to the notification area where the desktop has one (TrayItemTest); here it has none.
+    TEST_F(DispatchTest, TheCloseButtonMinimisesOrEndsAsTheExitModeSaysWithoutANotificationArea)
     {
         OpenFrame();
         ShowWindow(Window(), SW_SHOW);
+        ASSERT_FALSE(m_dialog->HasTrayIcon());
         WriteSettingString(L"exit_mode", L"1");
-        EXPECT_EQ(m_dialog->OnMessage(38, 2, 0, 0), 1);
-        EXPECT_FALSE(IsWindowVisible(Window())) << "hidden to the notification area";
+        {
+            NoticeWatcher answerer(CUIMessageBox::kWindowName);
+            EXPECT_EQ(m_dialog->OnMessage(38, 2, 0, 0), 1);
+            EXPECT_TRUE(IsIconic(Window())) << "minimised: hidden without an icon it could not come back";
+            ShowWindow(Window(), SW_RESTORE);
+            EXPECT_EQ(m_dialog->OnMessage(38, 2, 0, 0), 1);
+            EXPECT_TRUE(IsIconic(Window()));
+            EXPECT_EQ(answerer.Texts(), (std::vector<CString> { GetLanguageString(L"LAN", 589) })) << "said once";
+        }
         EXPECT_TRUE(Frame().exitCodes.empty());
         EXPECT_TRUE(m_dialog->IsRunning());
 

@@ -5,6 +5,7 @@
 #include "app/dialogs/WaitDlg.h"
 #include "app/storage/settings/AutorunEntry.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/ExchangeFileDialog.h"
 #include "app/window/LanguageChoices.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/tests/MainFrameFixture.h"
@@ -12,6 +13,7 @@
 #include "app/window/tests/TestConfigFolder.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/registry/AutostartEntry.h"
+#include "platform/shell/tests/FakePrograms.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -166,7 +168,7 @@ namespace {
         const Case cases[] = {
             { 269, w.m_software_settings_background, 0, 1 },
             { 270, w.m_return_button, 0, 4 },
-            { 272, w.m_sw_update_text, 580, 0 },
+            { 272, w.m_sw_update_text, 0, 0 },
             { 273, w.m_sw_check_button, 612, 4 },
             { 274, w.m_language_label, 600, 0 },
             { 275, w.m_language_combo, 0, 4 },
@@ -201,6 +203,7 @@ namespace {
             }
         }
         EXPECT_EQ(w.m_settings_version_text->GetTitle(), Text(17) + L": v1.0.0");
+        EXPECT_TRUE(w.m_sw_update_text->GetTitle().IsEmpty()) << "nothing is known of an update before a check";
         EXPECT_EQ(w.m_exit_hide_radio->GetGroupName(), CString(L"IDC_SET_STC_EXITMODE"));
         EXPECT_EQ(w.m_exit_quit_radio->GetGroupName(), CString(L"IDC_SET_STC_EXITMODE"));
     }
@@ -327,11 +330,16 @@ namespace {
         Click(w.m_exit_hide_radio);
         EXPECT_EQ(w.m_exit_quit_radio->GetCheck(), 0);
         EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1);
-        Click(w.m_close_button);
-        EXPECT_FALSE(IsWindowVisible(w.GetSafeHwnd())) << "the close button hides the window";
+        {
+            // The test's desktop has no notification area: the window is minimised, which a box says.
+            NoticeWatcher answerer(CUIMessageBox::kWindowName);
+            Click(w.m_close_button);
+            EXPECT_EQ(answerer.Texts().size(), 1u);
+        }
+        EXPECT_TRUE(IsIconic(w.GetSafeHwnd())) << "the close button puts the window away";
         EXPECT_TRUE(m_frame->exitCodes.empty());
         w.OnTrayNotify(WM_LBUTTONDOWN);
-        EXPECT_TRUE(IsWindowVisible(w.GetSafeHwnd())) << "the notification-area item brings it back";
+        EXPECT_TRUE(IsWindowVisible(w.GetSafeHwnd()) && !IsIconic(w.GetSafeHwnd())) << "the icon's click brings it back";
 
         Click(w.m_exit_quit_radio);
         EXPECT_EQ(w.m_exit_hide_radio->GetCheck(), 0);
@@ -464,8 +472,6 @@ namespace {
             { w.m_app_update_button, 578 },
             { w.m_settings_reset_button, 558 },
             { w.m_app_version_text, 552 },
-            { w.m_fw_update_text, 580 },
-            { w.m_sw_update_text, 580 },
             { w.m_sw_check_button, 612 },
             { w.m_language_label, 600 },
             { w.m_show_tips_check, 632 },
@@ -557,6 +563,8 @@ namespace {
                 EXPECT_FALSE(Text(title.textId).IsEmpty()) << title.textId;
                 EXPECT_EQ(title.control->GetTitle(), Text(title.textId)) << title.control->GetControlID();
             }
+            EXPECT_TRUE(w.m_fw_update_text->GetTitle().IsEmpty()) << "no firmware location: nothing was checked";
+            EXPECT_TRUE(w.m_sw_update_text->GetTitle().IsEmpty()) << "no check has run";
             for (const auto& [control, textId] : tooltips)
                 EXPECT_EQ(control->GetTooltip(), Text(textId)) << control->GetControlID();
             EXPECT_EQ(static_cast<DUI::MEdit*>(w.m_capture_edit)->GetTipInfo(), Text(162));
@@ -733,7 +741,7 @@ namespace {
         Click(w.m_sw_check_button);
         ASSERT_TRUE(server.WaitUntilHolding(std::chrono::seconds(20)));
         ChooseLanguage(2052);
-        EXPECT_EQ(w.m_sw_update_text->GetTitle(), Text(580)) << "no result yet";
+        EXPECT_TRUE(w.m_sw_update_text->GetTitle().IsEmpty()) << "no result yet";
         server.Release();
         const CString newer = Text(582) + L": v1.0.1";
         EXPECT_TRUE(PumpUntil([&] { return w.m_sw_update_text->GetTitle() == newer; }));
@@ -765,6 +773,26 @@ namespace {
         EXPECT_EQ(w.OnMessage(246, DUI::NotifyActionDone, 0, 0), 1);
         EXPECT_EQ(answerer.Texts(), (std::vector<CString> { Text(580), Text(580) }));
         EXPECT_TRUE(w.m_task_queue.Empty()) << "no firmware location: nothing to check";
+    }
+
+    // On a desktop without the programs that open web addresses and show file dialogs, a link or an exchange
+    // file tells what is missing instead of doing nothing.
+    TEST_F(SoftwareSettingsTest, ALinkOrAFileDialogThatCannotBeShownSaysWhatIsMissing)
+    {
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        testing_support::FakePrograms nothing;
+        w.m_website_url = L"https://example.com/home";
+        NoticeWatcher answerer(CUIMessageBox::kWindowName);
+        EXPECT_EQ(w.OnMessage(286, DUI::NotifyActionDone, 0, 0), 1);
+        EXPECT_TRUE(AskExchangeFile(w.GetSafeHwnd(), ExchangeFileDialog::Open, L"Profile (*.xml)\0*.xml\0").IsEmpty());
+        const std::vector<CString> told = answerer.Texts();
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0], Text(587) + L"\n" + w.m_website_url);
+        EXPECT_NE(told[0].Find(L"xdg-open"), -1) << "names the missing program";
+        EXPECT_EQ(told[1], Text(588));
+        EXPECT_NE(told[1].Find(L"zenity"), -1);
     }
 
     class ResetTest : public SoftwareSettingsTest {

@@ -1,6 +1,7 @@
 // The program's notification-area icon as the desktop's StatusNotifierWatcher sees it, on the test's bus.
 #include "app/window/tests/FrameWindowFixture.h"
 
+#include "app/storage/settings/RegistryOptions.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Display.h"
 #include "platform/window/Messages.h"
@@ -102,6 +103,24 @@ namespace {
         DestroyWindow(clicker);
         EXPECT_EQ(Frame().exitCodes, std::vector<UINT> { 0 });
         EXPECT_EQ(watcher.ItemProperty(item, "Title"), nullptr) << "the item left the bus";
+    }
+
+    // An area that comes after the start receives the icon, and the close button hides the window to it.
+    TEST_F(TrayItemTest, AnAreaThatComesLaterReceivesTheIconAndTheCloseButtonHidesToIt)
+    {
+        WithoutDisplay noDisplay;
+        OpenFrame();
+        ShowWindow(Window(), SW_SHOW);
+        ASSERT_FALSE(m_dialog->HasTrayIcon());
+        FakeStatusNotifierWatcher watcher(true);
+        ASSERT_TRUE(watcher.Exported());
+        ASSERT_TRUE(PumpUntil([&] { return watcher.Items().size() == 1; })) << "the icon reaches the new area";
+        EXPECT_TRUE(m_dialog->HasTrayIcon());
+        WriteSettingString(L"exit_mode", L"1");
+        EXPECT_EQ(m_dialog->OnMessage(38, 2, 0, 0), 1);
+        EXPECT_FALSE(IsWindowVisible(Window())) << "hidden to the notification area";
+        EXPECT_FALSE(IsIconic(Window()));
+        EXPECT_TRUE(m_dialog->IsRunning());
     }
 
     TEST_F(TrayItemTest, WithoutAnyTrayTheProgramRunsOn)

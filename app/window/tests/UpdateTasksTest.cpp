@@ -204,7 +204,7 @@ namespace {
         EXPECT_TRUE(m_dialog->m_upgrade_url.IsEmpty());
         EXPECT_TRUE(m_dialog->m_firmware_url.IsEmpty());
         EXPECT_FALSE(m_dialog->m_fw_version.IsEmpty()) << "the check after the read had a version to compare";
-        EXPECT_TRUE(LogContains("version check of /mouse/version gave no version"));
+        EXPECT_FALSE(LogContains("version check of")) << "without a firmware location nothing is asked";
     }
 
     TEST_F(UpdateTest, AfterAReadTheVersionInformationGivesTheWiredFirmwareVersionTheCheckCompares)
@@ -259,7 +259,7 @@ namespace {
         m_dialog->ShowVersionInfo();
         EXPECT_EQ(m_dialog->m_fw_version, CString(L"0"));
         EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551) + L": v0.0");
-        EXPECT_EQ(m_window->fwUpdateText->GetTitle(), GetLanguageString(L"LAN", 580));
+        EXPECT_TRUE(m_window->fwUpdateText->GetTitle().IsEmpty()) << "no check has run";
         EXPECT_EQ(m_window->appVersionText->GetTitle(), GetLanguageString(L"LAN", 552));
         EXPECT_TRUE(m_window->appUpdateText->GetTitle().IsEmpty());
         EXPECT_EQ(m_dialog->m_fw_update_button->IsEnabled(), 1);
@@ -349,9 +349,13 @@ namespace {
             EXPECT_EQ(m_window->updateMessages[1].caption, CString(L"Software update"));
             EXPECT_TRUE(m_dialog->m_remote_fw_version.IsEmpty());
             EXPECT_TRUE(m_dialog->m_remote_sw_version.IsEmpty());
+            // The state lines tell the failure, and only that.
+            EXPECT_EQ(m_window->fwUpdateText->GetTitle(), GetLanguageString(L"LAN", 586));
+            EXPECT_EQ(m_window->swUpdateText->GetTitle(), GetLanguageString(L"LAN", 586));
             m_server.Release();
         }
-        EXPECT_EQ(m_dialog->m_fw_update_state, DeviceMainDlg::NotCompared);
+        EXPECT_EQ(m_dialog->m_fw_update_state, DeviceMainDlg::CheckNotDone);
+        EXPECT_EQ(m_dialog->m_sw_update_state, DeviceMainDlg::CheckNotDone);
     }
 
     TEST_F(UpdateTest, TheFirmwareCheckComparesWithTheMousesVersionAndOffersANewerOne)

@@ -188,6 +188,20 @@ TEST_F(FontTest, PathsOfLinesArcsAndText)
     EXPECT_GT(glyphs.Height, 10);
     FontFamily missing(L"No Such Face");
     EXPECT_EQ(text.AddString(L"Hi", -1, &missing, 0, 20, RectF(), nullptr), FontFamilyNotFound);
+
+    // A line far wider than any scratch surface keeps every glyph: its outline is as wide as the line measures.
+    const wchar_t* line = L"Click a stage to make it the current one, drag the slider to set its DPI";
+    GraphicsPath longLine;
+    ASSERT_EQ(longLine.AddString(line, -1, &family, FontStyleRegular, 14, RectF(0, 0, 0, 0), nullptr), Ok);
+    RectF outline;
+    longLine.GetBounds(&outline);
+    const Font font(&family, 14, FontStyleRegular, UnitPixel);
+    Bitmap target(10, 10);
+    Graphics graphics(&target);
+    RectF measured;
+    ASSERT_EQ(graphics.MeasureString(line, -1, &font, PointF(0, 0), &measured), Ok);
+    EXPECT_GT(measured.Width, 300);
+    EXPECT_NEAR(outline.Width, measured.Width, 4);
 }
 
 }

@@ -203,6 +203,11 @@ TEST(FileDialogTest, WithNoChooserAtAllTheDialogFailsCleanlyWithAMessage)
     EXPECT_EQ(outcome.result, IDCANCEL);
     EXPECT_EQ(outcome.path, L"");
     EXPECT_NE(message.find("No file chooser is available"), std::string::npos);
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_INITIALIZATION) << "the caller can tell it apart from a cancel";
+
+    AddChooser(fakes, "zenity", "", 1);
+    EXPECT_EQ(RunDialog(false).result, IDCANCEL);
+    EXPECT_EQ(CommDlgExtendedError(), 0u) << "the user's cancel";
 }
 
 TEST(FileDialogTest, TheOwnerIsDisabledAndTheThreadsWindowsServedWhileTheDialogIsUp)

@@ -233,6 +233,33 @@ TEST(TrayIconTest, WithoutItemHostOrTrayTheCallFailsCleanly)
     EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &data));
 }
 
+// Whether the window heard that a notification area came, as after a taskbar's start.
+bool HeardOfTrayArea(WindowThread& window)
+{
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    for (const ReceivedMessage& message : window.WaitFor(1)) {
+        if (message.message == taskbarCreated)
+            return true;
+    }
+    return false;
+}
+
+TEST(TrayIconTest, AnItemHostThatComesLaterIsToldToTheWindowsWhichThenAddTheirIcon)
+{
+    DisplayVariable noDisplay(std::nullopt);
+    WindowThread window;
+    NOTIFYICONDATAW data = ProgramIcon(window.Window(), nullptr, L"Vextor");
+    data.uFlags = NIF_MESSAGE | NIF_TIP;
+    ASSERT_FALSE(Shell_NotifyIconW(NIM_ADD, &data)) << "no area yet";
+    EXPECT_TRUE(window.Received().empty());
+    FakeStatusNotifierWatcher watcher(true);
+    ASSERT_TRUE(watcher.Exported());
+    EXPECT_TRUE(HeardOfTrayArea(window));
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+    EXPECT_EQ(watcher.Items().size(), 1u);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+}
+
 // A tray manager as an XEmbed system tray is one: the owner of _NET_SYSTEM_TRAY_S0.
 class FakeXEmbedTray {
 public:
@@ -242,7 +269,18 @@ public:
         if (!m_display)
             return;
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 100, 24, 0, 0, 0);
-        XSetSelectionOwner(m_display, XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False), m_window, CurrentTime);
+        const Atom selection = XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False);
+        XSetSelectionOwner(m_display, selection, m_window, CurrentTime);
+        // As a manager announces itself: MANAGER to the root window.
+        XEvent manager {};
+        manager.xclient.type = ClientMessage;
+        manager.xclient.window = DefaultRootWindow(m_display);
+        manager.xclient.message_type = XInternAtom(m_display, "MANAGER", False);
+        manager.xclient.format = 32;
+        manager.xclient.data.l[0] = CurrentTime;
+        manager.xclient.data.l[1] = static_cast<long>(selection);
+        manager.xclient.data.l[2] = static_cast<long>(m_window);
+        XSendEvent(m_display, DefaultRootWindow(m_display), False, StructureNotifyMask, &manager);
         XSync(m_display, False);
     }
     ~FakeXEmbedTray()
@@ -407,6 +445,24 @@ TEST(TrayIconTest, WithoutItemHostTheIconDocksInTheXEmbedTray)
         (std::vector<LPARAM> { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP }));
     EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
     DestroyIcon(icon);
+}
+
+TEST(TrayIconTest, AnXEmbedTrayThatComesLaterIsToldToTheWindowsWhichThenDockTheirIcon)
+{
+    testing_support::XvfbServer server(640, 480);
+    if (!server.Running())
+        GTEST_SKIP() << "Xvfb is not available";
+    DisplayVariable display(server.Name());
+    WindowThread window;
+    NOTIFYICONDATAW data = ProgramIcon(window.Window(), nullptr, L"Vextor");
+    data.uFlags = NIF_MESSAGE | NIF_TIP;
+    ASSERT_FALSE(Shell_NotifyIconW(NIM_ADD, &data)) << "no tray yet";
+    FakeXEmbedTray tray(server.Name());
+    ASSERT_NE(tray.Connection(), nullptr);
+    EXPECT_TRUE(HeardOfTrayArea(window));
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+    EXPECT_NE(tray.WaitForDockRequest(), 0u);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
 }
 
 TEST(TrayIconTest, TheXEmbedIconTakesTheSizeItsTrayGivesIt)

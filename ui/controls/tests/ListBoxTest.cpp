@@ -483,6 +483,47 @@ TEST_F(ListBoxTest, MListBoxReportsEveryLeftPressAndRenamesOnDoubleClick)
     EXPECT_EQ(list->GetHoverItem(), -1) << "no hit test before the list is drawn again";
 }
 
+TEST_F(ListBoxTest, EnterKeepsARenameEscapeTakesItBackAndTheEditorWearsTheColoursItWasGiven)
+{
+    for (const wchar_t* name : { L"DListBox", L"MListBox" }) {
+        SCOPED_TRACE(name[0] == L'D' ? "DListBox" : "MListBox");
+        auto* list = Create<ListBoxBase>(name);
+        ASSERT_NE(list, nullptr);
+        list->EnableShowEdit(1);
+        list->SetEditorColors(RGB(12, 15, 19), RGB(230, 233, 238));
+        Fill(list, 3);
+        Paint();
+        list->SetCurSel(1);
+        list->ShowEdit();
+        DUI::CEditWindow* editor = list->GetEditWindow();
+        ASSERT_NE(editor, nullptr);
+        const HWND native = editor->GetSafeHwnd();
+        EXPECT_EQ(EditorTextColour(editor), RGB(230, 233, 238));
+        LOGFONTW font {};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(native, WM_GETFONT, 0, 0)), sizeof(font), &font);
+        EXPECT_EQ(font.lfHeight, -list->GetFontWidth()) << "the characters of the list's own rows";
+
+        Type('X');
+        ListNotes();
+        Type(VK_RETURN);
+        EXPECT_FALSE(IsWindowVisible(native));
+        EXPECT_EQ(GetFocus(), window);
+        EXPECT_EQ(list->GetItemText(1), L"Row 1x");
+        EXPECT_EQ(ListNotes(), (std::vector<std::string> { "29:0:1" }));
+
+        list->ShowEdit();
+        Type('Y');
+        ListNotes();
+        Type(VK_ESCAPE);
+        EXPECT_FALSE(IsWindowVisible(native));
+        EXPECT_EQ(GetFocus(), window);
+        EXPECT_EQ(list->GetItemText(1), L"Row 1x");
+        EXPECT_TRUE(ListNotes().empty()) << "no rename is told";
+        EXPECT_EQ(list->GetEditedItem(), -1);
+        dialog.manager.RemoveControl(list);
+    }
+}
+
 TEST_F(ListBoxTest, MListBoxKeepsAChosenDarkEditorColour)
 {
     auto* list = Create<MListBox>(L"MListBox");

@@ -414,6 +414,47 @@ TEST_F(MTabCtrlTest, BothKindsAreMadeByClassName)
     }
 }
 
+// While the strip is hidden its pages stay as its owner left them, whatever size it is given.
+TEST_F(MTabCtrlTest, AHiddenStripGivenANewSizeBringsNoPageBack)
+{
+    MTabCtrl* tabs = VerticalStrip(3);
+    tabs->SetSelectItem(1);
+    ASSERT_EQ(VisiblePages(), std::vector<int> { 1 });
+    tabs->SetVisible(0);
+    EXPECT_TRUE(VisiblePages().empty());
+    pages[2]->SetVisible(1);
+    tabs->SetControlRect(CRect(10, 20, 200, 600));
+    tabs->RefreshItems();
+    EXPECT_EQ(VisiblePages(), std::vector<int> { 2 }) << "the owner's own choice stays";
+    tabs->SetVisible(1);
+    EXPECT_EQ(VisiblePages(), std::vector<int> { 1 }) << "shown again, the strip shows its selected page";
+}
+
+// Tabs that run past the strip's end have no copy in its cache: what lies below the strip stays as drawn.
+TEST_F(MTabCtrlTest, ATabOverrunningTheStripLeavesWhatLiesBelowAlone)
+{
+    constexpr unsigned belowPixel = 0x14A028u;
+    dialog.manager.AddControl(1, new Probe(&dialog, 59, CRect(10, 200, 200, 300), RGB(0x14, 0xA0, 0x28)));
+    auto* tabs = new MTabCtrl(&dialog, 48, CRect(10, 20, 200, 200), 1, 1);
+    dialog.manager.AddControl(1, tabs);
+    tabs->SetTabType(DUI::TabVertical);
+    tabs->SetTabCtrlWidth(190);
+    tabs->SetTabCtrlHeight(60);
+    for (int i = 0; i < 4; ++i)
+        tabs->InsertItem(100 + i, L"", L"", nullptr, -1, 0);
+    tabs->SetItemHeight(60, 60, 1);
+    // The third tab ends two pixels below the strip, the fourth lies wholly below it.
+    ASSERT_EQ(CRect(tabs->GetItemInfo(2)->itemRect), CRect(10, 142, 200, 202));
+    for (int selected : { 2, 3 }) {
+        tabs->SetSelectItem(selected);
+        dialog.manager.Invalidate();
+        UpdateWindow(window);
+        Pump(&dialog);
+        for (int y : { 200, 201, 230, 262 })
+            EXPECT_EQ(display_->PixelAt(window, 100, y) & 0xFFFFFF, belowPixel) << "tab " << selected << ", y " << y;
+    }
+}
+
 TEST_F(MTabCtrlTest, DisabledStripKeepsOnlyItsFirstSlot)
 {
     MTabCtrl* tabs = VerticalStrip(3);

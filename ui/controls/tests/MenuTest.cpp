@@ -1,6 +1,7 @@
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/MenuWnd.h"
 #include "ui/controls/tests/ControlTestSupport.h"
+#include "ui/core/Manager.h"
 
 #include <functional>
 
@@ -11,7 +12,6 @@ using DUI::MenuWnd;
 using platform::MouseButton;
 
 constexpr UINT MenuMessage = 1709;
-constexpr DWORD Highlight = 0xFF3D5350;
 
 struct Posted {
     WPARAM wParam;
@@ -124,8 +124,10 @@ TEST_F(MenuTest, HoverLightsTheItemAndAClickPostsItToTheOwnerAndCloses)
     PumpMenu();
     EXPECT_TRUE(menu->GetItem(105)->IsHover());
     EXPECT_FALSE(menu->GetItem(104)->IsHover());
-    EXPECT_EQ(display_->PixelAt(menuWindow, 4, RowCentre(1)), Highlight);
-    EXPECT_NE(display_->PixelAt(menuWindow, 4, RowCentre(0)), Highlight);
+    // The hovered row is lit in the library's one accent.
+    const DWORD highlight = DUI::Manager::GetSelectColor().GetValue();
+    EXPECT_EQ(display_->PixelAt(menuWindow, 4, RowCentre(1)), highlight);
+    EXPECT_NE(display_->PixelAt(menuWindow, 4, RowCentre(0)), highlight);
 
     // A press is posted too, and the menu stays.
     display_->PressButton(MouseButton::Left, Screen(menuWindow, 100, RowCentre(1)));

@@ -337,14 +337,27 @@ TEST_F(PushButtonsTest, HelpButtonShowsItsBalloonAndLeavesAnotherButtonsBalloonA
     EXPECT_EQ(Codes(), "") << "a help button sends nothing";
 }
 
-TEST_F(PushButtonsTest, HelpButtonStretchesItsWholeImage)
+TEST_F(PushButtonsTest, HelpButtonShowsTheFrameOfItsStateOverItsWholeRectangle)
 {
     auto* button = Add(new CHelpButton(&dialog, 5, CRect(20, 20, 60, 40), L"Help", 1, 1));
     ASSERT_EQ(button->SetImage(StripName, 4), 1);
-    Paint();
-    // The four 20-pixel frames squeezed into 40 pixels: 10 pixels each.
-    for (int frame = 0; frame < 4; ++frame)
-        EXPECT_EQ(Pixel(20 + frame * 10 + 5, 30), FrameColors[frame]) << frame;
+    const struct {
+        const char* state;
+        std::function<void()> enter;
+        DWORD frame;
+    } states[] = {
+        { "normal", [] {}, FrameColors[0] },
+        { "hovered", [&] { button->OnControlMouseMove(0, CPoint(30, 30)); }, FrameColors[1] },
+        { "left", [&] { button->OnControlMouseMove(0, Outside); }, FrameColors[0] },
+        { "disabled", [&] { button->SetEnabled(0); }, FrameColors[3] },
+    };
+    for (const auto& state : states) {
+        state.enter();
+        Paint();
+        // One frame stretched over the 40 × 20 pixels, not the strip squeezed into them.
+        for (int x : { 22, 38, 58 })
+            EXPECT_EQ(Pixel(x, 30), state.frame) << state.state << " at " << x;
+    }
 }
 
 TEST_F(PushButtonsTest, BothFactoriesBuildTheButtonsByExactName)

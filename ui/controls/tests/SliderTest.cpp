@@ -303,6 +303,39 @@ TEST_F(SliderTest, DragStepsFromTheTimerThreadReachTheOwnerOnTheWindowThread)
     EXPECT_EQ(Codes(ValueChanged).size(), 1u) << "no step after the release";
 }
 
+// The track runs under the scaled tick marks; the thumb stands at its value for the scale and rectangle given,
+// in whichever order a layout gives them.
+TEST_F(SliderTest, TheDpiThumbStandsAtItsValueForTheScaleWhateverTheOrderOfLayout)
+{
+    OpenDialog();
+    const CRect design(10, 10, 930, 80);
+    const CRect larger(10, 10, 1250, 90);
+    constexpr float kMaximised = 1.34f;
+    Open<DPISlider> fresh(&dialog, 5, design, 1, 1);
+    fresh.SetProgress(260);
+    const CRect atDesign = fresh.Thumb();
+
+    Open<DPISlider> scaledFirst(&dialog, 6, design, 1, 1);
+    scaledFirst.SetProgress(260);
+    scaledFirst.SetScaleValue(kMaximised);
+    scaledFirst.SetControlRect(larger);
+    Open<DPISlider> placedFirst(&dialog, 7, design, 1, 1);
+    placedFirst.SetProgress(260);
+    placedFirst.SetControlRect(larger);
+    placedFirst.SetScaleValue(kMaximised);
+    EXPECT_EQ(placedFirst.Thumb(), scaledFirst.Thumb());
+    // Ticks from trunc(80 × s), 18 pixels apart, trunc(43 × s) of them: the value's share of that span.
+    const int trackLeft = 10 + static_cast<int>(80 * kMaximised);
+    const int trackWidth = 18 * (static_cast<int>(43 * kMaximised) - 1);
+    EXPECT_EQ(placedFirst.TrackLeft(), trackLeft);
+    EXPECT_EQ(placedFirst.Thumb().CenterPoint().x, trackLeft + 259 * trackWidth / 519);
+    EXPECT_EQ(placedFirst.Thumb().top, 10 + static_cast<int>(50 * kMaximised));
+
+    placedFirst.SetControlRect(design);
+    placedFirst.SetScaleValue(1.0f);
+    EXPECT_EQ(placedFirst.Thumb(), atDesign) << "back at the design size, as a fresh one";
+}
+
 TEST_F(SliderTest, WheelOverTheDpiSliderIsTakenAndIgnored)
 {
     OpenDialog();

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using DUI::MAirBladder;
@@ -190,4 +194,53 @@ TEST_F(MAirBladderTest, BalloonDrawsWhiteTextOnItsSkinWithPerPixelAlpha)
     EXPECT_GT(white, 20);
 }
 
+TEST_F(MAirBladderTest, TextTooWideForTheOwnerWrapsIntoLinesThatKeepTheBalloonInside)
+{
+    const wchar_t* texts[] = {
+        L"Click a stage to make it the current one, drag the slider to set its DPI, and click its colour to "
+        L"change the indicator light.",
+        L"单击档位将其设为当前档位，拖动滑块设置 DPI，单击颜色更改指示灯颜色。单击档位将其设为当前档位。",
+    };
+    RECT owner {};
+    GetWindowRect(m_owner.GetSafeHwnd(), &owner);
+    m_balloon.SetAirBladderMsg(L"One line", { 100, 200 }, 4, 1);
+    const int lineHeight = Bounds().bottom - Bounds().top - 20;
+    for (const wchar_t* text : texts) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+        m_balloon.SetAirBladderMsg(text, { 100, 200 }, 4, 1);
+        m_balloon.ShowWindow(SW_SHOW);
+        Pump();
+        const RECT rect = Bounds();
+        EXPECT_EQ(rect.left, 100);
+        EXPECT_LE(rect.right, owner.right) << "the balloon ends within its window";
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        const int lines = (height - 20) / lineHeight;
+        EXPECT_GE(lines, 2);
+        EXPECT_EQ(height, lines * lineHeight + 20);
+        // Every line holds text, all of it within the margins; the widest reaches past the balloon's middle.
+        int right = 0;
+        std::vector<int> whiteInLine(static_cast<size_t>(lines));
+        for (int y = 10; y < 10 + lines * lineHeight; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const DWORD pixel = m_display->PixelAt(m_balloon.GetSafeHwnd(), x, y);
+                if ((pixel >> 24) < 0xF0 || ((pixel >> 16) & 0xFF) < 0xE0 || (pixel & 0xFF) < 0xE0)
+                    continue;
+                EXPECT_GE(x, 8);
+                EXPECT_LT(x, width - 8);
+                right = std::max(right, x);
+                ++whiteInLine[static_cast<size_t>((y - 10) / lineHeight)];
+            }
+        }
+        for (int line = 0; line < lines; ++line)
+            EXPECT_GT(whiteInLine[static_cast<size_t>(line)], 10) << "line " << line;
+        EXPECT_GT(right, width / 2);
+
+        // Anchored near the window's bottom, the balloon rises to end inside it.
+        m_balloon.SetAirBladderMsg(text, { 100, 330 }, 4, 1);
+        EXPECT_LE(Bounds().bottom, owner.bottom);
+        EXPECT_EQ(Bounds().bottom - Bounds().top, height);
+        EXPECT_EQ(Bounds().left, 100);
+    }
+}
 }

@@ -2,13 +2,16 @@
 // wheel, repaint requests, notification bubbling, enabling and the factory by name.
 #include "ui/core/MPanel.h"
 #include "ui/core/CScrollVertical.h"
+#include "ui/core/ControlFactory.h"
 #include "ui/core/MDialog.h"
+#include "ui/core/PaintManager.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <cairo.h>
 
 #include <filesystem>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -182,6 +185,50 @@ TEST(MPanel, TheFactoryRefusesNamesItDoesNotList)
     EXPECT_EQ(panel.GetControls()->size(), 2u) << "only the two bars";
 }
 
+// A class of the panel's factory that counts how often its controls are initialised.
+class CountedControl : public MControl {
+public:
+    CountedControl(DUI::MObject* parent, UINT id, CRect rect)
+        : MControl(parent, id, rect, 1, 1, 1)
+    {
+    }
+    void InitControl(DUI::PaintManager* manager) override
+    {
+        ++initialised;
+        MControl::InitControl(manager);
+    }
+    void DrawControl(HDC&, CRect) override { }
+    static inline int initialised = 0;
+};
+
+const DUI::ControlClass CountedClasses[]
+    = { { L"Counted", [](DUI::MObject* parent, UINT id, CRect rect, const wchar_t*, int, int) -> MControl* {
+             return new CountedControl(parent, id, rect);
+         } } };
+
+// The panel factory knows the counted class for the test's time.
+struct CountedFactory {
+    CountedFactory() { DUI::ControlFactory::Register(DUI::ControlFactory::PanelFactory, CountedClasses); }
+    ~CountedFactory() { DUI::ControlFactory::Register(DUI::ControlFactory::PanelFactory, shipped); }
+    std::span<const DUI::ControlClass> shipped = DUI::ControlFactory::Classes(DUI::ControlFactory::PanelFactory);
+};
+
+TEST(MPanel, AControlOfThePanelsFactoryIsInitialisedOnceWithThePanelsManager)
+{
+    CountedFactory factory;
+    Parent parent;
+    DUI::PaintManager manager;
+    MPanel panel(&parent, 9, CRect(0, 0, 200, 200), 1);
+    panel.SetManager(&manager);
+    CountedControl::initialised = 0;
+    MControl* control = panel.CreateControl(L"Counted", 40, CRect(0, 0, 10, 10), L"", 1, 1);
+    MControl* area = panel.CreateArea(L"Counted", 41, CRect(0, 20, 10, 30), L"", 1, 1);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(CountedControl::initialised, 2) << "once each";
+    EXPECT_EQ(control->GetManager(), &manager);
+    EXPECT_EQ(area->GetManager(), &manager);
+}
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -235,6 +236,41 @@ TEST_F(PaintManagerInputTest, PressInTheCaptionDragsTheWindowUnlessDisabled)
     display_->ReleaseButton(MouseButton::Left, POINT { 500, 250 });
     Pump(&dialog);
     EXPECT_EQ(display_->BoundsOf(window).left, 130);
+}
+
+// Where controls overlap, the press goes to the last responsive one in list order under the point: among the
+// window's controls and among a control's children alike.
+TEST_F(PaintManagerInputTest, ThePressGoesToTheLastResponsiveControlUnderThePoint)
+{
+    window = dialog.Open(CRect(100, 100, 500, 400));
+    auto* below = new Probe(&dialog, 20, CRect(10, 10, 190, 190), RGB(1, 1, 1));
+    auto* above = new Probe(&dialog, 21, CRect(50, 50, 150, 150), RGB(2, 2, 2));
+    auto* unresponsive = new Probe(&dialog, 22, CRect(60, 60, 140, 140), RGB(3, 3, 3));
+    unresponsive->SetRresponse(0);
+    auto* holder = new Probe(&dialog, 23, CRect(200, 10, 390, 190), RGB(4, 4, 4));
+    auto* childBelow = new Probe(holder, 24, CRect(210, 20, 380, 180), RGB(5, 5, 5));
+    auto* childAbove = new Probe(holder, 25, CRect(250, 50, 350, 150), RGB(6, 6, 6));
+    for (Probe* control : { below, above, unresponsive, holder })
+        dialog.manager.AddControl(1, control);
+    holder->AddControl(childBelow);
+    holder->AddControl(childAbove);
+    Pump(&dialog);
+
+    const auto pressed = [](const Probe* probe) {
+        return std::count(probe->events.begin(), probe->events.end(), "ldown@100,100")
+            + std::count(probe->events.begin(), probe->events.end(), "ldown@300,100");
+    };
+    for (int x : { 100, 300 }) {
+        Run({ Step::Move, x, 100 });
+        Run({ Step::Press, x, 100 });
+        Run({ Step::Release, x, 100 });
+    }
+    EXPECT_EQ(pressed(below), 0);
+    EXPECT_EQ(pressed(above), 1);
+    EXPECT_EQ(pressed(unresponsive), 0);
+    EXPECT_EQ(pressed(holder), 0);
+    EXPECT_EQ(pressed(childBelow), 0);
+    EXPECT_EQ(pressed(childAbove), 1);
 }
 
 TEST_F(PaintManagerInputTest, AreaControlsTakeNoInput)

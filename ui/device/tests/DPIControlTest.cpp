@@ -278,6 +278,31 @@ TEST_F(DPIControlTest, LosingTheFocusClosesTheEdit)
     EXPECT_EQ(stages->IsFocused(), 0);
 }
 
+TEST_F(DPIControlTest, EnterKeepsTheTypedValueAndEscapeTakesItBack)
+{
+    ClickAt(Entry(1));
+    Type("\b\b\b\b3200");
+    dialog.notifications.clear();
+    Type("\r");
+    EXPECT_EQ(Codes(), "29") << "Enter ends the edit as a click elsewhere does";
+    EXPECT_EQ(stages->GetDPIValue(1), 3200);
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(GetFocus(), window) << "the keys go back to the window";
+
+    ClickAt(Entry(2));
+    Type("\b\b\b\b9900");
+    dialog.notifications.clear();
+    Type("\x1b");
+    EXPECT_EQ(Codes(), "") << "nothing typed is told";
+    EXPECT_EQ(stages->GetDPIValue(2), 2400);
+    EXPECT_EQ(stages->GetTitleEx(), L"2400");
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(stages->IsFocused(), 0);
+    EXPECT_EQ(GetFocus(), window);
+    ClickAt(Body(0));
+    EXPECT_EQ(stages->GetDPIValue(2), 2400) << "a later click commits nothing";
+}
+
 TEST_F(DPIControlTest, DeletingTheEditorWhileEditingLeavesNoEditBehind)
 {
     ClickAt(Entry(0));
@@ -317,6 +342,16 @@ TEST_F(DPIControlTest, TheSelectedCardIsOutlinedAndTheHoveredPartToo)
     Paint();
     EXPECT_NE(Pixel(10 + 260 + 1, 20 + 60), accent);
     EXPECT_EQ(Pixel(10 + 260 + 1, 20 + 25), accent) << "the colour band of the hovered card";
+
+    // The selected card hovered on its band: its own outline stays round the value part too.
+    display_->MoveMouse(Screen(window, Band(1).x, Band(1).y));
+    Pump(&dialog);
+    display_->MoveMouse(Screen(window, Band(1).x + 1, Band(1).y));
+    Pump(&dialog);
+    EXPECT_EQ(stages->GetHoverItem(), 1);
+    EXPECT_EQ(stages->GetHoverPart(), 0);
+    Paint();
+    EXPECT_EQ(Pixel(10 + 130 + 1, 20 + 60), accent) << "the selected card keeps its frame while hovered";
 }
 
 // Captions are read on the band in the stage's own colour, values on the dark card; the selected value is

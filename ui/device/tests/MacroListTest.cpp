@@ -69,6 +69,12 @@ protected:
         OffsetRect(&bounds, -origin.x, -origin.y);
         return bounds;
     }
+    // The editor lies over the row's text line, inside the row band from top down pitch pixels.
+    bool EditorInRow(MacroList* list, int top, int pitch)
+    {
+        const RECT bounds = EditorBounds(list);
+        return bounds.top > top && bounds.bottom < top + pitch && bounds.left == MacroListRect.left + 15;
+    }
     std::wstring EditorText(MacroList* list)
     {
         wchar_t text[64] {};
@@ -143,14 +149,15 @@ TEST_F(MacroListTest, ARowDeletedDuringARenameNeverRenamesAnother)
         DoubleClick(list, CPoint(60, MacroListRect.top + 3 * scale.pitch + 5));
         ASSERT_NE(list->GetEditWindow(), nullptr);
         EXPECT_EQ(list->GetEditedItem(), 3);
-        EXPECT_EQ(EditorBounds(list).top, MacroListRect.top + 3 * scale.pitch) << "over the row it renames";
+        EXPECT_TRUE(EditorInRow(list, MacroListRect.top + 3 * scale.pitch, scale.pitch)) << "over the row it renames";
         Type('X');
         EXPECT_EQ(EditorText(list), L"Macro 3x");
         TakeNotes(MacroListId);
 
         list->DeleteItem(1);
         EXPECT_EQ(list->GetEditedItem(), 2);
-        EXPECT_EQ(EditorBounds(list).top, MacroListRect.top + 2 * scale.pitch) << "the editor moved with its row";
+        EXPECT_TRUE(EditorInRow(list, MacroListRect.top + 2 * scale.pitch, scale.pitch))
+            << "the editor moved with its row";
         Paint();
         Click(list, CPoint(60, MacroListRect.top + 5));
         ExpectNotes(MacroListId, "the rename lands on the moved row", RenameOfTheMovedRowThenRelease);

@@ -3,6 +3,7 @@
 #include "ui/device/CRecordList.h"
 #include "ui/device/tests/WidgetTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -117,6 +118,34 @@ TEST_F(RecordListTest, RecordsAreDrawnHitAndScrolledAtTheScaledPitchDownToTheLas
             << "a row's last line stays clear";
         page->RemoveControl(list);
     }
+}
+
+// The number column counts from 1: the first row shows one digit, the tenth "10", twice as wide.
+TEST_F(RecordListTest, RecordsAreNumberedFromOne)
+{
+    CRecordList* list = AddList(1.0f);
+    ASSERT_NE(list, nullptr);
+    Fill(list, 10);
+    Paint();
+    const auto inkWidth = [&](int row) {
+        const int top = RecordListRect.top + row * 36;
+        const DWORD fill = Pixel(RecordListRect.left + 5, top + 18);
+        int left = RecordListRect.right;
+        int right = 0;
+        for (int y = top + 4; y < top + 32; ++y) {
+            for (int x = RecordListRect.left + 15; x < RecordListRect.left + 65; ++x) {
+                if (Pixel(x, y) != fill) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right >= left ? right - left + 1 : 0;
+    };
+    const int first = inkWidth(0);
+    const int tenth = inkWidth(9);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(tenth, first * 8 / 5) << "\"10\" beside \"1\"";
 }
 
 TEST_F(RecordListTest, TheWheelReachesTheLastRecordAtEveryScale)
