@@ -24,12 +24,14 @@ constexpr std::pair<UINT, UINT> kServedMessages[] = {
     { WM_MOUSELAST + 1, 0xFFFFFFFF },
 };
 
-// False once the thread was told to quit; the quit is posted again for the loop that waits for it.
-bool ServeMessages()
+// False once the thread was told to quit; the quit is posted again for the loop that waits for it. Stops as soon
+// as the work has ended, so that a window posting itself a message on each one cannot keep the wait going.
+bool ServeMessages(HANDLE ended)
 {
     MSG message {};
     for (const auto& [first, last] : kServedMessages) {
-        while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+        while (WaitForSingleObject(ended, 0) != WAIT_OBJECT_0
+            && PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 return false;
@@ -56,7 +58,7 @@ bool RunWhileWindowAnswers(HWND window, const std::function<bool()>& work)
     bool serving = true;
     while (WaitServingHandOvers(ended, kServeEveryMs) != WAIT_OBJECT_0) {
         if (serving)
-            serving = ServeMessages();
+            serving = ServeMessages(ended);
     }
     helper.join();
     CloseHandle(ended);
