@@ -314,7 +314,7 @@ TEST_P(ScreenshotTourTest, EveryPageAndDialogIsDrawnWholeAndReadsRight)
     {
         SCOPED_TRACE("the light page's colours");
         ASSERT_TRUE(OpenTab(program, kLightTab));
-        ASSERT_TRUE(ChooseRowUntil(program, kModeCombo, kOneColourMode, [&] {
+        ASSERT_TRUE(ChooseRowAndWait(program, kModeCombo, kOneColourMode, [&] {
             const auto preset = program.Control(kSecondPreset);
             return preset && preset->visible;
         }));
