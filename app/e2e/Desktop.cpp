@@ -87,9 +87,14 @@ void Desktop::Click(Point screen, int button)
 
 void Desktop::DoubleClick(Point screen)
 {
-    Click(screen);
-    Press();
-    Release();
+    MoveTo(screen);
+    // One request for the four, which the server stamps a moment apart as a person's quick double click,
+    // however long the test waits for the processor between them.
+    for (int click = 0; click < 2; ++click) {
+        XTestFakeButtonEvent(m_connection, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(m_connection, Button1, False, CurrentTime);
+    }
+    Sync();
 }
 
 void Desktop::Drag(Point from, Point to)

@@ -290,10 +290,11 @@ bool ProgramRun::ClickItem(const std::string& path, int index, int button)
 
 bool ProgramRun::DoubleClick(const std::string& path)
 {
-    if (!ClickAt(path, Control(path)))
+    const auto place = Control(path);
+    const auto screen = place && place->visible ? ToScreen(path, place->rect.Centre()) : std::nullopt;
+    if (!screen)
         return false;
-    m_desktop.Press();
-    m_desktop.Release();
+    m_desktop.DoubleClick(*screen);
     return true;
 }
 

@@ -70,7 +70,9 @@ class DisplaySink {
 public:
     virtual ~DisplaySink() = default;
     virtual void OnMouseMove(POINT screen) = 0;
-    virtual void OnMouseButton(MouseButton button, bool down, POINT screen) = 0;
+    // time: when the button moved, in milliseconds of the display's own clock, which only the gap between two
+    // presses reads (a double click), so input the program takes late still pairs as the user gave it.
+    virtual void OnMouseButton(MouseButton button, bool down, POINT screen, DWORD time) = 0;
     virtual void OnMouseWheel(int delta, POINT screen) = 0;
     // virtualKey is a VK_ code; scanCode and extended as in a key message's lParam.
     virtual void OnKey(UINT virtualKey, UINT scanCode, bool extended, bool down) = 0;

@@ -124,7 +124,7 @@ namespace {
         }
     }
 
-    void QueueMouse(UINT message, POINT point, short wheel)
+    void QueueMouse(UINT message, POINT point, short wheel, DWORD buttonTime = 0)
     {
         auto& manager = WindowManager::Get();
         auto lock = LockManager();
@@ -170,6 +170,7 @@ namespace {
         input.screen = point;
         input.keys = MouseKeys(manager.asyncKeys);
         input.time = static_cast<DWORD>(manager.Now());
+        input.buttonTime = buttonTime;
         input.wheel = wheel;
         input.captured = captured;
         Enqueue(manager, window->thread, input);
@@ -179,7 +180,7 @@ namespace {
     public:
         void OnMouseMove(POINT screen) override { QueueMouse(WM_MOUSEMOVE, screen, 0); }
 
-        void OnMouseButton(MouseButton button, bool down, POINT screen) override
+        void OnMouseButton(MouseButton button, bool down, POINT screen, DWORD time) override
         {
             UINT key = button == MouseButton::Left ? VK_LBUTTON
                 : button == MouseButton::Right     ? VK_RBUTTON
@@ -191,7 +192,7 @@ namespace {
                 auto lock = LockManager();
                 SetKey(WindowManager::Get().asyncKeys, key, down);
             }
-            QueueMouse(down ? message : message + 1, screen, 0);
+            QueueMouse(down ? message : message + 1, screen, 0, time);
         }
 
         void OnMouseWheel(int delta, POINT screen) override
@@ -300,11 +301,11 @@ namespace {
             bool near = std::abs(input.screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
                 && std::abs(input.screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
             if ((!client || (classStyle & CS_DBLCLKS)) && last.message == message && last.window == target
-                && input.time - last.time < GetDoubleClickTime() && near) {
+                && input.buttonTime - last.buttonTime < GetDoubleClickTime() && near) {
                 message += 2;
                 last = {};
             } else {
-                last = { message, target, input.time, input.screen };
+                last = { message, target, input.buttonTime, input.screen };
             }
         }
         if (IsButtonDown(message) || IsButtonDown(message - 2)) {

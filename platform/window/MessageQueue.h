@@ -34,6 +34,8 @@ struct RawInput {
     POINT screen;
     WPARAM keys; // MK_ flags of a mouse message
     DWORD time;
+    // A button's: when it moved by the display's clock, which pairs the presses of a double click.
+    DWORD buttonTime;
     short wheel;
     UINT virtualKey;
     LPARAM keyData;
@@ -91,7 +93,7 @@ public:
     struct Click {
         UINT message = 0;
         HWND window = nullptr;
-        DWORD time = 0;
+        DWORD buttonTime = 0;
         POINT point {};
     } lastClick;
     struct Caret {

@@ -258,7 +258,7 @@ TEST_F(ChoicesEndToEndTest, AKeyCombinationShowsAndStoresOnlyWhatIsSent)
     ASSERT_TRUE(SwitchLanguageThereAndBack(program));
     ASSERT_TRUE(program.WaitUntilVisible(kKeyPage));
     ASSERT_TRUE(CalloutsDrawn(program));
-    ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+    ASSERT_TRUE(ChooseRightButton(program));
 
     ASSERT_TRUE(program.Click(kComboKeyButton));
     ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));

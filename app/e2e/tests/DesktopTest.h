@@ -52,6 +52,8 @@ inline const std::string kDevicePage = PageOf(kDeviceTab);
 
 inline const std::string kKeyList = PathIn(kKeyPage, KeyPageId::KeyList);
 inline const std::string kCallouts = PathIn(kKeyPage, KeyPageId::KeyCallouts);
+// The name of the key the page shows the function of.
+inline const std::string kKeyName = PathIn(kKeyPage, 67);
 inline const std::string kMultimediaCombo = PathIn(kKeyPage, KeyPageId::MultimediaCombo);
 inline const std::string kMacroCombo = PathIn(kKeyPage, KeyPageId::MacroCombo);
 inline const std::string kDisableButton = PathIn(kKeyPage, KeyPageId::DisableKeyButton);
@@ -109,9 +111,6 @@ constexpr e2e::Point kCancelButton { 285, 198 };
 // A drop-down list's rows below its frame, in its client coordinates.
 constexpr int kDropDownFrameTop = 6;
 constexpr int kDropDownRowHeight = 30;
-// A choice in a drop-down that the list took before it was ready is made again, as a person does.
-constexpr int kChoiceAttempts = 5;
-constexpr std::chrono::milliseconds kChoiceTime { 3000 };
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 3;
@@ -120,6 +119,8 @@ constexpr int kRightButton = 3;
 inline const std::string kModel = "VX1";
 constexpr int kRightButtonItem = 1;
 constexpr int kRightButtonKey = 2;
+// How the key page names it in English.
+inline const std::string kRightButtonName = "Right button";
 // A key's entry in the mouse's key table as hexadecimal text: three bytes.
 constexpr size_t kKeyEntryDigits = 2 * 3;
 // What the mouse plays for the right button's macro: entries of four bytes, each ending in a key's usage.
@@ -307,16 +308,21 @@ protected:
                 { place->rect.Width() / 2, kDropDownFrameTop + row * kDropDownRowHeight + kDropDownRowHeight / 2 });
     }
 
-    // Chooses the combo's row until the choice is taken, as the condition tells.
-    bool ChooseRowUntil(e2e::ProgramRun& program, const std::string& combo, int row, const std::function<bool()>& taken)
+    // Chooses the combo's row once the program has settled, and waits until the choice is taken, as the
+    // condition tells. A read or a refill still on its way would close the drop-down or show the first key again.
+    bool ChooseRowAndWait(
+        e2e::ProgramRun& program, const std::string& combo, int row, const std::function<bool()>& taken)
     {
-        for (int attempt = 0; attempt < kChoiceAttempts; ++attempt) {
-            if (Shown(program, kDropDown))
-                m_desktop->PressKey("Escape");
-            if (ChooseRow(program, combo, row) && e2e::WaitUntil(taken, kChoiceTime))
-                return true;
-        }
-        return false;
+        return e2e::WaitUntil([&] { return program.Settled(); }) && ChooseRow(program, combo, row)
+            && e2e::WaitUntil(taken);
+    }
+
+    // Chooses the right button on the mouse picture once the program has settled; true once the page names it,
+    // so that a function chosen next goes to it.
+    static bool ChooseRightButton(e2e::ProgramRun& program)
+    {
+        return e2e::WaitUntil([&] { return program.Settled(); }) && program.ClickItem(kCallouts, kRightButtonItem)
+            && e2e::WaitUntil([&] { return program.Text(kKeyName) == kRightButtonName; });
     }
 
     // Opens the profile list from the profile button; true once it shows its rows, drawn.

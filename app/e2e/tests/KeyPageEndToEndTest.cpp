@@ -13,6 +13,7 @@ using e2e::ProgramRun;
 using e2e::WaitUntil;
 
 constexpr int kKeyAttempts = 5;
+constexpr std::chrono::milliseconds kKeyTime { 3000 };
 constexpr int kLeftButtonKey = 0;
 
 class KeyPageEndToEndTest : public DesktopTest {
@@ -63,7 +64,7 @@ TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndACombinationA
 
     // "Volume up", the first multimedia function.
     ASSERT_TRUE(
-        ChooseRowUntil(program, kMultimediaCombo, 0, [&] { return KeyRows(program, kRightButtonKey).size() == 1; }));
+        ChooseRowAndWait(program, kMultimediaCombo, 0, [&] { return KeyRows(program, kRightButtonKey).size() == 1; }));
     EXPECT_EQ(KeyRows(program, kRightButtonKey)[0][0], "3");
     EXPECT_EQ(KeyRows(program, kRightButtonKey)[0][1], "6");
     // The right button is the table's second entry: consumer usage 0x00E9.
@@ -84,7 +85,7 @@ TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndACombinationA
         EXPECT_TRUE(WaitUntil([&] { return Differs(program.Capture(), before, edit); })) << "the in-place edit";
         m_desktop->PressKey("a");
         ASSERT_TRUE(program.Click(kComboSaveButton));
-        combined = WaitUntil([&] { return KeyRows(program, kRightButtonKey) == ctrlA; }, kChoiceTime);
+        combined = WaitUntil([&] { return KeyRows(program, kRightButtonKey) == ctrlA; }, kKeyTime);
     }
     EXPECT_EQ(KeyRows(program, kRightButtonKey), ctrlA);
     EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == "700104"; }))

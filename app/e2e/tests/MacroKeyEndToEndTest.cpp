@@ -30,12 +30,12 @@ TEST_F(MacroKeyEndToEndTest, ARecordedMacroGivenToAKeyIsStoredAndWrittenToTheMou
 
     ASSERT_TRUE(OpenTab(program, kKeyTab));
     ASSERT_TRUE(CalloutsDrawn(program));
-    ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+    ASSERT_TRUE(ChooseRightButton(program));
     const std::string entryBefore = KeyEntry(program, kRightButtonKey);
     ASSERT_FALSE(entryBefore.empty());
 
     // The mouse is asked meanwhile: the program writes it after it stored the key.
-    ASSERT_TRUE(ChooseRowUntil(program, kMacroCombo, 0, [&] {
+    ASSERT_TRUE(ChooseRowAndWait(program, kMacroCombo, 0, [&] {
         return KeyEntry(program, kRightButtonKey) != entryBefore;
     })) << "the key's entry in the mouse";
     // The key's macro: A down and A up.

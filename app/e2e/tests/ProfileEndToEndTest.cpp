@@ -163,9 +163,10 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
 
     // Given to the right button, the imported macro reaches the mouse.
     ASSERT_TRUE(OpenTab(program, kKeyTab));
-    ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+    ASSERT_TRUE(ChooseRightButton(program));
     // The mouse is asked meanwhile: the program writes it after it stored the key.
-    ASSERT_TRUE(ChooseRowUntil(program, kMacroCombo, 1, [&] { return RightButtonEntry(program) != defaultEntry; }))
+    ASSERT_TRUE(
+        ChooseRowAndWait(program, kMacroCombo, 1, [&] { return RightButtonEntry(program) != defaultEntry; }))
         << "the imported macro given to the right button";
     const auto rightButton = RightButtonRows(program, 1);
     ASSERT_EQ(rightButton.size(), 1u);

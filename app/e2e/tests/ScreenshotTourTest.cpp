@@ -285,13 +285,10 @@ TEST_P(ScreenshotTourTest, EveryPageAndDialogIsDrawnWholeAndReadsRight)
         ASSERT_TRUE(row && row->visible);
         const auto named = program.Query(kModel, "SELECT name FROM t_macro_data");
         ASSERT_TRUE(named && named->size() == 1u);
-        // A busy machine may take the two clicks too far apart for a double click: a person clicks twice again.
-        bool editorOpen = false;
-        for (int attempt = 0; attempt < kChoiceAttempts && !editorOpen; ++attempt) {
+        ASSERT_TRUE(ClickForEditor(program, [&] {
             m_desktop->DoubleClick(*program.ToScreen(row->rect.Centre()));
-            editorOpen = WaitUntil([&] { return program.FocusClass() == kEditorClass; }, kChoiceTime);
-        }
-        ASSERT_TRUE(editorOpen) << "a double click opens the rename editor";
+            return true;
+        })) << "a double click opens the rename editor";
         m_desktop->Type("x");
         const e2e::Image renaming = SavePage(program, "macro_rename");
         EXPECT_EQ(WhitePixels(renaming, row->rect), 0) << "the editor keeps the list's dark look";
@@ -317,7 +314,7 @@ TEST_P(ScreenshotTourTest, EveryPageAndDialogIsDrawnWholeAndReadsRight)
     {
         SCOPED_TRACE("the light page's colours");
         ASSERT_TRUE(OpenTab(program, kLightTab));
-        ASSERT_TRUE(ChooseRowUntil(program, kModeCombo, kOneColourMode, [&] {
+        ASSERT_TRUE(ChooseRowAndWait(program, kModeCombo, kOneColourMode, [&] {
             const auto preset = program.Control(kSecondPreset);
             return preset && preset->visible;
         }));

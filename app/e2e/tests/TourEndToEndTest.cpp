@@ -140,7 +140,7 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
         m_desktop->Click(
             program.ToScreen({ slider->rect.left + slider->rect.Width() / 4, slider->rect.Centre().y }).value());
         ASSERT_TRUE(WaitUntil([&] { return MouseState(program)[mouseStage] != before; })) << "the mouse takes it";
-        ASSERT_TRUE(ChooseRowUntil(program, kStageCount, kFourStagesRow,
+        ASSERT_TRUE(ChooseRowAndWait(program, kStageCount, kFourStagesRow,
             [&] { return MouseState(program)["wired.setting.dpi.count"] == "4"; }));
         ASSERT_TRUE(program.ClickItem(kReportRates, kSlowestRate));
         expected.mouse["wired.setting.dpi.index"] = std::to_string(kStage);
@@ -159,8 +159,8 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
         SCOPED_TRACE("the key page");
         ASSERT_TRUE(OpenTab(program, kKeyTab));
         ASSERT_TRUE(CalloutsDrawn(program));
-        ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
-        ASSERT_TRUE(ChooseRowUntil(program, kMultimediaCombo, 0, [&] {
+        ASSERT_TRUE(ChooseRightButton(program));
+        ASSERT_TRUE(ChooseRowAndWait(program, kMultimediaCombo, 0, [&] {
             return KeyEntry(program, kRightButtonKey) == kVolumeUpEntry;
         })) << "volume up, the first multimedia function";
         expected.mouse["wired.keys.table"] = MouseState(program)["wired.keys.table"];
@@ -178,9 +178,9 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
         EXPECT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));
 
         ASSERT_TRUE(OpenTab(program, kKeyTab));
-        ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+        ASSERT_TRUE(ChooseRightButton(program));
         const std::string volumeUp = expected.mouse["wired.keys.table"];
-        ASSERT_TRUE(ChooseRowUntil(
+        ASSERT_TRUE(ChooseRowAndWait(
             program, kMacroCombo, 0, [&] { return KeyEntry(program, kRightButtonKey) != kVolumeUpEntry; }));
         const std::map<std::string, std::string> mouse = MouseState(program);
         expected.mouse["wired.keys.table"] = mouse.at("wired.keys.table");
@@ -263,7 +263,7 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
     {
         SCOPED_TRACE("the light changed, then the factory reset");
         ASSERT_TRUE(OpenTab(program, kLightTab));
-        ASSERT_TRUE(ChooseRowUntil(program, kModeCombo, kSteadyLightRow,
+        ASSERT_TRUE(ChooseRowAndWait(program, kModeCombo, kSteadyLightRow,
             [&] { return MouseState(program)["wired.setting.light.mode"] == "3"; }));
         ASSERT_TRUE(program.WaitUntilVisible(kSecondPreset)) << "the steady light takes a colour";
         const std::string colour = MouseState(program)["wired.setting.light.color1"];

@@ -292,14 +292,14 @@ void HeadlessDisplay::PressButton(MouseButton button, POINT screen)
 {
     MoveMouse(screen);
     if (auto* sink = Sink())
-        sink->OnMouseButton(button, true, screen);
+        sink->OnMouseButton(button, true, screen, static_cast<DWORD>(Now()));
 }
 
 void HeadlessDisplay::ReleaseButton(MouseButton button, POINT screen)
 {
     MoveMouse(screen);
     if (auto* sink = Sink())
-        sink->OnMouseButton(button, false, screen);
+        sink->OnMouseButton(button, false, screen, static_cast<DWORD>(Now()));
 }
 
 void HeadlessDisplay::Click(MouseButton button, POINT screen)

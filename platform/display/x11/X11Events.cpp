@@ -193,7 +193,10 @@ void X11Display::HandleButtonLocked(const XButtonEvent& event, std::vector<Deliv
         MouseButton button = event.button == Button1 ? MouseButton::Left
             : event.button == Button2                ? MouseButton::Middle
                                                      : MouseButton::Right;
-        deliveries.push_back([sink, button, down, point] { sink->OnMouseButton(button, down, point); });
+        // The server's time of the press: the program may read the events of a double click far apart.
+        const DWORD time = static_cast<DWORD>(event.time);
+        deliveries.push_back(
+            [sink, button, down, point, time] { sink->OnMouseButton(button, down, point, time); });
         break;
     }
     case Button4:

@@ -240,6 +240,45 @@ TEST_F(X11DisplayTest, PointerInputArrivesWithClientCoordinatesAndStates)
     EXPECT_EQ(GetForegroundWindow(), window);
 }
 
+// A window manager that focuses the window clicked holds each press with a grab until it has done so; on a
+// busy machine it lets the second press of a quick double click go long after the first.
+TEST_F(X11DisplayTest, ADoubleClickHeldBackByAWindowManagerIsStillADoubleClick)
+{
+    Recorder& recorder = recorder_;
+    HWND window = ShowPainted(recorder, { 100, 100, 400, 300 }, PatternAt);
+    ::Display* manager = XOpenDisplay(server_->Name().c_str());
+    ASSERT_NE(manager, nullptr);
+    XGrabButton(manager, Button1, AnyModifier, XWindowOf(window), False, ButtonPressMask, GrabModeSync,
+        GrabModeAsync, None, None);
+    XSync(manager, False);
+    // Lets the next press it holds go on to the program.
+    auto release = [&] {
+        XEvent event;
+        do
+            XNextEvent(manager, &event);
+        while (event.type != ButtonPress);
+        XAllowEvents(manager, ReplayPointer, CurrentTime);
+        XSync(manager, False);
+    };
+    MovePointer(130, 140);
+    recorder.Clear();
+    XTestFakeButtonEvent(probe_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(probe_, Button1, False, CurrentTime);
+    XTestFakeButtonEvent(probe_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(probe_, Button1, False, CurrentTime);
+    XSync(probe_, False);
+
+    release();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_LBUTTONUP) == 1; }));
+    // The window manager's delay itself, longer than a double click lasts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * GetDoubleClickTime()));
+    release();
+    EXPECT_TRUE(PumpUntil([&] { return recorder.Count(WM_LBUTTONUP) == 2; }));
+    EXPECT_EQ(recorder.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(recorder.Count(WM_LBUTTONDBLCLK), 1);
+    XCloseDisplay(manager);
+}
+
 TEST_F(X11DisplayTest, CursorPositionIsWhereThePointerIsAlsoAwayFromOurWindows)
 {
     ShowPainted(recorder_, { 100, 100, 300, 200 }, PatternAt);
