@@ -294,7 +294,7 @@ TEST_F(ChoicesEndToEndTest, TheFunctionPaneShowsWhatTheKeyDoes)
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(CalloutsDrawn(program));
-    ASSERT_TRUE(program.ClickItem(kCallouts, kRightButtonItem));
+    ASSERT_TRUE(ChooseRightButton(program));
     ASSERT_TRUE(Settled(program));
     const std::vector<std::uint32_t> onDefault = StillPictureOf(program, kMouseFunctionCombo);
     ASSERT_TRUE(KeyRows(program, kRightButtonKey).empty());
@@ -306,6 +306,8 @@ TEST_F(ChoicesEndToEndTest, TheFunctionPaneShowsWhatTheKeyDoes)
     EXPECT_EQ(StillPictureOf(program, kMouseFunctionCombo), onDefault) << "the default showed the right click";
 
     ASSERT_TRUE(program.ClickItem(kKeyList, kLeftButtonItem));
+    ASSERT_TRUE(WaitUntil([&] { return program.Text(kKeyName) == kLeftButtonName; }));
+    ASSERT_TRUE(Settled(program));
     const std::vector<std::uint32_t> leftClick = StillPictureOf(program, kKeyPage);
     const std::string leftEntry = KeyEntry(program, kLeftButtonKey);
     ASSERT_TRUE(program.Click(kDisableButton));

@@ -120,6 +120,7 @@ inline const std::string kModel = "VX1";
 constexpr int kRightButtonItem = 1;
 constexpr int kRightButtonKey = 2;
 // How the key page names it in English.
+inline const std::string kLeftButtonName = "Left button";
 inline const std::string kRightButtonName = "Right button";
 // A key's entry in the mouse's key table as hexadecimal text: three bytes.
 constexpr size_t kKeyEntryDigits = 2 * 3;
