@@ -129,10 +129,32 @@ cairo_t* DeviceContext::Cairo()
             cairo_destroy(m_cairo);
         m_cairo = target ? cairo_create(target->Cairo()) : nullptr;
         m_cairoTarget = target;
-        if (m_cairo)
+        if (m_cairo) {
             target->ClipToVisible(m_cairo);
+            ClipToSelected(m_cairo);
+        }
     }
     return m_cairo;
+}
+
+void DeviceContext::DropCairo()
+{
+    if (m_cairo)
+        cairo_destroy(m_cairo);
+    m_cairo = nullptr;
+    m_cairoTarget = nullptr;
+}
+
+void DeviceContext::SetClip(std::optional<std::vector<RECT>> clip)
+{
+    m_state.clip = std::move(clip);
+    DropCairo();
+}
+
+void DeviceContext::ClipToSelected(cairo_t* cr) const
+{
+    if (m_state.clip)
+        Surface::ClipToRects(cr, *m_state.clip);
 }
 
 void DeviceContext::Bind(const WindowDCInfo& window)
@@ -140,10 +162,7 @@ void DeviceContext::Bind(const WindowDCInfo& window)
     if (SameWindowBinding(m_window, window))
         return;
     // The window was resized, moved or re-clipped: its pixels may live elsewhere now.
-    if (m_cairo)
-        cairo_destroy(m_cairo);
-    m_cairo = nullptr;
-    m_cairoTarget = nullptr;
+    DropCairo();
     m_window = window;
     const Framebuffer& pixels = window.surface;
     m_external = nullptr;
@@ -211,6 +230,8 @@ bool DeviceContext::Restore(int saved)
     if (state.bitmap && state.bitmap->selectedInto && state.bitmap->selectedInto != this)
         state.bitmap = m_state.bitmap;
     auto bitmap = state.bitmap;
+    if (state.clip || m_state.clip)
+        DropCairo();
     m_state = std::move(state);
     m_state.bitmap.reset();
     SetBitmap(std::move(bitmap));
@@ -325,6 +346,27 @@ BOOL RestoreDC(HDC dc, int savedDC)
 {
     DeviceContext* context = DeviceContext::FromHandle(dc);
     return context && context->Restore(savedDC);
+}
+
+int SelectClipRgn(HDC dc, HRGN region)
+{
+    DeviceContext* context = DeviceContext::FromHandle(dc);
+    if (!context) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return ERROR;
+    }
+    if (!region) {
+        context->SetClip(std::nullopt);
+        return SIMPLEREGION;
+    }
+    auto found = platform::FindGdiObjectOf<platform::RegionObject>(region);
+    if (!found) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return ERROR;
+    }
+    // The DC keeps a copy: the caller's region may change or go at once.
+    context->SetClip(found->rects);
+    return found->rects.empty() ? NULLREGION : found->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int GetDeviceCaps(HDC dc, int index)

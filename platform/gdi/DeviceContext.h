@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/window/WindowDC.h"
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -20,6 +21,8 @@ public:
         COLORREF textColor = RGB(0, 0, 0);
         COLORREF backgroundColor = RGB(255, 255, 255);
         int backgroundMode = OPAQUE;
+        // The parts drawing may change, in the DC's coordinates; none selected lets it reach every pixel.
+        std::optional<std::vector<RECT>> clip;
     };
 
     static HDC Register(std::unique_ptr<DeviceContext> dc);
@@ -41,12 +44,16 @@ public:
     State& Current() { return m_state; }
 
     HGDIOBJ Select(const std::shared_ptr<GdiObject>& object);
+    void SetClip(std::optional<std::vector<RECT>> clip);
+    // Narrows the clip of a context just made on the target (or just reset) to the selected clip.
+    void ClipToSelected(cairo_t* cr) const;
     int Save();
     bool Restore(int saved);
 
 private:
     void SetBitmap(std::shared_ptr<BitmapObject> bitmap);
     void Bind(const WindowDCInfo& window);
+    void DropCairo();
 
     WindowDCInfo m_window {};
 

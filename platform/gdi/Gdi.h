@@ -15,6 +15,8 @@ DWORD GetObjectType(HGDIOBJ object);
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int savedDC);
+// Drawing through the DC reaches only a copy of the region's parts from now on; no region lifts the clip.
+int SelectClipRgn(HDC dc, HRGN region);
 int GetDeviceCaps(HDC dc, int index);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
@@ -54,6 +56,8 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+// Only RGN_OR is supported: the union of two regions into the destination.
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode);
 int GetRgnBox(HRGN region, LPRECT rect);
 BOOL PtInRegion(HRGN region, int x, int y);
 

@@ -152,6 +152,8 @@ constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
+// How CombineRgn joins two regions.
+constexpr int RGN_OR = 2;
 
 // A region's rectangles as GetRegionData hands them out: the header, then nCount RECTs.
 constexpr DWORD RDH_RECTANGLES = 1;

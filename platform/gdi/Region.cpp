@@ -16,6 +16,23 @@ HRGN Register(std::vector<RECT> rects)
     return static_cast<HRGN>(platform::RegisterGdiObject(std::make_shared<RegionObject>(std::move(rects))));
 }
 
+// What of `area` lies outside `hole`: up to four bands.
+void AddOutside(const RECT& area, const RECT& hole, std::vector<RECT>& out)
+{
+    RECT common;
+    if (!IntersectRect(&common, &area, &hole)) {
+        out.push_back(area);
+        return;
+    }
+    const RECT bands[] = { { area.left, area.top, area.right, common.top },
+        { area.left, common.bottom, area.right, area.bottom }, { area.left, common.top, common.left, common.bottom },
+        { common.right, common.top, area.right, common.bottom } };
+    for (const RECT& band : bands) {
+        if (!IsRectEmpty(&band))
+            out.push_back(band);
+    }
+}
+
 RECT Normalized(int left, int top, int right, int bottom)
 {
     return { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
@@ -58,6 +75,35 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
             rects.push_back(line);
     }
     return Register(std::move(rects));
+}
+
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode)
+{
+    auto target = platform::FindGdiObjectOf<RegionObject>(destination);
+    auto one = platform::FindGdiObjectOf<RegionObject>(first);
+    auto other = platform::FindGdiObjectOf<RegionObject>(second);
+    if (!target || !one || !other) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return ERROR;
+    }
+    if (mode != RGN_OR) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return ERROR;
+    }
+    // The parts stay disjoint: what the second adds is taken outside every part of the first.
+    std::vector<RECT> parts = one->rects;
+    for (const RECT& added : other->rects) {
+        std::vector<RECT> pieces { added };
+        for (const RECT& part : one->rects) {
+            std::vector<RECT> outside;
+            for (const RECT& piece : pieces)
+                AddOutside(piece, part, outside);
+            pieces = std::move(outside);
+        }
+        parts.insert(parts.end(), pieces.begin(), pieces.end());
+    }
+    target->rects = std::move(parts);
+    return target->rects.empty() ? NULLREGION : target->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int GetRgnBox(HRGN region, LPRECT rect)

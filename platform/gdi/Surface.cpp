@@ -117,15 +117,19 @@ std::unique_ptr<Surface> Surface::View(
 
 void Surface::ClipToVisible(cairo_t* cr) const
 {
-    if (!m_partlyVisible)
-        return;
+    if (m_partlyVisible)
+        ClipToRects(cr, m_visible);
+}
+
+void Surface::ClipToRects(cairo_t* cr, const std::vector<RECT>& parts)
+{
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
     const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
     cairo_identity_matrix(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_new_path(cr);
-    for (const RECT& part : m_visible)
+    for (const RECT& part : parts)
         cairo_rectangle(cr, part.left, part.top, part.right - part.left, part.bottom - part.top);
     // No part at all leaves an empty path: the clip then takes every pixel away.
     cairo_clip(cr);

@@ -40,6 +40,8 @@ public:
     // Narrows the clip of a context just made on Cairo() (or just reset) to the view's visible parts,
     // whatever its transformation; nothing when the whole clip is visible.
     void ClipToVisible(cairo_t* cr) const;
+    // Narrows the clip of `cr` to the union of `parts`, given in device space; no part takes every pixel away.
+    static void ClipToRects(cairo_t* cr, const std::vector<RECT>& parts);
 
 private:
     Surface(BYTE* pixels, int width, int height, int stride, bool owned);

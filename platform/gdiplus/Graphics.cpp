@@ -102,6 +102,9 @@ Graphics::Graphics(HDC dc)
         m_bitmap = context->Current().bitmap;
     m_cr = cairo_create(m_target->Cairo());
     m_target->ClipToVisible(m_cr);
+    // The clip selected into the DC holds whatever clip this object sets.
+    m_dcClip = context->Current().clip;
+    ClipToDC();
     ApplyAntialias();
 }
 
@@ -198,6 +201,7 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode)
     if (mode == CombineModeReplace) {
         cairo_reset_clip(m_cr);
         m_target->ClipToVisible(m_cr);
+        ClipToDC();
     }
     cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
     cairo_clip(m_cr);
@@ -217,7 +221,14 @@ Status Graphics::ResetClip()
         return status;
     cairo_reset_clip(m_cr);
     m_target->ClipToVisible(m_cr);
+    ClipToDC();
     return Ok;
+}
+
+void Graphics::ClipToDC()
+{
+    if (m_dcClip)
+        platform::Surface::ClipToRects(m_cr, *m_dcClip);
 }
 
 Status Graphics::TranslateTransform(REAL dx, REAL dy)

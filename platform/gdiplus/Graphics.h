@@ -7,6 +7,8 @@
 #include "platform/gdiplus/StringFormat.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoLayout PangoLayout;
@@ -99,11 +101,14 @@ private:
     Status Fill(const Brush* brush);
     Status Stroke(const Pen* pen);
     void ApplyAntialias();
+    void ClipToDC();
     PangoLayout* Layout() const;
 
     cairo_t* m_cr = nullptr;
     std::shared_ptr<platform::BitmapObject> m_bitmap;
     platform::Surface* m_target = nullptr;
+    // The clip selected into the DC this object was made on; none for an image.
+    std::optional<std::vector<RECT>> m_dcClip;
     Status m_creation = Ok;
     SmoothingMode m_smoothing = SmoothingModeNone;
     InterpolationMode m_interpolation = InterpolationModeBilinear;

@@ -162,9 +162,10 @@ void DocumentLayout::Measure(std::size_t first, std::size_t last)
 
 void DocumentLayout::MeasureBefore(std::size_t paragraph)
 {
+    // Counted only: kept, these layouts would push out those of the paragraphs on screen.
     for (; m_measuredPrefix < paragraph && m_measuredPrefix < m_widths.Length(); ++m_measuredPrefix)
         if (!IsMeasured(m_measuredPrefix))
-            Laid(m_measuredPrefix);
+            Record(m_measuredPrefix, *LayOut(m_measuredPrefix));
 }
 
 std::size_t DocumentLayout::LocalIndex(std::size_t paragraph, std::size_t index) const
@@ -246,6 +247,14 @@ int DocumentLayout::LineOf(std::size_t index)
     MeasureBefore(paragraph);
     std::shared_ptr<const TextLayout> layout = Laid(paragraph);
     return static_cast<int>(m_lines.Start(paragraph)) + layout->LineOf(LocalIndex(paragraph, index));
+}
+
+bool DocumentLayout::HasLine(int line)
+{
+    if (line < 0)
+        return false;
+    ParagraphOfLine(line);
+    return line < static_cast<int>(m_lines.Total());
 }
 
 std::size_t DocumentLayout::ParagraphOfLine(int line)

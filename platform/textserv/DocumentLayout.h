@@ -78,6 +78,8 @@ public:
 
     // Lines counted through the whole text: these lay out every paragraph before the ones asked for.
     int LineCount();
+    // Whether the text has that many lines and one more: lays out no further than that line.
+    bool HasLine(int line);
     int LineOf(std::size_t index);
     TextRange LineRange(int line);
     int LineTop(int line);

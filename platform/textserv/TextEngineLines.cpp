@@ -17,7 +17,7 @@ std::optional<LRESULT> TextEngine::HandleLines(UINT message, WPARAM wParam, LPAR
         auto line = static_cast<int>(static_cast<LONG_PTR>(wParam));
         if (line < 0)
             line = Layout().LineOf(core.Caret());
-        return line < Layout().LineCount() ? static_cast<LRESULT>(Layout().LineRange(line).start) : -1;
+        return Layout().HasLine(line) ? static_cast<LRESULT>(Layout().LineRange(line).start) : -1;
     }
     case EM_LINELENGTH: {
         auto at = static_cast<LONG_PTR>(wParam);
@@ -33,7 +33,7 @@ std::optional<LRESULT> TextEngine::HandleLines(UINT message, WPARAM wParam, LPAR
     case EM_GETLINE: {
         auto line = static_cast<int>(wParam);
         auto* buffer = reinterpret_cast<WCHAR*>(lParam);
-        if (!buffer || line < 0 || line >= Layout().LineCount())
+        if (!buffer || !Layout().HasLine(line))
             return 0;
         WORD room = 0;
         std::memcpy(&room, buffer, sizeof(room));

@@ -114,6 +114,9 @@ public:
     int OnKeyUp();
     int OnTimer();
     void Draw(HDC& dc, CRect update);
+    // Adds the rectangles of this control and of its children that Draw(update) would draw from a new picture of
+    // what lies beneath them, to renew the picture they keep: all of each must be drawn afresh first.
+    void AddRenewedRects(const CRect& update, std::vector<CRect>& rects);
 
     PaintManager* GetManager() const;
     MObject* GetParantObject() const;

@@ -240,4 +240,21 @@ void MControl::Draw(HDC& dc, CRect update)
     DrawSubControls(dc, update);
 }
 
+void MControl::AddRenewedRects(const CRect& update, std::vector<CRect>& rects)
+{
+    CRect overlap;
+    if (!m_visible || !overlap.IntersectRect(&m_rect, &update))
+        return;
+    // A control without a kept picture draws straight onto the frame.
+    if (!m_update && m_memDC)
+        rects.push_back(m_rect);
+    {
+        CriticalSectionLock guard(&m_areaLock);
+        for (MControl* area : m_areas)
+            area->AddRenewedRects(update, rects);
+    }
+    CriticalSectionLock guard(&m_controlLock);
+    for (MControl* control : m_controls)
+        control->AddRenewedRects(update, rects);
+}
 }

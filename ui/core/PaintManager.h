@@ -255,7 +255,9 @@ private:
     // The frame buffer for a paint: the one kept from the last paint when it has this size.
     HBITMAP FrameBitmap(HDC reference, int width, int height, BYTE** pixels);
     // The rectangles waiting to be painted, inside the client area.
-    std::vector<CRect> UpdateParts(const CRect& client) const;
+    std::vector<CRect> UpdateParts(HRGN region, const CRect& client) const;
+    HRGN DrawnRegion(HRGN updateRegion, const CRect& bounded);
+    static std::vector<CRect> RegionParts(HRGN region, const CRect& client);
     void DrawBackground(Gdiplus::Graphics& graphics, const CRect& client, int width, int height);
 
     MWindow* m_owner = nullptr;

@@ -47,7 +47,6 @@ namespace {
         HBITMAP m_bitmap;
         HGDIOBJ m_previous;
     };
-
 }
 
 void PaintManager::InvalidateArea(const CRect& rect)
@@ -110,23 +109,49 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int flag, MControl* control)
     return 0;
 }
 
-std::vector<CRect> PaintManager::UpdateParts(const CRect& client) const
+std::vector<CRect> PaintManager::UpdateParts(HRGN region, const CRect& client) const
+{
+    if (::GetUpdateRgn(m_window, region, FALSE) == ERROR)
+        return {};
+    return RegionParts(region, client);
+}
+
+HRGN PaintManager::DrawnRegion(HRGN updateRegion, const CRect& bounded)
+{
+    std::vector<CRect> renewed;
+    {
+        CriticalSectionLock guard(&m_areaLock);
+        for (MControl* area : m_areas)
+            area->AddRenewedRects(bounded, renewed);
+    }
+    {
+        CriticalSectionLock guard(&m_controlLock);
+        for (MControl* control : m_controls)
+            control->AddRenewedRects(bounded, renewed);
+    }
+    HRGN drawn = ::CreateRectRgn(0, 0, 0, 0);
+    ::CombineRgn(drawn, drawn, updateRegion, RGN_OR);
+    for (const CRect& rect : renewed) {
+        HRGN piece = ::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
+        ::CombineRgn(drawn, drawn, piece, RGN_OR);
+        ::DeleteObject(piece);
+    }
+    return drawn;
+}
+
+std::vector<CRect> PaintManager::RegionParts(HRGN region, const CRect& client)
 {
     std::vector<CRect> parts;
-    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-    if (::GetUpdateRgn(m_window, region, FALSE) != ERROR) {
-        std::vector<BYTE> bytes(::GetRegionData(region, 0, nullptr));
-        auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
-        if (!bytes.empty() && ::GetRegionData(region, static_cast<DWORD>(bytes.size()), data) == bytes.size()) {
-            const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
-            for (DWORD i = 0; i < data->rdh.nCount; ++i) {
-                CRect part;
-                if (part.IntersectRect(&rects[i], &client))
-                    parts.push_back(part);
-            }
-        }
+    std::vector<BYTE> bytes(::GetRegionData(region, 0, nullptr));
+    auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+    if (bytes.empty() || ::GetRegionData(region, static_cast<DWORD>(bytes.size()), data) != bytes.size())
+        return parts;
+    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+        CRect part;
+        if (part.IntersectRect(&rects[i], &client))
+            parts.push_back(part);
     }
-    ::DeleteObject(region);
     return parts;
 }
 
@@ -198,10 +223,16 @@ int PaintManager::OnPaint()
     const int width = client.Width();
     const int height = client.Height();
     // A layered window is handed over whole, so all of it is drawn.
-    const std::vector<CRect> parts = m_layered ? std::vector<CRect> { client } : UpdateParts(client);
+    HRGN updateRegion = ::CreateRectRgn(0, 0, 0, 0);
+    const std::vector<CRect> parts = m_layered ? std::vector<CRect> { client } : UpdateParts(updateRegion, client);
+    CRect bounded;
+    bounded.IntersectRect(&update, &client);
+    // Shown are the parts; drawn afresh also every control that renews its picture of what lies beneath it.
+    HRGN drawnRegion = m_layered ? nullptr : DrawnRegion(updateRegion, bounded);
+    const std::vector<CRect> drawn = m_layered ? parts : RegionParts(drawnRegion, client);
     PAINTSTRUCT paint {};
-    ::BeginPaint(m_window, &paint);
-    HDC windowDC = ::GetDC(m_window);
+    // The paint's own DC is the reference too: a DC of the whole window would show all of it again when released.
+    HDC windowDC = ::BeginPaint(m_window, &paint);
     BYTE* pixels = nullptr;
     // A paint started from inside this one draws into a buffer of its own.
     const bool nested = m_painting;
@@ -212,25 +243,22 @@ int PaintManager::OnPaint()
         SelectedBitmap memory(windowDC, bitmap);
         HDC& dc = memory.dc();
         int saved = ::SaveDC(dc);
-        CRect bounded;
-        bounded.IntersectRect(&update, &client);
         auto* rows = reinterpret_cast<DWORD*>(pixels);
-        // The box around the parts waiting to be painted is cleared and drawn afresh, as the controls that
-        // take the window behind them into their pictures expect; only the parts reach the screen.
-        const CRect cleared = m_layered ? client : bounded;
-        if (rows && !cleared.IsRectEmpty()) {
-            for (int y = cleared.top; y < cleared.bottom; ++y)
-                std::memset(
-                    rows + static_cast<size_t>(y) * width + cleared.left, 0, static_cast<size_t>(cleared.Width()) * 4);
-            ++m_work.rectanglesCleared;
-            m_work.pixelsCleared += static_cast<size_t>(cleared.Width()) * cleared.Height();
+        // Only what is drawn afresh is cleared, and drawing reaches nothing else: the rest of the frame still holds
+        // what the window shows.
+        ::SelectClipRgn(dc, drawnRegion);
+        if (rows) {
+            for (const CRect& part : drawn) {
+                for (int y = part.top; y < part.bottom; ++y)
+                    std::memset(
+                        rows + static_cast<size_t>(y) * width + part.left, 0, static_cast<size_t>(part.Width()) * 4);
+                ++m_work.rectanglesCleared;
+                m_work.pixelsCleared += static_cast<size_t>(part.Width()) * part.Height();
+            }
         }
         ++m_work.paints;
         {
             Gdiplus::Graphics graphics(dc);
-            // The background is not filled beyond the update's box.
-            if (!m_layered)
-                graphics.SetClip(Gdiplus::Rect(update.left, update.top, update.Width(), update.Height()));
             DrawBackground(graphics, client, width, height);
             graphics.Flush();
             CRect drawArea = m_layered ? client : update;
@@ -263,10 +291,12 @@ int PaintManager::OnPaint()
             }
         }
     }
+    ::DeleteObject(updateRegion);
+    if (drawnRegion)
+        ::DeleteObject(drawnRegion);
     if (nested)
         ::DeleteObject(bitmap);
     m_painting = nested;
-    ::ReleaseDC(m_window, windowDC);
     ::EndPaint(m_window, &paint);
     ::Sleep(PaintPause);
     return 1;

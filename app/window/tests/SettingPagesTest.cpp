@@ -270,13 +270,19 @@ namespace {
         EXPECT_EQ(waiting, Area(slider) + Area(card)) << "the slider and the card, not the box around both:" << listed;
         EXPECT_EQ(parts.size(), 2u);
         const DUI::PaintWork before = m_frame->GetPaintManager().Work();
+        const int presents = Screen().PresentCount(window);
         Paint();
         const DUI::PaintWork after = m_frame->GetPaintManager().Work();
         EXPECT_EQ(after.paints - before.paints, 1u);
+        EXPECT_EQ(static_cast<size_t>(Screen().PresentCount(window) - presents), parts.size())
+            << "each waiting rectangle shown once, and nothing else of the window";
+        // Cleared are the slider and the stage cards' control, which draws its cards on a new picture of the
+        // window beneath it: not the box around them, nor the whole frame.
+        const CRect cards = m_frame->m_dpi_control->GetRect();
         CRect box;
         box.UnionRect(&slider, &card);
-        EXPECT_EQ(after.rectanglesCleared - before.rectanglesCleared, 1u) << "one rectangle, not the whole frame";
-        EXPECT_EQ(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), Area(box));
+        EXPECT_EQ(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), Area(slider) + Area(cards));
+        EXPECT_LT(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), Area(box));
         EXPECT_EQ(static_cast<long long>(after.pixelsPresented - before.pixelsPresented), waiting);
         Screen().ReleaseButton(platform::MouseButton::Left, point);
         Paint();

@@ -4,6 +4,7 @@
 #include "platform/base/WinError.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 TEST(DeviceContextTest, SelectObjectReturnsThePreviousObjectOfThatKind)
@@ -128,6 +129,41 @@ TEST(DeviceContextTest, SurfaceDCDrawsIntoTheCallersPixels)
     DeleteDC(dc);
     EXPECT_EQ(platform::CreateSurfaceDC(reinterpret_cast<BYTE*>(framebuffer.data()), 6, 4, 6), nullptr);
     EXPECT_EQ(platform::CreateSurfaceDC(nullptr, 6, 4, 32), nullptr);
+}
+
+TEST(DeviceContextTest, ASelectedClipRegionKeepsDrawingInsideItsPartsUntilRestored)
+{
+    std::vector<std::uint32_t> framebuffer(8 * 4, 0);
+    HDC dc = platform::CreateSurfaceDC(reinterpret_cast<BYTE*>(framebuffer.data()), 8, 4, 8 * 4);
+    ASSERT_NE(dc, nullptr);
+    HRGN region = CreateRectRgn(0, 0, 2, 2);
+    HRGN overlapping = CreateRectRgn(1, 1, 3, 3);
+    EXPECT_EQ(CombineRgn(region, region, overlapping, RGN_OR), COMPLEXREGION);
+    RECT box {};
+    EXPECT_EQ(GetRgnBox(region, &box), COMPLEXREGION);
+    EXPECT_EQ(box.right, 3);
+    EXPECT_EQ(CombineRgn(region, region, overlapping, RGN_OR + 1), ERROR) << "only the union is supported";
+    const int saved = SaveDC(dc);
+    EXPECT_EQ(SelectClipRgn(dc, region), COMPLEXREGION);
+    // The DC keeps its own copy.
+    DeleteObject(region);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all { 0, 0, 8, 4 };
+    EXPECT_TRUE(FillRect(dc, &all, blue));
+    std::vector<std::uint32_t> expected(8 * 4, 0);
+    for (auto [x, y] : { std::pair { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 }, { 2, 1 }, { 1, 2 }, { 2, 2 } })
+        expected[y * 8 + x] = 0xFF0000FFu;
+    EXPECT_EQ(framebuffer, expected);
+
+    EXPECT_TRUE(RestoreDC(dc, saved));
+    EXPECT_TRUE(FillRect(dc, &all, blue));
+    EXPECT_EQ(framebuffer, std::vector<std::uint32_t>(8 * 4, 0xFF0000FFu)) << "restoring lifts the clip";
+    EXPECT_EQ(SelectClipRgn(dc, overlapping), SIMPLEREGION);
+    EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+    EXPECT_EQ(SelectClipRgn(dc, reinterpret_cast<HRGN>(0x1234)), ERROR);
+    DeleteObject(overlapping);
+    DeleteObject(blue);
+    DeleteDC(dc);
 }
 
 TEST(DeviceContextTest, GetDIBitsWritesBottomUpRowsAtTheAskedDepth)

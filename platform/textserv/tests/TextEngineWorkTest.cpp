@@ -86,6 +86,60 @@ TEST_F(TextEngineWorkTest, AKeystrokeCostsTheSameInATextOf200AndOf20000Paragraph
     }
 }
 
+TEST_F(TextEngineWorkTest, LineMessagesLayOutOnlyTheParagraphsTheyNeed)
+{
+    constexpr std::size_t kParagraphs = 10000;
+    host.maxLength = 0x7FFFFFFE;
+    Stop();
+    Start();
+    services->TxSetText(Paragraphs(kParagraphs).c_str());
+    const auto length = static_cast<LPARAM>(Text().size());
+    // In this order each message asks about paragraphs that those before it have not laid out.
+    WCHAR buffer[64] {};
+    struct Asked {
+        const char* name;
+        std::function<LRESULT()> send;
+        // Paragraphs it may lay out on a text nobody has asked about yet.
+        std::size_t mostLaidOut;
+    };
+    const Asked asked[] {
+        { "the start of the fifth line", [&] { return Send(EM_LINEINDEX, 4); }, 5 },
+        { "the length of a line in the middle", [&] { return Send(EM_LINELENGTH, length / 2); }, 1 },
+        { "the ninth line's text",
+            [&] {
+                buffer[0] = 63;
+                return Send(EM_GETLINE, 8, reinterpret_cast<LPARAM>(buffer));
+            },
+            9 },
+        { "the line of the last character", [&] { return Send(EM_EXLINEFROMCHAR, 0, length); }, kParagraphs },
+        { "the line count", [&] { return Send(EM_GETLINECOUNT); }, kParagraphs },
+        { "the start of the last line",
+            [&] { return Send(EM_LINEINDEX, static_cast<WPARAM>(Send(EM_GETLINECOUNT) - 1)); }, kParagraphs },
+    };
+    for (const Asked& message : asked) {
+        SCOPED_TRACE(message.name);
+        const EditWork before = Work();
+        message.send();
+        EXPECT_LE(Work().paragraphsLaidOut - before.paragraphsLaidOut, message.mostLaidOut);
+    }
+
+    // A key typed at the end, then every message again: what the key changed was laid out by the key.
+    SetSel(static_cast<LONG>(length), static_cast<LONG>(length));
+    Send(WM_CHAR, L'x');
+    for (const Asked& message : asked) {
+        SCOPED_TRACE(message.name);
+        const EditWork before = Work();
+        message.send();
+        EXPECT_LE(Work().paragraphsLaidOut - before.paragraphsLaidOut, 1u);
+    }
+    // Nor does a key at the start make the next line count lay the text out again.
+    SetSel(0, 0);
+    Send(WM_CHAR, L'x');
+    const EditWork before = Work();
+    EXPECT_GE(Send(EM_GETLINECOUNT), static_cast<LRESULT>(kParagraphs));
+    EXPECT_LE(Work().paragraphsLaidOut - before.paragraphsLaidOut, 1u);
+}
+
 TEST_F(TextEngineWorkTest, AnUndoStepKeepsTheEditNotTheText)
 {
     host.maxLength = 0x7FFFFFFE;
