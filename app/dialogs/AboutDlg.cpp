@@ -2,6 +2,7 @@
 
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/hid/SupportedDeviceEntry.h"
+#include "app/dialogs/DialogStyle.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MPicture.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kNoticeTextId = 2;
-constexpr int kCloseTooltipId = 5;
 constexpr int kFirmwareVersionTextId = 16;
 constexpr Gdiplus::ARGB kTextColor = 0xFF969696;
 constexpr COLORREF kBackColor = 0x1A1A1A;

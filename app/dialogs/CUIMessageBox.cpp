@@ -12,7 +12,6 @@ constexpr int kFontSize = 16;
 constexpr int kOkTextId = 20;
 constexpr int kYesTextId = 23;
 constexpr int kCancelTextId = 25;
-constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 // The labels when the language file gives none, so that a box about that file can still be answered.
 constexpr const wchar_t* kOkFallback = L"OK";
 constexpr const wchar_t* kCancelFallback = L"Cancel";

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kDPIMsgDlgCloseTooltipId = 5;
 constexpr int kUnitTextId = 640;
 constexpr int kCorner = 16;
 constexpr int kValueSize = 36;
@@ -56,7 +55,7 @@ void DPIMsgDlg::InitUI(CRect client)
         CreateControl(L"CImageButton", kCloseId, CRect(client.right - 36, 10, client.right - 6, 40), nullptr, 1, 1));
     if (close) {
         close->SetImage(L"sysbtn_close.png", 4);
-        close->SetTooltip(GetLanguageString(L"LAN", kDPIMsgDlgCloseTooltipId));
+        close->SetTooltip(GetLanguageString(L"LAN", kCloseTooltipId));
     }
     m_value = static_cast<DUI::MText*>(CreateArea(L"MText", kValueId, CRect(10, 30, 170, 80), kFirstValue, 1, 1));
     if (m_value) {

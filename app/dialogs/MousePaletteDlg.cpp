@@ -1,5 +1,6 @@
 #include "app/dialogs/MousePaletteDlg.h"
 
+#include "app/dialogs/DialogStyle.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CArea.h"
@@ -15,16 +16,13 @@
 
 namespace {
 
-constexpr int kMousePaletteDlgOkTextId = 22;
-constexpr int kMousePaletteDlgCaptionTextId = 644;
-constexpr int kMousePaletteDlgCentred = 1;
+constexpr int kCaptionTextId = 644;
 // "R:", "G:", "B:".
 constexpr int kChannelTextIds[] = { 641, 642, 643 };
 constexpr UINT kChannels = 3;
 constexpr int kChannelMax = 255;
 constexpr int kChannelDigits = 3;
 constexpr COLORREF kEditBackColor = 0x535837;
-constexpr Gdiplus::ARGB kMousePaletteDlgWhite = 0xFFFFFFFF;
 constexpr WPARAM kOkResult = 1;
 constexpr int kRowStep = 30;
 constexpr int kSwatchStep = 35;
@@ -51,8 +49,8 @@ void MousePaletteDlg::InitUI(CRect client)
     if (auto* close = static_cast<DUI::CImageButton*>(CreateControl(L"CImageButton", kCloseId, CRect(), nullptr, 1, 1)))
         close->SetImage(L"sysbtn_close.png", 4);
     if (auto* caption = static_cast<DUI::MText*>(
-            CreateArea(L"MText", kCaptionId, CRect(), GetLanguageString(L"LAN", kMousePaletteDlgCaptionTextId), 1, 1)))
-        caption->SetAlignment(kMousePaletteDlgCentred);
+            CreateArea(L"MText", kCaptionId, CRect(), GetLanguageString(L"LAN", kCaptionTextId), 1, 1)))
+        caption->SetAlignment(kCentred);
     m_palette = static_cast<DUI::MPalette*>(CreateControl(L"MPalette", kPaletteId, CRect(), nullptr, 1, 1));
     m_preview = static_cast<DUI::CArea*>(CreateArea(L"CArea", kPreviewId, CRect(), nullptr, 1, 1));
     for (UINT channel = 0; channel < kChannels; ++channel) {
@@ -63,7 +61,7 @@ void MousePaletteDlg::InitUI(CRect client)
         edit->SetImage(L"img_edit.png", 4);
         edit->SetNumberOnly(1);
         edit->SetLimitText(kChannelDigits);
-        edit->SetTextColor(Gdiplus::Color(kMousePaletteDlgWhite));
+        edit->SetTextColor(Gdiplus::Color(kWhite));
         edit->SetEditBKColor(kEditBackColor);
         edit->SetAlignment(1);
     }
@@ -76,7 +74,7 @@ void MousePaletteDlg::InitUI(CRect client)
         swatch->SetGroupName(kSwatchGroup);
     }
     if (auto* ok = static_cast<DUI::MButton*>(
-            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kMousePaletteDlgOkTextId), 1, 1)))
+            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kDialogOkTextId), 1, 1)))
         ok->SetImage(L"img_button.png", 4);
     // The edits and the preview show the colour as given: the palette's own scale may not hold it exactly.
     if (m_palette)

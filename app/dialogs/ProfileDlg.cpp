@@ -17,7 +17,7 @@ constexpr int kProfileWordId = 61;
 constexpr int kImportTextId = 26;
 constexpr int kExportTextId = 27;
 constexpr int kNineSlice = 3;
-constexpr int kProfileDlgCorner = 10;
+constexpr int kCorner = 10;
 constexpr int kListFontSize = 14;
 constexpr int kRowFrames = 2;
 constexpr int kButtonFrames = 4;
@@ -85,7 +85,7 @@ void ProfileDlg::InitUI(CRect client)
     if (auto* background
         = static_cast<DUI::MPicture*>(CreateArea(L"MPicture", kBackgroundId, listRect, nullptr, 1, 1))) {
         background->SetImage(L"img_area_content.png", 1);
-        background->SetShowMode(kNineSlice, kProfileDlgCorner);
+        background->SetShowMode(kNineSlice, kCorner);
     }
     m_list = static_cast<DUI::DListBox*>(CreateControl(L"DListBox", kListId, listRect, nullptr, 1, 1));
     if (m_list) {

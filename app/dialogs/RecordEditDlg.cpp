@@ -1,5 +1,6 @@
 #include "app/dialogs/RecordEditDlg.h"
 
+#include "app/dialogs/DialogStyle.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MButton.h"
@@ -9,13 +10,9 @@
 
 namespace {
 
-constexpr int kRecordEditDlgCloseTooltipId = 5;
-constexpr int kRecordEditDlgOkTextId = 22;
 constexpr int kCaptionTextId = 103;
-constexpr Gdiplus::ARGB kRecordEditDlgWhite = 0xFFFFFFFF;
 constexpr COLORREF kFieldBackColor = 0x535837;
 constexpr int kKeyNameLimit = 10;
-constexpr int kCentred = 1;
 constexpr int kButtonWidth = 120;
 constexpr int kFrameCorner = 30;
 
@@ -44,19 +41,19 @@ void RecordEditDlg::InitUI(CRect client)
     if (auto* close
         = static_cast<DUI::CImageButton*>(CreateControl(L"CImageButton", kCloseId, CRect(), nullptr, 1, 1))) {
         close->SetImage(L"sysbtn_close.png", 4);
-        close->SetTooltip(GetLanguageString(L"LAN", kRecordEditDlgCloseTooltipId));
+        close->SetTooltip(GetLanguageString(L"LAN", kCloseTooltipId));
     }
     CreateArea(L"MText", kCaptionId, CRect(), GetLanguageString(L"LAN", kCaptionTextId), 1, 1);
     if (auto* field = static_cast<DUI::MEdit*>(CreateControl(L"MEdit", kKeyFieldId, CRect(), nullptr, 1, 1))) {
         field->SetImage(L"img_edit.png", 4);
-        field->SetTextColor(Gdiplus::Color(kRecordEditDlgWhite));
+        field->SetTextColor(Gdiplus::Color(kWhite));
         field->SetEditBKColor(kFieldBackColor);
         field->SetLimitText(kKeyNameLimit);
         field->EnableCharMessage(0);
         field->SetAlignment(kCentred);
     }
     if (auto* ok = static_cast<DUI::MButton*>(
-            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kRecordEditDlgOkTextId), 1, 1)))
+            CreateControl(L"MButton", kOkId, CRect(), GetLanguageString(L"LAN", kDialogOkTextId), 1, 1)))
         ok->SetImage(L"img_button.png", 4);
     UISize(client);
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr int kSavingTextId = 630;
 constexpr int kSavedTextId = 631;
 constexpr int kTextSize = 20;
-constexpr int kSaveWaitDlgCorner = 16;
+constexpr int kCorner = 16;
 constexpr int kMargin = 10;
 constexpr int kFull = 100;
 constexpr int kStep = 10;
@@ -36,7 +36,7 @@ int SaveWaitDlg::OnInitDialog()
 void SaveWaitDlg::InitUI(CRect client)
 {
     SetLayeredWindow(1);
-    SetBackMode(DUI::BackModeFrame, kSaveWaitDlgCorner);
+    SetBackMode(DUI::BackModeFrame, kCorner);
     LoadBKImage(L"img_area_content.png");
 
     if (auto* logo = static_cast<DUI::MPicture*>(CreateArea(L"MPicture", kLogoId, CRect(), nullptr, 1, 1))) {

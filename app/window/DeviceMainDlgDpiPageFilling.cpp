@@ -3,6 +3,7 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/SensorTable.h"
+#include "app/window/DpiPageSensorBits.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -35,9 +36,6 @@ constexpr RateItem kRateItems[] = {
     { L"4000Hz", 32, 0xFFFF00, kHighRatesLevel },
     { L"8000Hz", 64, 0xFFFFFF, kHighRatesLevel },
 };
-
-// "sensor_flag" bits of the three check boxes, in their order.
-constexpr int kSensorBits[] = { 0x04, 0x08, 0x10 };
 
 }
 

@@ -3,6 +3,7 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/window/DpiPageSensorBits.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CCheckButton.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kCancelled = 2;
 constexpr int kLowestResponseTime = 0;
 constexpr int kHighestResponseTime = 20;
-constexpr int kDeviceMainDlgDpiPageHandlersSensorBits[] = { 0x04, 0x08, 0x10 };
 
 CString Decimal(int value)
 {
@@ -220,7 +220,7 @@ int DeviceMainDlg::OnSensorOptionClicked(UINT)
     int flags = 0;
     for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
         if (m_sensor_checks[i]->GetCheck())
-            flags |= kDeviceMainDlgDpiPageHandlersSensorBits[i];
+            flags |= kSensorBits[i];
     }
     if (!StoreSettings(TaskCode::WriteSensorOptions, { { L"sensor_flag", NumberText(flags) } }))
         return 1;

@@ -23,7 +23,6 @@ using namespace PageControls;
 
 constexpr int kFrames = 4;
 constexpr int kChoiceFrames = 8;
-constexpr int kComboFontSize = 14;
 constexpr const wchar_t* kLiftOffGroup = L"IDC_PER_STC_LOD";
 
 struct StageDefault {

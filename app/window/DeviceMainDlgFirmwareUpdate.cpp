@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
 constexpr int kDownloadingTextId = 590;
 constexpr int kUnpackingTextId = 591;
 constexpr int kWritingTextId = 592;

@@ -5,6 +5,7 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroNames.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
@@ -22,12 +23,10 @@ namespace {
 
 constexpr const wchar_t* kDefaultFireInterval = L"5";
 constexpr const wchar_t* kDefaultFireCount = L"1";
-constexpr int kDisabledTextId = 139;
 constexpr int kFireKeyTextId = 182;
 constexpr int kOnlyLeftClickTextId = 175;
 constexpr int kLeftClickQuestionId = 176;
 constexpr int kLeftClickCaptionId = 177;
-constexpr int kLeftClickValue = 1;
 // Where the reset state leaves the multimedia and shortcut combos.
 constexpr int kMultimediaResetItem = 3;
 constexpr int kShortcutResetItem = 2;
@@ -81,7 +80,10 @@ void SetShown(DUI::MControl* control, int show)
         control->SetVisible(show);
 }
 
-bool IsLeftClick(const KeyRow& row) { return row.macro_type == kMouseFunction && row.macro_value == kLeftClickValue; }
+bool IsLeftClick(const KeyRow& row)
+{
+    return row.macro_type == kMouseFunction && row.macro_value == KeyPageId::LeftClickValue;
+}
 
 // A model default's text: its description is a language id.
 CString DefaultText(const KeyRow& row) { return LanguageText(_wtoi(row.macro_desc.GetString())); }
@@ -99,7 +101,7 @@ CString DeviceMainDlg::FormatKeyFunction(const KeyRow& row)
 {
     switch (row.macro_type) {
     case kDisabledKey:
-        return LanguageText(kDisabledTextId);
+        return LanguageText(KeyPageId::DisabledText);
     case kFireKey:
         return LanguageText(kFireKeyTextId);
     case kMacroFunction:

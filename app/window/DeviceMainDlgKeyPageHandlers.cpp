@@ -24,8 +24,6 @@ using namespace KeyPageId;
 
 constexpr int kResetQuestionId = 170;
 constexpr int kResetCaptionId = 171;
-constexpr int kDeviceMainDlgKeyPageHandlersDisabledTextId = 139;
-constexpr int kDeviceMainDlgKeyPageHandlersLeftClickValue = 1;
 constexpr int kDisabledValue = 1;
 
 // Modifier bits of a key combination.
@@ -154,8 +152,8 @@ int DeviceMainDlg::OnRestoreKeyClicked()
     const int key = m_current_key;
     const auto model = std::find_if(
         m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
-    const bool defaultIsLeftClick = model != m_default_keys.end() && model->macro_type == kMouseFunction
-        && model->macro_value == kDeviceMainDlgKeyPageHandlersLeftClickValue;
+    const bool defaultIsLeftClick
+        = model != m_default_keys.end() && model->macro_type == kMouseFunction && model->macro_value == LeftClickValue;
     if (!ConfirmLeftClickChange(defaultIsLeftClick))
         return 0;
     // Both values zero: the key's row goes and the model default stands.
@@ -201,7 +199,7 @@ int DeviceMainDlg::OnKeyFunctionSelected(UINT comboId)
     if (!combo)
         return 0;
     const int value = static_cast<int>(combo->GetCurData());
-    if (!ConfirmLeftClickChange(chosen.type == kMouseFunction && value == kDeviceMainDlgKeyPageHandlersLeftClickValue))
+    if (!ConfirmLeftClickChange(chosen.type == kMouseFunction && value == LeftClickValue))
         return 0;
     ShowKeyComboPanel(0);
     ShowFireKeyPanel(0);
@@ -311,7 +309,7 @@ int DeviceMainDlg::OnDisableKeyClicked()
     KeyRow row;
     row.macro_type = kDisabledKey;
     row.macro_value = kDisabledValue;
-    row.macro_desc = LanguageText(kDeviceMainDlgKeyPageHandlersDisabledTextId);
+    row.macro_desc = LanguageText(DisabledText);
     if (!SaveCurrentKey(row))
         return 1;
     return StoreAndSendKeys();

@@ -5,18 +5,17 @@
 #include "app/device/protocol/KeyFunctionTable.h"
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 
 namespace {
 
-constexpr int kLogLevel = 2;
 constexpr int kMacrosCaptionId = 352;
 constexpr int kMacroNotSentId = 412;
 constexpr int kMacroTooLongId = 413;
 constexpr int kMacroEventUnusableId = 414;
-constexpr int kNoticeBox = 0;
 
 }
 
@@ -134,6 +133,6 @@ int DeviceMainDlg::OnWorkerNotice(WPARAM textId)
         limited.Format(L"%s %d", text.GetString(), kMaxMacroEntries);
         text = limited;
     }
-    ShowMessageBox(GetSafeHwnd(), text, GetLanguageString(L"LAN", kMacrosCaptionId), kNoticeBox);
+    ShowMessageBox(GetSafeHwnd(), text, GetLanguageString(L"LAN", kMacrosCaptionId), CUIMessageBox::kOneButton);
     return 1;
 }

@@ -18,7 +18,6 @@ namespace {
 using namespace PageControls;
 
 constexpr int kFrames = 4;
-constexpr int kComboFontSize = 14;
 constexpr int kLevels = 4;
 constexpr int kPlaceholderBrightness = 4;
 constexpr int kPlaceholderSpeed = 2;

@@ -16,18 +16,10 @@ namespace {
 
 using namespace MacroPageId;
 
-constexpr int kLogLevel = 2;
-constexpr wchar_t kDefaultFixedDelay[] = L"50";
 constexpr wchar_t kDefaultPlayCount[] = L"1";
 
 enum MacroDelayType : int { kNoDelays = 0, kRealDelays = 1, kFixedDelay = 2 };
 enum MacroPlayType : int { kPlayCount = 0, kPlayType1 = 1, kPlayType2 = 2 };
-
-bool IsChecked(DUI::MControl* page, UINT id)
-{
-    auto* radio = MacroPageControl<DUI::CRadioButton>(page, id);
-    return radio && radio->GetCheck();
-}
 
 void Check(DUI::MControl* page, UINT id)
 {
@@ -179,17 +171,17 @@ int DeviceMainDlg::SaveMacroSettings()
     MacroRow macro;
     m_database.GetMacro(macroId, macro);
     DUI::MControl* page = m_macro_page;
-    if (IsChecked(page, NoDelayRadio) || IsChecked(page, RealDelayRadio)) {
-        macro.delay_type = IsChecked(page, NoDelayRadio) ? kNoDelays : kRealDelays;
+    if (IsRadioChecked(page, NoDelayRadio) || IsRadioChecked(page, RealDelayRadio)) {
+        macro.delay_type = IsRadioChecked(page, NoDelayRadio) ? kNoDelays : kRealDelays;
         macro.delay_time = 0;
-    } else if (IsChecked(page, FixedDelayRadio)) {
+    } else if (IsRadioChecked(page, FixedDelayRadio)) {
         macro.delay_type = kFixedDelay;
-        macro.delay_time = NumberOf(page, FixedDelayEdit, kDefaultFixedDelay);
+        macro.delay_time = NumberOf(page, FixedDelayEdit, DefaultFixedDelay);
     }
-    if (IsChecked(page, PlayType1Radio) || IsChecked(page, PlayType2Radio)) {
-        macro.play_type = IsChecked(page, PlayType1Radio) ? kPlayType1 : kPlayType2;
+    if (IsRadioChecked(page, PlayType1Radio) || IsRadioChecked(page, PlayType2Radio)) {
+        macro.play_type = IsRadioChecked(page, PlayType1Radio) ? kPlayType1 : kPlayType2;
         macro.play_times = 1;
-    } else if (IsChecked(page, PlayCountRadio)) {
+    } else if (IsRadioChecked(page, PlayCountRadio)) {
         macro.play_type = kPlayCount;
         macro.play_times = NumberOf(page, PlayCountEdit, kDefaultPlayCount);
     }

@@ -26,13 +26,7 @@ namespace {
 using namespace MacroPageId;
 
 constexpr UINT kKeyList = 65;
-constexpr int kImportTextId = 26;
-constexpr int kExportTextId = 27;
-constexpr int kImportAllTextId = 410;
-constexpr int kExportAllTextId = 411;
-constexpr int kEventsCaptionId = 355;
 constexpr int kInsertCaptionId = 368;
-constexpr int kLimitTextId = 386;
 constexpr int kPressKeyTipId = PressKeyTipText;
 constexpr int kMouseKindId = MouseEventKindText;
 constexpr int kKeyKindId = KeyEventKindText;
@@ -255,11 +249,10 @@ int DeviceMainDlg::ShowMacroListMenu()
     const CPoint at = CursorOffset(kMacroMenuOffset);
     if (m_macro_list && m_macro_list->GetCurSel() >= 0)
         ShowMenu(GetSafeHwnd(), at, WM_MACROMENU, kMacroMenuWidth,
-            { { LanguageText(kImportTextId), kImportItem }, { LanguageText(kExportTextId), kExportItem },
-                { LanguageText(kImportAllTextId), kImportAllItem },
-                { LanguageText(kExportAllTextId), kExportAllItem } });
+            { { LanguageText(ImportText), kImportItem }, { LanguageText(ExportText), kExportItem },
+                { LanguageText(ImportAllText), kImportAllItem }, { LanguageText(ExportAllText), kExportAllItem } });
     else
-        ShowMenu(GetSafeHwnd(), at, WM_MACROMENU, kMacroMenuWidth, { { LanguageText(kImportTextId), kImportItem } });
+        ShowMenu(GetSafeHwnd(), at, WM_MACROMENU, kMacroMenuWidth, { { LanguageText(ImportText), kImportItem } });
     return 1;
 }
 
@@ -599,7 +592,7 @@ int DeviceMainDlg::ShowInsertMenu()
     if (!records)
         return 0;
     if (records->GetItemCount() >= MostMacroEvents) {
-        ShowMacroMessage(kLimitTextId, kInsertCaptionId);
+        ShowMacroMessage(EventLimitText, kInsertCaptionId);
         return 0;
     }
     DUI::MControl* insert = m_macro_page->GetControl(InsertButton);
@@ -626,7 +619,7 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
     // A click or a key inserts three records, a delay one: none goes beyond the list's limit.
     const int inserted = item == kInsertDelayItem ? 1 : 3;
     if (records->GetItemCount() + inserted > MostMacroEvents) {
-        ShowMacroMessage(kLimitTextId, kInsertCaptionId);
+        ShowMacroMessage(EventLimitText, kInsertCaptionId);
         return 1;
     }
     if (item == kInsertDelayItem) {
@@ -636,7 +629,7 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
     }
     // A pair of events more: refused when the mouse could no longer take the macro.
     if (records->GetEventCount() + 2 > kMaxMacroEntries) {
-        ShowMacroMessage(kLimitTextId, kInsertCaptionId);
+        ShowMacroMessage(EventLimitText, kInsertCaptionId);
         return 1;
     }
     int downType = kButtonDownEvent;

@@ -1,22 +1,19 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/profiles/MacroExchangeFile.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/MacroFileMessages.h"
+#include "app/window/MacroPageIds.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/device/MacroList.h"
 
 namespace {
 
 constexpr wchar_t kMacroFilter[] = L"Macro (*.xml)\0*.xml\0";
-constexpr int kDeviceMainDlgMacroFilesImportTextId = 26;
-constexpr int kDeviceMainDlgMacroFilesExportTextId = 27;
-constexpr int kDeviceMainDlgMacroFilesImportAllTextId = 410;
-constexpr int kDeviceMainDlgMacroFilesExportAllTextId = 411;
-constexpr int kNoticeBox = 0;
 
 // An imported macro must be one the mouse can play when it is assigned to a key.
 MacroEventsVerdict JudgeForTheMouse(std::span<MacroEventRow* const> events)
@@ -52,9 +49,8 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
                                                : MacroExchangeFile::ImportOne(m_database, path, rules);
     if (!result.Ok()) {
         ShowMessageBox(GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries),
-            GetLanguageString(
-                L"LAN", allMacros ? kDeviceMainDlgMacroFilesImportAllTextId : kDeviceMainDlgMacroFilesImportTextId),
-            kNoticeBox);
+            GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText),
+            CUIMessageBox::kOneButton);
         return result.status.GetProblem() != XmlFileStatus::Problem::Missing;
     }
     for (const ImportedMacro& macro : result.imported) {
@@ -81,8 +77,7 @@ bool DeviceMainDlg::ExportMacroFile(bool allMacros)
                                    : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
     if (!written)
         ShowMessageBox(GetSafeHwnd(), MacroExportProblemText(path),
-            GetLanguageString(
-                L"LAN", allMacros ? kDeviceMainDlgMacroFilesExportAllTextId : kDeviceMainDlgMacroFilesExportTextId),
-            kNoticeBox);
+            GetLanguageString(L"LAN", allMacros ? MacroPageId::ExportAllText : MacroPageId::ExportText),
+            CUIMessageBox::kOneButton);
     return true;
 }

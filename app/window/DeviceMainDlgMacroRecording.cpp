@@ -1,6 +1,7 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/FrameControlIds.h"
@@ -22,25 +23,15 @@ using namespace MacroPageId;
 
 constexpr int kStartTextId = StartRecordingText;
 constexpr int kStopTextId = StopRecordingText;
-constexpr int kDeviceMainDlgMacroRecordingEventsCaptionId = 355;
-constexpr int kDeviceMainDlgMacroRecordingLimitTextId = 386;
 constexpr int kNoMacroTextId = 387;
-constexpr int kDeviceMainDlgMacroRecordingNoticeBox = 0;
 // A longer pause between two recorded keys is kept as this.
 constexpr DWORD kLongestRecordedDelay = 31000;
-constexpr wchar_t kDeviceMainDlgMacroRecordingDefaultFixedDelay[] = L"50";
 
 // Everything a recording would disturb; the record button itself stays usable to stop it.
 constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameControlId::ProfileButton, MacroListId,
     NewMacroButton, DeleteButton, RecordListId, InsertButton, DeleteEventButton, ClearButton, OptionsPanel, EditorPanel,
     NoDelayRadio, RealDelayRadio, FixedDelayRadio, FixedDelayEdit, PlayType1Radio, PlayType2Radio, PlayCountRadio,
     PlayCountEdit, EventKindCombo, EventValueCaption, EventValueEdit, EventButtonCombo, MoveUpButton, MoveDownButton };
-
-bool DeviceMainDlgMacroRecordingIsChecked(DUI::MControl* page, UINT id)
-{
-    auto* radio = MacroPageControl<DUI::CRadioButton>(page, id);
-    return radio && radio->GetCheck();
-}
 
 }
 
@@ -50,7 +41,7 @@ DWORD DeviceMainDlg::RecordClock() { return m_record_clock ? m_record_clock() : 
 
 void DeviceMainDlg::ShowMacroMessage(int textId, int captionId)
 {
-    ShowMessageBox(GetSafeHwnd(), LanguageText(textId), LanguageText(captionId), kDeviceMainDlgMacroRecordingNoticeBox);
+    ShowMessageBox(GetSafeHwnd(), LanguageText(textId), LanguageText(captionId), CUIMessageBox::kOneButton);
 }
 
 int DeviceMainDlg::ToggleMacroRecording()
@@ -77,15 +68,15 @@ int DeviceMainDlg::ToggleMacroRecording()
     m_record_stamp = static_cast<int>(RecordClock());
     m_record_delay_mode = 0;
     m_record_delay = 0;
-    if (DeviceMainDlgMacroRecordingIsChecked(m_macro_page, NoDelayRadio)) {
+    if (IsRadioChecked(m_macro_page, NoDelayRadio)) {
         m_record_delay_mode = 0;
-    } else if (DeviceMainDlgMacroRecordingIsChecked(m_macro_page, RealDelayRadio)) {
+    } else if (IsRadioChecked(m_macro_page, RealDelayRadio)) {
         m_record_delay_mode = 1;
-    } else if (DeviceMainDlgMacroRecordingIsChecked(m_macro_page, FixedDelayRadio)) {
+    } else if (IsRadioChecked(m_macro_page, FixedDelayRadio)) {
         m_record_delay_mode = 2;
         if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
             if (edit->GetEditText().IsEmpty())
-                edit->SetTitle(kDeviceMainDlgMacroRecordingDefaultFixedDelay);
+                edit->SetTitle(DefaultFixedDelay);
             m_record_delay = _wtoi(edit->GetEditText().GetString());
         }
     }
@@ -141,7 +132,7 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     if (!stop)
         return;
     ToggleMacroRecording();
-    ShowMacroMessage(kDeviceMainDlgMacroRecordingLimitTextId, kDeviceMainDlgMacroRecordingEventsCaptionId);
+    ShowMacroMessage(EventLimitText, EventsCaptionText);
 }
 
 void DeviceMainDlg::SetMacroPageEnabled(int enable)
@@ -157,7 +148,7 @@ void DeviceMainDlg::SetMacroPageEnabled(int enable)
         return;
     // The number edits stay usable only beside their chosen radio.
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit))
-        edit->SetEnabled(DeviceMainDlgMacroRecordingIsChecked(m_macro_page, FixedDelayRadio));
+        edit->SetEnabled(IsRadioChecked(m_macro_page, FixedDelayRadio));
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit))
-        edit->SetEnabled(DeviceMainDlgMacroRecordingIsChecked(m_macro_page, PlayCountRadio));
+        edit->SetEnabled(IsRadioChecked(m_macro_page, PlayCountRadio));
 }

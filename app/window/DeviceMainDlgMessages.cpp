@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
-
 // Posted to every top-level window when a notification area comes to the desktop.
 UINT TaskbarCreatedMessage()
 {

@@ -2,6 +2,7 @@
 
 #include "app/device/log/WriteLog.h"
 #include "app/window/PointerSettingIds.h"
+#include "platform/text/WideNumber.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -12,7 +13,6 @@ namespace {
 
 using namespace PointerSettingId;
 
-constexpr int kPointerSettingsLogLevel = 2;
 constexpr int kAccelerationWord = 2;
 constexpr int kFewestWheelLines = 1;
 constexpr int kMostWheelLines = 20;
@@ -56,14 +56,14 @@ int DeviceMainDlg::OnPointerPrecisionClicked()
     const int enhanced = check->GetCheck() ? 1 : 0;
     int mouse[3] = {};
     if (!SystemParametersInfoW(SPI_GETMOUSE, 0, mouse, 0)) {
-        WriteLog(kPointerSettingsLogLevel, "the pointer acceleration was not read, error %lu",
-            static_cast<unsigned long>(GetLastError()));
+        WriteLog(
+            kLogLevel, "the pointer acceleration was not read, error %lu", static_cast<unsigned long>(GetLastError()));
         return 1;
     }
     mouse[kAccelerationWord] = enhanced;
     if (!SystemParametersInfoW(SPI_SETMOUSE, 0, mouse, SPIF_UPDATEINIFILE)) {
-        WriteLog(kPointerSettingsLogLevel, "the pointer acceleration was not set, error %lu",
-            static_cast<unsigned long>(GetLastError()));
+        WriteLog(
+            kLogLevel, "the pointer acceleration was not set, error %lu", static_cast<unsigned long>(GetLastError()));
         return 1;
     }
     StoreNumber(L"mouse_sensitivity", enhanced);
@@ -76,8 +76,7 @@ int DeviceMainDlg::OnWheelScrollModeClicked()
     const bool page = pageRadio && pageRadio->GetCheck();
     const UINT lines = page ? WHEEL_PAGESCROLL : kDefaultWheelLines;
     if (!SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines, nullptr, SPIF_UPDATEINIFILE)) {
-        WriteLog(kPointerSettingsLogLevel, "the wheel scrolling was not set, error %lu",
-            static_cast<unsigned long>(GetLastError()));
+        WriteLog(kLogLevel, "the wheel scrolling was not set, error %lu", static_cast<unsigned long>(GetLastError()));
         return 1;
     }
     const int shown = page ? 0 : kDefaultWheelLines;
@@ -102,8 +101,7 @@ int DeviceMainDlg::OnWheelScrollLinesEdit(UINT code)
         return 1;
     const int lines = _wtoi(edit->GetTitle().GetString());
     if (!SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, static_cast<UINT>(lines), nullptr, SPIF_UPDATEINIFILE)) {
-        WriteLog(kPointerSettingsLogLevel, "the wheel lines were not set, error %lu",
-            static_cast<unsigned long>(GetLastError()));
+        WriteLog(kLogLevel, "the wheel lines were not set, error %lu", static_cast<unsigned long>(GetLastError()));
         return 1;
     }
     m_wheel_scroll_lines = lines;

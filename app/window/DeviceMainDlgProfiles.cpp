@@ -1,5 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/DefaultProfiles.h"
@@ -20,7 +21,6 @@ constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
 constexpr int kImportCaptionId = 26;
 constexpr int kValuesLimitedTextId = 445;
 constexpr int kKeysLeftOutTextId = 446;
-constexpr int kNoticeBox = 0;
 // What the notice box has room for below its first line.
 constexpr size_t kMostChangesShown = 3;
 
@@ -92,6 +92,6 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path)
         ShowMessageBox(GetSafeHwnd(),
             GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n"
                 + ListRangeChanges(result.limited, kMostChangesShown),
-            GetLanguageString(L"LAN", kImportCaptionId), kNoticeBox);
+            GetLanguageString(L"LAN", kImportCaptionId), CUIMessageBox::kOneButton);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/AnsweringWait.h"
 #include "app/window/MainWindowControls.h"
+#include "app/window/UpdateTextIds.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/MComboBox.h"
@@ -25,7 +26,6 @@ constexpr int kSoftwareCaptionId = 552;
 constexpr int kResetCaptionId = 570;
 constexpr int kResetQuestionId = 571;
 constexpr int kNoticeCaptionId = 576;
-constexpr int kNoUpdateTextId = 580;
 constexpr UINT kOkPressed = 1;
 constexpr wchar_t kFontName[] = L"Open Sans Semibold";
 

@@ -20,7 +20,6 @@ namespace {
 constexpr DWORD kRestoreSettleMs = 100;
 // The restore refills stage rows 0 to 6; the editor ignores the one it does not have.
 constexpr int kRestoredStageRows = 7;
-constexpr int kDeviceMainDlgSettingTasksLogLevel = 2;
 constexpr int kDefaultProfiles[] = { 1, 2, 3, 4 };
 
 }
@@ -202,22 +201,20 @@ void DeviceMainDlg::ApplyPointerSettings()
     case kPointerSpeedMode: {
         const UINT_PTR speed = static_cast<UINT_PTR>(m_pointer_speed + 1);
         if (!SystemParametersInfoW(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(speed), kUpdateAndBroadcast))
-            WriteLog(kDeviceMainDlgSettingTasksLogLevel, "the pointer speed was not set, error %lu",
-                static_cast<unsigned long>(GetLastError()));
+            WriteLog(kLogLevel, "the pointer speed was not set, error %lu", static_cast<unsigned long>(GetLastError()));
         break;
     }
     case kWheelLinesMode:
         if (!SystemParametersInfoW(
                 SPI_SETWHEELSCROLLLINES, static_cast<UINT>(m_wheel_scroll_lines), nullptr, SPIF_UPDATEINIFILE))
-            WriteLog(kDeviceMainDlgSettingTasksLogLevel, "the wheel lines were not set, error %lu",
-                static_cast<unsigned long>(GetLastError()));
+            WriteLog(kLogLevel, "the wheel lines were not set, error %lu", static_cast<unsigned long>(GetLastError()));
         break;
     case kDoubleClickMode: {
         const UINT time = static_cast<UINT>(m_double_click_time);
         SetDoubleClickTime(time);
         if (!SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, time, nullptr, kUpdateAndBroadcast))
-            WriteLog(kDeviceMainDlgSettingTasksLogLevel, "the double-click time was not set, error %lu",
-                static_cast<unsigned long>(GetLastError()));
+            WriteLog(
+                kLogLevel, "the double-click time was not set, error %lu", static_cast<unsigned long>(GetLastError()));
         break;
     }
     default:

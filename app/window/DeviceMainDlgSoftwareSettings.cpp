@@ -1,10 +1,12 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/dialogs/DialogStyle.h"
 #include "app/storage/settings/AutorunEntry.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
 #include "app/window/LanguageChoices.h"
 #include "app/window/MainWindowControls.h"
+#include "app/window/PageControls.h"
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
@@ -34,17 +36,14 @@ constexpr int kAutorunMinimizeId = 605;
 constexpr int kExitModeCaptionId = 607;
 constexpr int kExitHideId = 608;
 constexpr int kExitQuitId = 609;
-constexpr int kDeviceMainDlgSoftwareSettingsCheckUpdateId = 612;
+constexpr int kCheckUpdateId = 612;
 constexpr int kFeedbackId = 615;
 constexpr int kQaId = 616;
 constexpr int kShowTipsId = 632;
 
 constexpr int kTextFontSize = 16;
 constexpr int kButtonFontSize = 15;
-constexpr int kDeviceMainDlgSoftwareSettingsComboFontSize = 14;
 constexpr int kLinkFontSize = 20;
-constexpr UINT kCentred = 1;
-constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kUpdateStateColor = 0xFF00C800;
 constexpr COLORREF kSeparatorColor = 0xE6E6E6;
 constexpr wchar_t kExitModeGroup[] = L"IDC_SET_STC_EXITMODE";
@@ -93,7 +92,7 @@ void DeviceMainDlg::BuildSoftwareSettingsLayout()
     m_language_combo = NewControl<DUI::MComboBox>(page, L"MComboBox", 275);
     m_language_combo->SetImage(L"img_combobox.png", 4);
     m_language_combo->SetTextColor(m_text_color);
-    m_language_combo->SetFont(m_font_name2, kDeviceMainDlgSoftwareSettingsComboFontSize, Gdiplus::FontStyleRegular);
+    m_language_combo->SetFont(m_font_name2, PageControls::kComboFontSize, Gdiplus::FontStyleRegular);
     m_language_combo->SetAlignment(kCentred);
     for (const LanguageChoice& language : OfferedLanguages(SupportedLanguages))
         m_language_combo->AddItem(language.name, language.languageId, nullptr, Gdiplus::Color(kWhite));
@@ -166,7 +165,7 @@ void DeviceMainDlg::ShowProgramOptions()
 void DeviceMainDlg::ApplySoftwareSettingsLanguage()
 {
     const std::pair<DUI::MControlFont*, int> titles[] = {
-        { m_sw_check_button, kDeviceMainDlgSoftwareSettingsCheckUpdateId },
+        { m_sw_check_button, kCheckUpdateId },
         { m_language_label, kLanguageId },
         { m_show_tips_check, kShowTipsId },
         { m_start_caption, kStartCaptionId },

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
-
 struct ListFree {
     void operator()(ITEMIDLIST* list) const { ILFree(list); }
 };

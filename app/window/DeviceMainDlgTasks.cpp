@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
 constexpr DWORD kArrivalSettleMs = 1000;
 constexpr DWORD kRemovalSettleMs = 500;
 // The long tasks that the UI thread may wait for under the spinner.

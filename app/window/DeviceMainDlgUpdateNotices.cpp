@@ -1,9 +1,11 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
+#include "app/window/UpdateTextIds.h"
 
 #include <memory>
 
@@ -11,12 +13,10 @@ namespace {
 
 constexpr int kFirmwareCaptionId = 551;
 constexpr int kSoftwareCaptionId = 581;
-constexpr int kNewVersionTextId = 582;
 constexpr int kInstallNowTextId = 583;
 constexpr int kCheckFailedTextId = 584;
 constexpr int kSavedInFolderTextId = 585;
 constexpr int kFirmwareFailedTextId = 594;
-constexpr int kNoticeBox = 0;
 constexpr int kQuestionBox = 4;
 constexpr UINT kOkPressed = 1;
 
@@ -35,11 +35,11 @@ int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
         break;
     case CheckFailed:
         ShowUpdateMessage(Text(kCheckFailedTextId),
-            Text(detail == NewFirmware ? kFirmwareCaptionId : kSoftwareCaptionId), kNoticeBox);
+            Text(detail == NewFirmware ? kFirmwareCaptionId : kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     case ApplicationUnpacked: {
         const CString message = Text(kSavedInFolderTextId) + L"\n" + GetDataFolder() + L"temp/";
-        ShowUpdateMessage(message, Text(kSoftwareCaptionId), kNoticeBox);
+        ShowUpdateMessage(message, Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     }
     default:
@@ -87,7 +87,7 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     if (result == kOkPressed)
         return;
     m_update_failure_shown = true;
-    ShowUpdateMessage(Text(kFirmwareFailedTextId), Text(kFirmwareCaptionId), kNoticeBox);
+    ShowUpdateMessage(Text(kFirmwareFailedTextId), Text(kFirmwareCaptionId), CUIMessageBox::kOneButton);
     m_update_failure_shown = false;
 }
 

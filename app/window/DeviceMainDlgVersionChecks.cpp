@@ -3,13 +3,12 @@
 #include "app/device/log/WriteLog.h"
 #include "app/device/update/VersionText.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/UpdateTextIds.h"
 #include "platform/text/CodePage.h"
 #include "ui/core/MControlFont.h"
 
 namespace {
 
-constexpr int kDeviceMainDlgVersionChecksLogLevel = 2;
-constexpr int kNoUpdateTextId = 580;
 constexpr int kVersionChecksFailedTextId = 586;
 constexpr wchar_t kSoftwareVersionFile[] = L"version";
 constexpr wchar_t kFirmwareVersionFile[] = L"/mouse/version";
@@ -21,8 +20,8 @@ std::optional<CString> FetchVersion(HttpTransfer& transfer, const CString& url, 
     const int result = transfer.HttpGetText(url, text);
     if (result == HttpTransfer::kDone && IsVersionText(text, maxLength))
         return text;
-    WriteLog(kDeviceMainDlgVersionChecksLogLevel, "version check of %s gave no version (result %d)",
-        platform::ToUtf8(url.GetString()).c_str(), result);
+    WriteLog(kLogLevel, "version check of %s gave no version (result %d)", platform::ToUtf8(url.GetString()).c_str(),
+        result);
     return std::nullopt;
 }
 

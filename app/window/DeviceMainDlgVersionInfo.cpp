@@ -3,6 +3,8 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/hid/SupportedDeviceEntry.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/MainWindowControls.h"
+#include "app/window/UpdateTextIds.h"
 #include "ui/core/MControlFont.h"
 
 #include <cstdint>
@@ -11,8 +13,6 @@ namespace {
 
 constexpr int kFirmwareVersionTextId = 551;
 constexpr int kSoftwareVersionTextId = 552;
-constexpr int kDeviceMainDlgVersionInfoNoUpdateTextId = 580;
-constexpr int kDeviceMainDlgVersionInfoNewVersionTextId = 582;
 constexpr int kVersionInfoFailedTextId = 586;
 
 void SetText(DUI::MControlFont* text, const CString& title)
@@ -27,7 +27,6 @@ void SetEnabled(DUI::MControlFont* button, bool enabled)
         button->SetEnabled(enabled ? 1 : 0);
 }
 
-CString DeviceMainDlgVersionInfoText(int id) { return GetLanguageString(L"LAN", id); }
 }
 
 // The release number of the chosen connection's interface; for a wired mouse it is the firmware version
@@ -52,9 +51,9 @@ void DeviceMainDlg::ShowVersionInfo()
 
 void DeviceMainDlg::ShowFirmwareVersionTexts()
 {
-    const CString firmware = DeviceMainDlgVersionInfoText(kFirmwareVersionTextId);
+    const CString firmware = LanguageText(kFirmwareVersionTextId);
     SetText(m_fw_version_text, firmware);
-    SetText(m_app_version_text, DeviceMainDlgVersionInfoText(kSoftwareVersionTextId));
+    SetText(m_app_version_text, LanguageText(kSoftwareVersionTextId));
     // The update lines tell only what a check found: nothing before one.
     if (!m_read_release) {
         SetText(m_fw_update_text, CString());
@@ -68,13 +67,12 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
     const bool receiver = m_read_connection == kConnectionReceiver;
     SetText(receiver ? m_app_version_text : m_fw_version_text, line);
     // A receiver's own firmware is never offered: that much is known without a check.
-    SetText(m_app_update_text,
-        receiver ? DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId) : CString());
+    SetText(m_app_update_text, receiver ? LanguageText(kNoUpdateTextId) : CString());
     CString firmwareState;
     if (m_fw_update_state == NotNewer)
-        firmwareState = DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNoUpdateTextId);
+        firmwareState = LanguageText(kNoUpdateTextId);
     else if (m_fw_update_state == CheckNotDone)
-        firmwareState = DeviceMainDlgVersionInfoText(kVersionInfoFailedTextId);
+        firmwareState = LanguageText(kVersionInfoFailedTextId);
     else if (m_fw_update_state == NewerAvailable)
         firmwareState = FirmwareUpdateLine();
     SetText(m_fw_update_text, firmwareState);
@@ -83,7 +81,7 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
 CString DeviceMainDlg::FirmwareUpdateLine() const
 {
     CString line;
-    line.Format(L"%s: v%s.%s", DeviceMainDlgVersionInfoText(kDeviceMainDlgVersionInfoNewVersionTextId).GetString(),
-        m_remote_fw_version.Left(1).GetString(), m_remote_fw_version.Right(2).GetString());
+    line.Format(L"%s: v%s.%s", LanguageText(kNewVersionTextId).GetString(), m_remote_fw_version.Left(1).GetString(),
+        m_remote_fw_version.Right(2).GetString());
     return line;
 }

@@ -28,4 +28,8 @@ constexpr UINT FireSaveButton = 103;
 constexpr UINT FireCloseButton = 104;
 constexpr UINT KeyCallouts = 105;
 
+// The text of a key that does nothing, and the value of a mouse function key that makes a left click.
+constexpr int DisabledText = 139;
+constexpr int LeftClickValue = 1;
+
 }

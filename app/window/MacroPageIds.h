@@ -61,6 +61,18 @@ constexpr int PressKeyTipText = 385;
 constexpr int StartRecordingText = 358;
 constexpr int StopRecordingText = 359;
 
+// The texts of the macro menu's file commands.
+constexpr int ImportText = 26;
+constexpr int ExportText = 27;
+constexpr int ImportAllText = 410;
+constexpr int ExportAllText = 411;
+// The caption of the notices about the macro's events, and the notice that it holds all it may.
+constexpr int EventsCaptionText = 355;
+constexpr int EventLimitText = 386;
+
+// The fixed delay edit's text when it is left empty, in milliseconds.
+constexpr wchar_t DefaultFixedDelay[] = L"50";
+
 // Every id from the first to the last belongs to the page.
 constexpr UINT FirstId = Panel;
 constexpr UINT LastId = MoveDownButton;

@@ -20,6 +20,8 @@ constexpr int kMarginBottom = 10;
 constexpr int kPanelCorner = 10;
 constexpr DUI::enumShowMode kOneCorner = 3;
 constexpr DUI::enumShowMode kFourMargins = 4;
+// The size of the pages\' combo boxes\' text.
+constexpr int kComboFontSize = 14;
 
 // Where a picture or a text is drawn: among the page's areas, in the order built, or with its controls, above
 // every area, taking no input.

@@ -36,9 +36,9 @@ void GiveModelDefaults(hidsim::Mouse& mouse, const wchar_t* model)
 }
 
 // The simulated devices with the state they keep between runs, and the control socket that drives them.
-class SimulatedMouseSession {
+class Session {
 public:
-    SimulatedMouseSession()
+    Session()
     {
         hidsim::MouseInfo wired;
         wired.deviceId = "M001";
@@ -82,6 +82,6 @@ void UseSimulatedMouse()
     bus.SetRealTime(true);
     bus.SetHistoryKept(false);
     // Made before the manager, so that all of them are destroyed after it.
-    static SimulatedMouseSession session;
+    static Session session;
     HidDeviceManager::Instance().SetBackend(backend);
 }

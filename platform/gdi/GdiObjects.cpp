@@ -15,7 +15,7 @@ namespace {
         std::unordered_map<HGDIOBJ, std::shared_ptr<GdiObject>> objects;
     };
 
-    ObjectTable& GdiObjectsTable()
+    ObjectTable& Table()
     {
         static ObjectTable table;
         return table;
@@ -82,7 +82,7 @@ FontObject::~FontObject() { FreeFontDescription(description); }
 HGDIOBJ RegisterGdiObject(std::shared_ptr<GdiObject> object)
 {
     HGDIOBJ handle = object.get();
-    auto& table = GdiObjectsTable();
+    auto& table = Table();
     std::lock_guard guard(table.lock);
     table.objects.emplace(handle, std::move(object));
     return handle;
@@ -93,7 +93,7 @@ std::shared_ptr<GdiObject> FindGdiObject(HGDIOBJ handle)
     if (!handle)
         return nullptr;
     Stock();
-    auto& table = GdiObjectsTable();
+    auto& table = Table();
     std::lock_guard guard(table.lock);
     auto found = table.objects.find(handle);
     return found == table.objects.end() ? nullptr : found->second;
@@ -102,7 +102,7 @@ std::shared_ptr<GdiObject> FindGdiObject(HGDIOBJ handle)
 bool UnregisterGdiObject(HGDIOBJ handle)
 {
     std::shared_ptr<GdiObject> released;
-    auto& table = GdiObjectsTable();
+    auto& table = Table();
     std::lock_guard guard(table.lock);
     auto found = table.objects.find(handle);
     if (found == table.objects.end())

@@ -18,7 +18,7 @@ namespace {
     constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
     constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
     constexpr char kItemPath[] = "/StatusNotifierItem";
-    constexpr int kStatusNotifierItemCallTimeoutMs = 5000;
+    constexpr int kCallTimeoutMs = 5000;
     constexpr guint32 kNameOwned = 1;
     constexpr guint32 kDoNotQueue = 4;
 
@@ -74,7 +74,7 @@ namespace {
         GVariant* reply
             = g_dbus_connection_call_sync(connection, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
                 "Get", g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
-                G_DBUS_CALL_FLAGS_NO_AUTO_START, kStatusNotifierItemCallTimeoutMs, nullptr, nullptr);
+                G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, nullptr);
         if (!reply)
             return false;
         GVariant* value = nullptr;
@@ -89,7 +89,7 @@ namespace {
         const char* method, GVariant* parameters, const GVariantType* replyType, GVariant** reply = nullptr)
     {
         GVariant* result = g_dbus_connection_call_sync(connection, destination, path, interface, method, parameters,
-            replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, kStatusNotifierItemCallTimeoutMs, nullptr, nullptr);
+            replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, nullptr);
         if (!result)
             return false;
         if (reply)
@@ -185,8 +185,8 @@ struct StatusNotifierItem::Connection {
         auto* self = static_cast<Connection*>(data);
         if (newOwner && *newOwner)
             g_dbus_connection_call(self->bus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                g_variant_new("(s)", self->name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                kStatusNotifierItemCallTimeoutMs, nullptr, nullptr, nullptr);
+                g_variant_new("(s)", self->name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs,
+                nullptr, nullptr, nullptr);
     }
 
     void Emit(const char* signal)

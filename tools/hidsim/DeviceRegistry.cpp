@@ -15,7 +15,6 @@ namespace hidsim {
 namespace {
 
     constexpr std::uintmax_t kMaxStateFileSize = 16 * 1024 * 1024;
-    constexpr int kMaxBattery = 100;
     constexpr int kMaxNibble = 15;
 
     bool ReadFile(const std::string& path, std::string& text, std::string& error)
@@ -152,7 +151,7 @@ bool DeviceRegistry::SetLinked(const std::string& name, bool linked, std::string
 
 bool DeviceRegistry::SetBattery(const std::string& name, int level, int charging, std::string& error)
 {
-    if (level < 0 || level > kMaxBattery || charging < 0 || charging > 1) {
+    if (level < 0 || level > Mouse::kMaxBattery || charging < 0 || charging > 1) {
         error = "the battery is a level from 0 to 100 and a charging flag 0 or 1";
         return false;
     }

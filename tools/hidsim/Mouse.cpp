@@ -21,8 +21,6 @@ namespace {
     constexpr std::uint8_t kRestoreReportRateCommand = 0x0D;
     constexpr std::uint8_t kRestoreLightingCommand = 0x0E;
     constexpr std::uint8_t kFactoryResetCommand = 0x0F;
-    constexpr size_t kPayloadLength = 27;
-    constexpr int kMouseMaxBattery = 100;
     using Group = MouseSettings::Group;
     const std::vector<Group> kAllGroups
         = { Group::ReportRate, Group::DpiStages, Group::DpiColors, Group::Lighting, Group::Sensor, Group::Sleep };
@@ -226,7 +224,7 @@ void Mouse::SaveState(const std::string& prefix, StateMap& state) const
 void Mouse::LoadState(const std::string& prefix, const StateMap& state)
 {
     auto guard = Bus::Instance().Guard();
-    if (auto battery = StateNumber(state, prefix + "battery", 0, kMouseMaxBattery))
+    if (auto battery = StateNumber(state, prefix + "battery", 0, kMaxBattery))
         m_info.battery = static_cast<std::uint8_t>(*battery);
     if (auto charging = StateNumber(state, prefix + "charging", 0, 1))
         m_info.charging = static_cast<std::uint8_t>(*charging);

@@ -45,8 +45,11 @@ class Mouse {
 public:
     static constexpr size_t kReportLength = 64;
     static constexpr size_t kPayloadFirst = 4;
+    static constexpr size_t kPayloadLength = 27;
     static constexpr size_t kChecksumByte = 31;
     static constexpr size_t kDataFirst = 4;
+    // The battery level is a percentage.
+    static constexpr int kMaxBattery = 100;
 
     explicit Mouse(MouseInfo info = {});
 

@@ -11,10 +11,9 @@ namespace {
     constexpr size_t kChunkByte = 2;
     constexpr size_t kLengthByte = 3;
     constexpr size_t kPayloadFirst = 4;
-    constexpr size_t kMouseKeysPayloadLength = 27;
     constexpr size_t kMacroEntryBytes = 4;
     // 15 chunks of 27 bytes at most, the button byte first.
-    constexpr size_t kLongestMacro = 15 * kMouseKeysPayloadLength - 1;
+    constexpr size_t kLongestMacro = 15 * Mouse::kPayloadLength - 1;
     constexpr int kLastButton = 254;
     constexpr const char* kTableState = "table";
     constexpr const char* kMacroState = "macro.";
@@ -56,7 +55,7 @@ ReplyStatus MouseKeys::TakeMacroChunk(const Bytes& report)
     const int count = report[kChunkByte] & 0x0F;
     const size_t length = report[kLengthByte];
     const bool starts = number == 0;
-    if (count == 0 || number >= count || length > kMouseKeysPayloadLength
+    if (count == 0 || number >= count || length > Mouse::kPayloadLength
         || (!starts && (number != m_nextChunk || count != m_chunkCount))) {
         DropAssembly();
         return ReplyStatus::BadChunk;

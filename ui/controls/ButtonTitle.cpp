@@ -1,16 +1,11 @@
 #include "ui/controls/ButtonTitle.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/MControlFont.h"
 
 #include <cwchar>
 
 namespace DUI {
-
-namespace {
-
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
-
-}
 
 ButtonTitle::ButtonTitle(MControlFont& control)
     : m_hint(control.GetTextRenderingHint())

@@ -1,13 +1,13 @@
 #include "ui/controls/CColorButton.h"
 
 #include "ui/controls/ButtonGroup.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 
 namespace DUI {
 
 namespace {
 
-    constexpr int FrameCount = 4;
     constexpr DWORD OutlineColor = 0xFFFFFFFF;
     constexpr DWORD DisabledOutlineColor = 0xFF808080;
 

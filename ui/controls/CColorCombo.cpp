@@ -1,14 +1,14 @@
 #include "ui/controls/CColorCombo.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 
 namespace DUI {
 
 namespace {
 
-    constexpr int CColorComboFrameCount = 4;
-    constexpr DWORD CColorComboOutlineColor = 0xFE050505;
-    constexpr DWORD CColorComboDisabledOutlineColor = 0xFE808080;
+    constexpr DWORD OutlineColor = 0xFE050505;
+    constexpr DWORD DisabledOutlineColor = 0xFE808080;
     constexpr DWORD DisabledStrikeColor = 0xFEFF0000;
 
 }
@@ -58,20 +58,19 @@ void CColorCombo::DrawControl(HDC& dc, CRect)
     if (width <= 0 || height <= 0)
         return;
     if (!m_update) {
-        UpdateMemDC(dc, CColorComboFrameCount * width, height);
+        UpdateMemDC(dc, FrameCount * width, height);
         Gdiplus::SolidBrush fill(m_areaColor);
-        Gdiplus::Pen outline(Gdiplus::Color(CColorComboOutlineColor), 1.0f);
-        Gdiplus::Pen disabledOutline(Gdiplus::Color(CColorComboDisabledOutlineColor), 1.0f);
+        Gdiplus::Pen outline(Gdiplus::Color(OutlineColor), 1.0f);
+        Gdiplus::Pen disabledOutline(Gdiplus::Color(DisabledOutlineColor), 1.0f);
         Gdiplus::Pen strike(Gdiplus::Color(DisabledStrikeColor), 1.0f);
-        StateStrip::Render(
-            m_memDC, dc, m_rect, CColorComboFrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
-                graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-                graphics.FillRectangle(&fill, cell.left, cell.top, cell.Width(), cell.Height());
-                graphics.DrawRectangle(i == StateDisabled ? &disabledOutline : &outline, cell.left, cell.top,
-                    cell.Width() - 1, cell.Height() - 1);
-                if (i == StateDisabled)
-                    graphics.DrawLine(&strike, cell.left, cell.bottom, cell.right, cell.top);
-            });
+        StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
+            graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+            graphics.FillRectangle(&fill, cell.left, cell.top, cell.Width(), cell.Height());
+            graphics.DrawRectangle(i == StateDisabled ? &disabledOutline : &outline, cell.left, cell.top,
+                cell.Width() - 1, cell.Height() - 1);
+            if (i == StateDisabled)
+                graphics.DrawLine(&strike, cell.left, cell.bottom, cell.right, cell.top);
+        });
     }
     StateStrip::Show(dc, m_memDC, m_rect, m_state);
 }

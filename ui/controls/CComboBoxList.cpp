@@ -2,6 +2,7 @@
 
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -14,7 +15,6 @@ namespace {
 
     constexpr int RowsWithoutBar = 8;
     constexpr int WheelLineSteps = 6;
-    constexpr INT CComboBoxListNoWrapMeasureTrailingSpaces = 0x1800;
     constexpr LPARAM RowChosen = 19;
 
 }
@@ -27,7 +27,7 @@ CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, int visible, 
     InitializeCriticalSection(&m_itemLock);
     m_format.SetAlignment(Gdiplus::StringAlignmentNear);
     m_format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    m_format.SetFormatFlags(CComboBoxListNoWrapMeasureTrailingSpaces);
+    m_format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
 }
 
 CComboBoxList::~CComboBoxList()

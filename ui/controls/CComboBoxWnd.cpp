@@ -7,7 +7,7 @@ namespace DUI {
 
 namespace {
 
-    constexpr COLORREF CComboBoxWndFillColor = 0xD1D1D1;
+    constexpr COLORREF FillColor = 0xD1D1D1;
     constexpr COLORREF BorderColor = 0x969696;
     constexpr int ListInsetX = 3;
     constexpr int ListInsetY = 6;
@@ -15,7 +15,7 @@ namespace {
 
 }
 
-CComboBoxWnd::CComboBoxWnd() { m_paintManager.SetBackColor(CComboBoxWndFillColor, BorderColor); }
+CComboBoxWnd::CComboBoxWnd() { m_paintManager.SetBackColor(FillColor, BorderColor); }
 
 void CComboBoxWnd::InitUI(CRect client)
 {

@@ -7,7 +7,6 @@ namespace DUI {
 
 namespace {
     constexpr UINT EditKilledFocusCode = 29;
-    constexpr UINT TextChangedCode = 26;
 }
 
 LPCWSTR CEditWnd::GetWindowClassName() const { return L"EditWindow"; }
@@ -23,7 +22,7 @@ void CEditWnd::TakeText()
         return;
     m_owner->SetEditText(text->GetString());
     if (MObject* parent = m_owner->GetParantObject()) {
-        parent->OnBaseMessage(m_owner->GetControlID(), TextChangedCode, 0, 0);
+        parent->OnBaseMessage(m_owner->GetControlID(), NotifyEditTextChanged, 0, 0);
         if (m_owner->IsVisible())
             parent->OnControlUpdate(m_owner->GetRect(), RepaintContent, m_owner);
     }

@@ -8,7 +8,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr AIRBLADDER_TYPE BalloonHidesAfterDelay = 5;
     constexpr AIRBLADDER_MODE BalloonRightBelow = 1;
     constexpr int AnchorOffset = 20;
     constexpr int HelpHoverFrame = 1;

@@ -1,16 +1,11 @@
 #include "ui/controls/CIconButton.h"
 
 #include "ui/controls/ButtonTitle.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/OwnedImageStrip.h"
 #include "ui/core/MRender.h"
 
 namespace DUI {
-
-namespace {
-
-    constexpr int FrameCount = 4;
-
-}
 
 CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MPushButton(parent, id, rect, title, visible, enabled)

@@ -8,7 +8,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr AIRBLADDER_TYPE CImageButtonBalloonHidesAfterDelay = 5;
     constexpr AIRBLADDER_MODE NoBalloon = 0;
     constexpr AIRBLADDER_MODE BalloonRightEdge = 1;
 
@@ -41,7 +40,7 @@ void CImageButton::UpdateBalloon()
     }
     POINT anchor { m_balloonMode == BalloonRightEdge ? m_rect.right : m_rect.left, m_rect.top + m_rect.Height() / 2 };
     ::ClientToScreen(m_manager->GetPaintWnd(), &anchor);
-    m_manager->SetAirBladderMsg(m_title, anchor, CImageButtonBalloonHidesAfterDelay, m_balloonMode);
+    m_manager->SetAirBladderMsg(m_title, anchor, BalloonHidesAfterDelay, m_balloonMode);
     if ((balloon = m_manager->GetAirBladder()))
         ::ShowWindow(balloon->GetSafeHwnd(), SW_SHOW);
 }

@@ -1,6 +1,7 @@
 #include "ui/controls/CLogonEdit.h"
 
 #include "ui/controls/CTxtWinHost.h"
+#include "ui/controls/ControlLook.h"
 
 namespace DUI {
 
@@ -13,7 +14,6 @@ namespace {
     constexpr Gdiplus::ARGB LineColor = 0xFE898989;
     constexpr int LabelSize = 9;
     constexpr int PlaceholderSize = 14;
-    constexpr int NoWrapMeasureTrailingSpaces = 0x1800;
     constexpr int IconLeft = 5;
     constexpr int IconTop = 16;
 }

@@ -6,7 +6,6 @@
 namespace DUI {
 
 namespace {
-    constexpr UINT CNumberEditWndTextChangedCode = 26;
     constexpr UINT EditClosedCode = 29;
 }
 
@@ -27,7 +26,7 @@ void CNumberEditWnd::TakeText()
     if (!text)
         return;
     m_owner->SetEditText(text->GetString());
-    m_owner->Notify(CNumberEditWndTextChangedCode);
+    m_owner->Notify(NotifyEditTextChanged);
     m_owner->Repaint(RepaintContent);
 }
 

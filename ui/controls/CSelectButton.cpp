@@ -1,17 +1,15 @@
 #include "ui/controls/CSelectButton.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 
 namespace DUI {
 
 namespace {
 
-    constexpr int FrameCount = 4;
     constexpr int CheckedFrame = 2;
     constexpr int TitleIndent = 35;
     constexpr int TitlePixels = 14;
-    constexpr DWORD DisabledTitleColor = 0xFF808080;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
 
 }
 

@@ -1,5 +1,6 @@
 #include "ui/controls/CSwitchButton.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -7,11 +8,6 @@
 #include <algorithm>
 
 namespace DUI {
-
-namespace {
-
-    constexpr int CSwitchButtonFrameCount = 4;
-}
 
 CSwitchButton::CSwitchButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1)
@@ -129,15 +125,14 @@ int CSwitchButton::OnControlKeyDown(UINT, UINT, UINT) { return 0; }
 void CSwitchButton::DrawControl(HDC& dc, CRect)
 {
     if (!m_update) {
-        UpdateMemDC(dc, CSwitchButtonFrameCount * m_rect.Width(), m_rect.Height());
+        UpdateMemDC(dc, FrameCount * m_rect.Width(), m_rect.Height());
         const Strip& strip = m_check ? m_on : m_off;
-        StateStrip::Render(
-            m_memDC, dc, m_rect, CSwitchButtonFrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
-                if (!strip.image)
-                    return;
-                graphics.DrawImage(strip.image, Gdiplus::Rect(cell.left, cell.top, cell.Width(), cell.Height()),
-                    strip.frameWidth * i, 0, strip.frameWidth, strip.height, Gdiplus::UnitPixel);
-            });
+        StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
+            if (!strip.image)
+                return;
+            graphics.DrawImage(strip.image, Gdiplus::Rect(cell.left, cell.top, cell.Width(), cell.Height()),
+                strip.frameWidth * i, 0, strip.frameWidth, strip.height, Gdiplus::UnitPixel);
+        });
     }
     StateStrip::Show(dc, m_memDC, m_rect, m_state);
 }

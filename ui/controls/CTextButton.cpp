@@ -1,16 +1,9 @@
 #include "ui/controls/CTextButton.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/ControlCodes.h"
 
 namespace DUI {
-
-namespace {
-
-    constexpr int CTextButtonFrameCount = 4;
-
-    COLORREF ToColorRef(const Gdiplus::Color& color) { return RGB(color.GetR(), color.GetG(), color.GetB()); }
-
-}
 
 CTextButton::CTextButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MPushButton(parent, id, rect, title, visible, enabled)
@@ -46,11 +39,10 @@ void CTextButton::DrawControl(HDC& dc, CRect)
     int width = m_rect.Width();
     int height = m_rect.Height();
     if (!m_update) {
-        UpdateMemDC(dc, CTextButtonFrameCount * width, height);
-        const Gdiplus::Color colors[CTextButtonFrameCount]
-            = { m_textColor, m_hoverColor, m_pressedColor, m_disabledColor };
+        UpdateMemDC(dc, FrameCount * width, height);
+        const Gdiplus::Color colors[FrameCount] = { m_textColor, m_hoverColor, m_pressedColor, m_disabledColor };
         ::SetBkMode(m_memDC, TRANSPARENT);
-        for (int i = 0; i < CTextButtonFrameCount; ++i) {
+        for (int i = 0; i < FrameCount; ++i) {
             ::BitBlt(m_memDC, i * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
             COLORREF previousColor = ::SetTextColor(m_memDC, ToColorRef(colors[i]));
             HGDIOBJ previousFont = ::SelectObject(m_memDC, GetGDIFont());

@@ -2,6 +2,7 @@
 
 #include "platform/base/Time.h"
 #include "ui/controls/ButtonTitle.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 
@@ -9,9 +10,7 @@ namespace DUI {
 
 namespace {
 
-    constexpr int FrameCount = 4;
     constexpr DWORD FocusOutlineColor = 0xFE4CFF29;
-    constexpr DWORD DisabledTitleColor = 0xFF808080;
 
 }
 

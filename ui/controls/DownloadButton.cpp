@@ -1,6 +1,7 @@
 #include "ui/controls/DownloadButton.h"
 
 #include "ui/controls/ButtonTitle.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/OwnedImageStrip.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/core/ControlCodes.h"
@@ -9,12 +10,6 @@
 #include <algorithm>
 
 namespace DUI {
-
-namespace {
-
-    constexpr int DownloadButtonFrameCount = 4;
-    constexpr DWORD DownloadButtonDisabledTitleColor = 0xFF808080;
-}
 
 DownloadButton::DownloadButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MPushButton(parent, id, rect, title, visible, enabled)
@@ -54,21 +49,20 @@ void DownloadButton::DrawControl(HDC& dc, CRect)
 
 void DownloadButton::RenderButtonCells(HDC& dc, int width, int height)
 {
-    UpdateMemDC(dc, DownloadButtonFrameCount * width, height);
+    UpdateMemDC(dc, FrameCount * width, height);
     ButtonTitle title(*this);
     Gdiplus::SolidBrush normal(m_textColor);
-    Gdiplus::SolidBrush disabled { Gdiplus::Color(DownloadButtonDisabledTitleColor) };
-    StateStrip::Render(
-        m_memDC, dc, m_rect, DownloadButtonFrameCount, [&](Gdiplus::Graphics& graphics, int cell, const CRect& area) {
-            if (m_image)
-                MRender::DrawImageFrame(
-                    graphics, m_image, area, m_frameWidth * cell, 0, m_frameWidth, m_frameHeight, m_frameSize);
-            int shift = cell == PushButtonState::Pressed ? 1 : 0;
-            title.Draw(graphics, m_title,
-                Gdiplus::RectF(static_cast<float>(area.left + shift), static_cast<float>(shift),
-                    static_cast<float>(width), static_cast<float>(height)),
-                cell == PushButtonState::Disabled ? disabled : normal);
-        });
+    Gdiplus::SolidBrush disabled { Gdiplus::Color(DisabledTitleColor) };
+    StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int cell, const CRect& area) {
+        if (m_image)
+            MRender::DrawImageFrame(
+                graphics, m_image, area, m_frameWidth * cell, 0, m_frameWidth, m_frameHeight, m_frameSize);
+        int shift = cell == PushButtonState::Pressed ? 1 : 0;
+        title.Draw(graphics, m_title,
+            Gdiplus::RectF(static_cast<float>(area.left + shift), static_cast<float>(shift), static_cast<float>(width),
+                static_cast<float>(height)),
+            cell == PushButtonState::Disabled ? disabled : normal);
+    });
 }
 
 void DownloadButton::RenderProgressCell(HDC& dc, int width, int height)

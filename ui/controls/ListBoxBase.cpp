@@ -1,5 +1,6 @@
 #include "ui/controls/ListBoxBase.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -17,7 +18,6 @@ namespace {
     constexpr int DragImageMaxWidth = 300;
     constexpr int DragTextPadding = 10;
     constexpr int DragFontGrowth = 2;
-    constexpr int NoWrapMeasureTrailingSpaces = 0x1800;
 }
 
 ListBoxBase::ListBoxBase(MObject* parent, UINT id, CRect rect, int visible, int itemHeight, int dragMargin)

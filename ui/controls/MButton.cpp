@@ -1,18 +1,12 @@
 #include "ui/controls/MButton.h"
 
 #include "platform/window/WinUser.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/OwnedImageStrip.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/core/MRender.h"
 
 namespace DUI {
-
-namespace {
-
-    constexpr int FrameCount = 4;
-    constexpr DWORD DisabledTitleColor = 0xFF808080;
-    constexpr INT MButtonNoWrapMeasureTrailingSpaces = 0x1800;
-}
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : FaceStateControl(parent, id, rect, title, visible, enabled)
@@ -96,7 +90,7 @@ void MButton::RenderTitles(Gdiplus::Graphics& graphics, int width, int height)
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetFormatFlags(MButtonNoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
     Gdiplus::SolidBrush normal(m_textColor);
     Gdiplus::SolidBrush disabled { Gdiplus::Color(DisabledTitleColor) };
     for (int i = 0; i < FrameCount; ++i) {

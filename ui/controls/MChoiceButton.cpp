@@ -1,5 +1,6 @@
 #include "ui/controls/MChoiceButton.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/core/ImgResInfo.h"
 #include "ui/core/MRender.h"
@@ -9,8 +10,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr DWORD MChoiceButtonDisabledTitleColor = 0xFF808080;
-    constexpr INT MChoiceButtonNoWrapMeasureTrailingSpaces = 0x1800;
     constexpr UINT SpaceKey = 0x20;
 
 }
@@ -183,7 +182,7 @@ void MChoiceButton::RenderTitlesBeside(Gdiplus::Graphics& graphics, Gdiplus::Col
     graphics.SetTextRenderingHint(m_renderingHint);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
-    format.SetFormatFlags(MChoiceButtonNoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
     Gdiplus::Size bounds = MRender::GetTextBounds(*font, format, m_title);
     int textWidth = bounds.Width;
     int textHeight = bounds.Height;
@@ -191,7 +190,7 @@ void MChoiceButton::RenderTitlesBeside(Gdiplus::Graphics& graphics, Gdiplus::Col
     int offsetY = m_vAlignment == 4 ? (height - textHeight) / 2 : m_vAlignment == 8 ? height - textHeight : 0;
     Gdiplus::SolidBrush normal(m_textColor);
     Gdiplus::SolidBrush checked(checkedTextColor);
-    Gdiplus::SolidBrush disabled { Gdiplus::Color(MChoiceButtonDisabledTitleColor) };
+    Gdiplus::SolidBrush disabled { Gdiplus::Color(DisabledTitleColor) };
     for (int i = 0; i < 8; ++i) {
         Gdiplus::Brush* brush = &normal;
         if (i % 4 == MouseDisabled)

@@ -3,6 +3,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/CComboBoxWnd.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/core/MRender.h"
 #include "ui/core/PaintManager.h"
 
@@ -12,7 +13,6 @@ namespace DUI {
 
 namespace {
 
-    constexpr int MComboBoxFrameCount = 4;
     constexpr int TextInset = 3;
     constexpr int RowHeight = 30;
     constexpr int MostRowsShown = 8;
@@ -22,18 +22,6 @@ namespace {
     constexpr DWORD DropDownStyle = 0x96000000; // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
     constexpr int FaceMargins[4] = { 6, 6, 39, 6 };
     constexpr UINT GdiTextFormat = 0x40020; // DT_SINGLELINE | DT_WORD_ELLIPSIS
-    constexpr INT MComboBoxNoWrapMeasureTrailingSpaces = 0x1800;
-
-    Gdiplus::StringAlignment AlignmentOf(UINT value, UINT centre, UINT far)
-    {
-        if (value == centre)
-            return Gdiplus::StringAlignmentCenter;
-        if (value == far)
-            return Gdiplus::StringAlignmentFar;
-        return Gdiplus::StringAlignmentNear;
-    }
-
-    COLORREF ToColorRef(Gdiplus::Color color) { return RGB(color.GetR(), color.GetG(), color.GetB()); }
 
 }
 
@@ -42,7 +30,7 @@ MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enab
 {
     InitializeCriticalSection(&m_itemLock);
     m_alignment = 1;
-    m_frameCount = MComboBoxFrameCount;
+    m_frameCount = FrameCount;
     ResetTextRect();
 }
 
@@ -414,7 +402,7 @@ void MComboBox::DrawFaceText(Gdiplus::Graphics& graphics, const CString& title, 
     Gdiplus::StringFormat format;
     format.SetAlignment(AlignmentOf(m_alignment, 1, 2));
     format.SetLineAlignment(AlignmentOf(m_vAlignment, 4, 8));
-    format.SetFormatFlags(MComboBoxNoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
     Gdiplus::SolidBrush brush(color);
     Gdiplus::RectF layout(static_cast<float>(m_textRect.left + frame * width), 0.0f,
         static_cast<float>(m_textRect.Width()), static_cast<float>(height));
@@ -428,9 +416,9 @@ void MComboBox::DrawControl(HDC& dc, CRect)
     if (width <= 0 || height <= 0)
         return;
     if (!m_update) {
-        UpdateMemDC(dc, MComboBoxFrameCount * width, height);
+        UpdateMemDC(dc, FrameCount * width, height);
         CString title = GetControlTitle();
-        for (int frame = 0; frame < MComboBoxFrameCount; ++frame) {
+        for (int frame = 0; frame < FrameCount; ++frame) {
             ::BitBlt(m_memDC, frame * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
             Gdiplus::Graphics graphics(m_memDC);
             if (m_image) {

@@ -1,6 +1,7 @@
 #include "ui/controls/MEdit.h"
 
 #include "ui/controls/CEditWnd.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -12,7 +13,6 @@ namespace {
     constexpr UINT DrawWordEllipsis = 0x00040000;
     constexpr COLORREF TipColor = 0xB4B4B4;
     constexpr COLORREF DisabledTextColor = 0x808080;
-    constexpr int MEditFrameCount = 4;
 
     enum Code : UINT {
         Pressed = 1,
@@ -24,7 +24,6 @@ namespace {
         IconReleased = 31,
     };
 
-    COLORREF MEditToColorRef(Gdiplus::Color color) { return RGB(color.GetR(), color.GetG(), color.GetB()); }
 }
 
 MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* tip, int visible, int enabled)
@@ -67,7 +66,7 @@ CString MEdit::GetEditText() { return m_edit.Text(m_title); }
 
 int MEdit::IsEditFocused() { return m_edit.IsShown() && ::GetFocus() == m_edit.Get()->GetSafeHwnd() ? 1 : 0; }
 
-COLORREF MEdit::GetEditTextColor() const { return MEditToColorRef(m_textColor); }
+COLORREF MEdit::GetEditTextColor() const { return ToColorRef(m_textColor); }
 
 void MEdit::SetTextRect(CRect rect)
 {
@@ -344,9 +343,9 @@ void MEdit::DrawControl(HDC& dc, CRect)
     int width = m_rect.Width();
     int height = m_rect.Height();
     if (!m_update) {
-        UpdateMemDC(dc, MEditFrameCount * width, height);
+        UpdateMemDC(dc, FrameCount * width, height);
         Gdiplus::Graphics graphics(m_memDC);
-        for (int frame = 0; frame < MEditFrameCount; ++frame) {
+        for (int frame = 0; frame < FrameCount; ++frame) {
             ::BitBlt(m_memDC, frame * width, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
             if (m_image) {
                 CRect dest(frame * width, 0, frame * width + width, height);
@@ -362,9 +361,9 @@ void MEdit::DrawControl(HDC& dc, CRect)
                 : m_multiLine              ? (DT_EDITCONTROL | DT_WORDBREAK | DT_VCENTER)
                                            : (DrawWordEllipsis | DT_SINGLELINE | DT_VCENTER);
             CString shown = FaceText();
-            COLORREF color = m_title.IsEmpty() ? TipColor : MEditToColorRef(m_textColor);
+            COLORREF color = m_title.IsEmpty() ? TipColor : ToColorRef(m_textColor);
             HGDIOBJ previousFont = ::SelectObject(m_memDC, GetGDIFont());
-            for (int frame = 0; frame < MEditFrameCount; ++frame) {
+            for (int frame = 0; frame < FrameCount; ++frame) {
                 CRect frameText = text;
                 frameText.OffsetRect(frame * width, 0);
                 ::SetTextColor(m_memDC, frame == 3 ? DisabledTextColor : color);

@@ -13,7 +13,7 @@ namespace {
     constexpr int StripCorner = 2;
     constexpr int TextWidth = 60;
     constexpr int TextHeight = 20;
-    constexpr int MProgressPercentMaximum = 100;
+    constexpr int PercentMaximum = 100;
     constexpr UINT PngResource = 0;
 
 }
@@ -160,7 +160,7 @@ void MProgress::RenderBar(Gdiplus::Graphics& graphics, int width, int height)
 void MProgress::RenderText(Gdiplus::Graphics& graphics, int width)
 {
     CString text;
-    text.Format(L"%s%d%s", m_title.GetString(), m_value.load(), m_maximum == MProgressPercentMaximum ? L"%" : L"");
+    text.Format(L"%s%d%s", m_title.GetString(), m_value.load(), m_maximum == PercentMaximum ? L"%" : L"");
     Gdiplus::SolidBrush brush(m_textColor);
     ButtonTitle(*this).Draw(graphics, text,
         Gdiplus::RectF(static_cast<float>(width - TextWidth) / 2, 0, static_cast<float>(TextWidth),

@@ -2,6 +2,7 @@
 
 #include "platform/window/PopupMenu.h"
 #include "ui/controls/CTxtWinHost.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/core/CScrollHorizontal.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/MRender.h"
@@ -21,7 +22,6 @@ namespace {
     constexpr int FrameColumns = 4;
     constexpr int FrameCorner = 4;
     constexpr Gdiplus::ARGB PlaceholderColor = 0xFF808080;
-    constexpr int NoWrapMeasureTrailingSpaces = 0x1800;
     constexpr DWORD InitialEventMask = ENM_CHANGE | ENM_DROPFILES | ENM_LINK;
     constexpr LONG BoldWeight = 700;
     constexpr int FaceLength = 31;
@@ -85,8 +85,6 @@ namespace {
         ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
         ::DestroyMenu(menu);
     }
-
-    COLORREF ToColorRef(Gdiplus::Color color) { return RGB(color.GetR(), color.GetG(), color.GetB()); }
 
 }
 

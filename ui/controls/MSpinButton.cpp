@@ -1,6 +1,7 @@
 #include "ui/controls/MSpinButton.h"
 
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/core/MRender.h"
 
 #include <cwchar>
@@ -9,12 +10,10 @@ namespace DUI {
 
 namespace {
 
-    constexpr int FrameCount = 4;
     constexpr int FrameCorner = 6;
     constexpr int ButtonMargin = 4;
     constexpr Gdiplus::ARGB FocusFill = 0xFE3399FF;
     constexpr Gdiplus::ARGB DisabledText = 0xFF808080;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
     constexpr int StateNormal = 0;
     constexpr int StateHover = 1;
     constexpr int StatePressed = 2;

@@ -1,5 +1,7 @@
 #include "ui/controls/MText.h"
 
+#include "ui/controls/ControlLook.h"
+
 #include <cwchar>
 #include <memory>
 
@@ -7,17 +9,7 @@ namespace DUI {
 
 namespace {
 
-    constexpr INT MTextNoWrapMeasureTrailingSpaces = 0x1800;
     constexpr INT NoClipMeasureTrailingSpaces = 0x4800;
-
-    Gdiplus::StringAlignment AlignmentOf(UINT value, UINT centre, UINT far)
-    {
-        if (value == centre)
-            return Gdiplus::StringAlignmentCenter;
-        if (value == far)
-            return Gdiplus::StringAlignmentFar;
-        return Gdiplus::StringAlignmentNear;
-    }
 
 }
 
@@ -60,7 +52,7 @@ void MText::RenderTitle()
     Gdiplus::StringFormat format;
     format.SetAlignment(AlignmentOf(m_alignment, 1, 2));
     format.SetLineAlignment(AlignmentOf(m_vAlignment, 4, 8));
-    format.SetFormatFlags(m_multiLine ? NoClipMeasureTrailingSpaces : MTextNoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(m_multiLine ? NoClipMeasureTrailingSpaces : NoWrapMeasureTrailingSpaces);
     const wchar_t* text = m_title;
     graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), &font,
         Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(m_rect.Width()), static_cast<Gdiplus::REAL>(m_rect.Height())),

@@ -1,6 +1,7 @@
 #include "ui/controls/MenuItem.h"
 
 #include "platform/window/WinUser.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/MenuWnd.h"
 #include "ui/core/Manager.h"
 
@@ -10,17 +11,6 @@ namespace {
 
     constexpr int QuarterCount = 4;
     constexpr DWORD TitleColor = 0xFFFFFFFF;
-    constexpr DWORD DisabledTitleColor = 0xFF808080;
-    constexpr INT MenuItemNoWrapMeasureTrailingSpaces = 0x1800;
-
-    Gdiplus::StringAlignment MenuItemAlignmentOf(UINT value, UINT centre, UINT far)
-    {
-        if (value == centre)
-            return Gdiplus::StringAlignmentCenter;
-        if (value == far)
-            return Gdiplus::StringAlignmentFar;
-        return Gdiplus::StringAlignmentNear;
-    }
 
 }
 
@@ -180,9 +170,9 @@ void MenuItem::DrawControl(HDC& dc, CRect)
             Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
             graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
             Gdiplus::StringFormat format;
-            format.SetAlignment(MenuItemAlignmentOf(m_alignment, 1, 2));
-            format.SetLineAlignment(MenuItemAlignmentOf(m_vAlignment, 4, 8));
-            format.SetFormatFlags(MenuItemNoWrapMeasureTrailingSpaces);
+            format.SetAlignment(AlignmentOf(m_alignment, 1, 2));
+            format.SetLineAlignment(AlignmentOf(m_vAlignment, 4, 8));
+            format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
             Gdiplus::SolidBrush normal { Gdiplus::Color(TitleColor) };
             Gdiplus::SolidBrush disabled { Gdiplus::Color(DisabledTitleColor) };
             for (int i = 0; i < quarters; ++i) {

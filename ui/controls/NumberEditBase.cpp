@@ -2,6 +2,7 @@
 
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/CNumberEditWnd.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/PaintManager.h"
@@ -18,7 +19,6 @@ namespace {
     constexpr UINT DrawWordEllipsis = 0x00040000;
     constexpr DWORD EditStyle = WS_CHILD | ES_CENTER | ES_AUTOHSCROLL;
     constexpr int EditCharacterLimit = 2;
-    constexpr int FrameCount = 4;
     constexpr int DisabledState = 3;
     constexpr int TextSideInset = 17;
     constexpr UINT SpaceKey = 0x20;

@@ -1,19 +1,20 @@
 #include "ui/controls/TextCheckButton.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 
 namespace DUI {
 
 namespace {
 
-    constexpr int TextCheckButtonFrameCount = 8;
+    // Each state of the strip, unchecked then checked.
+    constexpr int ToggleFrameCount = 2 * FrameCount;
     constexpr int PressedFrame = 2;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
 
 }
 
 TextCheckButton::TextCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
-    : MChoiceButton(parent, id, rect, title, visible, enabled, Choice::Toggle, TextCheckButtonFrameCount)
+    : MChoiceButton(parent, id, rect, title, visible, enabled, Choice::Toggle, ToggleFrameCount)
 {
     SetTextColor(Gdiplus::Color(0xFEFFFFFF));
 }
@@ -46,7 +47,7 @@ Gdiplus::Color TextCheckButton::TitleColorOf(int frame) const
 
 void TextCheckButton::DrawControl(HDC& dc, CRect)
 {
-    DrawStrip(dc, TextCheckButtonFrameCount, [this](Gdiplus::Graphics& graphics) { RenderTitles(graphics); });
+    DrawStrip(dc, ToggleFrameCount, [this](Gdiplus::Graphics& graphics) { RenderTitles(graphics); });
 }
 
 void TextCheckButton::RenderTitles(Gdiplus::Graphics& graphics)
@@ -59,7 +60,7 @@ void TextCheckButton::RenderTitles(Gdiplus::Graphics& graphics)
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
-    for (int i = 0; i < TextCheckButtonFrameCount; ++i) {
+    for (int i = 0; i < ToggleFrameCount; ++i) {
         float shift = i == PressedFrame ? 1.0f : 0.0f;
         Gdiplus::RectF layout(
             static_cast<float>(i * width) + shift, shift, static_cast<float>(width), static_cast<float>(height));

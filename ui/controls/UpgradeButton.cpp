@@ -1,18 +1,12 @@
 #include "ui/controls/UpgradeButton.h"
 
 #include "ui/controls/ButtonTitle.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 
 namespace DUI {
-
-namespace {
-
-    constexpr int FrameCount = 4;
-    constexpr DWORD DisabledTitleColor = 0xFF808080;
-
-}
 
 UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MPushButton(parent, id, rect, title, visible, enabled)

@@ -8,11 +8,11 @@ namespace DUI {
 namespace {
 
     // Children are drawn only while their picker is: they show whenever it does.
-    constexpr int CColorSelectShown = 1;
+    constexpr int Shown = 1;
     constexpr COLORREF SwatchColors[CColorSelect::SwatchCount]
         = { 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF };
     const wchar_t* const SwatchGroup = L"clr_palette_group";
-    constexpr int CColorSelectSwatchSide = 20;
+    constexpr int SwatchSide = 20;
     constexpr int SwatchStep = 25;
 
 }
@@ -25,7 +25,7 @@ CColorSelect::CColorSelect(MObject* parent, UINT id, CRect rect, int visible)
 CRect CColorSelect::SwatchRect(int index) const
 {
     const int top = m_rect.top + 5 + SwatchStep * index;
-    return CRect(m_rect.left, top, m_rect.left + CColorSelectSwatchSide, top + CColorSelectSwatchSide);
+    return CRect(m_rect.left, top, m_rect.left + SwatchSide, top + SwatchSide);
 }
 
 void CColorSelect::InitControl(PaintManager* manager)
@@ -34,8 +34,8 @@ void CColorSelect::InitControl(PaintManager* manager)
     if (m_swatches[0])
         return;
     for (int k = 0; k < SwatchCount; ++k) {
-        auto* swatch = static_cast<CColorButton*>(CreateControl(L"CColorButton", FirstSwatchId + static_cast<UINT>(k),
-            SwatchRect(k), nullptr, CColorSelectShown, m_enabled));
+        auto* swatch = static_cast<CColorButton*>(CreateControl(
+            L"CColorButton", FirstSwatchId + static_cast<UINT>(k), SwatchRect(k), nullptr, Shown, m_enabled));
         swatch->SetGroupName(SwatchGroup);
         swatch->SetColor(SwatchColors[k]);
         m_swatches[static_cast<size_t>(k)] = swatch;

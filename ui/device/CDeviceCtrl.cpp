@@ -1,5 +1,6 @@
 #include "ui/device/CDeviceCtrl.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 
@@ -9,11 +10,8 @@ namespace DUI {
 
 namespace {
 
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
     constexpr Gdiplus::ARGB UnavailableTitle = 0xFF808080;
     constexpr Gdiplus::ARGB UnavailableSideTitle = 0xFFC8C8C8;
-
-    Gdiplus::REAL Real(int value) { return static_cast<Gdiplus::REAL>(value); }
 
 }
 

@@ -1,5 +1,6 @@
 #include "ui/device/CDeviceList.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/CScrollHorizontal.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/ControlCodes.h"
@@ -21,7 +22,6 @@ namespace {
     constexpr Gdiplus::ARGB LowBattery = 0xFFFF0000;
     const wchar_t* const CardFontFace = L"\u9ED1\u4F53";
 
-    Gdiplus::REAL CDeviceListReal(int value) { return static_cast<Gdiplus::REAL>(value); }
 }
 
 void CDeviceList::SkinImage::Load(const wchar_t* file)
@@ -342,8 +342,8 @@ void CDeviceList::DrawCard(
 {
     item.card = CRect(x, y, x + width, y + CardHeight);
     Gdiplus::Color outline = index == m_hover ? Manager::m_select_color : Gdiplus::Color(CardFill);
-    MRender::DrawRoundRectange(graphics, CDeviceListReal(x), CDeviceListReal(y), CDeviceListReal(width),
-        CDeviceListReal(CardHeight), 6.0f, outline, 2.0f, Gdiplus::Color(CardFill));
+    MRender::DrawRoundRectange(
+        graphics, Real(x), Real(y), Real(width), Real(CardHeight), 6.0f, outline, 2.0f, Gdiplus::Color(CardFill));
     DrawPicture(graphics, item, CRect(x + 50, y + 50, x + width - 50, y + CardHeight - 20));
     DrawBattery(graphics, item, y, BatteryStyle::Cards);
     Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
@@ -387,8 +387,8 @@ void CDeviceList::DrawCarouselCard(Gdiplus::Graphics& graphics, DeviceItem& item
     int cardWidth = centre ? 3 * unit : 2 * unit;
     int cardHeight = centre ? m_rect.Height() - 40 : m_rect.Height() - 140;
     auto drawCard = [&] {
-        MRender::DrawRoundRectange(graphics, CDeviceListReal(region.left), CDeviceListReal(region.top),
-            CDeviceListReal(cardWidth), CDeviceListReal(cardHeight), 6.0f, outline, 2.0f, fill);
+        MRender::DrawRoundRectange(graphics, Real(region.left), Real(region.top), Real(cardWidth), Real(cardHeight),
+            6.0f, outline, 2.0f, fill);
     };
     bool online = item.IsOnline();
     // An offline model's card lies over its picture and dims it.
@@ -422,12 +422,12 @@ void CDeviceList::DrawName(Gdiplus::Graphics& graphics, const DeviceItem& item, 
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    Gdiplus::Font font(family, CDeviceListReal(GetScaleValue(size)), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    Gdiplus::Font font(family, Real(GetScaleValue(size)), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
     const wchar_t* name = item.name;
     const RECT& card = item.card;
     graphics.DrawString(name, static_cast<INT>(std::wcslen(name)), &font,
-        Gdiplus::RectF(CDeviceListReal(card.left + GetScaleValue(20)), CDeviceListReal(card.top + GetScaleValue(top)),
-            CDeviceListReal(GetScaleValue(300)), CDeviceListReal(GetScaleValue(30))),
+        Gdiplus::RectF(Real(card.left + GetScaleValue(20)), Real(card.top + GetScaleValue(top)),
+            Real(GetScaleValue(300)), Real(GetScaleValue(30))),
         &format, &brush);
 }
 
@@ -446,9 +446,9 @@ void CDeviceList::DrawModeIcon(Gdiplus::Graphics& graphics, const DeviceItem& it
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    Gdiplus::Font font(family, CDeviceListReal(GetScaleValue(16)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::Font font(family, Real(GetScaleValue(16)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     graphics.DrawString(label, static_cast<INT>(std::wcslen(label)), &font,
-        Gdiplus::RectF(CDeviceListReal(modeX + 35), CDeviceListReal(modeY), 60, 30), &format, &brush);
+        Gdiplus::RectF(Real(modeX + 35), Real(modeY), 60, 30), &format, &brush);
 }
 
 void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y, BatteryStyle style)

@@ -1,13 +1,11 @@
 #include "ui/device/CDeviceState.h"
 
+#include "ui/controls/ControlLook.h"
+
 #include <cwchar>
 #include <memory>
 
 namespace DUI {
-
-namespace {
-    constexpr INT CDeviceStateNoWrapMeasureTrailingSpaces = 0x1800;
-}
 
 CDeviceState::CDeviceState(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1)
@@ -48,7 +46,7 @@ void CDeviceState::Render()
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetFormatFlags(CDeviceStateNoWrapMeasureTrailingSpaces);
+    format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
     const wchar_t* text = m_title;
     graphics.DrawString(
         text, static_cast<INT>(std::wcslen(text)), &font, Gdiplus::RectF(0, 0, width, height), &format, m_textBrush);

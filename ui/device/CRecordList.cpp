@@ -1,5 +1,6 @@
 #include "ui/device/CRecordList.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
@@ -19,7 +20,6 @@ namespace {
     constexpr int NumberWidth = 50;
     constexpr int TextLeft = 190;
     constexpr int TextWidth = 150;
-    constexpr INT CRecordListNoWrapMeasureTrailingSpaces = 0x1800;
 }
 
 int CRecordList::Strip::Load(const wchar_t* file, int count)
@@ -34,7 +34,7 @@ int CRecordList::Strip::Load(const wchar_t* file, int count)
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible)
     , m_rowHeight(DefaultRowHeight)
-    , m_format(CRecordListNoWrapMeasureTrailingSpaces)
+    , m_format(NoWrapMeasureTrailingSpaces)
 {
     InitializeCriticalSection(&m_recordLock);
     m_format.SetAlignment(Gdiplus::StringAlignmentNear);

@@ -1,5 +1,6 @@
 #include "ui/device/CheckableButton.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/core/MRender.h"
 
@@ -7,9 +8,7 @@ namespace DUI {
 
 namespace {
 
-    constexpr int FrameCount = 4;
     constexpr DWORD CheckedTitleColor = 0xFF050505;
-    constexpr INT CheckableButtonNoWrapMeasureTrailingSpaces = 0x1800;
 }
 
 CheckableButton::CheckableButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
@@ -62,7 +61,7 @@ void CheckableButton::RenderTitles(Gdiplus::Graphics& graphics, int width, int h
     if (!font)
         return;
     graphics.SetTextRenderingHint(m_renderingHint);
-    Gdiplus::StringFormat format(CheckableButtonNoWrapMeasureTrailingSpaces);
+    Gdiplus::StringFormat format(NoWrapMeasureTrailingSpaces);
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     Gdiplus::SolidBrush normal(m_textColor);

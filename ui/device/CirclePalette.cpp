@@ -1,6 +1,7 @@
 #include "ui/device/CirclePalette.h"
 
 #include "ui/core/ControlCodes.h"
+#include "ui/device/PaletteRing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,9 +12,6 @@ namespace {
 
     constexpr int ThumbHalf = 5;
     constexpr int DragSlack = 5;
-    constexpr float RingSize = 8.0f;
-    constexpr Gdiplus::ARGB RingLight = 0xFEFFFFFF;
-    constexpr Gdiplus::ARGB RingShadow = 0xFE808080;
 
     CRect ThumbAround(CPoint point)
     {

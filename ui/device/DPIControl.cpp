@@ -1,5 +1,6 @@
 #include "ui/device/DPIControl.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -28,8 +29,6 @@ namespace {
     // The relative luminance above which dark text stands out more than white.
     constexpr double DarkInkThreshold = 0.179;
     const wchar_t* const CardFace = L"Arial";
-
-    Gdiplus::REAL Real(int value) { return static_cast<Gdiplus::REAL>(value); }
 
     Gdiplus::Color Opaque(COLORREF color)
     {

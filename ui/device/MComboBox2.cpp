@@ -1,24 +1,14 @@
 #include "ui/device/MComboBox2.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/MRender.h"
 
 namespace DUI {
 
 namespace {
 
-    constexpr int FrameCount = 4;
     // The arrow of the grouped combo's skin is narrower than the plain combo's.
     constexpr int FaceMargins[4] = { 6, 6, 32, 6 };
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
-
-    Gdiplus::StringAlignment AlignmentOf(UINT value, UINT centre, UINT far)
-    {
-        if (value == centre)
-            return Gdiplus::StringAlignmentCenter;
-        if (value == far)
-            return Gdiplus::StringAlignmentFar;
-        return Gdiplus::StringAlignmentNear;
-    }
 
 }
 

@@ -6,6 +6,7 @@
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
 #include "ui/device/ColorConversions.h"
+#include "ui/device/PaletteRing.h"
 
 #include <algorithm>
 
@@ -21,10 +22,7 @@ namespace {
     constexpr int PaletteGap = 22;
     constexpr int BarGap = 16;
     constexpr int ThumbFrames = 4;
-    constexpr int MPaletteRingSize = 8;
     constexpr int RingOffset = 4;
-    constexpr Gdiplus::ARGB MPaletteRingLight = 0xFEFFFFFF;
-    constexpr Gdiplus::ARGB MPaletteRingShadow = 0xFE808080;
     constexpr Gdiplus::ARGB DisabledVeil = 0x0A808080;
     constexpr COLORREF StoredBlack = RGB(1, 0, 0);
 
@@ -268,10 +266,10 @@ void MPalette::Render(HDC dc)
     Gdiplus::Graphics graphics(dc);
     const float ringX = static_cast<float>(m_thumb.x - m_rect.left - RingOffset);
     const float ringY = static_cast<float>(m_thumb.y - m_rect.top - RingOffset);
-    Gdiplus::Pen light { Gdiplus::Color(MPaletteRingLight) };
-    Gdiplus::Pen shadow { Gdiplus::Color(MPaletteRingShadow) };
-    graphics.DrawEllipse(&light, ringX, ringY, MPaletteRingSize, MPaletteRingSize);
-    graphics.DrawEllipse(&shadow, ringX + 1, ringY + 1, MPaletteRingSize, MPaletteRingSize);
+    Gdiplus::Pen light { Gdiplus::Color(RingLight) };
+    Gdiplus::Pen shadow { Gdiplus::Color(RingShadow) };
+    graphics.DrawEllipse(&light, ringX, ringY, RingSize, RingSize);
+    graphics.DrawEllipse(&shadow, ringX + 1, ringY + 1, RingSize, RingSize);
     if (!m_enabled) {
         Gdiplus::SolidBrush veil { Gdiplus::Color(DisabledVeil) };
         graphics.FillRectangle(&veil, 0, 0, m_rect.Width(), m_rect.Height());

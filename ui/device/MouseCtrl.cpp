@@ -1,5 +1,6 @@
 #include "ui/device/MouseCtrl.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -20,7 +21,6 @@ namespace {
     constexpr float LabelPadding = 6.0f;
     constexpr Gdiplus::ARGB LineColor = 0xFFFFFFFF;
     constexpr Gdiplus::ARGB LitTextColor = 0xFF050505;
-    constexpr INT NoWrapMeasureTrailingSpaces = 0x1800;
 
     int Truncated(float value) { return static_cast<int>(value); }
 

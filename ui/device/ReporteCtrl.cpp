@@ -1,5 +1,6 @@
 #include "ui/device/ReporteCtrl.h"
 
+#include "ui/controls/ControlLook.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -14,8 +15,6 @@ namespace {
     constexpr float OutlineWidth = 2.0f;
     constexpr Gdiplus::ARGB ButtonFill = 0xFF231C14;
     constexpr INT SingleLine = Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
-
-    Gdiplus::REAL Real(int value) { return static_cast<Gdiplus::REAL>(value); }
 
 }
 

@@ -9,7 +9,7 @@ namespace DUI {
 namespace {
 
     constexpr int MaxCharacters = 5;
-    constexpr COLORREF ValueEditWnd2TextColor = 0x141CFF;
+    constexpr COLORREF TextColor = 0x141CFF;
     constexpr COLORREF BackgroundColor = 0x141C23;
 
 }
@@ -45,7 +45,7 @@ void ValueEditWnd2::TakeText()
 bool ValueEditWnd2::EditColors(COLORREF& background, COLORREF& text) const
 {
     background = BackgroundColor;
-    text = ValueEditWnd2TextColor;
+    text = TextColor;
     return true;
 }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
-
 }
 
 DeviceReader::DeviceReader(HidBackend& backend, hid_device* handle, NotificationHandler onNotification)

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kHidDeviceManagerLogLevel = 2;
 constexpr std::uint16_t kBootloaderUsagePage = 0xFFEF;
 constexpr std::uint16_t kBootloaderUsage = 0x0000;
 
@@ -80,8 +79,8 @@ void HidDeviceManager::ClearSupportedDevices()
 void HidDeviceManager::EnumerateDevice()
 {
     std::lock_guard guard(m_lock);
-    WriteLog(kHidDeviceManagerLogLevel, "========== EnumerateDevice Start ==========");
-    WriteLog(kHidDeviceManagerLogLevel, "Step 1: Quick scan - collecting basic device info");
+    WriteLog(kLogLevel, "========== EnumerateDevice Start ==========");
+    WriteLog(kLogLevel, "Step 1: Quick scan - collecting basic device info");
 
     std::vector<std::unique_ptr<DeviceRecord>> collected;
     bool hasWired = false;
@@ -104,38 +103,38 @@ void HidDeviceManager::EnumerateDevice()
         record->release = info->release_number;
         record->connection = entry->mode;
         std::snprintf(record->path, sizeof record->path, "%s", info->path);
-        WriteLog(kHidDeviceManagerLogLevel, "  Found [%d]: VID=0x%04X, PID=0x%04X, Mode=%s", record->index, record->vid,
-            record->pid, ModeName(record->connection));
+        WriteLog(kLogLevel, "  Found [%d]: VID=0x%04X, PID=0x%04X, Mode=%s", record->index, record->vid, record->pid,
+            ModeName(record->connection));
         hasWired = hasWired || record->connection == kConnectionWired;
         collected.push_back(std::move(record));
     }
     m_backend->FreeEnumeration(list);
 
-    WriteLog(kHidDeviceManagerLogLevel,
+    WriteLog(kLogLevel,
         hasWired ? "Step 2: USB device found, SKIP reading 2.4G details (reduce HID traffic)"
                  : "Step 2: No USB device, will read 2.4G device details");
     for (auto& record : collected) {
         const int index = record->index;
         bool read = true;
         if (record->connection == kConnectionReceiver && hasWired) {
-            WriteLog(kHidDeviceManagerLogLevel, "  [%d] 2.4G device - SKIP (USB exists)", index);
+            WriteLog(kLogLevel, "  [%d] 2.4G device - SKIP (USB exists)", index);
             read = false;
         } else if (record->connection == kConnectionReceiver) {
             record->state = kRecordOnline;
-            WriteLog(kHidDeviceManagerLogLevel, "  [%d] 2.4G state: %s", index, "Online");
-            WriteLog(kHidDeviceManagerLogLevel, "  [%d] 2.4G device - reading details...", index);
+            WriteLog(kLogLevel, "  [%d] 2.4G state: %s", index, "Online");
+            WriteLog(kLogLevel, "  [%d] 2.4G device - reading details...", index);
         } else {
-            WriteLog(kHidDeviceManagerLogLevel, "  [%d] USB device - reading details...", index);
+            WriteLog(kLogLevel, "  [%d] USB device - reading details...", index);
         }
         if (read && record->state > kRecordOffline && ReadRecordInfo(*record)) {
-            WriteLog(kHidDeviceManagerLogLevel, "  [%d] DeviceId: %s, DeviceType: %d", index,
-                CStringA(record->deviceId).GetString(), record->deviceType);
+            WriteLog(kLogLevel, "  [%d] DeviceId: %s, DeviceType: %d", index, CStringA(record->deviceId).GetString(),
+                record->deviceType);
         }
-        WriteLog(kHidDeviceManagerLogLevel, "  [%d] Final: VID=0x%04X, PID=0x%04X, Type=%d, Mode=%d", index,
-            record->vid, record->pid, record->deviceType, record->connection);
+        WriteLog(kLogLevel, "  [%d] Final: VID=0x%04X, PID=0x%04X, Type=%d, Mode=%d", index, record->vid, record->pid,
+            record->deviceType, record->connection);
         m_records.push_back(std::move(record));
     }
-    WriteLog(kHidDeviceManagerLogLevel,
+    WriteLog(kLogLevel,
         "========== EnumerateDevice Complete! Total=%d, HasUSB=%s ==========", static_cast<int>(m_records.size()),
         hasWired ? "YES" : "NO");
 }
@@ -508,7 +507,7 @@ bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buff
     const unsigned command = buffer[CommandReport::kCommandByte];
     auto reader = m_readers.find(handle);
     if (reader == m_readers.end()) {
-        WriteLog(kHidDeviceManagerLogLevel, "0x%02X: read failed", command);
+        WriteLog(kLogLevel, "0x%02X: read failed", command);
         return false;
     }
     DeviceReader::Exchange exchange(*reader->second, m_replyWindow);
@@ -517,7 +516,7 @@ bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buff
     std::copy_n(buffer.begin(), std::min(buffer.size(), output.size()), output.begin());
     if (m_backend->Write(handle, output.data(), output.size()) < 1) {
         exchange.Answered();
-        WriteLog(kHidDeviceManagerLogLevel, "0x%02X: write failed", command);
+        WriteLog(kLogLevel, "0x%02X: write failed", command);
         return false;
     }
     const auto deadline = DeviceReader::Clock::now() + m_replyWindow;
@@ -525,10 +524,10 @@ bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buff
         DeviceReader::Input input;
         switch (exchange.NextReply(input, deadline)) {
         case DeviceReader::Outcome::Failed:
-            WriteLog(kHidDeviceManagerLogLevel, "0x%02X: read failed", command);
+            WriteLog(kLogLevel, "0x%02X: read failed", command);
             return false;
         case DeviceReader::Outcome::TimedOut:
-            WriteLog(kHidDeviceManagerLogLevel, "0x%02X: no reply", command);
+            WriteLog(kLogLevel, "0x%02X: no reply", command);
             return false;
         case DeviceReader::Outcome::Reply:
             break;
@@ -536,8 +535,7 @@ bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buff
         const size_t count = std::min(input.length, readLength);
         // A reply covers at least the 33-byte reply area; a shorter report would leave stale bytes behind.
         if (count < DeviceInfoLayout::kReplyLength) {
-            WriteLog(kHidDeviceManagerLogLevel, "0x%02X: short input report of %d bytes ignored", command,
-                static_cast<int>(count));
+            WriteLog(kLogLevel, "0x%02X: short input report of %d bytes ignored", command, static_cast<int>(count));
             continue;
         }
         if (input.bytes[CommandReport::kReplyStatusByte] != CommandReport::kReplyAccepted)
@@ -545,7 +543,7 @@ bool HidDeviceManager::Exchange(hid_device* handle, std::span<std::uint8_t> buff
         // A reply that names another command is an earlier exchange's, come late: the wait for this one goes on.
         const std::uint8_t answered = input.bytes[CommandReport::kReplyCommandByte];
         if (answered != CommandReport::kReplyNamesNoCommand && answered != command) {
-            WriteLog(kHidDeviceManagerLogLevel, "0x%02X: late reply to 0x%02X dropped", command, answered);
+            WriteLog(kLogLevel, "0x%02X: late reply to 0x%02X dropped", command, answered);
             continue;
         }
         std::copy_n(input.bytes.begin(), count, buffer.begin());

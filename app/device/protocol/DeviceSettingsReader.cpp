@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int LogLevel = 2;
-
 }
 
 DeviceSettingsReader::DeviceSettingsReader(HidDeviceManager& manager, ProfileDatabase& database)
@@ -27,7 +25,7 @@ DeviceReadResult DeviceSettingsReader::Read(int profile, const BeforeSettings& b
         result.info = MouseProtocol::DecodeDeviceInfo(record.info);
     }
     if (result.info.linkState == 0) {
-        WriteLog(LogLevel, "wireless device not connected");
+        WriteLog(kLogLevel, "wireless device not connected");
         return result;
     }
     result.succeeded = true;
@@ -82,7 +80,7 @@ void DeviceSettingsReader::ReadSettingGroups(int profile, int deviceType, int se
     }
     if (result.failedGroups == 0)
         return;
-    WriteLog(LogLevel, "%d setting groups not read", result.failedGroups);
+    WriteLog(kLogLevel, "%d setting groups not read", result.failedGroups);
     std::lock_guard guard(m_readTypesLock);
     m_readTypes.erase(deviceType);
 }

@@ -3,6 +3,7 @@
 #include "app/device/hid/NotificationReport.h"
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/SensorTable.h"
+#include "app/device/protocol/SettingValue.h"
 
 #include <algorithm>
 
@@ -12,13 +13,6 @@ constexpr size_t Data = CommandReport::kReplyDataFirst;
 
 // Replies come from outside: a byte beyond the reply reads as 0.
 int ByteAt(MouseProtocol::Reply reply, size_t index) { return index < reply.size() ? reply[index] : 0; }
-
-CString Decimal(int value)
-{
-    CString text;
-    text.Format(L"%d", value);
-    return text;
-}
 
 CString StageKey(const wchar_t* format, int stage)
 {
@@ -75,7 +69,7 @@ SettingValues MouseProtocol::DecodeSettings(VendorCommand read, Reply reply, int
 
 SettingValues MouseProtocol::DecodeReportRate(Reply reply)
 {
-    const CString rate = Decimal(ByteAt(reply, Data));
+    const CString rate = DecimalSetting(ByteAt(reply, Data));
     return { { L"report_rate", rate }, { L"report_rate_wireless", rate } };
 }
 
@@ -86,9 +80,9 @@ SettingValues MouseProtocol::DecodeDpiStages(Reply reply, int sensorId)
     const int index = stages >> 4;
     SettingValues rows;
     if (IsStageCount(count))
-        rows.insert(rows.end(), { { L"dpi_flag", Decimal(count) }, { L"dpi_count", Decimal(count) } });
+        rows.insert(rows.end(), { { L"dpi_flag", DecimalSetting(count) }, { L"dpi_count", DecimalSetting(count) } });
     if (IsStageIndex(index))
-        rows.push_back({ L"dpi_index", Decimal(index) });
+        rows.push_back({ L"dpi_index", DecimalSetting(index) });
     const int highest = LookupSensor(sensorId).dpiMax;
     for (int stage = 0; stage < DpiStages; ++stage) {
         const size_t first = Data + 1 + 4 * static_cast<size_t>(stage);
@@ -96,7 +90,7 @@ SettingValues MouseProtocol::DecodeDpiStages(Reply reply, int sensorId)
         const int dpi = SensorCodeToDpi(sensorId, code);
         // A code the sensor cannot have is no stage value: the profile keeps its own.
         if (dpi >= LowestStoredDpi && dpi <= highest)
-            rows.push_back({ StageKey(L"dpi_group%d_value", stage), Decimal(dpi) });
+            rows.push_back({ StageKey(L"dpi_group%d_value", stage), DecimalSetting(dpi) });
     }
     return rows;
 }
@@ -113,7 +107,7 @@ SettingValues MouseProtocol::DecodeDpiColors(Reply reply)
     for (int stage = 0; stage < DpiStages; ++stage) {
         const size_t first = Data + 3 * static_cast<size_t>(stage);
         const int colour = ByteAt(reply, first) | ByteAt(reply, first + 1) << 8 | ByteAt(reply, first + 2) << 16;
-        rows.push_back({ StageKey(L"dpi_group%d_rgb", stage), Decimal(colour) });
+        rows.push_back({ StageKey(L"dpi_group%d_rgb", stage), DecimalSetting(colour) });
     }
     return rows;
 }
@@ -133,16 +127,16 @@ SettingValues MouseProtocol::DecodeSensorOptions(Reply reply)
         flags += SecondOptionBit;
     if (ByteAt(reply, Data + 1) == 1)
         flags += FirstOptionBit;
-    return { { L"liftoff_height", Decimal(ByteAt(reply, Data)) }, { L"sensor_flag", Decimal(flags) } };
+    return { { L"liftoff_height", DecimalSetting(ByteAt(reply, Data)) }, { L"sensor_flag", DecimalSetting(flags) } };
 }
 
 SettingValues MouseProtocol::DecodeSleepOptions(Reply reply)
 {
     return {
-        { L"sleep_light", Decimal(ByteAt(reply, Data)) },
-        { L"move_wakeup", Decimal(ByteAt(reply, Data + 1)) },
-        { L"move_closelight", Decimal(ByteAt(reply, Data + 2)) },
-        { L"button_respondtime", Decimal(ByteAt(reply, Data + 3)) },
+        { L"sleep_light", DecimalSetting(ByteAt(reply, Data)) },
+        { L"move_wakeup", DecimalSetting(ByteAt(reply, Data + 1)) },
+        { L"move_closelight", DecimalSetting(ByteAt(reply, Data + 2)) },
+        { L"button_respondtime", DecimalSetting(ByteAt(reply, Data + 3)) },
     };
 }
 

@@ -3,20 +3,8 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/log/WriteLog.h"
 #include "app/device/protocol/MouseProtocol.h"
+#include "app/device/protocol/SettingValue.h"
 #include "app/storage/database/ProfileDatabase.h"
-
-namespace {
-
-constexpr int LogLevel = 2;
-
-CString NotificationReaderDecimal(int value)
-{
-    CString text;
-    text.Format(L"%d", value);
-    return text;
-}
-
-}
 
 NotificationReader::NotificationReader(HidDeviceManager& manager, ProfileDatabase& database)
     : m_manager(manager)
@@ -31,7 +19,7 @@ NotificationEvent NotificationReader::Poll(int currentDeviceType, int profile)
     int sourceType = 0;
     if (!m_manager.PollNotifications(report, sourceType) || report[0] == 0)
         return event;
-    WriteLog(LogLevel, "mouse notify data: %02X %02X %02X %02X %02X %02X", report[0], report[1], report[2], report[3],
+    WriteLog(kLogLevel, "mouse notify data: %02X %02X %02X %02X %02X %02X", report[0], report[1], report[2], report[3],
         report[4], report[5]);
     event.received = true;
     event.sourceType = sourceType;
@@ -43,7 +31,7 @@ NotificationEvent NotificationReader::Poll(int currentDeviceType, int profile)
             ApplyDpiStage(event, profile);
         break;
     case DeviceNotification::Kind::LinkState:
-        WriteLog(LogLevel, "link state report, charging %d", report[3]);
+        WriteLog(kLogLevel, "link state report, charging %d", report[3]);
         event.forCurrentDevice = sourceType == currentDeviceType;
         ApplyLinkState(event);
         break;
@@ -58,9 +46,9 @@ void NotificationReader::ApplyDpiStage(NotificationEvent& event, int profile)
     const DeviceNotification& stage = event.notification;
     event.stageChange = m_stageCache.Apply(stage.stageIndex, stage.stageCount);
     if (event.stageChange.countChanged)
-        m_database.SetConfig(profile, L"dpi_count", NotificationReaderDecimal(stage.stageCount));
+        m_database.SetConfig(profile, L"dpi_count", DecimalSetting(stage.stageCount));
     if (event.stageChange.indexChanged)
-        m_database.SetConfig(profile, L"dpi_index", NotificationReaderDecimal(stage.stageIndex));
+        m_database.SetConfig(profile, L"dpi_index", DecimalSetting(stage.stageIndex));
 }
 
 void NotificationReader::ApplyLinkState(NotificationEvent& event)

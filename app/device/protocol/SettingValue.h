@@ -13,3 +13,11 @@ struct SettingValue {
 };
 
 using SettingValues = std::vector<SettingValue>;
+
+// A number as a row's decimal text.
+inline CString DecimalSetting(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
-
 }
 
 SettingWriter::SettingWriter(HidDeviceManager& manager, ProfileDatabase& database)

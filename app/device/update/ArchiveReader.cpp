@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kLogLevel = 2;
 constexpr size_t kOutputBufferSize = 16384;
 constexpr mode_t kFolderMode = 0755;
 constexpr unsigned long kEncryptedFlag = 0x0001;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kBootloaderLinkLogLevel = 2;
 constexpr int kProgressStart = 10;
 constexpr int kProgressSpan = 90;
 
@@ -32,14 +31,13 @@ bool BootloaderLink::WriteReport(const BootloaderReport& report)
         return false;
     const bool retried = m_devices.WriteBootloader(report.Bytes()) > 0;
     if (!m_pause(kAnswerDelayMs) || !retried) {
-        WriteLog(kBootloaderLinkLogLevel, "bootloader report 0x%02X not sent",
-            report.Bytes()[BootloaderReport::kLengthByte]);
+        WriteLog(kLogLevel, "bootloader report 0x%02X not sent", report.Bytes()[BootloaderReport::kLengthByte]);
         return false;
     }
     std::array<std::uint8_t, BootloaderReport::kLength> answer {};
     if (m_devices.ReadBootloader(answer, kAnswerTimeoutMs) > 0)
         return true;
-    WriteLog(kBootloaderLinkLogLevel, "bootloader did not answer a repeated report");
+    WriteLog(kLogLevel, "bootloader did not answer a repeated report");
     return false;
 }
 

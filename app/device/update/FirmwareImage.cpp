@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kFirmwareImageLogLevel = 2;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFirmwareImage(const CString& path)
@@ -17,7 +16,7 @@ std::optional<std::vector<std::uint8_t>> ReadFirmwareImage(const CString& path)
     struct stat status { };
     if (lstat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0
         || static_cast<std::uint64_t>(status.st_size) > BootloaderReport::kMaxImageBytes) {
-        WriteLog(kFirmwareImageLogLevel, "no usable firmware image at %s", native.c_str());
+        WriteLog(kLogLevel, "no usable firmware image at %s", native.c_str());
         return std::nullopt;
     }
     const std::optional<std::string> bytes = platform::ReadWholeFile(native);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kHttpTransferLogLevel = 2;
 constexpr wchar_t kRequestHeaders[] = L"Accept: */*\r\n\r\n";
 constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
 constexpr DWORD kStatusOk = 200;
@@ -52,16 +51,16 @@ InternetHandle OpenOkRequest(void* session, const CString& url)
 {
     InternetHandle request(InternetOpenUrlW(session, url, kRequestHeaders, static_cast<DWORD>(-1), kOpenFlags, 0));
     if (!request) {
-        WriteLog(kHttpTransferLogLevel, "HTTP request for %s failed, error %u",
-            platform::ToUtf8(url.GetString()).c_str(), GetLastError());
+        WriteLog(kLogLevel, "HTTP request for %s failed, error %u", platform::ToUtf8(url.GetString()).c_str(),
+            GetLastError());
         return nullptr;
     }
     DWORD status = 0;
     DWORD length = sizeof(status);
     if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr)
         || status != kStatusOk) {
-        WriteLog(kHttpTransferLogLevel, "HTTP request for %s answered with status %u",
-            platform::ToUtf8(url.GetString()).c_str(), status);
+        WriteLog(kLogLevel, "HTTP request for %s answered with status %u", platform::ToUtf8(url.GetString()).c_str(),
+            status);
         return nullptr;
     }
     return request;
@@ -193,11 +192,11 @@ bool HttpTransfer::CloseSession()
 int HttpTransfer::Stopped(const Session& session, const CString& url) const
 {
     if (!m_running) {
-        WriteLog(kHttpTransferLogLevel, "HTTP transfer of %s was cancelled", platform::ToUtf8(url.GetString()).c_str());
+        WriteLog(kLogLevel, "HTTP transfer of %s was cancelled", platform::ToUtf8(url.GetString()).c_str());
         return kCancelled;
     }
     if (session.TimedOut())
-        WriteLog(kHttpTransferLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms",
+        WriteLog(kLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms",
             platform::ToUtf8(url.GetString()).c_str(), static_cast<long long>(session.Deadline().count()));
     return kFailed;
 }
@@ -223,8 +222,8 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
             break;
         bytes.append(block, read);
         if (bytes.size() > kMaxTextBytes) {
-            WriteLog(kHttpTransferLogLevel, "HTTP text of %s is longer than %zu bytes",
-                platform::ToUtf8(url.GetString()).c_str(), kMaxTextBytes);
+            WriteLog(kLogLevel, "HTTP text of %s is longer than %zu bytes", platform::ToUtf8(url.GetString()).c_str(),
+                kMaxTextBytes);
             return kFailed;
         }
     }
@@ -232,7 +231,7 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
         return kCancelled;
     // A NUL would end the text early: what follows it would go unseen by every check.
     if (bytes.find('\0') != std::string::npos) {
-        WriteLog(kHttpTransferLogLevel, "HTTP text of %s holds a NUL", platform::ToUtf8(url.GetString()).c_str());
+        WriteLog(kLogLevel, "HTTP text of %s holds a NUL", platform::ToUtf8(url.GetString()).c_str());
         return kFailed;
     }
     text = platform::FromUtf8(bytes).c_str();
@@ -256,8 +255,8 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     PostProgress(window, kProgressConnected);
     const std::uint64_t length = AnnouncedLength(request.get());
     if (length > maxBytes) {
-        WriteLog(kHttpTransferLogLevel, "download of %s announces %llu bytes",
-            platform::ToUtf8(url.GetString()).c_str(), static_cast<unsigned long long>(length));
+        WriteLog(kLogLevel, "download of %s announces %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
+            static_cast<unsigned long long>(length));
         return kFailed;
     }
     OutputFile file(path);
@@ -288,8 +287,8 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
             }
             filled += read;
             if (total + filled > maxBytes) {
-                WriteLog(kHttpTransferLogLevel, "download of %s passes %llu bytes",
-                    platform::ToUtf8(url.GetString()).c_str(), static_cast<unsigned long long>(maxBytes));
+                WriteLog(kLogLevel, "download of %s passes %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
+                    static_cast<unsigned long long>(maxBytes));
                 failed = true;
                 break;
             }
@@ -313,7 +312,7 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     failed = !file.Close() || failed;
     if (failed || !m_running) {
         const int result = Stopped(session, url);
-        WriteLog(kHttpTransferLogLevel, "download of %s ended after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
+        WriteLog(kLogLevel, "download of %s ended after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
             static_cast<unsigned long long>(total));
         RemoveFile(path);
         return result;

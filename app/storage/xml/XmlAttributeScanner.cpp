@@ -1,5 +1,6 @@
 #include "app/storage/xml/XmlAttributeScanner.h"
 
+#include "app/storage/xml/XmlAsciiCase.h"
 #include "app/storage/xml/XmlNodeScanner.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 namespace {
 
 bool EndsName(wchar_t ch) { return ch == L'=' || IsXmlWhitespace(ch) || ch == L'>' || ch == L'/' || ch == L'?'; }
-
-wchar_t LowerAscii(wchar_t ch) { return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch + (L'a' - L'A')) : ch; }
 
 }
 

@@ -1,5 +1,7 @@
 #include "app/storage/xml/XmlEncodingNames.h"
 
+#include "app/storage/xml/XmlAsciiCase.h"
+
 #include <array>
 #include <string>
 
@@ -95,16 +97,6 @@ constexpr size_t MaxNameLength = 100;
 constexpr size_t LengthDigits = 2;
 constexpr size_t CodePageDigits = 5;
 constexpr size_t HeaderLength = LengthDigits + CodePageDigits;
-
-std::wstring LowerAscii(std::wstring_view text)
-{
-    std::wstring lower(text);
-    for (auto& ch : lower) {
-        if (ch >= L'A' && ch <= L'Z')
-            ch = static_cast<wchar_t>(ch + (L'a' - L'A'));
-    }
-    return lower;
-}
 
 size_t BucketOf(std::wstring_view lowerName)
 {

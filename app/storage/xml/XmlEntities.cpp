@@ -1,5 +1,7 @@
 #include "app/storage/xml/XmlEntities.h"
 
+#include "app/storage/xml/XmlAsciiCase.h"
+
 #include <array>
 #include <string>
 
@@ -261,55 +263,42 @@ constexpr XmlEntity Entities[] = {
     { L"diams", 9830 },
 };
 
-constexpr int XmlEntitiesBucketCount = 130;
+constexpr int BucketCount = 130;
 constexpr size_t MaxReferenceLength = 9;
 
-wchar_t XmlEntitiesLowerAscii(wchar_t ch)
-{
-    return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch + (L'a' - L'A')) : ch;
-}
-
-std::wstring XmlEntitiesLowerAscii(std::wstring_view text)
-{
-    std::wstring lower(text);
-    for (auto& ch : lower)
-        ch = XmlEntitiesLowerAscii(ch);
-    return lower;
-}
-
-size_t XmlEntitiesBucketOf(std::wstring_view lowerName)
+size_t BucketOf(std::wstring_view lowerName)
 {
     size_t sum = 0;
     for (wchar_t ch : lowerName)
         sum += static_cast<size_t>(ch);
-    return sum % XmlEntitiesBucketCount;
+    return sum % BucketCount;
 }
 
-bool IsAllLowerCase(std::wstring_view name) { return name == XmlEntitiesLowerAscii(name); }
+bool IsAllLowerCase(std::wstring_view name) { return name == LowerAscii(name); }
 
 // Each bucket is one packed string of entries: two digits of name length, five of code point,
 // then the lower-cased name. Of a pair that differs only in case the small letter comes first.
-using XmlEntitiesBuckets = std::array<std::wstring, XmlEntitiesBucketCount>;
+using Buckets = std::array<std::wstring, BucketCount>;
 
-XmlEntitiesBuckets XmlEntitiesBuildBuckets()
+Buckets BuildBuckets()
 {
-    XmlEntitiesBuckets buckets;
+    Buckets buckets;
     for (bool lowerPass : { true, false }) {
         for (const auto& entity : Entities) {
             if (IsAllLowerCase(entity.name) != lowerPass)
                 continue;
-            std::wstring lower = XmlEntitiesLowerAscii(entity.name);
+            std::wstring lower = LowerAscii(entity.name);
             wchar_t header[8];
             swprintf(header, 8, L"%02zu%05u", lower.size(), static_cast<unsigned>(entity.codePoint));
-            buckets[XmlEntitiesBucketOf(lower)].append(header).append(lower);
+            buckets[BucketOf(lower)].append(header).append(lower);
         }
     }
     return buckets;
 }
 
-const XmlEntitiesBuckets& EntityBuckets()
+const Buckets& EntityBuckets()
 {
-    static const XmlEntitiesBuckets buckets = XmlEntitiesBuildBuckets();
+    static const Buckets buckets = BuildBuckets();
     return buckets;
 }
 
@@ -334,7 +323,7 @@ std::optional<char32_t> ParseNumber(std::wstring_view digits, int base)
 // The character of a reference name (lower-cased), or nothing when it is no known reference.
 std::optional<char32_t> ResolveReference(std::wstring_view name)
 {
-    std::wstring lower = XmlEntitiesLowerAscii(name);
+    std::wstring lower = LowerAscii(name);
     std::optional<char32_t> value;
     if (lower.size() > 1 && lower[0] == L'#' && lower[1] == L'x')
         value = ParseNumber(std::wstring_view(lower).substr(2), 16);
@@ -384,8 +373,8 @@ std::optional<char32_t> FindXmlEntity(std::wstring_view name)
 {
     if (name.empty() || name.size() > MaxReferenceLength)
         return std::nullopt;
-    std::wstring lower = XmlEntitiesLowerAscii(name);
-    std::wstring_view bucket = EntityBuckets()[XmlEntitiesBucketOf(lower)];
+    std::wstring lower = LowerAscii(name);
+    std::wstring_view bucket = EntityBuckets()[BucketOf(lower)];
     bool wantCapital = !IsAllLowerCase(name);
     std::optional<char32_t> found;
     size_t position = 0;

@@ -2,6 +2,7 @@
 #include "app/window/tests/MainFrameFixture.h"
 
 #include "app/window/FrameControlIds.h"
+#include "ui/controls/ControlLook.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
 #include "ui/core/ControlCodes.h"
@@ -13,7 +14,6 @@
 namespace windowtest {
 namespace {
 
-    constexpr INT kNoWrap = 0x1800;
     // The offsets of a vertical tab's text inside its tab.
     constexpr int kTabTextLeft = 70;
 
@@ -32,7 +32,7 @@ namespace {
         Gdiplus::Bitmap canvas(1, 1);
         Gdiplus::Graphics graphics(&canvas);
         Gdiplus::StringFormat format;
-        format.SetFormatFlags(wrapWidth > 0 ? 0 : kNoWrap);
+        format.SetFormatFlags(wrapWidth > 0 ? 0 : DUI::NoWrapMeasureTrailingSpaces);
         Gdiplus::RectF bounds;
         graphics.MeasureString(text, text.GetLength(), &font,
             Gdiplus::RectF(0, 0, wrapWidth > 0 ? wrapWidth : 10000.0f, 10000.0f), &format, &bounds);
