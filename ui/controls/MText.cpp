@@ -28,15 +28,10 @@ MText::MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int vis
 
 void MText::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) {
         ::SetBkMode(m_memDC, TRANSPARENT);
         RenderTitle();
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MText::RenderTitle()

@@ -16,14 +16,7 @@ CDeviceState::CDeviceState(MObject* parent, UINT id, CRect rect, const wchar_t* 
 
 void CDeviceState::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        Render();
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) { Render(); });
 }
 
 void CDeviceState::Render()

@@ -96,16 +96,9 @@ void MouseKeyCtrl::SetControlRect(CRect rect)
 
 void MouseKeyCtrl::DrawControl(HDC& dc, CRect)
 {
-    const int width = m_rect.Width();
-    const int height = m_rect.Height();
-    if (width <= 0 || height <= 0)
+    if (m_rect.IsRectEmpty())
         return;
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        DrawRows(m_memDC);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) { DrawRows(m_memDC); });
 }
 
 void MouseKeyCtrl::DrawRows(HDC dc)
