@@ -133,18 +133,7 @@ void ListBoxBase::FollowEditedRow(InPlaceRowEditor::RowChange change)
         m_rowEditor.Place(GetTextRect());
 }
 
-std::unique_ptr<Gdiplus::Font> ListBoxBase::MakeFont(int size)
-{
-    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-    std::unique_ptr<Gdiplus::FontFamily> installed;
-    if (!family) {
-        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace.GetString());
-        if (!installed->IsAvailable())
-            return nullptr;
-        family = installed.get();
-    }
-    return std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(size), m_fontStyle, Gdiplus::UnitPixel);
-}
+std::unique_ptr<Gdiplus::Font> ListBoxBase::MakeFont(int size) { return CreateFaceFont(size); }
 
 int ListBoxBase::AddString(LPCWSTR text, int image) { return InsertString(-1, text, image, 0); }
 

@@ -38,16 +38,9 @@ void MText::RenderTitle()
 {
     if (m_title.IsEmpty())
         return;
-    // The paint manager's private font of that name first, else the installed one.
-    std::unique_ptr<Gdiplus::FontFamily> installed;
-    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-    if (!family) {
-        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace);
-        if (!installed->IsAvailable())
-            return;
-        family = installed.get();
-    }
-    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    std::unique_ptr<Gdiplus::Font> font = CreateFaceFont(m_fontSize);
+    if (!font)
+        return;
     Gdiplus::SolidBrush brush(m_textColor);
     Gdiplus::Graphics graphics(m_memDC);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
@@ -57,7 +50,7 @@ void MText::RenderTitle()
     format.SetLineAlignment(AlignmentOf(m_vAlignment, 4, 8));
     format.SetFormatFlags(m_multiLine ? NoClipMeasureTrailingSpaces : MTextNoWrapMeasureTrailingSpaces);
     const wchar_t* text = m_title;
-    graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), &font,
+    graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), font.get(),
         Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(m_rect.Width()), static_cast<Gdiplus::REAL>(m_rect.Height())),
         &format, &brush);
 }
