@@ -196,10 +196,9 @@ int MouseCtrl::OnControlMouseMove(UINT, CPoint point)
     {
         CriticalSectionLock guard(m_callouts.Lock());
         previous = m_callouts.hover;
-        if (inside && m_callouts.IsValidIndex(previous) && CRect(m_callouts[previous].labelRect).PtInRect(local))
+        if (!m_callouts.MoveHover(local, inside, &MouseLabelItem::labelRect))
             return 1;
-        hover = inside ? m_callouts.HitAt(local, &MouseLabelItem::labelRect) : -1;
-        m_callouts.hover = hover;
+        hover = m_callouts.hover;
     }
     if (hover != previous)
         Repaint();

@@ -150,15 +150,13 @@ int MouseKeyCtrl::OnControlMouseMove(UINT, CPoint point)
     {
         CriticalSectionLock guard(m_rows.Lock());
         previous = m_rows.hover;
-        if (inside && m_rows.IsValidIndex(previous) && CRect(m_rows[previous].rect).PtInRect(local)) {
+        if (!m_rows.MoveHover(local, inside, &MouseKeyItem::rect)) {
             const MouseKeyItem& row = m_rows[previous];
             tooltip = row.description;
             tooltipRect = row.rect;
             tooltipRect.OffsetRect(m_rect.left, m_rect.top);
-        } else {
-            hover = inside ? m_rows.HitAt(local, &MouseKeyItem::rect) : -1;
-            m_rows.hover = hover;
         }
+        hover = m_rows.hover;
     }
     if (tooltip) {
         SetTooltip(*tooltip, tooltipRect);
