@@ -332,18 +332,9 @@ void ListBoxBase::SetControlRect(CRect rect)
             UINT id = child->GetControlID();
             if (id != VerticalBarId && id != HorizontalBarId)
                 continue;
-            CRect placed = rect;
-            if (id == VerticalBarId)
-                placed.left = rect.right - m_barThickness;
-            else
-                placed.top = rect.bottom - m_barThickness;
-            CRect old = child->GetRect();
-            child->SetControlRect(placed);
-            if (child->IsVisible()) {
-                CRect both;
-                both.UnionRect(&old, &placed);
-                RepaintChild(child, both);
-            }
+            const CRect swept = PlaceBar(child, rect);
+            if (child->IsVisible())
+                RepaintChild(child, swept);
         }
     }
     UpdateScrollBar();
