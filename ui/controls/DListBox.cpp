@@ -58,16 +58,7 @@ int DListBox::OnControlLButtonDblClk(UINT, CPoint point)
     return 1;
 }
 
-int DListBox::OnControlRButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled || !m_rect.PtInRect(point))
-        return 0;
-    if (!SelectHoverRowAt(point))
-        return 1;
-    ShowEdit();
-    Repaint(RepaintContent);
-    return 1;
-}
+int DListBox::OnControlRButtonDown(UINT, CPoint point) { return EditRowAt(point); }
 
 int DListBox::OnControlRButtonUp(UINT, CPoint point) { return ReleaseRight(point, RightReleasedCode, false); }
 

@@ -430,6 +430,17 @@ void ListBoxBase::DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, 
         m_frameHeight, Gdiplus::UnitPixel);
 }
 
+int ListBoxBase::EditRowAt(CPoint point)
+{
+    if (!m_enabled || !m_rect.PtInRect(point))
+        return 0;
+    if (!SelectHoverRowAt(point))
+        return 1;
+    ShowEdit();
+    Repaint(RepaintContent);
+    return 1;
+}
+
 int ListBoxBase::PressRow(CPoint point)
 {
     if (!m_enabled)

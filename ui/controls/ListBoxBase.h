@@ -101,6 +101,8 @@ protected:
     VELORA_INTERNAL int LoadButtonStrip(RowButtonStrip& strip, const wchar_t* file);
     // The row strip's frame behind a row, lit for the hovered or the selected one.
     VELORA_INTERNAL void DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, bool lit);
+    // A press on the hovered row selects it and opens the editor over it.
+    VELORA_INTERNAL int EditRowAt(CPoint point);
     // A left press on the hovered row selects it and closes the editor.
     VELORA_INTERNAL int PressRow(CPoint point);
     // A right release selects the hovered row and reports it with the code when it lies over the list,

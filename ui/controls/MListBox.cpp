@@ -57,16 +57,7 @@ int MListBox::OnControlLButtonDown(UINT, CPoint point)
 
 int MListBox::OnControlLButtonUp(UINT, CPoint) { return 0; }
 
-int MListBox::OnControlLButtonDblClk(UINT, CPoint point)
-{
-    if (!m_enabled || !m_rect.PtInRect(point))
-        return 0;
-    if (!SelectHoverRowAt(point))
-        return 1;
-    ShowEdit();
-    Repaint(RepaintContent);
-    return 1;
-}
+int MListBox::OnControlLButtonDblClk(UINT, CPoint point) { return EditRowAt(point); }
 
 int MListBox::OnControlRButtonUp(UINT, CPoint point) { return ReleaseRight(point, RightReleasedCode, true); }
 
