@@ -1,6 +1,7 @@
 #include "platform/shell/ShlObj.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/shell/SessionBusConnection.h"
 
 #include <gio/gio.h>
 
@@ -17,28 +18,6 @@ namespace {
 constexpr char kService[] = "org.freedesktop.FileManager1";
 constexpr char kObjectPath[] = "/org/freedesktop/FileManager1";
 constexpr int kCallTimeoutMs = 10000;
-
-struct ConnectionClose {
-    void operator()(GDBusConnection* connection) const
-    {
-        g_dbus_connection_close_sync(connection, nullptr, nullptr);
-        g_object_unref(connection);
-    }
-};
-
-// A connection of the call's own: the shared one would end the process if the bus went away.
-std::unique_ptr<GDBusConnection, ConnectionClose> OpenSessionBus()
-{
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!address)
-        return nullptr;
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(address,
-        static_cast<GDBusConnectionFlags>(
-            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    g_free(address);
-    return std::unique_ptr<GDBusConnection, ConnectionClose>(connection);
-}
 
 bool AddUri(GVariantBuilder& uris, const ITEMIDLIST* item)
 {
@@ -78,7 +57,7 @@ HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEM
         g_variant_builder_clear(&uris);
         return E_INVALIDARG;
     }
-    auto connection = OpenSessionBus();
+    platform::SessionBusConnection connection(platform::OpenSessionBus());
     if (!connection) {
         g_variant_builder_clear(&uris);
         return E_FAIL;

@@ -1,5 +1,7 @@
 #include "platform/shell/PortalFileChooser.h"
 
+#include "platform/shell/SessionBusConnection.h"
+
 #include <gio/gio.h>
 
 #include <atomic>
@@ -18,13 +20,6 @@ namespace {
     constexpr int kCallTimeoutMs = 30000;
     constexpr guint32 kResponseSuccess = 0;
 
-    struct ConnectionClose {
-        void operator()(GDBusConnection* connection) const
-        {
-            g_dbus_connection_close_sync(connection, nullptr, nullptr);
-            g_object_unref(connection);
-        }
-    };
     struct ContextUnref {
         void operator()(GMainContext* context) const { g_main_context_unref(context); }
     };
@@ -34,20 +29,6 @@ namespace {
     struct VariantUnref {
         void operator()(GVariant* variant) const { g_variant_unref(variant); }
     };
-
-    // A connection of the dialog's own: the shared one would end the process if the bus went away.
-    GDBusConnection* OpenSessionBus()
-    {
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        if (!address)
-            return nullptr;
-        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(address,
-            static_cast<GDBusConnectionFlags>(
-                G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        g_free(address);
-        return connection;
-    }
 
     // The Request object the portal will answer on, known before the call so no answer is missed.
     std::string ExpectedRequestPath(GDBusConnection* connection, const std::string& token)
@@ -223,7 +204,7 @@ namespace {
 
 FileChooserResult PortalFileChooser::Choose(const FileChooserRequest& request)
 {
-    std::unique_ptr<GDBusConnection, ConnectionClose> connection(OpenSessionBus());
+    SessionBusConnection connection(OpenSessionBus());
     if (!connection)
         return std::nullopt;
     auto owner = PortalOwner(connection.get());

@@ -1,6 +1,7 @@
 #include "platform/shell/StatusNotifierItem.h"
 
 #include "platform/base/Thread.h"
+#include "platform/shell/SessionBusConnection.h"
 #include "platform/shell/ShellBusThread.h"
 #include "platform/window/Messages.h"
 
@@ -116,11 +117,9 @@ struct StatusNotifierItem::Connection {
             g_dbus_connection_signal_unsubscribe(bus, watcherSubscription);
         if (registration)
             g_dbus_connection_unregister_object(bus, registration);
-        if (bus) {
-            // Closing releases the name, which is how the watcher learns that the item is gone.
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
+        // Closing releases the name, which is how the watcher learns that the item is gone.
+        if (bus)
+            SessionBusClose()(bus);
     }
 
     TrayIconState Snapshot()
@@ -199,17 +198,13 @@ std::unique_ptr<TrayIcon> StatusNotifierItem::Create(const TrayIconState& state)
 {
     std::unique_ptr<Connection> connection;
     ShellBusThread::Get().Run([&] {
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        if (!address)
+        GDBusConnection* bus = OpenSessionBus();
+        if (!bus)
             return;
         auto item = std::make_unique<Connection>();
         item->state = state;
-        item->bus = g_dbus_connection_new_for_address_sync(address,
-            static_cast<GDBusConnectionFlags>(
-                G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        g_free(address);
-        if (!item->bus || !HostIsRegistered(item->bus))
+        item->bus = bus;
+        if (!HostIsRegistered(item->bus))
             return;
         static const GDBusInterfaceVTable vtable
             = { &Connection::OnMethodCall, &Connection::OnGetProperty, nullptr, {} };

@@ -2,6 +2,7 @@
 #include "platform/shell/TrayAreaWatcher.h"
 #include "platform/window/WinUser.h"
 
+#include "platform/shell/SessionBusConnection.h"
 #include "platform/shell/ShellBusThread.h"
 
 #include <gio/gio.h>
@@ -43,10 +44,8 @@ struct TrayAreaWatcher::BusSide {
             if (subscription)
                 g_dbus_connection_signal_unsubscribe(bus, subscription);
         }
-        if (bus) {
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
+        if (bus)
+            SessionBusClose()(bus);
     }
 
     static void OnOwnerChanged(
@@ -67,17 +66,11 @@ struct TrayAreaWatcher::BusSide {
     // On the bus thread; null without a session bus.
     static std::unique_ptr<BusSide> Watch()
     {
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        if (!address)
+        GDBusConnection* bus = OpenSessionBus();
+        if (!bus)
             return nullptr;
         auto side = std::make_unique<BusSide>();
-        side->bus = g_dbus_connection_new_for_address_sync(address,
-            static_cast<GDBusConnectionFlags>(
-                G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        g_free(address);
-        if (!side->bus)
-            return nullptr;
+        side->bus = bus;
         side->ownerSubscription = g_dbus_connection_signal_subscribe(side->bus, "org.freedesktop.DBus",
             "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus", kWatcherName, G_DBUS_SIGNAL_FLAGS_NONE,
             &BusSide::OnOwnerChanged, nullptr, nullptr);

@@ -55,11 +55,7 @@ void CArea::RenderFade(HDC& dc, const Gdiplus::SolidBrush& brush, int width, int
 
 void CArea::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::SolidBrush brush(FillColor(m_color));
         if (m_startFade || m_endFade) {
             RenderFade(dc, brush, width, height);
@@ -74,8 +70,7 @@ void CArea::DrawControl(HDC& dc, CRect)
                 graphics.FillRectangle(&brush, 0, 0, width, height);
             }
         }
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 }

@@ -110,18 +110,9 @@ void CComboBoxList::SetControlRect(CRect rect)
             UINT id = child->GetControlID();
             if (id != VerticalBarId && id != HorizontalBarId)
                 continue;
-            CRect placed = rect;
-            if (id == VerticalBarId)
-                placed.left = rect.right - m_barThickness;
-            else
-                placed.top = rect.bottom - m_barThickness;
-            CRect old = child->GetRect();
-            child->SetControlRect(placed);
-            if (child->IsVisible() && m_parent) {
-                CRect both;
-                both.UnionRect(&old, &placed);
-                m_parent->OnControlUpdate(both, RepaintContent, child);
-            }
+            const CRect swept = PlaceBar(child, rect);
+            if (child->IsVisible() && m_parent)
+                m_parent->OnControlUpdate(swept, RepaintContent, child);
         }
     }
     FitScrollBar();

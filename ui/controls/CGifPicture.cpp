@@ -96,18 +96,13 @@ int CGifPicture::OnControlMouseMove(UINT, CPoint point)
 
 void CGifPicture::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         if (m_image) {
             SelectActiveFrame(m_currentFrame);
             Gdiplus::Graphics graphics(m_memDC);
             graphics.DrawImage(m_image, Gdiplus::Rect(0, 0, width, height));
         }
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void CGifPicture::SetMouseMoveActive(bool active) { m_hoverAnimation = active; }

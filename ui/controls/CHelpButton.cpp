@@ -22,11 +22,7 @@ CHelpButton::CHelpButton(MObject* parent, UINT id, CRect rect, const wchar_t* ti
 
 void CHelpButton::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         if (m_image && m_frameWidth > 0) {
             int frame = !m_enabled ? HelpDisabledFrame : m_hovered ? HelpHoverFrame : 0;
             if (frame >= m_frameCount)
@@ -35,8 +31,7 @@ void CHelpButton::DrawControl(HDC& dc, CRect)
             graphics.DrawImage(m_image, Gdiplus::Rect(0, 0, width, height), frame * m_frameWidth, 0, m_frameWidth,
                 m_frameHeight, Gdiplus::UnitPixel);
         }
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void CHelpButton::SetHovered(bool hovered)

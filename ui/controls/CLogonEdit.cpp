@@ -42,11 +42,7 @@ int CLogonEdit::OnControlMouseMove(UINT, CPoint) { return 0; }
 
 void CLogonEdit::DrawControl(HDC& dc, CRect update)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::Graphics graphics(m_memDC);
         if (m_icon && m_icon->GetLastStatus() == Gdiplus::Ok)
             graphics.DrawImage(m_icon, Gdiplus::Rect(IconLeft, IconTop, m_iconWidth, m_iconHeight));
@@ -77,8 +73,7 @@ void CLogonEdit::DrawControl(HDC& dc, CRect update)
                     &format, &brush);
             }
         }
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
     DrawText(dc, update);
 }
 

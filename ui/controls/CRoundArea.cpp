@@ -15,17 +15,12 @@ void CRoundArea::SetColor(Gdiplus::Color color)
 
 void CRoundArea::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::Graphics graphics(m_memDC);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         Gdiplus::SolidBrush brush(m_color);
         graphics.FillRectangle(&brush, 0, 0, width, height);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <type_traits>
 #include <utility>
 
 namespace DUI {
@@ -44,17 +45,28 @@ namespace {
         return static_cast<MScroll*>(vertical ? owner->GetScrollVertical() : owner->GetScrollHorizontal());
     }
 
+    // The host's answer to the engine: the value, where the engine gave room for it.
+    template <class Value> HRESULT Answer(Value* room, std::type_identity_t<Value> value)
+    {
+        if (room)
+            *room = value;
+        return S_OK;
+    }
+
 }
 
 CTxtWinHost::~CTxtWinHost()
 {
-    ITextServices* services = std::exchange(m_services, nullptr);
-    if (!services)
-        return;
-    // The engine lets go of its reference to this host as it goes.
     m_destroying = true;
-    services->OnTxInPlaceDeactivate();
-    services->Release();
+    ReleaseServices();
+}
+
+void CTxtWinHost::ReleaseServices()
+{
+    if (ITextServices* services = std::exchange(m_services, nullptr)) {
+        services->OnTxInPlaceDeactivate();
+        services->Release();
+    }
 }
 
 bool CTxtWinHost::Init(MRichEdit* owner, const RichEditCreation* creation)
@@ -112,10 +124,7 @@ void CTxtWinHost::Destroy() { delete this; }
 
 void CTxtWinHost::Shutdown()
 {
-    if (ITextServices* services = std::exchange(m_services, nullptr)) {
-        services->OnTxInPlaceDeactivate();
-        services->Release();
-    }
+    ReleaseServices();
     Release();
 }
 
@@ -142,31 +151,34 @@ ULONG CTxtWinHost::Release()
     return left;
 }
 
+PaintManager* CTxtWinHost::Manager() const { return m_owner ? m_owner->GetManager() : nullptr; }
+
 HWND CTxtWinHost::Window() const
 {
-    PaintManager* manager = m_owner ? m_owner->GetManager() : nullptr;
+    PaintManager* manager = Manager();
     return manager ? manager->GetPaintWnd() : nullptr;
 }
 
 bool CTxtWinHost::Layered() const
 {
-    PaintManager* manager = m_owner ? m_owner->GetManager() : nullptr;
+    PaintManager* manager = Manager();
     return manager && manager->IsLayered();
+}
+
+HDC CTxtWinHost::PaintDC() const
+{
+    PaintManager* manager = Manager();
+    return manager ? manager->GetPaintDC() : nullptr;
 }
 
 int CTxtWinHost::DeviceCaps(int index) const
 {
-    PaintManager* manager = m_owner ? m_owner->GetManager() : nullptr;
-    HDC dc = manager ? manager->GetPaintDC() : nullptr;
+    HDC dc = PaintDC();
     int value = dc ? GetDeviceCaps(dc, index) : 0;
     return value > 0 ? value : 96;
 }
 
-HDC CTxtWinHost::TxGetDC()
-{
-    PaintManager* manager = m_owner->GetManager();
-    return manager ? manager->GetPaintDC() : nullptr;
-}
+HDC CTxtWinHost::TxGetDC() { return PaintDC(); }
 
 INT CTxtWinHost::TxReleaseDC(HDC) { return 1; }
 
@@ -337,33 +349,13 @@ HRESULT CTxtWinHost::TxActivate(LONG*) { return S_OK; }
 
 HRESULT CTxtWinHost::TxDeactivate(LONG) { return S_OK; }
 
-HRESULT CTxtWinHost::TxGetClientRect(RECT* client)
-{
-    if (client)
-        *client = m_client;
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetClientRect(RECT* client) { return Answer(client, m_client); }
 
-HRESULT CTxtWinHost::TxGetViewInset(RECT* inset)
-{
-    if (inset)
-        *inset = RECT {};
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetViewInset(RECT* inset) { return Answer(inset, RECT {}); }
 
-HRESULT CTxtWinHost::TxGetCharFormat(const CHARFORMAT2W** format)
-{
-    if (format)
-        *format = &m_charFormat;
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetCharFormat(const CHARFORMAT2W** format) { return Answer(format, &m_charFormat); }
 
-HRESULT CTxtWinHost::TxGetParaFormat(const PARAFORMAT2** format)
-{
-    if (format)
-        *format = &m_paraFormat;
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetParaFormat(const PARAFORMAT2** format) { return Answer(format, &m_paraFormat); }
 
 COLORREF CTxtWinHost::TxGetSysColor(int index)
 {
@@ -373,45 +365,21 @@ COLORREF CTxtWinHost::TxGetSysColor(int index)
 
 HRESULT CTxtWinHost::TxGetBackStyle(TXTBACKSTYLE* style)
 {
-    if (style)
-        *style = (m_state & StateTransparent) ? TXTBACK_TRANSPARENT : TXTBACK_OPAQUE;
-    return S_OK;
+    return Answer(style, (m_state & StateTransparent) ? TXTBACK_TRANSPARENT : TXTBACK_OPAQUE);
 }
 
-HRESULT CTxtWinHost::TxGetMaxLength(DWORD* length)
-{
-    if (length)
-        *length = static_cast<DWORD>(m_maxLength);
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetMaxLength(DWORD* length) { return Answer(length, static_cast<DWORD>(m_maxLength)); }
 
 HRESULT CTxtWinHost::TxGetScrollBars(DWORD* scrollBars)
 {
-    if (scrollBars)
-        *scrollBars = static_cast<DWORD>(m_style) & ScrollStyles;
-    return S_OK;
+    return Answer(scrollBars, static_cast<DWORD>(m_style) & ScrollStyles);
 }
 
-HRESULT CTxtWinHost::TxGetPasswordChar(WCHAR* character)
-{
-    if (character)
-        *character = m_owner->GetPassWordChar();
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetPasswordChar(WCHAR* character) { return Answer(character, m_owner->GetPassWordChar()); }
 
-HRESULT CTxtWinHost::TxGetAcceleratorPos(LONG* position)
-{
-    if (position)
-        *position = m_acceleratorPosition;
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetAcceleratorPos(LONG* position) { return Answer(position, m_acceleratorPosition); }
 
-HRESULT CTxtWinHost::TxGetExtent(SIZEL* extent)
-{
-    if (extent)
-        *extent = m_extent;
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetExtent(SIZEL* extent) { return Answer(extent, m_extent); }
 
 HRESULT CTxtWinHost::OnTxCharFormatChange(const CHARFORMAT2W*) { return S_OK; }
 
@@ -454,12 +422,7 @@ HIMC CTxtWinHost::TxImmGetContext() { return nullptr; }
 
 void CTxtWinHost::TxImmReleaseContext(HIMC) { }
 
-HRESULT CTxtWinHost::TxGetSelectionBarWidth(LONG* width)
-{
-    if (width)
-        *width = m_selectionBarWidth;
-    return S_OK;
-}
+HRESULT CTxtWinHost::TxGetSelectionBarWidth(LONG* width) { return Answer(width, m_selectionBarWidth); }
 
 void CTxtWinHost::SetClientRect(const RECT& rect)
 {
@@ -479,29 +442,25 @@ void CTxtWinHost::SetStyleBit(LONG bit, bool on) { m_style = on ? (m_style | bit
 
 void CTxtWinHost::SetStateBit(int bit, bool on) { m_state = on ? (m_state | bit) : (m_state & ~bit); }
 
-void CTxtWinHost::SetRich(bool rich)
+void CTxtWinHost::SetStyleProperty(LONG bit, DWORD property, bool on)
 {
-    SetStateBit(StateRich, rich);
-    NotifyPropertyChange(TXTBIT_RICHTEXT, rich);
+    SetStyleBit(bit, on);
+    NotifyPropertyChange(property, on);
 }
 
-void CTxtWinHost::SetReadOnly(bool readOnly)
+void CTxtWinHost::SetStateProperty(int bit, DWORD property, bool on)
 {
-    SetStyleBit(ES_READONLY, readOnly);
-    NotifyPropertyChange(TXTBIT_READONLY, readOnly);
+    SetStateBit(bit, on);
+    NotifyPropertyChange(property, on);
 }
 
-void CTxtWinHost::SetPassword(bool password)
-{
-    SetStyleBit(ES_PASSWORD, password);
-    NotifyPropertyChange(TXTBIT_USEPASSWORD, password);
-}
+void CTxtWinHost::SetRich(bool rich) { SetStateProperty(StateRich, TXTBIT_RICHTEXT, rich); }
 
-void CTxtWinHost::SetWordWrap(bool wrap)
-{
-    SetStateBit(StateWordWrap, wrap);
-    NotifyPropertyChange(TXTBIT_WORDWRAP, wrap);
-}
+void CTxtWinHost::SetReadOnly(bool readOnly) { SetStyleProperty(ES_READONLY, TXTBIT_READONLY, readOnly); }
+
+void CTxtWinHost::SetPassword(bool password) { SetStyleProperty(ES_PASSWORD, TXTBIT_USEPASSWORD, password); }
+
+void CTxtWinHost::SetWordWrap(bool wrap) { SetStateProperty(StateWordWrap, TXTBIT_WORDWRAP, wrap); }
 
 void CTxtWinHost::SetMaxLength(int length)
 {

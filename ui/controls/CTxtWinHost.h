@@ -111,6 +111,10 @@ public:
 private:
     ~CTxtWinHost();
 
+    // Lets the engine go; it drops its reference to this host as it goes.
+    void ReleaseServices();
+    PaintManager* Manager() const;
+    HDC PaintDC() const;
     HWND Window() const;
     bool Layered() const;
     int DeviceCaps(int index) const;
@@ -121,6 +125,9 @@ private:
     void Invalidate(const RECT* rect);
     void SetStyleBit(LONG bit, bool on);
     void SetStateBit(int bit, bool on);
+    // A style or state bit that the engine reads as the property bit.
+    void SetStyleProperty(LONG bit, DWORD property, bool on);
+    void SetStateProperty(int bit, DWORD property, bool on);
 
     MRichEdit* m_owner = nullptr;
     ULONG m_references = 0;

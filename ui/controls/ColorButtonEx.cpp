@@ -1,6 +1,7 @@
 #include "ui/controls/ColorButtonEx.h"
 
 #include "ui/controls/ButtonGroup.h"
+#include "ui/controls/OwnedEditor.h"
 #include "ui/controls/StateStrip.h"
 #include "ui/controls/ValueEditWnd.h"
 
@@ -38,18 +39,7 @@ ColorButtonEx::~ColorButtonEx() { DestroyEditor(); }
 
 const wchar_t* ColorButtonEx::GetClassNameW() { return L"ColorButtonEx"; }
 
-void ColorButtonEx::DestroyEditor()
-{
-    ValueEditWnd* editor = std::exchange(m_editor, nullptr);
-    if (!editor)
-        return;
-    // The editor outlives no owner: it forgets this swatch before its window goes.
-    editor->DetachOwner();
-    if (::IsWindow(editor->GetSafeHwnd()))
-        editor->DestroyWindow();
-    else
-        delete editor;
-}
+void ColorButtonEx::DestroyEditor() { DestroyOwnedEditor(std::exchange(m_editor, nullptr)); }
 
 int ColorButtonEx::FrameOf(int check, int mouse) const
 {
@@ -80,14 +70,7 @@ int ColorButtonEx::GetValue()
     return m_value;
 }
 
-CString ColorButtonEx::GetEditText()
-{
-    if (!IsEditorShown())
-        return m_title;
-    CString text;
-    m_editor->GetWindowTextW(text);
-    return text;
-}
+CString ColorButtonEx::GetEditText() { return EditedText(m_editor, IsEditorShown(), m_title); }
 
 void ColorButtonEx::SetEditText(const wchar_t* text)
 {
@@ -110,22 +93,7 @@ CRect ColorButtonEx::CalcTextRect(int)
     return m_textRect;
 }
 
-HFONT ColorButtonEx::GetDefaultFont()
-{
-    if (m_gdiFont)
-        return m_gdiFont;
-    LOGFONTW font {};
-    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    std::wcsncpy(font.lfFaceName, NumberFace, LF_FACESIZE - 1);
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfHeight = -m_fontSize;
-    if (m_fontStyle & Gdiplus::FontStyleBold)
-        font.lfWeight += 700;
-    font.lfItalic = (m_fontStyle & Gdiplus::FontStyleItalic) ? 1 : 0;
-    font.lfUnderline = (m_fontStyle & Gdiplus::FontStyleUnderline) ? 1 : 0;
-    m_gdiFont = ::CreateFontIndirectW(&font);
-    return m_gdiFont;
-}
+HFONT ColorButtonEx::GetDefaultFont() { return GdiFontOf(NumberFace); }
 
 void ColorButtonEx::SetControlCheck(int check)
 {

@@ -1,6 +1,5 @@
 #include "ui/controls/DListBox.h"
 
-#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -11,7 +10,6 @@ namespace {
     constexpr UINT RightReleasedCode = 5;
     constexpr int DefaultItemHeight = 36;
     constexpr int DragMargin = 60;
-    constexpr int EditImageFrames = 4;
     constexpr int EditorInset = 6;
 }
 
@@ -26,53 +24,17 @@ DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
 int DListBox::GetCurData()
 {
     CriticalSectionLock guard(&m_itemLock);
-    return IsValidIndex(m_selection) ? static_cast<int>(m_items[static_cast<std::size_t>(m_selection)]->data) : 0;
+    return static_cast<int>(GetItemData(m_selection));
 }
 
 int DListBox::SetImage(const wchar_t* fileName, int frameCount)
 {
-    m_image = nullptr;
-    m_stripImage.reset();
-    if (!fileName || frameCount < 1)
-        return 0;
-    m_stripImage = ImageStore::Load(GetSkinDirectory() + fileName);
-    if (!m_stripImage)
-        return 0;
-    m_image = m_stripImage.get();
-    m_frameCount = frameCount;
-    m_frameWidth = static_cast<int>(m_stripImage->GetWidth()) / frameCount;
-    m_frameHeight = static_cast<int>(m_stripImage->GetHeight());
-    Repaint(RepaintContent);
-    return 1;
+    return LoadRowStrip(m_stripImage, fileName, frameCount);
 }
 
-int DListBox::SetEditImage(LPCWSTR file, int)
-{
-    m_editImage.reset();
-    m_editImageFrameWidth = 0;
-    m_editImageHeight = 0;
-    if (!file)
-        return 0;
-    m_editImage = ImageStore::Load(GetSkinDirectory() + file);
-    if (!m_editImage)
-        return 0;
-    m_editImageFrameWidth = static_cast<int>(m_editImage->GetWidth()) / EditImageFrames;
-    m_editImageHeight = static_cast<int>(m_editImage->GetHeight());
-    Repaint(RepaintContent);
-    return 1;
-}
+int DListBox::SetEditImage(LPCWSTR file, int) { return LoadButtonStrip(m_editStrip, file); }
 
-int DListBox::OnControlLButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    if (m_rect.PtInRect(point) && m_hoverRow != -1) {
-        m_selection = m_hoverRow;
-        HideEdit(0);
-    }
-    Repaint(RepaintContent);
-    return 1;
-}
+int DListBox::OnControlLButtonDown(UINT, CPoint point) { return PressRow(point); }
 
 int DListBox::OnControlLButtonUp(UINT, CPoint point)
 {
@@ -96,29 +58,9 @@ int DListBox::OnControlLButtonDblClk(UINT, CPoint point)
     return 1;
 }
 
-int DListBox::OnControlRButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled || !m_rect.PtInRect(point))
-        return 0;
-    if (!SelectHoverRowAt(point))
-        return 1;
-    ShowEdit();
-    Repaint(RepaintContent);
-    return 1;
-}
+int DListBox::OnControlRButtonDown(UINT, CPoint point) { return EditRowAt(point); }
 
-int DListBox::OnControlRButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    int previous = m_selection;
-    m_selection = m_hoverRow;
-    if (m_rect.PtInRect(point))
-        Notify(RightReleasedCode, static_cast<WPARAM>(m_selection), 0);
-    if (m_selection != previous)
-        Repaint(RepaintContent);
-    return 1;
-}
+int DListBox::OnControlRButtonUp(UINT, CPoint point) { return ReleaseRight(point, RightReleasedCode, false); }
 
 CRect DListBox::GetTextRect()
 {
@@ -137,25 +79,15 @@ void DListBox::DrawRows(Gdiplus::Graphics& graphics, int width)
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
     std::unique_ptr<Gdiplus::Font> font = MakeFont(m_fontSize);
     Gdiplus::SolidBrush brush(m_textColor);
-    const int rowHeight = m_itemHeight;
-    CriticalSectionLock guard(&m_itemLock);
-    int last = std::min(m_lastVisible, static_cast<int>(m_items.size()) - 1);
-    for (int i = m_firstVisible; i <= last; ++i) {
-        ListBoxItem& item = *m_items[static_cast<std::size_t>(i)];
-        int top = rowHeight * (i - m_firstVisible);
-        item.rect = { 0, top, width, top + rowHeight };
-        if (m_image) {
-            int frame = (i == m_selection || i == m_hoverRow) ? 1 : 0;
-            graphics.DrawImage(m_image, Gdiplus::Rect(0, top, width, rowHeight - 1), frame * m_frameWidth, 0,
-                m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
-        }
+    ForEachShownRow(width, [&](ListBoxItem& item, int i, int top) {
+        DrawRowFrame(graphics, top, width, i == m_selection || i == m_hoverRow);
         if (font && !item.text.IsEmpty()) {
             graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
                 Gdiplus::RectF(0, static_cast<Gdiplus::REAL>(top), static_cast<Gdiplus::REAL>(width),
-                    static_cast<Gdiplus::REAL>(rowHeight)),
+                    static_cast<Gdiplus::REAL>(m_itemHeight)),
                 &m_format, &brush);
         }
-    }
+    });
 }
 
 COLORREF DListBox::EditorBackground() const { return 0xFFFFFF; }

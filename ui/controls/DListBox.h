@@ -29,9 +29,7 @@ protected:
 
 private:
     std::shared_ptr<Gdiplus::Image> m_stripImage;
-    std::shared_ptr<Gdiplus::Image> m_editImage;
-    int m_editImageFrameWidth = 0;
-    int m_editImageHeight = 0;
+    RowButtonStrip m_editStrip;
 };
 
 }

@@ -86,11 +86,7 @@ void DPISlider::DrawLabels(Gdiplus::Graphics& graphics)
 
 void DPISlider::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::Graphics graphics(m_memDC);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
@@ -107,8 +103,7 @@ void DPISlider::DrawControl(HDC& dc, CRect)
                 Gdiplus::Rect(
                     m_thumbRect.left - m_rect.left, m_thumbRect.top - m_rect.top, m_frameWidth, m_frameHeight),
                 0, 0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
-    }
-    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 const CString& DPISlider::GetMinimumLabel() const { return m_minimumLabel; }

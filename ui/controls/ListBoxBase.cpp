@@ -2,6 +2,7 @@
 
 #include "ui/controls/ControlLook.h"
 #include "ui/core/CScrollVertical.h"
+#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
@@ -132,18 +133,7 @@ void ListBoxBase::FollowEditedRow(InPlaceRowEditor::RowChange change)
         m_rowEditor.Place(GetTextRect());
 }
 
-std::unique_ptr<Gdiplus::Font> ListBoxBase::MakeFont(int size)
-{
-    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-    std::unique_ptr<Gdiplus::FontFamily> installed;
-    if (!family) {
-        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace.GetString());
-        if (!installed->IsAvailable())
-            return nullptr;
-        family = installed.get();
-    }
-    return std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(size), m_fontStyle, Gdiplus::UnitPixel);
-}
+std::unique_ptr<Gdiplus::Font> ListBoxBase::MakeFont(int size) { return CreateFaceFont(size); }
 
 int ListBoxBase::AddString(LPCWSTR text, int image) { return InsertString(-1, text, image, 0); }
 
@@ -342,18 +332,9 @@ void ListBoxBase::SetControlRect(CRect rect)
             UINT id = child->GetControlID();
             if (id != VerticalBarId && id != HorizontalBarId)
                 continue;
-            CRect placed = rect;
-            if (id == VerticalBarId)
-                placed.left = rect.right - m_barThickness;
-            else
-                placed.top = rect.bottom - m_barThickness;
-            CRect old = child->GetRect();
-            child->SetControlRect(placed);
-            if (child->IsVisible()) {
-                CRect both;
-                both.UnionRect(&old, &placed);
-                RepaintChild(child, both);
-            }
+            const CRect swept = PlaceBar(child, rect);
+            if (child->IsVisible())
+                RepaintChild(child, swept);
         }
     }
     UpdateScrollBar();
@@ -412,6 +393,76 @@ int ListBoxBase::SelectHoverRowAt(CPoint point)
             return 0;
     }
     m_selection = m_hoverRow;
+    return 1;
+}
+
+int ListBoxBase::LoadRowStrip(std::shared_ptr<Gdiplus::Image>& strip, const wchar_t* file, int count)
+{
+    m_image = nullptr;
+    strip = file && count >= 1 ? ImageStore::Load(GetSkinDirectory() + file) : nullptr;
+    if (!strip)
+        return 0;
+    m_image = strip.get();
+    m_frameCount = count;
+    m_frameWidth = static_cast<int>(strip->GetWidth()) / count;
+    m_frameHeight = static_cast<int>(strip->GetHeight());
+    Repaint(RepaintContent);
+    return 1;
+}
+
+int ListBoxBase::LoadButtonStrip(RowButtonStrip& strip, const wchar_t* file)
+{
+    constexpr int ButtonFrames = 4;
+    strip.image = file ? ImageStore::Load(GetSkinDirectory() + file) : nullptr;
+    strip.frameWidth = strip.image ? static_cast<int>(strip.image->GetWidth()) / ButtonFrames : 0;
+    strip.height = strip.image ? static_cast<int>(strip.image->GetHeight()) : 0;
+    if (!strip.image)
+        return 0;
+    Repaint(RepaintContent);
+    return 1;
+}
+
+void ListBoxBase::DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, bool lit)
+{
+    if (!m_image)
+        return;
+    graphics.DrawImage(m_image, Gdiplus::Rect(0, top, width, m_itemHeight - 1), lit ? m_frameWidth : 0, 0, m_frameWidth,
+        m_frameHeight, Gdiplus::UnitPixel);
+}
+
+int ListBoxBase::EditRowAt(CPoint point)
+{
+    if (!m_enabled || !m_rect.PtInRect(point))
+        return 0;
+    if (!SelectHoverRowAt(point))
+        return 1;
+    ShowEdit();
+    Repaint(RepaintContent);
+    return 1;
+}
+
+int ListBoxBase::PressRow(CPoint point)
+{
+    if (!m_enabled)
+        return 0;
+    if (m_rect.PtInRect(point) && m_hoverRow != -1) {
+        m_selection = m_hoverRow;
+        HideEdit(0);
+    }
+    Repaint(RepaintContent);
+    return 1;
+}
+
+int ListBoxBase::ReleaseRight(CPoint point, UINT code, bool rowOnly)
+{
+    if (!m_enabled)
+        return 0;
+    const int previous = m_selection;
+    m_selection = m_hoverRow;
+    if (m_rect.PtInRect(point) && (!rowOnly || m_hoverRow != -1))
+        Notify(code, static_cast<WPARAM>(m_selection), 0);
+    if (m_selection != previous)
+        Repaint(RepaintContent);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/controls/ListBoxItem.h"
 #include "ui/core/MPanel.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,6 +16,13 @@
 namespace DUI {
 
 class MImageList;
+
+// The strip of a button drawn on each row: only its frame size counts.
+struct RowButtonStrip {
+    std::shared_ptr<Gdiplus::Image> image;
+    int frameWidth = 0;
+    int height = 0;
+};
 
 class VELORA_API ListBoxBase : public MPanel {
 public:
@@ -87,6 +95,34 @@ protected:
     std::unique_ptr<Gdiplus::Font> MakeFont(int size);
     // Selects the hover row when the point lies in its rectangle on screen; 0 when it does not.
     int SelectHoverRowAt(CPoint point);
+    // The row strip: frame 0 for a row, frame 1 for a lit one; 0 when it did not load.
+    VELORA_INTERNAL int LoadRowStrip(std::shared_ptr<Gdiplus::Image>& strip, const wchar_t* file, int count);
+    // A strip of four button frames; 0 when it did not load.
+    VELORA_INTERNAL int LoadButtonStrip(RowButtonStrip& strip, const wchar_t* file);
+    // The row strip's frame behind a row, lit for the hovered or the selected one.
+    VELORA_INTERNAL void DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, bool lit);
+    // A press on the hovered row selects it and opens the editor over it.
+    VELORA_INTERNAL int EditRowAt(CPoint point);
+    // A left press on the hovered row selects it and closes the editor.
+    VELORA_INTERNAL int PressRow(CPoint point);
+    // A right release selects the hovered row and reports it with the code when it lies over the list,
+    // with rowOnly only over a row.
+    VELORA_INTERNAL int ReleaseRight(CPoint point, UINT code, bool rowOnly);
+    // Gives each row the scroll position shows its rectangle in the buffer of the width, then
+    // draw(item, index, top), under the rows' lock.
+    template <class Draw> void ForEachShownRow(int width, Draw&& draw)
+    {
+        CriticalSectionLock guard(&m_itemLock);
+        const int last = std::min(m_lastVisible, static_cast<int>(m_items.size()) - 1);
+        for (int i = m_firstVisible; i <= last; ++i) {
+            ListBoxItem* item = m_items[static_cast<std::size_t>(i)].get();
+            if (!item)
+                continue;
+            const int top = m_itemHeight * (i - m_firstVisible);
+            item->rect = { 0, top, width, top + m_itemHeight };
+            draw(*item, i, top);
+        }
+    }
 
     std::vector<std::unique_ptr<ListBoxItem>> m_items;
     mutable CRITICAL_SECTION m_itemLock;

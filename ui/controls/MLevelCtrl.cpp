@@ -91,11 +91,7 @@ int MLevelCtrl::OnControlLButtonUp(UINT, CPoint point)
 
 void MLevelCtrl::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::Graphics graphics(m_memDC);
         Gdiplus::SolidBrush segment { Gdiplus::Color(SegmentColor) };
         Gdiplus::SolidBrush level { Gdiplus::Color(LevelColor) };
@@ -108,8 +104,7 @@ void MLevelCtrl::DrawControl(HDC& dc, CRect)
         }
         if (m_caption)
             RenderCaption(graphics, width, height);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MLevelCtrl::RenderCaption(Gdiplus::Graphics& graphics, int width, int height)

@@ -57,29 +57,9 @@ int MListBox::OnControlLButtonDown(UINT, CPoint point)
 
 int MListBox::OnControlLButtonUp(UINT, CPoint) { return 0; }
 
-int MListBox::OnControlLButtonDblClk(UINT, CPoint point)
-{
-    if (!m_enabled || !m_rect.PtInRect(point))
-        return 0;
-    if (!SelectHoverRowAt(point))
-        return 1;
-    ShowEdit();
-    Repaint(RepaintContent);
-    return 1;
-}
+int MListBox::OnControlLButtonDblClk(UINT, CPoint point) { return EditRowAt(point); }
 
-int MListBox::OnControlRButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    int previous = m_selection;
-    m_selection = m_hoverRow;
-    if (m_rect.PtInRect(point) && m_hoverRow != -1)
-        Notify(RightReleasedCode, static_cast<WPARAM>(m_selection), 0);
-    if (m_selection != previous)
-        Repaint(RepaintContent);
-    return 1;
-}
+int MListBox::OnControlRButtonUp(UINT, CPoint point) { return ReleaseRight(point, RightReleasedCode, true); }
 
 CRect MListBox::GetTextRect()
 {
@@ -124,35 +104,28 @@ void MListBox::DrawRows(Gdiplus::Graphics& graphics, int width)
     const int rowHeight = m_itemHeight;
     Gdiplus::SolidBrush hoverFill(m_hoverColor);
     Gdiplus::SolidBrush selectFill(m_selectColor);
-    CriticalSectionLock guard(&m_itemLock);
-    int last = std::min(m_lastVisible, static_cast<int>(m_items.size()) - 1);
-    for (int i = m_firstVisible; i <= last; ++i) {
-        ListBoxItem* item = m_items[static_cast<std::size_t>(i)].get();
-        if (!item)
-            continue;
-        int top = rowHeight * (i - m_firstVisible);
-        item->rect = { 0, top, width, top + rowHeight };
+    ForEachShownRow(width, [&](ListBoxItem& item, int i, int top) {
         if (m_editEnabled && i == m_rowEditor.Row()) {
             if (m_image) {
-                MRender::DrawImageFrame(graphics, m_image, CRect(item->rect), m_frameWidth, 0, m_frameWidth,
-                    m_frameHeight, EditFrameCorner);
+                MRender::DrawImageFrame(
+                    graphics, m_image, CRect(item.rect), m_frameWidth, 0, m_frameWidth, m_frameHeight, EditFrameCorner);
             }
-            DrawIcon(graphics, *item, top);
-            continue;
+            DrawIcon(graphics, item, top);
+            return;
         }
         const Gdiplus::Brush* textBrush = m_textBrush;
         if (i == m_hoverRow || i == m_selection) {
             graphics.FillRectangle(i == m_hoverRow ? &hoverFill : &selectFill, 0, top, width, rowHeight);
             textBrush = &m_highlightBrush;
         }
-        DrawIcon(graphics, *item, top);
-        if (font && !item->text.IsEmpty()) {
-            graphics.DrawString(item->text.GetString(), item->text.GetLength(), font.get(),
+        DrawIcon(graphics, item, top);
+        if (font && !item.text.IsEmpty()) {
+            graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
                 Gdiplus::RectF(static_cast<Gdiplus::REAL>(textLeft), static_cast<Gdiplus::REAL>(top),
                     static_cast<Gdiplus::REAL>(width - textLeft), static_cast<Gdiplus::REAL>(rowHeight)),
                 &m_format, textBrush);
         }
-    }
+    });
 }
 
 COLORREF MListBox::EditorBackground() const { return 0xF8F8F7; }

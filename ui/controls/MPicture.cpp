@@ -48,16 +48,11 @@ int MPicture::SetShowModeMID(int left, int top, int right, int bottom)
 
 void MPicture::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::Graphics graphics(m_memDC);
         m_showMode.Draw(graphics, { m_image, m_frameWidth, m_frameHeight }, CSize(width, height), m_alignment,
             m_vAlignment, &m_customRect);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MPicture::SetCustomRect(CRect source) { m_customRect = source; }

@@ -107,17 +107,12 @@ int MProgress::FillWidth(int width) const
 
 void MProgress::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::Graphics graphics(m_memDC);
         RenderBar(graphics, width, height);
         if (m_showText)
             RenderText(graphics, width);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MProgress::RenderBar(Gdiplus::Graphics& graphics, int width, int height)

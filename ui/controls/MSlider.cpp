@@ -58,11 +58,7 @@ void MSlider::DrawTrack(Gdiplus::Graphics& graphics, int width, int height)
 
 void MSlider::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         Gdiplus::Graphics graphics(m_memDC);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         DrawTrack(graphics, width, height);
@@ -93,8 +89,7 @@ void MSlider::DrawControl(HDC& dc, CRect)
                 Gdiplus::RectF(0, static_cast<Gdiplus::REAL>(height - 20), static_cast<Gdiplus::REAL>(width), 20),
                 &format, &textBrush);
         }
-    }
-    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MSlider::SetShowText(int show) { m_showText = show; }

@@ -20,31 +20,19 @@ MText::MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int vis
 
 void MText::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) {
         ::SetBkMode(m_memDC, TRANSPARENT);
         RenderTitle();
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MText::RenderTitle()
 {
     if (m_title.IsEmpty())
         return;
-    // The paint manager's private font of that name first, else the installed one.
-    std::unique_ptr<Gdiplus::FontFamily> installed;
-    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-    if (!family) {
-        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace);
-        if (!installed->IsAvailable())
-            return;
-        family = installed.get();
-    }
-    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    std::unique_ptr<Gdiplus::Font> font = CreateFaceFont(m_fontSize);
+    if (!font)
+        return;
     Gdiplus::SolidBrush brush(m_textColor);
     Gdiplus::Graphics graphics(m_memDC);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
@@ -54,7 +42,7 @@ void MText::RenderTitle()
     format.SetLineAlignment(AlignmentOf(m_vAlignment, 4, 8));
     format.SetFormatFlags(m_multiLine ? NoClipMeasureTrailingSpaces : NoWrapMeasureTrailingSpaces);
     const wchar_t* text = m_title;
-    graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), &font,
+    graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), font.get(),
         Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(m_rect.Width()), static_cast<Gdiplus::REAL>(m_rect.Height())),
         &format, &brush);
 }

@@ -92,6 +92,19 @@ public:
     HBITMAP GetDropBitmap();
 
     void UpdateMemDC(HDC& dc, int cx, int cy);
+    // Shows the control through its buffer; a stale buffer first takes the background under the
+    // control and what paint(width, height) draws on it.
+    template <class Paint> void DrawBuffered(HDC& dc, Paint&& paint)
+    {
+        const int width = m_rect.Width();
+        const int height = m_rect.Height();
+        if (!m_update) {
+            UpdateMemDC(dc, width, height);
+            ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+            paint(width, height);
+        }
+        ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    }
     void UpdateAnimateDC(HDC& dc, int cx, int cy);
     // Frees the cached renderings of this control and of everything inside it: a hidden page holds no
     // pixels, and showing it draws them again.

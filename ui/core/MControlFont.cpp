@@ -143,13 +143,28 @@ Gdiplus::FontFamily* MControlFont::GetFontFamily(const wchar_t* face)
     return m_fontFamily;
 }
 
-HFONT MControlFont::GetGDIFont()
+std::unique_ptr<Gdiplus::Font> MControlFont::CreateFaceFont(int size)
+{
+    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
+    std::unique_ptr<Gdiplus::FontFamily> installed;
+    if (!family) {
+        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace.GetString());
+        if (!installed->IsAvailable())
+            return nullptr;
+        family = installed.get();
+    }
+    return std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(size), m_fontStyle, Gdiplus::UnitPixel);
+}
+
+HFONT MControlFont::GetGDIFont() { return GdiFontOf(m_fontFace.GetString()); }
+
+HFONT MControlFont::GdiFontOf(const wchar_t* face)
 {
     if (m_gdiFont)
         return m_gdiFont;
     LOGFONTW font {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    std::wcsncpy(font.lfFaceName, m_fontFace.GetString(), LF_FACESIZE - 1);
+    std::wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
     font.lfFaceName[LF_FACESIZE - 1] = 0;
     font.lfHeight = -m_fontSize;
     font.lfCharSet = DEFAULT_CHARSET;

@@ -3,6 +3,8 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "ui/core/MControl.h"
 
+#include <memory>
+
 namespace DUI {
 
 // A control with a title, a font description, a text colour and an image strip from the
@@ -44,6 +46,12 @@ public:
     int GetFrameCount() const;
 
 protected:
+    // The GDI font of the size and style set, in the face; made once and kept until ClearGDIFont.
+    VELORA_INTERNAL HFONT GdiFontOf(const wchar_t* face);
+    // A GDI+ font of the size in the control's face and style: the window's private face of that name
+    // first, else the installed one; null where neither has it.
+    VELORA_INTERNAL std::unique_ptr<Gdiplus::Font> CreateFaceFont(int size);
+
     CString m_title;
     CString m_fontFace;
     int m_fontSize;

@@ -123,6 +123,20 @@ LRESULT MPanel::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+CRect MPanel::PlaceBar(MControl* bar, const CRect& rect)
+{
+    CRect placed = rect;
+    if (bar->GetControlID() == VerticalBarId)
+        placed.left = rect.right - m_barThickness;
+    else
+        placed.top = rect.bottom - m_barThickness;
+    const CRect old = bar->GetRect();
+    bar->SetControlRect(placed);
+    CRect both;
+    both.UnionRect(&old, &placed);
+    return both;
+}
+
 void MPanel::SetControlRect(CRect rect)
 {
     m_rect = rect;
@@ -138,18 +152,9 @@ void MPanel::SetControlRect(CRect rect)
                 m_virtualWidth = child->GetRect().right - rect.left;
                 continue;
             }
-            CRect placed = rect;
-            if (id == VerticalBarId)
-                placed.left = rect.right - m_barThickness;
-            else
-                placed.top = rect.bottom - m_barThickness;
-            CRect old = child->GetRect();
-            child->SetControlRect(placed);
-            if (child->IsVisible()) {
-                CRect both;
-                both.UnionRect(&old, &placed);
-                RequestParentRepaint(both, child);
-            }
+            const CRect swept = PlaceBar(child, rect);
+            if (child->IsVisible())
+                RequestParentRepaint(swept, child);
         }
     }
     auto fit = [this](MScroll* bar, int content, int visible) {

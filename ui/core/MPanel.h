@@ -65,6 +65,9 @@ public:
     int HorizontalOffset() const;
 
 protected:
+    // Lays a scroll bar child along its edge of the rectangle; returns where it was and is, to repaint.
+    VELORA_INTERNAL CRect PlaceBar(MControl* bar, const CRect& rect);
+
     int m_initialised = 0;
     int m_virtualHeight = 0;
     int m_virtualWidth = 0;

@@ -321,17 +321,12 @@ void MScroll::LoadDefaultBarImage(UINT resourceId, const wchar_t* fileName)
 
 void MScroll::DrawCached(HDC& dc, const std::function<void(int width, int height)>& drawNeeded)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (width <= 0 || height <= 0)
+    if (m_rect.IsRectEmpty())
         return;
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int width, int height) {
         if (m_needed)
             drawNeeded(width, height);
-    }
-    BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MScroll::DrawRange(HDC& dc, CRect rect, int sourceOffset)

@@ -89,14 +89,7 @@ int BatteryCtrl::OnControlTimer()
 
 void BatteryCtrl::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        Render();
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) { Render(); });
 }
 
 void BatteryCtrl::Render()

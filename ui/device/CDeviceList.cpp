@@ -488,17 +488,12 @@ void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& ite
 
 void CDeviceList::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) {
         ::SetBkMode(m_memDC, TRANSPARENT);
         Gdiplus::Graphics graphics(m_memDC);
         GetOnlineDevCount();
         DrawDevice1(graphics);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 LRESULT CDeviceList::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)

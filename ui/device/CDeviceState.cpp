@@ -14,14 +14,7 @@ CDeviceState::CDeviceState(MObject* parent, UINT id, CRect rect, const wchar_t* 
 
 void CDeviceState::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        Render();
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) { Render(); });
 }
 
 void CDeviceState::Render()
@@ -33,23 +26,17 @@ void CDeviceState::Render()
         graphics.DrawImage(m_image, Gdiplus::RectF(0, 0, width, height));
     if (m_title.IsEmpty())
         return;
-    std::unique_ptr<Gdiplus::FontFamily> installed;
-    Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
-    if (!family) {
-        installed = std::make_unique<Gdiplus::FontFamily>(m_fontFace);
-        if (!installed->IsAvailable())
-            return;
-        family = installed.get();
-    }
-    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    std::unique_ptr<Gdiplus::Font> font = CreateFaceFont(m_fontSize);
+    if (!font)
+        return;
     graphics.SetTextRenderingHint(m_renderingHint);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     format.SetFormatFlags(NoWrapMeasureTrailingSpaces);
     const wchar_t* text = m_title;
-    graphics.DrawString(
-        text, static_cast<INT>(std::wcslen(text)), &font, Gdiplus::RectF(0, 0, width, height), &format, m_textBrush);
+    graphics.DrawString(text, static_cast<INT>(std::wcslen(text)), font.get(), Gdiplus::RectF(0, 0, width, height),
+        &format, m_textBrush);
 }
 
 }

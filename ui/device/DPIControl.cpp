@@ -1,6 +1,7 @@
 #include "ui/device/DPIControl.h"
 
 #include "ui/controls/ControlLook.h"
+#include "ui/controls/OwnedEditor.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
@@ -88,18 +89,7 @@ DPIControl::~DPIControl()
     DeleteCriticalSection(&m_stageLock);
 }
 
-void DPIControl::DestroyEditor()
-{
-    ValueEditWnd2* editor = std::exchange(m_editor, nullptr);
-    if (!editor)
-        return;
-    // The editor outlives no owner: it forgets this control before its window goes.
-    editor->DetachOwner();
-    if (::IsWindow(editor->GetSafeHwnd()))
-        editor->DestroyWindow();
-    else
-        delete editor;
-}
+void DPIControl::DestroyEditor() { DestroyOwnedEditor(std::exchange(m_editor, nullptr)); }
 
 void DPIControl::OnWindowThread(const std::function<void()>& call)
 {
@@ -340,14 +330,7 @@ void DPIControl::CloseEdit()
     m_editor->ShowWindow(SW_HIDE);
 }
 
-CString DPIControl::GetEditText()
-{
-    if (!IsEditShown())
-        return m_title;
-    CString text;
-    m_editor->GetWindowTextW(text);
-    return text;
-}
+CString DPIControl::GetEditText() { return EditedText(m_editor, IsEditShown(), m_title); }
 
 void DPIControl::SetEditText(const wchar_t* text)
 {
@@ -365,22 +348,7 @@ void DPIControl::SetControlTitle(const wchar_t* title)
     RepaintAll();
 }
 
-HFONT DPIControl::GetDefaultFont()
-{
-    if (m_gdiFont)
-        return m_gdiFont;
-    LOGFONTW font {};
-    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    std::wcsncpy(font.lfFaceName, CardFace, LF_FACESIZE - 1);
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfHeight = -m_fontSize;
-    if (m_fontStyle & Gdiplus::FontStyleBold)
-        font.lfWeight += 700;
-    font.lfItalic = (m_fontStyle & Gdiplus::FontStyleItalic) ? 1 : 0;
-    font.lfUnderline = (m_fontStyle & Gdiplus::FontStyleUnderline) ? 1 : 0;
-    m_gdiFont = ::CreateFontIndirectW(&font);
-    return m_gdiFont;
-}
+HFONT DPIControl::GetDefaultFont() { return GdiFontOf(CardFace); }
 
 int DPIControl::SetControlFocus(int focus)
 {

@@ -108,6 +108,16 @@ public:
         return -1;
     }
 
+    // The item under the point becomes the hovered one, none for a point outside; false, with the hover
+    // kept, while the point stays on the hovered item. The caller holds the lock.
+    bool MoveHover(CPoint point, bool inside, RECT Item::*area)
+    {
+        if (inside && IsValidIndex(hover) && CRect((*this)[hover].*area).PtInRect(point))
+            return false;
+        hover = inside ? HitAt(point, area) : -1;
+        return true;
+    }
+
     const std::vector<std::unique_ptr<Item>>& Items() const { return m_items; }
     Item& operator[](int index) const { return *m_items[static_cast<size_t>(index)]; }
 

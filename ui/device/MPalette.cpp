@@ -233,16 +233,9 @@ int MPalette::OnControlLButtonUp(UINT, CPoint)
 
 void MPalette::DrawControl(HDC& dc, CRect)
 {
-    const int width = m_rect.Width();
-    const int height = m_rect.Height();
-    if (width <= 0 || height <= 0)
+    if (m_rect.IsRectEmpty())
         return;
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        Render(m_memDC);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) { Render(m_memDC); });
     if (!m_thumbImage || m_thumbFrameWidth <= 0)
         return;
     const int thumbY = m_rect.top + m_palletHeight * m_saturation / MaxSaturation - m_thumbHeight / 2;

@@ -1,7 +1,6 @@
 #include "ui/device/MacroList.h"
 
 #include "ui/core/CEditWindow.h"
-#include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
@@ -12,17 +11,11 @@ namespace {
     constexpr int DefaultRowHeight = 36;
     constexpr int DragMargin = 60;
     constexpr Gdiplus::ARGB DefaultTextColor = 0xFFB8D3EF;
-    constexpr int ButtonFrames = 4;
     constexpr int ButtonRightMargin = 15;
     constexpr int TextLeft = 15;
     constexpr int TextRightReserve = 50;
     constexpr int NameLimit = 30;
     constexpr int MacroEditorLinePadding = 6;
-
-    std::shared_ptr<Gdiplus::Image> LoadSkinImage(const wchar_t* file)
-    {
-        return file ? ImageStore::Load(GetSkinDirectory() + file) : nullptr;
-    }
 
 }
 
@@ -33,30 +26,9 @@ MacroList::MacroList(MObject* parent, UINT id, CRect rect, int visible)
     SetTextColor(Gdiplus::Color(DefaultTextColor));
 }
 
-int MacroList::SetImage(const wchar_t* file, int count)
-{
-    m_image = nullptr;
-    m_rowStrip = count >= 1 ? LoadSkinImage(file) : nullptr;
-    if (!m_rowStrip)
-        return 0;
-    m_image = m_rowStrip.get();
-    m_frameCount = count;
-    m_frameWidth = static_cast<int>(m_rowStrip->GetWidth() / static_cast<UINT>(count));
-    m_frameHeight = static_cast<int>(m_rowStrip->GetHeight());
-    Repaint(RepaintContent);
-    return 1;
-}
+int MacroList::SetImage(const wchar_t* file, int count) { return LoadRowStrip(m_rowStrip, file, count); }
 
-int MacroList::SetEditImage(const wchar_t* file, int)
-{
-    m_buttonStrip = LoadSkinImage(file);
-    m_buttonFrameWidth = m_buttonStrip ? static_cast<int>(m_buttonStrip->GetWidth()) / ButtonFrames : 0;
-    m_buttonHeight = m_buttonStrip ? static_cast<int>(m_buttonStrip->GetHeight()) : 0;
-    if (!m_buttonStrip)
-        return 0;
-    Repaint(RepaintContent);
-    return 1;
-}
+int MacroList::SetEditImage(const wchar_t* file, int) { return LoadButtonStrip(m_buttonStrip, file); }
 
 void MacroList::ApplyPitch()
 {
@@ -80,7 +52,7 @@ void MacroList::SetScaleValue(float scale)
 int MacroList::GetCurData()
 {
     CriticalSectionLock guard(&m_itemLock);
-    return IsValidIndex(m_selection) ? static_cast<int>(m_items[static_cast<size_t>(m_selection)]->data) : 0;
+    return static_cast<int>(GetItemData(m_selection));
 }
 
 // The editor covers the row's text: from where the text starts to the button's reserve, one line high in the
@@ -97,9 +69,9 @@ CRect MacroList::GetTextRect()
 
 void MacroList::PlaceButton()
 {
-    const int left = m_rect.Width() - m_buttonFrameWidth - ButtonRightMargin;
-    const int top = (m_itemHeight - m_buttonHeight) / 2;
-    m_buttonRect = CRect(left, top, left + m_buttonFrameWidth, top + m_buttonHeight);
+    const int left = m_rect.Width() - m_buttonStrip.frameWidth - ButtonRightMargin;
+    const int top = (m_itemHeight - m_buttonStrip.height) / 2;
+    m_buttonRect = CRect(left, top, left + m_buttonStrip.frameWidth, top + m_buttonStrip.height);
 }
 
 void MacroList::SetControlRect(CRect rect)
@@ -108,17 +80,7 @@ void MacroList::SetControlRect(CRect rect)
     PlaceButton();
 }
 
-int MacroList::OnControlLButtonDown(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    if (m_rect.PtInRect(point) && m_hoverRow != -1) {
-        m_selection = m_hoverRow;
-        HideEdit(0);
-    }
-    Repaint(RepaintContent);
-    return 1;
-}
+int MacroList::OnControlLButtonDown(UINT, CPoint point) { return PressRow(point); }
 
 int MacroList::OnControlLButtonUp(UINT, CPoint point)
 {
@@ -151,45 +113,24 @@ int MacroList::OnControlLButtonDblClk(UINT, CPoint point)
     return 1;
 }
 
-int MacroList::OnControlRButtonUp(UINT, CPoint point)
-{
-    if (!m_enabled)
-        return 0;
-    const int previous = m_selection;
-    m_selection = m_hoverRow;
-    if (m_rect.PtInRect(point))
-        Notify(NotifyRightReleased, static_cast<WPARAM>(m_selection), 0);
-    if (m_selection != previous)
-        Repaint(RepaintContent);
-    return 1;
-}
+int MacroList::OnControlRButtonUp(UINT, CPoint point) { return ReleaseRight(point, NotifyRightReleased, false); }
 
 void MacroList::DrawRows(Gdiplus::Graphics& graphics, int width)
 {
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
     std::unique_ptr<Gdiplus::Font> font = MakeFont(m_fontSize);
     Gdiplus::SolidBrush brush(m_textColor);
-    const int pitch = m_itemHeight;
     const int edited = m_editEnabled ? GetEditedItem() : -1;
-    CriticalSectionLock guard(&m_itemLock);
-    const int last = std::min(m_lastVisible, static_cast<int>(m_items.size()) - 1);
-    for (int i = m_firstVisible; i <= last; ++i) {
-        MacroItem& item = *m_items[static_cast<size_t>(i)];
-        const int top = pitch * (i - m_firstVisible);
-        item.rect = { 0, top, width, top + pitch };
-        if (m_image) {
-            const bool lit = i == m_selection || i == m_hoverRow || i == edited;
-            graphics.DrawImage(m_image, Gdiplus::Rect(0, top, width, pitch - 1), lit ? m_frameWidth : 0, 0,
-                m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
-        }
+    ForEachShownRow(width, [&](MacroItem& item, int i, int top) {
+        DrawRowFrame(graphics, top, width, i == m_selection || i == m_hoverRow || i == edited);
         // The editor shows the edited row's text.
         if (i == edited || !font || item.text.IsEmpty())
-            continue;
+            return;
         graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
             Gdiplus::RectF(static_cast<Gdiplus::REAL>(TextLeft), static_cast<Gdiplus::REAL>(top),
-                static_cast<Gdiplus::REAL>(width - TextRightReserve), static_cast<Gdiplus::REAL>(pitch)),
+                static_cast<Gdiplus::REAL>(width - TextRightReserve), static_cast<Gdiplus::REAL>(m_itemHeight)),
             &m_format, &brush);
-    }
+    });
 }
 
 COLORREF MacroList::EditorBackground() const { return 0xFFFFFF; }

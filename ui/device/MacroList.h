@@ -50,9 +50,7 @@ private:
     int m_rowHeight;
     float m_scale = 1.0f;
     std::shared_ptr<Gdiplus::Image> m_rowStrip;
-    std::shared_ptr<Gdiplus::Image> m_buttonStrip;
-    int m_buttonFrameWidth = 0;
-    int m_buttonHeight = 0;
+    RowButtonStrip m_buttonStrip;
     // Relative to a row's top-left corner.
     CRect m_buttonRect;
 };

@@ -112,17 +112,12 @@ void MouseCtrl::SetControlRect(CRect rect) { m_rect = rect; }
 
 void MouseCtrl::DrawControl(HDC& dc, CRect)
 {
-    const int width = m_rect.Width();
-    const int height = m_rect.Height();
-    if (width <= 0 || height <= 0)
+    if (m_rect.IsRectEmpty())
         return;
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) {
         Gdiplus::Graphics graphics(m_memDC);
         DrawCallouts(graphics);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void MouseCtrl::DrawCallouts(Gdiplus::Graphics& graphics)
@@ -201,10 +196,9 @@ int MouseCtrl::OnControlMouseMove(UINT, CPoint point)
     {
         CriticalSectionLock guard(m_callouts.Lock());
         previous = m_callouts.hover;
-        if (inside && m_callouts.IsValidIndex(previous) && CRect(m_callouts[previous].labelRect).PtInRect(local))
+        if (!m_callouts.MoveHover(local, inside, &MouseLabelItem::labelRect))
             return 1;
-        hover = inside ? m_callouts.HitAt(local, &MouseLabelItem::labelRect) : -1;
-        m_callouts.hover = hover;
+        hover = m_callouts.hover;
     }
     if (hover != previous)
         Repaint();

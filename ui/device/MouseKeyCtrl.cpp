@@ -96,16 +96,9 @@ void MouseKeyCtrl::SetControlRect(CRect rect)
 
 void MouseKeyCtrl::DrawControl(HDC& dc, CRect)
 {
-    const int width = m_rect.Width();
-    const int height = m_rect.Height();
-    if (width <= 0 || height <= 0)
+    if (m_rect.IsRectEmpty())
         return;
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
-        DrawRows(m_memDC);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) { DrawRows(m_memDC); });
 }
 
 void MouseKeyCtrl::DrawRows(HDC dc)
@@ -157,15 +150,13 @@ int MouseKeyCtrl::OnControlMouseMove(UINT, CPoint point)
     {
         CriticalSectionLock guard(m_rows.Lock());
         previous = m_rows.hover;
-        if (inside && m_rows.IsValidIndex(previous) && CRect(m_rows[previous].rect).PtInRect(local)) {
+        if (!m_rows.MoveHover(local, inside, &MouseKeyItem::rect)) {
             const MouseKeyItem& row = m_rows[previous];
             tooltip = row.description;
             tooltipRect = row.rect;
             tooltipRect.OffsetRect(m_rect.left, m_rect.top);
-        } else {
-            hover = inside ? m_rows.HitAt(local, &MouseKeyItem::rect) : -1;
-            m_rows.hover = hover;
         }
+        hover = m_rows.hover;
     }
     if (tooltip) {
         SetTooltip(*tooltip, tooltipRect);

@@ -120,17 +120,12 @@ int PaletteBar::OnControlScroll(int, UINT direction, CPoint point)
 
 void PaletteBar::DrawControl(HDC& dc, CRect)
 {
-    const int width = m_rect.Width();
-    const int height = m_rect.Height();
-    if (width <= 0 || height <= 0)
+    if (m_rect.IsRectEmpty())
         return;
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) {
         Gdiplus::Graphics graphics(m_memDC);
         Render(graphics);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void PaletteBar::Render(Gdiplus::Graphics& graphics)

@@ -138,15 +138,10 @@ void ReporteCtrl::DrawRectange(
 
 void ReporteCtrl::DrawControl(HDC& dc, CRect)
 {
-    int width = m_rect.Width();
-    int height = m_rect.Height();
-    if (!m_update) {
-        UpdateMemDC(dc, width, height);
-        ::BitBlt(m_memDC, 0, 0, width, height, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawBuffered(dc, [&](int, int) {
         Gdiplus::Graphics graphics(m_memDC);
         Render(graphics);
-    }
-    ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, 0, 0, SRCCOPY);
+    });
 }
 
 void ReporteCtrl::Render(Gdiplus::Graphics& graphics)

@@ -14,7 +14,7 @@
 
 // After the X headers' macros
 #include "platform/display/x11/X11Display.h"
-#include "platform/display/x11/tests/XvfbServer.h"
+#include "platform/display/x11/tests/X11Session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,13 +50,7 @@ protected:
     {
         if (!XvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(s_server->Running());
-        auto display = platform::x11::X11Display::Open(s_server->Name().c_str());
-        ASSERT_TRUE(display);
-        m_display = display.get();
-        ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
-        m_probe = XOpenDisplay(s_server->Name().c_str());
-        ASSERT_NE(m_probe, nullptr);
+        ASSERT_NO_FATAL_FAILURE(testing_support::AttachX11(*s_server, m_display, &m_probe));
         XChangeProperty(m_probe, DefaultRootWindow(m_probe), XInternAtom(m_probe, "_NET_WORKAREA", False), XA_CARDINAL,
             32, PropModeReplace, reinterpret_cast<const unsigned char*>(kWorkArea), 4);
         XSync(m_probe, False);
@@ -77,11 +71,7 @@ protected:
         Pump();
         if (m_token)
             Gdiplus::GdiplusShutdown(m_token);
-        if (m_display) {
-            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
-        }
-        if (m_probe)
-            XCloseDisplay(m_probe);
+        testing_support::DetachX11(m_display, &m_probe);
     }
     static void Pump()
     {

@@ -6,7 +6,7 @@
 #include "ui/controls/tests/ControlTestSupport.h"
 
 #include "platform/display/x11/X11Display.h"
-#include "platform/display/x11/tests/XvfbServer.h"
+#include "platform/display/x11/tests/X11Session.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,13 +30,7 @@ protected:
     {
         if (!testing_support::XvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(s_server->Running());
-        auto display = platform::x11::X11Display::Open(s_server->Name().c_str());
-        ASSERT_TRUE(display);
-        x11 = display.get();
-        ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
-        probe = XOpenDisplay(s_server->Name().c_str());
-        ASSERT_NE(probe, nullptr);
+        ASSERT_NO_FATAL_FAILURE(testing_support::AttachX11(*s_server, x11, &probe));
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token_, &input, nullptr);
         OpenWindow();
@@ -47,9 +41,7 @@ protected:
         if (!x11)
             return;
         ControlWindowTest::TearDown();
-        EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
-        if (probe)
-            XCloseDisplay(probe);
+        testing_support::DetachX11(x11, &probe);
     }
     // Dispatches the dialog's messages until the condition holds; false after the time-out.
     bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000)

@@ -9,7 +9,7 @@
 
 // After the X headers' macros
 #include "platform/display/x11/X11Display.h"
-#include "platform/display/x11/tests/XvfbServer.h"
+#include "platform/display/x11/tests/X11Session.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -123,20 +123,14 @@ protected:
         if (!testing_support::XvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed";
         server = std::make_unique<testing_support::XvfbServer>(800, 600);
-        ASSERT_TRUE(server->Running());
-        auto display = platform::x11::X11Display::Open(server->Name().c_str());
-        ASSERT_TRUE(display);
-        x11 = display.get();
-        ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
+        ASSERT_NO_FATAL_FAILURE(testing_support::AttachX11(*server, x11, nullptr));
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
     }
     void TearDown() override
     {
         testing_support::DestroyThreadWindows();
-        if (x11) {
-            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
-        }
+        testing_support::DetachX11(x11, nullptr);
         if (token)
             Gdiplus::GdiplusShutdown(token);
     }

@@ -7,9 +7,7 @@
 #include "platform/window/tests/ThreadWindows.h"
 #include "platform/window/tests/WindowTestSupport.h"
 
-#include "XvfbServer.h"
-#include "platform/display/headless/HeadlessDisplay.h"
-#include "platform/display/x11/X11Display.h"
+#include "X11Session.h"
 #include "platform/window/WindowDC.h"
 
 #include <X11/Xlib.h>
@@ -64,13 +62,7 @@ protected:
     {
         if (!XvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server_->Running()) << "Xvfb did not start";
-        auto display = platform::x11::X11Display::Open(server_->Name().c_str());
-        ASSERT_TRUE(display);
-        display_ = display.get();
-        ASSERT_TRUE(platform::InstallDisplay(std::move(display))) << "a window of an earlier test is still alive";
-        probe_ = XOpenDisplay(server_->Name().c_str());
-        ASSERT_NE(probe_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AttachX11(*server_, display_, &probe_));
         Pump();
     }
 
@@ -78,13 +70,7 @@ protected:
     {
         testing_support::DestroyThreadWindows();
         Pump();
-        if (display_) {
-            EXPECT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
-        }
-        display_ = nullptr;
-        if (probe_)
-            XCloseDisplay(probe_);
-        probe_ = nullptr;
+        DetachX11(display_, &probe_);
     }
 
     // Dispatches messages until the condition holds; false after the time-out.
