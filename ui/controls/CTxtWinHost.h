@@ -7,6 +7,7 @@
 namespace DUI {
 
 class MRichEdit;
+class PaintManager;
 
 using ITextHost = platform::textserv::ITextHost;
 using ITextServices = platform::textserv::ITextServices;
