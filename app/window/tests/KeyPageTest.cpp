@@ -5,7 +5,7 @@
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/WhenShown.h"
 
-#include "tools/hidsim/MouseKeys.h"
+#include "app/device/sim/MouseKeys.h"
 #include "ui/core/MWindow.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/MButton2.h"

@@ -16,6 +16,10 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
+#include "app/device/sim/Bus.h"
+#include "app/device/sim/DeviceRegistry.h"
+#include "app/device/sim/SimulatedHidBackend.h"
+#include "app/device/sim/VendorDevice.h"
 #include "app/dialogs/ProfileAction.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
@@ -27,10 +31,6 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
-#include "tools/hidsim/Bus.h"
-#include "tools/hidsim/DeviceRegistry.h"
-#include "tools/hidsim/SimulatedHidBackend.h"
-#include "tools/hidsim/VendorDevice.h"
 #include "ui/core/Manager.h"
 
 #include <signal.h>
