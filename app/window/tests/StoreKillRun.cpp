@@ -27,6 +27,7 @@
 #include "app/window/DeviceMainDlg.h"
 #include "app/window/SimulatedFactorySettings.h"
 #include "app/window/tests/NoticeWatcher.h"
+#include "platform/base/Time.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/text/CodePage.h"
