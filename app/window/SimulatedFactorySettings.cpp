@@ -3,9 +3,9 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/SensorTable.h"
 #include "app/device/protocol/SettingEncoder.h"
+#include "app/device/sim/Mouse.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "platform/text/WideNumber.h"
-#include "tools/hidsim/Mouse.h"
 
 #include <algorithm>
 #include <map>

@@ -4,6 +4,6 @@
 // mouse's sensor, over the simulator's own settings for what the model file does not give. A mouse leaves the
 // factory with its model's defaults; the DPI restore and the factory reset take them as the mouse's own.
 #include "app/config/ModelDefinition.h"
-#include "tools/hidsim/MouseSettings.h"
+#include "app/device/sim/MouseSettings.h"
 
 hidsim::MouseSettings ModelFactorySettings(const ModelDefaults& defaults, int sensorId);

@@ -2,14 +2,14 @@
 
 #include "app/config/ModelDefinition.h"
 #include "app/device/hid/HidDeviceManager.h"
+#include "app/device/sim/Bus.h"
+#include "app/device/sim/ControlServer.h"
+#include "app/device/sim/DeviceRegistry.h"
+#include "app/device/sim/SimulatedHidBackend.h"
+#include "app/device/sim/VendorDevice.h"
+#include "app/device/sim/control/ControlFolder.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/SimulatedFactorySettings.h"
-#include "tools/hidsim/Bus.h"
-#include "tools/hidsim/ControlServer.h"
-#include "tools/hidsim/DeviceRegistry.h"
-#include "tools/hidsim/SimulatedHidBackend.h"
-#include "tools/hidsim/VendorDevice.h"
-#include "tools/hidsim/control/ControlFolder.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,12 +1,12 @@
 // The program's start: the command line as one text for the entry point, which also makes the choice of the
 // simulated mouse (--simulated-mouse), so that the same program runs with or without the hardware. With
 // --simulated-mouse-control it is the control command of a copy that runs against the simulated mouse.
+#include "app/device/sim/control/ControlCommand.h"
 #include "app/window/ProgramEntry.h"
 #include "app/window/SessionEnd.h"
 #include "platform/module/Module.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
-#include "tools/hidsim/control/ControlCommand.h"
 
 #include <malloc.h>
 

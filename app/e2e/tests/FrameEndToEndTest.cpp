@@ -67,11 +67,12 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
         }
     }
     EXPECT_TRUE(program.WaitUntilVisible(kTabStrip, false));
-    EXPECT_FALSE(WaitUntil(outlined, std::chrono::milliseconds(500))) << "the card was left when the pages opened";
-
-    // The window's outline is one colour right into its corners.
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
     const e2e::Image picture = program.StillPicture();
     ASSERT_FALSE(picture.Empty());
+    EXPECT_NE(picture.At(card.left, card.Centre().y), kSelectColour) << "the card was left when the pages opened";
+
+    // The window's outline is one colour right into its corners.
     const std::uint32_t edge = picture.At(picture.width / 2, 0);
     for (e2e::Point corner : { e2e::Point { 0, 0 }, e2e::Point { picture.width - 1, 0 },
              e2e::Point { 0, picture.height - 1 }, e2e::Point { picture.width - 1, picture.height - 1 } })

@@ -70,8 +70,8 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
     ASSERT_EQ(RecordedKeys(program), afterUnplug) << "saved when the mouse went";
     m_desktop->KeyTransition("c", false);
     m_desktop->PressKey("d");
-    EXPECT_FALSE(WaitUntil([&] { return RecordedKeys(program) != afterUnplug; }, std::chrono::milliseconds(500)))
-        << "no key is recorded after the stop";
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    EXPECT_EQ(RecordedKeys(program), afterUnplug) << "no key is recorded after the stop";
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

@@ -62,8 +62,8 @@ TEST_F(UpdateEndToEndTest, ANewerFirmwareFoundAfterADeviceReadIsWrittenToTheSimu
     EXPECT_FALSE(SaveWindow(program, kNotice, "e2e_firmware_notice").empty());
     m_server.Release();
     ASSERT_TRUE(WaitUntil([&] { return !program.Window(kNotice); })) << "the notice closes when the update ends";
-    EXPECT_FALSE(WaitUntil([&] { return Shown(program, kMessageBox); }, std::chrono::milliseconds(1000)))
-        << "no failure to tell";
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the update's tasks end";
+    EXPECT_FALSE(Shown(program, kMessageBox)) << "no failure to tell";
 
     EXPECT_EQ(MouseState(program)["wired.bootloader.firmware"], WrittenFirmware(m_image))
         << "the simulated mouse holds the new image";

@@ -3,6 +3,9 @@
 // it leaves to repaint (the rectangles of the window's update region), and the time from the pointer's move to the
 // painted window; medians of several drags, beside the area of the slider and of the stage card it changes.
 #include "app/device/hid/HidDeviceManager.h"
+#include "app/device/sim/Bus.h"
+#include "app/device/sim/SimulatedHidBackend.h"
+#include "app/device/sim/VendorDevice.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
@@ -12,9 +15,6 @@
 #include "platform/files/tests/TemporaryHome.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/window/WinUser.h"
-#include "tools/hidsim/Bus.h"
-#include "tools/hidsim/SimulatedHidBackend.h"
-#include "tools/hidsim/VendorDevice.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/Manager.h"

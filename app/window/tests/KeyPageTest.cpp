@@ -5,7 +5,7 @@
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/WhenShown.h"
 
-#include "tools/hidsim/MouseKeys.h"
+#include "app/device/sim/MouseKeys.h"
 #include "ui/core/MWindow.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/MButton2.h"
@@ -545,28 +545,34 @@ namespace {
         OpenKeyPage();
         m_frame->m_show_save_wait = 1;
         SelectRow(kMiddleRow);
-        std::vector<SaveWaitDlg*> notices;
+        int notices = 0;
         for (int item : { 0, 1 }) {
             bool storedFirst = false;
             bool shown = false;
             // Looks from inside the notice's loop, then lets its two seconds pass.
             WhenShown look(SaveWaitDlg::kWindowName, [&](HWND notice) {
+                ++notices;
                 shown
                     = GetWindow(notice, GW_OWNER) == m_frame->GetSafeHwnd() && !IsWindowEnabled(m_frame->GetSafeHwnd());
                 storedFirst = Stored(kMiddleKey) && Stored(kMiddleKey)->macro_value == (item ? 7 : 6);
                 Screen().AdvanceClock(SaveWaitDlg::kOpenMs);
             });
             EXPECT_EQ(Choose(m_frame->m_multimedia_combo, 72, item), 1);
+            EXPECT_EQ(notices, item + 1) << "one notice for each change";
             EXPECT_TRUE(shown);
             EXPECT_TRUE(storedFirst) << "stored and queued before the notice";
             ASSERT_NE(m_frame->m_save_wait_dlg, nullptr);
             EXPECT_EQ(m_frame->m_save_wait_dlg->GetSafeHwnd(), nullptr) << "closed by itself";
-            notices.push_back(m_frame->m_save_wait_dlg.get());
         }
-        EXPECT_NE(notices[0], notices[1]) << "the second notice replaced the first";
         m_frame->m_show_save_wait = 0;
-        Choose(m_frame->m_multimedia_combo, 72, 2);
-        EXPECT_EQ(m_frame->m_save_wait_dlg.get(), notices[1]) << "no notice while the option is off";
+        {
+            WhenShown count(SaveWaitDlg::kWindowName, [&](HWND) {
+                ++notices;
+                Screen().AdvanceClock(SaveWaitDlg::kOpenMs);
+            });
+            Choose(m_frame->m_multimedia_combo, 72, 2);
+        }
+        EXPECT_EQ(notices, 2) << "no notice while the option is off";
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(OnMouse(kMiddleKey), (Entry { 0x80, 0xE2, 0x00 }));
     }

@@ -2,13 +2,13 @@
 #include "app/window/tests/FrameWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
+#include "app/device/sim/ControlServer.h"
+#include "app/device/sim/DeviceRegistry.h"
+#include "app/device/sim/control/ControlClient.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/shell/Dbt.h"
 #include "platform/shell/tests/FakePrograms.h"
 #include "platform/window/Messages.h"
-#include "tools/hidsim/ControlServer.h"
-#include "tools/hidsim/DeviceRegistry.h"
-#include "tools/hidsim/control/ControlClient.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,12 +1,12 @@
 #pragma once
 
-// Answers the boxes the program shows: a thread of its own looks for each box and, on the box's thread (the
-// hand-over its loop serves), records its text and presses a button.
+// Answers the boxes the program shows: a thread of its own looks for a box whenever the screen's windows
+// change and, on the box's thread (the hand-over its loop serves), records its text and presses a button.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/window/UserNotices.h"
+#include "app/window/tests/WindowChanges.h"
 #include "platform/base/Event.h"
 #include "platform/base/KernelObject.h"
-#include "platform/base/Time.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
@@ -44,6 +44,7 @@ public:
     ~NoticeWatcher()
     {
         m_stop = true;
+        m_changes.Wake();
         WaitServingHandOvers(m_ended, INFINITE);
         m_thread.join();
         CloseHandle(m_ended);
@@ -74,14 +75,17 @@ private:
     void Watch()
     {
         HWND answered = nullptr;
-        do {
+        for (;;) {
+            const bool stopping = m_stop;
             HWND box = FindWindowW(nullptr, m_windowName);
             if (box && box != answered && IsWindowVisible(box)) {
                 answered = box;
                 RunOnWindowThread(box, [this, box] { Answer(box); });
             }
-            Sleep(2);
-        } while (!m_stop);
+            if (stopping)
+                return;
+            m_changes.Wait();
+        }
     }
 
     void Answer(HWND box)
@@ -125,6 +129,7 @@ private:
     std::vector<CString> m_texts;
     CString m_button;
     HANDLE m_ended;
+    WindowChanges m_changes;
     std::thread m_thread;
 };
 

@@ -1,6 +1,7 @@
 // The program entry's parts, and the program itself started against the simulated mouse.
 #include "app/config/DeviceConfig.h"
 #include "app/config/ModelDefinition.h"
+#include "app/device/sim/control/StateText.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/FileProblemReport.h"
 #include "app/window/SingleInstance.h"
@@ -10,7 +11,6 @@
 #include "platform/text/CodePage.h"
 #include "platform/window/DpiAwareness.h"
 #include "platform/window/WinUser.h"
-#include "tools/hidsim/control/StateText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The program ended by SIGKILL at every write of an operation (each write to the database and each save of the
 // simulated mouse's state), then started again: the store and the mouse are both as before the operation or both
 // as after it, never apart and never mixed. The runs are store-kill-run processes on homes of their own.
-#include "tools/hidsim/control/StateText.h"
+#include "app/device/sim/control/StateText.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

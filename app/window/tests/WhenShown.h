@@ -1,8 +1,9 @@
 #pragma once
 
 // Runs a step on a window's own thread each time a window of that name shows: a thread of its own looks for
-// the window and hands the step over, so the step runs inside whichever modal loop shows the window.
-#include "platform/base/Time.h"
+// the window whenever the screen's windows change and hands the step over, so the step runs inside whichever
+// modal loop shows the window.
+#include "app/window/tests/WindowChanges.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
 
@@ -24,6 +25,7 @@ public:
     ~WhenShown()
     {
         m_stop = true;
+        m_changes.Wake();
         m_thread.join();
     }
     WhenShown(const WhenShown&) = delete;
@@ -32,21 +34,23 @@ public:
 private:
     void Watch()
     {
-        bool stepped = false;
+        // Handles are never reused: a window of that name that follows another is stepped too, however soon.
+        HWND stepped = nullptr;
         while (!m_stop) {
             HWND window = FindWindowW(nullptr, m_name);
             const bool shown = window && IsWindowVisible(window);
-            if (shown && !stepped)
+            if (shown && window != stepped)
                 RunOnWindowThread(window, [this, window] { m_step(window); });
-            // The next window of that name is another one once this one has gone.
-            stepped = shown;
-            Sleep(2);
+            // The same window shown again is stepped again once it was hidden.
+            stepped = shown ? window : nullptr;
+            m_changes.Wait();
         }
     }
 
     const wchar_t* m_name;
     std::function<void(HWND)> m_step;
     std::atomic<bool> m_stop { false };
+    WindowChanges m_changes;
     std::thread m_thread;
 };
 

@@ -5,17 +5,22 @@
 
 namespace {
 
-TEST(CriticalSection, IsReentrantAndExcludesOtherThreads)
+TEST(CriticalSection, IsReentrantAndExcludesOtherThreadsAndANullLockHoldsNothing)
 {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     {
         CriticalSectionLock outer(&section);
         CriticalSectionLock inner(&section);
+        // Ending a lock of no section leaves this thread's hold as it was.
+        {
+            CriticalSectionLock none(nullptr);
+        }
         bool otherGotIt = true;
         std::thread([&] { otherGotIt = TryEnterCriticalSection(&section); }).join();
         EXPECT_FALSE(otherGotIt);
     }
+    CriticalSectionLock none(nullptr);
     bool freeAgain = false;
     std::thread([&] {
         freeAgain = TryEnterCriticalSection(&section);
@@ -24,12 +29,6 @@ TEST(CriticalSection, IsReentrantAndExcludesOtherThreads)
     }).join();
     EXPECT_TRUE(freeAgain);
     DeleteCriticalSection(&section);
-}
-
-TEST(CriticalSection, NullLockDoesNothing)
-{
-    CriticalSectionLock lock(nullptr);
-    SUCCEED();
 }
 
 }

@@ -1,5 +1,6 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 
+#include "platform/base/Event.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/Time.h"
 #include "platform/display/KeyCaps.h"
@@ -53,6 +54,7 @@ void HeadlessDisplay::DestroyNativeWindow(NativeWindowId id)
     std::lock_guard guard(m_mutex);
     m_natives.erase(id);
     std::erase(m_stacking, id);
+    WindowsChangedLocked();
 }
 
 void HeadlessDisplay::ShowNativeWindow(NativeWindowId id, bool visible)
@@ -60,6 +62,7 @@ void HeadlessDisplay::ShowNativeWindow(NativeWindowId id, bool visible)
     std::lock_guard guard(m_mutex);
     if (auto found = m_natives.find(id); found != m_natives.end())
         found->second.visible = visible;
+    WindowsChangedLocked();
 }
 
 void HeadlessDisplay::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
@@ -86,6 +89,7 @@ void HeadlessDisplay::SetNativeWindowTitle(NativeWindowId id, const wchar_t* tit
     std::lock_guard guard(m_mutex);
     if (auto found = m_natives.find(id); found != m_natives.end())
         found->second.title = title ? title : L"";
+    WindowsChangedLocked();
 }
 
 void HeadlessDisplay::SetNativeWindowMinimized(NativeWindowId id, bool minimized)
@@ -529,6 +533,24 @@ int HeadlessDisplay::PresentCount(HWND window)
     std::lock_guard guard(m_mutex);
     Native* native = FindLocked(window);
     return native ? native->presents : 0;
+}
+
+void HeadlessDisplay::SignalWindowChanges(HANDLE event)
+{
+    std::lock_guard guard(m_mutex);
+    m_windowWatchers.push_back(event);
+}
+
+void HeadlessDisplay::StopSignallingWindowChanges(HANDLE event)
+{
+    std::lock_guard guard(m_mutex);
+    std::erase(m_windowWatchers, event);
+}
+
+void HeadlessDisplay::WindowsChangedLocked()
+{
+    for (HANDLE event : m_windowWatchers)
+        SetEvent(event);
 }
 
 }

@@ -113,6 +113,10 @@ public:
     std::vector<HWND> Stacking(); // topmost first
     UINT_PTR CursorShape();
     int PresentCount(HWND window);
+    // Sets the event each time a top-level window shows, hides, goes or takes another title, until it is
+    // left out again: what a test waits on for a window instead of looking again and again.
+    void SignalWindowChanges(HANDLE event);
+    void StopSignallingWindowChanges(HANDLE event);
 
 private:
     struct Native {
@@ -134,6 +138,7 @@ private:
     DisplaySink* Sink();
     void Key(UINT virtualKey, bool extended, bool down);
     static void Resize(Native& native, const RECT& bounds);
+    void WindowsChangedLocked();
 
     std::mutex m_mutex;
     DisplaySink* m_sink = nullptr;
@@ -151,6 +156,7 @@ private:
     bool m_rawKeyboard = false;
     std::string m_layout = "us";
     std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> m_keymap;
+    std::vector<HANDLE> m_windowWatchers;
 };
 
 // The characters of a key on a US keyboard with the given state, as ToUnicode returns them.

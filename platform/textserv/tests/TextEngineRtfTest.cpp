@@ -200,6 +200,24 @@ TEST(RtfReader, DeeplyNestedGroupsKeepTheirTextInBoundedMemory)
     EXPECT_FALSE(StyleAt(*document, 1).bold) << "shallow groups still keep their own state";
 }
 
+TEST(RtfReader, KeepsTheStateOfAThousandNestedGroupsAndSharesItBeyond)
+{
+    // The document's own group counts: the bold group is the innermost of `depth` groups.
+    const auto boldInside = [](std::size_t depth) {
+        const std::size_t around = depth - 2;
+        return "{\\rtf1 " + std::string(around, '{') + "{\\b x}y" + std::string(around, '}') + "}";
+    };
+    std::optional<RtfDocument> document = ReadRtf(boldInside(1000), CharStyle {});
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->text, L"xy");
+    EXPECT_TRUE(StyleAt(*document, 0).bold);
+    EXPECT_FALSE(StyleAt(*document, 1).bold) << "the thousandth group still ends its bold";
+    document = ReadRtf(boldInside(1001), CharStyle {});
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->text, L"xy");
+    EXPECT_TRUE(StyleAt(*document, 1).bold) << "a group beyond the thousandth shares its parent's state";
+}
+
 TEST(RtfReader, MendsTheFaultsFoundByFuzzing)
 {
     struct Case {

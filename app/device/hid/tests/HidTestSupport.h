@@ -2,9 +2,9 @@
 
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/hid/tests/LogCapture.h"
-#include "tools/hidsim/Bus.h"
-#include "tools/hidsim/SimulatedHidBackend.h"
-#include "tools/hidsim/VendorDevice.h"
+#include "app/device/sim/Bus.h"
+#include "app/device/sim/SimulatedHidBackend.h"
+#include "app/device/sim/VendorDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -40,8 +40,15 @@ protected:
         m_target = m_root + "/temp/inner";
         fs::create_directories(m_target);
         m_archive = m_root + "/package.zip";
+        // An archive opened by the test extracts into the current directory: the test's folder, never the checkout.
+        m_previousFolder = fs::current_path();
+        fs::current_path(m_target);
     }
-    ~ArchiveReaderTest() override { fs::remove_all(m_root); }
+    ~ArchiveReaderTest() override
+    {
+        fs::current_path(m_previousFolder);
+        fs::remove_all(m_root);
+    }
 
     bool Extract(const std::vector<TestEntry>& entries, std::uint64_t maxBytes = kMaxExtractedBytes)
     {
@@ -81,6 +88,7 @@ protected:
     std::string m_root;
     std::string m_target;
     std::string m_archive;
+    fs::path m_previousFolder;
 };
 
 TEST_F(ArchiveReaderTest, ExtractsFilesAndFoldersInsideTheTarget)
@@ -262,8 +270,9 @@ TEST_F(ArchiveReaderTest, AnEntryThatEndsBeforeItsDeclaredSizeLeavesNoFile)
         EXPECT_EQ(entry.uncompressedSize, test.declared);
         EXPECT_EQ(ExtractArchiveItem(archive.get(), 0, L"again.bin"), kArchiveInflateFailed);
         EXPECT_FALSE(fs::exists(m_target + "/again.bin"));
-        fs::remove_all(m_target);
-        fs::create_directories(m_target);
+        // Emptied, not made anew: the folder stays the current directory.
+        for (const fs::directory_entry& item : fs::directory_iterator(m_target))
+            fs::remove_all(item.path());
     }
 }
 

@@ -1,7 +1,10 @@
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/base/Event.h"
 #include "platform/window/Messages.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +38,32 @@ TEST(HeadlessDisplayTest, FramebufferFollowsTheWindowSize)
     EXPECT_EQ(display.PixelAt(window, 10, 0), 0u);
     display.DestroyNativeWindow(id);
     EXPECT_EQ(display.GetFramebuffer(id).pixels, nullptr);
+}
+
+TEST(HeadlessDisplayTest, AWatchedEventIsSetWhenAWindowShowsHidesGoesOrIsRenamed)
+{
+    HeadlessDisplay display;
+    HANDLE changed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    display.SignalWindowChanges(changed);
+    auto id = display.CreateNativeWindow({ reinterpret_cast<HWND>(0x100), { 0, 0, 10, 10 }, 0, 0, nullptr });
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "shown", [&] { display.ShowNativeWindow(id, true); } },
+        { "hidden", [&] { display.ShowNativeWindow(id, false); } },
+        { "renamed", [&] { display.SetNativeWindowTitle(id, L"Notice"); } },
+        { "gone", [&] { display.DestroyNativeWindow(id); } },
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        ResetEvent(changed);
+        change();
+        EXPECT_EQ(WaitForSingleObject(changed, 0), WAIT_OBJECT_0);
+    }
+    display.StopSignallingWindowChanges(changed);
+    id = display.CreateNativeWindow({ reinterpret_cast<HWND>(0x104), { 0, 0, 10, 10 }, 0, 0, nullptr });
+    display.ShowNativeWindow(id, true);
+    EXPECT_EQ(WaitForSingleObject(changed, 0), WAIT_TIMEOUT) << "left out";
+    display.DestroyNativeWindow(id);
+    CloseHandle(changed);
 }
 
 TEST(HeadlessDisplayTest, UsKeyboardCharacters)

@@ -1,6 +1,11 @@
 #include "X11TestSupport.h"
 
+#include "platform/display/x11/X11RawKeyboard.h"
+
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+
+#include <poll.h>
 
 #include <string>
 #include <vector>
@@ -143,6 +148,100 @@ TEST_F(X11RawKeyboardTest, KeysReachTheRegisteredWindowOnlyWhileOurWindowHasTheF
     ASSERT_TRUE(PumpUntil([&] { return KeyUps('D') == 1; }));
     EXPECT_EQ(raw_.size(), 2u);
     XDestroyWindow(probe_, foreign);
+    XSync(probe_, False);
+}
+
+// The focus check on its own: a raw keyboard on the test's connection, told of focus changes as the display
+// tells it, passes a transition on only while a window of ours has the focus.
+TEST_F(X11RawKeyboardTest, TheFocusCheckPassesTransitionsOnOnlyWhileAWindowOfOursHasTheFocus)
+{
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    ASSERT_TRUE(XQueryExtension(probe_, "XInputExtension", &opcode, &firstEvent, &firstError));
+    const Window root = DefaultRootWindow(probe_);
+    const Window ours = XCreateSimpleWindow(probe_, root, 0, 0, 10, 10, 0, 0, 0);
+    const Window other = XCreateSimpleWindow(probe_, root, 20, 0, 10, 10, 0, 0, 0);
+    platform::x11::X11RawKeyboard keyboard(probe_, root);
+    ASSERT_TRUE(keyboard.Select(true));
+    const KeyCode a = XKeysymToKeycode(probe_, XK_a);
+
+    // How many of a press and release of A typed now come through; -1 when the server did not report both.
+    auto passed = [&] {
+        XTestFakeKeyEvent(probe_, a, True, CurrentTime);
+        XTestFakeKeyEvent(probe_, a, False, CurrentTime);
+        XFlush(probe_);
+        int reported = 0;
+        int taken = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (reported < 2 && std::chrono::steady_clock::now() < deadline) {
+            if (!XPending(probe_)) {
+                pollfd connection { ConnectionNumber(probe_), POLLIN, 0 };
+                poll(&connection, 1, 100);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(probe_, &event);
+            XGenericEventCookie& cookie = event.xcookie;
+            if (cookie.type != GenericEvent || cookie.extension != opcode
+                || (cookie.evtype != XI_RawKeyPress && cookie.evtype != XI_RawKeyRelease))
+                continue;
+            ++reported;
+            taken += keyboard.Take(cookie).has_value();
+        }
+        return reported == 2 ? taken : -1;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> focusEvents;
+        int passed;
+    };
+    const Case cases[] = {
+        { "no window of ours has had the focus", [] {}, 0 },
+        { "our window has the focus", [&] { keyboard.OnFocusIn(ours); }, 2 },
+        { "the focus moved into a child of our window",
+            [&] {
+                keyboard.OnFocusIn(ours);
+                keyboard.OnFocusOut(ours, NotifyInferior);
+            },
+            2 },
+        { "the focus left our window",
+            [&] {
+                keyboard.OnFocusIn(ours);
+                keyboard.OnFocusOut(ours, NotifyNonlinear);
+            },
+            0 },
+        { "a window that no longer has the focus lost it again",
+            [&] {
+                keyboard.OnFocusIn(ours);
+                keyboard.OnFocusOut(other, NotifyNonlinear);
+            },
+            2 },
+        { "another of our windows took the focus", [&] { keyboard.OnFocusIn(other); }, 2 },
+        { "the focused window is gone",
+            [&] {
+                keyboard.OnFocusIn(ours);
+                keyboard.OnWindowGone(ours);
+            },
+            0 },
+        { "another window is gone",
+            [&] {
+                keyboard.OnFocusIn(ours);
+                keyboard.OnWindowGone(other);
+            },
+            2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.OnWindowGone(ours);
+        keyboard.OnWindowGone(other);
+        c.focusEvents();
+        EXPECT_EQ(passed(), c.passed);
+    }
+    ASSERT_TRUE(keyboard.Select(false));
+    XDestroyWindow(probe_, ours);
+    XDestroyWindow(probe_, other);
     XSync(probe_, False);
 }
 
