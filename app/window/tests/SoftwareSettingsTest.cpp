@@ -769,6 +769,7 @@ namespace {
         DeviceMainDlg& w = *m_frame;
         NoticeWatcher answerer(CUIMessageBox::kWindowName);
         ASSERT_TRUE(w.m_firmware_url.IsEmpty());
+        ASSERT_TRUE(RunTasks()) << "the start's own tasks are done before the clicks";
         EXPECT_EQ(w.OnMessage(245, DUI::NotifyActionDone, 0, 0), 1);
         EXPECT_EQ(w.OnMessage(246, DUI::NotifyActionDone, 0, 0), 1);
         EXPECT_EQ(answerer.Texts(), (std::vector<CString> { Text(580), Text(580) }));
