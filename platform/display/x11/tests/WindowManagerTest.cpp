@@ -181,18 +181,17 @@ TEST_F(X11WindowManagerTest, TheProgramsOwnMaximiseAndRestoreAgreeWithTheWindowM
     ASSERT_TRUE(PumpUntil([&] {
         RECT shown = ScreenRectOf(window);
         return MaximizedOnTheServer(window) && EqualRect(&shown, &screen)
-            && ShowsPatternEverywhere(window, ScreenWidth, ScreenHeight);
-    }));
+            && ShowsPatternEverywhere(window, ScreenWidth, ScreenHeight) && CoreRectIs(window, screen);
+    })) << "the server and the program's own rectangle agree once the window manager's answer is read";
     EXPECT_TRUE(IsZoomed(window));
-    EXPECT_TRUE(CoreRectIs(window, screen));
 
     ShowWindow(window, SW_RESTORE);
     ASSERT_TRUE(PumpUntil([&] {
         RECT shown = ScreenRectOf(window);
-        return !MaximizedOnTheServer(window) && EqualRect(&shown, &normal) && ShowsPatternEverywhere(window, 300, 200);
+        return !MaximizedOnTheServer(window) && EqualRect(&shown, &normal) && ShowsPatternEverywhere(window, 300, 200)
+            && CoreRectIs(window, normal);
     }));
     EXPECT_FALSE(IsZoomed(window));
-    EXPECT_TRUE(CoreRectIs(window, normal));
     EXPECT_TRUE(SizedAs(SIZE_RESTORED, 300, 200));
 }
 
