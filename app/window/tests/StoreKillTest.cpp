@@ -2,6 +2,7 @@
 // simulated mouse's state), then started again: the store and the mouse are both as before the operation or both
 // as after it, never apart and never mixed. The runs are store-kill-run processes on homes of their own.
 #include "app/device/sim/control/StateText.h"
+#include "app/storage/database/tests/QueryDump.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -47,11 +48,8 @@ struct Snapshot {
 
 std::string DatabaseRows(const std::string& file)
 {
-    std::string text;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const char* const queries[] = {
-            "SELECT 'profile', profile, name, status FROM t_profile_data ORDER BY profile",
+    return QueryDump(file,
+        { "SELECT 'profile', profile, name, status FROM t_profile_data ORDER BY profile",
             "SELECT 'setting', profile, key, value FROM t_configdata ORDER BY profile, key",
             "SELECT 'key', profile, fn_layer, key_code, macro_type, macro_value, macro_value2, macro_value3, "
             "macro_desc "
@@ -60,24 +58,7 @@ std::string DatabaseRows(const std::string& file)
             "color_value2, color_value3, color_value4, color_value5, color_value6, color_value7, config_func, status "
             "FROM t_light_data ORDER BY profile, mode",
             "SELECT 'macro', name FROM t_macro_data ORDER BY name",
-            "SELECT 'still to send', task, changes FROM t_mouse_pending ORDER BY task",
-        };
-        for (const char* query : queries) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(handle, query, -1, &statement, nullptr) != SQLITE_OK)
-                text += std::string("no result: ") + query + "\n";
-            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-                    const unsigned char* value = sqlite3_column_text(statement, column);
-                    text += (column ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "");
-                }
-                text += "\n";
-            }
-            sqlite3_finalize(statement);
-        }
-    }
-    sqlite3_close(handle);
-    return text;
+            "SELECT 'still to send', task, changes FROM t_mouse_pending ORDER BY task" });
 }
 
 Snapshot Take(const std::string& home)

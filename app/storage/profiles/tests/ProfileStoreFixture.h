@@ -2,6 +2,7 @@
 
 #include "app/config/ModelDefinition.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/tests/QueryDump.h"
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "platform/text/CodePage.h"
 
@@ -37,30 +38,10 @@ inline ModelDefaults SampleModelDefaults()
 // settings, one line each in a fixed order; empty when the file cannot be read.
 inline std::string Dump(const std::string& file)
 {
-    std::string text;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const char* const queries[] = {
-            "SELECT type, name FROM sqlite_master ORDER BY name",
+    return QueryDump(file,
+        { "SELECT type, name FROM sqlite_master ORDER BY name",
             "SELECT profile, name, status, app, type FROM t_profile_data ORDER BY profile",
-            "SELECT profile, key, value FROM t_configdata ORDER BY profile, key",
-        };
-        for (const char* query : queries) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(handle, query, -1, &statement, nullptr) != SQLITE_OK)
-                text += std::string("no result: ") + query + "\n";
-            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-                    const unsigned char* value = sqlite3_column_text(statement, column);
-                    text += (column ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "");
-                }
-                text += "\n";
-            }
-            sqlite3_finalize(statement);
-        }
-    }
-    sqlite3_close(handle);
-    return text;
+            "SELECT profile, key, value FROM t_configdata ORDER BY profile, key" });
 }
 
 // A fresh data folder with an open, empty profile database of its own.
