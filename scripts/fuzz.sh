@@ -75,10 +75,15 @@ for target in "${targets[@]}"; do
     fuzz_target "$target" >"$build/$target.log" 2>&1 &
     pids[$target]=$!
 done
-status=0
+# The logs of the targets that failed come last, so that the end of the run's output shows what failed.
+failed=()
 for target in "${targets[@]}"; do
-    wait "${pids[$target]}" || status=1
+    wait "${pids[$target]}" || { failed+=("$target"); continue; }
     echo "== ${program[$target]}"
     cat "$build/$target.log"
 done
-exit $status
+for target in "${failed[@]}"; do
+    echo "== ${program[$target]} FAILED"
+    cat "$build/$target.log"
+done
+[ ${#failed[@]} -eq 0 ] || { echo "Fuzzing failed: ${failed[*]}" >&2; exit 1; }
