@@ -38,6 +38,8 @@ public:
     bool Empty() const { return m_at >= m_size; }
     std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
     int Short() { return static_cast<std::int16_t>(Byte() | Byte() << 8); }
+    // A short repeated in both halves: the whole range of an int, from its extremes to small values.
+    int Doubled() { return static_cast<int>(static_cast<std::uint16_t>(Short()) * 0x10001u); }
     std::string Bytes(std::size_t count)
     {
         count = std::min(count, m_size - std::min(m_at, m_size));
@@ -243,8 +245,8 @@ private:
         format.cbSize = sizeof(format);
         format.dwMask = static_cast<DWORD>(m_input.Byte()) << 24 | (m_input.Byte() & 0x7);
         format.dwEffects = m_input.Byte();
-        format.yHeight = m_input.Short() * 0x10001;
-        format.yOffset = m_input.Short() * 0x10001;
+        format.yHeight = m_input.Doubled();
+        format.yOffset = m_input.Doubled();
         format.crTextColor = static_cast<COLORREF>(m_input.Short());
         // A few faces: each new name costs a font lookup and stays in the font caches.
         static constexpr const wchar_t* kFaces[] = { L"", L"DejaVu Serif", L"Open Sans", L"No;such {face} \x00E9" };
