@@ -165,5 +165,29 @@ TEST_F(MacroKeyEndToEndTest, AMacroAKeyPlaysIsSentAgainAfterEachEditOnTheMacroPa
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// Enter keeps the typed delay, Escape drops it, in the store and on the mouse alike.
+TEST_F(MacroKeyEndToEndTest, EnterKeepsATypedDelayAndEscapeDropsIt)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(MacroOnRightButton(program)) << PlayedMacro(program);
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    ASSERT_TRUE(ChooseEvent(program, kDelayRow));
+
+    ASSERT_TRUE(TypeNumber(program, kEventValueEdit, "400"));
+    m_desktop->PressKey("Return");
+    EXPECT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Enter ends the typing";
+    EXPECT_TRUE(WaitUntil([&] { return PlayedMacro(program) == PlayedA("9001"); })) << PlayedMacro(program);
+    EXPECT_EQ(StoredEvents(program), (std::vector<e2e::DatabaseRow> { kKeyADown, { "1", "400" }, kKeyAUp }));
+
+    ASSERT_TRUE(TypeNumber(program, kEventValueEdit, "700"));
+    m_desktop->PressKey("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Escape ends the typing";
+    EXPECT_TRUE(WaitUntil([&] { return program.Text(kEventValueEdit) == "400"; })) << "the kept delay shows again";
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    EXPECT_EQ(StoredEvents(program), (std::vector<e2e::DatabaseRow> { kKeyADown, { "1", "400" }, kKeyAUp }));
+    EXPECT_EQ(PlayedMacro(program), PlayedA("9001"));
+    EXPECT_EQ(program.Stop(), 0);
+}
 
 }
