@@ -654,6 +654,8 @@ public:
     // What the last device read found, for the version lines; no release before the first read.
     int m_read_connection = -1;
     std::optional<std::uint32_t> m_read_release;
+    // The firmware version that the receiver's linked mouse answered ("%X%02X"); empty until one answered.
+    CString m_linked_fw_version;
     // The packages' downloads run on the update jobs' thread, the version checks on the worker: neither holds
     // the worker for longer than a check's deadline.
     HttpTransfer m_download;
@@ -670,6 +672,8 @@ protected:
 private:
     // "New version: vX.YY" of the firmware the last check found.
     CString FirmwareUpdateLine() const;
+    // "Firmware version: X.YY" of the receiver's linked mouse; the caption alone while its version is unknown.
+    CString LinkedFirmwareLine() const;
     void CheckFirmwareOnRequest();
     void StartSetupDownload();
     void RunFirmwareUpdate();
