@@ -39,6 +39,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -509,6 +510,9 @@ public:
     static constexpr UINT WM_WORKERNOTICE = 1713;
     // The key page marks the key whose new macro the next key write sends first.
     void MarkMacroKeyPending(int keyCode);
+    // The macro page marks a stored change of a macro: the next key write sends it first to every key of the
+    // profile that plays it.
+    void MarkMacroEdited(int macroId);
     // Shows the message box of a worker's notice; other text ids are ignored.
     int OnWorkerNotice(WPARAM textId);
     void WriteKeys();
@@ -524,6 +528,11 @@ public:
     std::atomic<int> m_macro_key_code { -1 };
 
 private:
+    // The keys whose macro the key write sends first: the one just given a macro and those playing an edited one.
+    std::set<int> TakeMacroKeys(const std::vector<KeyRow*>& keys);
+    std::mutex m_edited_macros_lock;
+    std::set<int> m_edited_macros;
+
     void WriteProfile();
     bool SendProfile();
     void SendKeyReport();
@@ -548,7 +557,7 @@ public:
     void RefreshMacroPage();
     void ShowMacro(int macroId);
     int SaveMacroSettings();
-    // False when the events could not be stored: the stored ones stay.
+    // False when the events could not be stored: the stored ones stay. Events as they are stored store nothing.
     bool SaveMacroEvents();
     int NewMacro();
     int DeleteMacro();
@@ -592,6 +601,9 @@ private:
     void RefillIfHeldBack();
     bool MacroPageBusy();
     int SelectedMacroId();
+    bool StoredEventsAre(int macroId, const std::vector<MacroEventRow>& rows);
+    bool StoreMacroChange(int macroId, const std::function<bool()>& writes);
+    bool MacroPlayedByKeys(int macroId);
     DWORD RecordClock();
     void RenameMacroOnKeys(int macroId, const CString& name);
     // The macro list and the key page's macro choice show the stored names, in the current language.
@@ -642,6 +654,8 @@ public:
     // What the last device read found, for the version lines; no release before the first read.
     int m_read_connection = -1;
     std::optional<std::uint32_t> m_read_release;
+    // The firmware version that the receiver's linked mouse answered ("%X%02X"); empty until one answered.
+    CString m_linked_fw_version;
     // The packages' downloads run on the update jobs' thread, the version checks on the worker: neither holds
     // the worker for longer than a check's deadline.
     HttpTransfer m_download;
@@ -658,6 +672,8 @@ protected:
 private:
     // "New version: vX.YY" of the firmware the last check found.
     CString FirmwareUpdateLine() const;
+    // "Firmware version: X.YY" of the receiver's linked mouse; the caption alone while its version is unknown.
+    CString LinkedFirmwareLine() const;
     void CheckFirmwareOnRequest();
     void StartSetupDownload();
     void RunFirmwareUpdate();

@@ -26,6 +26,30 @@ void DeviceMainDlg::MarkMacroKeyPending(int keyCode)
     m_macro_key_pending = 1;
 }
 
+void DeviceMainDlg::MarkMacroEdited(int macroId)
+{
+    std::lock_guard lock(m_edited_macros_lock);
+    m_edited_macros.insert(macroId);
+}
+
+std::set<int> DeviceMainDlg::TakeMacroKeys(const std::vector<KeyRow*>& keys)
+{
+    std::set<int> edited;
+    {
+        std::lock_guard lock(m_edited_macros_lock);
+        edited.swap(m_edited_macros);
+    }
+    const int assignedKey = m_macro_key_pending.exchange(0) ? m_macro_key_code.exchange(-1) : -1;
+    std::set<int> macroKeys;
+    for (const KeyRow* key : keys) {
+        if (key->macro_type != kMacroFunction)
+            continue;
+        if ((assignedKey >= 0 && key->key_code == assignedKey) || edited.count(key->macro_value))
+            macroKeys.insert(key->key_code);
+    }
+    return macroKeys;
+}
+
 void DeviceMainDlg::WriteKeys()
 {
     SendStored(TaskCode::WriteKeys, [this] { return SendKeys(); });
@@ -33,26 +57,18 @@ void DeviceMainDlg::WriteKeys()
 
 bool DeviceMainDlg::SendKeys()
 {
-    const int profile = m_profile;
     std::vector<KeyRow*> keys;
-    if (m_macro_key_pending.exchange(0)) {
-        const int keyCode = m_macro_key_code.exchange(-1);
-        m_database.ListKeys(profile, keys);
-        for (const KeyRow* key : keys) {
-            if (keyCode < 0 || key->macro_type != kMacroFunction || key->key_code != keyCode)
-                continue;
-            MacroRow macro;
-            if (m_database.GetMacro(key->macro_value, macro))
-                SendKeyMacro(key->key_code, macro.macro_id);
-            break;
-        }
-    }
-
     std::vector<MacroRow*> macros;
     // A table made without the stored assignments would give the buttons other functions than the profile's.
     bool keysRead = false;
     bool macrosRead = false;
-    m_database.ListKeys(profile, keys, &keysRead);
+    m_database.ListKeys(m_profile, keys, &keysRead);
+    const std::set<int> macroKeys = TakeMacroKeys(keys);
+    for (const KeyRow* key : keys) {
+        MacroRow macro;
+        if (macroKeys.count(key->key_code) && m_database.GetMacro(key->macro_value, macro))
+            SendKeyMacro(key->key_code, macro.macro_id);
+    }
     m_database.ListMacros(macros, &macrosRead);
     const bool read = keysRead && macrosRead;
     KeyFunctionTable table;

@@ -1,6 +1,7 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/log/WriteLog.h"
+#include "app/device/protocol/KeyFunctionType.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroPageControls.h"
@@ -11,6 +12,8 @@
 #include "ui/controls/MEdit.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +53,12 @@ int NumberOf(DUI::MControl* page, UINT id, const wchar_t* whenEmpty)
     if (edit->GetEditText().IsEmpty())
         edit->SetTitle(whenEmpty);
     return _wtoi(edit->GetEditText().GetString());
+}
+
+bool SameSettings(const MacroRow& one, const MacroRow& other)
+{
+    return one.play_type == other.play_type && one.play_times == other.play_times && one.delay_type == other.delay_type
+        && one.delay_time == other.delay_time;
 }
 
 }
@@ -168,8 +177,9 @@ int DeviceMainDlg::SaveMacroSettings()
     if (!m_macro_list || m_macro_list->GetCurSel() < 0)
         return 0;
     const int macroId = SelectedMacroId();
-    MacroRow macro;
-    m_database.GetMacro(macroId, macro);
+    MacroRow stored;
+    m_database.GetMacro(macroId, stored);
+    MacroRow macro = stored;
     DUI::MControl* page = m_macro_page;
     if (IsRadioChecked(page, NoDelayRadio) || IsRadioChecked(page, RealDelayRadio)) {
         macro.delay_type = IsRadioChecked(page, NoDelayRadio) ? kNoDelays : kRealDelays;
@@ -185,7 +195,8 @@ int DeviceMainDlg::SaveMacroSettings()
         macro.play_type = kPlayCount;
         macro.play_times = NumberOf(page, PlayCountEdit, kDefaultPlayCount);
     }
-    m_database.UpdateMacro(macroId, macro);
+    if (!SameSettings(macro, stored))
+        StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); });
     return 1;
 }
 
@@ -206,10 +217,52 @@ bool DeviceMainDlg::SaveMacroEvents()
         row.desc = record.text;
         rows.push_back(row);
     }
-    if (m_database.ReplaceMacroEvents(macroId, rows))
+    if (StoredEventsAre(macroId, rows))
+        return true;
+    if (StoreMacroChange(macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); }))
         return true;
     WriteLog(kLogLevel, "The events of macro %d were not stored", macroId);
     return false;
+}
+
+bool DeviceMainDlg::StoredEventsAre(int macroId, const std::vector<MacroEventRow>& rows)
+{
+    std::vector<MacroEventRow*> stored;
+    m_database.ListMacroEvents(macroId, stored);
+    const bool same = std::equal(rows.begin(), rows.end(), stored.begin(), stored.end(),
+        [](const MacroEventRow& row, const MacroEventRow* kept) {
+            return row.type == kept->type && row.value == kept->value && row.delay_time == kept->delay_time
+                && row.desc == kept->desc;
+        });
+    FreeRows(stored);
+    return same;
+}
+
+// A key of the current profile that plays the macro takes the change as its assignment did: the mouse never
+// keeps the macro as it was. A store that was refused is told.
+bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& writes)
+{
+    if (!MacroPlayedByKeys(macroId)) {
+        if (writes())
+            return true;
+        TellStoreProblem();
+        return false;
+    }
+    if (!StoreChange(TaskCode::WriteKeys, writes))
+        return false;
+    MarkMacroEdited(macroId);
+    QueueTask(TaskCode::WriteKeys);
+    return true;
+}
+
+bool DeviceMainDlg::MacroPlayedByKeys(int macroId)
+{
+    std::vector<KeyRow*> keys;
+    m_database.ListKeys(m_profile, keys);
+    const bool played = std::any_of(keys.begin(), keys.end(),
+        [macroId](const KeyRow* key) { return key->macro_type == kMacroFunction && key->macro_value == macroId; });
+    FreeRows(keys);
+    return played;
 }
 
 int DeviceMainDlg::NewMacro()

@@ -1,13 +1,7 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/storage/database/ProfileDatabase.h"
-#include "app/storage/settings/LanguageStrings.h"
 #include "ui/core/MControlFont.h"
-
-namespace {
-
-constexpr int kFirmwareVersionTextId = 551;
-}
 
 bool DeviceMainDlg::ReadDeviceSettings()
 {
@@ -58,13 +52,11 @@ void DeviceMainDlg::ShowReadResult(const DeviceReadResult& result)
     if (!result.firmwareVersion)
         return;
     m_fw_version = *result.firmwareVersion;
+    m_linked_fw_version = m_fw_version;
     if (m_fw_version.GetLength() < 3)
         return;
-    CString line;
-    line.Format(L"%s: %s.%s", GetLanguageString(L"LAN", kFirmwareVersionTextId).GetString(),
-        m_fw_version.Left(1).GetString(), m_fw_version.Right(2).GetString());
     if (m_fw_version_text)
-        m_fw_version_text->SetTitle(line);
+        m_fw_version_text->SetTitle(LinkedFirmwareLine());
     // A new read voids the last comparison: nothing is known of an update until the next check.
     if (m_fw_update_text)
         m_fw_update_text->SetTitle(CString());

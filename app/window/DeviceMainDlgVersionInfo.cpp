@@ -52,7 +52,8 @@ void DeviceMainDlg::ShowVersionInfo()
 void DeviceMainDlg::ShowFirmwareVersionTexts()
 {
     const CString firmware = LanguageText(kFirmwareVersionTextId);
-    SetText(m_fw_version_text, firmware);
+    // Through the receiver, the mouse's own version is the one its read answered.
+    SetText(m_fw_version_text, m_read_connection == kConnectionReceiver ? LinkedFirmwareLine() : firmware);
     SetText(m_app_version_text, LanguageText(kSoftwareVersionTextId));
     // The update lines tell only what a check found: nothing before one.
     if (!m_read_release) {
@@ -76,6 +77,17 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
     else if (m_fw_update_state == NewerAvailable)
         firmwareState = FirmwareUpdateLine();
     SetText(m_fw_update_text, firmwareState);
+}
+
+CString DeviceMainDlg::LinkedFirmwareLine() const
+{
+    const CString firmware = LanguageText(kFirmwareVersionTextId);
+    if (m_linked_fw_version.GetLength() < 3)
+        return firmware;
+    CString line;
+    line.Format(L"%s: %s.%s", firmware.GetString(), m_linked_fw_version.Left(1).GetString(),
+        m_linked_fw_version.Right(2).GetString());
+    return line;
 }
 
 CString DeviceMainDlg::FirmwareUpdateLine() const

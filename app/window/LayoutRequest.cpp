@@ -9,6 +9,7 @@
 #include "ui/controls/SliderControl.h"
 #include "ui/core/MDialog.h"
 #include "ui/device/CDeviceList.h"
+#include "ui/device/CRecordList.h"
 #include "ui/device/DPIControl.h"
 #include "ui/device/MPalette.h"
 #include "ui/device/MouseCtrl.h"
@@ -110,10 +111,9 @@ CRect InWindow(const DUI::MControl& control, CRect rect)
     return rect;
 }
 
-// A tab of a tab strip, a card of the device list, a row of the key list or of a list box, a label of the mouse
-// picture, a DPI stage's card, a report rate's button, a slider's thumb or the middle of a colour field's ring (their
-// only item), in client coordinates;
-// empty when there is none or it was not drawn yet.
+// A tab of a tab strip, a card of the device list, a row of the key list, of a list box or of the macro's events, a
+// label of the mouse picture, a DPI stage's card, a report rate's button, a slider's thumb or the middle of a colour
+// field's ring (their only item), in client coordinates; empty when there is none or it was not drawn yet.
 CRect ItemRect(DUI::MControl& control, int index)
 {
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(&control)) {
@@ -132,6 +132,8 @@ CRect ItemRect(DUI::MControl& control, int index)
         return index == 0 ? CRect(palette->GetThumbPos(), CSize(1, 1)) : CRect();
     if (auto* rows = dynamic_cast<DUI::ListBoxBase*>(&control))
         return rows->GetShownRowRect(index);
+    if (auto* records = dynamic_cast<DUI::CRecordList*>(&control))
+        return records->GetShownRowRect(index);
     if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
         return keys->GetItemRect(index);
     if (auto* callouts = dynamic_cast<DUI::MouseCtrl*>(&control))

@@ -4,6 +4,7 @@
 #include "app/device/protocol/SensorTable.h"
 #include "app/device/protocol/SettingEncoder.h"
 #include "app/device/sim/Mouse.h"
+#include "app/storage/profiles/LightModes.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "platform/text/WideNumber.h"
 
@@ -25,6 +26,12 @@ void TakeWrite(hidsim::MouseSettings& settings, Group group, const CommandReport
 }
 
 int ColorValue(const hidsim::Rgb& color) { return color[0] | color[1] << 8 | color[2] << 16; }
+
+hidsim::Rgb RgbOf(int color)
+{
+    return { static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>((color >> 8) & 0xFF),
+        static_cast<std::uint8_t>((color >> 16) & 0xFF) };
+}
 
 std::wstring StageKey(const wchar_t* format, int stage)
 {
@@ -63,6 +70,10 @@ hidsim::MouseSettings ModelFactorySettings(const ModelDefaults& defaults, int se
     }
     if (defaults.reportRate)
         TakeWrite(settings, Group::ReportRate, SettingEncoder::ReportRate(value(L"report_rate", settings.reportRate)));
+    // The light's colours are never read back: the mouse holds those every new light row starts with.
+    const auto& colors = LightModes::SeededColors();
+    for (size_t slot = 0; slot < settings.lightColors.size() && slot < colors.size(); ++slot)
+        settings.lightColors[slot] = RgbOf(colors[slot]);
     TakeWrite(settings, Group::Sleep,
         SettingEncoder::SleepOptions(value(L"sleep_light", settings.sleepTime),
             value(L"move_wakeup", settings.wakeOnMove), value(L"move_closelight", settings.lightOffOnMove),

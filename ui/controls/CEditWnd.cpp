@@ -44,6 +44,32 @@ LRESULT CEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return NativeEditWindow::OnWindowMessage(message, wParam, lParam);
 }
 
+bool CEditWnd::EndsTyping() const { return m_owner && IsWindowVisible() && m_owner->GetCharMessage(); }
+
+// Enter ends the typing as a click elsewhere does: the owner hears of the typed text. A multi-line field keeps it.
+bool CEditWnd::Confirm()
+{
+    if (!EndsTyping() || m_owner->IsMultLineMode())
+        return false;
+    // The owner's handler of the lost focus may replace this window.
+    MEdit* owner = m_owner;
+    ReturnFocus();
+    owner->SetControlFocus(0);
+    return true;
+}
+
+// Escape ends it with the text the field showed before.
+bool CEditWnd::Cancel()
+{
+    if (!EndsTyping())
+        return false;
+    MEdit* owner = m_owner;
+    owner->RestoreOpeningText();
+    ReturnFocus();
+    owner->SetControlFocus(0);
+    return true;
+}
+
 void CEditWnd::ReleaseOwner()
 {
     if (m_owner)

@@ -25,8 +25,13 @@ protected:
     void TakeText() override;
     bool EditColors(COLORREF& background, COLORREF& text) const override;
     void ReleaseOwner() override;
+    bool Confirm() override;
+    bool Cancel() override;
 
 private:
+    // Enter and Escape end the typing of a field that takes characters; one that waits for a key takes them.
+    bool EndsTyping() const;
+
     MEdit* m_owner = nullptr;
     int m_ready = 0;
 };

@@ -304,6 +304,8 @@ void MEdit::ShowEdit()
 {
     if (m_readOnly || !m_enabled)
         return;
+    if (!m_edit.IsShown())
+        m_openingText = m_title;
     CRect target = TargetRect();
     if (!m_edit.Get()) {
         CreateEditWindow(target);
@@ -320,6 +322,16 @@ void MEdit::ShowEdit()
     m_edit.Reveal(m_title);
     m_focused = 1;
     Notify(Activated);
+}
+
+void MEdit::RestoreOpeningText()
+{
+    m_edit.SetText(m_openingText);
+    if (m_title == m_openingText)
+        return;
+    m_title = m_openingText;
+    Notify(TextChanged);
+    Repaint(RepaintContent);
 }
 
 void MEdit::HideEdit()

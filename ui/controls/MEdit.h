@@ -56,6 +56,8 @@ public:
     int SetIconImage(const wchar_t* file, int frameCount);
     void SetEditWindow(CEditWnd* window);
     CEditWnd* GetEditWindow() const;
+    // Escape in the shown edit: the text it opened with comes back, and the owner hears of the change.
+    void RestoreOpeningText();
     int GetState() const;
     int GetIconState() const;
     CRect GetIconRect() const;
@@ -74,6 +76,8 @@ private:
     CString FaceText() const;
 
     CString m_tipText;
+    // The title when the edit last opened.
+    CString m_openingText;
     int m_passwordMode = 0;
     int m_multiLine = 0;
     int m_readOnly = 0;

@@ -399,6 +399,17 @@ CRect CRecordList::RowOnScreen(int index) const
     return row;
 }
 
+CRect CRecordList::GetShownRowRect(int index) const
+{
+    CriticalSectionLock guard(&m_recordLock);
+    if (!IsValidIndex(index) || m_firstDrawn == -1 || index < m_firstDrawn || index > m_lastDrawn)
+        return CRect();
+    const CRect row = RowOnScreen(index);
+    CRect shown;
+    shown.IntersectRect(&row, &m_rect);
+    return shown;
+}
+
 int CRecordList::HoveredRecordAt(CPoint point) const
 {
     if (!IsValidIndex(m_hover) || m_hover < m_firstDrawn || m_hover > m_lastDrawn)

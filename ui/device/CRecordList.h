@@ -61,6 +61,8 @@ public:
     int GetEventCount();
     void GetRecordInfo(int index, CString& text, int& type, int& value, int& stamp);
     int GetRecrodTimeStamp(int index);
+    // The part of the record's row the last drawing showed, in window coordinates; empty when it showed none.
+    CRect GetShownRowRect(int index) const;
     // Copies of the records in their order.
     std::vector<RecordItem> GetRecordItems();
 

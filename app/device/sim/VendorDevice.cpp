@@ -15,6 +15,13 @@ namespace {
     {
         return static_cast<std::uint8_t>((index & 0x0F) << 4 | (count & 0x0F));
     }
+
+    MouseInfo RunningFirmware(MouseInfo info, std::uint16_t release)
+    {
+        info.firmwareMajor = static_cast<std::uint8_t>(release >> 8);
+        info.firmwareMinor = static_cast<std::uint8_t>(release & 0xFF);
+        return info;
+    }
 }
 
 std::vector<Bytes> VendorDevice::Receive(int interfaceNumber, std::uint8_t reportId, const Bytes& report)
@@ -66,7 +73,7 @@ std::vector<InterfaceLayout> WiredMouse::DefaultLayout()
 WiredMouse::WiredMouse(std::uint16_t vendorId, std::uint16_t productId, MouseInfo info, std::uint16_t release,
     std::vector<InterfaceLayout> interfaces)
     : VendorDevice(vendorId, productId, release, std::move(interfaces))
-    , m_mouse(std::move(info))
+    , m_mouse(RunningFirmware(std::move(info), release))
 {
 }
 

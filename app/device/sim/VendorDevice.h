@@ -58,7 +58,8 @@ private:
     Bootloader m_bootloader;
 };
 
-// A mouse on its USB cable.
+// A mouse on its USB cable. Its release number is the version of the firmware it runs, which is also what it
+// answers to the firmware version request: the version in the info given is not used.
 class WiredMouse : public VendorDevice {
 public:
     // Interfaces 0 boot mouse; 1 keyboard, consumer and system control; 2 vendor (0xFF01, 0x10); 3 bootloader.

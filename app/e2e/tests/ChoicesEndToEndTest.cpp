@@ -1,6 +1,7 @@
 // What reaches the mouse and what is stored is what the person chose, for the mouse it was chosen for: the
 // program of the build on a desktop of its own against the simulated mouse, driven as a person drives it, with
 // the database and the mouse's state looked at after each step.
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <map>
@@ -176,7 +177,8 @@ TEST_F(ChoicesEndToEndTest, AValueBeingTypedWhenTheCableIsPulledReachesNoMouse)
 }
 
 // The reset of every setting, on a mouse whose values differ from the new database's seeds: the database and the
-// DPI page hold what the mouse holds afterwards, its 8000 Hz offered as before.
+// DPI page hold what the mouse holds afterwards, its 8000 Hz offered as before. The recorded macros go with the
+// rest of the database, as its question says.
 TEST_F(ChoicesEndToEndTest, AResetOfEverySettingReadsTheMouseAgain)
 {
     e2e::ProgramOptions options;
@@ -189,9 +191,16 @@ TEST_F(ChoicesEndToEndTest, AResetOfEverySettingReadsTheMouseAgain)
         const auto fastest = program.Item(kReportRates, 6);
         return fastest && fastest->visible;
     })) << "the mouse offers 8000 Hz";
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_EQ(program.Query(kModel, "SELECT COUNT(*) FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
 
     ASSERT_TRUE(OpenTab(program, kDeviceTab));
     ASSERT_TRUE(program.Click(kDeviceResetButton));
+    const e2e::Image question = StillWindow(program, kMessageBox);
+    EXPECT_FALSE(e2e::SavePng(question, "e2e_reset_question").empty());
+    const std::string asked = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
+    EXPECT_NE(asked.find("macro is deleted"), std::string::npos) << "the question tells what goes: " << asked;
     ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
     EXPECT_TRUE(WaitUntil([&] { return Shown(program, kWaitDialog); })) << "the program waits for the mouse";
     // It closes once the mouse is reset and read again, and the pages refilled.
@@ -214,6 +223,7 @@ TEST_F(ChoicesEndToEndTest, AResetOfEverySettingReadsTheMouseAgain)
         return fastest && fastest->visible;
     })) << "8000 Hz is still offered";
     EXPECT_FALSE(program.Screenshot("e2e_reset_read_again").empty());
+    EXPECT_EQ(program.Query(kModel, "SELECT COUNT(*) FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "0" } }));
     EXPECT_EQ(program.Stop(), 0);
 }
 

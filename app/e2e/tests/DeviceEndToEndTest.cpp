@@ -1,8 +1,9 @@
 // The mice coming and going while the program runs, as a person plugs them: the home page lists
-// each, a card opens its pages, the receiver tells its link and battery, and a mouse pulled out in the
-// middle of a read costs nothing that was stored.
+// each, a card opens its pages, the receiver tells its link and battery, the device page the firmware each
+// runs, and a mouse pulled out in the middle of a read costs nothing that was stored.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,30 @@ namespace e2etest::device {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 using DeviceEndToEndTest = DesktopTest;
+
+// The device page's line of the firmware the mouse runs.
+const std::string kFirmwareLine = PathIn(kDevicePage, 240);
+
+// What the simulated device tells of itself in its dump: "receiver.firmware_version" and the like.
+std::string Told(ProgramRun& program, const std::string& device, const std::string& line)
+{
+    const e2e::CommandResult dump = program.RunProgram({ "--simulated-mouse-control", "dump", device });
+    const std::string key = device + "." + line + "=";
+    const size_t start = dump.output.find(key);
+    if (dump.exitCode != 0 || start == std::string::npos)
+        return "";
+    const size_t value = start + key.size();
+    return dump.output.substr(value, dump.output.find('\n', value) - value);
+}
+
+// The version as the device page writes it: the major number in hexadecimal without leading zeros, a full stop and
+// the two digits of the minor one; the mouse on its cable's with a "v" before it.
+std::string VersionLine(const std::string& majorMinor, bool wired)
+{
+    std::string major = majorMinor.substr(0, 2);
+    major.erase(0, std::min(major.find_first_not_of('0'), major.size() - 1));
+    return "Firmware version: " + std::string(wired ? "v" : "") + major + "." + majorMinor.substr(2, 2);
+}
 
 TEST_F(DeviceEndToEndTest, PluggedMiceAreListedAndTheirCardsOpenTheirPages)
 {
@@ -44,6 +69,30 @@ TEST_F(DeviceEndToEndTest, PluggedMiceAreListedAndTheirCardsOpenTheirPages)
     EXPECT_TRUE(program.WaitUntilVisible(kBatteryGauge)) << "the wireless mouse's battery";
     EXPECT_TRUE(program.WaitUntilVisible(kDeviceState)) << "and its connection";
     EXPECT_FALSE(program.Screenshot("e2e_receiver_pages").empty());
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The page tells the version the mouse itself tells: on its cable its release number, through the receiver its
+// answer to the version request.
+TEST_F(DeviceEndToEndTest, TheDevicePageShowsTheFirmwareTheMouseRuns)
+{
+    ProgramRun program(*m_desktop, WithoutMouse());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    for (const std::string device : { "wired", "receiver" }) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(Control(program, { "plug", device }));
+        ASSERT_TRUE(OpenMouse(program));
+        ASSERT_TRUE(OpenTab(program, kDeviceTab));
+        const std::string version = Told(program, device, "firmware_version");
+        ASSERT_EQ(version.size(), 4u) << version;
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(kFirmwareLine) == VersionLine(version, device == "wired"); }))
+            << program.Text(kFirmwareLine).value_or("no line") << ", the mouse tells " << version;
+        EXPECT_FALSE(program.Screenshot("e2e_firmware_" + device).empty());
+        ASSERT_TRUE(OpenTab(program, kHomeTab));
+        ASSERT_TRUE(Control(program, { "unplug", device }));
+        ASSERT_TRUE(program.WaitUntilVisible(kNoDevicePanel));
+    }
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -82,6 +83,10 @@ const std::string kLightChoices
     = "SELECT profile, mode, status, color_value1, color_value2, color_value3, color_value4, color_value5, "
       "color_value6, color_value7 FROM t_light_data ORDER BY profile, mode";
 
+// The active mode's seven colours.
+const std::string kActiveColours = "SELECT color_value1, color_value2, color_value3, color_value4, color_value5, "
+                                   "color_value6, color_value7 FROM t_light_data WHERE profile = 1 AND status = 1";
+
 const std::string kMouseMode = "wired.setting.light.mode";
 const std::string kMouseBrightness = "wired.setting.light.brightness";
 const std::string kMouseColour = "wired.setting.light.color1";
@@ -102,6 +107,15 @@ std::map<std::string, std::string> Settings(
 
 const std::vector<std::string> kEverySetting { "wired.setting.", "wired.keys." };
 const std::vector<std::string> kLighting { "wired.setting.light." };
+
+// A stored colour (red in the low byte) as the mouse's dump writes it: red, green and blue in hexadecimal.
+std::string MouseColour(const std::string& stored)
+{
+    const long value = std::strtol(stored.c_str(), nullptr, 10);
+    char text[7];
+    std::snprintf(text, sizeof text, "%02lx%02lx%02lx", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return text;
+}
 
 // Each channel of the pixel within the tolerance of the colour's.
 bool NearColour(std::uint32_t pixel, std::uint32_t colour)
@@ -142,6 +156,22 @@ protected:
         return rows && rows->size() == 1 ? rows->front() : e2e::DatabaseRow(3);
     }
 
+    // The active mode's stored colours as the mouse's dump writes them, and the colours the mouse holds.
+    std::pair<std::vector<std::string>, std::vector<std::string>> StoredAndHeldColours(ProgramRun& program)
+    {
+        std::vector<std::string> stored;
+        const auto rows = program.Query("VX1", kActiveColours);
+        if (rows && rows->size() == 1) {
+            for (const std::string& colour : rows->front())
+                stored.push_back(MouseColour(colour));
+        }
+        std::map<std::string, std::string> mouse = MouseState(program);
+        std::vector<std::string> held;
+        for (size_t slot = 1; slot <= 7; ++slot)
+            held.push_back(mouse["wired.setting.light.color" + std::to_string(slot)]);
+        return { stored, held };
+    }
+
     // The centre of a level slider's thumb at that level, on the screen.
     static e2e::Point ThumbAt(ProgramRun& program, const e2e::Rect& slider, int level)
     {
@@ -167,6 +197,8 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
     const auto newUserRows = program.Query("VX1", kLightRows);
     const auto newUserChoices = program.Query("VX1", kLightChoices);
     ASSERT_TRUE(newUserRows && !newUserRows->empty() && newUserChoices);
+    const auto [newUserColours, factoryColours] = StoredAndHeldColours(program);
+    EXPECT_EQ(newUserColours, factoryColours) << "the first mode's colours, stored as the mouse holds them";
 
     for (const ModeCase& test : kModes) {
         SCOPED_TRACE(std::string("mode ") + test.mode);
@@ -257,6 +289,8 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
         EXPECT_TRUE(WaitUntil([&] { return !program.Window(kWaitDialog); }));
         EXPECT_EQ(Settings(MouseState(program), kEverySetting), factory) << "the mouse at factory values";
         EXPECT_EQ(program.Query("VX1", kLightChoices), newUserChoices) << "the first mode on again, in its colours";
+        const auto [stored, held] = StoredAndHeldColours(program);
+        EXPECT_EQ(stored, held) << "the colours stored as the mouse holds them";
     }
     EXPECT_EQ(program.Setting(L"LCID"), L"1033") << "the program's own settings stay";
     EXPECT_TRUE(program.Running()) << program.Log();

@@ -11,7 +11,8 @@ constexpr int kDone = 101;
 constexpr int kSeededBrightness = 4;
 constexpr int kSeededSpeed = 2;
 constexpr int kSeededColorful = 1;
-constexpr std::array<int, 7> kSeededColors = { 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF };
+constexpr std::array<int, LightModes::ColorCount> kSeededColors
+    = { 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF };
 constexpr int kRichDeviceTypes[] = { 101, 103, 104 };
 
 constexpr std::array<LightModes::Mode, LightModes::Count> kModes = { {
@@ -53,6 +54,8 @@ LightRow SeededRow(int profile, const LightModes::Mode& mode, int deviceType)
 }
 
 const std::array<LightModes::Mode, LightModes::Count>& LightModes::Table() { return kModes; }
+
+const std::array<int, LightModes::ColorCount>& LightModes::SeededColors() { return kSeededColors; }
 
 int LightModes::Options(const Mode& mode, int deviceType)
 {

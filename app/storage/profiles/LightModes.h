@@ -38,6 +38,9 @@ public:
     };
     static const std::array<Mode, Count>& Table();
     static int Options(const Mode& mode, int deviceType);
+    // The seven colours every new row starts with (red in the low byte): what the mouse holds from its factory.
+    static constexpr int ColorCount = 7;
+    static const std::array<int, ColorCount>& SeededColors();
 
     // Gives a profile without light rows one row per mode the model offers, the first mode made active;
     // a profile that has rows keeps them. One transaction under the database's lock, so that two seedings

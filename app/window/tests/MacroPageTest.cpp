@@ -1083,8 +1083,8 @@ namespace {
         }
     }
 
-    // Assigned macros reach the mouse with the key table; their settings and events go when the key is
-    // written again.
+    // Assigned macros reach the mouse with the key table; each stored change of their settings or events goes
+    // to the keys that play them.
     class AssignedMacroTest : public MacroPageTest {
     protected:
         void SetUp() override
@@ -1139,11 +1139,11 @@ namespace {
         Notify(PlayType1Radio, kDone);
         Records().SetCurSel(0);
         Notify(DeleteEventButton, kDone);
-        WriteKeys();
+        ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x15, 0x00 })) << "the play type goes with the key table";
-        EXPECT_EQ(Keys().Macro(4)->size(), 16u) << "an edited macro goes only when assigned again";
-        WriteKeys(true, 4);
-        EXPECT_EQ(Keys().Macro(4)->size(), 12u);
+        ASSERT_TRUE(Keys().Macro(4));
+        EXPECT_EQ(*Keys().Macro(4), (hidsim::Bytes { 0xB0, 0x2C, 0x01, 0x04, 0x30, 80, 0, 0x05, 0xB0, 1, 0, 0x05 }))
+            << "the edited macro goes to the key that plays it";
     }
 
     TEST_F(AssignedMacroTest, ADeletedMacrosButtonGetsItsDefaultEntryBack)

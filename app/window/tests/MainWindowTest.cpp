@@ -215,8 +215,9 @@ namespace {
         EXPECT_EQ(
             SentCommands(*receiver), Concat(Concat({ kInfoRequest, kPrepareRead }, kSettingReads), { kFirmwareRead }));
         EXPECT_EQ(m_dialog->m_fw_version, CString(L"123"));
-        // The version information after the read shows a receiver's release on the row below.
-        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551));
+        // The version information after the read keeps the mouse's own version; the receiver's release shows on
+        // the row below.
+        EXPECT_EQ(m_dialog->firmwareText->GetTitle(), GetLanguageString(L"LAN", 551) + L": 1.23");
         EXPECT_TRUE(hidsim::Bus::Instance().Violations().empty());
     }
 

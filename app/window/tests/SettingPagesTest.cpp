@@ -8,6 +8,7 @@
 #include "app/dialogs/MousePaletteDlg.h"
 #include "app/dialogs/ProfileAction.h"
 #include "app/dialogs/SaveWaitDlg.h"
+#include "app/window/MacroPageControls.h"
 #include "app/window/MacroPageIds.h"
 #include "ui/device/MacroList.h"
 
@@ -439,7 +440,7 @@ namespace {
     }
 
     // A store of any table the database refuses is told, wherever the handler stored it: a light, the profile
-    // made current, a macro's name.
+    // made current, a macro's name, its play count and its events.
     TEST_F(SettingPagesTest, EveryStoreTheDatabaseRefusesIsTold)
     {
         DeviceMainDlg& w = *m_frame;
@@ -447,28 +448,38 @@ namespace {
         ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
         struct Case {
             const char* name;
+            const char* refused;
             const char* table;
             std::function<void()> act;
         };
+        constexpr UINT kInsertDelayItem = 103;
         const Case cases[] = {
-            { "a light's brightness", "t_light_data",
+            { "a light's brightness", "UPDATE", "t_light_data",
                 [&] {
                     w.m_brightness_slider->SetProgress(1);
                     Act(201);
                 } },
-            { "the profile made current", "t_profile_data",
+            { "the profile made current", "UPDATE", "t_profile_data",
                 [&] { PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2); } },
-            { "a macro's name", "t_macro_data",
+            { "a macro's name", "UPDATE", "t_macro_data",
                 [&] {
                     w.m_macro_list->ModifyItemString(0, L"renamed");
                     Act(MacroPageId::MacroListId, DUI::MacroList::NotifyRenamed);
                 } },
+            { "a macro's play count", "UPDATE", "t_macro_data",
+                [&] {
+                    MacroPageControl<DUI::MEdit>(w.m_macro_page, MacroPageId::PlayCountEdit)->SetTitle(L"5");
+                    Act(MacroPageId::PlayCountEdit, DUI::NotifyEditEnded);
+                } },
+            { "a macro's events", "INSERT", "t_macrorecord",
+                [&] { PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertDelayItem); } },
         };
         NoticeWatcher watcher;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::string reason = std::string(c.table) + " refused";
-            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE UPDATE ON ") + c.table
+            // A text is told once per run: each case's refusal has its own.
+            const std::string reason = std::string(c.table) + " refused, case " + std::to_string(&c - cases);
+            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE ") + c.refused + " ON " + c.table
                 + " BEGIN SELECT RAISE(ABORT, '" + reason + "'); END";
             ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
             const size_t told = watcher.Texts().size();

@@ -3,6 +3,7 @@
 #include "app/window/SimulatedFactorySettings.h"
 
 #include "app/device/protocol/MouseProtocol.h"
+#include "app/storage/profiles/LightModes.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "app/storage/settings/ProgramFolders.h"
 
@@ -48,8 +49,16 @@ TEST(SimulatedFactorySettingsTest, TheMouseHoldsWhatTheResetStoresForItsModel)
         const std::vector<ModelDefaultsWriter::Setting> stored = ModelDefaultsWriter::Settings(defaults, false);
         ASSERT_TRUE(defaults.hasDpiInfo) << name;
 
-        const std::map<std::wstring, std::wstring> mouse
-            = ReadBack(ModelFactorySettings(defaults, c.sensorId), c.sensorId);
+        const hidsim::MouseSettings factory = ModelFactorySettings(defaults, c.sensorId);
+        // No read tells the light's colours: the mouse holds those the reset stores in every light row.
+        for (size_t slot = 0; slot < factory.lightColors.size(); ++slot) {
+            const int seeded = LightModes::SeededColors().at(slot);
+            EXPECT_EQ(factory.lightColors[slot],
+                (hidsim::Rgb { static_cast<std::uint8_t>(seeded & 0xFF), static_cast<std::uint8_t>(seeded >> 8 & 0xFF),
+                    static_cast<std::uint8_t>(seeded >> 16 & 0xFF) }))
+                << name << ": colour " << slot + 1;
+        }
+        const std::map<std::wstring, std::wstring> mouse = ReadBack(factory, c.sensorId);
         for (const auto& [key, value] : stored) {
             const auto found = mouse.find(key.GetString());
             ASSERT_NE(found, mouse.end()) << name << ": " << CStringA(key).GetString();

@@ -220,8 +220,8 @@ namespace {
         const Case cases[] = {
             { "wired", true, 0x0123, L"Firmware version: v1.23", L"Software version", L"123" },
             { "one digit", true, 0x0001, L"Firmware version: v1.1", L"Software version", L"1" },
-            // A receiver's release shows on the row below; its mouse's version came with the read.
-            { "receiver", false, 0x0145, L"Firmware version", L"Firmware version: v1.45", L"123" },
+            // A receiver's release shows on the row below; its mouse's version came with the read and stays.
+            { "receiver", false, 0x0145, L"Firmware version: 1.23", L"Firmware version: v1.45", L"123" },
         };
         m_server.Serve("/fw/mouse/version", { 200, "0" });
         for (const Case& test : cases) {

@@ -127,6 +127,46 @@ TEST_F(MEditTest, CharacterInputOffIgnoresTyping)
     EXPECT_EQ(Count(26), 0);
 }
 
+// Enter keeps what was typed and Escape brings back what the edit showed before; either ends the typing. A field
+// waiting for a key (no character input) takes both keys as it takes any other.
+TEST_F(MEditTest, EnterKeepsTheTypingAndEscapeDropsIt)
+{
+    struct Case {
+        const char* name;
+        UINT key;
+        int characters;
+        const wchar_t* kept;
+        bool ended;
+    };
+    const Case cases[] = {
+        { "Enter", VK_RETURN, 1, L"xab", true },
+        { "Escape", VK_ESCAPE, 1, L"x", true },
+        { "Enter in a key capture", VK_RETURN, 0, L"x", false },
+        { "Escape in a key capture", VK_ESCAPE, 0, L"x", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit_->SetControlFocus(0);
+        edit_->SetTitle(L"x");
+        edit_->EnableCharMessage(c.characters);
+        ClickAt(60, 35);
+        HWND native = Native();
+        ASSERT_NE(native, nullptr);
+        ASSERT_EQ(GetFocus(), native);
+        Type('A');
+        Type('B');
+        dialog_.notifications.clear();
+        Type(c.key);
+        EXPECT_EQ(edit_->GetEditText(), c.kept);
+        EXPECT_EQ(IsWindowVisible(native) == FALSE, c.ended);
+        EXPECT_EQ(GetFocus() != native, c.ended);
+        EXPECT_EQ(Count(29) > 0, c.ended) << "the owner hears the end";
+        if (c.key == VK_ESCAPE && c.ended)
+            EXPECT_EQ(Count(26), 1) << "and the text changed back";
+        EXPECT_EQ(edit_->GetTitleEx(), c.kept);
+    }
+}
+
 TEST_F(MEditTest, PasswordNumberAndLimitReachTheNativeEdit)
 {
     edit_->EnablePassWord(1);

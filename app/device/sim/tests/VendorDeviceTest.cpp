@@ -305,6 +305,23 @@ namespace {
         Hid().Close(handle);
     }
 
+    // A mouse on its cable tells one version: the release number of its USB device is the firmware it runs.
+    TEST_F(VendorDeviceTest, WiredMouseAnswersTheFirmwareItsReleaseNumberTells)
+    {
+        auto mouse = std::make_shared<WiredMouse>(
+            0x1209, 0x0001, MouseInfo { .firmwareMajor = 0x02, .firmwareMinor = 0x07 }, std::uint16_t { 0x0145 });
+        EXPECT_EQ(mouse->Release(), 0x0145);
+        hid_device* handle = Open(mouse);
+        const Bytes reply = Exchange(handle, Command(0x20));
+        ASSERT_GE(reply.size(), 6u);
+        EXPECT_EQ(reply[4], 0x01);
+        EXPECT_EQ(reply[5], 0x45);
+        StateMap state;
+        mouse->SaveState("wired.", state);
+        EXPECT_EQ(state["wired.firmware_version"], "0145");
+        Hid().Close(handle);
+    }
+
     TEST_F(VendorDeviceTest, UnlinkedReceiverAnswersOnlyTheInformationRequest)
     {
         auto receiver = std::make_shared<Receiver>(0x1209, 0x0002, MouseInfo { .battery = 60 }, false);
