@@ -1,6 +1,7 @@
 #include "ui/core/MControl.h"
 
 #include "ui/core/PaintManager.h"
+#include "ui/core/TextSample.h"
 
 namespace DUI {
 
@@ -257,4 +258,21 @@ void MControl::AddRenewedRects(const CRect& update, std::vector<CRect>& rects)
     for (MControl* control : m_controls)
         control->AddRenewedRects(update, rects);
 }
+
+void MControl::AddShownTextSamples(std::vector<TextSample>& samples)
+{
+    if (!m_visible)
+        return;
+    AddTextSamples(samples);
+    {
+        CriticalSectionLock guard(&m_areaLock);
+        for (MControl* area : m_areas)
+            area->AddShownTextSamples(samples);
+    }
+    CriticalSectionLock guard(&m_controlLock);
+    for (MControl* control : m_controls)
+        control->AddShownTextSamples(samples);
+}
+
+void MControl::AddTextSamples(std::vector<TextSample>&) { }
 }
