@@ -58,6 +58,9 @@ public:
     virtual void InvalidateRect(const RECT* rect, int erase);
     // The texts the control itself draws; none by default.
     virtual void AddTextSamples(std::vector<TextSample>& samples);
+    // What a paint of update draws of this control from a new picture of the window beneath it while its kept
+    // picture is stale, in window coordinates: all of it, unless the control knows which part changed.
+    virtual CRect RenewedPart(const CRect& update);
 
     void SetManager(PaintManager* manager);
     void SetParent(MObject* parent);

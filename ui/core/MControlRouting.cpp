@@ -247,8 +247,11 @@ void MControl::AddRenewedRects(const CRect& update, std::vector<CRect>& rects)
     if (!m_visible || !overlap.IntersectRect(&m_rect, &update))
         return;
     // A control without a kept picture draws straight onto the frame.
-    if (!m_update && m_memDC)
-        rects.push_back(m_rect);
+    if (!m_update && m_memDC) {
+        const CRect part = RenewedPart(update);
+        if (!part.IsRectEmpty())
+            rects.push_back(part);
+    }
     {
         CriticalSectionLock guard(&m_areaLock);
         for (MControl* area : m_areas)
@@ -275,4 +278,6 @@ void MControl::AddShownTextSamples(std::vector<TextSample>& samples)
 }
 
 void MControl::AddTextSamples(std::vector<TextSample>&) { }
+
+CRect MControl::RenewedPart(const CRect&) { return m_rect; }
 }
