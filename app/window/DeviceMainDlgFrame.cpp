@@ -65,6 +65,8 @@ void DeviceMainDlg::InitUI(CRect client)
     BuildSettingsPage();
     BuildSoftwareSettingsLayout();
     UISize(client);
+    // While the device configuration loads and the window is shown, the home page's texts find their fonts.
+    m_paintManager.PrepareText();
 }
 
 void DeviceMainDlg::BuildFrame()

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,7 +43,7 @@ bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
     return false;
 }
 
-// A start that may not run is told on standard error and, on a screen, in a box.
+// A start that may not run is told on standard error and, on a screen, in a box; the program's fonts are loaded.
 void TellStartRefused(const CString& deviceName, const CString& problem)
 {
     CString text;
@@ -51,7 +52,6 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
     std::fprintf(stderr, "%s\n", platform::ToUtf8(text.GetString()).c_str());
     if (!dynamic_cast<platform::x11::X11Display*>(&platform::CurrentDisplay()))
         return;
-    LoadProgramFonts();
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
@@ -65,6 +65,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
     StartupTimeline timeline;
     timeline.entered = StartupTimeline::Now();
+    // The font configuration is read while the start goes on: nothing before the window uses fonts.
+    std::future<bool> programFonts = std::async(std::launch::async, LoadProgramFonts);
     ApplyDpiAwareness();
     const XmlFileStatus startupConfig = LoadStartupConfig();
     const CString deviceName = DUI::Manager::GetDeviceName();
@@ -74,13 +76,13 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         return 0;
     }
     if (!single.Problem().IsEmpty()) {
+        programFonts.wait();
         TellStartRefused(deviceName, single.Problem());
         return 1;
     }
     if (HasArgument(commandLine, L"--simulated-mouse"))
         UseSimulatedMouse();
 
-    LoadProgramFonts();
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
@@ -92,6 +94,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     OleInitialize(nullptr);
     const bool hidden = commandLine && std::wcsstr(commandLine, L"-hide");
 
+    programFonts.wait();
     auto dialog = std::make_unique<DeviceMainDlg>();
     if (!hidden)
         dialog->DeferStartupToFirstFrame();

@@ -1,6 +1,5 @@
 #include "platform/inet/CurlRequest.h"
 
-#include "platform/base/ProcessSettings.h"
 #include "platform/inet/WinInet.h"
 
 #include <algorithm>
@@ -138,7 +137,7 @@ bool CurlRequest::Start(
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlRequest::OnBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    if (auto bundle = ExtraCaBundle()) {
+    if (const auto& bundle = settings.extraCaBundle) {
         // The bundle replaces only the default file: the default folder of system certificates stays trusted.
         char* systemFolder = nullptr;
         curl_easy_getinfo(m_easy, CURLINFO_CAPATH, &systemFolder);
@@ -275,4 +274,12 @@ size_t CurlRequest::OnBody(char* data, size_t size, size_t count, void* self)
     return length;
 }
 
+}
+
+// The transport module's entry point, looked up by name when the layer loads the module.
+extern "C" __attribute__((visibility("default"))) platform::inet::HttpsTransfer* VextorOpenHttpsTransfer(
+    const platform::inet::SessionSettings& settings, const std::string& url, const std::vector<std::string>& headers,
+    DWORD& error)
+{
+    return platform::inet::CurlRequest::Create(settings, url, headers, error).release();
 }

@@ -3,7 +3,7 @@
 // One GET over libcurl's multi interface, driven by its caller: opening waits for the answer's headers,
 // each read waits until some of the body has arrived or it has ended. Another thread may abort the waits.
 #include "platform/base/WinError.h"
-#include "platform/base/WinTypes.h"
+#include "platform/inet/HttpsTransfer.h"
 
 #include <curl/curl.h>
 
@@ -18,31 +18,20 @@
 
 namespace platform::inet {
 
-struct SessionSettings {
-    std::string userAgent;
-    std::chrono::milliseconds connectTimeout;
-    // The longest time without a byte once the connection stands.
-    std::chrono::milliseconds stallTimeout;
-};
-
-class CurlRequest {
+class CurlRequest final : public HttpsTransfer {
 public:
     // Null, with the WININET error in error, when the request cannot be made (a URL that is no https URL).
     static std::unique_ptr<CurlRequest> Create(
         const SessionSettings& settings, const std::string& url, const std::vector<std::string>& headers, DWORD& error);
-    ~CurlRequest();
+    ~CurlRequest() override;
     CurlRequest(const CurlRequest&) = delete;
     CurlRequest& operator=(const CurlRequest&) = delete;
 
-    // Sends the request and waits for the answer's headers; false, with the WININET error, when none came.
-    bool WaitForHeaders(DWORD& error);
-    // Up to size bytes of the body, as soon as any have arrived; 0 after its end.
-    bool Read(void* buffer, DWORD size, DWORD& read, DWORD& error);
-    // From any thread: the wait under way and every later one end at once with ERROR_INTERNET_OPERATION_CANCELLED.
-    void Abort();
-    long Status() const;
-    // Nothing when the answer did not announce it.
-    std::optional<std::uint64_t> ContentLength() const;
+    bool WaitForHeaders(DWORD& error) override;
+    bool Read(void* buffer, DWORD size, DWORD& read, DWORD& error) override;
+    void Abort() override;
+    long Status() const override;
+    std::optional<std::uint64_t> ContentLength() const override;
 
 private:
     CurlRequest();

@@ -1,7 +1,8 @@
 #include "platform/inet/WinInet.h"
 
+#include "platform/base/ProcessSettings.h"
 #include "platform/base/WinError.h"
-#include "platform/inet/CurlRequest.h"
+#include "platform/inet/HttpsTransfer.h"
 #include "platform/text/CodePage.h"
 
 #include <map>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-using platform::inet::CurlRequest;
+using platform::inet::HttpsTransfer;
 using platform::inet::SessionSettings;
 
 namespace {
@@ -28,7 +29,7 @@ struct InternetHandle {
 };
 
 struct Request final : InternetHandle {
-    std::unique_ptr<CurlRequest> transfer;
+    std::unique_ptr<HttpsTransfer> transfer;
 
     void Close() override { transfer->Abort(); }
 };
@@ -146,6 +147,7 @@ HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR,
     session->settings.userAgent = agent ? platform::ToUtf8(agent) : std::string();
     session->settings.connectTimeout = kDefaultConnectTimeout;
     session->settings.stallTimeout = kDefaultReceiveTimeout;
+    session->settings.extraCaBundle = platform::ExtraCaBundle();
     return HandleTable::Get().Add(std::move(session));
 }
 
@@ -190,7 +192,7 @@ HINTERNET InternetOpenUrlW(HINTERNET handle, LPCWSTR url, LPCWSTR headers, DWORD
         lines.push_back("Pragma: no-cache");
     DWORD error = ERROR_SUCCESS;
     auto request = std::make_shared<Request>();
-    request->transfer = CurlRequest::Create(settings, platform::ToUtf8(url), lines, error);
+    request->transfer = platform::inet::OpenHttpsTransfer(settings, platform::ToUtf8(url), lines, error);
     if (!request->transfer) {
         SetLastError(error);
         return nullptr;

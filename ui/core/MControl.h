@@ -15,6 +15,7 @@
 namespace DUI {
 
 class PaintManager;
+struct TextSample;
 
 // Base of every control: geometry, flags, two child lists, a cached rendering and the routing of
 // mouse and keyboard input to the children.
@@ -55,6 +56,11 @@ public:
     virtual int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers);
     virtual void OnPositionChange();
     virtual void InvalidateRect(const RECT* rect, int erase);
+    // The texts the control itself draws; none by default.
+    virtual void AddTextSamples(std::vector<TextSample>& samples);
+    // What a paint of update draws of this control from a new picture of the window beneath it while its kept
+    // picture is stale, in window coordinates: all of it, unless the control knows which part changed.
+    virtual CRect RenewedPart(const CRect& update);
 
     void SetManager(PaintManager* manager);
     void SetParent(MObject* parent);
@@ -130,6 +136,8 @@ public:
     // Adds the rectangles of this control and of its children that Draw(update) would draw from a new picture of
     // what lies beneath them, to renew the picture they keep: all of each must be drawn afresh first.
     void AddRenewedRects(const CRect& update, std::vector<CRect>& rects);
+    // Adds the texts this control and its shown children draw, in their fonts.
+    void AddShownTextSamples(std::vector<TextSample>& samples);
 
     PaintManager* GetManager() const;
     MObject* GetParantObject() const;

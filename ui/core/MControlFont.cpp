@@ -3,6 +3,7 @@
 #include "ui/core/ImgResInfo.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
+#include "ui/core/TextSample.h"
 
 #include <cwchar>
 
@@ -154,6 +155,14 @@ std::unique_ptr<Gdiplus::Font> MControlFont::CreateFaceFont(int size)
         family = installed.get();
     }
     return std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(size), m_fontStyle, Gdiplus::UnitPixel);
+}
+
+void MControlFont::AddTextSamples(std::vector<TextSample>& samples)
+{
+    if (m_title.IsEmpty())
+        return;
+    if (std::unique_ptr<Gdiplus::Font> font = CreateFaceFont(m_fontSize))
+        samples.push_back({ std::move(font), m_title, m_renderingHint });
 }
 
 HFONT MControlFont::GetGDIFont() { return GdiFontOf(m_fontFace.GetString()); }

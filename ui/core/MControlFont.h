@@ -20,6 +20,7 @@ public:
     virtual int SetImage(const wchar_t* fileName, int frameCount);
     virtual void SetControlTitle(const wchar_t* title);
     virtual CString GetControlTitle();
+    void AddTextSamples(std::vector<TextSample>& samples) override;
 
     void SetTitle(const wchar_t* title);
     CString GetTitle();

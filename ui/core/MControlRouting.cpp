@@ -1,6 +1,7 @@
 #include "ui/core/MControl.h"
 
 #include "ui/core/PaintManager.h"
+#include "ui/core/TextSample.h"
 
 namespace DUI {
 
@@ -246,8 +247,11 @@ void MControl::AddRenewedRects(const CRect& update, std::vector<CRect>& rects)
     if (!m_visible || !overlap.IntersectRect(&m_rect, &update))
         return;
     // A control without a kept picture draws straight onto the frame.
-    if (!m_update && m_memDC)
-        rects.push_back(m_rect);
+    if (!m_update && m_memDC) {
+        const CRect part = RenewedPart(update);
+        if (!part.IsRectEmpty())
+            rects.push_back(part);
+    }
     {
         CriticalSectionLock guard(&m_areaLock);
         for (MControl* area : m_areas)
@@ -257,4 +261,23 @@ void MControl::AddRenewedRects(const CRect& update, std::vector<CRect>& rects)
     for (MControl* control : m_controls)
         control->AddRenewedRects(update, rects);
 }
+
+void MControl::AddShownTextSamples(std::vector<TextSample>& samples)
+{
+    if (!m_visible)
+        return;
+    AddTextSamples(samples);
+    {
+        CriticalSectionLock guard(&m_areaLock);
+        for (MControl* area : m_areas)
+            area->AddShownTextSamples(samples);
+    }
+    CriticalSectionLock guard(&m_controlLock);
+    for (MControl* control : m_controls)
+        control->AddShownTextSamples(samples);
+}
+
+void MControl::AddTextSamples(std::vector<TextSample>&) { }
+
+CRect MControl::RenewedPart(const CRect&) { return m_rect; }
 }

@@ -113,6 +113,7 @@ void PaintManager::Init(HWND window, MWindow* owner)
 
 void PaintManager::DestroyData()
 {
+    FinishTextPreparation();
     if (!m_initialised)
         return;
     // The multimedia tick is waited for here, before anything it reaches can go.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace DUI {
@@ -33,6 +34,8 @@ struct PaintWork {
     std::size_t pixelsCleared = 0;
     // The pixels copied to the window: the update region's rectangles.
     std::size_t pixelsPresented = 0;
+    // The texts laid out ahead of the first paint.
+    std::size_t textSamplesPrepared = 0;
 };
 
 class MAirBladder;
@@ -208,6 +211,9 @@ public:
     int GetCaretPhase() const;
     void DrawCaret(HDC dc, const CRect& area);
     const PaintWork& Work() const { return m_work; }
+    // Lays out the texts of the shown controls in their fonts on a thread of its own, so that fonts are found,
+    // loaded and measured while the window is still being made; the next paint waits for it to end.
+    void PrepareText();
 
     // Work for the window's thread, from the worker or the multimedia timer. Handed over: run at once
     // on that thread (or without a live window), else run there while the caller waits; false when
@@ -259,6 +265,7 @@ private:
     HRGN DrawnRegion(HRGN updateRegion, const CRect& bounded);
     static std::vector<CRect> RegionParts(HRGN region, const CRect& client);
     void DrawBackground(Gdiplus::Graphics& graphics, const CRect& client, int width, int height);
+    void FinishTextPreparation();
 
     MWindow* m_owner = nullptr;
     int m_initialised = 0;
@@ -281,6 +288,7 @@ private:
     CSize m_frameSize;
     bool m_painting = false;
     PaintWork m_work;
+    std::thread m_textPreparation;
     int m_layered = 0;
     Gdiplus::Image* m_backImage = nullptr;
     std::shared_ptr<Gdiplus::Image> m_backImageHeld;

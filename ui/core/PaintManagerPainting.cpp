@@ -213,6 +213,7 @@ void PaintManager::DrawBanner(HDC dc, Gdiplus::Graphics& graphics)
 
 int PaintManager::OnPaint()
 {
+    FinishTextPreparation();
     if (::IsIconic(m_window))
         return 1;
     CRect update;

@@ -6,6 +6,7 @@
 #include "ui/core/ControlCodes.h"
 #include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
+#include "ui/core/TextSample.h"
 #include "ui/core/Manager.h"
 
 #include <cwchar>
@@ -21,6 +22,10 @@ namespace {
     constexpr Gdiplus::ARGB CarouselHoverFill = 0xC8050505;
     constexpr Gdiplus::ARGB LowBattery = 0xFFFF0000;
     const wchar_t* const CardFontFace = L"\u9ED1\u4F53";
+    constexpr int CardNameSize = 25;
+    // The cards are drawn at their design size; the carousel scales its side cards.
+    constexpr float CardScale = 1.0f;
+    constexpr int ModeLabelSize = 16;
 
 }
 
@@ -315,7 +320,7 @@ void CDeviceList::FindCardFonts(CardFonts& fonts)
 
 void CDeviceList::DrawDevice1(Gdiplus::Graphics& graphics)
 {
-    m_scale = 1.0f;
+    m_scale = CardScale;
     CardFonts fonts;
     FindCardFonts(fonts);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
@@ -348,7 +353,7 @@ void CDeviceList::DrawCard(
     DrawBattery(graphics, item, y, BatteryStyle::Cards);
     Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
     DrawModeIcon(graphics, item, family, white, LabelOrder::UsbFirst);
-    DrawName(graphics, item, family, 25, 20, white);
+    DrawName(graphics, item, family, CardNameSize, 20, white);
 }
 
 void CDeviceList::DrawDevice2(Gdiplus::Graphics& graphics)
@@ -446,7 +451,7 @@ void CDeviceList::DrawModeIcon(Gdiplus::Graphics& graphics, const DeviceItem& it
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    Gdiplus::Font font(family, Real(GetScaleValue(16)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::Font font(family, Real(GetScaleValue(ModeLabelSize)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     graphics.DrawString(label, static_cast<INT>(std::wcslen(label)), &font,
         Gdiplus::RectF(Real(modeX + 35), Real(modeY), 60, 30), &format, &brush);
 }
@@ -484,6 +489,26 @@ void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& ite
     if (item.chargeState == 1 && item.usbState > 0)
         graphics.DrawImage(m_charging.image.get(), batteryX + 35 + GetScaleValue(m_batteryOutline.width),
             y + GetScaleValue(20), GetScaleValue(m_charging.width), GetScaleValue(m_charging.height));
+}
+
+void CDeviceList::AddTextSamples(std::vector<TextSample>& samples)
+{
+    CardFonts fonts;
+    FindCardFonts(fonts);
+    if (!fonts.family)
+        return;
+    const auto cardFont = [&](int size, Gdiplus::FontStyle style) {
+        const auto scaled = static_cast<Gdiplus::REAL>(static_cast<int>(static_cast<float>(size) * CardScale));
+        return std::make_unique<Gdiplus::Font>(fonts.family, scaled, style, Gdiplus::UnitPixel);
+    };
+    samples.push_back({ cardFont(ModeLabelSize, Gdiplus::FontStyleRegular), L"USB 2.4G" });
+    CString names;
+    {
+        CriticalSectionLock guard(&m_listLock);
+        for (const DeviceItem* item : m_online)
+            names += item->name;
+    }
+    samples.push_back({ cardFont(CardNameSize, Gdiplus::FontStyleBold), names.IsEmpty() ? CString(L"USB 2.4G") : names });
 }
 
 void CDeviceList::DrawControl(HDC& dc, CRect)

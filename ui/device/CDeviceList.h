@@ -57,6 +57,7 @@ public:
     void DrawDevice2(Gdiplus::Graphics& graphics);
 
     void DrawControl(HDC& dc, CRect update) override;
+    void AddTextSamples(std::vector<TextSample>& samples) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;

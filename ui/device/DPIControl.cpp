@@ -165,9 +165,20 @@ void DPIControl::SetDPIColorValue(int index, int color)
 
 void DPIControl::RepaintCard(CRect card)
 {
-    // A slider drag changes one stage per step: the other cards need no repaint.
+    // A slider drag changes one stage per step: the other cards, and what lies beneath them, stay as they are.
+    m_update = 0;
     card.OffsetRect(m_rect.left, m_rect.top);
-    UpdateControl(card, 0, RepaintContent);
+    UpdateControl(card, 0, RepaintState);
+}
+
+void DPIControl::SetUpdate(int update, COLORREF backColor)
+{
+    // Asked from outside, for a change beneath the control: every card is drawn on it anew.
+    if (!update) {
+        CriticalSectionLock guard(&m_stageLock);
+        m_stale = CRect(0, 0, m_rect.Width(), m_rect.Height());
+    }
+    MPanel::SetUpdate(update, backColor);
 }
 
 void DPIControl::RepaintAll()
@@ -401,26 +412,41 @@ void DPIControl::DrawRectange2(
     DrawShape(graphics, path, fill, outline);
 }
 
+CRect DPIControl::PartToRenew(const CRect& update) const
+{
+    const CRect whole(0, 0, m_rect.Width(), m_rect.Height());
+    if (!m_memDC || m_memCx != whole.Width() || m_memCy != whole.Height())
+        return whole;
+    // A kept image is renewed where it went stale and the paint reaches: the rest of it still holds the cards as
+    // they are, and what changed beyond the paint's rectangle waits for the paint its request brings.
+    CRect painted = update;
+    painted.OffsetRect(-m_rect.left, -m_rect.top);
+    CRect part;
+    part.IntersectRect(&m_stale, &painted);
+    return part;
+}
+
+CRect DPIControl::RenewedPart(const CRect& update)
+{
+    CriticalSectionLock guard(&m_stageLock);
+    CRect part = PartToRenew(update);
+    part.OffsetRect(m_rect.left, m_rect.top);
+    return part;
+}
+
 void DPIControl::DrawControl(HDC& dc, CRect update)
 {
     const int width = m_rect.Width();
     const int height = m_rect.Height();
     if (!m_update) {
-        const CRect whole(0, 0, width, height);
-        CRect part = whole;
+        CRect part;
         bool staleLeft = false;
         {
             CriticalSectionLock guard(&m_stageLock);
-            // Only inside the paint's rectangle are the pixels beneath drawn: a kept image is
-            // renewed there, and what changed beyond it waits for the paint its request brings.
-            if (m_memDC && m_memCx == width && m_memCy == height) {
-                CRect painted = update;
-                painted.OffsetRect(-m_rect.left, -m_rect.top);
-                part.IntersectRect(&whole, &painted);
-                CRect covered;
-                covered.IntersectRect(&m_stale, &part);
-                staleLeft = !m_stale.IsRectEmpty() && covered != m_stale;
-            }
+            part = PartToRenew(update);
+            CRect covered;
+            covered.IntersectRect(&m_stale, &part);
+            staleLeft = !m_stale.IsRectEmpty() && covered != m_stale;
             if (!staleLeft)
                 m_stale.SetRectEmpty();
             UpdateMemDC(dc, width, height);

@@ -67,6 +67,8 @@ public:
         Gdiplus::Graphics& graphics, float x, float y, float w, float h, float r, Gdiplus::Color fill, int outline);
 
     void DrawControl(HDC& dc, CRect update) override;
+    CRect RenewedPart(const CRect& update) override;
+    void SetUpdate(int update, COLORREF backColor) override;
     int SetControlFocus(int focus) override;
     void SetControlRect(CRect rect) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
@@ -76,6 +78,8 @@ public:
 
 private:
     void PlaceStage(DPIItem& item, int index) const;
+    // The control-local part of the kept image that a paint of update renews; under the stage lock.
+    CRect PartToRenew(const CRect& update) const;
     void Render(Gdiplus::Graphics& graphics);
     void RenderCard(Gdiplus::Graphics& graphics, const DPIItem& item, int index, Gdiplus::FontFamily* family);
     // Runs the call on the window's thread, waiting for it.

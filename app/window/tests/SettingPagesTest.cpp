@@ -277,13 +277,9 @@ namespace {
         EXPECT_EQ(after.paints - before.paints, 1u);
         EXPECT_EQ(static_cast<size_t>(Screen().PresentCount(window) - presents), parts.size())
             << "each waiting rectangle shown once, and nothing else of the window";
-        // Cleared are the slider and the stage cards' control, which draws its cards on a new picture of the
-        // window beneath it: not the box around them, nor the whole frame.
-        const CRect cards = m_frame->m_dpi_control->GetRect();
-        CRect box;
-        box.UnionRect(&slider, &card);
-        EXPECT_EQ(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), Area(slider) + Area(cards));
-        EXPECT_LT(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), Area(box));
+        // Cleared is what is repainted: the slider and the one stage card, which is drawn on a new picture of the
+        // window beneath it while the other cards keep theirs; not the box around them, nor the whole frame.
+        EXPECT_EQ(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), waiting);
         EXPECT_EQ(static_cast<long long>(after.pixelsPresented - before.pixelsPresented), waiting);
         Screen().ReleaseButton(platform::MouseButton::Left, point);
         Paint();

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -328,6 +331,22 @@ TEST(ConnectedStateTest, ReportsAProxyNamedByTheEnvironment)
     const BOOL connected = InternetGetConnectedState(&flags, 0);
     EXPECT_TRUE(flags & INTERNET_CONNECTION_PROXY);
     EXPECT_EQ(connected != FALSE, (flags & INTERNET_CONNECTION_LAN) != 0);
+}
+
+// A program that sends nothing does not pay for libcurl and the TLS libraries: they come with the first request.
+TEST(HttpsTransportTest, LibcurlIsLoadedByTheFirstRequestAndNotBefore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto loaded = [] { return dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            void* session = InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+            const bool loadedBefore = loaded();
+            const bool refused = !InternetOpenUrlW(session, L"http://127.0.0.1/", nullptr, 0, 0, 0)
+                && GetLastError() == ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+            std::exit(!loadedBefore && refused && loaded() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }

@@ -95,6 +95,27 @@ TEST_F(TextTest, UnknownFontOrEmptyTitleDrawsOnlyTheBackground)
     EXPECT_EQ(Ink(CRect(0, 0, 400, 300)).right, -1);
 }
 
+TEST_F(TextTest, ShownTitlesAreLaidOutAheadOfAPaintThatLooksTheSame)
+{
+    AddText(CRect(20, 20, 220, 60), L"Shown");
+    AddText(CRect(20, 80, 220, 120), L"Hidden")->SetControlVisible(0);
+    AddText(CRect(20, 140, 220, 180), L"");
+    Paint();
+    const auto frame = [&] {
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<DWORD> before = frame();
+
+    dialog.manager.PrepareText();
+    EXPECT_EQ(dialog.manager.Work().textSamplesPrepared, 1u) << "the shown title only";
+    Paint();
+    EXPECT_EQ(frame(), before);
+}
+
 TEST_F(TextTest, TakesNoInput)
 {
     MText* text = AddText(CRect(20, 20, 120, 60), L"Label");
