@@ -1,5 +1,7 @@
 #include "app/e2e/Desktop.h"
 
+#include "app/e2e/Waiting.h"
+
 #include "platform/display/x11/tests/OpenboxSession.h"
 #include "platform/display/x11/tests/XvfbServer.h"
 
@@ -18,6 +20,10 @@ namespace {
     constexpr int kDragSteps = 8;
     constexpr int kWheelUp = 4;
     constexpr int kWheelDown = 5;
+    // The buttons the pointer's state tells: 1 to 5.
+    constexpr int kLastMaskedButton = 5;
+    constexpr std::chrono::milliseconds kReleaseWait { 20000 };
+    constexpr std::chrono::milliseconds kReleasePoll { 1 };
     constexpr long kNetWmStateAdd = 1;
     constexpr long kNetWmStateRemove = 0;
     // Messages from pagers and taskbars, which stand for the user.
@@ -76,6 +82,7 @@ void Desktop::Release(int button)
 {
     XTestFakeButtonEvent(m_connection, static_cast<unsigned int>(button), False, CurrentTime);
     Sync();
+    WaitUntilReleased(button);
 }
 
 void Desktop::Click(Point screen, int button)
@@ -95,6 +102,7 @@ void Desktop::DoubleClick(Point screen)
         XTestFakeButtonEvent(m_connection, Button1, False, CurrentTime);
     }
     Sync();
+    WaitUntilReleased(Button1);
 }
 
 void Desktop::Drag(Point from, Point to)
@@ -158,6 +166,24 @@ void Desktop::Type(const std::string& text)
             XTestFakeKeyEvent(m_connection, shift, False, CurrentTime);
     }
     Sync();
+}
+
+// A window manager that takes a click to focus holds the pointer from the press until it hands the press on; the
+// release waits meanwhile and reaches the program with wherever the pointer is by then. Nothing moves the pointer
+// before the server has taken the release.
+void Desktop::WaitUntilReleased(int button) const
+{
+    if (button < 1 || button > kLastMaskedButton)
+        return;
+    const unsigned int released = Button1Mask << (button - 1);
+    WaitUntil([&] {
+        Window root = None, child = None;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        return !XQueryPointer(m_connection, DefaultRootWindow(m_connection), &root, &child, &x, &y, &windowX, &windowY,
+                   &mask)
+            || !(mask & released);
+    }, kReleaseWait, kReleasePoll);
 }
 
 Point Desktop::PointerPosition() const

@@ -68,6 +68,7 @@ public:
 
 private:
     void Sync() const;
+    void WaitUntilReleased(int button) const;
     unsigned int KeyCodeOf(const std::string& name) const;
 
     int m_width;

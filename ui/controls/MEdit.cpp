@@ -304,8 +304,12 @@ void MEdit::ShowEdit()
 {
     if (m_readOnly || !m_enabled)
         return;
-    if (!m_edit.IsShown())
+    // Told before the edit takes the keyboard and draws its caret: a person may type as soon as it shows, and
+    // what the parent starts on the opening (a key capture) must be running by then. An open edit opens no more.
+    if (!m_edit.IsShown()) {
         m_openingText = m_title;
+        Notify(Activated);
+    }
     CRect target = TargetRect();
     if (!m_edit.Get()) {
         CreateEditWindow(target);
@@ -321,7 +325,6 @@ void MEdit::ShowEdit()
         m_edit.Get()->SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(m_textLimit), 0);
     m_edit.Reveal(m_title);
     m_focused = 1;
-    Notify(Activated);
 }
 
 void MEdit::RestoreOpeningText()

@@ -12,8 +12,6 @@ namespace e2etest::key_page {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-constexpr int kKeyAttempts = 5;
-constexpr std::chrono::milliseconds kKeyTime { 3000 };
 constexpr int kLeftButtonKey = 0;
 
 class KeyPageEndToEndTest : public DesktopTest {
@@ -71,23 +69,21 @@ TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndACombinationA
     EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == "80e900"; }))
         << KeyEntry(program, kRightButtonKey);
 
-    // Ctrl checked, then A pressed in the capture edit once its in-place edit shows: the capture runs from
-    // then on. A key that came before is not seen, and the person tries again.
+    // Ctrl checked, then A pressed once, as soon as the in-place edit shows in the capture edit, and saved at
+    // once. The pointer rests on the edit first: its hover look is no sign of the in-place edit.
     ASSERT_TRUE(program.Click(kComboKeyButton));
     ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
     ASSERT_TRUE(program.Click(kCtrlButton));
     const e2e::Rect edit = program.Control(kCaptureEdit)->rect;
+    ASSERT_TRUE(program.MoveTo(kCaptureEdit));
+    const e2e::Image before = program.StillPicture();
+    ASSERT_TRUE(program.Click(kCaptureEdit));
+    ASSERT_TRUE(WaitUntil([&] { return Differs(program.Capture(), before, edit); })) << "the in-place edit";
+    m_desktop->PressKey("a");
+    ASSERT_TRUE(program.Click(kComboSaveButton));
     const std::vector<e2e::DatabaseRow> ctrlA { { "2", "4", "1", "Ctrl + A" } };
-    bool combined = false;
-    for (int attempt = 0; attempt < kKeyAttempts && !combined; ++attempt) {
-        const e2e::Image before = program.StillPicture();
-        ASSERT_TRUE(program.Click(kCaptureEdit));
-        EXPECT_TRUE(WaitUntil([&] { return Differs(program.Capture(), before, edit); })) << "the in-place edit";
-        m_desktop->PressKey("a");
-        ASSERT_TRUE(program.Click(kComboSaveButton));
-        combined = WaitUntil([&] { return KeyRows(program, kRightButtonKey) == ctrlA; }, kKeyTime);
-    }
-    EXPECT_EQ(KeyRows(program, kRightButtonKey), ctrlA);
+    EXPECT_TRUE(WaitUntil([&] { return KeyRows(program, kRightButtonKey) == ctrlA; }))
+        << testing::PrintToString(KeyRows(program, kRightButtonKey));
     EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == "700104"; }))
         << KeyEntry(program, kRightButtonKey);
 

@@ -1,5 +1,6 @@
 #include "ui/controls/MEdit.h"
 #include "ui/controls/CEditWnd.h"
+#include "ui/core/MPanel.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <algorithm>
@@ -115,6 +116,50 @@ TEST_F(MEditTest, ClickTypeAndLeaveCommitsTheText)
     EXPECT_EQ(edit_->GetTitleEx(), L"ab");
     EXPECT_GE(Count(29), 1);
     EXPECT_EQ(Native(), native) << "the hidden window stays for the next activation";
+}
+
+// A listener that starts something as the edit opens (a key capture) has it running before a person can see the
+// edit or type into it, and one opening is told once: a click into the open edit does not open it again. On a
+// page the edit sits in a container, which gives it the focus before passing it the press.
+TEST_F(MEditTest, TheOpeningIsToldOnceBeforeAnythingOfTheEditShowsOrTakesKeys)
+{
+    auto* page = dynamic_cast<DUI::MPanel*>(
+        dialog_.manager.CreateControl(&dialog_, L"MTabLayout", 5, CRect(10, 90, 300, 200), L"", 1, 1));
+    ASSERT_NE(page, nullptr);
+    auto* held = dynamic_cast<MEdit*>(page->CreateControl(L"MEdit", 6, CRect(20, 100, 220, 130), L"Key", 1, 1));
+    ASSERT_NE(held, nullptr);
+    Pump();
+    struct Opening {
+        bool takesKeys;
+        int presents;
+    };
+    for (MEdit* edit : std::initializer_list<MEdit*> { edit_, held }) {
+        const auto native = [edit] { return edit->GetEditWindow() ? edit->GetEditWindow()->GetSafeHwnd() : nullptr; };
+        std::vector<Opening> openings;
+        dialog_.onNotification = [&](const coretest::Notification& notification) {
+            if (notification.id == edit->GetControlID() && notification.code == 30)
+                openings.push_back({ native() && IsWindowVisible(native()) && GetFocus() == native(),
+                    display_->PresentCount(window_) });
+        };
+        const CPoint inside = edit->GetRect().CenterPoint();
+        display_->MoveMouse(Screen(window_, inside.x, inside.y));
+        Pump();
+        for (size_t opened = 1; opened <= 2; ++opened) {
+            const int presentsBefore = display_->PresentCount(window_);
+            ClickAt(inside.x, inside.y);
+            ASSERT_EQ(openings.size(), opened) << edit->GetControlID();
+            EXPECT_FALSE(openings.back().takesKeys) << edit->GetControlID();
+            EXPECT_EQ(openings.back().presents, presentsBefore)
+                << edit->GetControlID() << ": nothing new showed yet, not even the caret";
+            EXPECT_EQ(GetFocus(), native()) << "then the edit takes the keys";
+
+            ClickAt(inside.x + 20, inside.y);
+            EXPECT_EQ(openings.size(), opened) << edit->GetControlID() << ": a click into the open edit";
+            edit->SetControlFocus(0);
+            Pump();
+        }
+        dialog_.onNotification = nullptr;
+    }
 }
 
 TEST_F(MEditTest, CharacterInputOffIgnoresTyping)

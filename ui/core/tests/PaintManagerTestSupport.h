@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class TestDialog : public DUI::MWindow, public MObject {
 public:
     // Before the paint manager: controls it destroys still report to them.
     std::vector<Notification> notifications;
+    // Runs as each notification arrives, for what a test must see at that moment.
+    std::function<void(const Notification&)> onNotification;
     std::vector<CRect> updates;
     PaintManager manager;
 
@@ -53,6 +56,8 @@ public:
     LRESULT OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override
     {
         notifications.push_back({ id, code, wParam, lParam });
+        if (onNotification)
+            onNotification(notifications.back());
         return 0;
     }
     LRESULT OnControlUpdate(CRect rect, int flag, MControl* control) override
