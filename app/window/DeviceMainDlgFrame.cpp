@@ -65,8 +65,10 @@ void DeviceMainDlg::InitUI(CRect client)
     BuildSettingsPage();
     BuildSoftwareSettingsLayout();
     UISize(client);
-    // While the device configuration loads and the window is shown, the home page's texts find their fonts.
-    m_paintManager.PrepareText();
+    // While the device configuration loads and the window is shown, the home page's texts find their fonts; a start
+    // that shows nothing yet has no first frame to hurry.
+    if (m_startup_deferred)
+        m_paintManager.PrepareText();
 }
 
 void DeviceMainDlg::BuildFrame()
