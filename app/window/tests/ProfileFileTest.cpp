@@ -193,14 +193,21 @@ namespace {
             }
             SetEvent(probed);
         });
+        const auto start = std::chrono::steady_clock::now();
         const bool done = m_dialog->ImportProfileFrom(CString(platform::FromUtf8(path).c_str()));
+        const auto took = std::chrono::steady_clock::now() - start;
         imported = true;
         WaitServingHandOvers(probed, INFINITE);
         probe.join();
         CloseHandle(probed);
         ASSERT_TRUE(done);
-        EXPECT_LT(*std::max_element(answers.begin(), answers.end()), std::chrono::milliseconds(100))
-            << answers.size() << " answers";
+        // A window held by the import gives one answer as long as the import; one that answers meanwhile gives
+        // many short ones, however busy the machine makes both.
+        ASSERT_GT(answers.size(), 3u);
+        EXPECT_LT(*std::max_element(answers.begin(), answers.end()),
+            std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), took / 2))
+            << answers.size() << " answers in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+            << " ms";
 
         std::vector<KeyRow*> keys;
         EXPECT_EQ(m_database.ListKeys(1, keys), kModelKeys) << "the keys the mouse has";

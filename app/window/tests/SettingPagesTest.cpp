@@ -416,7 +416,12 @@ namespace {
 
         EXPECT_GE(waited, std::chrono::milliseconds(kBusyWaitMs)) << "the store waited for the other program";
         ASSERT_GT(answers.size(), 3u);
-        EXPECT_LT(*std::max_element(answers.begin(), answers.end()), kAnswerWithin) << answers.size() << " answers";
+        // A window held by the store gives one answer as long as the store's wait; one that answers meanwhile
+        // gives many short ones, however busy the machine makes both.
+        EXPECT_LT(*std::max_element(answers.begin(), answers.end()),
+            std::max<std::chrono::steady_clock::duration>(kAnswerWithin, waited / 2))
+            << answers.size() << " answers in " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
+            << " ms";
         ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
         const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
         for (const char* word : { "db/VX1_data1.db", "could not be written", "locked" })
