@@ -96,7 +96,7 @@ OpenboxSession::OpenboxSession(const std::string& displayName)
     const char* arguments[] = { Program, "--sm-disable", nullptr };
     m_pid = fork();
     if (m_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -124,8 +124,10 @@ OpenboxSession::OpenboxSession(const std::string& displayName)
 
 OpenboxSession::~OpenboxSession()
 {
+    // Killed outright: openbox can miss a SIGTERM that comes just before its main loop waits, and then waits
+    // forever; it keeps nothing that needs a clean end.
     if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
+        kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
     if (!m_folder.empty()) {
