@@ -1,17 +1,13 @@
 // Export and import of a profile through the desktop portal's file chooser, faked on a private bus.
+#include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
-#include "app/window/tests/NoticeWatcher.h"
 #include "platform/shell/tests/FakePortal.h"
-#include "platform/window/HandOver.h"
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -181,33 +177,13 @@ namespace {
             file << "</keyitems></profileinfo></profile>";
         }
         NoticeWatcher watcher;
-        const HWND window = m_dialog->GetSafeHwnd();
-        std::atomic<bool> imported { false };
-        std::vector<std::chrono::steady_clock::duration> answers;
-        HANDLE probed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::thread probe([&] {
-            while (!imported) {
-                const auto asked = std::chrono::steady_clock::now();
-                SendMessageW(window, WM_NULL, 0, 0);
-                answers.push_back(std::chrono::steady_clock::now() - asked);
-            }
-            SetEvent(probed);
-        });
         const auto start = std::chrono::steady_clock::now();
+        AnswerProbe probe(m_dialog->GetSafeHwnd());
         const bool done = m_dialog->ImportProfileFrom(CString(platform::FromUtf8(path).c_str()));
         const auto took = std::chrono::steady_clock::now() - start;
-        imported = true;
-        WaitServingHandOvers(probed, INFINITE);
-        probe.join();
-        CloseHandle(probed);
+        probe.Stop();
         ASSERT_TRUE(done);
-        // A window held by the import gives one answer as long as the import; one that answers meanwhile gives
-        // many short ones, however busy the machine makes both.
-        ASSERT_GT(answers.size(), 3u);
-        EXPECT_LT(*std::max_element(answers.begin(), answers.end()),
-            std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), took / 2))
-            << answers.size() << " answers in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
-            << " ms";
+        EXPECT_TRUE(probe.AnsweredThroughout(took, std::chrono::milliseconds(100)));
 
         std::vector<KeyRow*> keys;
         EXPECT_EQ(m_database.ListKeys(1, keys), kModelKeys) << "the keys the mouse has";

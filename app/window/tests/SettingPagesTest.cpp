@@ -1,6 +1,7 @@
 // The DPI and performance page and the light page of the program's own frame, over the simulated wired
 // mouse: what each control stores, what reaches the mouse, and what the pages show after writes, restores
 // and reads.
+#include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/WhenShown.h"
@@ -31,11 +32,9 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -392,36 +391,15 @@ namespace {
         ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
         m_database.m_db.SetBusyTimeout(kBusyWaitMs);
 
-        // Another thread asks the window for an answer, again and again, while the click waits.
-        const HWND window = m_frame->GetSafeHwnd();
-        std::atomic<bool> clicked { false };
-        std::vector<std::chrono::steady_clock::duration> answers;
-        HANDLE probed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::thread probe([&] {
-            while (!clicked) {
-                const auto asked = std::chrono::steady_clock::now();
-                SendMessageW(window, WM_NULL, 0, 0);
-                answers.push_back(std::chrono::steady_clock::now() - asked);
-            }
-            SetEvent(probed);
-        });
         const auto start = std::chrono::steady_clock::now();
+        AnswerProbe probe(m_frame->GetSafeHwnd());
         m_frame->m_report_rate->SetSelectItemValue(8);
         Act(122);
         const auto waited = std::chrono::steady_clock::now() - start;
-        clicked = true;
-        WaitServingHandOvers(probed, INFINITE);
-        probe.join();
-        CloseHandle(probed);
+        probe.Stop();
 
         EXPECT_GE(waited, std::chrono::milliseconds(kBusyWaitMs)) << "the store waited for the other program";
-        ASSERT_GT(answers.size(), 3u);
-        // A window held by the store gives one answer as long as the store's wait; one that answers meanwhile
-        // gives many short ones, however busy the machine makes both.
-        EXPECT_LT(*std::max_element(answers.begin(), answers.end()),
-            std::max<std::chrono::steady_clock::duration>(kAnswerWithin, waited / 2))
-            << answers.size() << " answers in " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
-            << " ms";
+        EXPECT_TRUE(probe.AnsweredThroughout(waited, kAnswerWithin));
         ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
         const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
         for (const char* word : { "db/VX1_data1.db", "could not be written", "locked" })
