@@ -1,5 +1,6 @@
 #include "app/dialogs/CUIMessageBox.h"
 
+#include "app/dialogs/DialogKeys.h"
 #include "app/dialogs/DialogStyle.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "ui/controls/MButton.h"
@@ -99,6 +100,23 @@ LRESULT CUIMessageBox::OnMessage(UINT id, UINT code, WPARAM, LPARAM)
         return 1;
     }
     return 0;
+}
+
+int CUIMessageBox::PreTranslateMessage(MSG* message)
+{
+    const UINT key = DialogKey(message, GetSafeHwnd());
+    if (key == VK_RETURN && (m_type == kOneButton || m_type == kTwoButtons)) {
+        DoOK();
+        return 1;
+    }
+    if (key == VK_ESCAPE && (m_type == kOneButton || m_type == kTwoButtons)) {
+        if (m_type == kOneButton)
+            DoOK();
+        else
+            DoCancel();
+        return 1;
+    }
+    return MDialog::PreTranslateMessage(message);
 }
 
 int CUIMessageBox::OnDestroy() { return 0; }

@@ -27,6 +27,8 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    // Enter answers with the first button, Escape with the last; a box without buttons takes neither.
+    int PreTranslateMessage(MSG* message) override;
     int OnDestroy() override;
 
 private:

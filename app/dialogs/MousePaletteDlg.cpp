@@ -1,5 +1,6 @@
 #include "app/dialogs/MousePaletteDlg.h"
 
+#include "app/dialogs/DialogKeys.h"
 #include "app/dialogs/DialogStyle.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/text/WideNumber.h"
@@ -138,6 +139,21 @@ LRESULT MousePaletteDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM)
         return 1;
     }
     return 0;
+}
+
+int MousePaletteDlg::PreTranslateMessage(MSG* message)
+{
+    switch (DialogKey(message, GetSafeHwnd())) {
+    case VK_RETURN:
+        DoOK();
+        return 1;
+    case VK_ESCAPE:
+        m_color = 0;
+        DoCancel();
+        return 1;
+    default:
+        return MDialog::PreTranslateMessage(message);
+    }
 }
 
 void MousePaletteDlg::SyncWithPalette()

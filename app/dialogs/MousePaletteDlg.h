@@ -43,6 +43,8 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+    // Enter is OK and Escape the close button, once no R, G or B edit is open.
+    int PreTranslateMessage(MSG* message) override;
 
 private:
     void SyncWithPalette();

@@ -15,7 +15,7 @@ const CRect kLeftButton(95, 180, 195, 216);
 const CRect kRightButton(235, 180, 335, 216);
 const CRect kTextArea(20, 50, 410, 180);
 
-enum class Close { LeftButton, RightButton, FromOutside, ByTheWindowManager };
+enum class Close { LeftButton, RightButton, FromOutside, ByTheWindowManager, Enter, Escape };
 
 class MessageBoxTest : public OwnedDialogTest {
 protected:
@@ -43,6 +43,12 @@ protected:
             case Close::ByTheWindowManager:
                 display_->RequestClose(box);
                 break;
+            case Close::Enter:
+                display_->PressKey(VK_RETURN);
+                break;
+            case Close::Escape:
+                display_->PressKey(VK_ESCAPE);
+                break;
             }
         });
         return ShowMessageBox(owner, text, L"Caption", type);
@@ -66,6 +72,10 @@ TEST_F(MessageBoxTest, ResultNamesTheButtonOrTheCloseThatEndedIt)
         { "no button, closed from outside", 7, Close::FromOutside, 9 },
         { "one button, closed from outside", CUIMessageBox::kOneButton, Close::FromOutside, 9 },
         { "window manager close", CUIMessageBox::kTwoButtons, Close::ByTheWindowManager, 0 },
+        { "one button, Enter", CUIMessageBox::kOneButton, Close::Enter, 1 },
+        { "one button, Escape", CUIMessageBox::kOneButton, Close::Escape, 1 },
+        { "two buttons, Enter", CUIMessageBox::kTwoButtons, Close::Enter, 1 },
+        { "two buttons, Escape", CUIMessageBox::kTwoButtons, Close::Escape, 2 },
     };
     for (const Case& c : cases) {
         ownerEnabled = TRUE;

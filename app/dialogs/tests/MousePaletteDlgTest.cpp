@@ -238,6 +238,8 @@ TEST_F(MousePaletteDlgTest, OnlyOkKeepsTheColour)
         { "close button", 1, [&](HWND w) { ClickAt(w, Centre(kCloseRect)); }, 0 },
         { "window manager", 1, [&](HWND w) { display_->RequestClose(w); }, 0 },
         { "OK without a change", -1, [&](HWND w) { ClickAt(w, Centre(kOkRect)); }, kRed },
+        { "Enter", 1, [&](HWND) { display_->PressKey(VK_RETURN); }, kBlue },
+        { "Escape", 1, [&](HWND) { display_->PressKey(VK_ESCAPE); }, 0 },
     };
     for (const Case& c : cases) {
         step->Queue([&] {
