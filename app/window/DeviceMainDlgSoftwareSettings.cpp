@@ -45,6 +45,8 @@ constexpr int kTextFontSize = 16;
 constexpr int kButtonFontSize = 15;
 constexpr int kLinkFontSize = 20;
 constexpr Gdiplus::ARGB kUpdateStateColor = 0xFF00C800;
+// A failed check is no good news: it is not told in the green of the other states.
+constexpr Gdiplus::ARGB kUpdateFailedColor = 0xFFE5484D;
 constexpr COLORREF kSeparatorColor = 0xE6E6E6;
 constexpr wchar_t kExitModeGroup[] = L"IDC_SET_STC_EXITMODE";
 constexpr int kHomeTab = 1;
@@ -213,6 +215,8 @@ void DeviceMainDlg::ShowSoftwareUpdateState()
         line = LanguageText(kSoftwareSettingsFailedId);
     else if (m_sw_update_state == NewerAvailable)
         line.Format(L"%s: v%s", LanguageText(kNewVersionId).GetString(), m_remote_sw_version.GetString());
+    m_sw_update_text->SetTextColor(
+        Gdiplus::Color(m_sw_update_state == CheckNotDone ? kUpdateFailedColor : kUpdateStateColor));
     m_sw_update_text->SetTitle(line);
 }
 

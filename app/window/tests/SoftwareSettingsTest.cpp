@@ -339,7 +339,8 @@ namespace {
         EXPECT_TRUE(IsIconic(w.GetSafeHwnd())) << "the close button puts the window away";
         EXPECT_TRUE(m_frame->exitCodes.empty());
         w.OnTrayNotify(WM_LBUTTONDOWN);
-        EXPECT_TRUE(IsWindowVisible(w.GetSafeHwnd()) && !IsIconic(w.GetSafeHwnd())) << "the icon's click brings it back";
+        EXPECT_TRUE(IsWindowVisible(w.GetSafeHwnd()) && !IsIconic(w.GetSafeHwnd()))
+            << "the icon's click brings it back";
 
         Click(w.m_exit_quit_radio);
         EXPECT_EQ(w.m_exit_hide_radio->GetCheck(), 0);
@@ -749,6 +750,28 @@ namespace {
         ChooseLanguage(1033);
         EXPECT_EQ(w.m_sw_update_text->GetTitle(), Text(582) + L": v1.0.1");
         EXPECT_NE(Text(582), newer.Left(Text(582).GetLength())) << "in the other language";
+    }
+
+    // The result of a check reads in green; a failed check is told in another colour.
+    TEST_F(SoftwareSettingsTest, AFailedUpdateCheckIsNotToldInTheGreenOfItsResults)
+    {
+        constexpr Gdiplus::ARGB kGreen = 0xFF00C800;
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        struct Case {
+            DeviceMainDlg::UpdateState state;
+            int textId;
+            bool green;
+        };
+        for (const Case& test :
+            { Case { DeviceMainDlg::CheckNotDone, 586, false }, Case { DeviceMainDlg::NotNewer, 580, true },
+                Case { DeviceMainDlg::CheckNotDone, 586, false }, Case { DeviceMainDlg::NewerAvailable, 582, true } }) {
+            SCOPED_TRACE(test.state);
+            w.m_sw_update_state = test.state;
+            w.ShowSoftwareUpdateState();
+            EXPECT_TRUE(w.m_sw_update_text->GetTitle().Left(Text(test.textId).GetLength()) == Text(test.textId));
+            EXPECT_EQ(w.m_sw_update_text->GetTextColor().GetValue() == kGreen, test.green);
+        }
     }
 
     // Another process may ask for the texts again; the combo keeps its languages.
