@@ -70,7 +70,8 @@ bool DeviceMainDlg::ExportMacroFile(bool allMacros)
     // Taken before the dialog, whose loop may see the list refilled: the file is of the macro chosen.
     const CString shownName = m_macro_list->GetItemText(row);
     const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
-    const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kMacroFilter);
+    const CString path
+        = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kMacroFilter, allMacros ? CString() : shownName);
     if (path.IsEmpty())
         return false;
     const bool written = allMacros ? MacroExchangeFile::ExportAll(m_database, path)

@@ -44,11 +44,11 @@ void DeviceMainDlg::ShowProfileName()
 
 bool DeviceMainDlg::ExportProfile(int profile)
 {
-    const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kExportFilter);
-    if (path.IsEmpty())
-        return false;
     // The file carries one profile whole: the chosen one, under the name it is shown with.
     const CString name = ProfileNames::Shown(m_database, profile);
+    const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kExportFilter, name);
+    if (path.IsEmpty())
+        return false;
     return ProfileExchangeFile::Export(m_database, path, profile, name, m_has_light != 0);
 }
 

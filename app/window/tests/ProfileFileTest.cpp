@@ -87,6 +87,8 @@ namespace {
             ASSERT_TRUE(m_dialog->ExportProfile(1));
             ASSERT_EQ(portal.Calls().size(), 1u);
             EXPECT_EQ(portal.Calls()[0].method, "SaveFile");
+            EXPECT_NE(portal.Calls()[0].options.find("'current_name': <'Profile 1.xml'>"), std::string::npos)
+                << "the profile's name is offered: " << portal.Calls()[0].options;
         }
         ASSERT_TRUE(std::filesystem::exists(m_folder + "/Office.xml")) << "the default extension is added";
 
@@ -130,6 +132,18 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_mouse->GetMouse().Settings().dpiIndex, 15);
         EXPECT_EQ(m_mouse->GetMouse().Settings().dpiCount, 0);
+    }
+
+    // The chooser offers the profile's name as the file's, within the folder it shows.
+    TEST_F(ProfileFileTest, AnExportOffersTheProfilesNameAsAFileOfTheShownFolder)
+    {
+        ASSERT_TRUE(m_database.RenameProfile(2, L"Work/Play"));
+        FakePortal portal;
+        portal.Answer(1, "");
+        EXPECT_FALSE(m_dialog->ExportProfile(2)) << "cancelled";
+        ASSERT_EQ(portal.Calls().size(), 1u);
+        EXPECT_NE(portal.Calls()[0].options.find("'current_name': <'Work_Play.xml'>"), std::string::npos)
+            << portal.Calls()[0].options;
     }
 
     TEST_F(ProfileFileTest, CancelOrAnUnusableFileChangesNothing)
