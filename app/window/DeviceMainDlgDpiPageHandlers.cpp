@@ -87,7 +87,8 @@ int DeviceMainDlg::OnDpiStageColorClicked()
 int DeviceMainDlg::OnDpiStageValueTyped()
 {
     // Stored and shown as the mouse will hold it, so that a read of the mouse gives the same value back.
-    const int value = DpiAsSent(m_sensor_id, SnapTypedDpi(m_sensor_id, _wtoi(m_dpi_control->GetEditText().GetString())));
+    const int value
+        = DpiAsSent(m_sensor_id, SnapTypedDpi(m_sensor_id, _wtoi(m_dpi_control->GetEditText().GetString())));
     m_dpi_control->SetTitle(Decimal(value));
     const int stage = m_dpi_control->GetSelectItem();
     m_dpi_control->SetDPIValue(stage, value);
@@ -194,8 +195,9 @@ int DeviceMainDlg::OnResponseTimeNotify(UINT code)
         const int value = std::clamp(typed, kLowestResponseTime, kHighestResponseTime);
         if (value != typed)
             m_response_edit->SetTitle(Decimal(value));
-        // Sent with the next write of its group, or at the next connection.
-        StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", m_response_edit->GetTitle() } }, false);
+        // A typed time reaches the mouse as one set with the buttons does, without the notice.
+        if (m_response_edit->GetTitle() != StoredText(L"button_respondtime"))
+            StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", m_response_edit->GetTitle() } });
         return 1;
     }
     if (code != DUI::NotifyActionDone)

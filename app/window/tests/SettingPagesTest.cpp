@@ -330,6 +330,26 @@ namespace {
         EXPECT_EQ(held.responseTime, 20);
     }
 
+    // A time typed into the response-time box reaches the mouse as one set with its buttons does; a box left as it
+    // was sends nothing.
+    TEST_F(SettingPagesTest, ATypedResponseTimeReachesTheMouse)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ASSERT_NE(Stored(L"button_respondtime"), L"7");
+        w.m_response_edit->SetTitle(L"7");
+        Act(136, DUI::NotifyEditEnded);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(L"button_respondtime"), L"7");
+        EXPECT_EQ(Held().responseTime, 7);
+        EXPECT_EQ(m_database.PendingChanges(static_cast<int>(TaskCode::WriteSleepOptions)), 0)
+            << "nothing left to send";
+        NewCommands();
+
+        Act(136, DUI::NotifyEditEnded);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(NewCommands().empty()) << "an unchanged time is not sent again";
+    }
+
     TEST_F(SettingPagesTest, RestoresBringTheMouseBackAndRefillRowsAndPages)
     {
         DeviceMainDlg& w = *m_frame;
