@@ -7,6 +7,7 @@
 #include "app/window/LanguageChoices.h"
 #include "app/window/MainWindowControls.h"
 #include "app/window/PageControls.h"
+#include "app/window/UpdateTextIds.h"
 #include "ui/controls/CArea.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CImageButton.h"
@@ -26,9 +27,6 @@ using namespace FrameControlId;
 constexpr int kLinksCaptionId = 2;
 constexpr int kWebsiteId = 3;
 constexpr int kVersionId = 17;
-constexpr int kNoUpdateId = 580;
-constexpr int kSoftwareSettingsFailedId = 586;
-constexpr int kNewVersionId = 582;
 constexpr int kLanguageId = 600;
 constexpr int kStartCaptionId = 603;
 constexpr int kAutorunId = 604;
@@ -45,8 +43,6 @@ constexpr int kTextFontSize = 16;
 constexpr int kButtonFontSize = 15;
 constexpr int kLinkFontSize = 20;
 constexpr Gdiplus::ARGB kUpdateStateColor = 0xFF00C800;
-// A failed check is no good news: it is not told in the green of the other states.
-constexpr Gdiplus::ARGB kUpdateFailedColor = 0xFFE5484D;
 constexpr COLORREF kSeparatorColor = 0xE6E6E6;
 constexpr wchar_t kExitModeGroup[] = L"IDC_SET_STC_EXITMODE";
 constexpr int kHomeTab = 1;
@@ -210,13 +206,13 @@ void DeviceMainDlg::ShowSoftwareUpdateState()
     // Only what a check found: nothing before one.
     CString line;
     if (m_sw_update_state == NotNewer)
-        line = LanguageText(kNoUpdateId);
+        line = LanguageText(kNoUpdateTextId);
     else if (m_sw_update_state == CheckNotDone)
-        line = LanguageText(kSoftwareSettingsFailedId);
+        line = LanguageText(kCheckFailedLineId);
     else if (m_sw_update_state == NewerAvailable)
-        line.Format(L"%s: v%s", LanguageText(kNewVersionId).GetString(), m_remote_sw_version.GetString());
+        line.Format(L"%s: v%s", LanguageText(kNewVersionTextId).GetString(), m_remote_sw_version.GetString());
     m_sw_update_text->SetTextColor(
-        Gdiplus::Color(m_sw_update_state == CheckNotDone ? kUpdateFailedColor : kUpdateStateColor));
+        Gdiplus::Color(m_sw_update_state == CheckNotDone ? kCheckFailedColor : kUpdateStateColor));
     m_sw_update_text->SetTitle(line);
 }
 

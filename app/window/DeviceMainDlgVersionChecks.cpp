@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kVersionChecksFailedTextId = 586;
 constexpr wchar_t kSoftwareVersionFile[] = L"version";
 constexpr wchar_t kFirmwareVersionFile[] = L"/mouse/version";
 
@@ -73,8 +72,7 @@ void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
             if (m_fw_version.IsEmpty())
                 return;
             m_fw_update_state = CheckNotDone;
-            if (m_fw_update_text)
-                m_fw_update_text->SetTitle(GetLanguageString(L"LAN", kVersionChecksFailedTextId));
+            ShowFirmwareVersionTexts();
         });
         // After a device read the check fails quietly: a bad address must not bring a box on every plug.
         if (origin == CheckOrigin::User)
@@ -87,8 +85,7 @@ void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
             return;
         const bool newer = CompareVersion(m_fw_version, *version) >= 1;
         m_fw_update_state = newer ? NewerAvailable : NotNewer;
-        if (m_fw_update_text)
-            m_fw_update_text->SetTitle(newer ? FirmwareUpdateLine() : GetLanguageString(L"LAN", kNoUpdateTextId));
+        ShowFirmwareVersionTexts();
         if (m_fw_update_button)
             m_fw_update_button->SetEnabled(newer ? 1 : 0);
         if (newer)

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kFirmwareVersionTextId = 551;
 constexpr int kSoftwareVersionTextId = 552;
-constexpr int kVersionInfoFailedTextId = 586;
 
 void SetText(DUI::MControlFont* text, const CString& title)
 {
@@ -73,9 +72,12 @@ void DeviceMainDlg::ShowFirmwareVersionTexts()
     if (m_fw_update_state == NotNewer)
         firmwareState = LanguageText(kNoUpdateTextId);
     else if (m_fw_update_state == CheckNotDone)
-        firmwareState = LanguageText(kVersionInfoFailedTextId);
+        firmwareState = LanguageText(kCheckFailedLineId);
     else if (m_fw_update_state == NewerAvailable)
         firmwareState = FirmwareUpdateLine();
+    if (m_fw_update_text)
+        m_fw_update_text->SetTextColor(
+            m_fw_update_state == CheckNotDone ? Gdiplus::Color(kCheckFailedColor) : m_text_color);
     SetText(m_fw_update_text, firmwareState);
 }
 

@@ -2,6 +2,7 @@
 // server of the test's own and the simulated mouse.
 #include "app/device/update/tests/TestArchive.h"
 #include "app/dialogs/UpdateTipDlg.h"
+#include "app/window/UpdateTextIds.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/TestConfigFolder.h"
 #include "platform/files/PathFunctions.h"
@@ -352,6 +353,8 @@ namespace {
             // The state lines tell the failure, and only that.
             EXPECT_EQ(m_window->fwUpdateText->GetTitle(), GetLanguageString(L"LAN", 586));
             EXPECT_EQ(m_window->swUpdateText->GetTitle(), GetLanguageString(L"LAN", 586));
+            EXPECT_EQ(m_window->fwUpdateText->GetTextColor().GetValue(), kCheckFailedColor) << "told in red";
+            EXPECT_EQ(m_window->swUpdateText->GetTextColor().GetValue(), kCheckFailedColor) << "told in red";
             m_server.Release();
         }
         EXPECT_EQ(m_dialog->m_fw_update_state, DeviceMainDlg::CheckNotDone);
@@ -389,6 +392,7 @@ namespace {
             EXPECT_EQ(Utf8(m_dialog->m_remote_fw_version), test.reply);
             EXPECT_EQ(m_dialog->m_fw_update_state, test.state);
             EXPECT_EQ(m_window->fwUpdateText->GetTitle(), CString(test.line));
+            EXPECT_EQ(m_window->fwUpdateText->GetTextColor().GetValue(), m_dialog->m_text_color.GetValue());
             EXPECT_EQ(m_dialog->m_fw_update_button->IsEnabled(), test.offered ? 1 : 0);
             ASSERT_EQ(m_window->updateMessages.size(), test.offered ? 1u : 0u);
             if (test.offered) {
