@@ -77,7 +77,9 @@ int DeviceMainDlg::OnDpiStageColorClicked()
     m_dpi_control->SetDPIColorValue(stage, static_cast<int>(color));
     const bool stored = StoreSettings(
         TaskCode::WriteDpiColors, { { StageKey(L"dpi_group%d_rgb", stage), NumberText(static_cast<int>(color)) } });
-    ShowSliderAt(stage);
+    // The band of another stage than the chosen one may have been clicked: the slider keeps showing the chosen
+    // stage, which a drag of it changes.
+    ShowSliderAt(m_dpi_control->GetSelectItem());
     if (!stored)
         return 1;
     ShowSaveNoticeIf(m_show_dpi_tips);

@@ -710,6 +710,12 @@ namespace {
         const int before = stages.GetDPIColorValue(kStage);
         const CString storedBefore = Stored(L"dpi_group1_rgb");
         ASSERT_NE(static_cast<COLORREF>(before), green);
+        // Another stage is chosen: the slider stays with it, since a drag changes the chosen stage.
+        constexpr int kChosen = 0;
+        stages.SetSelectItem(kChosen);
+        const int chosenAt = DpiToSensorCode(Sensor(), stages.GetDPIValue(kChosen));
+        m_frame->m_dpi_slider->SetProgress(chosenAt);
+        ASSERT_NE(DpiToSensorCode(Sensor(), stages.GetDPIValue(kStage)), chosenAt);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             int opened = 0;
@@ -732,6 +738,8 @@ namespace {
             ASSERT_TRUE(RunTasks());
             const COLORREF expected = c.chosen ? c.chosen : static_cast<COLORREF>(before);
             EXPECT_EQ(static_cast<COLORREF>(stages.GetDPIColorValue(kStage)), expected);
+            EXPECT_EQ(stages.GetSelectItem(), kChosen);
+            EXPECT_EQ(m_frame->m_dpi_slider->GetProgress(), chosenAt) << "the slider shows the chosen stage";
             if (!c.chosen) {
                 EXPECT_EQ(Stored(L"dpi_group1_rgb"), storedBefore);
                 EXPECT_TRUE(NewCommands().empty());
