@@ -51,6 +51,24 @@ void CNumberEditWnd::ReleaseOwner()
         m_owner->SetEditWindow(nullptr);
 }
 
+// Enter keeps the typed number, Escape the number the field showed when the edit opened.
+bool CNumberEditWnd::Confirm() { return EndTyping(false); }
+
+bool CNumberEditWnd::Cancel() { return EndTyping(true); }
+
+bool CNumberEditWnd::EndTyping(bool restore)
+{
+    if (!m_owner || !IsWindowVisible())
+        return false;
+    // The field's handler of the closed edit may replace this window.
+    NumberEditBase* owner = m_owner;
+    if (restore)
+        owner->RestoreOpeningText();
+    ReturnFocus();
+    owner->SetControlFocus(0);
+    return true;
+}
+
 NumberEditBase* CNumberEditWnd::GetOwner() const { return m_owner; }
 
 void CNumberEditWnd::SetShown(int shown) { m_shown = shown; }

@@ -24,8 +24,13 @@ protected:
     void TakeText() override;
     bool EditColors(COLORREF& background, COLORREF& text) const override;
     void ReleaseOwner() override;
+    bool Confirm() override;
+    bool Cancel() override;
 
 private:
+    // Ends the typing as a click elsewhere does: the field hears its edit closed.
+    bool EndTyping(bool restore);
+
     NumberEditBase* m_owner;
     int m_shown = 0;
 };

@@ -219,9 +219,19 @@ void NumberEditBase::ShowEdit()
         m_edit.Get()->MoveWindow(&rect, TRUE);
     else if (!m_edit.Get())
         CreateEditWindow(rect);
+    m_openingText = m_title;
     m_edit.Reveal(m_title);
     m_focused = 1;
     Notify(EditOpened);
+}
+
+void NumberEditBase::RestoreOpeningText()
+{
+    m_edit.SetText(m_openingText);
+    if (m_title == m_openingText)
+        return;
+    m_title = m_openingText;
+    Repaint(RepaintContent);
 }
 
 void NumberEditBase::HideEdit()

@@ -52,6 +52,8 @@ public:
     int GetState() const;
     void ShowEdit();
     void HideEdit();
+    // The text the field showed when its edit last opened comes back, in the field and in the edit.
+    void RestoreOpeningText();
 
     void Repaint(int flag);
     void Notify(UINT code);
@@ -80,6 +82,7 @@ private:
     CImageButton* m_stepUp = nullptr;
     CImageButton* m_stepDown = nullptr;
     NativeEdit<CNumberEditWnd> m_edit;
+    CString m_openingText;
 };
 
 }

@@ -158,6 +158,37 @@ TEST_F(NumberEditTest, TypingTakesAtMostTwoDigits)
     EXPECT_EQ(field->GetEditWindow(), nullptr);
 }
 
+// Enter keeps the typed number and Escape brings back the one shown when the edit opened; either closes the edit
+// as a click elsewhere does, and the field hears it closed.
+TEST_F(NumberEditTest, EnterKeepsTheTypedNumberAndEscapeTakesItBack)
+{
+    struct Case {
+        UINT key;
+        const wchar_t* title;
+        POINT click; // apart from the other case's, so that the two clicks are no double click
+    };
+    NumberEditBase* field = Create(false, L"12");
+    for (Case test : { Case { VK_RETURN, L"17", { 90, 55 } }, Case { VK_ESCAPE, L"12", { 60, 55 } } }) {
+        SCOPED_TRACE(test.key);
+        field->SetTitle(L"12");
+        ClickAt(test.click);
+        HWND native = Native(field);
+        ASSERT_NE(native, nullptr);
+        ASSERT_EQ(GetFocus(), native);
+        for (UINT key : { UINT(VK_BACK), UINT('7') })
+            Type(key);
+        ASSERT_EQ(field->GetEditText(), L"17");
+        Notes();
+        Type(test.key);
+        EXPECT_FALSE(IsWindowVisible(native)) << "the edit closed";
+        EXPECT_NE(GetFocus(), native);
+        const std::vector<std::string> notes = Notes();
+        EXPECT_NE(std::find(notes.begin(), notes.end(), "9:29"), notes.end());
+        EXPECT_EQ(field->GetEditText(), test.title);
+        EXPECT_EQ(field->GetTitle(), test.title);
+    }
+}
+
 TEST_F(NumberEditTest, SecondTwinEditsUnderItsOwnClassAndColours)
 {
     NumberEditBase* field = Create(true, L"3");
