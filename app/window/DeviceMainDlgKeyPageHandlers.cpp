@@ -223,6 +223,9 @@ int DeviceMainDlg::OnComboKeyButtonClicked()
         m_capture_edit->SetTitle(L"");
     ShowFireKeyPanel(0);
     ShowKeyComboPanel(1);
+    // The panel opens waiting for the key: the first key pressed is the combination's.
+    if (m_capture_edit && m_capture_edit->GetManager())
+        m_capture_edit->GetManager()->SetFocusControl(m_capture_edit);
     return 1;
 }
 

@@ -6,6 +6,8 @@
 #include "app/window/tests/WhenShown.h"
 
 #include "app/device/sim/MouseKeys.h"
+#include "ui/controls/CEditWnd.h"
+#include "ui/controls/MEdit.h"
 #include "ui/core/MWindow.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/MButton2.h"
@@ -490,6 +492,24 @@ namespace {
         EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x70, 0x00, 0x05 }));
         EXPECT_EQ(Notify(88), 1);
         EXPECT_FALSE(m_frame->m_combo_panel->IsVisible());
+    }
+
+    // The combination panel opens waiting for its key, so that the first key pressed is taken.
+    TEST_F(KeyPageTest, TheCombinationPanelOpensWaitingForTheKey)
+    {
+        OpenKeyPage();
+        SelectRow(kRightRow);
+        EXPECT_EQ(Notify(82), 1);
+        ASSERT_TRUE(m_frame->m_combo_panel->IsVisible());
+        auto* capture = static_cast<DUI::MEdit*>(m_frame->m_capture_edit);
+        ASSERT_NE(capture->GetEditWindow(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(capture->GetEditWindow()->GetSafeHwnd()));
+        EXPECT_EQ(GetFocus(), capture->GetEditWindow()->GetSafeHwnd());
+        EXPECT_EQ(m_frame->m_capture_mode, DeviceMainDlg::kCaptureKeyCombination);
+        EXPECT_NE(m_frame->m_key_translator, nullptr) << "the capture runs";
+        EXPECT_EQ(Notify(88), 1);
+        EXPECT_FALSE(m_frame->m_combo_panel->IsVisible());
+        EXPECT_EQ(m_frame->m_key_translator, nullptr) << "closing the panel ends the capture";
     }
 
     TEST_F(KeyPageTest, ADeviceReadAndAProfileSwitchShowTheStoredAssignmentsAgain)
