@@ -287,7 +287,10 @@ TEST_F(ChoicesEndToEndTest, AKeyCombinationShowsAndStoresOnlyWhatIsSent)
     ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit, false));
     ASSERT_TRUE(program.Click(kComboKeyButton));
     ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
-    EXPECT_EQ(StillPictureOf(program, kCaptureEdit), emptyBox) << "no key shows that would not be sent";
+    // The open box's caret blinks: the box shows as it did empty once the caret is in the same phase.
+    m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
+    EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) == emptyBox; }))
+        << "no key shows that would not be sent";
     ASSERT_TRUE(program.Click(kShiftButton));
     ASSERT_TRUE(program.Click(kComboSaveButton));
     EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == "700200"; }))
