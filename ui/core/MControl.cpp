@@ -1,5 +1,6 @@
 #include "ui/core/MControl.h"
 
+#include "ui/core/ChildWalk.h"
 #include "ui/core/PaintManager.h"
 
 #include <algorithm>
@@ -297,14 +298,8 @@ void MControl::AddArea(MControl* child)
 void MControl::CollectSubtree(std::vector<MControl*>& out)
 {
     out.push_back(this);
-    {
-        CriticalSectionLock guard(&m_areaLock);
-        for (MControl* child : m_areas)
-            child->CollectSubtree(out);
-    }
-    CriticalSectionLock guard(&m_controlLock);
-    for (MControl* child : m_controls)
-        child->CollectSubtree(out);
+    VisitAreasThenControls(
+        m_areaLock, m_areas, m_controlLock, m_controls, [&](MControl* child) { child->CollectSubtree(out); });
 }
 
 int MControl::OnFocus(int focus) { return SetControlFocus(focus); }

@@ -1,5 +1,6 @@
 #include "ui/core/MControl.h"
 
+#include "ui/core/ChildWalk.h"
 #include "ui/core/PaintManager.h"
 #include "ui/core/TextSample.h"
 
@@ -252,14 +253,8 @@ void MControl::AddRenewedRects(const CRect& update, std::vector<CRect>& rects)
         if (!part.IsRectEmpty())
             rects.push_back(part);
     }
-    {
-        CriticalSectionLock guard(&m_areaLock);
-        for (MControl* area : m_areas)
-            area->AddRenewedRects(update, rects);
-    }
-    CriticalSectionLock guard(&m_controlLock);
-    for (MControl* control : m_controls)
-        control->AddRenewedRects(update, rects);
+    VisitAreasThenControls(m_areaLock, m_areas, m_controlLock, m_controls,
+        [&](MControl* child) { child->AddRenewedRects(update, rects); });
 }
 
 void MControl::AddShownTextSamples(std::vector<TextSample>& samples)
@@ -267,14 +262,8 @@ void MControl::AddShownTextSamples(std::vector<TextSample>& samples)
     if (!m_visible)
         return;
     AddTextSamples(samples);
-    {
-        CriticalSectionLock guard(&m_areaLock);
-        for (MControl* area : m_areas)
-            area->AddShownTextSamples(samples);
-    }
-    CriticalSectionLock guard(&m_controlLock);
-    for (MControl* control : m_controls)
-        control->AddShownTextSamples(samples);
+    VisitAreasThenControls(
+        m_areaLock, m_areas, m_controlLock, m_controls, [&](MControl* child) { child->AddShownTextSamples(samples); });
 }
 
 void MControl::AddTextSamples(std::vector<TextSample>&) { }

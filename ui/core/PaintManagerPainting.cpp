@@ -1,6 +1,7 @@
 #include "platform/base/Time.h"
 #include "ui/core/PaintManager.h"
 
+#include "ui/core/ChildWalk.h"
 #include "ui/core/MControl.h"
 #include "ui/core/MRender.h"
 
@@ -119,16 +120,8 @@ std::vector<CRect> PaintManager::UpdateParts(HRGN region, const CRect& client) c
 HRGN PaintManager::DrawnRegion(HRGN updateRegion, const CRect& bounded)
 {
     std::vector<CRect> renewed;
-    {
-        CriticalSectionLock guard(&m_areaLock);
-        for (MControl* area : m_areas)
-            area->AddRenewedRects(bounded, renewed);
-    }
-    {
-        CriticalSectionLock guard(&m_controlLock);
-        for (MControl* control : m_controls)
-            control->AddRenewedRects(bounded, renewed);
-    }
+    VisitAreasThenControls(m_areaLock, m_areas, m_controlLock, m_controls,
+        [&](MControl* child) { child->AddRenewedRects(bounded, renewed); });
     HRGN drawn = ::CreateRectRgn(0, 0, 0, 0);
     ::CombineRgn(drawn, drawn, updateRegion, RGN_OR);
     for (const CRect& rect : renewed) {
@@ -179,14 +172,8 @@ void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect client)
 
 void PaintManager::DrawControl(HDC& dc, CRect update)
 {
-    {
-        CriticalSectionLock guard(&m_areaLock);
-        for (MControl* area : m_areas)
-            area->Draw(dc, update);
-    }
-    CriticalSectionLock guard(&m_controlLock);
-    for (MControl* control : m_controls)
-        control->Draw(dc, update);
+    VisitAreasThenControls(
+        m_areaLock, m_areas, m_controlLock, m_controls, [&](MControl* child) { child->Draw(dc, update); });
 }
 
 void PaintManager::DrawBanner(HDC dc, Gdiplus::Graphics& graphics)

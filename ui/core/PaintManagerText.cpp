@@ -1,3 +1,4 @@
+#include "ui/core/ChildWalk.h"
 #include "ui/core/MControl.h"
 #include "ui/core/PaintManager.h"
 #include "ui/core/TextSample.h"
@@ -29,16 +30,8 @@ void PaintManager::PrepareText()
 {
     FinishTextPreparation();
     std::vector<TextSample> samples;
-    {
-        CriticalSectionLock guard(&m_areaLock);
-        for (MControl* area : m_areas)
-            area->AddShownTextSamples(samples);
-    }
-    {
-        CriticalSectionLock guard(&m_controlLock);
-        for (MControl* control : m_controls)
-            control->AddShownTextSamples(samples);
-    }
+    VisitAreasThenControls(
+        m_areaLock, m_areas, m_controlLock, m_controls, [&](MControl* child) { child->AddShownTextSamples(samples); });
     m_work.textSamplesPrepared += samples.size();
     if (!samples.empty())
         m_textPreparation = std::thread([samples = std::move(samples)] { DrawSamples(samples); });
