@@ -164,11 +164,9 @@ DWORD GetPrivateProfileStringW(
     while (!fallback.empty() && fallback.back() == L' ')
         fallback.remove_suffix(1);
 
-    auto bytes = platform::ReadWholeFile(platform::NativePath(fileName));
-    if (!bytes) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    auto bytes = platform::ReadRegularFile(platform::NativePath(fileName), platform::kMaxProfileFileBytes);
+    if (!bytes)
         return CopyOut(fallback, buffer, size);
-    }
     auto value = FindValue(DecodeProfileText(*bytes), section, key);
     if (!value) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -189,11 +187,9 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    auto bytes = platform::ReadWholeFile(platform::NativePath(fileName));
-    if (!bytes) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    auto bytes = platform::ReadRegularFile(platform::NativePath(fileName), platform::kMaxProfileFileBytes);
+    if (!bytes)
         return 0;
-    }
     // Entries are copied while each fits with its NUL and the list's final NUL.
     DWORD used = 0;
     bool cut = false;
