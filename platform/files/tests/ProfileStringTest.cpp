@@ -80,9 +80,9 @@ TEST_F(ProfileStringTest, ReadsEveryFileEncoding)
     ASSERT_EQ(GetACP(), 1252u);
     std::wstring ansi = Write("ansi", "[LAN]\n18=Caf\xE9\n");
     EXPECT_EQ(Read(ansi, L"LAN", L"18"), L"Caf\u00e9");
-    // Ending in what could start a UTF-8 character, but with no other: ANSI all the same.
+    // Ending in what starts a UTF-8 character, with no other: a UTF-8 file cut short there, and the reader shows it.
     std::wstring ansiEnd = Write("ansi-end", "[LAN]\n18=Caf\xE9");
-    EXPECT_EQ(Read(ansiEnd, L"LAN", L"18"), L"Caf\u00e9");
+    EXPECT_EQ(Read(ansiEnd, L"LAN", L"18"), L"Caf\ufffd");
 }
 
 TEST_F(ProfileStringTest, AUtf8FileCutInsideItsLastCharacterStaysUtf8)
@@ -93,6 +93,15 @@ TEST_F(ProfileStringTest, AUtf8FileCutInsideItsLastCharacterStaysUtf8)
         std::wstring file = Write("cut", whole.substr(0, whole.size() - cut));
         EXPECT_EQ(Read(file, L"LAN", L"17"), L"\u7248\u672c") << cut;
         EXPECT_EQ(Read(file, L"LAN", L"18"), L"Caf\u00e9 \u4e2d\ufffd") << cut;
+    }
+    // The cut character is the file's only one of more than one byte.
+    const std::string cafe = platform::ToUtf8(L"[LAN]\n17=Version\n18=caf\u00e9");
+    const std::string chinese = platform::ToUtf8(L"[LAN]\n17=Version\n18=\u4e2d");
+    for (const std::string& cut : { cafe.substr(0, cafe.size() - 1), chinese.substr(0, chinese.size() - 1),
+             chinese.substr(0, chinese.size() - 2) }) {
+        std::wstring file = Write("only", cut);
+        EXPECT_EQ(Read(file, L"LAN", L"17"), L"Version");
+        EXPECT_EQ(Read(file, L"LAN", L"18"), cut.find("caf") != std::string::npos ? L"caf\ufffd" : L"\ufffd");
     }
 }
 
