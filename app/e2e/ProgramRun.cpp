@@ -91,6 +91,38 @@ ProgramRun::ProgramRun(Desktop& desktop, ProgramOptions options)
     std::filesystem::create_directories(HomeFolder());
     std::filesystem::create_directories(RuntimeFolder());
     chmod(RuntimeFolder().c_str(), 0700);
+    // Without its folder the run cannot start.
+    if (m_options.ownProgramFolder && !MakeProgramFolder()) {
+        std::filesystem::remove_all(m_folder);
+        m_folder.clear();
+    }
+}
+
+bool ProgramRun::MakeProgramFolder()
+{
+    const std::filesystem::path built = m_program.parent_path();
+    const std::filesystem::path own = m_folder / "program";
+    std::error_code error;
+    std::filesystem::create_directory(own, error);
+    for (const auto& entry : std::filesystem::directory_iterator(built, error)) {
+        const std::filesystem::path name = entry.path().filename();
+        if (name == "language") {
+            std::filesystem::copy(entry.path(), own / name, std::filesystem::copy_options::recursive, error);
+        } else if (name == m_program.filename()) {
+            // Not a symbolic link: the program takes the folder of the path it runs from as its own.
+            std::filesystem::create_hard_link(entry.path(), own / name, error);
+            if (error) {
+                error.clear();
+                std::filesystem::copy_file(entry.path(), own / name, error);
+            }
+        } else {
+            std::filesystem::create_symlink(entry.path(), own / name, error);
+        }
+        if (error)
+            return false;
+    }
+    m_program = own / m_program.filename();
+    return !error;
 }
 
 ProgramRun::~ProgramRun()

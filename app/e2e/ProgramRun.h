@@ -31,6 +31,9 @@ struct ProgramOptions {
     std::vector<std::string> unplugged;
     // Other lines of the simulated devices' state that an earlier run left ("receiver.linked=0").
     std::vector<std::string> deviceState;
+    // The program starts from a folder of the run's own, which holds it and links to the files beside it but
+    // for a copy of the language folder, which a test may change (LanguageFolder()).
+    bool ownProgramFolder = false;
 };
 
 // Where a control is laid out, in the window's client coordinates.
@@ -113,6 +116,8 @@ public:
     std::filesystem::path Screenshot(const std::string& name);
 
     std::filesystem::path HomeFolder() const { return m_folder / "home"; }
+    // The language folder beside the program that runs.
+    std::filesystem::path LanguageFolder() const { return m_program.parent_path() / "language"; }
     std::filesystem::path RuntimeFolder() const { return m_folder / "runtime"; }
     std::filesystem::path DataFolder() const;
     std::filesystem::path DatabaseFile(const std::string& model) const;
@@ -132,6 +137,7 @@ public:
 
 private:
     std::vector<std::string> Environment() const;
+    bool MakeProgramFolder();
     bool LeaveUnplugged(const std::vector<std::string>& devices) const;
     std::optional<Placement> Answered(const std::string& request);
     // The client point, of the window the path is in, on the screen.

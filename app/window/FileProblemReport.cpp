@@ -6,7 +6,12 @@
 
 void ReportFileProblem(const XmlFileStatus& status)
 {
-    if (status.Ok())
-        return;
-    std::fprintf(stderr, "%s\n", platform::ToUtf8(status.Message().GetString()).c_str());
+    if (!status.Ok())
+        ReportFileProblem(status.Message());
+}
+
+void ReportFileProblem(const CString& problem)
+{
+    if (!problem.IsEmpty())
+        std::fprintf(stderr, "%s\n", platform::ToUtf8(problem.GetString()).c_str());
 }

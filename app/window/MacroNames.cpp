@@ -1,57 +1,37 @@
 #include "app/window/MacroNames.h"
 
+#include "app/storage/settings/LanguageFileTexts.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
-#include "platform/files/ProfileString.h"
+#include "app/window/FileProblemReport.h"
 #include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
 
 constexpr int kCustomWordId = 351;
 constexpr int kCopyWordId = 31;
-constexpr DWORD kTextBuffer = 260;
+constexpr size_t kLongestText = 259;
 
 // The words of the languages the program has been made for, whether or not their files are installed.
 const wchar_t* const kCustomWords[] = { L"Custom", L"自定义", L"自定義", L"カスタム", L"Пользоват",
     L"Benutzerdefiniert", L"Personalizado", L"Personnalisé", L"Personalizzato", L"Пользовательский", L"Tùy chỉnh" };
 const wchar_t* const kCopyWords[] = { L"Copy", L"复制", L"複製", L"Копировать" };
 
-CString ReadText(const std::filesystem::path& file, int id)
+CString Text(const LanguageFileTexts& texts, int id)
 {
-    wchar_t buffer[kTextBuffer] = {};
-    CString key;
-    key.Format(L"%d", id);
-    const CString path(platform::FromUtf8(file.string()).c_str());
-    GetPrivateProfileStringW(L"LAN", key, L"", buffer, kTextBuffer, path);
-    return CString(buffer);
+    const auto text = texts.Find(std::to_wstring(id));
+    return text ? CString(std::wstring(text->substr(0, kLongestText)).c_str()) : CString();
 }
 
 void AddWord(std::vector<CString>& words, const CString& word)
 {
     if (!word.IsEmpty() && std::find(words.begin(), words.end(), word) == words.end())
         words.push_back(word);
-}
-
-MacroNameWords ReadKnownWords()
-{
-    MacroNameWords known;
-    for (const wchar_t* word : kCustomWords)
-        AddWord(known.customWords, word);
-    for (const wchar_t* word : kCopyWords)
-        AddWord(known.copyWords, word);
-    std::error_code error;
-    const std::filesystem::path folder(platform::ToUtf8((GetExeFolder() + L"language/").GetString()));
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".lan")
-            continue;
-        AddWord(known.customWords, ReadText(entry.path(), kCustomWordId));
-        AddWord(known.copyWords, ReadText(entry.path(), kCopyWordId));
-    }
-    return known;
 }
 
 // The longest of the words that the text starts (or ends) with; empty when none.
@@ -70,9 +50,37 @@ CString LongestMatch(const CString& text, const std::vector<CString>& words, boo
 
 }
 
+MacroNameWords ReadMacroNameWords(const CString& languageFolder)
+{
+    MacroNameWords known;
+    for (const wchar_t* word : kCustomWords)
+        AddWord(known.customWords, word);
+    for (const wchar_t* word : kCopyWords)
+        AddWord(known.copyWords, word);
+    std::error_code error;
+    const std::filesystem::path folder(platform::ToUtf8(languageFolder.GetString()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".lan")
+            continue;
+        const LanguageFileTexts texts(platform::FromUtf8(entry.path().string()).c_str(), L"LAN");
+        if (texts.Skipped()) {
+            known.skipped.push_back(texts.ProblemText());
+            continue;
+        }
+        AddWord(known.customWords, Text(texts, kCustomWordId));
+        AddWord(known.copyWords, Text(texts, kCopyWordId));
+    }
+    return known;
+}
+
 const MacroNameWords& KnownMacroNameWords()
 {
-    static const MacroNameWords known = ReadKnownWords();
+    static const MacroNameWords known = [] {
+        MacroNameWords words = ReadMacroNameWords(GetExeFolder() + L"language/");
+        for (const CString& skipped : words.skipped)
+            ReportFileProblem(skipped);
+        return words;
+    }();
     return known;
 }
 

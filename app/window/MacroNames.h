@@ -11,10 +11,14 @@ struct MacroNameWords {
     // Words a made name starts with, and words a copy's name ends with, in every language known.
     std::vector<CString> customWords;
     std::vector<CString> copyWords;
+    // Why each file of the folder that was not read (no regular file, or too large) was left out, naming it.
+    std::vector<CString> skipped;
 };
 
-// The words of the languages the program knows of, with those of each language file beside the program
-// (its texts 351 and 31); the files are read once.
+// The words of the languages the program knows of, with those of each language file of the folder (its
+// texts 351 and 31), each file read as the current language's file is.
+MacroNameWords ReadMacroNameWords(const CString& languageFolder);
+// The same for the language files beside the program, read once; the files left out are told on standard error.
 const MacroNameWords& KnownMacroNameWords();
 
 // The name with the longest known word at its start replaced by customWord, and the longest known word at

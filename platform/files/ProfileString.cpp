@@ -114,17 +114,15 @@ size_t CutUtf8Tail(std::string_view bytes)
     return length > continuations + 1 ? continuations + 1 : 0;
 }
 
-// A text that is UTF-8 but for a character cut at its end (a copy that stopped early): it has other characters
-// of more than one byte, which ANSI text almost never forms. The cut character becomes U+FFFD.
+// A text that is UTF-8 but for a character cut at its end (a copy that stopped early). The cut character becomes
+// U+FFFD. A text of plain ASCII up to a lone high byte at its end could also be ANSI; it is taken as cut all the same,
+// so that the loss is shown rather than hidden behind a wrong character.
 std::optional<std::wstring> DecodeCutUtf8(std::string_view bytes)
 {
     const size_t cut = CutUtf8Tail(bytes);
     if (cut == 0)
         return std::nullopt;
-    const std::string_view whole = bytes.substr(0, bytes.size() - cut);
-    const bool multibyte
-        = std::any_of(whole.begin(), whole.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
-    auto text = multibyte ? platform::DecodeBytesStrict(CP_UTF8, whole) : std::nullopt;
+    auto text = platform::DecodeBytesStrict(CP_UTF8, bytes.substr(0, bytes.size() - cut));
     if (text)
         *text += L'\uFFFD';
     return text;
@@ -164,11 +162,9 @@ DWORD GetPrivateProfileStringW(
     while (!fallback.empty() && fallback.back() == L' ')
         fallback.remove_suffix(1);
 
-    auto bytes = platform::ReadWholeFile(platform::NativePath(fileName));
-    if (!bytes) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    auto bytes = platform::ReadRegularFile(platform::NativePath(fileName), platform::kMaxProfileFileBytes);
+    if (!bytes)
         return CopyOut(fallback, buffer, size);
-    }
     auto value = FindValue(DecodeProfileText(*bytes), section, key);
     if (!value) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -189,11 +185,9 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    auto bytes = platform::ReadWholeFile(platform::NativePath(fileName));
-    if (!bytes) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    auto bytes = platform::ReadRegularFile(platform::NativePath(fileName), platform::kMaxProfileFileBytes);
+    if (!bytes)
         return 0;
-    }
     // Entries are copied while each fits with its NUL and the list's final NUL.
     DWORD used = 0;
     bool cut = false;

@@ -8,9 +8,11 @@
 // names match without regard to case, blanks around names and values are dropped, and one pair
 // of quotes around a value is removed. A missing file, section or key copies the default (null
 // is ""), less its trailing blanks. The file may be UTF-16 with a byte-order mark, UTF-8 with or
-// without one (a UTF-8 file cut short inside its last character gives U+FFFD for that character), or
-// in the ANSI code page. Listing all sections or keys (a null section or key) is not supported: the
-// buffer is emptied and the result is 0.
+// without one (a UTF-8 file cut short inside its last character gives U+FFFD for that character, also
+// when it has no other character of more than one byte), or in the ANSI code page. Only a regular file
+// of at most kMaxProfileFileBytes is read; anything else counts as a missing file, the last error telling
+// why (ERROR_FILE_TOO_LARGE, ERROR_ACCESS_DENIED for a folder, FIFO or device). Listing all sections or
+// keys (a null section or key) is not supported: the buffer is emptied and the result is 0.
 DWORD GetPrivateProfileStringW(
     LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size, LPCWSTR fileName);
 
@@ -20,3 +22,8 @@ DWORD GetPrivateProfileStringW(
 // the entries that fit, and size - 2 (the rest of the buffer is NULs). A missing file or section gives an empty
 // list.
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName);
+
+namespace platform {
+// An INI file holds settings or texts of a few kilobytes: a larger file is not read.
+constexpr DWORD kMaxProfileFileBytes = 1u << 20;
+}

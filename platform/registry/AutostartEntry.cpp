@@ -16,6 +16,8 @@ namespace {
     constexpr std::string_view CommandKey = "X-Vextor-Command=";
     constexpr std::wstring_view Blanks = L" \t";
     constexpr std::string_view ReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
+    // An entry is a few lines; a larger file at its place is none of ours.
+    constexpr size_t MaxEntryBytes = 64 * 1024;
 
     // The string escapes of desktop-file values.
     std::string EscapeValue(std::string_view text)
@@ -214,7 +216,7 @@ std::optional<std::wstring> ReadAutostartEntry(std::wstring_view name)
     if (!IsPlainFileName(name))
         return std::nullopt;
     std::string path = EntryPath(name);
-    auto text = path.empty() ? std::nullopt : ReadWholeFile(path);
+    auto text = path.empty() ? std::nullopt : ReadRegularFile(path, MaxEntryBytes);
     return text ? CommandLineOfEntry(*text) : std::nullopt;
 }
 

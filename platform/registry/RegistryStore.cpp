@@ -11,9 +11,17 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace platform::registry {
+
+namespace {
+
+    // The options of a program take a few kilobytes; a file far larger was not written by the store.
+    constexpr size_t MaxStoreBytes = 16u << 20;
+
+}
 
 bool RegistryStore::FileIdentity::operator==(const FileIdentity& other) const
 {
@@ -60,17 +68,19 @@ void RegistryStore::Load(const std::string& path)
     m_tree = RegistryTree();
     // Taken before reading: a store replaced meanwhile then differs and is read again.
     m_loaded = Identify(path);
-    if (auto contents = ReadWholeFile(path)) {
-        if (auto tree = ParseTree(*contents)) {
-            m_tree = std::move(*tree);
-        } else {
-            // Kept for inspection; the defaults take over.
-            std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
-            for (int attempt = 1; Identify(aside).exists; ++attempt)
-                aside = path + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(attempt);
-            std::rename(path.c_str(), aside.c_str());
-            m_loaded = Identify(path);
-        }
+    // A FIFO or a device at the store's place gives the defaults, and the next change replaces it.
+    const auto contents = ReadRegularFile(path, MaxStoreBytes);
+    const bool tooLarge = !contents && GetLastError() == ERROR_FILE_TOO_LARGE;
+    std::optional<RegistryTree> tree = contents ? ParseTree(*contents) : std::nullopt;
+    if (tree) {
+        m_tree = std::move(*tree);
+    } else if (contents || tooLarge) {
+        // Kept for inspection; the defaults take over.
+        std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
+        for (int attempt = 1; Identify(aside).exists; ++attempt)
+            aside = path + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(attempt);
+        std::rename(path.c_str(), aside.c_str());
+        m_loaded = Identify(path);
     }
     AddDefaultKeys(m_tree);
     m_initialised = true;

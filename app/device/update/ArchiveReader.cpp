@@ -137,8 +137,9 @@ bool IsFolderEntry(const ArchiveEntry& entry, const CString& name)
 bool IsArchiveWithoutEntries(const std::string& path)
 {
     constexpr size_t kEndRecordLength = 22;
+    constexpr size_t kLongestComment = 0xFFFF;
     constexpr char kEndSignature[] = { 'P', 'K', 5, 6 };
-    const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+    const std::optional<std::string> bytes = platform::ReadRegularFile(path, kEndRecordLength + kLongestComment);
     if (!bytes || bytes->size() < kEndRecordLength || bytes->compare(0, 4, kEndSignature, 4) != 0)
         return false;
     const auto field = [&bytes](size_t at) {

@@ -19,7 +19,7 @@ std::optional<std::vector<std::uint8_t>> ReadFirmwareImage(const CString& path)
         WriteLog(kLogLevel, "no usable firmware image at %s", native.c_str());
         return std::nullopt;
     }
-    const std::optional<std::string> bytes = platform::ReadWholeFile(native);
+    const std::optional<std::string> bytes = platform::ReadRegularFile(native, BootloaderReport::kMaxImageBytes);
     if (!bytes || bytes->empty() || bytes->size() > BootloaderReport::kMaxImageBytes)
         return std::nullopt;
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());

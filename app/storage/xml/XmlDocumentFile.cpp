@@ -7,12 +7,13 @@
 #include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -64,6 +65,20 @@ public:
         return true;
     }
 
+    // The whole file when it is a regular file within the limit; a FIFO or a device is refused without waiting.
+    std::optional<std::string> Read(LPCWSTR fileName, long maxBytes)
+    {
+        if (!fileName || !*fileName) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            RecordFileError();
+            return std::nullopt;
+        }
+        auto bytes = platform::ReadRegularFile(platform::NativePath(fileName), static_cast<size_t>(maxBytes));
+        if (!bytes)
+            RecordFileError();
+        return bytes;
+    }
+
     void Close()
     {
         if (m_file && std::fclose(m_file.release()) != 0) {
@@ -92,8 +107,6 @@ public:
         RecordFileError();
         return false;
     }
-
-    std::FILE* File() const { return m_file.get(); }
 
     std::unique_ptr<std::FILE, FileCloser> m_file;
     int m_flags;
@@ -139,24 +152,12 @@ bool XmlDocument::LoadFile(LPCWSTR fileName)
         m_result.Set(state.m_result.Text());
         return false;
     };
-    if (!state.Open(fileName, "rb"))
+    const std::optional<std::string> file = state.Read(fileName, MaxFileSize);
+    if (!file)
         return fail();
+    state.m_fileSize = static_cast<long>(file->size());
 
-    struct stat status { };
-    if (fstat(fileno(state.File()), &status) != 0) {
-        SetLastError(ErrorFromErrno(errno));
-        state.RecordFileError();
-        return fail();
-    }
-    state.m_fileSize = static_cast<long>(status.st_size);
-    if (state.m_fileSize > MaxFileSize) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        state.RecordFileError();
-        return fail();
-    }
-
-    std::string probe(std::min(ProbeSize, static_cast<size_t>(state.m_fileSize)), '\0');
-    probe.resize(std::fread(probe.data(), 1, probe.size(), state.File()));
+    const std::string_view probe = std::string_view(*file).substr(0, ProbeSize);
     size_t markLength = 0;
     const ByteOrderMark* found = nullptr;
     for (const auto& mark : ByteOrderMarks) {
@@ -178,18 +179,7 @@ bool XmlDocument::LoadFile(LPCWSTR fileName)
 
     state.m_position = static_cast<long>(markLength);
     state.m_bytesToRead = state.m_fileSize - state.m_position;
-    std::string bytes(static_cast<size_t>(std::max(state.m_bytesToRead, 0L)), '\0');
-    if (std::fseek(state.File(), state.m_position, SEEK_SET) != 0) {
-        SetLastError(ErrorFromErrno(errno));
-        state.RecordFileError();
-        return fail();
-    }
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), state.File()));
-    if (std::ferror(state.File())) {
-        SetLastError(ErrorFromErrno(errno));
-        state.RecordFileError();
-        return fail();
-    }
+    std::string bytes = file->substr(markLength);
     if (state.m_unitSize == 2 && bytes.size() % 2)
         bytes.pop_back();
     state.m_units = static_cast<long>(bytes.size()) / state.m_unitSize;
@@ -218,7 +208,6 @@ bool XmlDocument::LoadFile(LPCWSTR fileName)
         text = XmlTextConverter(L"UTF-16", state.m_encoding).ToWide(bytes);
         state.m_result.Add(L"converted_to", { .encoding = L"UTF-16", .length = text.GetLength() });
     }
-    state.Close();
     m_docFlags = state.m_flags & ~(ReadBit | WriteBit);
     m_text = text;
     m_result.Set(state.m_result.Text());

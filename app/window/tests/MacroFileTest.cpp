@@ -3,6 +3,7 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/tests/MainWindowFixture.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/shell/tests/FakePortal.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/core/MPanel.h"
@@ -295,6 +296,27 @@ namespace {
             expected += CString(platform::FromUtf8(c.name).c_str());
             EXPECT_EQ(closer.texts, std::vector<CString> { expected }) << c.name;
             EXPECT_EQ(Macros(), before) << c.name;
+        }
+    }
+
+    // The import runs on the window's thread: a FIFO chosen as the file is refused at once, with the reason an
+    // unreadable file gets, instead of freezing the window while it waits for a writer.
+    TEST_F(MacroFileTest, AFifoChosenForImportIsRefusedWithoutWaiting)
+    {
+        AddListedMacro(L"Kept", L"Kept", 2);
+        const std::vector<std::wstring> before = Macros();
+        const std::string fifo = m_folder + "/pipe.xml";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        for (const bool all : { false, true }) {
+            MessageBoxCloser closer;
+            FakePortal portal;
+            portal.Answer(0, "file://" + fifo);
+            testing_support::FifoWatchdog watchdog(fifo);
+            EXPECT_TRUE(all ? m_dialog->ImportAllMacros() : m_dialog->ImportMacro());
+            watchdog.Done();
+            EXPECT_FALSE(watchdog.Fired()) << "the window's thread waited on the FIFO";
+            EXPECT_EQ(closer.texts, std::vector<CString> { Text(419) + L"\n" + Text(421) + L"\npipe.xml" });
+            EXPECT_EQ(Macros(), before);
         }
     }
 

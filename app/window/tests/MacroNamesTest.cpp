@@ -2,11 +2,15 @@
 #include "app/window/MacroNames.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,49 @@ TEST(MacroNamesTest, TheLanguageFilesBesideTheProgramAddTheirWords)
     EXPECT_EQ(Utf8(LocalizeMacroName(L"Custom3 Copy")), Utf8(L"自定义3  复制"));
     CurrentLcid = 1031;
     EXPECT_EQ(Utf8(LocalizeMacroName(L"Custom3 Copy")), "Custom3 Copy") << "a language without a file";
+}
+
+// The folder may hold what is no language file under a language file's name: each such file is left out and
+// named, without waiting on it or reading it whole, and the other files still give their words.
+TEST(MacroNamesTest, WhatIsNoLanguageFileInTheFolderIsLeftOutAndNamed)
+{
+    char pattern[] = "/tmp/vextor-languages-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    std::ofstream(folder / "60001.lan") << platform::ToUtf8(L"[LAN]\n31=Kopie\n351=Eigene\n");
+    std::ofstream(folder / "large.lan") << "[LAN]\n351=Large\n;" << std::string(1 << 20, ' ') << "\n";
+    std::filesystem::create_directory(folder / "folder.lan");
+    std::ofstream(folder / "notes.txt") << "[LAN]\n351=Notes\n";
+    // A link to /dev/zero and a sparse file of 130 MB are left to the tests that read in a child process: here a
+    // read that takes them whole would take this process with it.
+    const std::filesystem::path fifo = folder / "fifo.lan";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    MacroNameWords words;
+    {
+        testing_support::FifoWatchdog watchdog(fifo);
+        words = ReadMacroNameWords(CString(platform::FromUtf8(folder.string() + "/").c_str()));
+        watchdog.Done();
+        EXPECT_FALSE(watchdog.Fired()) << "the FIFO was waited on";
+    }
+    std::filesystem::remove_all(folder);
+
+    const auto has = [](const std::vector<CString>& list, const wchar_t* word) {
+        return std::find(list.begin(), list.end(), CString(word)) != list.end();
+    };
+    EXPECT_TRUE(has(words.customWords, L"Eigene"));
+    EXPECT_TRUE(has(words.copyWords, L"Kopie"));
+    EXPECT_TRUE(has(words.customWords, L"Custom")) << "the words known without a file stay";
+    EXPECT_FALSE(has(words.customWords, L"Large"));
+    EXPECT_FALSE(has(words.customWords, L"Notes"));
+    std::vector<std::string> skipped;
+    for (const CString& problem : words.skipped)
+        skipped.push_back(Utf8(problem));
+    std::sort(skipped.begin(), skipped.end());
+    const std::string at = folder.string() + "/";
+    EXPECT_EQ(skipped,
+        (std::vector<std::string> { at + "fifo.lan: the file cannot be read.",
+            at + "folder.lan: the file cannot be read.", at + "large.lan: the file is larger than 1048576 bytes." }));
 }
 
 }

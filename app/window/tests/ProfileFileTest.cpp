@@ -3,6 +3,7 @@
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/shell/tests/FakePortal.h"
 
 #include <chrono>
@@ -171,6 +172,26 @@ namespace {
         portal.Answer(1, "");
         EXPECT_FALSE(m_dialog->ImportProfile(1)) << "cancelled";
         EXPECT_FALSE(m_dialog->ExportProfile(1)) << "cancelled";
+        EXPECT_TRUE(m_dialog->m_task_queue.Empty());
+    }
+
+    // A FIFO chosen as the profile to import is refused at once: the import never waits for a writer, and the
+    // profile stays as it was.
+    TEST_F(ProfileFileTest, AFifoChosenForImportIsRefusedWithoutWaiting)
+    {
+        const std::vector<std::wstring> before = ProfileRows(m_database, 1);
+        const std::string fifo = m_folder + "/pipe.xml";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + fifo);
+            testing_support::FifoWatchdog watchdog(fifo);
+            EXPECT_FALSE(m_dialog->ImportProfile(1));
+            watchdog.Done();
+            EXPECT_FALSE(watchdog.Fired()) << "the import waited on the FIFO";
+        }
+        EXPECT_EQ(ProfileRows(m_database, 1), before);
+        EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1"));
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
     }
 

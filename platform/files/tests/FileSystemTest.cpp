@@ -1,10 +1,15 @@
 #include "platform/files/FileSystem.h"
 #include "platform/base/WinError.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,49 @@ TEST_F(FileSystemTest, CreatesDirectoriesAndReportsExistence)
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(PathFileExistsW(L""));
     EXPECT_FALSE(PathFileExistsW(nullptr));
+}
+
+// Only a regular file within the limit is taken, whole; everything else is refused at once with its reason.
+TEST_F(FileSystemTest, ARegularFileWithinTheLimitIsReadAndAnythingElseRefusedAtOnce)
+{
+    constexpr size_t kLimit = 1000;
+    const testing_support::HostileFiles hostile(m_root + "/hostile", ".txt");
+    ASSERT_TRUE(hostile.Ready());
+    std::ofstream(m_root + "/fits", std::ios::binary) << std::string(kLimit, 'f');
+    std::ofstream(m_root + "/over", std::ios::binary) << std::string(kLimit + 1, 'o');
+    std::ofstream(m_root + "/empty", std::ios::binary);
+
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        struct Case {
+            std::string path;
+            std::optional<size_t> size;
+            DWORD error;
+        };
+        std::vector<Case> cases = {
+            { m_root + "/fits", kLimit, ERROR_SUCCESS },
+            { m_root + "/empty", 0, ERROR_SUCCESS },
+            { m_root + "/over", std::nullopt, ERROR_FILE_TOO_LARGE },
+            { m_root, std::nullopt, ERROR_ACCESS_DENIED },
+            { m_root + "/missing", std::nullopt, ERROR_FILE_NOT_FOUND },
+            { m_root + "/missing/below", std::nullopt, ERROR_FILE_NOT_FOUND },
+        };
+        for (const auto& file : hostile.Files()) {
+            const bool large = file.kind == testing_support::HostileFiles::Kind::LargeFile;
+            cases.push_back({ file.path, std::nullopt, large ? ERROR_FILE_TOO_LARGE : ERROR_ACCESS_DENIED });
+        }
+        std::string wrong;
+        for (const Case& test : cases) {
+            SetLastError(ERROR_SUCCESS);
+            const std::optional<std::string> bytes = platform::ReadRegularFile(test.path, kLimit);
+            const std::optional<size_t> size = bytes ? std::optional(bytes->size()) : std::nullopt;
+            if (size != test.size || (!bytes && GetLastError() != test.error))
+                wrong += test.path + ": " + (size ? std::to_string(*size) + " bytes" : "refused") + ", error "
+                    + std::to_string(GetLastError()) + "\n";
+        }
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "a read waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
 }
 
 }

@@ -1,12 +1,14 @@
 #include "platform/files/ProfileString.h"
 
 #include "platform/base/WinError.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,9 +80,9 @@ TEST_F(ProfileStringTest, ReadsEveryFileEncoding)
     ASSERT_EQ(GetACP(), 1252u);
     std::wstring ansi = Write("ansi", "[LAN]\n18=Caf\xE9\n");
     EXPECT_EQ(Read(ansi, L"LAN", L"18"), L"Caf\u00e9");
-    // Ending in what could start a UTF-8 character, but with no other: ANSI all the same.
+    // Ending in what starts a UTF-8 character, with no other: a UTF-8 file cut short there, and the reader shows it.
     std::wstring ansiEnd = Write("ansi-end", "[LAN]\n18=Caf\xE9");
-    EXPECT_EQ(Read(ansiEnd, L"LAN", L"18"), L"Caf\u00e9");
+    EXPECT_EQ(Read(ansiEnd, L"LAN", L"18"), L"Caf\ufffd");
 }
 
 TEST_F(ProfileStringTest, AUtf8FileCutInsideItsLastCharacterStaysUtf8)
@@ -92,6 +94,45 @@ TEST_F(ProfileStringTest, AUtf8FileCutInsideItsLastCharacterStaysUtf8)
         EXPECT_EQ(Read(file, L"LAN", L"17"), L"\u7248\u672c") << cut;
         EXPECT_EQ(Read(file, L"LAN", L"18"), L"Caf\u00e9 \u4e2d\ufffd") << cut;
     }
+    // The cut character is the file's only one of more than one byte.
+    const std::string cafe = platform::ToUtf8(L"[LAN]\n17=Version\n18=caf\u00e9");
+    const std::string chinese = platform::ToUtf8(L"[LAN]\n17=Version\n18=\u4e2d");
+    for (const std::string& cut : { cafe.substr(0, cafe.size() - 1), chinese.substr(0, chinese.size() - 1),
+             chinese.substr(0, chinese.size() - 2) }) {
+        std::wstring file = Write("only", cut);
+        EXPECT_EQ(Read(file, L"LAN", L"17"), L"Version");
+        EXPECT_EQ(Read(file, L"LAN", L"18"), cut.find("caf") != std::string::npos ? L"caf\ufffd" : L"\ufffd");
+    }
+}
+
+// A FIFO, a device or a far larger file at the file's place reads as a missing file, and is never waited on.
+TEST_F(ProfileStringTest, OnlyARegularFileWithinTheLimitIsRead)
+{
+    const testing_support::HostileFiles hostile(m_root + "/hostile", ".lan");
+    ASSERT_TRUE(hostile.Ready());
+    std::string limit = "[LAN]\n17=Version\n";
+    limit += ";" + std::string(platform::kMaxProfileFileBytes - limit.size() - 2, ' ') + "\n";
+    ASSERT_EQ(limit.size(), platform::kMaxProfileFileBytes);
+    const std::wstring atLimit = Write("limit.lan", limit);
+    const std::wstring overLimit = Write("over.lan", limit + "\n");
+
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        std::string wrong;
+        if (Read(atLimit, L"LAN", L"17") != L"Version")
+            wrong += "a file of the largest size is not read\n";
+        std::vector<std::wstring> refused = { overLimit };
+        for (const auto& file : hostile.Files())
+            refused.push_back(platform::FromUtf8(file.path.string()));
+        for (const std::wstring& file : refused) {
+            wchar_t section[BufferSize];
+            if (Read(file, L"LAN", L"17", L"fallback") != L"fallback"
+                || GetPrivateProfileSectionW(L"LAN", section, BufferSize, file.c_str()) != 0 || section[0] != L'\0')
+                wrong += platform::ToUtf8(file) + " is read\n";
+        }
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "a read waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
 }
 
 TEST_F(ProfileStringTest, MissingFileSectionOrKeyGivesTheDefault)

@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/base/WinError.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/files/tests/TemporaryHome.h"
 #include "platform/registry/AutostartEntry.h"
 #include "platform/registry/RegistryFile.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -240,6 +242,53 @@ TEST_F(RegistryTest, CorruptStoreIsSetAsideAndDefaultsApply)
         EXPECT_EQ(text, L"0");
         RegCloseKey(key);
     }
+}
+
+// What sits at the store's or an autostart entry's place without being a file of ours (a FIFO, a device, a far
+// larger file) is not waited on or read whole: the defaults apply, a large store is set aside like a damaged one, and
+// the next change writes a store of its own.
+TEST_F(RegistryTest, WhatIsNoRegularFileAtTheStoresPlaceIsNotWaitedOn)
+{
+    using testing_support::HostileFiles;
+    std::filesystem::create_directories(m_home.Path() + "/.config/autostart");
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        std::string wrong;
+        for (const HostileFiles::Kind kind : HostileFiles::kKinds) {
+            const std::string what = HostileFiles::Describe(kind);
+            std::filesystem::remove_all(StoreFolder());
+            std::filesystem::create_directories(StoreFolder());
+            std::filesystem::remove(EntryPath("Vextor Mouse"));
+            if (!HostileFiles::Make(kind, StorePath()) || !HostileFiles::Make(kind, EntryPath("Vextor Mouse")))
+                return what + ": not made";
+            Restart();
+
+            HKEY key = nullptr;
+            std::wstring text;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, AppKey, 0, KEY_READ, &key) != ERROR_FILE_NOT_FOUND)
+                wrong += what + ": the store was read\n";
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, RunKey, 0, KEY_READ, &key) != ERROR_SUCCESS
+                || QueryText(key, L"Vextor Mouse", text) != ERROR_FILE_NOT_FOUND)
+                wrong += what + ": the autostart entry was read\n";
+            RegCloseKey(key);
+            const std::vector<std::string> names = StoreFolderNames();
+            const bool setAside = names.size() == 2 && names[0].starts_with("registry.corrupt-");
+            if (setAside != (kind == HostileFiles::Kind::LargeFile))
+                wrong += what + (setAside ? ": set aside\n" : ": not set aside\n");
+
+            key = Create(AppKey);
+            if (SetText(key, L"exit_mode", L"1") != ERROR_SUCCESS)
+                wrong += what + ": no store written in its place\n";
+            RegCloseKey(key);
+            Restart();
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, AppKey, 0, KEY_READ, &key) != ERROR_SUCCESS
+                || QueryText(key, L"exit_mode", text) != ERROR_SUCCESS || text != L"1")
+                wrong += what + ": the new store is not read back\n";
+            RegCloseKey(key);
+        }
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "a read waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
 }
 
 TEST_F(RegistryTest, FailedWriteChangesNothing)

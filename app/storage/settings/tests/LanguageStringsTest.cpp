@@ -186,6 +186,8 @@ TEST_F(LanguageStringsTest, AFileTooLargeOrCutInsideACharacterIsTold)
             "is larger than 1048576 bytes", L"", L"" },
         { "cut inside its last character", whole.substr(0, whole.size() - 1), "ends inside a character",
             L"\u7248\u672c", L"\u4e2d\ufffd" },
+        { "cut inside its only character of more than one byte", "[LAN]\n17=Version\n18=caf\xC3",
+            "ends inside a character", L"Version", L"caf\ufffd" },
     };
     int id = FirstTestLanguage + 250;
     for (const Case& test : cases) {

@@ -1,6 +1,7 @@
 #include "app/storage/xml/XmlDocument.h"
 #include "app/storage/xml/XmlEncodingNames.h"
 #include "app/storage/xml/tests/XmlTestPrinters.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -274,6 +277,30 @@ TEST_F(XmlFileTest, FilesOverTheSizeCapAreRefused)
 
     std::string fits = "<a>" + std::string(XmlDocument::MaxFileSize - 7, 'x') + "</a>";
     EXPECT_TRUE(doc.LoadFile(Write("fits.xml", fits)));
+}
+
+// A file a person chose may be anything: what is not a regular file within the limit is refused without
+// waiting on it or reading it, and the document stays empty.
+TEST_F(XmlFileTest, OnlyARegularFileWithinTheLimitIsLoaded)
+{
+    const testing_support::HostileFiles hostile(m_folder / "hostile", ".xml");
+    ASSERT_TRUE(hostile.Ready());
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        std::string wrong;
+        std::vector<std::filesystem::path> refused = { m_folder };
+        for (const auto& file : hostile.Files())
+            refused.push_back(file.path);
+        for (const std::filesystem::path& path : refused) {
+            XmlDocument doc;
+            doc.SetText(Sample);
+            if (doc.LoadFile(CString(platform::FromUtf8(path.string()).c_str())) || !doc.GetText().IsEmpty()
+                || doc.GetResult().Find(L"<file_error") != 0)
+                wrong += path.string() + " is loaded\n";
+        }
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "a load waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
 }
 
 // Every code page of the name table that the system converts, declared in a file without a mark,
