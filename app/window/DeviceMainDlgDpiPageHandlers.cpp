@@ -149,6 +149,8 @@ int DeviceMainDlg::OnDpiCountSelected()
     ShowSliderAt(stage);
     if (!stored)
         return 1;
+    // The stage sent with the count is the one the mouse runs: choosing another stage later sends it.
+    m_notifications.StageCache().Set(stage, count);
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }

@@ -185,6 +185,34 @@ namespace {
         EXPECT_EQ(Held().dpi[5].x, DpiToCommandCode(Sensor(), sixth)) << "the hidden stages go along";
     }
 
+    // The stage the count's change moved to is the one the mouse runs, so that choosing the stage shown before
+    // sends it again.
+    TEST_F(SettingPagesTest, AStageChosenAfterTheCountChangedReachesTheMouse)
+    {
+        DUI::DPIControl& stages = *m_frame->m_dpi_control;
+        const auto chooseCount = [this](int count) {
+            m_frame->m_dpi_count_combo->SelectData(count);
+            Act(117);
+        };
+        chooseCount(6);
+        stages.SetSelectItem(5);
+        Act(113);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().dpiIndex, 5);
+        chooseCount(3);
+        chooseCount(6);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().dpiIndex, 2);
+        m_sent = SentCommands(*m_mouse).size();
+
+        stages.SetSelectItem(5);
+        Act(113);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(L"dpi_index"), L"5");
+        EXPECT_EQ(Held().dpiIndex, 5);
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x03 }));
+    }
+
     TEST_F(SettingPagesTest, ATypedStageValueIsSnappedStoredShownAndSent)
     {
         DUI::DPIControl& stages = *m_frame->m_dpi_control;
