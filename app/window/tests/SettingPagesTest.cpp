@@ -344,7 +344,8 @@ namespace {
             const wchar_t* value;
         };
         for (const Row& row : { Row { L"report_rate", L"1" }, Row { L"report_rate_wireless", L"1" },
-                 Row { L"liftoff_height", L"2" }, Row { L"sensor_flag", L"8" }, Row { L"sleep_light", L"60" },
+                 // The third sensor box as the profile held it over the read of the mouse.
+                 Row { L"liftoff_height", L"2" }, Row { L"sensor_flag", L"24" }, Row { L"sleep_light", L"60" },
                  Row { L"move_wakeup", L"0" }, Row { L"button_respondtime", L"20" } })
             EXPECT_EQ(Stored(row.key), row.value) << platform::ToUtf8(row.key);
         EXPECT_EQ(w.m_response_edit->GetTitle(), L"20") << "the response time stops at 20";
