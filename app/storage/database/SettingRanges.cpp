@@ -62,7 +62,7 @@ Rule RuleOf(const CString& key, const SettingRanges& ranges, int count)
         return { Rule::Kind::Choice, 0, 0, &ranges.reportRates };
     if (key == L"sleep_light")
         return { Rule::Kind::Choice, 0, 0, &ranges.sleepTimes };
-    // The sensor write carries its bits from the low byte.
+    // The sensor options are bits of one byte.
     if (key == L"sensor_flag")
         return Mask(kByteMask);
     if (IsStageKey(key, L"dpi_group%d_rgb", ranges.dpiStages))
