@@ -278,7 +278,18 @@ std::optional<std::string> ProgramRun::Text(const std::string& path)
     const auto answer = m_layout ? m_layout->Ask("text " + path) : std::nullopt;
     if (!answer || answer->rfind("ok ", 0) != 0)
         return std::nullopt;
-    return answer->substr(3);
+    // The answer's one line writes line breaks and backslashes as C escapes.
+    std::string text;
+    for (size_t i = 3; i < answer->size(); ++i) {
+        const char c = (*answer)[i];
+        if (c != '\\' || i + 1 == answer->size()) {
+            text += c;
+            continue;
+        }
+        const char escaped = (*answer)[++i];
+        text += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+    }
+    return text;
 }
 
 bool ProgramRun::Settled() { return m_layout && m_layout->Ask("worker") == "ok 1 1"; }

@@ -46,6 +46,7 @@
 struct DeviceRecord;
 struct ModelKey;
 struct ModelDefaults;
+struct SettingRanges;
 class HidDeviceManager;
 class ProfileDatabase;
 class ProfileDlg;
@@ -343,6 +344,8 @@ private:
     // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
     void SendPending();
     void AddReportRateItems(int level);
+    // What the pages offer and the mouse takes for the numbers a file gives the current profile.
+    SettingRanges OfferedRanges() const;
     void AddStoredStages(int count);
     // The in-place edit of a stage's value is open.
     bool StageValueTyped() const;

@@ -3,6 +3,7 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/SensorTable.h"
+#include "app/storage/database/SettingRanges.h"
 #include "app/window/DpiPageSensorBits.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/CCheckButton.h"
@@ -37,15 +38,31 @@ constexpr RateItem kRateItems[] = {
     { L"8000Hz", 64, 0xFFFFFF, kHighRatesLevel },
 };
 
+// The highest rates come only with level 7 itself, not with 5 or 6.
+bool Offered(const RateItem& item, int level) { return item.level == kAnyLevel || item.level == level; }
+
 }
 
 void DeviceMainDlg::AddReportRateItems(int level)
 {
     for (const RateItem& item : kRateItems) {
-        // The highest rates come only with level 7 itself, not with 5 or 6.
-        if (item.level == kAnyLevel || item.level == level)
+        if (Offered(item, level))
             m_report_rate->AddItem(item.text, item.keyValue, item.extraValue);
     }
+}
+
+SettingRanges DeviceMainDlg::OfferedRanges() const
+{
+    SettingRanges ranges;
+    ranges.reportRates.clear();
+    for (const RateItem& item : kRateItems) {
+        if (Offered(item, m_report_rate_level))
+            ranges.reportRates.push_back(item.keyValue);
+    }
+    // A stage's value as one typed into it is kept.
+    const int sensor = m_sensor_id;
+    ranges.stageDpi = [sensor](int dpi) { return DpiAsSent(sensor, SnapTypedDpi(sensor, dpi)); };
+    return ranges;
 }
 
 void DeviceMainDlg::RefreshDpiPage()

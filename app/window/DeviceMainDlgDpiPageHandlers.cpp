@@ -3,6 +3,7 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/SettingRanges.h"
 #include "app/window/DpiPageSensorBits.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kCancelled = 2;
 constexpr int kLowestResponseTime = 0;
-constexpr int kHighestResponseTime = 20;
 
 CString Decimal(int value)
 {
@@ -149,6 +149,8 @@ int DeviceMainDlg::OnDpiCountSelected()
     ShowSliderAt(stage);
     if (!stored)
         return 1;
+    // The stage sent with the count is the one the mouse runs: choosing another stage later sends it.
+    m_notifications.StageCache().Set(stage, count);
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -194,7 +196,7 @@ int DeviceMainDlg::OnResponseTimeNotify(UINT code)
 {
     if (code == DUI::NotifyEditEnded) {
         const int typed = _wtoi(m_response_edit->GetEditText().GetString());
-        const int value = std::clamp(typed, kLowestResponseTime, kHighestResponseTime);
+        const int value = std::clamp(typed, kLowestResponseTime, HighestResponseTime);
         if (value != typed)
             m_response_edit->SetTitle(Decimal(value));
         // A typed time reaches the mouse as one set with the buttons does, without the notice.

@@ -1,5 +1,6 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/storage/database/SettingRanges.h"
 #include "app/storage/profiles/LightModes.h"
 #include "app/window/MainWindowControls.h"
 #include "app/window/PageControls.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace PageControls;
 
 constexpr int kFrames = 4;
-constexpr int kLevels = 4;
 constexpr int kPlaceholderBrightness = 4;
 constexpr int kPlaceholderSpeed = 2;
 constexpr COLORREF kPresetColors[] = { 0x0000FF, 0xFF00F0, 0xFF0C00, 0xFCFF00, 0x06FF00, 0x00DEFF, 0x0048FF, 0xFFFFFF };
@@ -56,7 +56,7 @@ DUI::LightSlider* NewLevelSlider(DUI::MTabLayout* page, UINT id, int placeholder
 {
     auto* slider = NewControl<DUI::LightSlider>(page, L"LightSlider", id);
     slider->SetThumbImage(L"img_slider_bar.png");
-    slider->SetMaxProgress(kLevels);
+    slider->SetMaxProgress(HighestLightLevel);
     slider->SetProgress(placeholder);
     return slider;
 }

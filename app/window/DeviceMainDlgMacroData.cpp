@@ -3,6 +3,7 @@
 #include "app/device/log/WriteLog.h"
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
@@ -193,7 +194,7 @@ int DeviceMainDlg::SaveMacroSettings()
         macro.play_times = 1;
     } else if (IsRadioChecked(page, PlayCountRadio)) {
         macro.play_type = kPlayCount;
-        macro.play_times = NumberOf(page, PlayCountEdit, kDefaultPlayCount);
+        macro.play_times = std::clamp(NumberOf(page, PlayCountEdit, kDefaultPlayCount), 1, MostMacroPlayTimes);
     }
     if (!SameSettings(macro, stored))
         StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); });

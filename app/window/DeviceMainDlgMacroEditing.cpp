@@ -581,7 +581,7 @@ int DeviceMainDlg::OnFixedDelayEnded()
 int DeviceMainDlg::OnPlayCountEnded()
 {
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit))
-        KeepTypedNumberWithin(*edit, 1, MostMacroPlayTimes(m_current_device_type));
+        KeepTypedNumberWithin(*edit, 1, MostMacroPlayTimes);
     SaveMacroSettings();
     return 1;
 }

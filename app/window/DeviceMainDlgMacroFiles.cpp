@@ -44,7 +44,7 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kMacroFilter);
     if (path.IsEmpty())
         return false;
-    const MacroImportRules rules { MostMacroPlayTimes(m_current_device_type), JudgeForTheMouse };
+    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse };
     const MacroImportResult result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
                                                : MacroExchangeFile::ImportOne(m_database, path, rules);
     if (!result.Ok()) {

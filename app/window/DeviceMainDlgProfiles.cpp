@@ -67,11 +67,12 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path)
         modelKeys.insert(key.key_code);
     const int profile = m_profile;
     const bool hasLight = m_has_light != 0;
+    const SettingRanges ranges = OfferedRanges();
     ProfileImportResult result;
     // A large file takes a while, and another program may hold the database: the window answers meanwhile.
     RunWhileWindowAnswers(m_uiWindow, [&] {
         result = ProfileExchangeFile::Import(
-            m_database, path, profile, hasLight, &modelKeys, static_cast<int>(TaskCode::WriteProfile));
+            m_database, path, profile, hasLight, &modelKeys, static_cast<int>(TaskCode::WriteProfile), ranges);
         return result.imported;
     });
     if (!result.imported) {

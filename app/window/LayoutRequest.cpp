@@ -175,6 +175,23 @@ std::string FocusState()
     return "ok " + platform::ToUtf8(name);
 }
 
+// An answer is one line: a text's line breaks and backslashes are written as C escapes.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c == '\\')
+            line += "\\\\";
+        else
+            line += c;
+    }
+    return line;
+}
+
 std::string WorkerState(DUI::MDialog& window)
 {
     const auto* main = dynamic_cast<DeviceMainDlg*>(&window);
@@ -238,7 +255,7 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
         return "none";
     if (verb == "text") {
         auto* titled = dynamic_cast<DUI::MControlFont*>(control);
-        return titled ? "ok " + platform::ToUtf8(titled->GetTitle().GetString()) : "none";
+        return titled ? "ok " + OneLine(platform::ToUtf8(titled->GetTitle().GetString())) : "none";
     }
     if (!index)
         return Placement(ShowsOnScreen(*owner, *control), control->GetRect());

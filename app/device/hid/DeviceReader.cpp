@@ -7,10 +7,11 @@ namespace {
 
 }
 
-DeviceReader::DeviceReader(HidBackend& backend, hid_device* handle, NotificationHandler onNotification)
+DeviceReader::DeviceReader(HidBackend& backend, hid_device* handle, NotificationHandler onNotification, Now now)
     : m_backend(backend)
     , m_handle(handle)
     , m_onNotification(std::move(onNotification))
+    , m_now(std::move(now))
     , m_thread([this] { Run(); })
 {
 }
@@ -53,7 +54,7 @@ void DeviceReader::Run()
     while (!m_stopRequested) {
         Input input;
         const int count = m_backend.ReadTimeout(m_handle, input.bytes.data(), input.bytes.size(), timeout);
-        const Clock::time_point readAt = Clock::now();
+        const Clock::time_point readAt = m_now();
         if (count < 0) {
             // The interface is gone: nothing more comes from it, and the waiting exchange fails at once.
             std::lock_guard guard(m_lock);
@@ -96,7 +97,7 @@ void DeviceReader::BeginExchange(Clock::duration lateWindow)
     }
     m_replies.clear();
     m_collecting = true;
-    m_exchangeBegan = Clock::now();
+    m_exchangeBegan = m_now();
 }
 
 void DeviceReader::EndExchange(bool answered)

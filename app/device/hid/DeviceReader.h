@@ -48,7 +48,10 @@ public:
         bool m_answered = false;
     };
 
-    DeviceReader(HidBackend& backend, hid_device* handle, NotificationHandler onNotification);
+    // The time a report was read and an exchange began, compared to tell a reply to an earlier command.
+    using Now = std::function<Clock::time_point()>;
+
+    DeviceReader(HidBackend& backend, hid_device* handle, NotificationHandler onNotification, Now now = &Clock::now);
     // Stops the thread; the interface may be closed afterwards.
     ~DeviceReader();
     DeviceReader(const DeviceReader&) = delete;
@@ -70,6 +73,7 @@ private:
     HidBackend& m_backend;
     hid_device* m_handle;
     NotificationHandler m_onNotification;
+    Now m_now;
     std::atomic<bool> m_stopRequested { false };
 
     std::mutex m_lock;

@@ -4,6 +4,7 @@
 #include "app/device/log/WriteLog.h"
 #include "app/device/protocol/MouseProtocol.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "platform/text/WideNumber.h"
 
 namespace {
 
@@ -92,11 +93,22 @@ bool DeviceSettingsReader::ReadGroup(VendorCommand read, int profile, int sensor
         return false;
     // A group's rows together: a program ended meanwhile never leaves a group half copied.
     m_database.WriteWhole([&] {
-        for (const SettingValue& row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId))
+        for (SettingValue row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId)) {
+            KeepUnreadSensorBits(profile, row);
             m_database.SetConfig(profile, row.key, row.value);
+        }
         return true;
     });
     return true;
+}
+
+void DeviceSettingsReader::KeepUnreadSensorBits(int profile, SettingValue& row)
+{
+    CString stored;
+    if (row.key != L"sensor_flag" || !m_database.GetConfig(profile, row.key, stored))
+        return;
+    row.value
+        = DecimalSetting(MouseProtocol::WithReadSensorBits(_wtoi(stored.GetString()), _wtoi(row.value.GetString())));
 }
 
 std::optional<LightingState> DeviceSettingsReader::ReadLighting(int profile)

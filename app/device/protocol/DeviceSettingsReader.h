@@ -3,6 +3,7 @@
 #include "app/device/hid/VendorCommand.h"
 #include "app/device/protocol/DeviceReadResult.h"
 #include "app/device/protocol/LightingState.h"
+#include "app/device/protocol/SettingValue.h"
 
 #include <functional>
 #include <mutex>
@@ -36,6 +37,8 @@ private:
     void ReadSettingGroups(int profile, int deviceType, int sensorId, DeviceReadResult& result);
     // Sends the read and stores the rows its reply gives; false when the exchange failed.
     bool ReadGroup(VendorCommand read, int profile, int sensorId);
+    // The sensor reply carries only some of the profile's sensor bits: the others stay as the profile holds them.
+    void KeepUnreadSensorBits(int profile, SettingValue& row);
     void StoreLighting(int profile, int mode, int brightness, int speed);
 
     HidDeviceManager& m_manager;

@@ -34,6 +34,10 @@ public:
     static bool IsStageIndex(int index) { return index >= 0 && index < DpiStages; }
     // Stage values below this, or above the sensor's highest DPI, are not taken from the mouse.
     static constexpr int LowestStoredDpi = 50;
+    // The "sensor_flag" bits the sensor reply carries; the profile's other bits are choices the mouse is not
+    // asked about.
+    static constexpr int ReadSensorBits = 0x0C;
+    static int WithReadSensorBits(int stored, int read) { return (stored & ~ReadSensorBits) | (read & ReadSensorBits); }
 
     // A read request: only the command byte set.
     static CommandReport ReadRequest(VendorCommand command) { return CommandReport(command); }

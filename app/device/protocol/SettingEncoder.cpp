@@ -1,7 +1,6 @@
 #include "app/device/protocol/SettingEncoder.h"
 
 #include "app/device/protocol/DpiConversion.h"
-#include "app/storage/database/SettingRanges.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +26,9 @@ constexpr std::uint8_t kOneColorLength = 5;
 
 std::uint8_t Low(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
+// A value sent in half a byte never spills into the other half.
+int Nibble(int value) { return std::clamp(value, 0, 0x0F); }
+
 void AppendColor(Payload& payload, int color)
 {
     payload.insert(payload.end(), { Low(color), Low(color >> 8), Low(color >> 16) });
@@ -49,8 +51,7 @@ CommandReport SettingEncoder::ReportRate(int rate)
 
 CommandReport SettingEncoder::DpiStages(const DpiStageSettings& stages, const DpiScale& scale)
 {
-    Payload payload { Low(LimitToRange(RangedSetting::DpiIndex, stages.index) * 16
-        + LimitToRange(RangedSetting::DpiCount, stages.count)) };
+    Payload payload { Low(Nibble(stages.index) * 16 + Nibble(stages.count)) };
     for (int value : stages.values) {
         const int limited = std::max(scale.dpiStep, std::min(value, scale.dpiMax));
         const int code = DpiToCommandCode(scale.sensorId, limited);
@@ -69,8 +70,7 @@ CommandReport SettingEncoder::DpiColors(const std::array<int, DpiStageSettings::
 
 CommandReport SettingEncoder::Lighting(const LightRow& row)
 {
-    const std::uint8_t levels = Low(
-        LimitToRange(RangedSetting::Brightness, row.brightness) * 16 + LimitToRange(RangedSetting::Speed, row.speed));
+    const std::uint8_t levels = Low(Nibble(row.brightness) * 16 + Nibble(row.speed));
     const int mode = row.mode;
     if (std::find(std::begin(kPlainModes), std::end(kPlainModes), mode) != std::end(kPlainModes))
         return Write(VendorCommand::WriteLighting, { Low(mode), levels }, kPlainLength);

@@ -207,10 +207,13 @@ TEST_F(ChoicesEndToEndTest, AResetOfEverySettingReadsTheMouseAgain)
     ASSERT_TRUE(WaitUntil([&] { return !program.Window(kWaitDialog); }));
 
     auto mouse = DeviceSettings(program, "wired");
-    const int sensorFlag = (mouse["wired.setting.sensor.angle_snapping"] == "1" ? 8 : 0)
+    const int sensorBits = (mouse["wired.setting.sensor.angle_snapping"] == "1" ? 8 : 0)
         + (mouse["wired.setting.sensor.motion_sync"] == "1" ? 4 : 0);
-    ASSERT_NE(std::to_string(sensorFlag), "53") << "the seed differs from the mouse";
-    EXPECT_EQ(Stored(program, "sensor_flag"), std::to_string(sensorFlag));
+    constexpr int kSeededSensorFlag = 53;
+    constexpr int kReadSensorBits = 4 | 8;
+    ASSERT_NE(sensorBits, kSeededSensorFlag & kReadSensorBits) << "the seed differs from the mouse";
+    // The mouse's bits over the seed's others, which the mouse is not asked about.
+    EXPECT_EQ(Stored(program, "sensor_flag"), std::to_string((kSeededSensorFlag & ~kReadSensorBits) | sensorBits));
     EXPECT_EQ(Stored(program, "liftoff_height"), mouse["wired.setting.sensor.liftoff"]);
     EXPECT_EQ(Stored(program, "button_respondtime"), mouse["wired.setting.sleep.response_time"]);
     EXPECT_EQ(Stored(program, "report_rate"), mouse["wired.setting.report_rate"]);

@@ -165,8 +165,7 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     ASSERT_TRUE(OpenTab(program, kKeyTab));
     ASSERT_TRUE(ChooseRightButton(program));
     // The mouse is asked meanwhile: the program writes it after it stored the key.
-    ASSERT_TRUE(
-        ChooseRowAndWait(program, kMacroCombo, 1, [&] { return RightButtonEntry(program) != defaultEntry; }))
+    ASSERT_TRUE(ChooseRowAndWait(program, kMacroCombo, 1, [&] { return RightButtonEntry(program) != defaultEntry; }))
         << "the imported macro given to the right button";
     const auto rightButton = RightButtonRows(program, 1);
     ASSERT_EQ(rightButton.size(), 1u);
@@ -180,7 +179,7 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
 }
 
 // A profile file written at the limits of a number: the program goes on, tells what it changed, and the mouse
-// gets values its fields hold.
+// gets values its pages offer.
 TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
 {
     const FakeFileChooser chooser;
@@ -204,13 +203,13 @@ TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
     std::map<std::string, std::string> mouse;
     EXPECT_TRUE(WaitUntil([&] {
         mouse = MouseState(program);
-        return mouse["wired.setting.dpi.index"] == "15" && mouse["wired.setting.dpi.count"] == "0"
-            && mouse["wired.setting.light.brightness"] == "15" && mouse["wired.setting.light.speed"] == "0";
-    })) << "index " << mouse["wired.setting.dpi.index"] << ", count " << mouse["wired.setting.dpi.count"]
-        << ", brightness " << mouse["wired.setting.light.brightness"] << ", speed "
-        << mouse["wired.setting.light.speed"];
-    EXPECT_EQ(Stored(program, "dpi_index"), "15");
-    EXPECT_EQ(Stored(program, "dpi_count"), "0");
+        return mouse["wired.setting.dpi.index"] == "0" && mouse["wired.setting.dpi.count"] == "1"
+            && mouse["wired.setting.light.brightness"] == "4" && mouse["wired.setting.light.speed"] == "0";
+    })) << "index "
+        << mouse["wired.setting.dpi.index"] << ", count " << mouse["wired.setting.dpi.count"] << ", brightness "
+        << mouse["wired.setting.light.brightness"] << ", speed " << mouse["wired.setting.light.speed"];
+    EXPECT_EQ(Stored(program, "dpi_index"), "0");
+    EXPECT_EQ(Stored(program, "dpi_count"), "1");
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }

@@ -1,35 +1,166 @@
 #include "app/storage/database/SettingRanges.h"
 
+#include "platform/text/WideNumber.h"
+
 #include <algorithm>
 
 namespace {
 
-struct Range {
-    int low;
-    int high;
+constexpr int kColourMask = 0xFFFFFF;
+constexpr int kByteMask = 0xFF;
+constexpr int kLowestLiftOff = 1;
+constexpr int kHighestLiftOff = 2;
+
+CString Decimal(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+CString StageKey(const wchar_t* format, int stage)
+{
+    CString key;
+    key.Format(format, stage);
+    return key;
+}
+
+// How a setting is brought into what the page and the mouse take.
+struct Rule {
+    enum class Kind { AsGiven, Span, Choice, Mask, StageDpi };
+    Kind kind = Kind::AsGiven;
+    int low = 0;
+    int high = 0;
+    const std::vector<int>* choices = nullptr;
 };
 
-Range RangeOf(RangedSetting setting)
+Rule Span(int low, int high) { return { Rule::Kind::Span, low, high }; }
+Rule Mask(int mask) { return { Rule::Kind::Mask, 0, mask }; }
+
+bool IsStageKey(const CString& key, const wchar_t* format, int stages)
 {
-    switch (setting) {
-    case RangedSetting::DpiIndex: // high nibble of the DPI write's first byte
-    case RangedSetting::DpiCount: // its low nibble
-    case RangedSetting::Brightness: // high nibble of the lighting write's level byte
-    case RangedSetting::Speed: // its low nibble
+    for (int stage = 0; stage < stages; ++stage) {
+        if (key == StageKey(format, stage))
+            return true;
+    }
+    return false;
+}
+
+Rule RuleOf(const CString& key, const SettingRanges& ranges, int count)
+{
+    if (key == L"dpi_count")
+        return Span(1, ranges.dpiStages);
+    if (key == L"dpi_index")
+        return Span(0, count - 1);
+    if (key == L"button_respondtime")
+        return Span(0, HighestResponseTime);
+    if (key == L"liftoff_height")
+        return Span(kLowestLiftOff, kHighestLiftOff);
+    if (key == L"move_wakeup" || key == L"move_closelight")
+        return Span(0, 1);
+    if (key == L"report_rate")
+        return { Rule::Kind::Choice, 0, 0, &ranges.reportRates };
+    if (key == L"sleep_light")
+        return { Rule::Kind::Choice, 0, 0, &ranges.sleepTimes };
+    // The sensor options are bits of one byte.
+    if (key == L"sensor_flag")
+        return Mask(kByteMask);
+    if (IsStageKey(key, L"dpi_group%d_rgb", ranges.dpiStages))
+        return Mask(kColourMask);
+    if (ranges.stageDpi && IsStageKey(key, L"dpi_group%d_value", ranges.dpiStages))
+        return { Rule::Kind::StageDpi };
+    return {};
+}
+
+// A number within a span or a mask's bits.
+int Bounded(const Rule& rule, int given)
+{
+    return rule.kind == Rule::Kind::Mask ? given & rule.high : std::clamp(given, rule.low, rule.high);
+}
+
+// The number kept for the given one; nothing for a choice the page does not offer and the profile has none of.
+std::optional<int> Kept(
+    const Rule& rule, int given, const CString& key, const SettingRanges& ranges, const StoredSetting& stored)
+{
+    switch (rule.kind) {
+    case Rule::Kind::Span:
+    case Rule::Kind::Mask:
+        return Bounded(rule, given);
+    case Rule::Kind::StageDpi:
+        return ranges.stageDpi(given);
+    case Rule::Kind::Choice:
+        if (std::find(rule.choices->begin(), rule.choices->end(), given) != rule.choices->end())
+            return given;
+        return stored ? stored(key) : std::nullopt;
+    case Rule::Kind::AsGiven:
         break;
     }
-    return { 0, 15 };
+    return given;
 }
 
-}
-
-int LimitToRange(RangedSetting setting, int value, RangeChanges* changes, const CString& name)
+// The stage count the profile holds once the settings are stored.
+int StageCount(const std::vector<SettingText>& settings, const SettingRanges& ranges, const StoredSetting& stored)
 {
-    const Range range = RangeOf(setting);
-    const int kept = std::clamp(value, range.low, range.high);
-    if (kept != value && changes)
-        changes->push_back({ name, value, kept });
-    return kept;
+    const auto given = std::find_if(
+        settings.begin(), settings.end(), [](const SettingText& setting) { return setting.first == L"dpi_count"; });
+    std::optional<int> count;
+    if (given != settings.end())
+        count = _wtoi(given->second.GetString());
+    else if (stored)
+        count = stored(L"dpi_count");
+    return std::clamp(count.value_or(ranges.dpiStages), 1, ranges.dpiStages);
+}
+
+}
+
+std::vector<SettingText> LimitSettings(const std::vector<SettingText>& settings, const SettingRanges& ranges,
+    const StoredSetting& stored, RangeChanges* changes)
+{
+    const int count = StageCount(settings, ranges, stored);
+    std::vector<SettingText> limited;
+    for (const auto& [key, given] : settings) {
+        const Rule rule = RuleOf(key, ranges, count);
+        if (rule.kind == Rule::Kind::AsGiven) {
+            limited.emplace_back(key, given);
+            continue;
+        }
+        const int number = _wtoi(given.GetString());
+        const std::optional<int> kept = Kept(rule, number, key, ranges, stored);
+        if (!kept)
+            continue;
+        if (*kept != number && changes)
+            changes->push_back({ key, given, *kept });
+        limited.emplace_back(key, Decimal(*kept));
+    }
+    return limited;
+}
+
+void LimitLight(LightRow& light, const std::function<CString(const wchar_t* field)>& given, const CString& item,
+    RangeChanges* changes)
+{
+    struct Field {
+        const wchar_t* name;
+        int LightRow::*field;
+        Rule rule;
+    };
+    const Field fields[] = {
+        { L"brightness", &LightRow::brightness, Span(0, HighestLightLevel) },
+        { L"speed", &LightRow::speed, Span(0, HighestLightLevel) },
+        { L"color_value1", &LightRow::color_value1, Mask(kColourMask) },
+        { L"color_value2", &LightRow::color_value2, Mask(kColourMask) },
+        { L"color_value3", &LightRow::color_value3, Mask(kColourMask) },
+        { L"color_value4", &LightRow::color_value4, Mask(kColourMask) },
+        { L"color_value5", &LightRow::color_value5, Mask(kColourMask) },
+        { L"color_value6", &LightRow::color_value6, Mask(kColourMask) },
+        { L"color_value7", &LightRow::color_value7, Mask(kColourMask) },
+    };
+    for (const Field& field : fields) {
+        int& value = light.*field.field;
+        const int kept = Bounded(field.rule, value);
+        if (kept != value && changes)
+            changes->push_back({ item + L" " + field.name, given(field.name), kept });
+        value = kept;
+    }
 }
 
 CString ListRangeChanges(const RangeChanges& changes, size_t maxLines)
@@ -38,8 +169,10 @@ CString ListRangeChanges(const RangeChanges& changes, size_t maxLines)
     for (size_t index = 0; index < changes.size() && index <= maxLines; ++index) {
         const RangeChange& change = changes[index];
         CString line = L"\u2026";
-        if (index < maxLines)
-            line.Format(L"%s: %d \u2192 %d", change.name.GetString(), change.given, change.kept);
+        if (index < maxLines) {
+            const CString given = change.given.IsEmpty() ? CString(L"\"\"") : change.given;
+            line.Format(L"%s: %s \u2192 %d", change.name.GetString(), given.GetString(), change.kept);
+        }
         lines += lines.IsEmpty() ? line : L"\n" + line;
     }
     return lines;

@@ -1,27 +1,60 @@
 #pragma once
 
-// The stored settings that the mouse takes in fields narrower than a stored number: each is brought into its
-// field's range before it is stored from a file or encoded for the mouse.
+// What the pages offer and the mouse takes of the numbers a profile stores. A value a file gives (a profile
+// file, a model's definition) is brought into it before it is stored, so that the store, the page and the
+// mouse hold one value.
+#include "app/storage/database/ProfileRows.h"
 #include "platform/base/CString.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
-// Four-bit fields: the stage index and count of the DPI write, the brightness and speed of the lighting write.
-enum class RangedSetting { DpiIndex, DpiCount, Brightness, Speed };
+// The response-time edit runs from 0 to this many milliseconds.
+inline constexpr int HighestResponseTime = 20;
+// The light page's brightness and speed sliders run from 0 to this level.
+inline constexpr int HighestLightLevel = 4;
 
-// A value brought into its range: the name the file gives it, the number read and the number kept.
+struct SettingRanges {
+    // The stage count runs from 1 to the stages of the model's DPI table; the chosen stage lies below the count.
+    int dpiStages = 6;
+    // The report-rate codes the selector offers; every code it has for some mouse unless told.
+    std::vector<int> reportRates { 8, 4, 2, 1, 16, 32, 64 };
+    // The sleep times the sleep combo offers.
+    std::vector<int> sleepTimes { 6, 12, 30, 60, 120, 180 };
+    // A stage's DPI as the page and the mouse hold it; the value as given without one.
+    std::function<int(int)> stageDpi;
+};
+
+// A value a file gave that is stored otherwise: the setting's name, the text given and the number stored.
 struct RangeChange {
     CString name;
-    int given = 0;
+    CString given;
     int kept = 0;
 
     friend bool operator==(const RangeChange&, const RangeChange&) = default;
 };
 using RangeChanges = std::vector<RangeChange>;
 
-// The value limited to the setting's range; a value it changes is noted under the name in changes, when given.
-int LimitToRange(RangedSetting setting, int value, RangeChanges* changes = nullptr, const CString& name = CString());
+using SettingText = std::pair<CString, CString>;
+// The number a profile stores for the key, when it has the row.
+using StoredSetting = std::function<std::optional<int>(const CString& key)>;
+
+// The settings brought into their ranges, each as the decimal text of the number kept: a text that is no
+// number reads as 0, a number past a range's end becomes that end, and a choice the page does not offer gives
+// way to the stored one (without a stored one, or a stored lookup, the setting is left out). The chosen stage
+// lies below the stage count given with it, else below the stored one. Settings no page shows nor the mouse
+// takes stay as given. Each setting stored otherwise than given is noted in changes.
+std::vector<SettingText> LimitSettings(const std::vector<SettingText>& settings, const SettingRanges& ranges,
+    const StoredSetting& stored, RangeChanges* changes);
+
+// A light row's levels and colours brought into what the light page offers and the mouse takes; given tells the
+// text a field was read from, and each field stored otherwise is noted under the item's name.
+void LimitLight(LightRow& light, const std::function<CString(const wchar_t* field)>& given, const CString& item,
+    RangeChanges* changes);
+
 // One line per change, "name: given → kept", for the message that tells them; past maxLines, one line "…"
 // stands for the rest.
 CString ListRangeChanges(const RangeChanges& changes, size_t maxLines = SIZE_MAX);

@@ -4,9 +4,6 @@ namespace {
 
 constexpr int LastPlayType = 2;
 constexpr int LastDelayType = 2;
-constexpr int LastLongCountDeviceType = 200;
-constexpr int MostPlayTimesOfLongCounts = 999;
-constexpr int MostPlayTimesOfShortCounts = 255;
 
 bool SettingsInRange(const MacroRow& macro, int mostPlayTimes)
 {
@@ -36,11 +33,6 @@ MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroImportRules
     return MacroFileProblem::UnplayableEvent;
 }
 
-}
-
-int MostMacroPlayTimes(int deviceType)
-{
-    return deviceType <= LastLongCountDeviceType ? MostPlayTimesOfLongCounts : MostPlayTimesOfShortCounts;
 }
 
 MacroFileProblem CheckMacros(

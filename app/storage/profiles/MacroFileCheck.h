@@ -14,8 +14,8 @@ inline constexpr int MostMacroEvents = 200;
 // The longest fixed delay the macro page accepts.
 inline constexpr int LongestFixedDelay = 10000;
 
-// The largest play count the macro page accepts for a mouse of that device type.
-int MostMacroPlayTimes(int deviceType);
+// The largest play count a macro is stored with: the key table carries the count in one byte.
+inline constexpr int MostMacroPlayTimes = 255;
 
 // How the mouse takes a macro's events; the device protocol judges.
 enum class MacroEventsVerdict { Playable, UnplayableEvent, TooManyEntries };

@@ -4,6 +4,8 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "platform/text/WideNumber.h"
 
+#include <algorithm>
+
 namespace {
 
 CString StageKey(const wchar_t* format, int stage)
@@ -13,9 +15,10 @@ CString StageKey(const wchar_t* format, int stage)
     return key;
 }
 
-}
+using Setting = ModelDefaultsWriter::Setting;
 
-std::vector<ModelDefaultsWriter::Setting> ModelDefaultsWriter::Settings(const ModelDefaults& defaults, bool dpiOnly)
+// The model's settings as the file gives them.
+std::vector<Setting> GivenSettings(const ModelDefaults& defaults, bool dpiOnly)
 {
     std::vector<Setting> settings;
     if (defaults.hasDpiInfo) {
@@ -47,12 +50,30 @@ std::vector<ModelDefaultsWriter::Setting> ModelDefaultsWriter::Settings(const Mo
     return settings;
 }
 
+}
+
+std::vector<ModelDefaultsWriter::Setting> ModelDefaultsWriter::Settings(
+    const ModelDefaults& defaults, bool dpiOnly, const SettingRanges& ranges)
+{
+    std::vector<Setting> settings = LimitSettings(GivenSettings(defaults, dpiOnly), ranges, nullptr, nullptr);
+    // The flag is a copy of the stage count.
+    const auto count = std::find_if(
+        settings.begin(), settings.end(), [](const Setting& setting) { return setting.first == L"dpi_count"; });
+    if (count == settings.end())
+        return settings;
+    for (Setting& setting : settings) {
+        if (setting.first == L"dpi_flag")
+            setting.second = count->second;
+    }
+    return settings;
+}
+
 std::optional<int> ModelDefaultsWriter::Apply(
-    ProfileDatabase& database, int profile, const ModelDefaults& defaults, bool dpiOnly)
+    ProfileDatabase& database, int profile, const ModelDefaults& defaults, bool dpiOnly, const SettingRanges& ranges)
 {
     // One transaction: a profile never holds half its model's defaults.
     database.WriteWhole([&] {
-        for (const auto& [key, value] : Settings(defaults, dpiOnly)) {
+        for (const auto& [key, value] : Settings(defaults, dpiOnly, ranges)) {
             if (!database.SetConfig(profile, key, value))
                 return false;
         }

@@ -6,7 +6,7 @@
 #include "app/storage/profiles/ExchangeFileXml.h"
 #include "app/storage/xml/XmlDocument.h"
 
-#include <cwchar>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -121,12 +121,18 @@ int NumberAttribute(const XmlDocument& document, const wchar_t* name)
     return DecimalAttribute(document.GetAttribute(name));
 }
 
+// A lighting item of a file: its row's values, in what the light page offers, and what that changed.
+struct LightItem {
+    LightRow row;
+    RangeChanges limited;
+};
+
 // What a profile file carries, read whole before anything is stored.
 struct ProfileFileContents {
     std::vector<KeyRow> keys;
     int skippedKeys = 0;
     std::optional<int> lightMode;
-    std::vector<LightRow> lights;
+    std::vector<LightItem> lights;
     std::vector<ProfileDatabase::ConfigValue> settings;
 };
 
@@ -150,45 +156,27 @@ void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFile
     document.LeaveElement();
 }
 
-constexpr std::pair<const wchar_t*, RangedSetting> RangedDpiSettings[] = {
-    { L"dpi_index", RangedSetting::DpiIndex },
-    { L"dpi_count", RangedSetting::DpiCount },
-};
-
-// The stored text of a DPI setting: the file's own, or the number it was limited to.
-CString DpiSettingText(const wchar_t* key, const CString& text, RangeChanges& changes)
-{
-    for (const auto& [name, setting] : RangedDpiSettings) {
-        if (wcscmp(key, name) != 0)
-            continue;
-        const int value = DecimalAttribute(text);
-        const int kept = LimitToRange(setting, value, &changes, key);
-        return kept == value ? text : Numbered(L"%d", kept);
-    }
-    return text;
-}
-
-void ReadLights(XmlDocument& document, ProfileFileContents& contents, RangeChanges& changes)
+void ReadLights(XmlDocument& document, ProfileFileContents& contents)
 {
     contents.lightMode = NumberAttribute(document, L"lightmode");
     document.EnterElement();
     while (document.FindElement(L"item")) {
-        LightRow light;
-        light.mode = NumberAttribute(document, L"light_mode");
+        LightItem item;
+        item.row.mode = NumberAttribute(document, L"light_mode");
         for (const LightField& field : LightFields)
-            light.*field.field = NumberAttribute(document, field.name);
-        const CString item = Numbered(L"light_mode %d", light.mode);
-        light.brightness = LimitToRange(RangedSetting::Brightness, light.brightness, &changes, item + L" brightness");
-        light.speed = LimitToRange(RangedSetting::Speed, light.speed, &changes, item + L" speed");
-        contents.lights.push_back(light);
+            item.row.*field.field = NumberAttribute(document, field.name);
+        LimitLight(
+            item.row, [&document](const wchar_t* field) { return document.GetAttribute(field); },
+            Numbered(L"light_mode %d", item.row.mode), &item.limited);
+        contents.lights.push_back(item);
     }
     document.LeaveElement();
 }
 
-void ReadDpi(XmlDocument& document, ProfileFileContents& contents, RangeChanges& changes)
+void ReadDpi(XmlDocument& document, ProfileFileContents& contents)
 {
     for (const wchar_t* key : DpiSettings)
-        contents.settings.emplace_back(key, DpiSettingText(key, document.GetAttribute(key), changes));
+        contents.settings.emplace_back(key, document.GetAttribute(key));
     document.EnterElement();
     for (int stage = 0; stage < DpiStages; ++stage) {
         if (!document.FindElement(Numbered(L"DPI%d", stage + 1)))
@@ -209,9 +197,33 @@ void ReadMouse(XmlDocument& document, ProfileFileContents& contents)
     document.LeaveElement();
 }
 
-// Replaces the profile's name and keys and overwrites the lighting rows and settings the file carries; false as
-// soon as a statement fails.
-bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents)
+// Overwrites the lighting rows the file carries: the last item of each mode the profile has a row for.
+bool StoreLights(ProfileDatabase& database, int profile, const std::vector<LightItem>& items, RangeChanges& limited)
+{
+    std::map<int, const LightItem*> lastOfMode;
+    for (const LightItem& item : items)
+        lastOfMode[item.row.mode] = &item;
+    for (const LightItem& item : items) {
+        if (lastOfMode[item.row.mode] != &item)
+            continue;
+        LightRow light;
+        // A mode the profile has no row for is passed over.
+        if (!database.GetLight(profile, item.row.mode, light))
+            continue;
+        for (const LightField& field : LightFields)
+            light.*field.field = item.row.*field.field;
+        if (!database.UpdateLight(item.row.mode, light))
+            return false;
+        limited.insert(limited.end(), item.limited.begin(), item.limited.end());
+    }
+    return true;
+}
+
+// Replaces the profile's name and keys and overwrites the lighting rows and settings the file carries, the
+// settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than the
+// file gives it is noted in limited.
+bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents,
+    const SettingRanges& ranges, RangeChanges& limited)
 {
     if (!database.RenameProfile(profile, name) || !database.DeleteKeys(profile))
         return false;
@@ -222,17 +234,15 @@ bool StoreContents(ProfileDatabase& database, int profile, const CString& name, 
     }
     if (contents.lightMode && !database.SetActiveLight(profile, *contents.lightMode))
         return false;
-    for (const LightRow& item : contents.lights) {
-        LightRow light;
-        // A mode the profile has no row for is passed over.
-        if (!database.GetLight(profile, item.mode, light))
-            continue;
-        for (const LightField& field : LightFields)
-            light.*field.field = item.*field.field;
-        if (!database.UpdateLight(item.mode, light))
-            return false;
-    }
-    for (const auto& [key, value] : contents.settings) {
+    if (!StoreLights(database, profile, contents.lights, limited))
+        return false;
+    const StoredSetting stored = [&database, profile](const CString& key) -> std::optional<int> {
+        CString value;
+        if (!database.GetConfig(profile, key, value))
+            return std::nullopt;
+        return DecimalAttribute(value);
+    };
+    for (const auto& [key, value] : LimitSettings(contents.settings, ranges, stored, &limited)) {
         if (!database.SetConfig(profile, key, value))
             return false;
     }
@@ -267,7 +277,7 @@ bool ProfileExchangeFile::Export(
 }
 
 ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const CString& path, int profile,
-    bool hasLight, const std::set<int>* modelKeys, int sendTask)
+    bool hasLight, const std::set<int>* modelKeys, int sendTask, const SettingRanges& ranges)
 {
     ProfileImportResult result;
     XmlDocument document;
@@ -281,18 +291,24 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
     if (document.FindElement(L"keyitems"))
         ReadKeys(document, modelKeys, contents);
     if (hasLight && document.FindElement(L"Lightitems"))
-        ReadLights(document, contents, result.limited);
+        ReadLights(document, contents);
     if (document.FindElement(L"Mouse_DPI"))
-        ReadDpi(document, contents, result.limited);
+        ReadDpi(document, contents);
     if (document.FindElement(L"Mouse"))
         ReadMouse(document, contents);
 
     const CString name = NameFromPath(path);
+    RangeChanges limited;
     // One transaction: a profile is never left part imported.
-    const auto store = [&] { return StoreContents(database, profile, name, contents); };
+    const auto store = [&] {
+        limited.clear();
+        return StoreContents(database, profile, name, contents, ranges, limited);
+    };
     result.imported = sendTask ? database.StoreChange(sendTask, store) : database.WriteWhole(store);
     result.skippedKeys = contents.skippedKeys;
-    if (result.imported)
+    if (result.imported) {
         result.newName = name;
+        result.limited = std::move(limited);
+    }
     return result;
 }

@@ -14,9 +14,10 @@ public:
     // under the given name. False when the file could not be written.
     static bool Export(ProfileDatabase& database, const CString& path, int profile, const CString& name, bool hasLight);
     // Reads the file into the profile: the profile takes the file's name (without folder and ".xml"), loses its
-    // key assignments for those of the file, and takes the lighting rows and settings the file carries; all of
-    // it in one transaction, with the mark of sendTask (unless 0) that the mouse has still to be sent the
-    // profile. Key items of codes that modelKeys (when given) lacks are left out and counted.
+    // key assignments for those of the file, and takes the lighting rows and settings the file carries, brought
+    // into what the pages offer and the mouse takes (ranges); all of it in one transaction, with the mark of
+    // sendTask (unless 0) that the mouse has still to be sent the profile. Key items of codes that modelKeys
+    // (when given) lacks are left out and counted.
     static ProfileImportResult Import(ProfileDatabase& database, const CString& path, int profile, bool hasLight,
-        const std::set<int>* modelKeys = nullptr, int sendTask = 0);
+        const std::set<int>* modelKeys = nullptr, int sendTask = 0, const SettingRanges& ranges = {});
 };

@@ -11,7 +11,7 @@ struct ProfileImportResult {
     XmlFileStatus status;
     bool imported = false;
     CString newName;
-    // The values that were out of their range and were stored as the nearest the mouse takes.
+    // The values stored otherwise than the file gives them, each once with the value stored.
     RangeChanges limited;
     // Key items left out because the model has no such key.
     int skippedKeys = 0;

@@ -5,6 +5,7 @@
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "platform/text/CodePage.h"
+#include "ui/core/MControlFont.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -82,6 +83,12 @@ namespace {
                 EXPECT_EQ(Ask(test.request), test.smallWindow) << test.request;
             }
         }
+
+        // An answer stays one line whatever the text holds.
+        auto* caption = dynamic_cast<DUI::MControlFont*>(m_frame->GetControl(35));
+        ASSERT_NE(caption, nullptr);
+        caption->SetTitle(L"two\nlines \\ one");
+        EXPECT_EQ(Ask("text 35"), "ok two\\nlines \\\\ one");
 
         ShowWindow(m_frame->GetSafeHwnd(), SW_HIDE);
         EXPECT_EQ(Ask("window"), "ok 0 0 0 1200 600 0");

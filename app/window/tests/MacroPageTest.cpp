@@ -275,6 +275,7 @@ namespace {
         EXPECT_TRUE(Enabled(FixedDelayEdit));
         EXPECT_EQ(StoredMacro(macro).delay_type, 2);
         EXPECT_EQ(StoredMacro(macro).delay_time, 50);
+        // The key table carries a play count in one byte, whatever the mouse.
         struct Clamp {
             UINT edit;
             const wchar_t* typed;
@@ -286,11 +287,11 @@ namespace {
             { FixedDelayEdit, L"20000", 0, L"10000" },
             { FixedDelayEdit, L"250", 0, L"250" },
             { PlayCountEdit, L"0", 0, L"1" },
-            { PlayCountEdit, L"300", 101, L"300" },
-            { PlayCountEdit, L"300", 200, L"300" },
+            { PlayCountEdit, L"300", 101, L"255" },
+            { PlayCountEdit, L"256", 200, L"255" },
             { PlayCountEdit, L"300", 201, L"255" },
-            { PlayCountEdit, L"1000", 0, L"999" },
-            { PlayCountEdit, L"998", 0, L"998" },
+            { PlayCountEdit, L"999", 0, L"255" },
+            { PlayCountEdit, L"255", 0, L"255" },
         };
         for (const Clamp& clamp : clamps) {
             m_frame->m_current_device_type = clamp.deviceType;
@@ -311,6 +312,11 @@ namespace {
         }
         EXPECT_EQ(StoredMacro(macro).delay_time, before.delay_time);
         EXPECT_EQ(StoredMacro(macro).play_times, before.play_times);
+        // A count still being typed when another setting is saved is stored in the byte as well.
+        SetEdit(PlayCountEdit, L"300");
+        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
+        Notify(FixedDelayRadio, kDone);
+        EXPECT_EQ(StoredMacro(macro).play_times, 255);
 
         Get<DUI::CRadioButton>(PlayType2Radio).SetCheck(1);
         Notify(PlayType2Radio, kDone);
@@ -1000,8 +1006,8 @@ namespace {
         EXPECT_EQ(wideRecords.Width(), static_cast<int>(358 * scale) - 2) << "the lists keep their scale";
         // The event list's headers stand over the columns its rows draw, at either size.
         for (int width : { 1400, 1920 }) {
-            SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, width, width == 1400 ? 788 : 1080,
-                SWP_NOZORDER | SWP_NOMOVE);
+            SetWindowPos(
+                m_frame->GetSafeHwnd(), nullptr, 0, 0, width, width == 1400 ? 788 : 1080, SWP_NOZORDER | SWP_NOMOVE);
             using Column = DUI::CRecordList::Column;
             const std::pair<UINT, Column> headers[]
                 = { { HeaderNumber, Column::Number }, { HeaderEvent, Column::Icon }, { HeaderMore, Column::Text } };

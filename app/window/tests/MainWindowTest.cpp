@@ -327,7 +327,7 @@ namespace {
         EXPECT_EQ(Config(L"report_rate"), CString(L"1"));
         EXPECT_EQ(Config(L"report_rate_wireless"), CString(L"1"));
         EXPECT_EQ(Config(L"liftoff_height"), CString(L"1"));
-        EXPECT_EQ(Config(L"sensor_flag"), CString(L"8"));
+        EXPECT_EQ(Config(L"sensor_flag"), CString(L"57")) << "the mouse's bit 8 over the profile's other bits of 53";
         EXPECT_EQ(m_dialog->m_light_mode, 1) << "the mouse's lighting mode";
     }
 

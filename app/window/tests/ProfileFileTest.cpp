@@ -74,7 +74,7 @@ namespace {
             LightRow light;
             light.profile = 1;
             light.mode = mode;
-            light.brightness = 4 + mode;
+            light.brightness = 2 + mode;
             light.color_value1 = 0x123456 * mode;
             m_database.AddLight(light);
         }
@@ -129,10 +129,10 @@ namespace {
         }
         ASSERT_EQ(answerer.Texts().size(), 1u);
         EXPECT_EQ(answerer.Texts()[0],
-            GetLanguageString(L"LAN", 445) + L"\ndpi_index: 2147483647 \u2192 15\ndpi_count: -2147483648 \u2192 0");
+            GetLanguageString(L"LAN", 445) + L"\ndpi_index: 2147483647 \u2192 0\ndpi_count: -2147483648 \u2192 1");
         ASSERT_TRUE(RunQueuedTasks());
-        EXPECT_EQ(m_mouse->GetMouse().Settings().dpiIndex, 15);
-        EXPECT_EQ(m_mouse->GetMouse().Settings().dpiCount, 0);
+        EXPECT_EQ(m_mouse->GetMouse().Settings().dpiIndex, 0);
+        EXPECT_EQ(m_mouse->GetMouse().Settings().dpiCount, 1);
     }
 
     // The chooser offers the profile's name as the file's, within the folder it shows.

@@ -185,6 +185,34 @@ namespace {
         EXPECT_EQ(Held().dpi[5].x, DpiToCommandCode(Sensor(), sixth)) << "the hidden stages go along";
     }
 
+    // The stage the count's change moved to is the one the mouse runs, so that choosing the stage shown before
+    // sends it again.
+    TEST_F(SettingPagesTest, AStageChosenAfterTheCountChangedReachesTheMouse)
+    {
+        DUI::DPIControl& stages = *m_frame->m_dpi_control;
+        const auto chooseCount = [this](int count) {
+            m_frame->m_dpi_count_combo->SelectData(count);
+            Act(117);
+        };
+        chooseCount(6);
+        stages.SetSelectItem(5);
+        Act(113);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().dpiIndex, 5);
+        chooseCount(3);
+        chooseCount(6);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().dpiIndex, 2);
+        m_sent = SentCommands(*m_mouse).size();
+
+        stages.SetSelectItem(5);
+        Act(113);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(L"dpi_index"), L"5");
+        EXPECT_EQ(Held().dpiIndex, 5);
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x03 }));
+    }
+
     TEST_F(SettingPagesTest, ATypedStageValueIsSnappedStoredShownAndSent)
     {
         DUI::DPIControl& stages = *m_frame->m_dpi_control;
@@ -316,7 +344,8 @@ namespace {
             const wchar_t* value;
         };
         for (const Row& row : { Row { L"report_rate", L"1" }, Row { L"report_rate_wireless", L"1" },
-                 Row { L"liftoff_height", L"2" }, Row { L"sensor_flag", L"8" }, Row { L"sleep_light", L"60" },
+                 // The third sensor box as the profile held it over the read of the mouse.
+                 Row { L"liftoff_height", L"2" }, Row { L"sensor_flag", L"24" }, Row { L"sleep_light", L"60" },
                  Row { L"move_wakeup", L"0" }, Row { L"button_respondtime", L"20" } })
             EXPECT_EQ(Stored(row.key), row.value) << platform::ToUtf8(row.key);
         EXPECT_EQ(w.m_response_edit->GetTitle(), L"20") << "the response time stops at 20";

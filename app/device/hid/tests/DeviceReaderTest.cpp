@@ -7,7 +7,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +49,8 @@ public:
             return 0;
         std::vector<std::uint8_t> report = std::move(m_input.front());
         m_input.pop_front();
+        if (m_onNextReport)
+            std::exchange(m_onNextReport, nullptr)();
         if (report.empty())
             return -1;
         const size_t count = std::min(length, report.size());
@@ -61,6 +66,13 @@ public:
         m_changed.notify_all();
     }
 
+    // Runs on the reading thread as it takes the next report.
+    void OnNextReport(std::function<void()> action)
+    {
+        std::lock_guard guard(m_lock);
+        m_onNextReport = std::move(action);
+    }
+
     bool WaitForReads(int count)
     {
         std::unique_lock guard(m_lock);
@@ -70,9 +82,56 @@ public:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<std::vector<std::uint8_t>> m_input;
+    std::function<void()> m_onNextReport;
     int reads = 0;
     int readsInProgress = 0;
     int cancelAsked = 0;
+};
+
+// The reader's clock, which can hold the reader's thread right after it timed a read: the report is handed on
+// only once the test lets it go, as by a thread that lost the processor between reading a report and handing it on.
+class HoldingClock {
+public:
+    Clock::time_point Now()
+    {
+        const Clock::time_point now = Clock::now();
+        std::unique_lock guard(m_lock);
+        if (std::this_thread::get_id() != m_heldThread)
+            return now;
+        m_heldThread = {};
+        m_holding = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [this] { return !m_holding; });
+        return now;
+    }
+
+    // The calling thread's next timing holds it.
+    void HoldThisThread()
+    {
+        std::lock_guard guard(m_lock);
+        m_heldThread = std::this_thread::get_id();
+    }
+
+    bool WaitUntilHolding()
+    {
+        std::unique_lock guard(m_lock);
+        return m_changed.wait_for(guard, 10s, [this] { return m_holding; });
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_holding = false;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::thread::id m_heldThread;
+    bool m_holding = false;
 };
 
 class DeviceReaderTest : public testing::Test {
@@ -83,12 +142,15 @@ protected:
         return reinterpret_cast<hid_device*>(&device);
     }
 
-    static std::vector<std::uint8_t> Reply(std::uint8_t command)
+    static std::vector<std::uint8_t> Reply(std::uint8_t command, std::uint8_t data = 0)
     {
         std::vector<std::uint8_t> reply(64, 0);
         reply[0] = command;
+        reply[kDataByte] = data;
         return reply;
     }
+
+    static constexpr size_t kDataByte = 4;
 
     BoundedBackend m_backend;
     std::mutex m_notificationsLock;
@@ -167,6 +229,33 @@ TEST_F(DeviceReaderTest, AnOwedReplyIsAwaitedOnceForASilentDevice)
         m_backend.Deliver(Reply(0x12));
         ASSERT_EQ(third.NextReply(input, Clock::now() + 10s), DeviceReader::Outcome::Reply);
         third.Answered();
+    }
+}
+
+// A late reply of an earlier command that the reader read before the next identical command's exchange began is
+// no reply to that command, however late the reader hands it on: that command takes its own.
+TEST_F(DeviceReaderTest, AReplyReadBeforeAnExchangeBeganIsNotItsReply)
+{
+    constexpr auto Window = 50ms;
+    BoundedBackend backend;
+    HoldingClock clock;
+    DeviceReader reader(
+        backend, Handle(), [](const DeviceReader::Input&) {}, [&clock] { return clock.Now(); });
+    DeviceReader::Input input;
+    {
+        DeviceReader::Exchange first(reader, Window);
+        ASSERT_EQ(first.NextReply(input, Clock::now() + 10ms), DeviceReader::Outcome::TimedOut);
+    }
+    backend.OnNextReport([&clock] { clock.HoldThisThread(); });
+    backend.Deliver(Reply(0x13, 0x11));
+    ASSERT_TRUE(clock.WaitUntilHolding()) << "the first command's reply is read";
+    {
+        DeviceReader::Exchange second(reader, Window);
+        clock.Release();
+        backend.Deliver(Reply(0x13, 0x22));
+        ASSERT_EQ(second.NextReply(input, Clock::now() + 10s), DeviceReader::Outcome::Reply);
+        EXPECT_EQ(input.bytes[kDataByte], 0x22) << "the second command's own reply";
+        second.Answered();
     }
 }
 

@@ -56,7 +56,8 @@ TEST_F(DeviceSettingsReaderTest, FirstReadStoresEveryGroupOfTheMouse)
         { L"dpi_group0_rgb", L"16711935" },
         { L"dpi_group1_rgb", L"0" },
         { L"liftoff_height", L"2" },
-        { L"sensor_flag", L"12" },
+        // The mouse's two bits over the profile's others: 53 less 4, plus 4 and 8.
+        { L"sensor_flag", L"61" },
         { L"sleep_light", L"3" },
         { L"move_wakeup", L"0" },
         { L"move_closelight", L"1" },
@@ -183,6 +184,37 @@ TEST_F(DeviceSettingsReaderTest, SecondReadOfTheSameTypeSendsNothingButRefreshes
     EXPECT_TRUE(m_reader.Read(kProfile).readSettings);
 }
 
+// The sensor reply carries the bits 4 and 8 of the profile's sensor options; the profile's other bits (the
+// third option box among them) are its own and stay as they are.
+TEST_F(DeviceSettingsReaderTest, AReadKeepsTheSensorBitsItsReplyDoesNotCarry)
+{
+    struct Case {
+        const wchar_t* stored;
+        // The reply's two option bytes: the bit 8, the bit 4.
+        std::uint8_t first;
+        std::uint8_t second;
+        const wchar_t* read;
+    };
+    const Case cases[] = {
+        { L"16", 0, 0, L"16" },
+        { L"16", 1, 1, L"28" },
+        { L"28", 0, 0, L"16" },
+        { L"53", 1, 0, L"57" },
+        { L"12", 0, 1, L"4" },
+        { L"abc", 1, 0, L"8" },
+    };
+    auto mouse = PlugWired();
+    Refresh();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << CStringA(c.stored).GetString() << " " << int(c.first) << int(c.second));
+        mouse->GetMouse().SetSetting(0x06, { 0x01, c.first, c.second });
+        m_database.SetConfig(kProfile, L"sensor_flag", c.stored);
+        m_reader.ForgetReadTypes();
+        ASSERT_TRUE(m_reader.Read(kProfile).readSettings);
+        EXPECT_EQ(Config(L"sensor_flag"), CString(c.read));
+    }
+}
+
 TEST_F(DeviceSettingsReaderTest, FailedReadKeepsItsRowsAndTheOthersFollow)
 {
     auto mouse = PlugWired();
@@ -236,7 +268,8 @@ TEST_F(DeviceSettingsReaderTest, AReplyLaterThanItsWaitCostsOnlyItsOwnGroup)
         { L"dpi_group1_value", L"5500" },
         { L"dpi_group0_rgb", L"16711935" },
         { L"liftoff_height", L"2" },
-        { L"sensor_flag", L"12" },
+        // The mouse's two bits over the profile's others: 53 less 4, plus 4 and 8.
+        { L"sensor_flag", L"61" },
         { L"sleep_light", L"3" },
         { L"button_respondtime", L"4" },
     };
@@ -279,7 +312,8 @@ TEST_F(DeviceSettingsReaderTest, ALateReplyDuringAFullReadLandsInNoOtherGroup)
         { L"report_rate", L"8" },
         { L"dpi_group0_rgb", L"16711935" },
         { L"liftoff_height", L"2" },
-        { L"sensor_flag", L"12" },
+        // The mouse's two bits over the profile's others: 53 less 4, plus 4 and 8.
+        { L"sensor_flag", L"61" },
         { L"sleep_light", L"3" },
         { L"button_respondtime", L"4" },
     };

@@ -1,5 +1,5 @@
 // The profile exchange file's import on any bytes: whatever the file holds, every value stored for a field
-// of the mouse's writes is within that field's range, and what is stored encodes without undefined behaviour.
+// of the mouse's writes is within what its page offers, and what is stored encodes without undefined behaviour.
 #include "app/device/protocol/SettingEncoder.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/ProfileExchangeFile.h"
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const ProfileImportResult result
         = ProfileExchangeFile::Import(store.database, store.Input(data, size), kProfile, true);
     for (const RangeChange& change : result.limited)
-        Check(InNibble(change.kept) && change.kept != change.given);
+        Check(change.kept != _wtoi(change.given.GetString()));
 
     DpiStageSettings stages;
     stages.index = store.Stored(L"dpi_index");
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     for (int mode = 0; mode < kLightModes; ++mode) {
         LightRow light;
         Check(store.database.GetLight(kProfile, mode, light));
-        Check(InNibble(light.brightness) && InNibble(light.speed));
+        Check(light.brightness >= 0 && light.brightness <= HighestLightLevel && light.speed >= 0
+            && light.speed <= HighestLightLevel);
         SettingEncoder::Lighting(light);
     }
     return 0;

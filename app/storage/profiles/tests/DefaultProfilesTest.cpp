@@ -38,7 +38,7 @@ TEST_F(DefaultProfilesTest, ANewDatabaseHoldsFourWholeProfilesWithTheModelsDefau
         EXPECT_EQ(Config(profile, L"dpi_group0_value"), CString(L"400")) << "the model's value";
         EXPECT_EQ(Config(profile, L"dpi_group4_value"), CString(L"6400")) << "the fixed value where the model has none";
         EXPECT_EQ(Config(profile, L"wheel_scrollflag"), CString(L"0"));
-        EXPECT_EQ(Config(profile, L"report_rate"), CString(L"260"));
+        EXPECT_EQ(Config(profile, L"report_rate"), CString(L"4"));
     }
     EXPECT_EQ(DefaultProfiles::Current(m_database), 1);
 }
@@ -122,7 +122,7 @@ TEST_F(DefaultProfilesTest, ModelDefaultsOverwriteTheProfile)
 {
     ASSERT_TRUE(MakeDefaultProfiles());
     const std::optional<int> level = ModelDefaultsWriter::Apply(m_database, 2, SampleModelDefaults(), false);
-    EXPECT_EQ(level, 4) << "kept in a byte";
+    EXPECT_EQ(level, 4);
     const std::pair<const wchar_t*, const wchar_t*> rows[] = {
         { L"dpi_index", L"2" },
         { L"dpi_flag", L"4" },
@@ -135,9 +135,9 @@ TEST_F(DefaultProfilesTest, ModelDefaultsOverwriteTheProfile)
         { L"dpi_group3_rgb", L"33023" },
         { L"dpi_group4_value", L"6400" },
         { L"dpi_group5_value", L"26000" },
-        { L"report_rate", L"260" },
+        { L"report_rate", L"4" },
         { L"report_rate_wireless", L"1" },
-        { L"sleep_light", L"3" },
+        { L"sleep_light", L"30" },
         { L"move_wakeup", L"1" },
         { L"move_closelight", L"0" },
     };
@@ -162,6 +162,39 @@ TEST_F(DefaultProfilesTest, NewDatabaseIsFilledFromTheModelFile)
         EXPECT_EQ(Config(profile, L"dpi_group0_rgb"), CString(L"3153936"));
         EXPECT_EQ(Config(profile, L"report_rate"), CString(L"8"));
     }
+}
+
+// A model file's numbers reach the profile as the pages show them and the mouse takes them: a stage count of 99
+// would reach the mouse as 15 stages while the page offers 1 to 6; a report rate or a sleep time the pages do
+// not offer leaves the profile's own.
+TEST_F(DefaultProfilesTest, TheModelsNumbersAreStoredInWhatThePagesOffer)
+{
+    const CString model = Write("v1.xml",
+        "<mouse><mouse_info><dpi_info default_dpi=\"9\" dpi_count=\"99\"><dpi_1 value=\"1000\" color=\"#102030\"/>"
+        "</dpi_info><report_rate default_value=\"260\"/><sleep_light value=\"-1\"/><move_wakeup value=\"2\"/>"
+        "<move_closelight value=\"-1\"/></mouse_info></mouse>");
+    ModelDefaults defaults;
+    ASSERT_TRUE(ModelDefinition::ReadDefaults(model, defaults).Ok());
+    ASSERT_TRUE(MakeDefaultProfiles(defaults));
+    const std::pair<const wchar_t*, const wchar_t*> rows[] = {
+        { L"dpi_count", L"6" },
+        { L"dpi_flag", L"6" },
+        { L"dpi_index", L"5" },
+        { L"dpi_group0_value", L"1000" },
+        { L"report_rate", L"2" },
+        { L"sleep_light", L"1" },
+        { L"move_wakeup", L"1" },
+        { L"move_closelight", L"0" },
+    };
+    for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
+        for (const auto& [key, value] : rows)
+            EXPECT_EQ(Config(profile, key), CString(value)) << profile << " " << CStringA(key).GetString();
+    }
+
+    m_database.SetConfig(2, L"dpi_count", L"3");
+    EXPECT_EQ(ModelDefaultsWriter::Apply(m_database, 2, defaults, false), 4) << "the level is kept in a byte";
+    EXPECT_EQ(Config(2, L"dpi_count"), CString(L"6"));
+    EXPECT_EQ(Config(2, L"report_rate"), CString(L"2"));
 }
 
 TEST_F(DefaultProfilesTest, DpiOnlyDefaultsLeaveTheRestAlone)

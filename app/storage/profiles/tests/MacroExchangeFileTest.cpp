@@ -22,10 +22,6 @@ MacroEventsVerdict JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
     return entries > MacroTestEntryLimit ? MacroEventsVerdict::TooManyEntries : MacroEventsVerdict::Playable;
 }
 
-// Device types up to 200 take play counts up to 999, the others up to 255.
-constexpr int LongCountDeviceType = 200;
-constexpr int ShortCountDeviceType = 201;
-
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 // An item line of a macro file.
@@ -101,13 +97,13 @@ protected:
         return lines;
     }
 
-    MacroImportResult ImportOne(const CString& path, int deviceType = LongCountDeviceType)
+    MacroImportResult ImportOne(const CString& path)
     {
-        return MacroExchangeFile::ImportOne(m_database, path, { MostMacroPlayTimes(deviceType), JudgeLikeTheMouse });
+        return MacroExchangeFile::ImportOne(m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse });
     }
-    MacroImportResult ImportAll(const CString& path, int deviceType = LongCountDeviceType)
+    MacroImportResult ImportAll(const CString& path)
     {
-        return MacroExchangeFile::ImportAll(m_database, path, { MostMacroPlayTimes(deviceType), JudgeLikeTheMouse });
+        return MacroExchangeFile::ImportAll(m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse });
     }
 };
 
@@ -230,7 +226,6 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
         MacroFileProblem problem;
         XmlFileStatus::Problem loadProblem = XmlFileStatus::Problem::None;
         const wchar_t* macroName = L"";
-        int deviceType = LongCountDeviceType;
     };
     const Case cases[] = {
         { "missing", One, "", MacroFileProblem::Unloadable, XmlFileStatus::Problem::Missing },
@@ -262,12 +257,12 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
         { "play count 0", One, OneMacroFile("macro_name=\"p\" macro_type=\"0\" delay_type=\"0\"", ""),
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
-        { "play count past the page's", One,
-            OneMacroFile("macro_name=\"p\" macro_type=\"0\" play_times=\"1000\" delay_type=\"0\"", ""),
-            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
-        { "play count past a short-count mouse's", One,
+        { "play count past the key table's byte", One,
             OneMacroFile("macro_name=\"p\" macro_type=\"0\" play_times=\"256\" delay_type=\"0\"", ""),
-            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p", ShortCountDeviceType },
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
+        { "play count of 999", All,
+            AllMacrosFile(MacroItem("macro_name=\"p\" macro_type=\"0\" play_times=\"999\" delay_type=\"0\"", KeyTap)),
+            MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
         { "delay type -1", One, OneMacroFile("macro_name=\"p\" play_times=\"1\" delay_type=\"-1\"", ""),
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
         { "fixed delay past the page's", One,
@@ -289,8 +284,7 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
     for (const Case& c : cases) {
         const std::string file = "refused-" + std::to_string(&c - cases) + ".xml";
         const CString path = std::string(c.name) == "missing" ? PathOf(file) : Write(file, c.bytes);
-        const MacroImportResult result
-            = c.import == One ? ImportOne(path, c.deviceType) : ImportAll(path, c.deviceType);
+        const MacroImportResult result = c.import == One ? ImportOne(path) : ImportAll(path);
         EXPECT_EQ(result.problem, c.problem) << c.name;
         EXPECT_EQ(result.status.GetProblem(), c.loadProblem) << c.name;
         EXPECT_EQ(result.macroName, CString(c.macroName)) << c.name;
@@ -307,17 +301,13 @@ TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
         mostEvents += Item("delay", index, 1, 10, index);
     const std::string file = AllMacrosFile(
         MacroItem(
-            "macro_name=\"a\" macro_type=\"2\" play_times=\"999\" delay_type=\"2\" delay_time=\"10000\"", fourEntries)
+            "macro_name=\"a\" macro_type=\"2\" play_times=\"255\" delay_type=\"2\" delay_time=\"10000\"", fourEntries)
         + MacroItem(
             "macro_name=\"b\" macro_type=\"0\" play_times=\"1\" delay_type=\"0\" delay_time=\"0\"", mostEvents));
     const MacroImportResult result = ImportAll(Write("limits.xml", file));
     EXPECT_TRUE(result.Ok());
     EXPECT_EQ(result.imported.size(), 2u);
     EXPECT_EQ(Stored().size(), 2u + 4u + MostMacroEvents);
-
-    const std::string shortCount
-        = OneMacroFile("macro_name=\"c\" macro_type=\"0\" play_times=\"255\" delay_type=\"0\"", "");
-    EXPECT_TRUE(ImportOne(Write("short.xml", shortCount), ShortCountDeviceType).Ok());
 }
 
 TEST_F(MacroExchangeFileTest, ADatabaseThatRefusesTheInsertKeepsWhatItHad)

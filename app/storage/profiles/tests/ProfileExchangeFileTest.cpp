@@ -97,7 +97,7 @@ protected:
         }
         LightRow light;
         m_database.GetLight(profile, 2, light);
-        light.brightness = 5;
+        light.brightness = 2;
         light.speed = 4;
         light.direction = 1;
         light.colorful = 1;
@@ -118,7 +118,7 @@ protected:
             { L"liftoff_height", L"2" },
             { L"scroll_flag", L"0" },
             { L"e-sports_flag", L"1" },
-            { L"sleep_light", L"5" },
+            { L"sleep_light", L"30" },
             { L"move_wakeup", L"0" },
             { L"move_closelight", L"0" },
         };
@@ -142,43 +142,50 @@ TEST_F(ProfileExchangeFileTest, ExportThenImportRoundTripsEveryRow)
     EXPECT_TRUE(result.limited.empty()) << "every value was in range";
 }
 
-TEST_F(ProfileExchangeFileTest, ValuesPastTheirFieldsAreStoredAsTheNearestTheMouseTakesAndListed)
+// Each value is stored as the page shows it and the mouse takes it, and the import lists what it stored otherwise
+// than the file gives it: once, with the file's text and the value stored, and only for what was stored.
+TEST_F(ProfileExchangeFileTest, ValuesPastWhatThePageAndTheMouseTakeAreStoredInRangeAndListedOnce)
 {
     FillProfile(1);
-    // The four-bit fields at the limits of a stored number, below and above, and one just past its range.
     const std::string file = "<profile><profileinfo>"
                              "<Lightitems lightmode=\"2\">"
+                             "<item light_mode=\"2\" brightness=\"99\" speed=\"1\"/>"
+                             "<item light_mode=\"42\" brightness=\"99\"/>"
+                             "<item light_mode=\"3\" brightness=\"15\" speed=\"16\"/>"
                              "<item light_mode=\"2\" brightness=\"2147483647\" speed=\"-2147483648\"/>"
-                             "<item light_mode=\"3\" brightness=\"15\" speed=\"16\"/></Lightitems>"
-                             "<Mouse_DPI dpi_flag=\"1\" dpi_index=\"2147483647\" dpi_count=\"-2147483648\"/>"
+                             "</Lightitems>"
+                             "<Mouse_DPI dpi_flag=\"1\" dpi_index=\"14\" dpi_count=\"99999999999\"/>"
+                             "<Mouse><button_respondtime value=\"300\"/><report_rate value=\"257\"/>"
+                             "<sleep_light value=\"-1\"/></Mouse>"
                              "</profileinfo></profile>";
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Limits.xml", file), 1, true);
     ASSERT_TRUE(result.imported);
-    EXPECT_EQ(Config(1, L"dpi_index"), CString(L"15"));
-    EXPECT_EQ(Config(1, L"dpi_count"), CString(L"0"));
+    EXPECT_EQ(Config(1, L"dpi_count"), CString(L"6"));
+    EXPECT_EQ(Config(1, L"dpi_index"), CString(L"5"));
     EXPECT_EQ(Config(1, L"dpi_flag"), CString(L"1"));
+    EXPECT_EQ(Config(1, L"button_respondtime"), CString(L"20"));
+    EXPECT_EQ(Config(1, L"report_rate"), CString(L"8")) << "a rate the page does not offer leaves the profile's";
+    EXPECT_EQ(Config(1, L"sleep_light"), CString(L"30"));
     LightRow light;
     ASSERT_TRUE(m_database.GetLight(1, 2, light));
-    EXPECT_EQ(light.brightness, 15);
+    EXPECT_EQ(light.brightness, HighestLightLevel);
     EXPECT_EQ(light.speed, 0);
     ASSERT_TRUE(m_database.GetLight(1, 3, light));
-    EXPECT_EQ(light.brightness, 15);
-    EXPECT_EQ(light.speed, 15);
+    EXPECT_EQ(light.brightness, HighestLightLevel);
+    EXPECT_EQ(light.speed, HighestLightLevel);
 
     const RangeChanges expected = {
-        { L"light_mode 2 brightness", 2147483647, 15 },
-        { L"light_mode 2 speed", -2147483647 - 1, 0 },
-        { L"light_mode 3 speed", 16, 15 },
-        { L"dpi_index", 2147483647, 15 },
-        { L"dpi_count", -2147483647 - 1, 0 },
+        { L"light_mode 3 brightness", L"15", HighestLightLevel },
+        { L"light_mode 3 speed", L"16", HighestLightLevel },
+        { L"light_mode 2 brightness", L"2147483647", HighestLightLevel },
+        { L"light_mode 2 speed", L"-2147483648", 0 },
+        { L"dpi_index", L"14", 5 },
+        { L"dpi_count", L"99999999999", 6 },
+        { L"button_respondtime", L"300", HighestResponseTime },
+        { L"report_rate", L"257", 8 },
+        { L"sleep_light", L"-1", 30 },
     };
     EXPECT_EQ(result.limited, expected);
-    EXPECT_EQ(ListRangeChanges(result.limited),
-        CString(L"light_mode 2 brightness: 2147483647 \u2192 15\nlight_mode 2 speed: -2147483648 \u2192 0\n"
-                L"light_mode 3 speed: 16 \u2192 15\ndpi_index: 2147483647 \u2192 15\ndpi_count: -2147483648 \u2192 0"));
-    EXPECT_EQ(ListRangeChanges(result.limited, 2),
-        CString(L"light_mode 2 brightness: 2147483647 \u2192 15\nlight_mode 2 speed: -2147483648 \u2192 0\n\u2026"))
-        << "the lines past the room a message has stand as one";
 }
 
 TEST_F(ProfileExchangeFileTest, ExportWritesTheFileLineByLine)
@@ -266,8 +273,9 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
     EXPECT_EQ(Config(1, L"dpi_flag"), CString(L"")) << "absent attributes are stored as empty texts";
     EXPECT_EQ(Config(1, L"dpi_group1_value"), CString(L"1200"));
     EXPECT_EQ(Config(1, L"dpi_group0_value"), CString(L"450")) << "stages the file lacks stay";
+    EXPECT_EQ(Config(1, L"dpi_index"), CString(L"0")) << "an absent attribute reads as 0";
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"4"));
-    EXPECT_EQ(Config(1, L"sleep_light"), CString(L"abc"));
+    EXPECT_EQ(Config(1, L"sleep_light"), CString(L"30")) << "no time the page offers: the profile keeps its own";
     EXPECT_EQ(Config(1, L"button_respondtime"), CString(L"12"));
 }
 

@@ -28,8 +28,8 @@ inline ModelDefaults SampleModelDefaults()
     defaults.stages[1] = ModelDpiStage { L"800", L"#00FF00" };
     defaults.stages[2] = ModelDpiStage { L"1600", L"#0000FF" };
     defaults.stages[3] = ModelDpiStage { L"3200", L"#FF8000" };
-    defaults.reportRate = L"260";
-    defaults.sleepLight = L"3";
+    defaults.reportRate = L"4";
+    defaults.sleepLight = L"30";
     defaults.moveCloseLight = L"0";
     return defaults;
 }

@@ -1,0 +1,160 @@
+// Numbers a file gives a profile, brought into what the pages offer and the mouse takes before they are stored.
+#include "app/storage/database/SettingRanges.h"
+
+#include "platform/text/WideNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the profile holds before the file's values are stored.
+const std::map<std::wstring, int> kStored = { { L"dpi_count", 3 }, { L"report_rate", 2 }, { L"sleep_light", 12 } };
+
+std::optional<int> Stored(const CString& key)
+{
+    const auto found = kStored.find(key.GetString());
+    return found == kStored.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+SettingRanges FourRatesAndSnappedStages()
+{
+    SettingRanges ranges;
+    ranges.reportRates = { 8, 4, 2, 1 };
+    // A sensor that steps by 100 DPI up to 12000.
+    ranges.stageDpi = [](int dpi) { return std::clamp(dpi / 100 * 100, 100, 12000); };
+    return ranges;
+}
+
+TEST(SettingRangesTest, HostileValuesAreStoredAsThePageAndTheMouseHoldThem)
+{
+    struct Case {
+        const wchar_t* key;
+        const wchar_t* given;
+        // What is stored, and whether the import lists it as changed.
+        const wchar_t* stored;
+        bool listed;
+    };
+    const Case cases[] = {
+        { L"dpi_count", L"15", L"6", true },
+        { L"dpi_count", L"0", L"1", true },
+        { L"dpi_count", L"abc", L"1", true },
+        { L"dpi_count", L"0x10", L"1", true },
+        { L"dpi_count", L"", L"1", true },
+        { L"dpi_count", L"-2147483648", L"1", true },
+        { L"dpi_count", L"99999999999", L"6", true },
+        { L"dpi_count", L"04", L"4", false },
+        { L"dpi_index", L"14", L"2", true },
+        { L"dpi_index", L"-1", L"0", true },
+        { L"dpi_index", L"2", L"2", false },
+        { L"report_rate", L"257", L"2", true },
+        { L"report_rate", L"16", L"2", true },
+        { L"report_rate", L"abc", L"2", true },
+        { L"report_rate", L"8", L"8", false },
+        { L"button_respondtime", L"300", L"20", true },
+        { L"button_respondtime", L"-1", L"0", true },
+        { L"button_respondtime", L"abc", L"0", false },
+        { L"button_respondtime", L"20", L"20", false },
+        { L"sleep_light", L"-1", L"12", true },
+        { L"sleep_light", L"300", L"12", true },
+        { L"sleep_light", L"180", L"180", false },
+        { L"liftoff_height", L"3", L"2", true },
+        { L"liftoff_height", L"0", L"1", true },
+        { L"move_wakeup", L"2", L"1", true },
+        { L"move_closelight", L"-5", L"0", true },
+        { L"sensor_flag", L"300", L"44", true },
+        { L"sensor_flag", L"53", L"53", false },
+        { L"dpi_group0_rgb", L"-1", L"16777215", true },
+        { L"dpi_group5_rgb", L"16777216", L"0", true },
+        { L"dpi_group2_value", L"99999", L"12000", true },
+        { L"dpi_group2_value", L"1234", L"1200", true },
+        { L"dpi_group2_value", L"1600", L"1600", false },
+        // Stored only: neither a page nor the mouse takes them.
+        { L"dpi_flag", L"abc", L"abc", false },
+        { L"scroll_flag", L"-7", L"-7", false },
+        { L"e-sports_flag", L"", L"", false },
+    };
+    const SettingRanges ranges = FourRatesAndSnappedStages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << CStringA(c.key).GetString() << " " << CStringA(c.given).GetString());
+        RangeChanges changes;
+        const std::vector<SettingText> limited = LimitSettings({ { c.key, c.given } }, ranges, Stored, &changes);
+        ASSERT_EQ(limited.size(), 1u);
+        EXPECT_EQ(limited[0], SettingText(c.key, c.stored));
+        const RangeChanges expected = c.listed ? RangeChanges { { c.key, c.given, _wtoi(c.stored) } } : RangeChanges {};
+        EXPECT_EQ(changes, expected);
+    }
+}
+
+// The chosen stage lies below the count the profile holds once the file is stored: the file's own when it gives
+// one, else the stored one, else the model's stages.
+TEST(SettingRangesTest, TheChosenStageLiesBelowTheCountItIsStoredWith)
+{
+    const SettingRanges ranges;
+    const std::vector<SettingText> file = { { L"dpi_index", L"14" }, { L"dpi_count", L"15" } };
+    RangeChanges changes;
+    EXPECT_EQ(LimitSettings(file, ranges, Stored, &changes),
+        (std::vector<SettingText> { { L"dpi_index", L"5" }, { L"dpi_count", L"6" } }));
+    EXPECT_EQ(changes, (RangeChanges { { L"dpi_index", L"14", 5 }, { L"dpi_count", L"15", 6 } }));
+
+    EXPECT_EQ(LimitSettings({ { L"dpi_index", L"4" }, { L"dpi_count", L"" } }, ranges, Stored, nullptr),
+        (std::vector<SettingText> { { L"dpi_index", L"0" }, { L"dpi_count", L"1" } }));
+    EXPECT_EQ(LimitSettings({ { L"dpi_index", L"4" } }, ranges, Stored, nullptr),
+        (std::vector<SettingText> { { L"dpi_index", L"2" } }))
+        << "the stored count of 3";
+    EXPECT_EQ(LimitSettings({ { L"dpi_index", L"9" } }, ranges, nullptr, nullptr),
+        (std::vector<SettingText> { { L"dpi_index", L"5" } }));
+}
+
+// A choice the page does not offer gives way to what the profile holds; with nothing held it is not stored.
+TEST(SettingRangesTest, AChoiceThePageLacksIsLeftOutWithoutAStoredOne)
+{
+    const std::vector<SettingText> model
+        = { { L"report_rate", L"257" }, { L"sleep_light", L"3" }, { L"report_rate_wireless", L"1" } };
+    RangeChanges changes;
+    EXPECT_EQ(LimitSettings(model, SettingRanges(), nullptr, &changes),
+        (std::vector<SettingText> { { L"report_rate_wireless", L"1" } }));
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST(SettingRangesTest, LightLevelsAndColoursAreKeptToThePageAndNotedWithTheirText)
+{
+    LightRow light;
+    light.brightness = 2147483647;
+    light.speed = -3;
+    light.direction = 99;
+    light.color_value1 = -1;
+    light.color_value7 = 0x123456;
+    const std::map<std::wstring, CString> texts
+        = { { L"brightness", L"99999999999" }, { L"speed", L"-3" }, { L"color_value1", L"-1" } };
+    RangeChanges changes;
+    LimitLight(
+        light, [&texts](const wchar_t* field) { return texts.at(field); }, L"light_mode 2", &changes);
+    EXPECT_EQ(light.brightness, HighestLightLevel);
+    EXPECT_EQ(light.speed, 0);
+    EXPECT_EQ(light.direction, 99) << "neither shown nor sent";
+    EXPECT_EQ(light.color_value1, 0xFFFFFF);
+    EXPECT_EQ(light.color_value7, 0x123456);
+    EXPECT_EQ(changes,
+        (RangeChanges { { L"light_mode 2 brightness", L"99999999999", HighestLightLevel },
+            { L"light_mode 2 speed", L"-3", 0 }, { L"light_mode 2 color_value1", L"-1", 0xFFFFFF } }));
+}
+
+TEST(SettingRangesTest, TheListNamesEachChangeWithItsTextAndFitsItsRoom)
+{
+    const RangeChanges changes
+        = { { L"dpi_count", L"99999999999", 6 }, { L"dpi_index", L"", 0 }, { L"report_rate", L"257", 2 } };
+    EXPECT_EQ(ListRangeChanges(changes),
+        CString(L"dpi_count: 99999999999 \u2192 6\ndpi_index: \"\" \u2192 0\nreport_rate: 257 \u2192 2"));
+    EXPECT_EQ(
+        ListRangeChanges(changes, 2), CString(L"dpi_count: 99999999999 \u2192 6\ndpi_index: \"\" \u2192 0\n\u2026"))
+        << "the lines past the room a message has stand as one";
+    EXPECT_EQ(ListRangeChanges({}), CString());
+}
+
+}
