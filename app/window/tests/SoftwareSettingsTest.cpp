@@ -257,7 +257,7 @@ namespace {
             SCOPED_TRACE(test.what);
             UnregisterAutorun();
             if (test.entry) {
-                ASSERT_TRUE(RegisterAutorun(false));
+                ASSERT_EQ(RegisterAutorun(false), ERROR_SUCCESS);
             }
             WriteSettingString(L"autorun_minimize", test.minimise ? test.minimise : L"");
             WriteSettingString(L"exit_mode", test.exitMode ? test.exitMode : L"");
@@ -383,6 +383,34 @@ namespace {
             EXPECT_NE(told.find(words), std::string::npos) << told;
         EXPECT_EQ(ReadSettingInt(L"showDPITips"), 1);
         EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0) << "the file keeps what it held";
+    }
+
+    // An autostart entry that cannot be written is told with its file and the reason; once it can, it is written
+    // without a word.
+    TEST_F(SoftwareSettingsTest, AnAutostartEntryThatCannotBeWrittenIsTold)
+    {
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        NoticeWatcher watcher;
+        // A file where the entries' folder belongs, which binds root too.
+        const fs::path folder = AutostartEntry().parent_path();
+        fs::create_directories(folder.parent_path());
+        std::ofstream(folder) << "not a folder";
+        Click(w.m_autorun_check);
+        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+        const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
+        for (const char* words :
+            { ".config/autostart/Vextor Mouse.desktop", "could not be written", "will not start with the desktop" })
+            EXPECT_NE(told.find(words), std::string::npos) << told;
+        EXPECT_FALSE(IsAutorunRegistered());
+
+        fs::remove(folder);
+        Click(w.m_autorun_minimize_check);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(IsAutorunRegistered());
+        EXPECT_EQ(ExecLine(), ExpectedExec(true));
+        EXPECT_EQ(watcher.Texts().size(), 1u) << "nothing more to tell";
     }
 
     TEST_F(SoftwareSettingsTest, TheReturnButtonLeadsBackToThePagesOrTheHomePage)
