@@ -176,14 +176,16 @@ void Desktop::WaitUntilReleased(int button) const
     if (button < 1 || button > kLastMaskedButton)
         return;
     const unsigned int released = Button1Mask << (button - 1);
-    WaitUntil([&] {
-        Window root = None, child = None;
-        int x = 0, y = 0, windowX = 0, windowY = 0;
-        unsigned int mask = 0;
-        return !XQueryPointer(m_connection, DefaultRootWindow(m_connection), &root, &child, &x, &y, &windowX, &windowY,
-                   &mask)
-            || !(mask & released);
-    }, kReleaseWait, kReleasePoll);
+    WaitUntil(
+        [&] {
+            Window root = None, child = None;
+            int x = 0, y = 0, windowX = 0, windowY = 0;
+            unsigned int mask = 0;
+            return !XQueryPointer(
+                       m_connection, DefaultRootWindow(m_connection), &root, &child, &x, &y, &windowX, &windowY, &mask)
+                || !(mask & released);
+        },
+        kReleaseWait, kReleasePoll);
 }
 
 Point Desktop::PointerPosition() const
@@ -230,6 +232,20 @@ bool Desktop::RequestMaximized(XWindow window, bool maximized)
     event.xclient.data.l[3] = kSourceIndication;
     const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
         SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Sync();
+    return sent != 0;
+}
+
+bool Desktop::RequestClose(XWindow window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(m_connection, window, False, NoEventMask, &event);
     Sync();
     return sent != 0;
 }

@@ -62,6 +62,9 @@ public:
     XWindow KeyboardFocus() const;
     // Asks the window manager to maximise or restore the window, as its title bar button does.
     bool RequestMaximized(XWindow window, bool maximized);
+    // Asks the window to close with the request a window manager sends for its close button or Alt+F4
+    // (WM_DELETE_WINDOW), also to a window the manager does not frame, such as a tool window.
+    bool RequestClose(XWindow window);
     // The window's pixels as the server shows them; empty when it cannot be read.
     Image Capture(XWindow window) const;
     Image CaptureScreen() const;

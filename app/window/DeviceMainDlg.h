@@ -659,11 +659,14 @@ public:
     std::optional<std::uint32_t> m_read_release;
     // The firmware version that the receiver's linked mouse answered ("%X%02X"); empty until one answered.
     CString m_linked_fw_version;
-    // The packages' downloads run on the update jobs' thread, the version checks on the worker: neither holds
-    // the worker for longer than a check's deadline.
+    // The packages' downloads run on threads of their own, the version checks on the worker: neither holds
+    // the worker for longer than a check's deadline. The application's and the firmware's each have a thread,
+    // so that neither waits behind the other's deadline, and the firmware's notice cancels only its own.
     HttpTransfer m_download;
+    HttpTransfer m_firmware_download;
     HttpTransfer m_version_check;
     BackgroundJobs m_update_jobs { [this] { m_download.Cancel(); } };
+    BackgroundJobs m_firmware_jobs { [this] { m_firmware_download.Cancel(); } };
     std::unique_ptr<UpdateTipDlg> m_update_tip_dlg;
 
 protected:
@@ -681,13 +684,19 @@ private:
     void StartSetupDownload();
     void RunFirmwareUpdate();
     void WriteDownloadedFirmware();
-    void FinishFirmwareUpdate(bool updated);
+    enum class FirmwareOutcome { Updated, Failed, Cancelled };
+    void FinishFirmwareUpdate(FirmwareOutcome outcome);
+    // The notice's Cancel or close, UI thread: ends the download or unpacking; the mouse's writing is never cut.
+    void CancelFirmwareUpdate();
     void OfferApplicationUpdate();
     void OfferFirmwareUpdate();
     void PostUpdateNotice(UpdateNotice notice, LPARAM detail);
     // An update question or the firmware update is under way: another offer waits for the next check.
     bool m_update_offer_open = false;
     bool m_firmware_update_running = false;
+    // The person cancelled the firmware update under way; read by its job.
+    std::atomic<bool> m_firmware_cancelled { false };
+    FirmwareOutcome m_firmware_outcome = FirmwareOutcome::Failed;
     // The image the firmware update's download left for the worker to write.
     std::mutex m_firmware_image_lock;
     std::optional<std::vector<std::uint8_t>> m_firmware_image;

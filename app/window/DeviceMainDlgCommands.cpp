@@ -4,6 +4,7 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/AnsweringWait.h"
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
@@ -245,10 +246,15 @@ int DeviceMainDlg::ClampEditNumber(UINT id, int low, int high)
     return 1;
 }
 
+// The desktop's handler tells whether it opened the page; the window answers while it decides.
 int DeviceMainDlg::OpenWebPage(const CString& url)
 {
-    if (reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url.GetString(), nullptr, nullptr, SW_SHOWNORMAL))
-        > kShellExecuteFailures)
+    const bool opened = RunWhileWindowAnswers(GetSafeHwnd(), [&url] {
+        return reinterpret_cast<INT_PTR>(
+                   ShellExecuteW(nullptr, L"open", url.GetString(), nullptr, nullptr, SW_SHOWNORMAL))
+            > kShellExecuteFailures;
+    });
+    if (opened)
         return 1;
     ShowMessageBox(GetSafeHwnd(), LanguageText(kLinkNotOpenedTextId) + L"\n" + url, LanguageText(kLinkNoticeCaptionId),
         CUIMessageBox::kOneButton);

@@ -30,14 +30,21 @@ constexpr DWORD kNoticeCloseDelayMs = 100;
 
 }
 
-// Task 27: the download and unpacking run as an update job, the worker serving the mouse meanwhile; the
+// Task 27: the download and unpacking run as a firmware job, the worker serving the mouse meanwhile; the
 // image is written once it is in memory (task 28).
 void DeviceMainDlg::RunFirmwareUpdate()
 {
-    m_update_jobs.Post([this] {
+    m_firmware_jobs.Post([this] {
         std::optional<std::vector<std::uint8_t>> image = DownloadFirmwareImage();
-        if (!image) {
-            FinishFirmwareUpdate(false);
+        // From here on the mouse is written, which nothing may cut halfway: the notice stops offering Cancel.
+        bool write = false;
+        OnUiThread([this, &image, &write] {
+            write = image && !m_firmware_cancelled;
+            if (write && m_update_tip_dlg)
+                m_update_tip_dlg->SetCancellable(false);
+        });
+        if (!write) {
+            FinishFirmwareUpdate(m_firmware_cancelled ? FirmwareOutcome::Cancelled : FirmwareOutcome::Failed);
             return;
         }
         {
@@ -56,19 +63,28 @@ void DeviceMainDlg::WriteDownloadedFirmware()
         image.swap(m_firmware_image);
     }
     if (image)
-        FinishFirmwareUpdate(WriteFirmwareImage(*image));
+        FinishFirmwareUpdate(WriteFirmwareImage(*image) ? FirmwareOutcome::Updated : FirmwareOutcome::Failed);
 }
 
 // The notice closes with the update's outcome.
-void DeviceMainDlg::FinishFirmwareUpdate(bool updated)
+void DeviceMainDlg::FinishFirmwareUpdate(FirmwareOutcome outcome)
 {
     Pause(kNoticeCloseDelayMs);
-    OnUiThread([this, updated] {
+    OnUiThread([this, outcome] {
         m_firmware_update_running = false;
+        m_firmware_outcome = outcome;
         if (m_update_tip_dlg)
-            m_update_tip_dlg->Close(updated);
+            m_update_tip_dlg->Close(outcome == FirmwareOutcome::Updated);
     });
     Pause(kNoticeCloseDelayMs);
+}
+
+void DeviceMainDlg::CancelFirmwareUpdate()
+{
+    if (!m_firmware_update_running)
+        return;
+    m_firmware_cancelled = true;
+    m_firmware_download.Cancel();
 }
 
 std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
@@ -90,7 +106,7 @@ std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
     CreateFolderTree(folder);
     const CString target = folder + name;
     RemoveFile(target);
-    m_download.HttpDownloadFile(url, target, m_uiWindow);
+    m_firmware_download.HttpDownloadFile(url, target, m_uiWindow);
     if (!PathFileExistsW(target))
         return std::nullopt;
     ShowUpgradeProgress(kUnpackingTextId, kDownloaded);

@@ -67,7 +67,7 @@ int DeviceMainDlg::OnAutorunClicked()
         return 0;
     if (m_autorun_check->GetCheck()) {
         m_autorun_minimize_check->SetEnabled(1);
-        RegisterAutorun(m_autorun_minimize_check->GetCheck() != 0);
+        m_notices.Report(AutorunWriteProblem(RegisterAutorun(m_autorun_minimize_check->GetCheck() != 0)));
         return 1;
     }
     m_autorun_minimize_check->SetCheck(0);
@@ -84,7 +84,7 @@ int DeviceMainDlg::OnAutorunMinimizeClicked()
     const bool minimised = m_autorun_minimize_check->GetCheck() != 0;
     TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(minimised)));
     if (m_autorun_check && m_autorun_check->GetCheck())
-        RegisterAutorun(minimised);
+        m_notices.Report(AutorunWriteProblem(RegisterAutorun(minimised)));
     return 1;
 }
 

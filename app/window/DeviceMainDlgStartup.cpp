@@ -109,7 +109,8 @@ int DeviceMainDlg::DestroyWindow()
 bool DeviceMainDlg::StopWorker(DWORD milliseconds)
 {
     const bool workerEnded = Stop(milliseconds);
-    return m_update_jobs.Stop(milliseconds) && workerEnded;
+    const bool firmwareEnded = m_firmware_jobs.Stop(milliseconds);
+    return m_update_jobs.Stop(milliseconds) && firmwareEnded && workerEnded;
 }
 
 // A version check or a download under way ends at once instead of running to its end.
@@ -118,6 +119,7 @@ void DeviceMainDlg::OnStopRequested()
     m_task_queue.RequestStop();
     m_version_check.Cancel();
     m_download.Cancel();
+    m_firmware_download.Cancel();
 }
 
 void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }
@@ -189,6 +191,7 @@ void DeviceMainDlg::LoadDeviceConfig()
         config.RegisterSupportedDevices(m_hid);
         m_sw_version = config.swVersion;
         m_download.SetUserAgent(config.caption + L"/" + m_sw_version);
+        m_firmware_download.SetUserAgent(config.caption + L"/" + m_sw_version);
         m_version_check.SetUserAgent(config.caption + L"/" + m_sw_version);
         ShowSoftwareVersion();
         m_website_url = config.websiteUrl;

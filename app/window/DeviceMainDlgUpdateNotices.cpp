@@ -74,17 +74,21 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     bool accepted = ShowUpdateMessage(message, Text(kFirmwareCaptionId), kQuestionBox) == kOkPressed;
     if (accepted) {
         m_update_tip_dlg = std::make_unique<UpdateTipDlg>();
-        accepted = m_update_tip_dlg->CreateNotice(GetSafeHwnd()) != nullptr;
+        accepted = m_update_tip_dlg->CreateNotice(GetSafeHwnd(), [this] { CancelFirmwareUpdate(); }) != nullptr;
     }
     if (!accepted) {
         m_update_offer_open = false;
         return;
     }
     m_firmware_update_running = true;
+    m_firmware_cancelled = false;
+    m_firmware_outcome = FirmwareOutcome::Failed;
+    m_firmware_download.Renew();
     QueueTask(TaskCode::UpgradeFirmware);
     const UINT result = m_update_tip_dlg->ShowModal(SW_SHOW);
     m_update_offer_open = false;
-    if (result == kOkPressed)
+    // A cancel the person gave is no failure to tell.
+    if (result == kOkPressed || m_firmware_outcome == FirmwareOutcome::Cancelled)
         return;
     m_update_failure_shown = true;
     ShowUpdateMessage(Text(kFirmwareFailedTextId), Text(kFirmwareCaptionId), CUIMessageBox::kOneButton);

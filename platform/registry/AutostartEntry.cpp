@@ -98,14 +98,14 @@ namespace {
         return !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring_view::npos;
     }
 
-    std::string EntryPath(std::wstring_view name)
-    {
-        std::string configHome = ConfigHome();
-        if (configHome.empty())
-            return {};
-        return configHome + "/autostart/" + ToUtf8(name) + ".desktop";
-    }
+}
 
+std::string AutostartEntryPath(std::wstring_view name)
+{
+    std::string configHome = ConfigHome();
+    if (configHome.empty())
+        return {};
+    return configHome + "/autostart/" + ToUtf8(name) + ".desktop";
 }
 
 std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine)
@@ -205,7 +205,7 @@ DWORD WriteAutostartEntry(std::wstring_view name, std::wstring_view commandLine)
         return ERROR_INVALID_NAME;
     if (SplitCommandLine(commandLine).empty())
         return ERROR_INVALID_DATA;
-    std::string path = EntryPath(name);
+    std::string path = AutostartEntryPath(name);
     if (path.empty())
         return ERROR_CANTWRITE;
     return WriteFileAtomically(path, DesktopEntryText(name, commandLine));
@@ -215,7 +215,7 @@ std::optional<std::wstring> ReadAutostartEntry(std::wstring_view name)
 {
     if (!IsPlainFileName(name))
         return std::nullopt;
-    std::string path = EntryPath(name);
+    std::string path = AutostartEntryPath(name);
     auto text = path.empty() ? std::nullopt : ReadRegularFile(path, MaxEntryBytes);
     return text ? CommandLineOfEntry(*text) : std::nullopt;
 }
@@ -224,7 +224,7 @@ DWORD RemoveAutostartEntry(std::wstring_view name)
 {
     if (!ReadAutostartEntry(name))
         return ERROR_FILE_NOT_FOUND;
-    if (unlink(EntryPath(name).c_str()) != 0)
+    if (unlink(AutostartEntryPath(name).c_str()) != 0)
         return ErrorFromErrno(errno);
     return ERROR_SUCCESS;
 }

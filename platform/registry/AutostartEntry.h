@@ -23,6 +23,8 @@ std::string DesktopEntryText(std::wstring_view name, std::wstring_view commandLi
 // The command line kept in an entry's text; null when the text is not an entry of ours.
 std::optional<std::wstring> CommandLineOfEntry(std::string_view text);
 
+// The file of the entry of that name; empty without a configuration folder.
+std::string AutostartEntryPath(std::wstring_view name);
 // ERROR_INVALID_NAME for names that are not a plain file name.
 DWORD WriteAutostartEntry(std::wstring_view name, std::wstring_view commandLine);
 std::optional<std::wstring> ReadAutostartEntry(std::wstring_view name);

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 extern char** environ;
@@ -66,6 +69,32 @@ bool ChildProcess::StartDetached(const std::vector<std::string>& arguments)
     // Reaped in the background: a URL handler may run as long as the browser it started.
     std::thread([child = *pid] { WaitForExit(child); }).detach();
     return true;
+}
+
+ChildProcess::Answer ChildProcess::StartAndWait(
+    const std::vector<std::string>& arguments, std::chrono::milliseconds limit)
+{
+    struct Ending {
+        std::mutex lock;
+        std::condition_variable ended;
+        std::optional<int> exitCode;
+    };
+    SpawnActions actions;
+    auto pid = Spawn(arguments, actions);
+    if (!pid)
+        return {};
+    // Shared with the reaper, which outlives this call when the program does.
+    auto ending = std::make_shared<Ending>();
+    std::thread([child = *pid, ending] {
+        const int exitCode = WaitForExit(child).value_or(-1);
+        std::lock_guard guard(ending->lock);
+        ending->exitCode = exitCode;
+        ending->ended.notify_all();
+    }).detach();
+    std::unique_lock lock(ending->lock);
+    if (!ending->ended.wait_for(lock, limit, [&ending] { return ending->exitCode.has_value(); }))
+        return { Answer::State::StillRunning };
+    return { Answer::State::Ended, *ending->exitCode };
 }
 
 std::optional<ChildProcess::Result> ChildProcess::Run(const std::vector<std::string>& arguments)

@@ -9,7 +9,9 @@ constexpr INT_PTR SE_ERR_FNF = 2;
 constexpr INT_PTR SE_ERR_NOASSOC = 31;
 constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 
-// Opens an http or https URL with the desktop's URL handler; anything else fails with SE_ERR_NOASSOC.
+// Opens an http or https URL with the desktop's URL handler; anything else fails with SE_ERR_NOASSOC. Waits for
+// the handler's exit status (a handler that ends with a failure fails with SE_ERR_NOASSOC), at most a few seconds:
+// one still running then waits for the browser it started. The call blocks meanwhile.
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT showCommand);
 
 // Shell_NotifyIconW

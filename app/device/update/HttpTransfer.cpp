@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -66,12 +67,12 @@ InternetHandle OpenOkRequest(void* session, const CString& url)
     return request;
 }
 
-std::uint64_t AnnouncedLength(void* request)
+std::optional<std::uint64_t> AnnouncedLength(void* request)
 {
     DWORD length = 0;
     DWORD size = sizeof(length);
     if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr))
-        return 0;
+        return std::nullopt;
     return length;
 }
 
@@ -81,9 +82,12 @@ std::uint64_t AnnouncedLength(void* request)
 // session waits for) closes it, whichever comes first, and so ends any wait of the transfer.
 class HttpTransfer::Session {
 public:
+    using Clock = std::chrono::steady_clock;
+
     Session(HttpTransfer& owner, const Settings& settings, std::chrono::milliseconds deadline)
         : m_owner(owner)
         , m_handle(OpenSession(settings.agent, settings.connectMs, settings.stallMs))
+        , m_start(Clock::now())
         , m_deadline(deadline)
     {
         if (!m_handle)
@@ -93,7 +97,7 @@ public:
             owner.m_session = m_handle;
         }
         // A cancel that came before the session was known is kept.
-        if (!owner.m_running) {
+        if (owner.m_cancelled) {
             owner.CloseSession();
             return;
         }
@@ -112,14 +116,31 @@ public:
 
     HINTERNET Handle() const { return m_handle; }
     bool TimedOut() const { return m_timedOut; }
-    std::chrono::milliseconds Deadline() const { return m_deadline; }
+
+    // From the start of the transfer.
+    std::chrono::milliseconds Deadline() const
+    {
+        std::lock_guard guard(m_owner.m_sessionLock);
+        return m_deadline;
+    }
+
+    void SetDeadline(std::chrono::milliseconds deadline)
+    {
+        {
+            std::lock_guard guard(m_owner.m_sessionLock);
+            m_deadline = deadline;
+        }
+        m_owner.m_sessionClosed.notify_all();
+    }
 
 private:
     void WatchDeadline()
     {
         {
             std::unique_lock lock(m_owner.m_sessionLock);
-            if (m_owner.m_sessionClosed.wait_for(lock, m_deadline, [this] { return m_owner.m_session != m_handle; }))
+            while (m_owner.m_session == m_handle && Clock::now() < m_start + m_deadline)
+                m_owner.m_sessionClosed.wait_until(lock, m_start + m_deadline);
+            if (m_owner.m_session != m_handle)
                 return;
         }
         m_timedOut = true;
@@ -128,7 +149,9 @@ private:
 
     HttpTransfer& m_owner;
     const HINTERNET m_handle;
-    const std::chrono::milliseconds m_deadline;
+    const Clock::time_point m_start;
+    // Guarded by the owner's session lock.
+    std::chrono::milliseconds m_deadline;
     std::atomic<bool> m_timedOut { false };
     std::thread m_watch;
 };
@@ -152,15 +175,15 @@ void HttpTransfer::SetTextDeadline(DWORD milliseconds)
     m_textDeadlineMs = milliseconds;
 }
 
-std::chrono::milliseconds HttpTransfer::FileDeadline(std::uint64_t maxBytes) const
+std::chrono::milliseconds HttpTransfer::FileDeadline(std::uint64_t bytes) const
 {
-    return FileDeadlineOf(CurrentSettings(), maxBytes);
+    return FileDeadlineOf(CurrentSettings(), bytes);
 }
 
-std::chrono::milliseconds HttpTransfer::FileDeadlineOf(const Settings& settings, std::uint64_t maxBytes)
+std::chrono::milliseconds HttpTransfer::FileDeadlineOf(const Settings& settings, std::uint64_t bytes)
 {
     return std::chrono::milliseconds(settings.textDeadlineMs)
-        + std::chrono::milliseconds(maxBytes * 1000 / kSlowestBytesPerSecond);
+        + std::chrono::milliseconds(bytes * 1000 / kSlowestBytesPerSecond);
 }
 
 HttpTransfer::Settings HttpTransfer::CurrentSettings() const
@@ -171,9 +194,11 @@ HttpTransfer::Settings HttpTransfer::CurrentSettings() const
 
 void HttpTransfer::Cancel()
 {
-    m_running = false;
+    m_cancelled = true;
     CloseSession();
 }
+
+void HttpTransfer::Renew() { m_cancelled = false; }
 
 bool HttpTransfer::CloseSession()
 {
@@ -191,7 +216,7 @@ bool HttpTransfer::CloseSession()
 
 int HttpTransfer::Stopped(const Session& session, const CString& url) const
 {
-    if (!m_running) {
+    if (m_cancelled) {
         WriteLog(kLogLevel, "HTTP transfer of %s was cancelled", platform::ToUtf8(url.GetString()).c_str());
         return kCancelled;
     }
@@ -203,7 +228,6 @@ int HttpTransfer::Stopped(const Session& session, const CString& url) const
 
 int HttpTransfer::HttpGetText(const CString& url, CString& text)
 {
-    m_running = true;
     const Settings settings = CurrentSettings();
     Session session(*this, settings, std::chrono::milliseconds(settings.textDeadlineMs));
     if (!session.Handle())
@@ -214,7 +238,7 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
     std::string bytes;
     // One byte past the limit is enough to refuse the text, however slowly it comes.
     char block[kMaxTextBytes + 1];
-    while (m_running) {
+    while (!m_cancelled) {
         DWORD read = 0;
         if (!InternetReadFile(request.get(), block, static_cast<DWORD>(sizeof(block) - bytes.size()), &read))
             return Stopped(session, url);
@@ -227,8 +251,8 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
             return kFailed;
         }
     }
-    if (!m_running)
-        return kCancelled;
+    if (m_cancelled)
+        return Stopped(session, url);
     // A NUL would end the text early: what follows it would go unseen by every check.
     if (bytes.find('\0') != std::string::npos) {
         WriteLog(kLogLevel, "HTTP text of %s holds a NUL", platform::ToUtf8(url.GetString()).c_str());
@@ -240,12 +264,12 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
 
 int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND window, std::uint64_t maxBytes)
 {
-    m_running = true;
     // Each download posts its own sequence from 0.
     m_last_percent = -1;
     PostProgress(window, 0);
     const Settings settings = CurrentSettings();
-    Session session(*this, settings, FileDeadlineOf(settings, maxBytes));
+    // Until the server has announced the length, the least deadline of a file.
+    Session session(*this, settings, FileDeadlineOf(settings, 0));
     if (!session.Handle())
         return kNoInternet;
     PostProgress(window, kProgressOpened);
@@ -253,12 +277,14 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     if (!request)
         return Stopped(session, url);
     PostProgress(window, kProgressConnected);
-    const std::uint64_t length = AnnouncedLength(request.get());
+    const std::optional<std::uint64_t> announced = AnnouncedLength(request.get());
+    const std::uint64_t length = announced.value_or(0);
     if (length > maxBytes) {
         WriteLog(kLogLevel, "download of %s announces %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
             static_cast<unsigned long long>(length));
         return kFailed;
     }
+    session.SetDeadline(FileDeadlineOf(settings, announced.value_or(maxBytes)));
     OutputFile file(path);
     if (!file.IsOpen())
         return kFailed;
@@ -270,11 +296,11 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     std::uint64_t blocks = 0;
     bool failed = false;
     bool ended = false;
-    while (!failed && !ended && m_running) {
+    while (!failed && !ended && !m_cancelled) {
         // A block is what arrives until it is full or the body ends; the limit is checked on every read.
         DWORD filled = 0;
         bool readFailed = false;
-        while (filled < kReadBlock && m_running) {
+        while (filled < kReadBlock && !m_cancelled) {
             const std::uint64_t room = std::min<std::uint64_t>(kReadBlock - filled, maxBytes - total - filled + 1);
             DWORD read = 0;
             if (!InternetReadFile(request.get(), block.data() + filled, static_cast<DWORD>(room), &read)) {
@@ -310,7 +336,7 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
         failed = readFailed;
     }
     failed = !file.Close() || failed;
-    if (failed || !m_running) {
+    if (failed || m_cancelled) {
         const int result = Stopped(session, url);
         WriteLog(kLogLevel, "download of %s ended after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
             static_cast<unsigned long long>(total));

@@ -3,7 +3,8 @@
 // The two transfers of the updates: a short text (a version) and a file (a package) with progress. An
 // answer counts only with status 200; a text stops at kMaxTextBytes, a file at the caller's limit, each on the
 // byte that passes it; a file that could not be written whole is a failed download and is removed. Every
-// transfer ends by its deadline however slowly the server answers, and Cancel ends it at once.
+// transfer ends by its deadline however slowly the server answers (a file's follows the length its server
+// announced), and Cancel ends it at once.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -29,7 +30,8 @@ public:
     static constexpr UINT kProgressMessage = 1690;
     static constexpr DWORD kConnectTimeoutMs = 15000;
     static constexpr DWORD kStallTimeoutMs = 20000;
-    // The whole of a text's transfer; a file's adds the time its limit takes at the slowest rate it waits for.
+    // The whole of a text's transfer, and the least a file's has: a file's adds the time its announced length
+    // (its limit when none is announced) takes at the slowest rate it waits for.
     static constexpr DWORD kTextDeadlineMs = 15000;
     static constexpr std::uint64_t kSlowestBytesPerSecond = 128 << 10;
 
@@ -38,15 +40,19 @@ public:
     int HttpDownloadFile(
         const CString& url, const CString& path, HWND window, std::uint64_t maxBytes = kMaxPackageBytes);
 
-    // Ends the transfer under way within a moment, from any thread.
+    // Ends the transfer under way within a moment, from any thread. Until Renew, a transfer that starts later
+    // ends at once as cancelled too, so that a cancel given just before a transfer begins is never lost.
     void Cancel();
+    // Transfers that start from now on run again.
+    void Renew();
     int LastPercent() const { return m_last_percent; }
 
     void SetUserAgent(const CString& agent);
     void SetTimeouts(DWORD connectMs, DWORD stallMs);
     // The deadline of a text, from which a file's follows.
     void SetTextDeadline(DWORD milliseconds);
-    std::chrono::milliseconds FileDeadline(std::uint64_t maxBytes) const;
+    // The deadline of a file of that many bytes.
+    std::chrono::milliseconds FileDeadline(std::uint64_t bytes) const;
 
 private:
     struct Settings {
@@ -58,14 +64,14 @@ private:
     class Session;
 
     Settings CurrentSettings() const;
-    static std::chrono::milliseconds FileDeadlineOf(const Settings& settings, std::uint64_t maxBytes);
+    static std::chrono::milliseconds FileDeadlineOf(const Settings& settings, std::uint64_t bytes);
     // The result of a transfer that ended early: cancelled, or failed (at its deadline or otherwise).
     int Stopped(const Session& session, const CString& url) const;
     void PostProgress(HWND window, int percent);
     // Closes the session of the transfer under way, which ends its waits; false when there is none.
     bool CloseSession();
 
-    std::atomic<bool> m_running { false };
+    std::atomic<bool> m_cancelled { false };
     std::atomic<int> m_last_percent { 0 };
     mutable std::mutex m_settingsLock;
     CString m_agent = L"Vextor Mouse";

@@ -1,5 +1,6 @@
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
+#include "ui/controls/MButton.h"
 #include "ui/controls/MProgress.h"
 #include "ui/controls/MText.h"
 
@@ -93,6 +94,61 @@ TEST_F(UpdateTipDlgTest, OnlyItsCloseEndsItWithTheOutcome)
             EXPECT_TRUE(openAfterRequest);
             EXPECT_FALSE(ownerEnabledAfterRequest);
         }
+    }
+}
+
+// The notice's Cancel and the window manager's close ask the task to end, once, and leave the closing to the
+// task; once the mouse is being written neither does anything.
+TEST_F(UpdateTipDlgTest, CancelAndTheWindowsCloseAskTheTaskToEndOnceUntilTheMouseIsWritten)
+{
+    enum class Ask { Button, WindowManager };
+    struct Case {
+        const char* what;
+        Ask ask;
+        bool writing;
+        int cancels;
+    };
+    const Case cases[] = {
+        { "the Cancel button", Ask::Button, false, 1 },
+        { "the window manager's close", Ask::WindowManager, false, 1 },
+        { "the Cancel button while the mouse is written", Ask::Button, true, 0 },
+        { "the window manager's close while the mouse is written", Ask::WindowManager, true, 0 },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        int cancels = 0;
+        UpdateTipDlg notice;
+        HWND window = notice.CreateNotice(owner, [&cancels] { ++cancels; });
+        ASSERT_NE(window, nullptr);
+        auto* button = dynamic_cast<DUI::MButton*>(notice.GetControl(UpdateTipDlg::kCancelId));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetTitle(), GetLanguageString(L"LAN", 25));
+        EXPECT_EQ(button->GetRect(), CRect(145, 126, 245, 156)) << "below the bar, inside the notice";
+        if (test.writing)
+            notice.SetCancellable(false);
+        bool openAfterAsking = false;
+        int buttonEnabled = -1;
+        step->Queue([&] {
+            UpdateWindow(window);
+            for (int time = 0; time < 2; ++time) {
+                if (test.ask == Ask::Button)
+                    ClickAt(window, button->GetRect().CenterPoint());
+                else
+                    display_->RequestClose(window);
+                Pump();
+            }
+            openAfterAsking = IsWindow(window);
+            buttonEnabled = button->IsEnabled();
+            if (!test.writing)
+                SavePng(window, "update-notice-cancelled.png");
+            notice.Close(false);
+        });
+        EXPECT_EQ(notice.ShowModal(SW_SHOW), 2u);
+        EXPECT_EQ(cancels, test.cancels);
+        EXPECT_TRUE(openAfterAsking) << "the task closes the notice";
+        EXPECT_EQ(buttonEnabled, 0);
+        EXPECT_FALSE(notice.Cancellable());
+        EXPECT_TRUE(IsWindowEnabled(owner));
     }
 }
 

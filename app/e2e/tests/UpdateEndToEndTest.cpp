@@ -126,4 +126,67 @@ TEST_F(UpdateEndToEndTest, AMousePulledOutDuringAnUpdateIsToldAsAFailureAndRecog
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// A package that drips keeps the notice up only until the person cancels it, with its button or by closing its
+// window: the download ends at once and leaves no file, no failure is told, and the next update goes through
+// without waiting for the cancelled one's deadline.
+TEST_F(UpdateEndToEndTest, ADrippingDownloadIsCancelledFromTheNoticeAndTheNextUpdateGoesThrough)
+{
+    enum class Cancel { Button, CloseRequest };
+    struct Case {
+        const char* what;
+        Cancel cancel;
+    };
+    const Case cases[]
+        = { { "the notice's Cancel", Cancel::Button }, { "the window's close request", Cancel::CloseRequest } };
+    // Eight megabytes announced are given more than a minute; a byte every 50 ms would take five days.
+    testing_support::HttpsReply dripping;
+    dripping.patternBytes = 8 << 20;
+    dripping.dripInterval = std::chrono::milliseconds(50);
+    ASSERT_TRUE(m_server.Running());
+    ASSERT_TRUE(e2etest::OfferFirmware(m_server, m_config.Path(), "101", m_image));
+    const std::string package = "/fw//mouse//firmware-101.zip";
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    const std::filesystem::path partial = program.DataFolder() / "temp" / "firmware-101.zip";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_server.Serve(package, dripping);
+        // The first offer comes with the check after the first read; the next from the device page's button.
+        if (&test != &cases[0]) {
+            ASSERT_TRUE(program.Click(kFirmwareButton));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new firmware";
+        ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
+        ASSERT_TRUE(WaitUntil([&] { return Shown(program, kNotice); })) << "the notice of the update";
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(partial); })) << "the download is under way";
+        if (test.cancel == Cancel::Button) {
+            EXPECT_FALSE(SaveWindow(program, kNotice, "e2e_firmware_notice_cancel").empty());
+            ASSERT_TRUE(program.Click(kNotice + "/33"));
+        } else {
+            // The notice is a tool window that the window manager does not frame: its close request comes alone.
+            const auto notice = program.Window(kNotice);
+            ASSERT_TRUE(notice);
+            ASSERT_TRUE(m_desktop->RequestClose(notice->xwindow));
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !program.Window(kNotice); })) << "the notice closes at once";
+        EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(partial); })) << "the partial package is removed";
+        EXPECT_FALSE(program.Window(kMessageBox)) << "a cancel is no failure to tell";
+        if (&test == &cases[0]) {
+            ASSERT_TRUE(OpenMouse(program));
+            ASSERT_TRUE(OpenTab(program, kDeviceTab));
+        }
+    }
+
+    ASSERT_TRUE(e2etest::OfferFirmware(m_server, m_config.Path(), "101", m_image));
+    ASSERT_TRUE(program.Click(kFirmwareButton));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new firmware";
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
+    EXPECT_TRUE(WaitUntil([&] { return MouseState(program)["wired.bootloader.firmware"] == WrittenFirmware(m_image); }))
+        << "the next update writes the new image";
+    EXPECT_TRUE(WaitUntil([&] { return !program.Window(kNotice); }));
+    EXPECT_FALSE(Shown(program, kMessageBox)) << "no failure to tell";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
 }

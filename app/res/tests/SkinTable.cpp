@@ -32,7 +32,7 @@ const std::vector<SkinImageNeed>& SkinImageTable()
         NineSlice("img_combobox_bkg.png", 1, 4),
         { "area_device.png", 1, 1, 1 },
         NineSlice("bk_prompt.png", 1, 30),
-        { "img_upgrade_bkg.png", 1, 391, 130 },
+        { "img_upgrade_bkg.png", 1, 391, 172 },
         NineSlice("img_tip_bk.png", 1, 6),
         { "img_area.png", 4, 1, 1 },
         // Buttons: normal, hover, pressed, disabled.

@@ -1,9 +1,14 @@
 #include "app/storage/settings/AutorunEntry.h"
 
+#include "app/storage/settings/RegistryOptions.h"
 #include "platform/base/WinError.h"
 #include "platform/files/ModulePath.h"
+#include "platform/registry/AutostartEntry.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/CodePage.h"
 #include "ui/core/Manager.h"
+
+#include <string>
 
 namespace {
 
@@ -16,6 +21,10 @@ constexpr DWORD kBytesPerCharacter = 2;
 class RunKey {
 public:
     explicit RunKey(REGSAM access) { RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, access, &m_key); }
+    explicit RunKey(HKEY opened)
+        : m_key(opened)
+    {
+    }
     ~RunKey()
     {
         if (m_key)
@@ -60,20 +69,34 @@ bool IsAutorunRegistered()
         == ERROR_SUCCESS;
 }
 
-bool RegisterAutorun(bool minimised)
+LONG RegisterAutorun(bool minimised)
 {
     const CString program = RunningProgramPath();
+    if (program.IsEmpty())
+        return ERROR_FILE_NOT_FOUND;
     // The quotes end the program's name: a name holding one cannot be written so that it reads back.
-    if (program.IsEmpty() || program.Find(L'"') >= 0)
-        return false;
-    RunKey run(KEY_ALL_ACCESS);
-    if (!run.Get())
-        return false;
+    if (program.Find(L'"') >= 0)
+        return ERROR_INVALID_NAME;
+    HKEY key = nullptr;
+    if (const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_ALL_ACCESS, &key);
+        opened != ERROR_SUCCESS)
+        return opened;
+    RunKey run(key);
     const CString line = AutorunCommandLine(program, minimised);
     const DWORD bytes = static_cast<DWORD>((line.GetLength() + 1) * kBytesPerCharacter);
-    return RegSetValueExW(run.Get(), DUI::Manager::GetDeviceName(), 0, REG_SZ,
-               reinterpret_cast<const BYTE*>(line.GetString()), bytes)
-        == ERROR_SUCCESS;
+    return RegSetValueExW(
+        run.Get(), DUI::Manager::GetDeviceName(), 0, REG_SZ, reinterpret_cast<const BYTE*>(line.GetString()), bytes);
+}
+
+CString AutorunWriteProblem(LONG result)
+{
+    if (result == ERROR_SUCCESS)
+        return {};
+    const std::string path = platform::registry::AutostartEntryPath(DUI::Manager::GetDeviceName().GetString());
+    CString message;
+    message.Format(L"The autostart entry %s could not be written (%s). The program will not start with the desktop.",
+        platform::FromUtf8(path).c_str(), SystemErrorText(result).GetString());
+    return message;
 }
 
 void UnregisterAutorun()

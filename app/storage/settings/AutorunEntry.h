@@ -3,6 +3,7 @@
 // Start with the desktop: the Run value named after the device name, which the registry layer keeps as
 // the desktop's autostart entry. Each function opens the Run key afresh and closes it again.
 #include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
 
 // The command line that starts the program at logon: its quoted path, "-autorun", and "-hide" when it is
 // to start in the notification area.
@@ -12,7 +13,9 @@ CString RunningProgramPath();
 
 // True when the value exists and fits in 512 bytes.
 bool IsAutorunRegistered();
-// Writes the value for the running program; false when the key or the value could not be written.
-bool RegisterAutorun(bool minimised);
+// Writes the value for the running program: ERROR_SUCCESS, or why the key or the value could not be written.
+LONG RegisterAutorun(bool minimised);
+// What the user is told when the value could not be written: the entry's file and the reason; empty for success.
+CString AutorunWriteProblem(LONG result);
 // Removes the value; a missing value is no error.
 void UnregisterAutorun();

@@ -39,21 +39,6 @@ LONG WriteNumber(const CString& valueName, int number)
     return WriteText(valueName, text);
 }
 
-CString ErrorText(LONG error)
-{
-    wchar_t text[256] {};
-    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(error),
-            0, text, static_cast<DWORD>(std::size(text)), nullptr)
-        == 0) {
-        CString code;
-        code.Format(L"error %ld", static_cast<long>(error));
-        return code;
-    }
-    CString line(text);
-    line.TrimRight(L"\r\n.");
-    return line;
-}
-
 }
 
 LONG OpenApplicationKey(HKEY& key)
@@ -120,6 +105,21 @@ CString OptionsWriteProblem(LONG result)
     CString message;
     message.Format(L"The settings file %s could not be written (%s). Changes of the program's options will not be "
                    L"kept.",
-        path.GetString(), ErrorText(result).GetString());
+        path.GetString(), SystemErrorText(result).GetString());
     return message;
+}
+
+CString SystemErrorText(LONG error)
+{
+    wchar_t text[256] {};
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(error),
+            0, text, static_cast<DWORD>(std::size(text)), nullptr)
+        == 0) {
+        CString code;
+        code.Format(L"error %ld", static_cast<long>(error));
+        return code;
+    }
+    CString line(text);
+    line.TrimRight(L"\r\n.");
+    return line;
 }

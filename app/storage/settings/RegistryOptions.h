@@ -15,6 +15,8 @@ LONG WriteDeviceType(int type);
 LONG WriteLanguageId(int languageId);
 // What the user is told when a writer failed: the file of the options and the reason; empty for success.
 CString OptionsWriteProblem(LONG result);
+// The system's text of an error code, without its full stop; "error N" for a code without one.
+CString SystemErrorText(LONG error);
 
 // Opens the application key with all access: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or another error.
 LONG OpenApplicationKey(HKEY& key);

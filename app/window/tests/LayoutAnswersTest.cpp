@@ -69,7 +69,7 @@ namespace {
         EXPECT_EQ(Ask("window UpdateTipDlg"), "none");
         UpdateTipDlg notice;
         ASSERT_NE(notice.CreateNotice(m_frame->GetSafeHwnd()), nullptr);
-        EXPECT_EQ(Ask("window UpdateTipDlg"), "ok 1 0 0 391 130 0");
+        EXPECT_EQ(Ask("window UpdateTipDlg"), "ok 1 0 0 391 172 0");
         notice.DestroyWindow();
         DUI::MWindow twoWords;
         ASSERT_NE(twoWords.Create(nullptr, L"Menu Window", WS_POPUP, 0, CRect(0, 0, 150, 120)), nullptr);

@@ -32,7 +32,9 @@
 #include "ui/device/MouseKeyCtrl.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace windowtest::softwaresettings {
 namespace {
@@ -254,7 +257,7 @@ namespace {
             SCOPED_TRACE(test.what);
             UnregisterAutorun();
             if (test.entry) {
-                ASSERT_TRUE(RegisterAutorun(false));
+                ASSERT_EQ(RegisterAutorun(false), ERROR_SUCCESS);
             }
             WriteSettingString(L"autorun_minimize", test.minimise ? test.minimise : L"");
             WriteSettingString(L"exit_mode", test.exitMode ? test.exitMode : L"");
@@ -380,6 +383,34 @@ namespace {
             EXPECT_NE(told.find(words), std::string::npos) << told;
         EXPECT_EQ(ReadSettingInt(L"showDPITips"), 1);
         EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0) << "the file keeps what it held";
+    }
+
+    // An autostart entry that cannot be written is told with its file and the reason; once it can, it is written
+    // without a word.
+    TEST_F(SoftwareSettingsTest, AnAutostartEntryThatCannotBeWrittenIsTold)
+    {
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        NoticeWatcher watcher;
+        // A file where the entries' folder belongs, which binds root too.
+        const fs::path folder = AutostartEntry().parent_path();
+        fs::create_directories(folder.parent_path());
+        std::ofstream(folder) << "not a folder";
+        Click(w.m_autorun_check);
+        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+        const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
+        for (const char* words :
+            { ".config/autostart/Vextor Mouse.desktop", "could not be written", "will not start with the desktop" })
+            EXPECT_NE(told.find(words), std::string::npos) << told;
+        EXPECT_FALSE(IsAutorunRegistered());
+
+        fs::remove(folder);
+        Click(w.m_autorun_minimize_check);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(IsAutorunRegistered());
+        EXPECT_EQ(ExecLine(), ExpectedExec(true));
+        EXPECT_EQ(watcher.Texts().size(), 1u) << "nothing more to tell";
     }
 
     TEST_F(SoftwareSettingsTest, TheReturnButtonLeadsBackToThePagesOrTheHomePage)
@@ -817,6 +848,76 @@ namespace {
         EXPECT_NE(told[0].Find(L"xdg-open"), -1) << "names the missing program";
         EXPECT_EQ(told[1], Text(588));
         EXPECT_NE(told[1].Find(L"zenity"), -1);
+    }
+
+    // The links wait for the desktop's handler to say whether it opened the page: a handler that finds no browser
+    // is told as a link that could not be opened, one that opened it is not.
+    TEST_F(SoftwareSettingsTest, ALinkTellsWhenTheDesktopsHandlerCouldNotOpenIt)
+    {
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        w.m_website_url = L"https://example.com/home";
+        w.m_feedback_url = L"https://example.com/feedback";
+        w.m_qa_url = L"https://example.com/qa";
+        struct Case {
+            const char* what;
+            UINT link;
+            const CString& url;
+            const char* handler;
+            bool told;
+        };
+        const char* const noBrowser = "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3";
+        const Case cases[] = {
+            { "web site, opened", 286, w.m_website_url, "exit 0", false },
+            { "web site, no browser", 286, w.m_website_url, noBrowser, true },
+            { "feedback, no browser", 287, w.m_feedback_url, noBrowser, true },
+            { "questions, no browser", 288, w.m_qa_url, noBrowser, true },
+            { "questions, opened", 288, w.m_qa_url, "exit 0", false },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            testing_support::FakePrograms programs;
+            programs.Add("xdg-open", test.handler);
+            NoticeWatcher answerer(CUIMessageBox::kWindowName);
+            EXPECT_EQ(w.OnMessage(test.link, DUI::NotifyActionDone, 0, 0), 1);
+            const std::vector<CString> told = answerer.Texts();
+            if (test.told) {
+                EXPECT_EQ(told, std::vector<CString> { Text(587) + L"\n" + test.url });
+            } else {
+                EXPECT_TRUE(told.empty());
+            }
+        }
+    }
+
+    // While the handler decides, the window serves what other threads hand it; here the handler decides only after
+    // the window has served another thread.
+    TEST_F(SoftwareSettingsTest, TheWindowAnswersWhileTheDesktopsHandlerDecides)
+    {
+        OpenFrame();
+        DeviceMainDlg& w = *m_frame;
+        w.m_website_url = L"https://example.com/home";
+        testing_support::FakePrograms programs;
+        const std::string answer = programs.PathOf("answer");
+        ASSERT_EQ(mkfifo(answer.c_str(), 0600), 0);
+        programs.Add("xdg-open", "read -r code < \"" + answer + "\"\nexit \"$code\"");
+        std::atomic<bool> opening { false };
+        std::atomic<bool> servedWhileOpening { false };
+        std::atomic<bool> answered { false };
+        std::thread other([&] {
+            RunOnWindowThread(w.GetSafeHwnd(), [&] { servedWhileOpening = opening.load(); });
+            std::ofstream(answer) << "0\n";
+            answered = true;
+        });
+        NoticeWatcher answerer(CUIMessageBox::kWindowName);
+        opening = true;
+        EXPECT_EQ(w.OnMessage(286, DUI::NotifyActionDone, 0, 0), 1);
+        opening = false;
+        EXPECT_TRUE(answered) << "the link waited for the handler, which waited for the window";
+        EXPECT_TRUE(PumpUntil([&] { return answered.load(); }));
+        other.join();
+        EXPECT_TRUE(servedWhileOpening);
+        EXPECT_TRUE(answerer.Texts().empty()) << "the handler opened the page";
     }
 
     class ResetTest : public SoftwareSettingsTest {

@@ -8,8 +8,10 @@
 #include "platform/files/PathFunctions.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/shell/tests/FakeFileManager.h"
+#include "platform/window/HandOver.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MProgress.h"
+#include "ui/core/ControlCodes.h"
 
 #include <chrono>
 #include <deque>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <thread>
 
 namespace windowtest {
 namespace {
@@ -130,6 +133,7 @@ namespace {
                 return !m_dialog->m_task_queue.StopRequested();
             });
             m_dialog->m_download.SetTimeouts(kBoundMs, kBoundMs);
+            m_dialog->m_firmware_download.SetTimeouts(kBoundMs, kBoundMs);
             m_dialog->m_version_check.SetTimeouts(kBoundMs, kBoundMs);
             ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
         }
@@ -147,7 +151,8 @@ namespace {
         {
             for (int round = 0; round < 5; ++round) {
                 const int notices = m_window->notices;
-                if (!RunQueuedTasks() || !PumpUntil([this] { return m_dialog->m_update_jobs.Idle(); })
+                if (!RunQueuedTasks()
+                    || !PumpUntil([this] { return m_dialog->m_update_jobs.Idle() && m_dialog->m_firmware_jobs.Idle(); })
                     || !RunQueuedTasks())
                     return false;
                 MSG message;
@@ -607,6 +612,103 @@ namespace {
         m_server.Release();
         ASSERT_TRUE(Settle());
         EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
+    }
+
+    // A firmware update goes its own way while the application's package is held by its server.
+    TEST_F(UpdateTest, AFirmwareUpdateNeverWaitsBehindTheApplicationsDownload)
+    {
+        const std::string package = m_home.Path() + "/setup.zip";
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { { "Mouse-Setup-1.0.1.exe", std::string(30000, 'M') } }));
+        HttpsReply held { 200, ReadBytes(package) };
+        held.holdAfter = held.body.size() / 2;
+        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", held);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        const hidsim::Bytes image = ImageOf(480);
+        ServeFirmwarePackage({ Image(image) });
+        auto mouse = PlugReceiver();
+        OpenUpdating();
+        // The held package would hold whatever waits behind it until its deadline.
+        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetTextDeadline(20000);
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        m_window->updateAnswers = { kOk };
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
+
+        m_window->updateMessages.clear();
+        m_window->updateAnswers = { kOk };
+        m_dialog->m_remote_fw_version = L"124";
+        m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+        EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image));
+        EXPECT_EQ(m_window->updateMessages.size(), 1u) << "the offer, and no failure";
+        EXPECT_FALSE(m_dialog->m_update_jobs.Idle()) << "the application's download is still under way";
+        m_server.Release();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
+    }
+
+    // The notice's Cancel, or its close by the window manager, ends a download that drips at once, leaves nothing
+    // of it and tells no failure; the next update does not wait for the cancelled one's deadline.
+    TEST_F(UpdateTest, CancellingTheNoticeEndsItsDownloadAtOnceAndTheNextUpdateGoesThrough)
+    {
+        enum class Ask { Button, WindowManager };
+        struct Case {
+            const char* what;
+            Ask ask;
+        };
+        const Case cases[]
+            = { { "the Cancel button", Ask::Button }, { "the window manager's close", Ask::WindowManager } };
+        auto mouse = PlugReceiver();
+        OpenUpdating();
+        // A megabyte announced is given some 23 seconds; at this pace it would take a day.
+        m_dialog->m_firmware_download.SetTimeouts(kBoundMs, 60000);
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        const std::string partial = TempFolder() + "/firmware-124.zip";
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            HttpsReply dripping;
+            dripping.patternBytes = 1 << 20;
+            dripping.dripInterval = std::chrono::milliseconds(50);
+            m_server.Serve("/fw//mouse//firmware-124.zip", dripping);
+            m_window->updateMessages.clear();
+            m_window->updateAnswers = { kOk };
+            m_dialog->m_remote_fw_version = L"124";
+            std::chrono::steady_clock::time_point asked;
+            std::thread person([&] {
+                // The download is under way once its file exists.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!fs::exists(partial) && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                asked = std::chrono::steady_clock::now();
+                RunOnWindowThread(m_dialog->GetSafeHwnd(), [&] {
+                    UpdateTipDlg& notice = *m_dialog->m_update_tip_dlg;
+                    if (test.ask == Ask::Button)
+                        notice.OnMessage(UpdateTipDlg::kCancelId, DUI::NotifyActionDone, 0, 0);
+                    else
+                        PostMessageW(notice.GetSafeHwnd(), WM_CLOSE, 0, 0);
+                });
+            });
+            m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+            const auto closed = std::chrono::steady_clock::now();
+            person.join();
+            EXPECT_LT(closed - asked, std::chrono::seconds(5)) << "the deadline is some 23 seconds away";
+            EXPECT_EQ(FindWindowW(nullptr, UpdateTipDlg::kWindowName), nullptr);
+            EXPECT_EQ(m_window->updateMessages.size(), 1u) << "the offer, and no failure";
+            EXPECT_FALSE(fs::exists(partial)) << "the download's file is removed";
+            EXPECT_EQ(mouse->GetBootloader().EnterCount(), 0);
+            ASSERT_TRUE(Settle());
+        }
+
+        const hidsim::Bytes image = ImageOf(480);
+        ServeFirmwarePackage({ Image(image) });
+        m_window->updateMessages.clear();
+        m_window->updateAnswers = { kOk };
+        m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+        EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image)) << "the next update goes through";
+        EXPECT_EQ(m_window->updateMessages.size(), 1u);
+        EXPECT_TRUE(TempFiles().empty());
     }
 
     TEST_F(UpdateTest, StoppingTheWorkerEndsADownloadAfterItsCurrentRead)

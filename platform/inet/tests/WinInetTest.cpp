@@ -25,9 +25,13 @@ using Clock = std::chrono::steady_clock;
 constexpr wchar_t kAgent[] = L"Vextor Mouse/1.0.0";
 constexpr wchar_t kAccept[] = L"Accept: */*\r\n\r\n";
 constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
-constexpr DWORD kShortBoundMs = 300;
-// What a bounded wait may take beyond its bound on a loaded machine.
+constexpr DWORD kShortBoundMs = 500;
+// What a wait that should not wait at all may take on a loaded machine.
 constexpr auto kSlack = std::chrono::seconds(5);
+
+// A wait ended by the short bound may take as much again on a loaded machine, and no more: a bound several times
+// too long shows.
+constexpr auto kLongestShortWait = 2 * std::chrono::milliseconds(kShortBoundMs);
 
 struct HandleClose {
     void operator()(void* handle) const { InternetCloseHandle(handle); }
@@ -176,7 +180,7 @@ TEST_F(WinInetTest, AHandshakeThatNeverCompletesEndsAtTheConnectBound)
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(Open(silent.Url("/version")));
     EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kShortBoundMs) + kSlack);
+    EXPECT_LT(Clock::now() - start, kLongestShortWait);
 }
 
 TEST_F(WinInetTest, AServerThatStallsAfterItsHeadersEndsAtTheStallBound)
@@ -195,7 +199,7 @@ TEST_F(WinInetTest, AServerThatStallsAfterItsHeadersEndsAtTheStallBound)
     EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
     const auto waited = Clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(kShortBoundMs - 50));
-    EXPECT_LT(waited, std::chrono::milliseconds(kShortBoundMs) + kSlack);
+    EXPECT_LT(waited, kLongestShortWait);
 }
 
 TEST_F(WinInetTest, ASlowBodyWithinTheStallBoundIsReadWhole)

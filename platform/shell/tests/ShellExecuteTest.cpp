@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 using testing_support::FakePrograms;
 
@@ -73,6 +78,44 @@ TEST(ShellExecuteTest, RefusesEverythingButWebAddressesWithoutStartingAnything)
     }
     EXPECT_EQ(Code(ShellExecuteW(nullptr, L"open", nullptr, nullptr, nullptr, SW_SHOWNORMAL)), SE_ERR_FNF);
     EXPECT_FALSE(std::filesystem::exists(fakes.PathOf("args"))) << "refused calls start nothing";
+}
+
+// The handler's exit status decides, however long it takes to come: one that finds no browser fails.
+TEST(ShellExecuteTest, WaitsForTheHandlersExitStatus)
+{
+    const struct {
+        const char* exitCode;
+        INT_PTR result;
+        DWORD error;
+    } cases[] = {
+        { "0", 42, ERROR_SUCCESS },
+        { "3", SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION },
+        { "4", SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION },
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.exitCode);
+        FakePrograms fakes;
+        // The handler ends with the code the test gives it, once the test gives it.
+        const std::string answer = fakes.PathOf("answer");
+        ASSERT_EQ(mkfifo(answer.c_str(), 0600), 0);
+        fakes.Add("xdg-open",
+            "read -r code < \"" + answer
+                + "\"\n[ \"$code\" = 0 ] || echo 'xdg-open: no method available' >&2\n"
+                  "exit \"$code\"");
+        std::thread person([&] {
+            // Opening the pipe waits for the handler to read it: the call has started it by then.
+            std::ofstream(answer) << item.exitCode << '\n';
+        });
+        SetLastError(ERROR_SUCCESS);
+        const INT_PTR result
+            = Code(ShellExecuteW(nullptr, L"open", L"https://example.com", nullptr, nullptr, SW_SHOWNORMAL));
+        person.join();
+        EXPECT_EQ(result > 32, item.result > 32) << result;
+        if (item.result <= 32) {
+            EXPECT_EQ(result, item.result);
+            EXPECT_EQ(GetLastError(), item.error);
+        }
+    }
 }
 
 TEST(ShellExecuteTest, FailsWhenTheDesktopHasNoUrlHandler)

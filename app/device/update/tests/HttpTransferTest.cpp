@@ -25,8 +25,18 @@ using testing_support::LocalHttpsServer;
 namespace fs = std::filesystem;
 using updatetest::Wide;
 
-// What a bounded wait may take beyond its bound on a loaded machine.
+using Clock = std::chrono::steady_clock;
+
+// What a wait that should not wait at all may take on a loaded machine.
 constexpr auto kSlack = std::chrono::seconds(5);
+
+// A transfer ended by its deadline: not before it, and within as much again (a loaded machine's delay), so that a
+// deadline several times too long shows.
+void ExpectEndedByDeadline(Clock::duration took, std::chrono::milliseconds deadline)
+{
+    EXPECT_GE(took, deadline);
+    EXPECT_LT(took, 2 * deadline);
+}
 
 // The server's pattern bytes.
 std::string Alphabet(size_t length)
@@ -257,25 +267,82 @@ TEST_F(HttpTransferTest, ATransferEndsByItsDeadlineHoweverSlowlyTheServerAnswers
         { "interim answers before the headers", continuing, false },
         { "a package a byte at a time", slowPackage, true },
     };
+    constexpr std::chrono::milliseconds kTextDeadline(1000);
     m_transfer.SetTimeouts(60000, 60000);
-    m_transfer.SetTextDeadline(1000);
+    m_transfer.SetTextDeadline(kTextDeadline.count());
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         m_server.Serve("/slow", test.reply);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         CString text = L"unchanged";
         EXPECT_EQ(test.file ? Download("/slow", 4096) : m_transfer.HttpGetText(Wide(m_server.Url("/slow")), text),
             HttpTransfer::kFailed);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(took, std::chrono::milliseconds(1000));
-        EXPECT_LT(took, std::chrono::seconds(1) + kSlack);
+        ExpectEndedByDeadline(Clock::now() - start, test.file ? m_transfer.FileDeadline(4000) : kTextDeadline);
         EXPECT_EQ(text, CString(L"unchanged"));
         EXPECT_FALSE(fs::exists(m_target));
     }
-    // A package's deadline grows with its limit: the largest takes minutes.
+    // A package's deadline grows with its length: the largest takes minutes.
     EXPECT_EQ(m_transfer.FileDeadline(4096), std::chrono::milliseconds(1031));
     m_transfer.SetTextDeadline(HttpTransfer::kTextDeadlineMs);
     EXPECT_EQ(m_transfer.FileDeadline(HttpTransfer::kMaxPackageBytes), std::chrono::milliseconds(15000 + 512000));
+}
+
+// The deadline of a package follows the length its server announced, not the limit: a small package that drips
+// ends at a text's deadline, and a large one may take longer than that.
+TEST_F(HttpTransferTest, APackagesDeadlineFollowsTheLengthItsServerAnnounced)
+{
+    constexpr std::chrono::milliseconds kTextDeadline(500);
+    m_transfer.SetTimeouts(60000, 60000);
+    m_transfer.SetTextDeadline(kTextDeadline.count());
+
+    // Sixty bytes, half a minute at this pace, under the largest limit.
+    HttpsReply dripping;
+    dripping.patternBytes = 60;
+    dripping.dripInterval = std::chrono::milliseconds(500);
+    m_server.Serve("/small.zip", dripping);
+    auto start = Clock::now();
+    EXPECT_EQ(Download("/small.zip"), HttpTransfer::kFailed);
+    ExpectEndedByDeadline(Clock::now() - start, m_transfer.FileDeadline(60));
+    EXPECT_FALSE(fs::exists(m_target));
+    EXPECT_EQ(m_transfer.FileDeadline(60), kTextDeadline) << "the least deadline of a file";
+
+    // 256 KiB are given two seconds more than a text; the server holds the second half past the text's deadline.
+    HttpsReply large;
+    large.patternBytes = 256 << 10;
+    large.holdAfter = large.patternBytes / 2;
+    m_server.Serve("/large.zip", large);
+    start = Clock::now();
+    std::thread releaser([this, releaseAt = start + 2 * kTextDeadline] {
+        if (m_server.WaitUntilHolding(std::chrono::seconds(20))) {
+            // The state waited for is the time itself: the text's deadline has passed twice over.
+            std::this_thread::sleep_until(releaseAt);
+        }
+        m_server.Release();
+    });
+    EXPECT_EQ(Download("/large.zip"), HttpTransfer::kDone);
+    EXPECT_GT(Clock::now() - start, 2 * kTextDeadline);
+    releaser.join();
+    EXPECT_EQ(Downloaded(), Alphabet(large.patternBytes));
+}
+
+// A cancel given before a transfer begins is kept for it, and for every later one until the transfer is renewed.
+TEST_F(HttpTransferTest, ACancelBeforeATransferEndsItAtOnceUntilRenewed)
+{
+    m_server.Serve("/version", { 200, "1.0.3" });
+    m_server.Serve("/package.zip", { 200, "package" });
+    m_transfer.Cancel();
+    CString text = L"unchanged";
+    EXPECT_EQ(m_transfer.HttpGetText(Wide(m_server.Url("/version")), text), HttpTransfer::kCancelled);
+    EXPECT_EQ(Download("/package.zip"), HttpTransfer::kCancelled);
+    EXPECT_EQ(text, CString(L"unchanged"));
+    EXPECT_FALSE(fs::exists(m_target));
+    EXPECT_TRUE(m_server.Requests().empty()) << "nothing was asked";
+
+    m_transfer.Renew();
+    EXPECT_EQ(m_transfer.HttpGetText(Wide(m_server.Url("/version")), text), HttpTransfer::kDone);
+    EXPECT_EQ(text, CString(L"1.0.3"));
+    EXPECT_EQ(Download("/package.zip"), HttpTransfer::kDone);
+    EXPECT_EQ(Downloaded(), "package");
 }
 
 TEST_F(HttpTransferTest, ATextPastItsLimitFailsOnTheByteThatPassesItAndCancelEndsOneAtOnce)

@@ -1,5 +1,6 @@
 #include "app/storage/settings/AutorunEntry.h"
 #include "app/storage/settings/tests/SettingsFixture.h"
+#include "platform/base/WinError.h"
 #include "platform/registry/AutostartEntry.h"
 
 #include <filesystem>
@@ -47,13 +48,13 @@ TEST_F(AutorunEntryTest, TheCommandLineQuotesTheProgramAndAsksForTheStartItWants
 TEST_F(AutorunEntryTest, TheEntryIsWrittenForTheRunningProgramAndRemoved)
 {
     EXPECT_FALSE(IsAutorunRegistered());
-    ASSERT_TRUE(RegisterAutorun(true));
+    ASSERT_EQ(RegisterAutorun(true), ERROR_SUCCESS);
     EXPECT_TRUE(IsAutorunRegistered());
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     EXPECT_EQ(std::string(platform::ToUtf8(RunningProgramPath().GetString())), program);
     EXPECT_NE(EntryText().find("X-Vextor-Command=\"" + program + "\" -autorun -hide\n"), std::string::npos)
         << EntryText();
-    ASSERT_TRUE(RegisterAutorun(false));
+    ASSERT_EQ(RegisterAutorun(false), ERROR_SUCCESS);
     EXPECT_NE(EntryText().find("\" -autorun\n"), std::string::npos) << "rewritten whole";
     UnregisterAutorun();
     EXPECT_FALSE(IsAutorunRegistered());
