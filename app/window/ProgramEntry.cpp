@@ -43,7 +43,8 @@ bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
     return false;
 }
 
-// A start that may not run is told on standard error and, on a screen, in a box; the program's fonts are loaded.
+// A start that may not run is told on standard error and, on a screen, in a box, which the session's end also
+// closes; the program's fonts are loaded.
 void TellStartRefused(const CString& deviceName, const CString& problem)
 {
     CString text;
@@ -55,6 +56,7 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+    const SessionEnd sessionEnd;
     ShowMessageBox(nullptr, text, deviceName, CUIMessageBox::kOneButton);
     Gdiplus::GdiplusShutdown(gdiplusToken);
 }
