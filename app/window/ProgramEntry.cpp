@@ -18,6 +18,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
+#include "platform/window/WinUser.h"
 #include "ui/core/Manager.h"
 
 #include <unistd.h>
@@ -59,6 +60,20 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
     const SessionEnd sessionEnd;
     ShowMessageBox(nullptr, text, deviceName, CUIMessageBox::kOneButton);
     Gdiplus::GdiplusShutdown(gdiplusToken);
+}
+
+// The design size, or on a smaller work area (a laptop's screen) the whole work area, where the window is laid
+// out as maximised: every control and title button is then on the screen.
+CRect MainWindowRect()
+{
+    const CRect design(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight);
+    MONITORINFO info { sizeof(MONITORINFO), {}, {}, 0 };
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT { 0, 0 }, MONITOR_DEFAULTTOPRIMARY), &info))
+        return design;
+    const CRect work(info.rcWork);
+    if (work.Width() >= design.Width() && work.Height() >= design.Height())
+        return design;
+    return work;
 }
 
 }
@@ -105,8 +120,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     dialog->m_notices.Report(DatabaseProblem::CheckFolder(databaseFolder).Message());
     timeline.configured = StartupTimeline::Now();
     dialog->m_startup_timeline = timeline;
-    dialog->Create(
-        nullptr, deviceName, kMainWindowStyle, 0, CRect(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight));
+    dialog->Create(nullptr, deviceName, kMainWindowStyle, 0, MainWindowRect());
     dialog->m_startup_timeline.built = StartupTimeline::Now();
     dialog->CenterWindow(nullptr);
     {
