@@ -10,6 +10,9 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXTOR_TESTS=OFF
 cmake --build "$build" --target vextor-mouse -j "$(nproc)"
 
+# A real mouse is opened by the logged-in user through the device rule, which the build laid beside the program.
+"$root/scripts/install-device-rule.sh" "$build/bin/70-vextor-mouse.rules"
+
 # The models' USB ids as the configuration file lists them, as "vvvv:pppp" in lower case.
 supported_ids() {
     grep -o 'vid="[^"]*" pid="[^"]*"' "$root/app/res/config.xml" |

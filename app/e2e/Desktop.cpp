@@ -6,6 +6,7 @@
 #include "platform/display/x11/tests/XvfbServer.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -209,6 +210,38 @@ bool Desktop::IsMapped(XWindow window) const
 {
     XWindowAttributes attributes;
     return window && XGetWindowAttributes(m_connection, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+std::vector<XWindow> Desktop::ShownWindowsOf(long pid) const
+{
+    const Atom pidAtom = XInternAtom(m_connection, "_NET_WM_PID", False);
+    std::vector<XWindow> shown;
+    std::vector<Window> pending { DefaultRootWindow(m_connection) };
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_connection, window, &root, &parent, &children, &count)) {
+            pending.insert(pending.end(), children, children + count);
+            if (children)
+                XFree(children);
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                &remaining, &data)
+                == Success
+            && data) {
+            if (format == 32 && items == 1 && *reinterpret_cast<long*>(data) == pid && IsMapped(window))
+                shown.push_back(window);
+            XFree(data);
+        }
+    }
+    return shown;
 }
 
 XWindow Desktop::KeyboardFocus() const

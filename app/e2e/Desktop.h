@@ -57,6 +57,9 @@ public:
     // The window's client point on the screen.
     Point ToScreen(XWindow window, Point client) const;
     bool IsMapped(XWindow window) const;
+    // The windows of the process (by their _NET_WM_PID) that the server shows, also those shown before the
+    // process could answer for its windows.
+    std::vector<XWindow> ShownWindowsOf(long pid) const;
     // The window the server sends the keyboard's events to; 0 when they go to no window of a client (none, the
     // root, or whichever window is under the pointer).
     XWindow KeyboardFocus() const;

@@ -9,6 +9,11 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
 struct Rect {
     int left = 0;
     int top = 0;

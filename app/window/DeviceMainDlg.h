@@ -378,6 +378,8 @@ private:
     void BuildTabStrip();
     void BuildHomePage();
     void LayoutFrame(CRect client);
+    // The home page's no-device panel and message, sized for the message the view shows.
+    void LayoutNoDeviceMessage(CRect client);
 
 public:
 private:

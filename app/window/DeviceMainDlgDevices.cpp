@@ -39,11 +39,16 @@ void DeviceMainDlg::RefreshDevices()
     m_hid.SetOpenFlag(1);
     m_hid.SetCurrentDeviceType(storedType);
     const std::vector<DeviceRecord> records = m_hid.GetRecords();
+    const bool accessDenied = m_hid.AccessDenied();
     int selected = 0;
-    OnUiThread([this, &records, &selected, storedType] {
+    OnUiThread([this, &records, &selected, storedType, accessDenied] {
         // Nothing typed for the device that was current reaches the one that may follow it.
         DropOpenEdits();
-        selected = m_home_view.ShowRecords(records, storedType);
+        selected = m_home_view.ShowRecords(records, storedType, accessDenied);
+        // A minimised window is laid out when it is shown again.
+        CRect client;
+        if (GetClientRect(&client) && client.Width() > 1 && client.Height() > 1)
+            LayoutNoDeviceMessage(client);
     });
     if (selected) {
         m_current_device_type = selected;

@@ -29,6 +29,13 @@ constexpr int kLogoTop = 60;
 constexpr int kStatusBarHeight = 50;
 // The widest page's panel leaves this much room to the window's right edge at the design size.
 constexpr int kPageRightGap = 140;
+// The home page's no-device message, and the larger one that names a command.
+constexpr int kMessageTop = 200;
+constexpr int kMessageWidth = 500;
+constexpr int kMessageHeight = 80;
+constexpr int kLongMessageWidth = 800;
+constexpr int kLongMessageHeight = 220;
+constexpr int kLongMessageMargin = 20;
 // The device settings page's title band, and the accent tick at its start (as the skin's panels draw it).
 constexpr int kSettingsCaptionHeight = 40;
 constexpr int kTitleMarkLeft = 3;
@@ -135,11 +142,21 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     Place(m_home_page, CRect(20, 80, right - 20, bottom - 50));
     Place(m_software_settings_page, CRect(1, 50, right - 1, bottom - 40));
     Place(m_device_list, CRect(60, 160, right - 60, bottom - 100));
-    const int messageWidth = Scaled(500);
-    const int messageLeft = (right - messageWidth - client.left) / 2;
-    const int messageTop = Scaled(200);
-    for (DUI::MControl* control : { m_no_device_panel, m_no_device_text })
-        Place(control, CRect(messageLeft, messageTop, messageLeft + messageWidth, messageTop + Scaled(80)));
+    LayoutNoDeviceMessage(client);
+}
+
+void DeviceMainDlg::LayoutNoDeviceMessage(CRect client)
+{
+    // A message that names a command is given the room of its lines.
+    const bool longMessage = m_home_view.TellsAccessDenied();
+    const int messageWidth = Scaled(longMessage ? kLongMessageWidth : kMessageWidth);
+    const int messageLeft = (client.right - messageWidth - client.left) / 2;
+    const int messageTop = Scaled(kMessageTop);
+    const int messageHeight = Scaled(longMessage ? kLongMessageHeight : kMessageHeight);
+    const CRect panel(messageLeft, messageTop, messageLeft + messageWidth, messageTop + messageHeight);
+    Place(m_no_device_panel, panel);
+    const int margin = longMessage ? Scaled(kLongMessageMargin) : 0;
+    Place(m_no_device_text, CRect(panel.left + margin, panel.top, panel.right - margin, panel.bottom));
 }
 
 void DeviceMainDlg::LayoutSettingsPage(CRect client)

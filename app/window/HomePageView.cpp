@@ -2,6 +2,8 @@
 
 #include "app/device/protocol/MouseProtocol.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/window/DeviceRuleCommand.h"
 #include "app/window/FrameControlIds.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MControlFont.h"
@@ -18,6 +20,7 @@ using namespace FrameControlId;
 constexpr int kNoDeviceTextId = 50;
 constexpr int kNoMouseMessageId = 56;
 constexpr int kMouseNotLinkedMessageId = 59;
+constexpr int kMouseNotPermittedMessageId = 60;
 constexpr int kWiredTextId = 51;
 constexpr int kReceiverTextId = 52;
 constexpr int kHomeTabIndex = 0;
@@ -65,8 +68,9 @@ int HomePageView::ConnectionOf(const std::vector<DeviceRecord>& records, int dev
     return connection;
 }
 
-int HomePageView::ShowRecords(const std::vector<DeviceRecord>& records, int storedType)
+int HomePageView::ShowRecords(const std::vector<DeviceRecord>& records, int storedType, bool accessDenied)
 {
+    m_accessDenied = accessDenied;
     m_receiverWithoutMouse = std::any_of(records.begin(), records.end(),
         [](const DeviceRecord& record) { return record.connection == kConnectionReceiver && !IsLinked(record); });
     DUI::CDeviceList* list = FindDeviceList();
@@ -191,7 +195,13 @@ void HomePageView::ShowStateText()
 
 void HomePageView::ShowNoDeviceText()
 {
-    if (auto* text = dynamic_cast<DUI::MControlFont*>(FindControl(NoDeviceText)))
+    auto* text = dynamic_cast<DUI::MControlFont*>(FindControl(NoDeviceText));
+    if (!text)
+        return;
+    if (m_accessDenied)
+        text->SetTitle(GetLanguageString(L"LAN", kMouseNotPermittedMessageId) + L"\n"
+            + DeviceRuleCommand(GetExeFolder() + kDeviceRuleFileName));
+    else
         text->SetTitle(
             GetLanguageString(L"LAN", m_receiverWithoutMouse ? kMouseNotLinkedMessageId : kNoMouseMessageId));
 }

@@ -40,7 +40,8 @@ public:
 
     // After an enumeration: every model's card from the records; returns the model to select (the stored
     // type when it is linked, else the first linked model, else the first model present; 0 without any).
-    int ShowRecords(const std::vector<DeviceRecord>& records, int storedType);
+    // accessDenied: the enumeration found a supported mouse that this user may not open.
+    int ShowRecords(const std::vector<DeviceRecord>& records, int storedType, bool accessDenied);
     // The home page for the selected model and its connection (kNoConnection: not reachable).
     void ShowHome(int deviceType, int connection);
     // A model was chosen in the list: its pages with the tab strip, on the key tab.
@@ -52,8 +53,11 @@ public:
     int Connection() const { return m_connection; }
     // The selected model's connection in words, also again after a language switch.
     void ShowStateText();
-    // Why no mouse is listed: none is plugged in, or a receiver is but its mouse is not linked.
+    // Why no mouse is listed: none is plugged in, or a receiver is but its mouse is not linked, or one is but
+    // this user may not open it (with the command that allows it).
     void ShowNoDeviceText();
+    // The no-device message names the command that allows the mouse, which needs a larger box.
+    bool TellsAccessDenied() const { return m_accessDenied; }
 
 private:
     DUI::MControl* FindControl(unsigned id);
@@ -66,4 +70,5 @@ private:
     int m_deviceType = 0;
     int m_connection = kNoConnection;
     bool m_receiverWithoutMouse = false;
+    bool m_accessDenied = false;
 };

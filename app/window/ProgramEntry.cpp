@@ -18,6 +18,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
+#include "platform/window/WinUser.h"
 #include "ui/core/Manager.h"
 
 #include <unistd.h>
@@ -43,7 +44,8 @@ bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
     return false;
 }
 
-// A start that may not run is told on standard error and, on a screen, in a box; the program's fonts are loaded.
+// A start that may not run is told on standard error and, on a screen, in a box, which the session's end also
+// closes; the program's fonts are loaded.
 void TellStartRefused(const CString& deviceName, const CString& problem)
 {
     CString text;
@@ -55,8 +57,23 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+    const SessionEnd sessionEnd;
     ShowMessageBox(nullptr, text, deviceName, CUIMessageBox::kOneButton);
     Gdiplus::GdiplusShutdown(gdiplusToken);
+}
+
+// The design size, or on a smaller work area (a laptop's screen) the whole work area, where the window is laid
+// out as maximised: every control and title button is then on the screen.
+CRect MainWindowRect()
+{
+    const CRect design(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight);
+    MONITORINFO info { sizeof(MONITORINFO), {}, {}, 0 };
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT { 0, 0 }, MONITOR_DEFAULTTOPRIMARY), &info))
+        return design;
+    const CRect work(info.rcWork);
+    if (work.Width() >= design.Width() && work.Height() >= design.Height())
+        return design;
+    return work;
 }
 
 }
@@ -103,8 +120,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     dialog->m_notices.Report(DatabaseProblem::CheckFolder(databaseFolder).Message());
     timeline.configured = StartupTimeline::Now();
     dialog->m_startup_timeline = timeline;
-    dialog->Create(
-        nullptr, deviceName, kMainWindowStyle, 0, CRect(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight));
+    dialog->Create(nullptr, deviceName, kMainWindowStyle, 0, MainWindowRect());
     dialog->m_startup_timeline.built = StartupTimeline::Now();
     dialog->CenterWindow(nullptr);
     {

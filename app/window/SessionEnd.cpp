@@ -1,5 +1,6 @@
 #include "app/window/SessionEnd.h"
 
+#include "platform/base/Thread.h"
 #include "platform/window/WinUser.h"
 
 #include <poll.h>
@@ -33,12 +34,26 @@ void SessionEnd::HoldSignals()
 
 SessionEnd::SessionEnd(HWND window, UINT message, LPARAM code)
 {
+    Start([window, message, code] { PostMessageW(window, message, 0, code); });
+}
+
+SessionEnd::SessionEnd()
+{
+    // A thread message needs the thread's queue, which the first look at it makes.
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD thread = GetCurrentThreadId();
+    Start([thread] { PostThreadMessageW(thread, WM_QUIT, 0, 0); });
+}
+
+void SessionEnd::Start(std::function<void()> onRequest)
+{
     const sigset_t signals = EndSignals();
     m_signals = signalfd(-1, &signals, SFD_CLOEXEC);
     m_stop = eventfd(0, EFD_CLOEXEC);
     if (m_signals < 0 || m_stop < 0)
         return;
-    m_thread = std::thread([this, window, message, code] { Watch(window, message, code); });
+    m_thread = std::thread([this, onRequest = std::move(onRequest)] { Watch(onRequest); });
 }
 
 SessionEnd::~SessionEnd()
@@ -54,7 +69,7 @@ SessionEnd::~SessionEnd()
     }
 }
 
-void SessionEnd::Watch(HWND window, UINT message, LPARAM code)
+void SessionEnd::Watch(const std::function<void()>& onRequest)
 {
     pollfd waits[] = { { m_signals, POLLIN, 0 }, { m_stop, POLLIN, 0 } };
     while (poll(waits, 2, -1) >= 0 || errno == EINTR) {
@@ -64,6 +79,6 @@ void SessionEnd::Watch(HWND window, UINT message, LPARAM code)
             continue;
         signalfd_siginfo received {};
         if (read(m_signals, &received, sizeof received) == sizeof received)
-            PostMessageW(window, message, 0, code);
+            onRequest();
     }
 }

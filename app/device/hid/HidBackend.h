@@ -14,6 +14,7 @@ public:
     virtual int Exit() = 0;
     virtual hid_device_info* Enumerate(unsigned short vendorId, unsigned short productId) = 0;
     virtual void FreeEnumeration(hid_device_info* list) = 0;
+    // Null when the interface cannot be opened, with errno telling why (EACCES: this user may not open it).
     virtual hid_device* OpenPath(const char* path) = 0;
     virtual int Write(hid_device* device, const unsigned char* data, size_t length) = 0;
     virtual int ReadTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) = 0;

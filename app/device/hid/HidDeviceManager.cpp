@@ -8,6 +8,7 @@
 #include "platform/base/Time.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -84,6 +85,7 @@ void HidDeviceManager::EnumerateDevice()
 
     std::vector<std::unique_ptr<DeviceRecord>> collected;
     bool hasWired = false;
+    m_accessDenied = false;
     hid_device_info* list = m_backend->Enumerate(0, 0);
     for (const hid_device_info* info = list; info; info = info->next) {
         const SupportedDeviceEntry* entry = FindSupported(info->vendor_id, info->product_id);
@@ -93,8 +95,14 @@ void HidDeviceManager::EnumerateDevice()
         if (!info->path || IsPathOpen(info->path, collected))
             continue;
         hid_device* handle = OpenInterface(info->path);
-        if (!handle)
+        if (!handle) {
+            if (errno == EACCES || errno == EPERM) {
+                m_accessDenied = true;
+                WriteLog(kLogLevel, "  Not permitted to open VID=0x%04X, PID=0x%04X: %s", info->vendor_id,
+                    info->product_id, info->path);
+            }
             continue;
+        }
         auto record = std::make_unique<DeviceRecord>();
         record->index = static_cast<std::int32_t>(collected.size());
         record->vid = info->vendor_id;
@@ -137,6 +145,12 @@ void HidDeviceManager::EnumerateDevice()
     WriteLog(kLogLevel,
         "========== EnumerateDevice Complete! Total=%d, HasUSB=%s ==========", static_cast<int>(m_records.size()),
         hasWired ? "YES" : "NO");
+}
+
+bool HidDeviceManager::AccessDenied() const
+{
+    std::lock_guard guard(m_lock);
+    return m_accessDenied;
 }
 
 void HidDeviceManager::CloseAll()

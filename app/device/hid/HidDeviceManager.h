@@ -59,6 +59,9 @@ public:
 
     // Opens the supported interfaces and appends their records; the caller runs CloseAll first.
     void EnumerateDevice();
+    // The last enumeration found an interface of a supported mouse that this user may not open (its node's
+    // permissions refuse it: the device rule is not installed).
+    bool AccessDenied() const;
     void CloseAll();
     // Asks every reader to end ahead of a CloseAll, without waiting: a backend whose reads cannot be woken
     // ends them within its read time-out, which the caller may spend on a pause of its own.
@@ -127,6 +130,7 @@ private:
     int m_openFlag = 0;
     std::vector<std::unique_ptr<DeviceRecord>> m_records;
     std::vector<SupportedDeviceEntry> m_supported;
+    bool m_accessDenied = false;
     int m_currentDeviceType = 0;
     hid_device* m_currentHandle = nullptr;
     DeviceRecord* m_currentRecord = nullptr;

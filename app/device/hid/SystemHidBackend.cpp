@@ -1,5 +1,9 @@
 #include "app/device/hid/SystemHidBackend.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 SystemHidBackend& SystemHidBackend::Instance()
 {
     static SystemHidBackend backend;
@@ -17,7 +21,16 @@ hid_device_info* SystemHidBackend::Enumerate(unsigned short vendorId, unsigned s
 
 void SystemHidBackend::FreeEnumeration(hid_device_info* list) { hid_free_enumeration(list); }
 
-hid_device* SystemHidBackend::OpenPath(const char* path) { return hid_open_path(path); }
+hid_device* SystemHidBackend::OpenPath(const char* path)
+{
+    hid_device* device = hid_open_path(path);
+    if (!device) {
+        // hidapi tells its reason as text only: whether this user may open the node is asked of the node.
+        const int reason = access(path, R_OK | W_OK) == 0 ? EIO : errno;
+        errno = reason;
+    }
+    return device;
+}
 
 int SystemHidBackend::Write(hid_device* device, const unsigned char* data, size_t length)
 {

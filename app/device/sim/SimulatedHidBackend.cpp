@@ -2,6 +2,8 @@
 
 #include "app/device/sim/Bus.h"
 
+#include <cerrno>
+
 namespace hidsim {
 
 SimulatedHidBackend& SimulatedHidBackend::Instance()
@@ -21,7 +23,13 @@ hid_device_info* SimulatedHidBackend::Enumerate(unsigned short vendorId, unsigne
 
 void SimulatedHidBackend::FreeEnumeration(hid_device_info* list) { Bus::Instance().FreeEnumeration(list); }
 
-hid_device* SimulatedHidBackend::OpenPath(const char* path) { return Bus::Instance().Open(path); }
+hid_device* SimulatedHidBackend::OpenPath(const char* path)
+{
+    hid_device* device = Bus::Instance().Open(path);
+    if (!device)
+        errno = ENODEV;
+    return device;
+}
 
 int SimulatedHidBackend::Write(hid_device* device, const unsigned char* data, size_t length)
 {

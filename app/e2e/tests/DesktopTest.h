@@ -182,11 +182,15 @@ protected:
     {
         if (!testing_support::XvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed";
-        m_desktop = std::make_unique<e2e::Desktop>();
+        const e2e::Size screen = ScreenSize();
+        m_desktop = std::make_unique<e2e::Desktop>(screen.width, screen.height);
         ASSERT_TRUE(m_desktop->Ready()) << "Xvfb with openbox did not come up";
         m_tray = std::make_unique<e2e::TrayHost>(*m_desktop);
         ASSERT_TRUE(m_tray->Ready()) << "the desktop's notification area";
     }
+
+    // The desktop's screen; a test of another screen gives its own.
+    virtual e2e::Size ScreenSize() const { return { 1920, 1080 }; }
 
     // Starts the program against the simulated mouse and opens its pages from the home page's card; holds
     // once the key page, the first of them, shows.

@@ -1,7 +1,11 @@
 // Starting and ending the program as a person does: a new user's first start without a mouse, a start
-// to the notification area, a second start, and the ways out through the tray and the close button.
+// to the notification area, a second start, the ways out through the tray and the close button, and the
+// session's end while a start that may not run shows why.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <signal.h>
+
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -70,6 +74,42 @@ TEST_F(StartEndToEndTest, AHiddenStartWaitsInTheTrayUntilASecondStartOrTheTrayIt
     m_desktop->PressKey("Return");
     EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
     EXPECT_TRUE(m_tray->WaitForIcons(0));
+}
+
+// The single-instance check refuses a start whose lock's path is a link and tells so in a box. A logout or a
+// script ends such a start as it ends a running program, whichever of the session's signals it sends.
+TEST_F(StartEndToEndTest, ARefusedStartsBoxEndsOnTheSessionsSignals)
+{
+    ProgramRun program(*m_desktop, WithoutMouse());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_EQ(program.Stop(), 0);
+    std::filesystem::path lock;
+    for (const auto& entry : std::filesystem::directory_iterator(program.RuntimeFolder())) {
+        if (entry.path().extension() == ".lock")
+            lock = entry.path();
+    }
+    ASSERT_FALSE(lock.empty()) << "the first run leaves its lock file";
+    std::filesystem::remove(lock);
+    std::filesystem::create_symlink(program.RuntimeFolder() / "elsewhere", lock);
+
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        SCOPED_TRACE(strsignal(signal));
+        ASSERT_TRUE(program.Start());
+        // The box is drawn once its loop runs: black until then on Xvfb.
+        e2e::Image box;
+        const auto drawn = [&] {
+            const auto shown = m_desktop->ShownWindowsOf(program.Pid());
+            box = shown.size() == 1 ? m_desktop->Capture(shown.front()) : e2e::Image();
+            return !box.Empty() && box.At(box.width / 2, box.height / 2) != 0;
+        };
+        ASSERT_TRUE(WaitUntil(drawn)) << "the box that tells why: " << program.Log();
+        EXPECT_NE(program.Log().find("runs only once"), std::string::npos) << program.Log();
+        EXPECT_FALSE(e2e::SavePng(box, "e2e_refused_start").empty());
+        kill(program.Pid(), signal);
+        EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 1) << "the refused start ends with its box";
+    }
+    EXPECT_FALSE(std::filesystem::exists(program.RuntimeFolder() / "elsewhere")) << "the link is never followed";
 }
 
 }

@@ -1,6 +1,9 @@
 // What a person sees of the main window: texts that fit, corners and marks in the skin's colours.
 #include "app/window/tests/MainFrameFixture.h"
 
+#include "app/device/hid/tests/NotPermittedBackend.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/window/DeviceRuleCommand.h"
 #include "app/window/FrameControlIds.h"
 #include "ui/controls/ControlLook.h"
 #include "ui/controls/MTabCtrl.h"
@@ -122,6 +125,51 @@ namespace {
                 EXPECT_LE(extent.Width, place.box.Width());
                 EXPECT_LE(extent.Height, place.box.Height());
             }
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+        }
+    }
+
+    // A mouse whose node this user may not open is told with the command that allows it, in place of "No mouse
+    // found", in a box that holds the whole command; once the mouse opens, its card shows as any other.
+    TEST_F(FrameLookTest, AMouseThisUserMayNotOpenIsToldWithTheCommandThatAllowsIt)
+    {
+        const CString command = DeviceRuleCommand(GetExeFolder() + kDeviceRuleFileName);
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            hidsim::Bus::Instance().Reset();
+            auto wired = PlugWired();
+            m_hid.SetBackend(hidtest::NotPermittedBackend::Instance());
+            OpenFrame();
+            DeviceMainDlg& w = *m_frame;
+            EXPECT_FALSE(w.m_device_list->IsVisible());
+            ASSERT_TRUE(w.m_no_device_text->IsVisible());
+            EXPECT_EQ(w.m_no_device_text->GetTitle(), Text(60) + L"\n" + command);
+            const CRect box = w.m_no_device_text->GetRect();
+            const Gdiplus::SizeF extent
+                = Measure(*w.m_no_device_text, w.m_no_device_text->GetTitle(), static_cast<float>(box.Width()));
+            EXPECT_LE(extent.Width, box.Width());
+            EXPECT_LE(extent.Height, box.Height()) << "the whole command shows";
+            const CRect panel = w.m_no_device_panel->GetRect();
+            CRect inPanel;
+            EXPECT_TRUE(inPanel.IntersectRect(&panel, &box) && inPanel == box) << "the text inside its panel";
+            Paint();
+            SavePng("home_page_not_permitted_" + std::to_string(language));
+
+            // The rule installed, the mouse plugged in again.
+            m_hid.SetBackend(hidsim::SimulatedHidBackend::Instance());
+            hidsim::Bus::Instance().Unplug(*wired);
+            hidsim::Bus::Instance().Plug(wired);
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_devices_present.load(); }));
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(w.m_device_list->IsVisible());
+            EXPECT_EQ(w.m_device_list->GetDeviceState(kWiredModel), 1);
+            EXPECT_FALSE(w.m_no_device_text->IsVisible());
+            EXPECT_EQ(w.m_no_device_text->GetTitle(), Text(56));
+            EXPECT_EQ(w.m_no_device_text->GetRect().Height(), 80) << "the message's own box again";
             m_frame->DestroyWindow();
             m_frame.reset();
             m_hid.ClearCurrentHandle();

@@ -1,4 +1,5 @@
 #include "app/device/hid/tests/HidTestSupport.h"
+#include "app/device/hid/tests/NotPermittedBackend.h"
 
 #include <optional>
 #include <string>
@@ -168,6 +169,28 @@ namespace {
         EXPECT_FALSE(LogContains("Found"));
         EXPECT_EQ(m_manager.GetConnectionType(), -1);
         EXPECT_EQ(m_manager.GetCurrentHandle(), nullptr);
+    }
+
+    // Without the device rule a supported mouse is listed but this user may not open it: told apart from an open
+    // that fails for another reason, until an enumeration opens the mouse.
+    TEST_F(ManagerEnumerationTest, AMouseThisUserMayNotOpenIsToldApartFromAFailedOpen)
+    {
+        auto wired = PlugWired();
+        m_manager.SetBackend(NotPermittedBackend::Instance());
+        Refresh();
+        EXPECT_TRUE(m_manager.GetRecords().empty());
+        EXPECT_TRUE(m_manager.AccessDenied());
+        EXPECT_TRUE(LogContains("Not permitted to open VID=0x1209, PID=0x0001"));
+
+        m_manager.SetBackend(hidsim::SimulatedHidBackend::Instance());
+        wired->SetFaults({ .failOpen = true });
+        Refresh();
+        EXPECT_FALSE(m_manager.AccessDenied()) << "a node that fails to open is not one this user may not open";
+
+        wired->SetFaults({});
+        Refresh();
+        EXPECT_EQ(m_manager.GetRecords().size(), 1u);
+        EXPECT_FALSE(m_manager.AccessDenied());
     }
 
     TEST_F(ManagerEnumerationTest, CloseAllClosesOnceAndEmptiesTheList)
