@@ -35,6 +35,7 @@
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace windowtest {
@@ -348,6 +349,56 @@ namespace {
         Act(136, DUI::NotifyEditEnded);
         ASSERT_TRUE(RunTasks());
         EXPECT_TRUE(NewCommands().empty()) << "an unchanged time is not sent again";
+    }
+
+    // The light reset asks about the lighting of the profile shown; another profile's light rows stay as they were,
+    // and choosing that profile sends them.
+    TEST_F(SettingPagesTest, TheLightResetLeavesTheOtherProfilesLightingAlone)
+    {
+        DeviceMainDlg& w = *m_frame;
+        const auto lights = [&](int profile) {
+            std::vector<LightRow*> rows;
+            m_database.ListLights(profile, rows);
+            std::vector<std::string> lines;
+            for (const LightRow* row : rows) {
+                lines.push_back(std::to_string(row->mode) + " " + std::to_string(row->status) + " "
+                    + std::to_string(row->brightness) + " " + std::to_string(row->color_value1));
+            }
+            FreeRows(rows);
+            return lines;
+        };
+        const auto choose = [&](int profile) {
+            w.OnProfileAction(SelectProfile, profile);
+            ASSERT_TRUE(RunTasks());
+            ASSERT_EQ(w.m_profile, profile);
+        };
+        const std::vector<std::string> seeded = lights(1);
+        ASSERT_FALSE(seeded.empty());
+        choose(2);
+        ChooseLightMode(3);
+        w.m_brightness_slider->SetProgress(1);
+        Act(201);
+        ASSERT_TRUE(RunTasks());
+        const std::vector<std::string> second = lights(2);
+        ASSERT_NE(second, seeded);
+        choose(1);
+        ChooseLightMode(2);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_NE(lights(1), seeded);
+
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(198, DUI::NotifyActionDone, 0, 0), 1);
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(lights(1), seeded) << "the profile shown has its defaults again";
+        EXPECT_EQ(lights(2), second) << "the other profile keeps its lighting";
+
+        choose(2);
+        EXPECT_EQ(lights(2), second);
+        EXPECT_EQ(Held().lightMode, 3);
+        EXPECT_EQ(Held().brightness, 1);
+        EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
     }
 
     TEST_F(SettingPagesTest, RestoresBringTheMouseBackAndRefillRowsAndPages)
