@@ -521,12 +521,14 @@ public:
     // Shows the message box of a worker's notice; other text ids are ignored.
     int OnWorkerNotice(WPARAM textId);
     void WriteKeys();
-    // The key functions of the current profile as one table; false when they were not read or not taken.
-    bool SendKeys();
+    // Which keys' macros the key write sends before the table: those marked by the key and macro pages, or the
+    // macro of every key that plays one, as after a change of profile the mouse still holds the other's.
+    enum class KeyMacros { Marked, Every };
+    // The key functions of the current profile as one table, with the keys' macros first; false when they were
+    // not read or the mouse did not take the table or a macro.
+    bool SendKeys(KeyMacros macros);
     // Sends one macro for a button: false when the macro is refused or a report was not acknowledged.
     bool SendKeyMacro(int keyCode, int macroId);
-    // The macro of every key of the current profile that plays one.
-    bool SendKeyMacros();
 
     std::atomic<int> m_current_key { 0 };
     std::atomic<int> m_macro_key_pending { 0 };

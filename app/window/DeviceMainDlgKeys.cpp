@@ -52,10 +52,10 @@ std::set<int> DeviceMainDlg::TakeMacroKeys(const std::vector<KeyRow*>& keys)
 
 void DeviceMainDlg::WriteKeys()
 {
-    SendStored(TaskCode::WriteKeys, [this] { return SendKeys(); });
+    SendStored(TaskCode::WriteKeys, [this] { return SendKeys(KeyMacros::Marked); });
 }
 
-bool DeviceMainDlg::SendKeys()
+bool DeviceMainDlg::SendKeys(KeyMacros which)
 {
     std::vector<KeyRow*> keys;
     std::vector<MacroRow*> macros;
@@ -63,11 +63,16 @@ bool DeviceMainDlg::SendKeys()
     bool keysRead = false;
     bool macrosRead = false;
     m_database.ListKeys(m_profile, keys, &keysRead);
-    const std::set<int> macroKeys = TakeMacroKeys(keys);
+    // The marks are taken either way: every macro sent covers the marked ones too.
+    const std::set<int> marked = TakeMacroKeys(keys);
+    // A macro the mouse did not take leaves the send to be made again: its key would play what the mouse held.
+    bool macrosSent = true;
     for (const KeyRow* key : keys) {
+        if (key->macro_type != kMacroFunction || (which == KeyMacros::Marked && !marked.count(key->key_code)))
+            continue;
         MacroRow macro;
-        if (macroKeys.count(key->key_code) && m_database.GetMacro(key->macro_value, macro))
-            SendKeyMacro(key->key_code, macro.macro_id);
+        if (m_database.GetMacro(key->macro_value, macro))
+            macrosSent = SendKeyMacro(key->key_code, macro.macro_id) && macrosSent;
     }
     m_database.ListMacros(macros, &macrosRead);
     const bool read = keysRead && macrosRead;
@@ -81,23 +86,9 @@ bool DeviceMainDlg::SendKeys()
     }
     CommandReport report = table.Report();
     if (m_hid.SendCommand(report.Bytes()))
-        return true;
+        return macrosSent;
     WriteLog(kLogLevel, "0x09: key functions");
     return false;
-}
-
-bool DeviceMainDlg::SendKeyMacros()
-{
-    std::vector<KeyRow*> keys;
-    m_database.ListKeys(m_profile, keys);
-    bool sent = true;
-    for (const KeyRow* key : keys) {
-        MacroRow macro;
-        if (key->macro_type == kMacroFunction && m_database.GetMacro(key->macro_value, macro))
-            sent = SendKeyMacro(key->key_code, macro.macro_id) && sent;
-    }
-    FreeRows(keys);
-    return sent;
 }
 
 bool DeviceMainDlg::SendKeyMacro(int keyCode, int macroId)

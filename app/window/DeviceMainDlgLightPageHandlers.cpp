@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kCancelled = 2;
 constexpr int kChannelMaximum = 255;
-// The light reset empties the light rows of these profile ids.
-constexpr int kResetProfiles[] = { 1, 2, 3, 4, 5 };
 
 int Channel(COLORREF color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
@@ -192,9 +190,9 @@ int DeviceMainDlg::OnResetLightClicked()
 {
     if (ShowMessageBox(GetSafeHwnd(), LanguageText(276), LanguageText(275), CUIMessageBox::kTwoButtons) == kCancelled)
         return 0;
+    // The question speaks of this profile's lighting: the other profiles keep theirs.
     if (m_has_light) {
-        for (int profile : kResetProfiles)
-            LightModes::Delete(m_database, profile);
+        LightModes::Delete(m_database, m_profile);
         SeedLightRows();
     }
     QueueTask(TaskCode::RestoreLighting);

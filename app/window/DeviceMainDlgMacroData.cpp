@@ -289,7 +289,11 @@ int DeviceMainDlg::DeleteMacro()
     if (row < 0)
         return 0;
     const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
-    if (macroId <= 0 || !m_database.DeleteMacro(macroId))
+    if (macroId <= 0)
+        return 1;
+    // The keys that play the macro go back to their defaults with it; the current profile's reach the mouse.
+    const bool played = MacroPlayedByKeys(macroId);
+    if (!StoreMacroChange(macroId, [this, macroId] { return m_database.DeleteMacro(macroId); }))
         return 1;
     m_macro_list->DeleteItem(row);
     m_macro_list->SetCurSel(row - 1);
@@ -302,5 +306,7 @@ int DeviceMainDlg::DeleteMacro()
         ShowMacro(static_cast<int>(m_macro_list->GetItemData(row - 1)));
     else if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
         records->DeleteAllItems();
+    if (played)
+        RefreshKeyPage();
     return 1;
 }

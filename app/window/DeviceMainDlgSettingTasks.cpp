@@ -73,10 +73,10 @@ void DeviceMainDlg::WriteProfile()
     SendStored(TaskCode::WriteProfile, [this] { return SendProfile(); });
 }
 
-// Every group, the buttons first; true when the mouse took all of them.
+// Every group, the buttons with the macros they play first; true when the mouse took all of them.
 bool DeviceMainDlg::SendProfile()
 {
-    bool sent = SendKeys();
+    bool sent = SendKeys(KeyMacros::Every);
     // A profile without a row of the light mode has no lighting to send.
     LightRow light;
     if (m_has_light && m_database.GetLight(m_profile, m_light_mode, light))
@@ -103,7 +103,7 @@ void DeviceMainDlg::SendPending()
             break;
         case TaskCode::WriteKeys:
             // The macro of a key whose assignment was cut short may be missing on the mouse too.
-            SendStored(TaskCode::WriteKeys, [this] { return SendKeyMacros() && SendKeys(); });
+            SendStored(TaskCode::WriteKeys, [this] { return SendKeys(KeyMacros::Every); });
             break;
         case TaskCode::WriteLighting:
             WriteLight();

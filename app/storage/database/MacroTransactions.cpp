@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int Done = 101;
+// The function category of a key row that plays the macro of its macro_value.
+constexpr int MacroKeyType = 4;
 
 }
 
@@ -74,6 +76,13 @@ bool ProfileDatabase::DeleteMacro(int macroId)
             if (!Written(statement.Step() == Done))
                 return false;
         }
+        // A key without its row has the model's default function.
+        SQLiteStatement keys;
+        m_db.Prepare(keys, "DELETE FROM t_key_macro_data WHERE macro_type = ? AND macro_value = ?", -1);
+        keys.BindInt(1, MacroKeyType);
+        keys.BindInt(2, macroId);
+        if (!Written(keys.Step() == Done))
+            return false;
         return transaction.Commit();
     }());
 }

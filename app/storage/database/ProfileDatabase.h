@@ -119,7 +119,8 @@ public:
     // The macro's events become the given rows (their own macro id is not used), in one transaction: false
     // leaves the previous events.
     bool ReplaceMacroEvents(int macroId, const std::vector<MacroEventRow>& rows);
-    // The macro and its events go together, in one transaction: false leaves both.
+    // The macro, its events and the keys of every profile that play it go together, in one transaction: the keys
+    // get back their defaults (no row). False leaves all of them.
     bool DeleteMacro(int macroId);
 
     SQLiteDB m_db;

@@ -7,6 +7,7 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/FrameControlIds.h"
+#include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
@@ -20,8 +21,11 @@
 #include "ui/core/ControlCodes.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
+#include "ui/device/MComboBox2.h"
 #include "ui/device/MacroList.h"
+#include "ui/device/MouseKeyCtrl.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -1100,13 +1104,14 @@ namespace {
             m_frame->m_profile = 1;
         }
 
-        void Assign(int button, int macroId)
+        void Assign(int button, int macroId, int profile = 1)
         {
             KeyRow key;
-            key.profile = 1;
+            key.profile = profile;
             key.key_code = button;
             key.macro_type = kMacroFunction;
             key.macro_value = macroId;
+            key.macro_desc = StoredMacro(macroId).name;
             m_database.SaveKey(key);
         }
 
@@ -1150,6 +1155,48 @@ namespace {
         ASSERT_TRUE(Keys().Macro(4));
         EXPECT_EQ(*Keys().Macro(4), (hidsim::Bytes { 0xB0, 0x2C, 0x01, 0x04, 0x30, 80, 0, 0x05, 0xB0, 1, 0, 0x05 }))
             << "the edited macro goes to the key that plays it";
+    }
+
+    // A deleted macro leaves no key playing it: in every profile its keys get back their defaults with the delete,
+    // the current profile's reach the mouse at once, and the key page shows them so.
+    TEST_F(AssignedMacroTest, DeletingAMacroGivesTheKeysThatPlayItTheirDefaults)
+    {
+        constexpr int kButton = 3;
+        const int keyRow = static_cast<int>(std::find_if(m_frame->m_default_keys.begin(), m_frame->m_default_keys.end(),
+                                                [](const KeyRow& key) { return key.key_code == kButton; })
+            - m_frame->m_default_keys.begin());
+        ASSERT_LT(keyRow, static_cast<int>(m_frame->m_default_keys.size())) << "the model has the button";
+        DUI::MouseKeyCtrl& keyList = *m_frame->m_key_list;
+        const CString defaultText = keyList.GetItemKeyDesc(keyRow);
+        const Entry defaultEntry = Keys().KeyEntry(kButton);
+        const int kept = NewMacro();
+        const int deleted = NewMacro();
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 1);
+        Key('A', L"A", true, 2);
+        Notify(RecordButton, kDone);
+        Assign(kButton, deleted);
+        Assign(kButton, deleted, 2);
+        Assign(5, kept);
+        WriteKeys(true, kButton);
+        ASSERT_EQ(Keys().KeyEntry(kButton).at(0), 0x90);
+        m_frame->RefreshKeyPage();
+        keyList.SetSelectItem(keyRow);
+        Notify(KeyPageId::KeyList, kDone);
+        ASSERT_NE(keyList.GetItemKeyDesc(keyRow), defaultText);
+        ASSERT_EQ(m_frame->m_mouse_function_combo->GetCheck(), 0) << "the macro box shows the key's function";
+
+        ASSERT_EQ(static_cast<int>(List().GetItemData(List().GetCurSel())), deleted);
+        EXPECT_EQ(Notify(DeleteButton, kDone), 1);
+        KeyRow row;
+        EXPECT_FALSE(m_database.GetKey(1, kButton, row));
+        EXPECT_FALSE(m_database.GetKey(2, kButton, row)) << "another profile's key too";
+        EXPECT_TRUE(m_database.GetKey(1, 5, row)) << "a key playing another macro stays";
+        EXPECT_EQ(keyList.GetItemKeyDesc(keyRow), defaultText) << "the key page shows the default at once";
+        EXPECT_EQ(m_frame->m_mouse_function_combo->GetCheck(), 1);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Keys().KeyEntry(kButton), defaultEntry) << "sent without another change";
+        EXPECT_TRUE(m_database.PendingTasks().empty());
     }
 
     TEST_F(AssignedMacroTest, ADeletedMacrosButtonGetsItsDefaultEntryBack)

@@ -1,6 +1,7 @@
 #include "app/device/hid/CommandReport.h"
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ProfileAction.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "ui/core/MWindow.h"
 
@@ -80,10 +81,10 @@ namespace {
         // The commands sent since the last look.
         std::vector<int> NewCommands() { return CommandsAfter(*m_mouse, m_sent); }
 
-        void AssignMacro(int button, int macroId)
+        void AssignMacro(int button, int macroId, int profile = 1)
         {
             KeyRow key;
-            key.profile = 1;
+            key.profile = profile;
             key.key_code = button;
             key.macro_type = 4;
             key.macro_value = macroId;
@@ -162,6 +163,64 @@ namespace {
         ASSERT_TRUE(Keys().Macro(1));
         EXPECT_EQ(Keys().Macro(1)->size(), 8u * 4);
         EXPECT_EQ(Keys().KeyEntry(1), (Entry { 0x90, 0x22, 0x01 }));
+    }
+
+    // The mouse keeps one macro per button whatever the profile: each profile chosen sends the macros its keys
+    // play, and a macro the mouse did not take leaves the profile to be sent at the next read.
+    TEST_F(KeyWriteTest, AChosenProfileSendsTheMacroOfEveryKeyThatPlaysOne)
+    {
+        const int first = AddMacro(2);
+        const int second = AddMacro(8);
+        AssignMacro(4, first, 1);
+        AssignMacro(1, second, 1);
+        AssignMacro(4, second, 2);
+        const hidsim::Bytes firstPlayed { 0x30, 0x32, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04 };
+        const auto choose = [this](int profile) {
+            m_dialog->OnProfileAction(SelectProfile, profile);
+            ASSERT_TRUE(RunQueuedTasks());
+        };
+        const auto stillToSend = [this] { return m_database.PendingChanges(static_cast<int>(TaskCode::WriteProfile)); };
+
+        choose(2);
+        NewCommands();
+        ASSERT_TRUE(Keys().Macro(4));
+        EXPECT_EQ(Keys().Macro(4)->size(), 8u * 4) << "the second profile's macro";
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            choose(1);
+            const std::vector<int> sent = NewCommands();
+            ASSERT_GE(sent.size(), 4u);
+            EXPECT_EQ(std::vector<int>(sent.begin(), sent.begin() + 4), (std::vector<int> { 0x08, 0x08, 0x08, 0x09 }))
+                << "each key's macro, then the table";
+            ASSERT_TRUE(Keys().Macro(4));
+            EXPECT_EQ(*Keys().Macro(4), firstPlayed);
+            ASSERT_TRUE(Keys().Macro(1));
+            EXPECT_EQ(Keys().Macro(1)->size(), 8u * 4);
+            EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x25, 0x01 }));
+            EXPECT_EQ(stillToSend(), 0);
+            choose(2);
+            NewCommands();
+            ASSERT_TRUE(Keys().Macro(4));
+            EXPECT_EQ(Keys().Macro(4)->size(), 8u * 4);
+        }
+
+        // The fourth button's macro, the only one left, is lost on the way.
+        KeyRow defaultFunction;
+        defaultFunction.profile = 1;
+        defaultFunction.key_code = 1;
+        m_database.SaveKey(defaultFunction);
+        MessageBoxWatcher watcher;
+        m_mouse->SetFaults({ .failWrites = 1 });
+        choose(1);
+        EXPECT_NE(Keys().Macro(4), std::optional<hidsim::Bytes>(firstPlayed));
+        EXPECT_GT(stillToSend(), 0) << "the profile is still to be sent";
+        ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 1; }));
+        EXPECT_EQ(watcher.texts[0], GetLanguageString(L"LAN", 412));
+        m_dialog->QueueTask(TaskCode::ReadAgain);
+        ASSERT_TRUE(RunQueuedTasks());
+        ASSERT_TRUE(Keys().Macro(4));
+        EXPECT_EQ(*Keys().Macro(4), firstPlayed) << "the next read sends it";
+        EXPECT_EQ(stillToSend(), 0);
     }
 
     TEST_F(KeyWriteTest, ThePendingMarkIsClearedWhetherOrNotTheMacroIsFound)

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace windowtest {
@@ -377,6 +378,118 @@ namespace {
         Act(136, DUI::NotifyEditEnded);
         ASSERT_TRUE(RunTasks());
         EXPECT_TRUE(NewCommands().empty()) << "an unchanged time is not sent again";
+    }
+
+    // What the mouse was not sent stays marked: a send that failed, a change stored while its send ran, a reset of
+    // the mouse that failed. The next read of the mouse sends it first, and only then is the mark cleared.
+    TEST_F(SettingPagesTest, WhatTheMouseWasNotSentStaysMarkedUntilTheNextReadSendsIt)
+    {
+        DeviceMainDlg& w = *m_frame;
+        constexpr int kChangedDuringSend = 2;
+        const CString changedDuringSend = L"2";
+        constexpr std::uint8_t kReportRateCommand = 0x02;
+        const auto chooseRate = [&](int rate) {
+            w.m_report_rate->SetSelectItemValue(rate);
+            Act(122);
+        };
+        struct Case {
+            const char* name;
+            TaskCode task;
+            std::function<void()> act;
+            std::function<bool(const std::vector<int>&)> sentAtLast;
+        };
+        const Case cases[] = {
+            { "a send that failed", TaskCode::WriteReportRate,
+                [&] {
+                    m_mouse->SetFaults({ .failWrites = 1 });
+                    chooseRate(8);
+                },
+                [&](const std::vector<int>&) { return Held().reportRate == 8; } },
+            { "a change stored while the send ran", TaskCode::WriteReportRate,
+                [&] {
+                    // Stored with its mark alone: its own task may never run, as when the program ends first.
+                    hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
+                        if (data.size() < 2 || data[1] != kReportRateCommand)
+                            return;
+                        hidsim::Bus::Instance().SetWriteHook(nullptr);
+                        m_database.StoreChange(static_cast<int>(TaskCode::WriteReportRate),
+                            [&] { return m_database.SetConfig(1, L"report_rate", changedDuringSend); });
+                    });
+                    chooseRate(4);
+                },
+                [&](const std::vector<int>&) { return Held().reportRate == kChangedDuringSend; } },
+            { "a reset of the mouse that failed", TaskCode::FactoryReset,
+                [&] {
+                    m_mouse->SetFaults({ .failWrites = 1000 });
+                    NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                    ASSERT_EQ(w.OnMessage(247, DUI::NotifyActionDone, 0, 0), 1);
+                },
+                [&](const std::vector<int>& sent) { return std::count(sent.begin(), sent.end(), 0x0F) == 1; } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.act();
+            ASSERT_TRUE(RunTasks());
+            hidsim::Bus::Instance().SetWriteHook(nullptr);
+            m_mouse->SetFaults({});
+            EXPECT_GT(m_database.PendingChanges(static_cast<int>(c.task)), 0) << "still to be sent";
+            EXPECT_FALSE(c.sentAtLast(NewCommands()));
+
+            w.QueueTask(TaskCode::ReadAgain);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(c.sentAtLast(NewCommands()));
+            EXPECT_TRUE(m_database.PendingTasks().empty());
+        }
+    }
+
+    // The light reset asks about the lighting of the profile shown; another profile's light rows stay as they were,
+    // and choosing that profile sends them.
+    TEST_F(SettingPagesTest, TheLightResetLeavesTheOtherProfilesLightingAlone)
+    {
+        DeviceMainDlg& w = *m_frame;
+        const auto lights = [&](int profile) {
+            std::vector<LightRow*> rows;
+            m_database.ListLights(profile, rows);
+            std::vector<std::string> lines;
+            for (const LightRow* row : rows) {
+                lines.push_back(std::to_string(row->mode) + " " + std::to_string(row->status) + " "
+                    + std::to_string(row->brightness) + " " + std::to_string(row->color_value1));
+            }
+            FreeRows(rows);
+            return lines;
+        };
+        const auto choose = [&](int profile) {
+            w.OnProfileAction(SelectProfile, profile);
+            ASSERT_TRUE(RunTasks());
+            ASSERT_EQ(w.m_profile, profile);
+        };
+        const std::vector<std::string> seeded = lights(1);
+        ASSERT_FALSE(seeded.empty());
+        choose(2);
+        ChooseLightMode(3);
+        w.m_brightness_slider->SetProgress(1);
+        Act(201);
+        ASSERT_TRUE(RunTasks());
+        const std::vector<std::string> second = lights(2);
+        ASSERT_NE(second, seeded);
+        choose(1);
+        ChooseLightMode(2);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_NE(lights(1), seeded);
+
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(198, DUI::NotifyActionDone, 0, 0), 1);
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(lights(1), seeded) << "the profile shown has its defaults again";
+        EXPECT_EQ(lights(2), second) << "the other profile keeps its lighting";
+
+        choose(2);
+        EXPECT_EQ(lights(2), second);
+        EXPECT_EQ(Held().lightMode, 3);
+        EXPECT_EQ(Held().brightness, 1);
+        EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
     }
 
     TEST_F(SettingPagesTest, RestoresBringTheMouseBackAndRefillRowsAndPages)

@@ -2,7 +2,8 @@
 // program does with --simulated-mouse, for the tests that end the program at a write. The data folder and the
 // state file belong to the user of HOME.
 //   store-kill-run start       connects and reads the mouse, as every start does
-//   store-kill-run prepare     the same, then gives profile 2 settings and keys of its own and makes a macro
+//   store-kill-run prepare     the same, then gives profile 2 settings and keys of its own and makes a macro,
+//                              which a key of profile 2 plays
 //   store-kill-run kill <operation> <base home> <folder> <n>...
 //       for each n: a copy of the base home as <folder>/<n>, a run there that performs the operation and is
 //       killed before its n-th write (0: none), and a start after it. Counted are the writes to the database's
@@ -190,7 +191,15 @@ void MakeProfileTwoDiffer(ProfileDatabase& database)
         event.record_index = static_cast<int>(macro.events.size());
         macro.events.push_back(event);
     }
-    database.AddMacrosWithEvents({ macro });
+    const std::vector<int> ids = database.AddMacrosWithEvents({ macro });
+    // Profile 2's forward button plays it: a switch sends the macro along with the keys.
+    if (ids.empty())
+        return;
+    key.key_code = kForwardButton;
+    key.macro_type = kMacroFunction;
+    key.macro_value = ids.front();
+    key.macro_desc = macro.macro.name;
+    database.SaveKey(key);
 }
 
 int Operate(BareMainDlg& window, ProfileDatabase& database, const std::string& operation)

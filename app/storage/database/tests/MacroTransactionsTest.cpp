@@ -152,6 +152,53 @@ TEST_F(MacroTransactionsTest, AMacroIsDeletedWithItsEventsOrNotAtAll)
     EXPECT_EQ(StoredEvents(), (std::vector<std::string> { otherId + " 1 0 7 1000 " }));
 }
 
+// The keys that play a deleted macro, in every profile, get back their defaults in the delete's transaction; keys
+// playing another macro, and keys of another kind whose value happens to match, stay.
+TEST_F(MacroTransactionsTest, TheKeysOfEveryProfileThatPlayADeletedMacroGoWithIt)
+{
+    const int macro = m_db.AddMacro(CString(L"Gone"));
+    const int other = m_db.AddMacro(CString(L"Kept"));
+    ASSERT_TRUE(m_db.ReplaceMacroEvents(macro, { Event(2, 0, 65), Event(3, 1, 65) }));
+    struct Key {
+        int profile;
+        int keyCode;
+        int type;
+        int value;
+    };
+    const Key keys[] = { { 1, 3, 4, macro }, { 2, 3, 4, macro }, { 5, 4, 4, macro }, { 1, 4, 4, other },
+        { 1, 5, 2, macro }, { 2, 6, 7, macro } };
+    for (const Key& key : keys) {
+        KeyRow row;
+        row.profile = key.profile;
+        row.key_code = key.keyCode;
+        row.macro_type = key.type;
+        row.macro_value = key.value;
+        ASSERT_GT(m_db.SaveKey(row), 0);
+    }
+    const std::string keyRows = "SELECT profile || ' ' || key_code || ' ' || macro_type || ' ' || macro_value "
+                                "FROM t_key_macro_data ORDER BY profile, key_code";
+    const std::vector<std::string> keysBefore = Query("M1", keyRows);
+
+    ASSERT_EQ(m_db.m_db.Execute("CREATE TRIGGER keep_keys BEFORE DELETE ON t_key_macro_data BEGIN "
+                                "SELECT RAISE(ABORT, 'kept'); END",
+                  nullptr, nullptr),
+        0);
+    const std::vector<std::string> macrosBefore = StoredMacros();
+    EXPECT_FALSE(m_db.DeleteMacro(macro));
+    EXPECT_EQ(StoredMacros(), macrosBefore) << "a refused key delete keeps the macro";
+    EXPECT_EQ(StoredEvents().size(), 2u);
+    EXPECT_EQ(Query("M1", keyRows), keysBefore);
+    EXPECT_TRUE(NoTransactionLeftOpen());
+
+    ASSERT_EQ(m_db.m_db.Execute("DROP TRIGGER keep_keys", nullptr, nullptr), 0);
+    EXPECT_TRUE(m_db.DeleteMacro(macro));
+    const std::string id = std::to_string(macro);
+    const std::string otherId = std::to_string(other);
+    EXPECT_EQ(Query("M1", keyRows), (std::vector<std::string> { "1 4 4 " + otherId, "1 5 2 " + id, "2 6 7 " + id }));
+    EXPECT_EQ(StoredMacros(), (std::vector<std::string> { otherId + " Kept 0 1 1 0" }));
+    EXPECT_TRUE(StoredEvents().empty());
+}
+
 // The delete and the inserts are one lock hold: a reader on another thread sees the old events or the new
 // ones, never the macro emptied or half filled.
 TEST_F(MacroTransactionsTest, AReaderNeverSeesEventsHalfReplaced)
