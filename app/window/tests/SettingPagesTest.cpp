@@ -279,36 +279,33 @@ namespace {
         Paint();
 
         // The first step after the press may bring up more (a notice, the hover): the second is a plain step.
-        MSG message;
-        for (int step = 0; step < 2; ++step) {
-            if (step == 1)
-                Paint();
+        const auto step = [&] {
             point.x += 5;
             Screen().MoveMouse(point);
+            MSG message;
             while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
                 DispatchMessageW(&message);
-        }
-        std::vector<CRect> parts = UpdateParts(window);
-        std::string listed;
-        for (const CRect& part : parts)
-            listed += " (" + std::to_string(part.left) + "," + std::to_string(part.top) + ","
-                + std::to_string(part.right) + "," + std::to_string(part.bottom) + ")";
-        long long waiting = 0;
-        for (const CRect& part : parts)
-            waiting += Area(part);
-        EXPECT_EQ(waiting, Area(slider) + Area(card)) << "the slider and the card, not the box around both:" << listed;
-        EXPECT_EQ(parts.size(), 2u);
+        };
+        step();
+        Paint();
         const DUI::PaintWork before = m_frame->GetPaintManager().Work();
         const int presents = Screen().PresentCount(window);
+        step();
+        // A store that takes a while lets the window paint while it waits: then nothing is left waiting here.
+        std::string listed;
+        for (const CRect& part : UpdateParts(window))
+            listed += " (" + std::to_string(part.left) + "," + std::to_string(part.top) + ","
+                + std::to_string(part.right) + "," + std::to_string(part.bottom) + ")";
         Paint();
         const DUI::PaintWork after = m_frame->GetPaintManager().Work();
+        const long long repainted = Area(slider) + Area(card);
         EXPECT_EQ(after.paints - before.paints, 1u);
-        EXPECT_EQ(static_cast<size_t>(Screen().PresentCount(window) - presents), parts.size())
-            << "each waiting rectangle shown once, and nothing else of the window";
+        EXPECT_EQ(Screen().PresentCount(window) - presents, 2)
+            << "the slider and the card each shown once, and nothing else of the window:" << listed;
         // Cleared is what is repainted: the slider and the one stage card, which is drawn on a new picture of the
         // window beneath it while the other cards keep theirs; not the box around them, nor the whole frame.
-        EXPECT_EQ(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), waiting);
-        EXPECT_EQ(static_cast<long long>(after.pixelsPresented - before.pixelsPresented), waiting);
+        EXPECT_EQ(static_cast<long long>(after.pixelsCleared - before.pixelsCleared), repainted) << listed;
+        EXPECT_EQ(static_cast<long long>(after.pixelsPresented - before.pixelsPresented), repainted);
         Screen().ReleaseButton(platform::MouseButton::Left, point);
         Paint();
 
