@@ -30,7 +30,7 @@ std::vector<int> ProfileDatabase::AddMacrosWithEvents(const std::vector<MacroWit
             }
             ids.push_back(id);
         }
-        return transaction.Commit() ? ids : std::vector<int>();
+        return Commit(transaction) ? ids : std::vector<int>();
     }();
     Written(!stored.empty() || macros.empty());
     return stored;
@@ -55,7 +55,7 @@ bool ProfileDatabase::ReplaceMacroEvents(int macroId, const std::vector<MacroEve
             if (AddMacroEvent(event) <= 0)
                 return false;
         }
-        return transaction.Commit();
+        return Commit(transaction);
     }());
 }
 
@@ -74,6 +74,6 @@ bool ProfileDatabase::DeleteMacro(int macroId)
             if (!Written(statement.Step() == Done))
                 return false;
         }
-        return transaction.Commit();
+        return Commit(transaction);
     }());
 }

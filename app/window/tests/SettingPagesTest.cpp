@@ -15,6 +15,7 @@
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/storage/database/SQLiteDB.h"
+#include "app/storage/database/tests/FullDisk.h"
 #include "app/storage/profiles/LightModes.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CArea.h"
@@ -546,6 +547,30 @@ namespace {
         sent.Format(L"%d", mouse->GetMouse().Settings().reportRate);
         EXPECT_EQ(stored(L"report_rate"), sent);
         EXPECT_EQ(m_database.GetActiveLightMode(1), mouse->GetMouse().Settings().lightMode);
+    }
+
+    // A disk that fills up while every setting is reset: the person hears the database's own reason, not the words
+    // of the undo that follows it, and the mouse, whose settings could not be made afresh, is not reset.
+    TEST_F(MainFrameTest, AResetAFullDiskStopsIsToldWithTheDatabasesReason)
+    {
+        auto mouse = PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunTasks());
+        size_t seen = SentCommands(*mouse).size();
+        NoticeWatcher notices;
+        {
+            databasetest::FullDisk full(m_database.m_path);
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            m_frame->OnMessage(247, DUI::NotifyActionDone, 0, 0);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+        const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
+        for (const char* word : { "db/VX1_data1.db", "could not be written", "database or disk is full" })
+            EXPECT_NE(told.find(word), std::string::npos) << told;
+        ASSERT_TRUE(RunTasks());
+        const std::vector<int> sent = CommandsAfter(*mouse, seen);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x0F), 0) << "no reset sent";
     }
 
     TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)
