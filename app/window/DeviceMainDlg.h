@@ -343,7 +343,8 @@ private:
     // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
     void SendPending();
     void AddReportRateItems(int level);
-    void AddStoredStages(int count);
+    // The count's stages as stored; none, and false, when their values cannot be read.
+    bool AddStoredStages(int count);
     // The in-place edit of a stage's value is open.
     bool StageValueTyped() const;
     void ShowSliderAt(int stage);

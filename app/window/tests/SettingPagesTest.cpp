@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -571,6 +573,73 @@ namespace {
         ASSERT_TRUE(RunTasks());
         const std::vector<int> sent = CommandsAfter(*mouse, seen);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x0F), 0) << "no reset sent";
+    }
+
+    // A profile database that cannot be used is told by that name, never as the settings file (the program's
+    // options). The DPI page then shows the stages of the database made in its place, or, with no database to read
+    // them from, none and no count: never stages the mouse does not hold.
+    TEST_F(MainFrameTest, AnUnusableProfileDatabaseIsToldByItsNameAndTheDpiPageShowsNoStageItCannotRead)
+    {
+        const auto noDatabase = [](const std::string& file) { std::ofstream(file) << "These are not the settings."; };
+        const auto folderInItsPlace = [](const std::string& file) { std::filesystem::create_directories(file); };
+        struct Case {
+            const char* name;
+            int language;
+            std::function<void(const std::string& file)> spoil;
+            bool readable;
+            std::vector<std::string> words;
+        };
+        const Case cases[] = {
+            { "a file that is no database", 1033, noDatabase, true,
+                { "profile database", "db/VX1_data1.db", "it is damaged", "kept as VX1_data1.db.corrupt-" } },
+            { "a folder where the file should be", 1033, folderInItsPlace, false,
+                { "profile database", "db/VX1_data1.db", "could not be written" } },
+            { "a file that is no database, in Chinese", 2052, noDatabase, true,
+                { "配置数据库", "db/VX1_data1.db", "VX1_data1.db.corrupt-" } },
+        };
+        const std::string folder = platform::ToUtf8(GetDataFolder().GetString()) + "db";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CurrentLcid = c.language;
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            c.spoil(folder + "/VX1_data1.db");
+            PlugWired();
+            NoticeWatcher notices;
+            OpenFrame();
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(RunTasks());
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+            const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
+            for (const std::string& word : c.words)
+                EXPECT_NE(told.find(word), std::string::npos) << told;
+            EXPECT_EQ(told.find("settings file"), std::string::npos) << told;
+
+            DeviceMainDlg& w = *m_frame;
+            const int shown = w.m_dpi_control->GetItemCount();
+            for (int stage = 0; stage < shown; ++stage) {
+                EXPECT_NE(w.m_dpi_control->GetDPIValue(stage), 0) << stage;
+                CString key;
+                key.Format(L"dpi_group%d_value", stage);
+                CString stored;
+                ASSERT_TRUE(m_database.GetConfig(1, key, stored)) << "a stage shown that is not stored: " << stage;
+                EXPECT_EQ(w.m_dpi_control->GetDPIValue(stage), _wtoi(stored.GetString())) << stage;
+            }
+            if (c.readable) {
+                EXPECT_GT(shown, 0);
+                EXPECT_EQ(w.m_dpi_count_combo->GetCurData(), shown);
+            } else {
+                EXPECT_EQ(shown, 0);
+                EXPECT_EQ(w.m_dpi_count_combo->GetCurSel(), -1) << "no count either";
+            }
+
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+        CurrentLcid = 1033;
     }
 
     TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)
