@@ -346,7 +346,8 @@ private:
     void AddReportRateItems(int level);
     // What the pages offer and the mouse takes for the numbers a file gives the current profile.
     SettingRanges OfferedRanges() const;
-    void AddStoredStages(int count);
+    // The count's stages as stored; none, and false, when their values cannot be read.
+    bool AddStoredStages(int count);
     // The in-place edit of a stage's value is open.
     bool StageValueTyped() const;
     void ShowSliderAt(int stage);

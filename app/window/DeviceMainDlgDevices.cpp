@@ -10,6 +10,7 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/DatabaseProblemText.h"
 #include "platform/shell/Dbt.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MControlFont.h"
@@ -131,7 +132,7 @@ void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defau
 {
     DefaultProfiles::OpenDatabase(m_database, GetDataFolder(), m_device_attr, deviceType,
         GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults);
-    m_notices.Report(m_database.OpenProblem().Message());
+    m_notices.Report(DatabaseProblemText(m_database.OpenProblem()));
 }
 
 void DeviceMainDlg::LoadDeviceDefaults(bool dpiOnly)

@@ -3,9 +3,11 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/SensorTable.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SettingRanges.h"
 #include "app/window/DpiPageSensorBits.h"
 #include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/DPISlider.h"
@@ -16,6 +18,8 @@
 #include "ui/device/ValueEditWnd2.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,7 +109,7 @@ void DeviceMainDlg::FillDpiList()
     if (!m_dpi_control)
         return;
     const int index = StoredNumber(L"dpi_index");
-    const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
+    int count = static_cast<int>(m_dpi_count_combo->GetCurData());
     // A refill (after a read of the mouse) leaves a value being typed as it is, over the values it stores; only
     // other stages than the ones typed for end the typing, which is then dropped.
     if (StageValueTyped() && m_dpi_control->GetItemCount() != count)
@@ -117,7 +121,12 @@ void DeviceMainDlg::FillDpiList()
         }
     } else {
         m_dpi_control->ClearList();
-        AddStoredStages(count);
+        if (!AddStoredStages(count)) {
+            // Without a readable database the page shows no stage and no count: never numbers the mouse does not
+            // hold.
+            m_dpi_count_combo->SetCurSel(-1);
+            count = 0;
+        }
         m_dpi_control->SetSelectItem(index);
     }
     m_notifications.StageCache().Set(index, count);
@@ -129,11 +138,20 @@ bool DeviceMainDlg::StageValueTyped() const
     return editor && ::IsWindowVisible(editor->GetSafeHwnd());
 }
 
-void DeviceMainDlg::AddStoredStages(int count)
+bool DeviceMainDlg::AddStoredStages(int count)
 {
-    for (int stage = 0; stage < count; ++stage)
-        m_dpi_control->AddItem(
-            StoredNumber(StageKey(L"dpi_group%d_value", stage)), StoredNumber(StageKey(L"dpi_group%d_rgb", stage)));
+    std::vector<std::pair<int, int>> stages;
+    for (int stage = 0; stage < count; ++stage) {
+        CString value;
+        CString color;
+        if (!m_database.GetConfig(m_profile, StageKey(L"dpi_group%d_value", stage), value)
+            || !m_database.GetConfig(m_profile, StageKey(L"dpi_group%d_rgb", stage), color))
+            return false;
+        stages.emplace_back(_wtoi(value.GetString()), _wtoi(color.GetString()));
+    }
+    for (const auto& [value, color] : stages)
+        m_dpi_control->AddItem(value, color);
+    return true;
 }
 
 void DeviceMainDlg::ShowSliderAt(int stage)

@@ -11,6 +11,7 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/AnsweringWait.h"
+#include "app/window/DatabaseProblemText.h"
 #include "app/window/MainWindowControls.h"
 #include "app/window/UpdateTextIds.h"
 #include "ui/controls/CCheckButton.h"
@@ -151,7 +152,7 @@ bool DeviceMainDlg::RecreateModelDatabase()
     });
     if (!made) {
         TellStoreProblem();
-        m_notices.Report(m_database.OpenProblem().Message());
+        m_notices.Report(DatabaseProblemText(m_database.OpenProblem()));
     }
     return made;
 }

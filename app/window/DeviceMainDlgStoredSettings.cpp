@@ -2,6 +2,7 @@
 
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/window/AnsweringWait.h"
+#include "app/window/DatabaseProblemText.h"
 #include "platform/text/WideNumber.h"
 
 CString DeviceMainDlg::StoredText(const CString& key)
@@ -19,7 +20,7 @@ void DeviceMainDlg::StoreText(const CString& key, const CString& value)
         TellStoreProblem();
 }
 
-void DeviceMainDlg::TellStoreProblem() { m_notices.Report(m_database.TakeWriteProblem().Message()); }
+void DeviceMainDlg::TellStoreProblem() { m_notices.Report(DatabaseProblemText(m_database.TakeWriteProblem())); }
 
 void DeviceMainDlg::StoreNumber(const CString& key, int value)
 {

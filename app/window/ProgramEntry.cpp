@@ -3,9 +3,9 @@
 #include "app/config/StartupConfig.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
-#include "app/storage/database/DatabaseProblem.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
+#include "app/window/DatabaseProblemText.h"
 #include "app/window/DeviceMainDlg.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/LayoutAnswers.h"
@@ -117,7 +117,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         dialog->DeferStartupToFirstFrame();
     // Told once the window runs, whoever started the program.
     dialog->m_notices.Report(startupConfig);
-    dialog->m_notices.Report(DatabaseProblem::CheckFolder(databaseFolder).Message());
+    dialog->m_notices.Report(DatabaseProblemText(DatabaseProblem::CheckFolder(databaseFolder)));
     timeline.configured = StartupTimeline::Now();
     dialog->m_startup_timeline = timeline;
     dialog->Create(nullptr, deviceName, kMainWindowStyle, 0, MainWindowRect());

@@ -15,7 +15,7 @@ CString DatabaseProblem::Message() const
     case Kind::None:
         break;
     case Kind::MovedAside:
-        message.Format(L"The settings file %s could not be used: it is damaged. It was kept as %s, and the default "
+        message.Format(L"The profile database %s could not be used: it is damaged. It was kept as %s, and the default "
                        L"settings were made.",
             path.GetString(), asidePath.Mid(asidePath.ReverseFind(L'/') + 1).GetString());
         break;
@@ -24,7 +24,7 @@ CString DatabaseProblem::Message() const
             path.GetString(), reason.GetString());
         break;
     case Kind::NotWritten:
-        message.Format(L"The settings file %s could not be written (%s). Changes of the settings will not be kept.",
+        message.Format(L"The profile database %s could not be written (%s). Changes of the settings will not be kept.",
             path.GetString(), reason.GetString());
         break;
     }

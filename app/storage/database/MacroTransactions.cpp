@@ -32,7 +32,7 @@ std::vector<int> ProfileDatabase::AddMacrosWithEvents(const std::vector<MacroWit
             }
             ids.push_back(id);
         }
-        return transaction.Commit() ? ids : std::vector<int>();
+        return Commit(transaction) ? ids : std::vector<int>();
     }();
     Written(!stored.empty() || macros.empty());
     return stored;
@@ -57,7 +57,7 @@ bool ProfileDatabase::ReplaceMacroEvents(int macroId, const std::vector<MacroEve
             if (AddMacroEvent(event) <= 0)
                 return false;
         }
-        return transaction.Commit();
+        return Commit(transaction);
     }());
 }
 
@@ -83,6 +83,6 @@ bool ProfileDatabase::DeleteMacro(int macroId)
         keys.BindInt(2, macroId);
         if (!Written(keys.Step() == Done))
             return false;
-        return transaction.Commit();
+        return Commit(transaction);
     }());
 }

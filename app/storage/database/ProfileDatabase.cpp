@@ -96,7 +96,7 @@ bool ProfileDatabase::WriteWhole(const std::function<bool()>& writes)
         NoteWriteFailure();
         return false;
     }
-    if (writes() && transaction.Commit())
+    if (writes() && Commit(transaction))
         return true;
     // The write that failed may have told why already.
     if (m_writeProblem.Ok())
@@ -127,7 +127,7 @@ bool ProfileDatabase::MakeAfresh(const Completion& complete)
     }
     // The new rows count their ids from 1 again, as in a new file; a file without such rows has no such table.
     m_db.Execute("DELETE FROM sqlite_sequence", nullptr, nullptr);
-    if ((complete && !complete()) || !transaction.Commit()) {
+    if ((complete && !complete()) || !Commit(transaction)) {
         NoteWriteFailure();
         return false;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class SQLiteStatement;
+class WriteTransaction;
 
 // A macro together with its events, as they are stored at once.
 struct MacroWithEvents {
@@ -55,6 +56,8 @@ public:
 
     // Runs the writes in one transaction under the lock: all of them, or (false) none.
     bool WriteWhole(const std::function<bool()>& writes);
+    // Commits the transaction; a failed commit is noted for TakeWriteProblem with the database's reason.
+    bool Commit(WriteTransaction& transaction);
 
     // What the mouse has still to be sent, kept in the same transaction as the change that makes it so: the
     // number of the task that sends it and a count of the changes it waits for. A send that began after the last
@@ -143,7 +146,9 @@ private:
     int InsertAndGetId(SQLiteStatement& statement);
     // Notes the failure of a write for TakeWriteProblem; the result as given.
     bool Written(bool succeeded);
+    // With the connection's words for the last failure, unless given the reason.
     void NoteWriteFailure();
+    void NoteWriteFailure(const std::string& reason);
 
     DatabaseProblem m_problem;
     DatabaseProblem m_writeProblem;

@@ -114,15 +114,24 @@ void BindMacroEvent(SQLiteStatement& statement, const MacroEventRow& row, const 
 
 }
 
-void ProfileDatabase::NoteWriteFailure()
+void ProfileDatabase::NoteWriteFailure() { NoteWriteFailure(m_db.ErrorMessage()); }
+
+void ProfileDatabase::NoteWriteFailure(const std::string& reason)
 {
     // Without a connection the open has told its own problem already. The first failure is kept: what a failed
     // write undoes afterwards has nothing more to tell.
     if (!m_db.IsOpen() || !m_writeProblem.Ok())
         return;
-    m_writeProblem = { DatabaseProblem::Kind::NotWritten, Utf8ToWide(m_path.c_str()), {},
-        Utf8ToWide(m_db.ErrorMessage().c_str()) };
+    m_writeProblem = { DatabaseProblem::Kind::NotWritten, Utf8ToWide(m_path.c_str()), {}, Utf8ToWide(reason.c_str()) };
     m_writeFailed = true;
+}
+
+bool ProfileDatabase::Commit(WriteTransaction& transaction)
+{
+    if (transaction.Commit())
+        return true;
+    NoteWriteFailure(transaction.FailureReason());
+    return false;
 }
 
 DatabaseProblem ProfileDatabase::TakeWriteProblem()
@@ -247,7 +256,7 @@ bool ProfileDatabase::SetActiveProfile(int profile)
         m_db.Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?", -1);
         statement.BindInt(1, 1);
         statement.BindInt(2, profile);
-        return Written(Succeeded(statement.Step())) && transaction.Commit();
+        return Written(Succeeded(statement.Step())) && Commit(transaction);
     }());
 }
 
@@ -285,12 +294,8 @@ bool ProfileDatabase::StoreKey(const KeyRow& row, int* id)
         NoteWriteFailure();
         return false;
     }
-    if (row.macro_value == 0 && row.macro_value2 == 0) {
-        if (transaction.Commit())
-            return true;
-        NoteWriteFailure();
-        return false;
-    }
+    if (row.macro_value == 0 && row.macro_value2 == 0)
+        return Commit(transaction);
 
     std::string layoutDesc = WideToUtf8(row.layout_desc);
     std::string macroDesc = WideToUtf8(row.macro_desc);
@@ -310,13 +315,15 @@ bool ProfileDatabase::StoreKey(const KeyRow& row, int* id)
     statement.BindInt(9, row.macro_value3);
     BindUtf8(statement, 10, macroDesc);
     const int inserted = InsertAndGetId(statement);
-    if (inserted > 0 && transaction.Commit()) {
-        if (id)
-            *id = inserted;
-        return true;
+    if (inserted <= 0) {
+        NoteWriteFailure();
+        return false;
     }
-    NoteWriteFailure();
-    return false;
+    if (!Commit(transaction))
+        return false;
+    if (id)
+        *id = inserted;
+    return true;
 }
 
 bool ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)

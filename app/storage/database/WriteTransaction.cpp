@@ -22,6 +22,7 @@ bool WriteTransaction::Commit()
     m_open = false;
     if (m_connection.Execute("RELEASE whole_write", nullptr, nullptr) == 0)
         return true;
+    m_failureReason = m_connection.ErrorMessage();
     Undo();
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class SQLiteDB;
 
 // A run of writes that happens whole: everything since the start is undone unless committed. Inside a
@@ -12,8 +14,10 @@ public:
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
     bool IsOpen() const { return m_open; }
-    // False, with everything undone, when the commit fails.
+    // False, with everything undone, when the commit fails; FailureReason then tells why.
     bool Commit();
+    // SQLite's words for the failed commit, taken before the undo, whose own words would replace them.
+    const std::string& FailureReason() const { return m_failureReason; }
 
 private:
     void Undo();
@@ -21,4 +25,5 @@ private:
     SQLiteDB& m_connection;
     bool m_outermost;
     bool m_open;
+    std::string m_failureReason;
 };

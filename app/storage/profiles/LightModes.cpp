@@ -73,7 +73,7 @@ bool LightModes::Seed(ProfileDatabase& database, int profile, const Model& model
     if (!transaction.IsOpen())
         return false;
     bool seeded = false;
-    if (!SeedInTransaction(database, profile, model, seeded) || !transaction.Commit())
+    if (!SeedInTransaction(database, profile, model, seeded) || !database.Commit(transaction))
         return false;
     return seeded;
 }

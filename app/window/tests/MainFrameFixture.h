@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <string>
 
 namespace windowtest {
@@ -89,7 +90,8 @@ protected:
         ASSERT_NE(framebuffer.pixels, nullptr);
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
             framebuffer.pixels, CAIRO_FORMAT_ARGB32, framebuffer.width, framebuffer.height, framebuffer.stride);
-        cairo_surface_write_to_png(surface, (name + ".png").c_str());
+        cairo_surface_write_to_png(
+            surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / (name + ".png")).c_str());
         cairo_surface_destroy(surface);
     }
 

@@ -15,6 +15,7 @@
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/storage/database/SQLiteDB.h"
+#include "app/storage/database/tests/FullDisk.h"
 #include "app/storage/profiles/LightModes.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CArea.h"
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -685,6 +688,97 @@ namespace {
         sent.Format(L"%d", mouse->GetMouse().Settings().reportRate);
         EXPECT_EQ(stored(L"report_rate"), sent);
         EXPECT_EQ(m_database.GetActiveLightMode(1), mouse->GetMouse().Settings().lightMode);
+    }
+
+    // A disk that fills up while every setting is reset: the person hears the database's own reason, not the words
+    // of the undo that follows it, and the mouse, whose settings could not be made afresh, is not reset.
+    TEST_F(MainFrameTest, AResetAFullDiskStopsIsToldWithTheDatabasesReason)
+    {
+        auto mouse = PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunTasks());
+        size_t seen = SentCommands(*mouse).size();
+        NoticeWatcher notices;
+        {
+            databasetest::FullDisk full(m_database.m_path);
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            m_frame->OnMessage(247, DUI::NotifyActionDone, 0, 0);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+        const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
+        for (const char* word : { "db/VX1_data1.db", "could not be written", "database or disk is full" })
+            EXPECT_NE(told.find(word), std::string::npos) << told;
+        ASSERT_TRUE(RunTasks());
+        const std::vector<int> sent = CommandsAfter(*mouse, seen);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x0F), 0) << "no reset sent";
+    }
+
+    // A profile database that cannot be used is told by that name, never as the settings file (the program's
+    // options). The DPI page then shows the stages of the database made in its place, or, with no database to read
+    // them from, none and no count: never stages the mouse does not hold.
+    TEST_F(MainFrameTest, AnUnusableProfileDatabaseIsToldByItsNameAndTheDpiPageShowsNoStageItCannotRead)
+    {
+        const auto noDatabase = [](const std::string& file) { std::ofstream(file) << "These are not the settings."; };
+        const auto folderInItsPlace = [](const std::string& file) { std::filesystem::create_directories(file); };
+        struct Case {
+            const char* name;
+            int language;
+            std::function<void(const std::string& file)> spoil;
+            bool readable;
+            std::vector<std::string> words;
+        };
+        const Case cases[] = {
+            { "a file that is no database", 1033, noDatabase, true,
+                { "profile database", "db/VX1_data1.db", "it is damaged", "kept as VX1_data1.db.corrupt-" } },
+            { "a folder where the file should be", 1033, folderInItsPlace, false,
+                { "profile database", "db/VX1_data1.db", "could not be written" } },
+            { "a file that is no database, in Chinese", 2052, noDatabase, true,
+                { "配置数据库", "db/VX1_data1.db", "VX1_data1.db.corrupt-" } },
+        };
+        const std::string folder = platform::ToUtf8(GetDataFolder().GetString()) + "db";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CurrentLcid = c.language;
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            c.spoil(folder + "/VX1_data1.db");
+            PlugWired();
+            NoticeWatcher notices;
+            OpenFrame();
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(RunTasks());
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+            const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
+            for (const std::string& word : c.words)
+                EXPECT_NE(told.find(word), std::string::npos) << told;
+            EXPECT_EQ(told.find("settings file"), std::string::npos) << told;
+
+            DeviceMainDlg& w = *m_frame;
+            const int shown = w.m_dpi_control->GetItemCount();
+            for (int stage = 0; stage < shown; ++stage) {
+                EXPECT_NE(w.m_dpi_control->GetDPIValue(stage), 0) << stage;
+                CString key;
+                key.Format(L"dpi_group%d_value", stage);
+                CString stored;
+                ASSERT_TRUE(m_database.GetConfig(1, key, stored)) << "a stage shown that is not stored: " << stage;
+                EXPECT_EQ(w.m_dpi_control->GetDPIValue(stage), _wtoi(stored.GetString())) << stage;
+            }
+            if (c.readable) {
+                EXPECT_GT(shown, 0);
+                EXPECT_EQ(w.m_dpi_count_combo->GetCurData(), shown);
+            } else {
+                EXPECT_EQ(shown, 0);
+                EXPECT_EQ(w.m_dpi_count_combo->GetCurSel(), -1) << "no count either";
+            }
+
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+        CurrentLcid = 1033;
     }
 
     TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)

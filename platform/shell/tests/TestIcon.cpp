@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -92,7 +93,7 @@ void WritePng(const char* name, const std::vector<std::uint32_t>& pixels, int wi
             reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = pixels[static_cast<std::size_t>(y) * width + x];
     }
     cairo_surface_mark_dirty(surface);
-    cairo_surface_write_to_png(surface, (std::string(SHELL_TEST_OUTPUT) + "/" + name).c_str());
+    cairo_surface_write_to_png(surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).c_str());
     cairo_surface_destroy(surface);
 }
 

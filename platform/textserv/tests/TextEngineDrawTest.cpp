@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -20,6 +21,12 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 110;
+
+// Pictures for a person to look at go beside the test program, in the build folder.
+std::filesystem::path BesideTheProgram(const char* name)
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+}
 
 class TextEngineDrawTest : public TextEngineFixture {
 protected:
@@ -85,7 +92,7 @@ TEST_F(TextEngineDrawTest, DrawsFormattedTextIntoTheDC)
     std::vector<std::uint32_t> pixels = Draw();
     cairo_surface_t* image = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
-    EXPECT_EQ(cairo_surface_write_to_png(image, "rich_text.png"), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_surface_write_to_png(image, BesideTheProgram("rich_text.png").c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(image);
 
     // The background is the window colour inside the bounds and untouched outside.
@@ -136,7 +143,8 @@ TEST_F(TextEngineDrawTest, EachParagraphIsDrawnWithItsAlignment)
     std::vector<std::uint32_t> pixels = Draw();
     cairo_surface_t* image = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
-    EXPECT_EQ(cairo_surface_write_to_png(image, "aligned_paragraphs.png"), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(
+        cairo_surface_write_to_png(image, BesideTheProgram("aligned_paragraphs.png").c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(image);
 
     const LONG left = host.client.left;
@@ -283,7 +291,8 @@ TEST_F(TextEngineDrawTest, WhatAnEditRedrawsIsAllThatChanged)
     }
     cairo_surface_t* image = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(shown.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
-    EXPECT_EQ(cairo_surface_write_to_png(image, "rich_text_edited.png"), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(
+        cairo_surface_write_to_png(image, BesideTheProgram("rich_text_edited.png").c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(image);
 }
 

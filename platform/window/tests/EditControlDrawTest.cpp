@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <filesystem>
+
 using namespace testing_support;
 
 namespace {
@@ -293,7 +295,8 @@ TEST_F(EditDrawTest, RendersAGalleryOfEdits)
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_destroy(cr);
-    EXPECT_EQ(cairo_surface_write_to_png(image, "edit_controls.png"), CAIRO_STATUS_SUCCESS);
+    const auto saved = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "edit_controls.png";
+    EXPECT_EQ(cairo_surface_write_to_png(image, saved.c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(image);
     cairo_surface_destroy(screen);
     EXPECT_GT(CountPixels({ 10, 112, 310, 190 }, [](DWORD rgb) { return rgb == kHighlight; }), 200);

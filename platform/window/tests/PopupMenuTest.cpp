@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <functional>
 
 using testing_support::MakeWindow;
@@ -19,6 +20,12 @@ constexpr UINT_PTR kExitId = 2;
 constexpr int kShowRowY = 13;
 constexpr int kExitRowY = 46;
 constexpr DWORD kHighlightPixel = 0xFF0078D7; // the system highlight colour
+
+// Pictures for a person to look at go beside the test program, in the build folder.
+std::filesystem::path BesideTheProgram(const char* name)
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+}
 
 class PopupMenuTest : public testing_support::WindowTest {
 protected:
@@ -68,7 +75,7 @@ protected:
         platform::Framebuffer frame = display_->FramebufferOf(menu);
         cairo_surface_t* image = cairo_image_surface_create_for_data(
             frame.pixels, CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
-        EXPECT_EQ(cairo_surface_write_to_png(image, name), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_surface_write_to_png(image, BesideTheProgram(name).c_str()), CAIRO_STATUS_SUCCESS);
         cairo_surface_destroy(image);
     }
 
@@ -171,7 +178,7 @@ TEST_F(PopupMenuTest, TheKeysSkipTheSeparatorAndTheChoiceCanBeReturned)
         platform::Framebuffer frame = display_->FramebufferOf(menu);
         cairo_surface_t* image = cairo_image_surface_create_for_data(
             frame.pixels, CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
-        EXPECT_EQ(cairo_surface_write_to_png(image, "popup_menu.png"), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_surface_write_to_png(image, BesideTheProgram("popup_menu.png").c_str()), CAIRO_STATUS_SUCCESS);
         cairo_surface_destroy(image);
         display_->PressKey(VK_RETURN);
         return false;

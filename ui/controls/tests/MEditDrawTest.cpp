@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -50,7 +51,8 @@ protected:
                 data[y * stride + x] = Pixel(x, y);
         }
         cairo_surface_mark_dirty(surface);
-        cairo_surface_write_to_png(surface, name);
+        cairo_surface_write_to_png(
+            surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).c_str());
         cairo_surface_destroy(surface);
     }
 

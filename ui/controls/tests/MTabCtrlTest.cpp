@@ -257,7 +257,8 @@ TEST_F(MTabCtrlTest, IconFrameCountAndLookOfTheStrip)
     auto framebuffer = display_->FramebufferOf(window);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         framebuffer.pixels, CAIRO_FORMAT_RGB24, framebuffer.width, framebuffer.height, framebuffer.stride);
-    cairo_surface_write_to_png(surface, (std::filesystem::current_path() / "tabs.png").c_str());
+    cairo_surface_write_to_png(
+        surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tabs.png").c_str());
     cairo_surface_destroy(surface);
 }
 

@@ -169,6 +169,49 @@ TEST_F(RichEditMenuTest, EachChoiceIsCarriedOutAndOnlyWhatCanBeDoneIsOffered)
     EXPECT_EQ(Title(edit), L"") << "Clear empties the whole field";
 }
 
+// The menu's choices come back as the commands 101 to 107, which other windows may send too: each number does its
+// own edit, on "hello world" with "hello" selected.
+TEST_F(RichEditMenuTest, EachEditCommandNumberDoesItsEdit)
+{
+    struct Case {
+        UINT id;
+        const char* name;
+        std::function<void()> before;
+        std::wstring title;
+        std::wstring clipboard;
+        long selectionEnd;
+    };
+    const Case cases[] = {
+        { 101, "undo", [&] { edit->ReplaceSel(L"bye", 1); }, L"hello world", L"on the clipboard", 5 },
+        { 102, "cut", {}, L" world", L"hello", 0 },
+        { 103, "copy", {}, L"hello world", L"hello", 5 },
+        { 104, "paste", {}, L"on the clipboard world", L"on the clipboard", 16 },
+        { 105, "clear", {}, L"", L"on the clipboard", 0 },
+        { 106, "select all", {}, L"hello world", L"on the clipboard", 11 },
+        { 107, "redo",
+            [&] {
+                edit->ReplaceSel(L"bye", 1);
+                edit->Undo();
+            },
+            L"bye world", L"on the clipboard", 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetControlTitle(L"hello world");
+        edit->EmptyUndoBuffer();
+        edit->SetControlFocus(1);
+        SetClipboard(L"on the clipboard");
+        edit->SetSel(0, 5);
+        if (c.before)
+            c.before();
+        SendMessageW(window, WM_COMMAND, c.id, 0);
+        Pump(&dialog);
+        EXPECT_EQ(Title(edit), c.title);
+        EXPECT_EQ(Clipboard(), c.clipboard);
+        EXPECT_EQ(SelectionEnd(), c.selectionEnd);
+    }
+}
+
 TEST_F(RichEditMenuTest, AReadOnlyFieldOffersOnlySelectAllAndCopy)
 {
     edit->SetReadOnly(1);

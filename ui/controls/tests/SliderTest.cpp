@@ -408,7 +408,8 @@ TEST_F(SliderTest, RendersTrackThumbAndText)
     ASSERT_NE(framebuffer.pixels, nullptr);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         framebuffer.pixels, CAIRO_FORMAT_RGB24, framebuffer.width, framebuffer.height, framebuffer.stride);
-    cairo_surface_write_to_png(surface, (std::filesystem::current_path() / "sliders.png").c_str());
+    cairo_surface_write_to_png(
+        surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sliders.png").c_str());
     cairo_surface_destroy(surface);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// Saves what the headless screen shows for a window as a PNG in the test's working folder (the
-// build folder), for a look at layered windows.
+// Saves what the headless screen shows for a window as a PNG beside the test program, in the build
+// folder, for a look at layered windows.
 #include "platform/display/headless/HeadlessDisplay.h"
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <string>
 
 inline void SaveWindowPng(platform::HeadlessDisplay& display, HWND window, const std::string& name)
@@ -15,6 +16,7 @@ inline void SaveWindowPng(platform::HeadlessDisplay& display, HWND window, const
         return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         framebuffer.pixels, CAIRO_FORMAT_ARGB32, framebuffer.width, framebuffer.height, framebuffer.stride);
-    cairo_surface_write_to_png(surface, (name + ".png").c_str());
+    cairo_surface_write_to_png(
+        surface, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / (name + ".png")).c_str());
     cairo_surface_destroy(surface);
 }

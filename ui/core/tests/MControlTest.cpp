@@ -1,3 +1,4 @@
+#include "ui/core/ImageStore.h"
 #include "ui/core/ImgResInfo.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
@@ -7,8 +8,11 @@
 // After the window core's names: the image libraries bring macros of their own.
 #include "platform/gdi/tests/TestImages.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -265,6 +269,30 @@ TEST_F(ImageCacheTest, SharesOneEntryPerFileAndCachesNoFailure)
     EXPECT_EQ(library->height, 20);
     EXPECT_EQ(manager.LoadBKImage(L"cache_strip.png"), 1);
     EXPECT_EQ(manager.LoadBKImage(L"missing.png"), 0);
+}
+
+// Skin names may spell their folders with '\\': such a name is the file of the '/' spelling, decoded once for the
+// process and shared with every window that shows it.
+TEST_F(ImageCacheTest, AFolderSpelledWithEitherSeparatorNamesOneImage)
+{
+    const std::string folder = "cache_folder_" + std::to_string(getpid());
+    std::filesystem::create_directories(skins / folder);
+    std::filesystem::copy_file(skins / "cache_strip.png", skins / folder / "strip.png");
+    const CString slash = CString(folder.c_str()) + L"/strip.png";
+    const CString backslash = CString(folder.c_str()) + L"\\strip.png";
+    const CString skinFolder = DUI::GetSkinDirectory();
+
+    PaintManager first;
+    PaintManager second;
+    DUI::ImgResInfo* shown = first.AddImgResInfo(slash, 4);
+    ASSERT_NE(shown, nullptr);
+    DUI::ImgResInfo* alsoShown = second.AddImgResInfo(backslash, 4);
+    ASSERT_NE(alsoShown, nullptr);
+    EXPECT_EQ(alsoShown->image, shown->image) << "one image for both windows";
+    EXPECT_EQ(DUI::ImageStore::Load(skinFolder + backslash).get(), shown->image);
+    EXPECT_EQ(DUI::ImageStore::DecodeCount(skinFolder + slash), 1);
+    EXPECT_EQ(DUI::ImageStore::DecodeCount(skinFolder + backslash), 1) << "counted for the one file";
+    std::filesystem::remove_all(skins / folder);
 }
 
 TEST_F(ImageCacheTest, FontsComeFromPrivateFilesOrTheInstalledOnes)

@@ -147,6 +147,47 @@ TEST_F(PaintManagerPaintingTest, HidingFreesTheCachedRenderingsInsideAndShowingD
     EXPECT_EQ(display_->PixelAt(window, 220, 30), 0xFFFF00FFu);
 }
 
+// The frame kept from paint to paint holds what the window shows: a paint draws nothing outside the region it
+// renews, so that what lies there (a and b, the fills) is still in the frame for the paints to come.
+TEST_F(PaintManagerPaintingTest, APaintLeavesTheFrameOutsideTheRegionItRenewsAsTheWindowShowsIt)
+{
+    struct FrameReader : Probe {
+        using Probe::Probe;
+        void DrawControl(HDC& dc, CRect update) override
+        {
+            Probe::DrawControl(dc, update);
+            frame = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
+        }
+        HBITMAP frame = nullptr;
+    };
+    Build();
+    auto* reader = new FrameReader(&dialog, 5, CRect(200, 100, 260, 150), RGB(255, 0, 255));
+    dialog.manager.AddControl(1, reader);
+    dialog.manager.Invalidate();
+    Paint();
+    reader->frame = nullptr;
+    reader->UpdateControl(1, 0);
+    ASSERT_EQ(PendingUpdate(), reader->GetRect());
+    Paint();
+    ASSERT_NE(reader->frame, nullptr);
+
+    BITMAP info {};
+    ASSERT_EQ(GetObjectW(reader->frame, sizeof(info), &info), static_cast<int>(sizeof(info)));
+    ASSERT_EQ(info.bmWidth, 300);
+    ASSERT_EQ(info.bmHeight, 200);
+    const auto* frame = static_cast<const DWORD*>(info.bmBits);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame[15 * 300 + 15], 0xFFFF0000u) << "a";
+    EXPECT_EQ(frame[50 * 300 + 100], 0xFF00FF00u) << "b";
+    EXPECT_EQ(frame[1 * 300 + 1], 0xFF070B11u) << "the back fill";
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x)
+            differing += frame[y * 300 + x] != display_->PixelAt(window, x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the frame unlike the window's";
+}
+
 TEST_F(PaintManagerPaintingTest, SettersRepaintOnlyOnChange)
 {
     Build();

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "FullDisk.h"
 
 #include <functional>
 
@@ -261,6 +262,62 @@ TEST_F(ProfileTablesTest, EveryRefusedWriteIsNotedForTheUser)
         EXPECT_NE(problem.Message().Find(L"refused"), -1) << name;
         EXPECT_FALSE(m_db.m_db.InTransaction()) << name;
     }
+}
+
+// A disk that fills up while a change is committed: the change is undone, and what is told is the database's own
+// reason, not the words of the undo that follows it.
+TEST_F(ProfileTablesTest, AChangeAFullDiskCannotTakeIsToldWithTheDatabasesReason)
+{
+    ASSERT_EQ(AddNamedProfile(L"Profile 1"), 1);
+    ASSERT_TRUE(m_db.SetActiveProfile(1));
+    const int macro = m_db.AddMacro(CString(L"macro"));
+    ASSERT_GT(macro, 0);
+    MacroRow macroRow;
+    macroRow.name = L"lost";
+    MacroEventRow event;
+    event.macro_id = macro;
+    event.type = 2;
+    ASSERT_GT(m_db.AddMacroEvent(event), 0);
+    KeyRow key;
+    key.profile = 1;
+    key.key_code = 4;
+    key.macro_type = 4;
+    key.macro_value = 1;
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        { "SetActiveProfile", [&] { return m_db.SetActiveProfile(1); } },
+        { "StoreKey", [&] { return m_db.StoreKey(key); } },
+        { "WriteWhole", [&] { return m_db.WriteWhole([&] { return m_db.SetConfig(1, L"dpi_index", L"3"); }); } },
+        { "MakeAfresh", [&] { return m_db.MakeAfresh([&] { return m_db.InsertProfile(1, L"lost"); }); } },
+        { "AddMacrosWithEvents",
+            [&] {
+                return !m_db.AddMacrosWithEvents({ { macroRow, { event } } }).empty();
+            } },
+        { "ReplaceMacroEvents",
+            [&] {
+                return m_db.ReplaceMacroEvents(macro, { event, event });
+            } },
+        { "DeleteMacro", [&] { return m_db.DeleteMacro(macro); } },
+    };
+    for (const auto& [name, write] : writes) {
+        {
+            databasetest::FullDisk full(m_db.m_path);
+            EXPECT_FALSE(write()) << name;
+        }
+        const CString told = m_db.TakeWriteProblem().Message();
+        EXPECT_NE(told.Find(L"database or disk is full"), -1) << name << ": " << CStringA(told).GetString();
+        EXPECT_FALSE(m_db.m_db.InTransaction()) << name;
+    }
+
+    CString index;
+    ASSERT_TRUE(m_db.GetConfig(1, L"dpi_index", index)) << "the database is read again once the disk has room";
+    EXPECT_NE(index, L"3");
+    KeyRow stored;
+    EXPECT_FALSE(m_db.GetKey(1, 4, stored));
+    std::vector<MacroEventRow*> events;
+    EXPECT_EQ(m_db.ListMacroEvents(macro, events), 1) << "the macro and its one event stay";
+    FreeRows(events);
+    EXPECT_TRUE(m_db.SetConfig(1, L"dpi_index", L"3"));
+    EXPECT_TRUE(m_db.TakeWriteProblem().Ok());
 }
 
 TEST_F(ProfileTablesTest, LightsUpdateActivateAndList)

@@ -1,0 +1,8 @@
+#pragma once
+
+// What a person is told of a problem with a model's profile database, in the current language.
+#include "app/storage/database/DatabaseProblem.h"
+#include "platform/base/CString.h"
+
+// Empty when there is no problem. A language file without the text gets the program's own English words.
+CString DatabaseProblemText(const DatabaseProblem& problem);
