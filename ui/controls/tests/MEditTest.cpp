@@ -206,8 +206,9 @@ TEST_F(MEditTest, EnterKeepsTheTypingAndEscapeDropsIt)
         EXPECT_EQ(IsWindowVisible(native) == FALSE, c.ended);
         EXPECT_EQ(GetFocus() != native, c.ended);
         EXPECT_EQ(Count(29) > 0, c.ended) << "the owner hears the end";
-        if (c.key == VK_ESCAPE && c.ended)
+        if (c.key == VK_ESCAPE && c.ended) {
             EXPECT_EQ(Count(26), 1) << "and the text changed back";
+        }
         EXPECT_EQ(edit_->GetTitleEx(), c.kept);
     }
 }
