@@ -707,6 +707,8 @@ public:
     void RefreshKeyPage();
     // The function pane shows the assignment of m_current_key.
     void ShowCurrentKeyFunction();
+    // The macro box shows the macro m_current_key plays, or nothing when it plays none.
+    void ShowCurrentKeyMacro();
     // Stores the row as the profile's assignment of m_current_key; both values zero restore the default. False,
     // told to the user, when it was not stored.
     bool SaveCurrentKey(KeyRow& row);
@@ -735,6 +737,8 @@ private:
     int StoreAndSendKeys();
     bool ConfirmKeyReset();
     void ShowSelectedKey(int index, int keyValue);
+    KeyRow CurrentKeyAssignment();
+    void ShowFunctionBoxes(const KeyRow& row);
     void SelectKeyRow(int index);
     void ShowKeyText(int keyCode, const CString& text);
     // The model defaults' texts, of one key or of all.

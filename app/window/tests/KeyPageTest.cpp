@@ -223,20 +223,19 @@ namespace {
         }
         EXPECT_EQ(m_frame->m_key_name_text->GetTitle(), m_frame->m_key_list->GetItemKeyName(0)) << "the first key";
 
+        // Each key shows its assignment in the box of its kind, with that box or button checked; every other box shows
+        // nothing.
         struct Expected {
             int row;
-            DUI::MComboBox2* checked;
-            int selection;
-            bool disabled;
+            DUI::MControl* checked;
+            int selection; // of the checked box
             bool firePanel;
         };
         DeviceMainDlg& page = *m_frame;
         const Expected expected[] = {
-            { kRightRow, page.m_mouse_function_combo, 0, false, true },
-            { kMiddleRow, page.m_multimedia_combo, 0, false, false },
-            { 3, page.m_mouse_function_combo, 0, false, false }, // a combination shows the reset state
-            { 4, nullptr, 0, true, false }, { 5, page.m_shortcut_combo, 2, false, false },
-            { 0, page.m_mouse_function_combo, 0, false, false }, // the model default
+            { kRightRow, page.m_fire_key_button, -1, true }, { kMiddleRow, page.m_multimedia_combo, 0, false },
+            { 3, page.m_combo_key_button, -1, false }, { 4, page.m_disable_key_button, -1, false },
+            { 5, page.m_shortcut_combo, 2, false }, { 0, page.m_mouse_function_combo, 0, false }, // the model default
         };
         for (const Expected& entry : expected) {
             SCOPED_TRACE(entry.row);
@@ -245,12 +244,13 @@ namespace {
             EXPECT_EQ(page.m_key_name_text->GetTitle(), page.m_key_list->GetItemKeyName(entry.row));
             for (DUI::MComboBox2* combo : { page.m_mouse_function_combo, page.m_multimedia_combo,
                      dynamic_cast<DUI::MComboBox2*>(page.m_macro_combo), page.m_shortcut_combo,
-                     page.m_dpi_function_combo, page.m_special_combo })
-                EXPECT_EQ(combo->GetCheck(), combo == entry.checked ? 1 : 0);
-            if (entry.checked) {
-                EXPECT_EQ(entry.checked->GetCurSel(), entry.selection);
+                     page.m_dpi_function_combo, page.m_special_combo }) {
+                const bool checked = combo == entry.checked;
+                EXPECT_EQ(combo->GetCheck(), checked ? 1 : 0) << combo->GetControlID();
+                EXPECT_EQ(combo->GetCurSel(), checked ? entry.selection : -1) << combo->GetControlID();
             }
-            EXPECT_EQ(page.m_disable_key_button->GetCheck(), entry.disabled ? 1 : 0);
+            for (DUI::MButton2* button : { page.m_combo_key_button, page.m_fire_key_button, page.m_disable_key_button })
+                EXPECT_EQ(button->GetCheck(), button == entry.checked ? 1 : 0) << button->GetControlID();
             EXPECT_EQ(page.m_fire_panel->IsVisible(), entry.firePanel ? 1 : 0);
             EXPECT_FALSE(page.m_combo_panel->IsVisible());
         }
@@ -308,6 +308,51 @@ namespace {
         ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
         EXPECT_EQ(m_mouse->GetMouse().Keys().Macro(kMiddleKey)->size(), 8u);
         EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
+    }
+
+    // The macro box shows the macro the chosen key plays, and nothing for a key that plays none, also after the macro
+    // page's list was read again; a function stored leaves its box alone showing.
+    TEST_F(KeyPageTest, EachBoxShowsOnlyWhatTheChosenKeyHolds)
+    {
+        OpenKeyPage();
+        for (const wchar_t* name : { L"Custom 1", L"Custom 2" })
+            m_database.AddMacro(CString(name));
+        m_frame->RefreshMacroPage();
+        DeviceMainDlg& page = *m_frame;
+        DUI::MComboBox& macros = *page.m_macro_combo;
+        ASSERT_EQ(macros.GetItemCount(), 2);
+        EXPECT_EQ(macros.GetCurSel(), -1) << "the first key plays no macro";
+
+        SelectRow(kRightRow);
+        EXPECT_EQ(Choose(&macros, 74, 1), 1);
+        ASSERT_TRUE(Stored(kRightKey));
+        EXPECT_EQ(Stored(kRightKey)->macro_type, 4);
+        EXPECT_EQ(page.m_mouse_function_combo->GetCurSel(), -1) << "the key's old function goes from its box";
+        EXPECT_EQ(page.m_mouse_function_combo->GetCheck(), 0);
+        EXPECT_EQ(macros.GetCurSel(), 1);
+
+        struct Step {
+            int row;
+            int macro;
+            int mouseFunction;
+        };
+        for (const Step& step : { Step { kMiddleRow, -1, 2 }, Step { kRightRow, 1, -1 } }) {
+            SCOPED_TRACE(step.row);
+            SelectRow(step.row);
+            EXPECT_EQ(macros.GetCurSel(), step.macro);
+            EXPECT_EQ(page.m_mouse_function_combo->GetCurSel(), step.mouseFunction);
+            m_frame->RefreshMacroPage();
+            EXPECT_EQ(macros.GetCurSel(), step.macro) << "after the macros were read again";
+        }
+
+        // A combination saved checks its own button and empties the boxes.
+        EXPECT_EQ(Notify(82), 1);
+        m_frame->m_capture_vk = 'A';
+        m_frame->m_capture_text = L"A";
+        EXPECT_EQ(Notify(95), 1);
+        EXPECT_EQ(page.m_combo_key_button->GetCheck(), 1);
+        EXPECT_EQ(macros.GetCurSel(), -1);
+        EXPECT_EQ(dynamic_cast<DUI::MComboBox2&>(macros).GetCheck(), 0);
     }
 
     TEST_F(KeyPageTest, TheLeftClickStaysOnAtLeastOneKey)
