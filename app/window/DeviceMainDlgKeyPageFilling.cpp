@@ -296,6 +296,7 @@ void DeviceMainDlg::ShowKeyComboPanel(int show)
         if (modifier)
             modifier->SetCheck(0);
     }
+    m_capture_typed_modifiers = 0;
 }
 
 // Shown or hidden, the panel's numbers start from their defaults.

@@ -31,6 +31,7 @@ namespace {
     constexpr int kMiddleKey = 1;
     constexpr int kRightRow = 1;
     constexpr int kMiddleRow = 2;
+    constexpr UINT kF5 = VK_F1 + 4;
 
     // Answers the message boxes that open on the window's thread, in order, keeping their texts. It looks
     // from inside whichever modal loop runs next: a box is found only once it shows.
@@ -555,6 +556,86 @@ namespace {
         EXPECT_EQ(Notify(88), 1);
         EXPECT_FALSE(m_frame->m_combo_panel->IsVisible());
         EXPECT_EQ(m_frame->m_key_translator, nullptr) << "closing the panel ends the capture";
+        EXPECT_EQ(Notify(82), 1);
+        EXPECT_NE(m_frame->m_key_translator, nullptr) << "opened again, the panel waits for the key again";
+        EXPECT_TRUE(IsWindowVisible(capture->GetEditWindow()->GetSafeHwnd()));
+    }
+
+    // Keys typed into the combination box: the modifiers held as the key goes down count as their buttons pressed
+    // (those the keyboard lit for an earlier key go off, one the user pressed stays), the box shows the whole
+    // combination before Save, and Save stores it with the captured key's name, whatever else the box shows.
+    TEST_F(KeyPageTest, ACombinationTypedWithHeldModifiersIsTheOneStored)
+    {
+        OpenKeyPage();
+        SelectRow(kRightRow);
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }));
+        struct Stroke {
+            std::vector<std::pair<UINT, bool>> held; // key, extended
+            UINT key;
+        };
+        struct Case {
+            const char* what;
+            std::vector<size_t> pressed; // buttons: 0 Ctrl, 1 Win, 2 Alt, 3 Shift
+            std::vector<Stroke> strokes;
+            const wchar_t* shown;
+            int usage;
+            int bits;
+        };
+        const Case cases[] = {
+            { "Ctrl held with A", {}, { { { { VK_LCONTROL, false } }, 'A' } }, L"Ctrl + A", 4, 1 },
+            { "the right Shift and Ctrl held with B", {}, { { { { VK_RSHIFT, false }, { VK_RCONTROL, true } }, 'B' } },
+                L"Shift+ Ctrl + B", 5, 3 },
+            { "Ctrl held with A, then Shift with F5", {},
+                { { { { VK_LCONTROL, false } }, 'A' }, { { { VK_LSHIFT, false } }, kF5 } }, L"Shift + F5", 0x3E, 2 },
+            { "Alt pressed, then Ctrl held with A and C alone", { 2 },
+                { { { { VK_LCONTROL, false } }, 'A' }, { {}, 'C' } }, L"Alt + C", 6, 4 },
+            { "Ctrl pressed and held with A", { 0 }, { { { { VK_LCONTROL, false } }, 'A' }, { {}, 'D' } }, L"Ctrl + D",
+                7, 1 },
+        };
+        const auto settle = [] {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        };
+        const auto transition = [&](UINT key, bool extended, bool down) {
+            down ? Screen().KeyDown(key, extended) : Screen().KeyUp(key, extended);
+            settle();
+        };
+        // The buttons in the order of their ids, and the bit each gives.
+        const int buttonBits[] = { 1, 8, 4, 2 };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            EXPECT_EQ(Notify(88), 1);
+            EXPECT_EQ(Notify(82), 1);
+            ASSERT_TRUE(m_frame->m_key_translator) << "the box waits for the key";
+            for (size_t button : test.pressed) {
+                m_frame->m_modifier_buttons[button]->SetCheck(1);
+                EXPECT_EQ(Notify(static_cast<UINT>(91 + button)), 1);
+            }
+            for (const Stroke& stroke : test.strokes) {
+                for (auto [key, extended] : stroke.held)
+                    transition(key, extended, true);
+                transition(stroke.key, false, true);
+                transition(stroke.key, false, false);
+                for (auto held = stroke.held.rbegin(); held != stroke.held.rend(); ++held)
+                    transition(held->first, held->second, false);
+            }
+            for (size_t button = 0; button < 4; ++button)
+                EXPECT_EQ(m_frame->m_modifier_buttons[button]->GetCheck(), (test.bits & buttonBits[button]) ? 1 : 0)
+                    << "button " << button;
+            const std::optional<KeyRow> before = Stored(kRightKey);
+            EXPECT_EQ(m_frame->m_capture_edit->GetTitle(), CString(test.shown)) << "the box shows it before Save";
+            EXPECT_EQ(Stored(kRightKey).has_value(), before.has_value()) << "nothing stored before Save";
+            EXPECT_EQ(Notify(95), 1);
+            ASSERT_TRUE(Stored(kRightKey));
+            EXPECT_EQ(Stored(kRightKey)->macro_type, 2);
+            EXPECT_EQ(Stored(kRightKey)->macro_value, test.usage);
+            EXPECT_EQ(Stored(kRightKey)->macro_value2, test.bits);
+            EXPECT_EQ(Stored(kRightKey)->macro_desc, CString(test.shown));
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x70, 0x01, 0x07 })) << "Ctrl + D";
     }
 
     TEST_F(KeyPageTest, ADeviceReadAndAProfileSwitchShowTheStoredAssignmentsAgain)
