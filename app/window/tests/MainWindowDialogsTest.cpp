@@ -252,8 +252,8 @@ namespace {
             HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
             ASSERT_NE(list, nullptr);
             UpdateWindow(list);
-            // The second profile, then the current one.
-            for (const Rename& rename : { Rename { 1, L"AIM" }, Rename { 0, L"MAIN" } }) {
+            // The current profile, then the second.
+            for (const Rename& rename : { Rename { 0, L"MAIN" }, Rename { 1, L"AIM" } }) {
                 POINT row { 75, 10 + 36 * rename.row + 18 };
                 ClientToScreen(list, &row);
                 Screen().MoveMouse(row);
@@ -269,6 +269,8 @@ namespace {
             Screen().ActivateOtherApplication();
         });
         EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+        // What the list told the window as it closed is handled, and what that queued has run.
+        settle();
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_dialog->m_profile, 1);
         EXPECT_EQ(m_database.GetActiveProfile(), 1);
