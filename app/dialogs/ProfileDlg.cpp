@@ -155,9 +155,7 @@ int ProfileDlg::OnRenamed(int row)
     const CString name = m_list->GetItemText(row);
     if (name.IsEmpty())
         return 0;
-    const int profile = static_cast<int>(m_list->GetItemData(row));
-    m_database.RenameProfile(profile, name);
-    m_profile = profile;
+    m_database.RenameProfile(static_cast<int>(m_list->GetItemData(row)), name);
     m_nameChanged = true;
     return 1;
 }
@@ -167,8 +165,6 @@ void ProfileDlg::Finish(WPARAM action, int profile)
     m_closing = true;
     if (m_list)
         m_list->OnFocus(0);
-    if (action != SelectProfile && m_nameChanged)
-        Tell(SelectProfile, profile);
     Tell(action, profile);
     DoOK();
 }
@@ -182,8 +178,6 @@ void ProfileDlg::Dismiss()
     m_closing = true;
     if (m_list)
         m_list->OnFocus(0);
-    if (m_nameChanged)
-        Tell(SelectProfile, m_profile);
     DoOK();
 }
 

@@ -15,9 +15,9 @@ class DListBox;
 
 // The small list of the model's profiles that the profile button opens above itself: a profile is chosen
 // with a click, renamed in place (right click; Enter keeps the name, Escape drops it), or imported over or
-// exported. The dialog itself only stores new names; every choice goes to the main window as WM_PROFILEACTION
-// once the list has closed. It closes on a choice, as soon as it loses the activation or the main window is
-// pressed, and when Escape is pressed in it outside a rename.
+// exported. The dialog itself only stores new names, and a rename chooses no profile; every choice goes to the
+// main window as WM_PROFILEACTION once the list has closed. It closes on a choice, as soon as it loses the
+// activation or the main window is pressed, and when Escape is pressed in it outside a rename.
 class ProfileDlg : public DUI::MDialog {
 public:
     static constexpr UINT kBackgroundId = 30;
@@ -62,7 +62,7 @@ private:
     static bool IsMouse(UINT message);
     // Ends an open rename (which stores it) and closes; the main window hears of the action then.
     void Finish(WPARAM action, int profile);
-    // Closes without a choice; a name given meanwhile is kept and its profile made current.
+    // Closes without a choice; a name given meanwhile is kept.
     void Dismiss();
     void Tell(WPARAM action, int profile);
 

@@ -510,6 +510,10 @@ public:
     int m_capture_mode = 0;
     int m_capture_vk = 0;
     CString m_capture_text;
+    // The Shift, Ctrl, Alt and Windows keys down during a combination's capture, as HID modifier bits of each side.
+    int m_capture_held_modifiers = 0;
+    // The combination's modifier buttons that the keyboard checked, as the combination's bits.
+    int m_capture_typed_modifiers = 0;
 
     // The key functions and macro commands (DeviceMainDlgKeys), on the worker.
     // The worker's notice to the user: wParam the text id of a macro that was not sent.
@@ -724,6 +728,8 @@ public:
     void RefreshKeyPage();
     // The function pane shows the assignment of m_current_key.
     void ShowCurrentKeyFunction();
+    // The macro box shows the macro m_current_key plays, or nothing when it plays none.
+    void ShowCurrentKeyMacro();
     // Stores the row as the profile's assignment of m_current_key; both values zero restore the default. False,
     // told to the user, when it was not stored.
     bool SaveCurrentKey(KeyRow& row);
@@ -738,6 +744,8 @@ private:
     int OnKeyPageMessage(UINT id);
     // The capture edit's in-place edit opening starts a key capture; its end ends it.
     int OnCaptureEditMessage(UINT code);
+    // A key of the combination's capture: a modifier is followed, any other key taken.
+    int OnCombinationKey(const RawKeyEvent& event);
     int OnKeyListSelected();
     int OnMousePictureKeySelected();
     int OnResetKeysClicked();
@@ -752,12 +760,21 @@ private:
     int StoreAndSendKeys();
     bool ConfirmKeyReset();
     void ShowSelectedKey(int index, int keyValue);
+    KeyRow CurrentKeyAssignment();
+    void ShowFunctionBoxes(const KeyRow& row);
     void SelectKeyRow(int index);
     void ShowKeyText(int keyCode, const CString& text);
     // The model defaults' texts, of one key or of all.
     void ShowDefaultKeyTexts(std::optional<int> keyCode);
     // The text of the checked modifiers and the captured key, and the modifiers' bits.
     CString KeyCombinationText(const CString& keyText, int& bits) const;
+    // The combination as Save stores it: the checked modifiers and the captured key when the mouse can send it.
+    CString CapturedCombination(int& usage, int& bits) const;
+    // The capture box shows the whole combination.
+    void ShowKeyCombination();
+    // Checks the buttons of the modifiers held on the keyboard; the ones the keyboard checked before and that are
+    // no longer held go off again, a button the user pressed stays.
+    void TakeTypedModifiers(int bits);
     void BuildFunctionGroup();
     DUI::MControlFont* NewKeyPageText(UINT id, int textId, Gdiplus::Color color, int fontSize, bool face);
     DUI::MControlFont* NewFireKeyEdit(UINT id);

@@ -59,5 +59,8 @@ int DeviceMainDlg::OnProfileButton()
     m_profile_list = &list;
     list.ShowModal(SW_SHOW);
     m_profile_list = nullptr;
+    // A rename chooses no profile: the button only takes the new name when the current profile was renamed.
+    if (list.IsNameChanged())
+        ShowProfileName();
     return 1;
 }

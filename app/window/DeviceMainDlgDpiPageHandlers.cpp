@@ -102,16 +102,22 @@ int DeviceMainDlg::OnDpiStageValueTyped()
     return 1;
 }
 
+// Opening a stage's value chooses the stage as a press on it does: the mouse is written only when the stage changes,
+// once, so that a value typed then is one write more.
 int DeviceMainDlg::OnDpiStageEditOpened()
 {
     const int stage = m_dpi_control->GetSelectItem();
+    DpiStageCache& cache = m_notifications.StageCache();
+    if (stage == cache.Index()) {
+        StoreNumber(L"dpi_index", stage);
+        ShowSliderAt(stage);
+        return 1;
+    }
     const bool stored = StoreSettings(TaskCode::WriteDpiStages, { { L"dpi_index", NumberText(stage) } });
     ShowSliderAt(stage);
-    DpiStageCache& cache = m_notifications.StageCache();
-    if (!stored || stage == cache.Index())
+    if (!stored)
         return 1;
     cache.Set(stage, cache.Count());
-    QueueTask(TaskCode::WriteDpiStages);
     ShowDpiPopup(m_dpi_control->GetDPIValue(stage));
     return 1;
 }

@@ -27,9 +27,6 @@ constexpr int kFireKeyTextId = 182;
 constexpr int kOnlyLeftClickTextId = 175;
 constexpr int kLeftClickQuestionId = 176;
 constexpr int kLeftClickCaptionId = 177;
-// Where the reset state leaves the multimedia and shortcut combos.
-constexpr int kMultimediaResetItem = 3;
-constexpr int kShortcutResetItem = 2;
 
 // The language text of a stored value, for the categories whose values have texts of their own.
 struct ValueText {
@@ -155,33 +152,55 @@ void DeviceMainDlg::RefreshKeyPage()
     ShowCurrentKeyFunction();
 }
 
+// A key without a row of the profile holds its model default.
+KeyRow DeviceMainDlg::CurrentKeyAssignment()
+{
+    KeyRow row;
+    if (m_database.GetKey(m_profile, m_current_key, row))
+        return row;
+    const int key = m_current_key;
+    const auto model = std::find_if(
+        m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
+    return model != m_default_keys.end() ? *model : KeyRow();
+}
+
+void DeviceMainDlg::ShowCurrentKeyMacro()
+{
+    if (!m_macro_combo)
+        return;
+    const KeyRow row = CurrentKeyAssignment();
+    if (row.macro_type != kMacroFunction || !m_macro_combo->SelectData(row.macro_value))
+        m_macro_combo->SetCurSel(-1);
+}
+
 void DeviceMainDlg::ShowCurrentKeyFunction()
 {
     ShowKeyComboPanel(0);
     ShowFireKeyPanel(0);
+    const KeyRow row = CurrentKeyAssignment();
+    ShowFunctionBoxes(row);
+    if (row.macro_type != kFireKey || !m_fire_interval_edit || !m_fire_count_edit)
+        return;
+    ShowFireKeyPanel(1);
+    m_fire_interval_edit->SetTitle(Number(row.macro_value));
+    m_fire_count_edit->SetTitle(Number(row.macro_value2));
+}
+
+// Each box shows the assignment where it belongs, and the others nothing: no box keeps what another key or a default
+// item left in it. The box or button of the assignment's kind is the checked one of the group.
+void DeviceMainDlg::ShowFunctionBoxes(const KeyRow& row)
+{
     if (!m_mouse_function_combo)
         return;
-    m_mouse_function_combo->SetCheck(1);
-    m_mouse_function_combo->SetCurSel(0);
-    m_multimedia_combo->SetCurSel(kMultimediaResetItem);
-    if (m_macro_combo)
-        m_macro_combo->SetCurSel(0);
-    m_shortcut_combo->SetCurSel(kShortcutResetItem);
-
-    // A key without a row of the profile holds its model default, which is what shows.
-    KeyRow row;
-    if (!m_database.GetKey(m_profile, m_current_key, row)) {
-        const int key = m_current_key;
-        const auto model = std::find_if(
-            m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
-        if (model != m_default_keys.end())
-            row = *model;
+    DUI::MComboBox* const boxes[] = { m_mouse_function_combo, m_multimedia_combo, m_macro_combo, m_shortcut_combo,
+        m_dpi_function_combo, m_special_combo };
+    for (DUI::MComboBox* box : boxes) {
+        if (box)
+            box->SetCurSel(-1);
     }
-    DUI::MComboBox2* combo = nullptr;
+    DUI::MComboBox2* combo = m_mouse_function_combo;
+    DUI::MButton2* button = nullptr;
     switch (row.macro_type) {
-    case kMouseFunction:
-        m_mouse_function_combo->SelectData(row.macro_value);
-        return;
     case kMultimediaFunction:
         combo = m_multimedia_combo;
         break;
@@ -197,21 +216,24 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
     case kSpecialFunction:
         combo = m_special_combo;
         break;
+    case kKeyCombination:
+        button = m_combo_key_button;
+        break;
     case kDisabledKey:
-        m_mouse_function_combo->SetCurSel(0);
-        m_disable_key_button->SetCheck(1);
-        return;
+        button = m_disable_key_button;
+        break;
     case kFireKey:
-        ShowFireKeyPanel(1);
-        m_fire_interval_edit->SetTitle(Number(row.macro_value));
-        m_fire_count_edit->SetTitle(Number(row.macro_value2));
-        return;
+        button = m_fire_key_button;
+        break;
     default:
+        break;
+    }
+    if (button) {
+        button->SetCheck(1);
         return;
     }
     if (!combo)
         return;
-    m_mouse_function_combo->SetCurSel(0);
     combo->SetCheck(1);
     combo->SelectData(row.macro_value);
 }
@@ -226,6 +248,8 @@ bool DeviceMainDlg::SaveCurrentKey(KeyRow& row)
         return false;
     if (id > 0)
         ShowKeyText(row.key_code, row.macro_desc);
+    // The boxes show what the key now holds, not what it held before.
+    ShowFunctionBoxes(CurrentKeyAssignment());
     return true;
 }
 
@@ -272,6 +296,7 @@ void DeviceMainDlg::ShowKeyComboPanel(int show)
         if (modifier)
             modifier->SetCheck(0);
     }
+    m_capture_typed_modifiers = 0;
 }
 
 // Shown or hidden, the panel's numbers start from their defaults.

@@ -10,6 +10,7 @@
 #include "platform/text/WideNumber.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MControlFont.h"
+#include "ui/core/PaintManager.h"
 #include "ui/device/MButton3.h"
 #include "ui/device/MComboBox2.h"
 #include "ui/device/MouseCtrl.h"
@@ -34,6 +35,26 @@ constexpr int kWinBit = 8;
 
 // The modifier buttons in the order of their ids.
 enum ModifierButton : size_t { CtrlButton, WinButton, AltButton, ShiftButton };
+
+struct Modifier {
+    ModifierButton button;
+    int bit;
+    const wchar_t* name;
+};
+// In the order of the combination's text: Shift leads; the others follow as "+ name", with no space before the plus.
+constexpr Modifier kModifiers[] = {
+    { ShiftButton, kShiftBit, L"Shift" },
+    { CtrlButton, kCtrlBit, L"Ctrl" },
+    { WinButton, kWinBit, L"Win" },
+    { AltButton, kAltBit, L"Alt" },
+};
+
+int ModifierBit(ModifierButton button)
+{
+    const auto found = std::find_if(std::begin(kModifiers), std::end(kModifiers),
+        [button](const Modifier& modifier) { return modifier.button == button; });
+    return found != std::end(kModifiers) ? found->bit : 0;
+}
 
 }
 
@@ -73,8 +94,12 @@ int DeviceMainDlg::OnKeyPageMessage(UINT id)
     case DisableKeyButton:
         return OnDisableKeyClicked();
     default:
-        // The modifier buttons toggle their own check.
-        return id >= FirstModifierButton && id <= LastModifierButton ? 1 : 0;
+        if (id < FirstModifierButton || id > LastModifierButton)
+            return 0;
+        // The modifier buttons toggle their own check; one the user pressed is the user's from then on.
+        m_capture_typed_modifiers &= ~ModifierBit(static_cast<ModifierButton>(id - FirstModifierButton));
+        ShowKeyCombination();
+        return 1;
     }
 }
 
@@ -223,9 +248,14 @@ int DeviceMainDlg::OnComboKeyButtonClicked()
         m_capture_edit->SetTitle(L"");
     ShowFireKeyPanel(0);
     ShowKeyComboPanel(1);
-    // The panel opens waiting for the key: the first key pressed is the combination's.
-    if (m_capture_edit && m_capture_edit->GetManager())
-        m_capture_edit->GetManager()->SetFocusControl(m_capture_edit);
+    // The panel opens waiting for the key: the first key pressed is the combination's. A box that kept the focus
+    // since the panel last closed takes it anew, which opens it again.
+    if (m_capture_edit && m_capture_edit->GetManager()) {
+        DUI::PaintManager* manager = m_capture_edit->GetManager();
+        if (manager->GetFocusControl() == m_capture_edit)
+            manager->SetFocusControl(nullptr);
+        manager->SetFocusControl(m_capture_edit);
+    }
     return 1;
 }
 
@@ -240,18 +270,6 @@ int DeviceMainDlg::OnFireKeyButtonClicked()
 
 CString DeviceMainDlg::KeyCombinationText(const CString& keyText, int& bits) const
 {
-    struct Modifier {
-        ModifierButton button;
-        int bit;
-        const wchar_t* name;
-    };
-    // Shift leads; the others follow as "+ name", with no space before the plus.
-    static constexpr Modifier kModifiers[] = {
-        { ShiftButton, kShiftBit, L"Shift" },
-        { CtrlButton, kCtrlBit, L"Ctrl" },
-        { WinButton, kWinBit, L"Win" },
-        { AltButton, kAltBit, L"Alt" },
-    };
     CString modifiers;
     bits = 0;
     for (const Modifier& modifier : kModifiers) {
@@ -272,16 +290,51 @@ CString DeviceMainDlg::KeyCombinationText(const CString& keyText, int& bits) con
     return text;
 }
 
+// The text names only what is sent: the captured key when it has a usage, and the modifiers.
+CString DeviceMainDlg::CapturedCombination(int& usage, int& bits) const
+{
+    usage = m_capture_vk ? VirtualKeyToHidUsage(m_capture_vk) : 0;
+    return KeyCombinationText(usage > 0 ? m_capture_text : CString(), bits);
+}
+
+void DeviceMainDlg::ShowKeyCombination()
+{
+    int usage = 0;
+    int bits = 0;
+    const CString text = CapturedCombination(usage, bits);
+    if (m_capture_edit)
+        m_capture_edit->SetControlTitle(text);
+}
+
+void DeviceMainDlg::TakeTypedModifiers(int bits)
+{
+    int typed = 0;
+    for (const Modifier& modifier : kModifiers) {
+        DUI::MButton3* button = m_modifier_buttons[modifier.button];
+        if (!button)
+            continue;
+        const bool byKeyboard = m_capture_typed_modifiers & modifier.bit;
+        if (bits & modifier.bit) {
+            if (!button->GetCheck()) {
+                button->SetCheck(1);
+                typed |= modifier.bit;
+            } else if (byKeyboard) {
+                typed |= modifier.bit;
+            }
+        } else if (byKeyboard && button->GetCheck()) {
+            button->SetCheck(0);
+        }
+    }
+    m_capture_typed_modifiers = typed;
+}
+
 int DeviceMainDlg::OnComboKeyConfirmed()
 {
     if (!ConfirmLeftClickChange(false))
         return 0;
     KeyRow row;
     row.macro_type = kKeyCombination;
-    row.macro_value = m_capture_vk ? VirtualKeyToHidUsage(m_capture_vk) : 0;
-    // The text names only what is sent: the captured key when it has a usage, and the modifiers.
-    const CString keyText = row.macro_value > 0 ? m_capture_text : CString();
-    row.macro_desc = KeyCombinationText(keyText, row.macro_value2);
+    row.macro_desc = CapturedCombination(row.macro_value, row.macro_value2);
     if (row.macro_value <= 0 && row.macro_value2 <= 0)
         return 1;
     if (!SaveCurrentKey(row))

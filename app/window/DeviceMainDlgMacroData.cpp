@@ -113,8 +113,7 @@ void DeviceMainDlg::RefillMacroPage()
     }
     FreeRows(macros);
     m_macro_list->SetCurSel(0);
-    if (m_macro_combo)
-        m_macro_combo->SetCurSel(0);
+    ShowCurrentKeyMacro();
     ShowMacro(static_cast<int>(m_macro_list->GetItemData(0)));
 }
 
@@ -299,7 +298,7 @@ int DeviceMainDlg::DeleteMacro()
     m_macro_list->SetCurSel(row - 1);
     if (m_macro_combo) {
         m_macro_combo->DeleteItem(row);
-        m_macro_combo->SetCurSel(row - 1);
+        ShowCurrentKeyMacro();
     }
     // The page shows the macro now selected: its events must not be saved over by those of another.
     if (row > 0)

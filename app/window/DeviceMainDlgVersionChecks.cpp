@@ -68,15 +68,17 @@ void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
         return;
     const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxFirmwareVersionLength);
     if (!version) {
+        // After a device read the check fails quietly, on the page as in a box: a bad address or no network must
+        // not greet every plug with a failure nobody asked about.
+        if (origin != CheckOrigin::User)
+            return;
         OnUiThread([this] {
             if (m_fw_version.IsEmpty())
                 return;
             m_fw_update_state = CheckNotDone;
             ShowFirmwareVersionTexts();
         });
-        // After a device read the check fails quietly: a bad address must not bring a box on every plug.
-        if (origin == CheckOrigin::User)
-            PostUpdateNotice(CheckFailed, NewFirmware);
+        PostUpdateNotice(CheckFailed, NewFirmware);
         return;
     }
     OnUiThread([this, &version] {

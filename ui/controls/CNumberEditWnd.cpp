@@ -5,10 +5,6 @@
 
 namespace DUI {
 
-namespace {
-    constexpr UINT EditClosedCode = 29;
-}
-
 CNumberEditWnd::CNumberEditWnd(NumberEditBase* owner)
     : m_owner(owner)
 {
@@ -35,11 +31,13 @@ bool CNumberEditWnd::EditColors(COLORREF& background, COLORREF& text) const
     return m_owner && ControlColors(m_owner->GetEditBKColor(), m_owner->GetEditTextColor(), background, text);
 }
 
+// Losing the keyboard ends the typing as a click elsewhere does: the field closes its edit and tells it once, however
+// the typing ended.
 LRESULT CNumberEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_KILLFOCUS) {
         if (m_owner)
-            m_owner->Notify(EditClosedCode);
+            m_owner->HideEdit();
         ::DefWindowProcW(m_hWnd, message, wParam, lParam);
     }
     return NativeEditWindow::OnWindowMessage(message, wParam, lParam);

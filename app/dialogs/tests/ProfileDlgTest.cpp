@@ -231,38 +231,39 @@ TEST_F(ProfileDlgTest, EveryWayOutTellsTheMainWindowOnceWhatToDo)
                 escape();
             },
             {}, L"Profile 2" },
-        // Enter keeps the name and the list open; Escape then closes it, and the renamed profile becomes current.
+        // Enter keeps the name and the list open; Escape then closes it. A rename only renames: no profile is
+        // chosen, whichever way the list closes.
         { "rename, then Enter, then Escape",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);
                 enter();
                 escape();
             },
-            { { SelectProfile, 1 } }, L"aim" },
+            {}, L"aim" },
         { "rename, then a press on the main window",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);
                 pressOwner(w);
             },
-            { { SelectProfile, 1 } }, L"aim" },
+            {}, L"aim" },
         { "rename, then a click outside",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);
                 outside();
             },
-            { { SelectProfile, 1 } }, L"aim" },
+            {}, L"aim" },
         { "rename, then import",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);
                 ClickAt(w, kImport);
             },
-            { { SelectProfile, 1 }, { ImportProfileFile, 1 } }, L"aim" },
+            { { ImportProfileFile, 1 } }, L"aim" },
         { "rename, then export",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);
                 ClickAt(w, kExport);
             },
-            { { SelectProfile, 1 }, { ExportProfileFile, 1 } }, L"aim" },
+            { { ExportProfileFile, 1 } }, L"aim" },
         { "rename, then a click on another profile",
             [&](HWND w) {
                 Rename(w, 1, clearAndAim);

@@ -108,8 +108,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     EXPECT_EQ(ActiveProfile(program), "1");
     EXPECT_EQ(RightButtonRows(program, 1), disabledRows);
 
-    // The second profile renamed in place and the name kept with Enter; Escape then closes the list, which makes
-    // the renamed profile current.
+    // The second profile renamed in place and the name kept with Enter; Escape then closes the list. A rename only
+    // renames: the first profile stays current, and the mouse keeps its keys.
     ASSERT_TRUE(OpenProfileList(program));
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kProfileList), "e2e_profile_list").empty());
     ASSERT_TRUE(ClickForEditor(program, [&] { return program.ClickItem(kProfileRows, 1, kRightClick); }))
@@ -122,12 +122,16 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Enter ends the rename";
     m_desktop->PressKey("Escape");
     ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); })) << "Escape closes the list";
-    EXPECT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == defaultEntry; }));
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
     EXPECT_EQ(Rows(program, "SELECT name FROM t_profile_data WHERE profile = 2"),
         (std::vector<e2e::DatabaseRow> { { "office" } }));
-    EXPECT_EQ(ActiveProfile(program), "2");
+    EXPECT_EQ(ActiveProfile(program), "1");
+    EXPECT_EQ(RightButtonEntry(program), disabledEntry);
 
-    // The renamed profile exported, then imported over the first: the first takes its keys.
+    // The renamed profile chosen and exported, then imported over the first: the first takes its keys.
+    ASSERT_TRUE(ChooseProfile(program, 1));
+    EXPECT_TRUE(WaitUntil([&] { return RightButtonEntry(program) == defaultEntry; }));
+    EXPECT_EQ(ActiveProfile(program), "2");
     const std::filesystem::path profileFile = program.HomeFolder() / "office.xml";
     ASSERT_TRUE(ProfileFile(program, kProfileExport, chooser, profileFile));
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(profileFile); })) << program.Log();

@@ -31,6 +31,7 @@ namespace {
     constexpr int kMiddleKey = 1;
     constexpr int kRightRow = 1;
     constexpr int kMiddleRow = 2;
+    constexpr UINT kF5 = VK_F1 + 4;
 
     // Answers the message boxes that open on the window's thread, in order, keeping their texts. It looks
     // from inside whichever modal loop runs next: a box is found only once it shows.
@@ -223,20 +224,19 @@ namespace {
         }
         EXPECT_EQ(m_frame->m_key_name_text->GetTitle(), m_frame->m_key_list->GetItemKeyName(0)) << "the first key";
 
+        // Each key shows its assignment in the box of its kind, with that box or button checked; every other box shows
+        // nothing.
         struct Expected {
             int row;
-            DUI::MComboBox2* checked;
-            int selection;
-            bool disabled;
+            DUI::MControl* checked;
+            int selection; // of the checked box
             bool firePanel;
         };
         DeviceMainDlg& page = *m_frame;
         const Expected expected[] = {
-            { kRightRow, page.m_mouse_function_combo, 0, false, true },
-            { kMiddleRow, page.m_multimedia_combo, 0, false, false },
-            { 3, page.m_mouse_function_combo, 0, false, false }, // a combination shows the reset state
-            { 4, nullptr, 0, true, false }, { 5, page.m_shortcut_combo, 2, false, false },
-            { 0, page.m_mouse_function_combo, 0, false, false }, // the model default
+            { kRightRow, page.m_fire_key_button, -1, true }, { kMiddleRow, page.m_multimedia_combo, 0, false },
+            { 3, page.m_combo_key_button, -1, false }, { 4, page.m_disable_key_button, -1, false },
+            { 5, page.m_shortcut_combo, 2, false }, { 0, page.m_mouse_function_combo, 0, false }, // the model default
         };
         for (const Expected& entry : expected) {
             SCOPED_TRACE(entry.row);
@@ -245,12 +245,13 @@ namespace {
             EXPECT_EQ(page.m_key_name_text->GetTitle(), page.m_key_list->GetItemKeyName(entry.row));
             for (DUI::MComboBox2* combo : { page.m_mouse_function_combo, page.m_multimedia_combo,
                      dynamic_cast<DUI::MComboBox2*>(page.m_macro_combo), page.m_shortcut_combo,
-                     page.m_dpi_function_combo, page.m_special_combo })
-                EXPECT_EQ(combo->GetCheck(), combo == entry.checked ? 1 : 0);
-            if (entry.checked) {
-                EXPECT_EQ(entry.checked->GetCurSel(), entry.selection);
+                     page.m_dpi_function_combo, page.m_special_combo }) {
+                const bool checked = combo == entry.checked;
+                EXPECT_EQ(combo->GetCheck(), checked ? 1 : 0) << combo->GetControlID();
+                EXPECT_EQ(combo->GetCurSel(), checked ? entry.selection : -1) << combo->GetControlID();
             }
-            EXPECT_EQ(page.m_disable_key_button->GetCheck(), entry.disabled ? 1 : 0);
+            for (DUI::MButton2* button : { page.m_combo_key_button, page.m_fire_key_button, page.m_disable_key_button })
+                EXPECT_EQ(button->GetCheck(), button == entry.checked ? 1 : 0) << button->GetControlID();
             EXPECT_EQ(page.m_fire_panel->IsVisible(), entry.firePanel ? 1 : 0);
             EXPECT_FALSE(page.m_combo_panel->IsVisible());
         }
@@ -308,6 +309,51 @@ namespace {
         ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
         EXPECT_EQ(m_mouse->GetMouse().Keys().Macro(kMiddleKey)->size(), 8u);
         EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
+    }
+
+    // The macro box shows the macro the chosen key plays, and nothing for a key that plays none, also after the macro
+    // page's list was read again; a function stored leaves its box alone showing.
+    TEST_F(KeyPageTest, EachBoxShowsOnlyWhatTheChosenKeyHolds)
+    {
+        OpenKeyPage();
+        for (const wchar_t* name : { L"Custom 1", L"Custom 2" })
+            m_database.AddMacro(CString(name));
+        m_frame->RefreshMacroPage();
+        DeviceMainDlg& page = *m_frame;
+        DUI::MComboBox& macros = *page.m_macro_combo;
+        ASSERT_EQ(macros.GetItemCount(), 2);
+        EXPECT_EQ(macros.GetCurSel(), -1) << "the first key plays no macro";
+
+        SelectRow(kRightRow);
+        EXPECT_EQ(Choose(&macros, 74, 1), 1);
+        ASSERT_TRUE(Stored(kRightKey));
+        EXPECT_EQ(Stored(kRightKey)->macro_type, 4);
+        EXPECT_EQ(page.m_mouse_function_combo->GetCurSel(), -1) << "the key's old function goes from its box";
+        EXPECT_EQ(page.m_mouse_function_combo->GetCheck(), 0);
+        EXPECT_EQ(macros.GetCurSel(), 1);
+
+        struct Step {
+            int row;
+            int macro;
+            int mouseFunction;
+        };
+        for (const Step& step : { Step { kMiddleRow, -1, 2 }, Step { kRightRow, 1, -1 } }) {
+            SCOPED_TRACE(step.row);
+            SelectRow(step.row);
+            EXPECT_EQ(macros.GetCurSel(), step.macro);
+            EXPECT_EQ(page.m_mouse_function_combo->GetCurSel(), step.mouseFunction);
+            m_frame->RefreshMacroPage();
+            EXPECT_EQ(macros.GetCurSel(), step.macro) << "after the macros were read again";
+        }
+
+        // A combination saved checks its own button and empties the boxes.
+        EXPECT_EQ(Notify(82), 1);
+        m_frame->m_capture_vk = 'A';
+        m_frame->m_capture_text = L"A";
+        EXPECT_EQ(Notify(95), 1);
+        EXPECT_EQ(page.m_combo_key_button->GetCheck(), 1);
+        EXPECT_EQ(macros.GetCurSel(), -1);
+        EXPECT_EQ(dynamic_cast<DUI::MComboBox2&>(macros).GetCheck(), 0);
     }
 
     TEST_F(KeyPageTest, TheLeftClickStaysOnAtLeastOneKey)
@@ -510,6 +556,86 @@ namespace {
         EXPECT_EQ(Notify(88), 1);
         EXPECT_FALSE(m_frame->m_combo_panel->IsVisible());
         EXPECT_EQ(m_frame->m_key_translator, nullptr) << "closing the panel ends the capture";
+        EXPECT_EQ(Notify(82), 1);
+        EXPECT_NE(m_frame->m_key_translator, nullptr) << "opened again, the panel waits for the key again";
+        EXPECT_TRUE(IsWindowVisible(capture->GetEditWindow()->GetSafeHwnd()));
+    }
+
+    // Keys typed into the combination box: the modifiers held as the key goes down count as their buttons pressed
+    // (those the keyboard lit for an earlier key go off, one the user pressed stays), the box shows the whole
+    // combination before Save, and Save stores it with the captured key's name, whatever else the box shows.
+    TEST_F(KeyPageTest, ACombinationTypedWithHeldModifiersIsTheOneStored)
+    {
+        OpenKeyPage();
+        SelectRow(kRightRow);
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }));
+        struct Stroke {
+            std::vector<std::pair<UINT, bool>> held; // key, extended
+            UINT key;
+        };
+        struct Case {
+            const char* what;
+            std::vector<size_t> pressed; // buttons: 0 Ctrl, 1 Win, 2 Alt, 3 Shift
+            std::vector<Stroke> strokes;
+            const wchar_t* shown;
+            int usage;
+            int bits;
+        };
+        const Case cases[] = {
+            { "Ctrl held with A", {}, { { { { VK_LCONTROL, false } }, 'A' } }, L"Ctrl + A", 4, 1 },
+            { "the right Shift and Ctrl held with B", {}, { { { { VK_RSHIFT, false }, { VK_RCONTROL, true } }, 'B' } },
+                L"Shift+ Ctrl + B", 5, 3 },
+            { "Ctrl held with A, then Shift with F5", {},
+                { { { { VK_LCONTROL, false } }, 'A' }, { { { VK_LSHIFT, false } }, kF5 } }, L"Shift + F5", 0x3E, 2 },
+            { "Alt pressed, then Ctrl held with A and C alone", { 2 },
+                { { { { VK_LCONTROL, false } }, 'A' }, { {}, 'C' } }, L"Alt + C", 6, 4 },
+            { "Ctrl pressed and held with A", { 0 }, { { { { VK_LCONTROL, false } }, 'A' }, { {}, 'D' } }, L"Ctrl + D",
+                7, 1 },
+        };
+        const auto settle = [] {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        };
+        const auto transition = [&](UINT key, bool extended, bool down) {
+            down ? Screen().KeyDown(key, extended) : Screen().KeyUp(key, extended);
+            settle();
+        };
+        // The buttons in the order of their ids, and the bit each gives.
+        const int buttonBits[] = { 1, 8, 4, 2 };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            EXPECT_EQ(Notify(88), 1);
+            EXPECT_EQ(Notify(82), 1);
+            ASSERT_TRUE(m_frame->m_key_translator) << "the box waits for the key";
+            for (size_t button : test.pressed) {
+                m_frame->m_modifier_buttons[button]->SetCheck(1);
+                EXPECT_EQ(Notify(static_cast<UINT>(91 + button)), 1);
+            }
+            for (const Stroke& stroke : test.strokes) {
+                for (auto [key, extended] : stroke.held)
+                    transition(key, extended, true);
+                transition(stroke.key, false, true);
+                transition(stroke.key, false, false);
+                for (auto held = stroke.held.rbegin(); held != stroke.held.rend(); ++held)
+                    transition(held->first, held->second, false);
+            }
+            for (size_t button = 0; button < 4; ++button)
+                EXPECT_EQ(m_frame->m_modifier_buttons[button]->GetCheck(), (test.bits & buttonBits[button]) ? 1 : 0)
+                    << "button " << button;
+            const std::optional<KeyRow> before = Stored(kRightKey);
+            EXPECT_EQ(m_frame->m_capture_edit->GetTitle(), CString(test.shown)) << "the box shows it before Save";
+            EXPECT_EQ(Stored(kRightKey).has_value(), before.has_value()) << "nothing stored before Save";
+            EXPECT_EQ(Notify(95), 1);
+            ASSERT_TRUE(Stored(kRightKey));
+            EXPECT_EQ(Stored(kRightKey)->macro_type, 2);
+            EXPECT_EQ(Stored(kRightKey)->macro_value, test.usage);
+            EXPECT_EQ(Stored(kRightKey)->macro_value2, test.bits);
+            EXPECT_EQ(Stored(kRightKey)->macro_desc, CString(test.shown));
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(OnMouse(kRightKey), (Entry { 0x70, 0x01, 0x07 })) << "Ctrl + D";
     }
 
     TEST_F(KeyPageTest, ADeviceReadAndAProfileSwitchShowTheStoredAssignmentsAgain)

@@ -448,6 +448,29 @@ namespace {
         EXPECT_EQ(Shown(), recorded);
     }
 
+    // Each recording starts knowing of no key pressed: a key held as one recording stops and released during the
+    // next gives the next no lone release.
+    TEST_F(MacroPageTest, AKeyHeldAcrossTwoRecordingsGivesTheSecondNoLoneRelease)
+    {
+        OpenPage();
+        const int macro = NewMacro();
+        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
+        Notify(NoDelayRadio, kDone);
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 1000);
+        Notify(RecordButton, kDone);
+        ASSERT_FALSE(m_frame->m_recording);
+        Notify(RecordButton, kDone);
+        ASSERT_TRUE(m_frame->m_recording);
+        Key('A', L"A", true, 1010);
+        Key('B', L"B", false, 1020);
+        Key('B', L"B", true, 1030);
+        Notify(RecordButton, kDone);
+        const std::vector<std::string> recorded { "2 65 " + kDown + "A", "2 66 " + kDown + "B", "3 66 " + kUp + "B" };
+        EXPECT_EQ(Stored(macro), recorded);
+        EXPECT_EQ(Shown(), recorded);
+    }
+
     // The mouse plays at most kMaxMacroEntries events of a macro: a recording never takes a macro past them.
     TEST_F(MacroPageTest, ARecordingNeverTakesAMacroPastTheMousesEntries)
     {

@@ -227,5 +227,62 @@ namespace {
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 2"));
     }
 
+    // Renames in the list choose no profile and write nothing to the mouse, however the list then closes; the
+    // button takes the new name of the current profile.
+    TEST_F(MainWindowDialogsTest, ARenameInTheListOnlyRenames)
+    {
+        const auto mouse = PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunQueuedTasks());
+        ASSERT_EQ(m_dialog->m_profile, 1);
+        m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
+        const size_t sent = SentCommands(*mouse).size();
+        const auto settle = [] {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        };
+        struct Rename {
+            int row;
+            const wchar_t* keys;
+        };
+        step->Queue([&] {
+            HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
+            ASSERT_NE(list, nullptr);
+            UpdateWindow(list);
+            // The current profile, then the second.
+            for (const Rename& rename : { Rename { 0, L"MAIN" }, Rename { 1, L"AIM" } }) {
+                POINT row { 75, 10 + 36 * rename.row + 18 };
+                ClientToScreen(list, &row);
+                Screen().MoveMouse(row);
+                Screen().Click(platform::MouseButton::Right, row);
+                settle();
+                for (int i = 0; i < 10; ++i)
+                    Screen().PressKey(VK_BACK);
+                for (const wchar_t* key = rename.keys; *key; ++key)
+                    Screen().PressKey(*key);
+                Screen().PressKey(VK_RETURN);
+                settle();
+            }
+            Screen().ActivateOtherApplication();
+        });
+        EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+        // What the list told the window as it closed is handled, and what that queued has run.
+        settle();
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_EQ(m_dialog->m_profile, 1);
+        EXPECT_EQ(m_database.GetActiveProfile(), 1);
+        EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"main"));
+        EXPECT_EQ(SentCommands(*mouse).size(), sent) << "nothing is written to the mouse";
+        std::vector<ProfileRow*> rows;
+        m_database.ListProfiles(rows);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[0]->name, CString(L"main"));
+        EXPECT_EQ(rows[1]->name, CString(L"aim"));
+        FreeRows(rows);
+    }
+
 }
 }

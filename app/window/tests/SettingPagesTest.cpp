@@ -46,6 +46,9 @@ namespace {
 
     constexpr int kDpiTab = 2;
     constexpr int kLightTab = 4;
+    constexpr int kDeviceTab = 5;
+    // A stage's value is typed on the line 51 to 71 pixels below the top of its card.
+    constexpr int kStageValueLine = 61;
 
     class SettingPagesTest : public MainFrameTest {
     protected:
@@ -490,6 +493,58 @@ namespace {
         EXPECT_EQ(Held().lightMode, 3);
         EXPECT_EQ(Held().brightness, 1);
         EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
+    }
+
+    // A number typed into its box and confirmed with Enter is one change: the box tells its end once, and the number
+    // is stored and sent to the mouse once, opening the box on the chosen stage sending nothing.
+    TEST_F(SettingPagesTest, ANumberConfirmedWithEnterIsSentOnce)
+    {
+        RecordingMainDlg& w = *m_frame;
+        struct Case {
+            const char* what;
+            int tab;
+            UINT id;
+            std::function<CPoint()> box;
+            const wchar_t* typed;
+            const wchar_t* key;
+            int command;
+        };
+        w.m_dpi_control->SetSelectItem(0);
+        const Case cases[] = {
+            { "the response-time box", kDeviceTab, 136, [&] { return w.m_response_edit->GetRect().CenterPoint(); },
+                L"7", L"button_respondtime", 0x07 },
+            { "the chosen stage", kDpiTab, 113,
+                [&] {
+                    CRect card = w.m_dpi_control->GetCardRect(0);
+                    card.OffsetRect(w.m_dpi_control->GetRect().TopLeft());
+                    return CPoint(card.CenterPoint().x, card.top + kStageValueLine);
+                },
+                L"3300", L"dpi_group0_value", 0x03 },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            w.m_tab_strip->SetSelectItem(test.tab);
+            Paint();
+            ASSERT_NE(Stored(test.key), test.typed);
+            const HWND window = w.GetSafeHwnd();
+            ASSERT_TRUE(RunTasks());
+            NewCommands();
+            w.notifications.clear();
+            ClickAt(test.box());
+            ASSERT_TRUE(PumpUntil([&] { return GetFocus() && GetFocus() != window; })) << "the box opens for typing";
+            for (int i = 0; i < 5; ++i)
+                Screen().PressKey(VK_BACK);
+            for (const wchar_t* digit = test.typed; *digit; ++digit)
+                Screen().PressKey(*digit);
+            Screen().PressKey(VK_RETURN);
+            ASSERT_TRUE(PumpUntil([&] { return GetFocus() == window; })) << "Enter ends the typing";
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(std::count(w.notifications.begin(), w.notifications.end(),
+                          std::pair<UINT, UINT>(test.id, DUI::NotifyEditEnded)),
+                1);
+            EXPECT_EQ(Stored(test.key), test.typed);
+            EXPECT_EQ(NewCommands(), std::vector<int> { test.command }) << "one change, one write";
+        }
     }
 
     TEST_F(SettingPagesTest, RestoresBringTheMouseBackAndRefillRowsAndPages)

@@ -345,7 +345,11 @@ namespace {
             m_server.Serve("/fw/mouse/version", test.reply);
             m_server.Serve("/app/version", test.reply);
             ASSERT_TRUE(Run(TaskCode::DeviceArrived));
+            // Quiet as a person sees it: no box, and no failure on the page either.
             EXPECT_TRUE(m_window->updateMessages.empty()) << "the checks after a device read fail quietly";
+            EXPECT_EQ(m_window->fwUpdateText->GetTitle(), CString()) << "the page tells no failure after a read";
+            EXPECT_NE(m_window->fwUpdateText->GetTextColor().GetValue(), kCheckFailedColor);
+            EXPECT_EQ(m_dialog->m_fw_update_state, DeviceMainDlg::NotCompared);
             ASSERT_TRUE(Run(TaskCode::CheckFirmwareVersion));
             ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
             ASSERT_EQ(m_window->updateMessages.size(), 2u);

@@ -6,6 +6,7 @@
 #include "ui/core/MPanel.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -185,6 +186,53 @@ TEST_F(NumberEditTest, EnterKeepsTheTypedNumberAndEscapeTakesItBack)
         const std::vector<std::string> notes = Notes();
         EXPECT_NE(std::find(notes.begin(), notes.end(), "9:29"), notes.end());
         EXPECT_EQ(field->GetEditText(), test.title);
+        EXPECT_EQ(field->GetTitle(), test.title);
+    }
+}
+
+// However the typing ends (Enter, Escape, a click elsewhere, reading the title, another application taking the
+// keyboard), the edit closes and the field tells it once: its owner takes one change as one.
+TEST_F(NumberEditTest, EveryWayTheTypingEndsIsToldOnce)
+{
+    NumberEditBase* field = Create(false, L"12");
+    auto* other = Add(new coretest::Probe(&dialog, 8, CRect(10, 150, 100, 190), RGB(20, 20, 20)));
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        const wchar_t* title;
+    };
+    const Case cases[] = {
+        { "Enter", [&] { Type(VK_RETURN); }, L"17" },
+        { "Escape", [&] { Type(VK_ESCAPE); }, L"12" },
+        { "a click elsewhere", [&] { ClickAt(CentreOf(other)); }, L"17" },
+        { "reading the title", [&] { field->GetTitle(); }, L"17" },
+        { "another application",
+            [&] {
+                display_->ActivateOtherApplication();
+                Pump(&dialog);
+            },
+            L"17" },
+    };
+    // Apart from each other, so that two clicks in a row are no double click.
+    const POINT opening[] = { { 90, 55 }, { 60, 55 } };
+    int turn = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        field->SetTitle(L"12");
+        SetForegroundWindow(window);
+        Pump(&dialog);
+        ClickAt(opening[turn++ % 2]);
+        HWND native = Native(field);
+        ASSERT_NE(native, nullptr);
+        ASSERT_TRUE(IsWindowVisible(native));
+        for (UINT key : { UINT(VK_BACK), UINT('7') })
+            Type(key);
+        Notes();
+        test.end();
+        Pump(&dialog);
+        const std::vector<std::string> notes = Notes();
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), "9:29"), 1) << testing::PrintToString(notes);
+        EXPECT_FALSE(IsWindowVisible(native)) << "the edit closed";
         EXPECT_EQ(field->GetTitle(), test.title);
     }
 }
