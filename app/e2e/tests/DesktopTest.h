@@ -405,6 +405,19 @@ protected:
             && ClickAndSeeChange(program, kRecordButton, kRecordButton);
     }
 
+    // The rows a query of the model's database gives; none when it cannot be read.
+    static std::vector<e2e::DatabaseRow> Rows(e2e::ProgramRun& program, const std::string& sql)
+    {
+        return program.Query(kModel, sql).value_or(std::vector<e2e::DatabaseRow> {});
+    }
+
+    // The number of the profile the database has as the current one; empty when not exactly one is.
+    static std::string ActiveProfile(e2e::ProgramRun& program)
+    {
+        const auto rows = Rows(program, "SELECT profile FROM t_profile_data WHERE status = 1");
+        return rows.size() == 1 ? rows.front().at(0) : "";
+    }
+
     // The stored key events of the macros, or of the one macro, in their order.
     static std::vector<e2e::DatabaseRow> RecordedKeys(
         e2e::ProgramRun& program, const std::optional<std::string>& macro = std::nullopt)

@@ -38,17 +38,6 @@ const std::string kFailedCheck = "The update check failed";
 
 class KeyAndProfileEndToEndTest : public DesktopTest {
 protected:
-    static std::vector<e2e::DatabaseRow> Rows(ProgramRun& program, const std::string& sql)
-    {
-        return program.Query(kModel, sql).value_or(std::vector<e2e::DatabaseRow> {});
-    }
-
-    static std::string ActiveProfile(ProgramRun& program)
-    {
-        const auto rows = Rows(program, "SELECT profile FROM t_profile_data WHERE status = 1");
-        return rows.size() == 1 ? rows.front().at(0) : "";
-    }
-
     static std::string ProfileName(ProgramRun& program, int profile)
     {
         const auto rows = Rows(program, "SELECT name FROM t_profile_data WHERE profile = " + std::to_string(profile));

@@ -27,22 +27,11 @@ class ProfileEndToEndTest : public DesktopTest {
 protected:
     std::string RightButtonEntry(ProgramRun& program) { return KeyEntry(program, kRightButtonKey); }
 
-    static std::vector<e2e::DatabaseRow> Rows(ProgramRun& program, const std::string& sql)
-    {
-        return program.Query(kModel, sql).value_or(std::vector<e2e::DatabaseRow> {});
-    }
-
     static std::vector<e2e::DatabaseRow> RightButtonRows(ProgramRun& program, int profile)
     {
         return Rows(program,
             "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = 2 AND profile = "
                 + std::to_string(profile));
-    }
-
-    static std::string ActiveProfile(ProgramRun& program)
-    {
-        const auto rows = Rows(program, "SELECT profile FROM t_profile_data WHERE status = 1");
-        return rows.size() == 1 ? rows.front().at(0) : "";
     }
 
     // Chooses the macro list's row's menu item with the arrow keys once the menu shows.

@@ -32,17 +32,6 @@ const std::string kSteadyMode = "3";
 
 class ProfileMacroEndToEndTest : public DesktopTest {
 protected:
-    static std::vector<e2e::DatabaseRow> Rows(ProgramRun& program, const std::string& sql)
-    {
-        return program.Query(kModel, sql).value_or(std::vector<e2e::DatabaseRow> {});
-    }
-
-    static std::string ActiveProfile(ProgramRun& program)
-    {
-        const auto rows = Rows(program, "SELECT profile FROM t_profile_data WHERE status = 1");
-        return rows.size() == 1 ? rows.front().at(0) : "";
-    }
-
     // The right button's stored function in the profile: its kind and value.
     static std::vector<e2e::DatabaseRow> RightButtonRows(ProgramRun& program, int profile)
     {
