@@ -640,6 +640,9 @@ public:
         CheckFailed = 3,
         // The new application was unpacked into the download folder, to be installed by hand.
         ApplicationUnpacked = 4,
+        // The new application's package could not be downloaded, or held nothing to install.
+        ApplicationNotDownloaded = 5,
+        ApplicationPackageEmpty = 6,
     };
     // What is known of the newest version: nothing before a check, then the check's outcome.
     enum UpdateState : int { NotCompared = 0, NewerAvailable = 1, NotNewer = 2, CheckNotDone = 3 };

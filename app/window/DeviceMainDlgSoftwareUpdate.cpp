@@ -62,10 +62,14 @@ void DeviceMainDlg::DownloadSetup()
     CreateFolderTree(folder);
     const CString target = folder + name;
     RemoveFile(target);
-    m_download.HttpDownloadFile(url, target, m_uiWindow);
-    if (!PathFileExistsW(target)) {
+    const int downloaded = m_download.HttpDownloadFile(url, target, m_uiWindow);
+    // Only the program's end cancels this download: there is nobody left to tell.
+    if (downloaded == HttpTransfer::kCancelled)
+        return;
+    if (downloaded != HttpTransfer::kDone || !PathFileExistsW(target)) {
         WriteLog(
             kLogLevel, "the application package %s was not downloaded", platform::ToUtf8(name.GetString()).c_str());
+        PostUpdateNotice(ApplicationNotDownloaded, 0);
         return;
     }
     ExtractedItems extracted;
@@ -74,6 +78,7 @@ void DeviceMainDlg::DownloadSetup()
     if (extracted.topNames.empty()) {
         WriteLog(kLogLevel, "the application package %s held nothing to install",
             platform::ToUtf8(name.GetString()).c_str());
+        PostUpdateNotice(ApplicationPackageEmpty, 0);
         return;
     }
     if (!ShowInFileManager(folder, extracted.topNames))

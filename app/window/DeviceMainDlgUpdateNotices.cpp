@@ -17,6 +17,8 @@ constexpr int kInstallNowTextId = 583;
 constexpr int kCheckFailedTextId = 584;
 constexpr int kSavedInFolderTextId = 585;
 constexpr int kFirmwareFailedTextId = 594;
+constexpr int kDownloadFailedTextId = 598;
+constexpr int kNothingToInstallTextId = 599;
 constexpr int kQuestionBox = 4;
 constexpr UINT kOkPressed = 1;
 
@@ -42,6 +44,11 @@ int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
         ShowUpdateMessage(message, Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     }
+    case ApplicationNotDownloaded:
+    case ApplicationPackageEmpty:
+        ShowUpdateMessage(Text(kind == ApplicationNotDownloaded ? kDownloadFailedTextId : kNothingToInstallTextId),
+            Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        break;
     default:
         break;
     }

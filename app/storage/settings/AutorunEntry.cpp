@@ -1,5 +1,6 @@
 #include "app/storage/settings/AutorunEntry.h"
 
+#include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/base/WinError.h"
 #include "platform/files/ModulePath.h"
@@ -17,6 +18,9 @@ constexpr DWORD kValueLimitBytes = 512;
 constexpr DWORD kPathLimit = 4096;
 // Value sizes count two bytes a character, as the registry stores text.
 constexpr DWORD kBytesPerCharacter = 2;
+constexpr int kNotWrittenTextId = 473;
+constexpr wchar_t kNotWrittenEnglish[]
+    = L"The autostart entry %1 could not be written (%2). The program will not start with the desktop.";
 
 class RunKey {
 public:
@@ -93,10 +97,8 @@ CString AutorunWriteProblem(LONG result)
     if (result == ERROR_SUCCESS)
         return {};
     const std::string path = platform::registry::AutostartEntryPath(DUI::Manager::GetDeviceName().GetString());
-    CString message;
-    message.Format(L"The autostart entry %s could not be written (%s). The program will not start with the desktop.",
-        platform::FromUtf8(path).c_str(), SystemErrorText(result).GetString());
-    return message;
+    return FilledLanguageText(
+        kNotWrittenTextId, kNotWrittenEnglish, platform::FromUtf8(path).c_str(), SystemErrorText(result));
 }
 
 void UnregisterAutorun()

@@ -15,7 +15,8 @@ CString RunningProgramPath();
 bool IsAutorunRegistered();
 // Writes the value for the running program: ERROR_SUCCESS, or why the key or the value could not be written.
 LONG RegisterAutorun(bool minimised);
-// What the user is told when the value could not be written: the entry's file and the reason; empty for success.
+// What the user is told, in the current language, when the value could not be written: the entry's file and the
+// reason; empty for success.
 CString AutorunWriteProblem(LONG result);
 // Removes the value; a missing value is no error.
 void UnregisterAutorun();

@@ -86,6 +86,26 @@ std::map<int, int> SupportedLanguages;
 
 CString GetLanguageString(const CString& section, int id) { return LanguageFile::Current().Lookup(section, id); }
 
+CString FillPlaces(const CString& text, const CString& first, const CString& second)
+{
+    CString result;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.GetLength() && (text[i + 1] == L'1' || text[i + 1] == L'2')) {
+            result += text[i + 1] == L'1' ? first : second;
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+CString FilledLanguageText(int id, const wchar_t* english, const CString& first, const CString& second)
+{
+    const CString text = GetLanguageString(TextSection, id);
+    return FillPlaces(text.IsEmpty() ? CString(english) : text, first, second);
+}
+
 CString LanguageFileProblem() { return LanguageFile::Current().Problem(); }
 
 void InitLanguageId()

@@ -15,6 +15,11 @@ extern std::map<int, int> SupportedLanguages;
 // The text of the id, at most 259 characters; "" when the file, section or key is missing. Each section of a
 // language file is read once, on its first lookup, and kept; another language id reads its own file.
 CString GetLanguageString(const CString& section, int id);
+// The text with %1 and %2 replaced by first and second in one pass, so that a path holding either stays as it is.
+CString FillPlaces(const CString& text, const CString& first, const CString& second);
+// The text of the id in section "LAN", or the English words when the current language file lacks it, filled as
+// FillPlaces does.
+CString FilledLanguageText(int id, const wchar_t* english, const CString& first, const CString& second);
 // Why the current language file gives no texts, naming the file; empty when it gives some.
 CString LanguageFileProblem();
 // Settles CurrentLcid at start-up from the "LCID" option, the user's interface language and

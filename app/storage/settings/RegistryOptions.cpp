@@ -1,5 +1,6 @@
 #include "app/storage/settings/RegistryOptions.h"
 
+#include "app/storage/settings/LanguageStrings.h"
 #include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/registry/Registry.h"
@@ -12,6 +13,9 @@ namespace {
 
 // 255 bytes of text: a stored value of up to 126 characters with its NUL fits.
 constexpr DWORD ValueBufferBytes = 255;
+constexpr int NotWrittenTextId = 474;
+constexpr wchar_t NotWrittenEnglish[]
+    = L"The settings file %1 could not be written (%2). Changes of the program's options will not be kept.";
 
 CString ApplicationKeyPath()
 {
@@ -102,11 +106,7 @@ CString OptionsWriteProblem(LONG result)
     if (result == ERROR_SUCCESS)
         return {};
     const CString path(platform::FromUtf8(platform::registry::RegistryStore::FilePath()).c_str());
-    CString message;
-    message.Format(L"The settings file %s could not be written (%s). Changes of the program's options will not be "
-                   L"kept.",
-        path.GetString(), SystemErrorText(result).GetString());
-    return message;
+    return FilledLanguageText(NotWrittenTextId, NotWrittenEnglish, path, SystemErrorText(result));
 }
 
 CString SystemErrorText(LONG error)

@@ -13,7 +13,8 @@ LONG WriteSettingString(const CString& valueName, const CString& text);
 int ReadDeviceType();
 LONG WriteDeviceType(int type);
 LONG WriteLanguageId(int languageId);
-// What the user is told when a writer failed: the file of the options and the reason; empty for success.
+// What the user is told, in the current language, when a writer failed: the file of the options and the reason;
+// empty for success.
 CString OptionsWriteProblem(LONG result);
 // The system's text of an error code, without its full stop; "error N" for a code without one.
 CString SystemErrorText(LONG error);

@@ -33,6 +33,8 @@ public:
     // Replaces the text (none empties it) and parses it; true when it is well-formed.
     bool SetText(LPCWSTR text = nullptr);
     bool LoadFile(LPCWSTR fileName);
+    // Writes a regular file, or a new one, whole or not at all: anything else at the name is refused without waiting
+    // on it, and a save that fails leaves the file as it was.
     static bool SaveFile(LPCWSTR text, CString& result, LPCWSTR fileName, int& flags);
 
     bool FindElement(LPCWSTR name = nullptr);

@@ -5,11 +5,9 @@
 #include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/ReplacingFile.h"
 #include "platform/text/CodePage.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +35,6 @@ constexpr ByteOrderMark ByteOrderMarks[] = {
     { XmlDocument::BomUtf16BE, "\xFE\xFF", L"UTF-16BE", 2 },
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // What one load or save knows about its file, for the length of the call.
 class XmlFileState {
 public:
@@ -49,16 +43,16 @@ public:
     {
     }
 
-    bool Open(LPCWSTR fileName, const char* mode)
+    // The file is written beside its place and put there whole by Close; only a regular file, or a new one, is
+    // taken, and the check never waits on what is there.
+    bool Open(LPCWSTR fileName)
     {
         if (!fileName || !*fileName) {
             SetLastError(ERROR_PATH_NOT_FOUND);
             RecordFileError();
             return false;
         }
-        m_file.reset(std::fopen(platform::NativePath(fileName).c_str(), mode));
-        if (!m_file) {
-            SetLastError(ErrorFromErrno(errno));
+        if (!m_file.Open(platform::NativePath(fileName))) {
             RecordFileError();
             return false;
         }
@@ -79,10 +73,10 @@ public:
         return bytes;
     }
 
-    void Close()
+    // Puts the written file in its place; without written, leaves whatever was there as it was.
+    void Close(bool written)
     {
-        if (m_file && std::fclose(m_file.release()) != 0) {
-            SetLastError(ErrorFromErrno(errno));
+        if (written && !m_file.Commit()) {
             RecordFileError();
             m_closeFailed = true;
         }
@@ -101,14 +95,13 @@ public:
 
     bool Write(std::string_view bytes)
     {
-        if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) == bytes.size())
+        if (m_file.Write(bytes))
             return true;
-        SetLastError(ErrorFromErrno(errno));
         RecordFileError();
         return false;
     }
 
-    std::unique_ptr<std::FILE, FileCloser> m_file;
+    platform::ReplacingFile m_file;
     int m_flags;
     long m_bytesToRead = 0;
     long m_fileSize = 0;
@@ -217,7 +210,7 @@ bool XmlDocument::LoadFile(LPCWSTR fileName)
 bool XmlDocument::SaveFile(LPCWSTR text, CString& result, LPCWSTR fileName, int& flags)
 {
     XmlFileState state(flags | WriteBit);
-    if (!state.Open(fileName, "wb")) {
+    if (!state.Open(fileName)) {
         result = state.m_result.Text();
         return false;
     }
@@ -261,9 +254,9 @@ bool XmlDocument::SaveFile(LPCWSTR text, CString& result, LPCWSTR fileName, int&
         state.m_result.Add(L"write", { .encoding = state.m_encoding, .length = state.m_units });
         written = state.Write(bytes);
     }
-    state.Close();
+    state.Close(written);
     result = state.m_result.Text();
     flags = state.m_flags & ~(ReadBit | WriteBit);
-    // Buffered bytes reach the disk at the close: a failed close is a failed save.
+    // The bytes reach the disk at the close: a failed close is a failed save.
     return written && !state.m_closeFailed;
 }

@@ -320,6 +320,27 @@ namespace {
         }
     }
 
+    // The export runs on the window's thread too: a FIFO chosen as the file to write is refused at once, with the
+    // message of a file that could not be written, and stays a FIFO.
+    TEST_F(MacroFileTest, AFifoChosenForExportIsRefusedWithoutWaiting)
+    {
+        AddListedMacro(L"Kept", L"Kept", 2);
+        m_dialog->m_macro_list->SetCurSel(0);
+        const std::string fifo = m_folder + "/pipe.xml";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        for (const bool all : { false, true }) {
+            MessageBoxCloser closer;
+            FakePortal portal;
+            portal.Answer(0, "file://" + fifo);
+            testing_support::FifoWatchdog watchdog(fifo, testing_support::FifoWatchdog::Waiting::Writer);
+            EXPECT_TRUE(all ? m_dialog->ExportAllMacros() : m_dialog->ExportMacro());
+            watchdog.Done();
+            EXPECT_FALSE(watchdog.Fired()) << "the window's thread waited on the FIFO";
+            EXPECT_EQ(closer.texts, std::vector<CString> { Text(434) + L"\npipe.xml" });
+            EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+        }
+    }
+
     // The mouse's own rules decide: its modifiers are taken, and so is a macro of exactly its entry limit.
     TEST_F(MacroFileTest, AMacroAtTheMousesEntryLimitWithModifiersIsImported)
     {

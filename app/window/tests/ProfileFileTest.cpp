@@ -195,6 +195,21 @@ namespace {
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
     }
 
+    // A FIFO chosen as the file to export to is refused at once: the export never waits for a reader, and the FIFO
+    // stays as it was.
+    TEST_F(ProfileFileTest, AFifoChosenForExportIsRefusedWithoutWaiting)
+    {
+        const std::string fifo = m_folder + "/pipe.xml";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        FakePortal portal;
+        portal.Answer(0, "file://" + fifo);
+        testing_support::FifoWatchdog watchdog(fifo, testing_support::FifoWatchdog::Waiting::Writer);
+        EXPECT_FALSE(m_dialog->ExportProfile(1));
+        watchdog.Done();
+        EXPECT_FALSE(watchdog.Fired()) << "the export waited on the FIFO";
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    }
+
     // A large file of key items, most of them for keys the mouse lacks, is stored while the window answers, is sent
     // to the mouse, and the person hears how many items were left out.
     TEST_F(ProfileFileTest, ALargeFileIsImportedWithTheWindowAnsweringAndSaysWhatWasLeftOut)

@@ -353,64 +353,93 @@ namespace {
     }
 
     // A full disk (a file-size limit stands for it, and binds root too) keeps the options out of the settings
-    // file: the person hears of it once, however many options fail, and the file keeps what it held.
+    // file: the person hears of it once in the language shown, however many options fail, and the file keeps what
+    // it held.
     TEST_F(SoftwareSettingsTest, OptionsTheSettingsFileDoesNotTakeAreToldOnce)
     {
+        struct Case {
+            int language;
+            std::vector<std::string> words;
+        };
+        const Case cases[] = {
+            { 1033, { ".config/vextor-mouse/registry", "could not be written", "will not be kept" } },
+            { 2052, { ".config/vextor-mouse/registry", "无法写入设置文件", "程序选项的更改将无法保存" } },
+        };
         WriteSettingString(L"showDPITips", L"1");
         WriteSettingString(L"exit_mode", L"0");
         OpenFrame();
         OpenSettings();
         DeviceMainDlg& w = *m_frame;
-        NoticeWatcher watcher;
-        {
-            rlimit saved {};
-            getrlimit(RLIMIT_FSIZE, &saved);
-            const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-            rlimit tiny = saved;
-            tiny.rlim_cur = 16;
-            setrlimit(RLIMIT_FSIZE, &tiny);
-            Click(w.m_show_tips_check);
-            Click(w.m_exit_hide_radio);
-            Click(w.m_show_tips_check);
-            setrlimit(RLIMIT_FSIZE, &saved);
-            signal(SIGXFSZ, previousHandler);
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.language);
+            ChooseLanguage(test.language);
+            NoticeWatcher watcher;
+            {
+                rlimit saved {};
+                getrlimit(RLIMIT_FSIZE, &saved);
+                const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+                rlimit tiny = saved;
+                tiny.rlim_cur = 16;
+                setrlimit(RLIMIT_FSIZE, &tiny);
+                Click(w.m_show_tips_check);
+                Click(w.m_exit_hide_radio);
+                Click(w.m_show_tips_check);
+                setrlimit(RLIMIT_FSIZE, &saved);
+                signal(SIGXFSZ, previousHandler);
+            }
+            ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(watcher.Texts().size(), 1u) << "told once";
+            const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
+            for (const std::string& words : test.words)
+                EXPECT_NE(told.find(words), std::string::npos) << told;
+            EXPECT_EQ(ReadSettingInt(L"showDPITips"), 1);
+            EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0) << "the file keeps what it held";
         }
-        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
-        ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(watcher.Texts().size(), 1u) << "told once";
-        const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
-        for (const char* words : { ".config/vextor-mouse/registry", "could not be written", "will not be kept" })
-            EXPECT_NE(told.find(words), std::string::npos) << told;
-        EXPECT_EQ(ReadSettingInt(L"showDPITips"), 1);
-        EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0) << "the file keeps what it held";
     }
 
-    // An autostart entry that cannot be written is told with its file and the reason; once it can, it is written
-    // without a word.
+    // An autostart entry that cannot be written is told with its file and the reason in the language shown; once it
+    // can, it is written without a word.
     TEST_F(SoftwareSettingsTest, AnAutostartEntryThatCannotBeWrittenIsTold)
     {
+        struct Case {
+            int language;
+            std::vector<std::string> words;
+        };
+        const Case cases[] = {
+            { 1033,
+                { ".config/autostart/Vextor Mouse.desktop", "could not be written",
+                    "will not start with the desktop" } },
+            { 2052, { ".config/autostart/Vextor Mouse.desktop", "无法写入自启动项", "程序将不会随桌面启动" } },
+        };
         OpenFrame();
         OpenSettings();
         DeviceMainDlg& w = *m_frame;
-        NoticeWatcher watcher;
         // A file where the entries' folder belongs, which binds root too.
         const fs::path folder = AutostartEntry().parent_path();
-        fs::create_directories(folder.parent_path());
-        std::ofstream(folder) << "not a folder";
-        Click(w.m_autorun_check);
-        ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
-        const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
-        for (const char* words :
-            { ".config/autostart/Vextor Mouse.desktop", "could not be written", "will not start with the desktop" })
-            EXPECT_NE(told.find(words), std::string::npos) << told;
-        EXPECT_FALSE(IsAutorunRegistered());
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.language);
+            ChooseLanguage(test.language);
+            NoticeWatcher watcher;
+            fs::remove_all(folder);
+            fs::create_directories(folder.parent_path());
+            std::ofstream(folder) << "not a folder";
+            Click(w.m_autorun_check);
+            ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
+            const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
+            for (const std::string& words : test.words)
+                EXPECT_NE(told.find(words), std::string::npos) << told;
+            EXPECT_FALSE(IsAutorunRegistered());
 
-        fs::remove(folder);
-        Click(w.m_autorun_minimize_check);
-        ASSERT_TRUE(RunTasks());
-        EXPECT_TRUE(IsAutorunRegistered());
-        EXPECT_EQ(ExecLine(), ExpectedExec(true));
-        EXPECT_EQ(watcher.Texts().size(), 1u) << "nothing more to tell";
+            fs::remove(folder);
+            Click(w.m_autorun_minimize_check);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(IsAutorunRegistered());
+            EXPECT_EQ(ExecLine(), ExpectedExec(true));
+            EXPECT_EQ(watcher.Texts().size(), 1u) << "nothing more to tell";
+            Click(w.m_autorun_check);
+            EXPECT_FALSE(IsAutorunRegistered());
+        }
     }
 
     TEST_F(SoftwareSettingsTest, TheReturnButtonLeadsBackToThePagesOrTheHomePage)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -790,6 +791,48 @@ namespace {
             }
             EXPECT_TRUE(IsWindow(m_dialog->GetSafeHwnd())) << "the program keeps running";
             fs::remove_all(TempFolder());
+        }
+    }
+
+    // A package that cannot be downloaded, or that holds nothing to install, is told to the person who asked for it,
+    // and nothing of it stays in the download folder.
+    TEST_F(UpdateTest, AnApplicationUpdateThatBringsNothingToInstallIsTold)
+    {
+        struct Case {
+            const char* what;
+            // Nothing: the server answers 404.
+            std::optional<std::vector<TestEntry>> package;
+            int textId;
+        };
+        const Case cases[] = {
+            { "a server that answers 404", std::nullopt, 598 },
+            { "an empty archive", std::vector<TestEntry> {}, 599 },
+        };
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        ASSERT_TRUE(Settle());
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            HttpsReply reply { 404, "Not Found" };
+            if (test.package) {
+                const std::string package = m_home.Path() + "/setup.zip";
+                ASSERT_TRUE(updatetest::WriteTestArchive(package, *test.package));
+                reply = { 200, ReadBytes(package) };
+            }
+            m_server.Serve("/app///Mouse-Setup-1.0.1.zip", reply);
+            m_window->updateMessages.clear();
+            m_window->updateAnswers = { kOk };
+            ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+
+            ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then what became of it";
+            const TestMainDlg::UpdateMessage& notice = m_window->updateMessages[1];
+            EXPECT_FALSE(GetLanguageString(L"LAN", test.textId).IsEmpty());
+            EXPECT_EQ(notice.text, GetLanguageString(L"LAN", test.textId));
+            EXPECT_EQ(notice.caption, CString(L"Software update"));
+            EXPECT_EQ(notice.type, kNotice);
+            EXPECT_EQ(notice.thread, GetCurrentThreadId());
+            EXPECT_TRUE(TempFiles().empty());
+            EXPECT_TRUE(IsWindow(m_dialog->GetSafeHwnd())) << "the program keeps running";
         }
     }
 

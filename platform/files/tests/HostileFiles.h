@@ -149,11 +149,19 @@ inline std::optional<std::string> RunInChildWithin(
 }
 
 // For work that must stay in this process (a window's thread): once the deadline has passed without Done(), it
-// opens the FIFO's writing end and closes it, so that a reader waiting on the FIFO goes on and meets its end.
+// opens the FIFO's writing end and closes it, so that a reader waiting on the FIFO goes on and meets its end; or,
+// to free a writer, it opens the reading end and drains it until Done().
 class FifoWatchdog {
 public:
-    FifoWatchdog(const std::filesystem::path& fifo, std::chrono::milliseconds deadline = kRefusalDeadline)
-        : m_thread([this, fifo, deadline] { Watch(fifo, deadline); })
+    enum class Waiting { Reader, Writer };
+
+    FifoWatchdog(const std::filesystem::path& fifo, std::chrono::milliseconds deadline = kRefusalDeadline,
+        Waiting waiting = Waiting::Reader)
+        : m_thread([this, fifo, deadline, waiting] { Watch(fifo, deadline, waiting); })
+    {
+    }
+    FifoWatchdog(const std::filesystem::path& fifo, Waiting waiting)
+        : FifoWatchdog(fifo, kRefusalDeadline, waiting)
     {
     }
     ~FifoWatchdog()
@@ -178,12 +186,23 @@ public:
     }
 
 private:
-    void Watch(const std::filesystem::path& fifo, std::chrono::milliseconds deadline)
+    void Watch(const std::filesystem::path& fifo, std::chrono::milliseconds deadline, Waiting waiting)
     {
         std::unique_lock guard(m_lock);
         if (m_changed.wait_for(guard, deadline, [this] { return m_done; }))
             return;
         m_fired = true;
+        if (waiting == Waiting::Writer) {
+            const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            char sink[4096];
+            while (!m_done) {
+                while (reader >= 0 && read(reader, sink, sizeof sink) > 0) { }
+                m_changed.wait_for(guard, std::chrono::milliseconds(50), [this] { return m_done; });
+            }
+            if (reader >= 0)
+                close(reader);
+            return;
+        }
         // Until the reader is done: it may not have reached the FIFO yet, or may come back to it.
         while (!m_done) {
             const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,7 +1,9 @@
 #include "app/storage/settings/AutorunEntry.h"
+#include "app/storage/settings/RegistryOptions.h"
 #include "app/storage/settings/tests/SettingsFixture.h"
 #include "platform/base/WinError.h"
 #include "platform/registry/AutostartEntry.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,38 @@ TEST_F(AutorunEntryTest, AnOverlongValueCountsAsNoEntry)
         0);
     RegCloseKey(run);
     EXPECT_FALSE(IsAutorunRegistered());
+}
+
+// What the person is told of an autostart entry or a settings file that could not be written: the file and the
+// system's reason, in the current language; a language without its file gets the English words.
+TEST_F(AutorunEntryTest, WriteProblemsAreToldInTheCurrentLanguage)
+{
+    const std::wstring entry = platform::FromUtf8(m_home.Path() + "/.config/autostart/Vextor Mouse.desktop");
+    const std::wstring options = platform::FromUtf8(platform::registry::RegistryStore::FilePath());
+    const std::wstring englishEntry = L"The autostart entry " + entry
+        + L" could not be written (Access is denied). The program will not start with the desktop.";
+    const std::wstring englishOptions = L"The settings file " + options
+        + L" could not be written (Access is denied). Changes of the program's options will not be kept.";
+    struct Case {
+        const char* what;
+        int language;
+        std::wstring autorun;
+        std::wstring options;
+    };
+    const Case cases[] = {
+        { "English", 1033, englishEntry, englishOptions },
+        { "Chinese", 2052, L"无法写入自启动项 " + entry + L"（Access is denied）。程序将不会随桌面启动。",
+            L"无法写入设置文件 " + options + L"（Access is denied）。程序选项的更改将无法保存。" },
+        { "a language without its file", 1041, englishEntry, englishOptions },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CurrentLcid = test.language;
+        EXPECT_EQ(std::wstring(AutorunWriteProblem(ERROR_ACCESS_DENIED).GetString()), test.autorun);
+        EXPECT_EQ(std::wstring(OptionsWriteProblem(ERROR_ACCESS_DENIED).GetString()), test.options);
+        EXPECT_TRUE(AutorunWriteProblem(ERROR_SUCCESS).IsEmpty());
+        EXPECT_TRUE(OptionsWriteProblem(ERROR_SUCCESS).IsEmpty());
+    }
 }
 
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -244,14 +245,59 @@ TEST_F(XmlFileTest, FileErrorsAreRecordedAndLeaveTheDocumentEmpty)
     EXPECT_EQ(result, CString(L"<file_error msg=\"The system cannot find the file specified.\" n=\"2\"/>"));
 }
 
-TEST_F(XmlFileTest, AFullDiskFailsTheSave)
+// A disk that fills up part way fails the save, and the file keeps what it held; a file-size limit stands for the
+// full disk (it binds root too), in a process of its own.
+TEST_F(XmlFileTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    CString result;
-    int flags = 0;
-    EXPECT_FALSE(XmlDocument::SaveFile(Sample, result, L"/dev/full", flags)) << "the bytes reach the disk at the close";
-    EXPECT_NE(result.Find(L"<file_error msg=\"There is not enough space on the disk.\" n=\"112\"/>"), -1);
+    const std::string old = "<?xml version=\"1.0\"?>\r\n<profile/>\r\n";
+    const CString path = Write("profile.xml", old);
+    const std::wstring large = L"<r>" + std::wstring(1 << 20, L'x') + L"</r>";
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny { 4096, 4096 };
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        CString result;
+        int flags = 0;
+        if (XmlDocument::SaveFile(large.c_str(), result, path, flags))
+            return std::string("saved");
+        return result.Find(L"<file_error") == -1 ? std::string("no file_error") : std::string();
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, "");
+    const std::string kept = Read("profile.xml");
+    EXPECT_TRUE(kept == old) << "the file holds " << kept.size() << " bytes";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 1) << "nothing else left beside it";
+}
+
+// A file a person chose to write may be anything: what is not a regular file is refused without waiting on it or
+// writing to it, and stays as it was.
+TEST_F(XmlFileTest, OnlyARegularFileIsSavedTo)
+{
+    const testing_support::HostileFiles hostile(m_folder / "hostile", ".xml");
+    ASSERT_TRUE(hostile.Ready());
+    std::filesystem::create_directories(m_folder / "folder.xml");
+    std::vector<std::filesystem::path> refused = { m_folder / "folder.xml" };
+    for (const auto& file : hostile.Files()) {
+        if (file.kind != testing_support::HostileFiles::Kind::LargeFile)
+            refused.push_back(file.path);
+    }
+    if (std::filesystem::exists("/dev/full"))
+        refused.push_back("/dev/full");
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        std::string wrong;
+        for (const std::filesystem::path& path : refused) {
+            CString result;
+            int flags = 0;
+            if (XmlDocument::SaveFile(Sample, result, CString(platform::FromUtf8(path.string()).c_str()), flags)
+                || result != CString(L"<file_error msg=\"Access is denied.\" n=\"5\"/>"))
+                wrong += path.string() + " is written: " + platform::ToUtf8(result.GetString()) + "\n";
+        }
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "a save waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
+    EXPECT_TRUE(std::filesystem::is_fifo(hostile.Files()[0].path));
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder / "folder.xml"));
 }
 
 TEST_F(XmlFileTest, OnlyTheMarkOfTheLastFileCounts)
