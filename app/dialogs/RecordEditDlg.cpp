@@ -76,14 +76,14 @@ void RecordEditDlg::UISize(CRect client)
 
 int RecordEditDlg::OnSize(UINT type, int width, int height)
 {
-    MDialog::OnSize(type, width, height);
+    const int result = MDialog::OnSize(type, width, height);
     // Not a layered window, since its key field edits in place inside it: what the frame leaves transparent
     // would show black, so the window is cut to the frame's rounded outline.
     if (type != SIZE_MINIMIZED) {
         ::SetWindowRgn(
             GetSafeHwnd(), ::CreateRoundRectRgn(0, 0, width, height, 2 * kFrameRadius, 2 * kFrameRadius), TRUE);
     }
-    return 0;
+    return result;
 }
 
 int RecordEditDlg::OnInitDialog()
