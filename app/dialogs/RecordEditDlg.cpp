@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogStyle.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "platform/gdi/Gdi.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
@@ -15,6 +16,8 @@ constexpr COLORREF kFieldBackColor = 0x535837;
 constexpr int kKeyNameLimit = 10;
 constexpr int kButtonWidth = 120;
 constexpr int kFrameCorner = 30;
+// How round the corners of the frame's skin, bk_prompt.png, are drawn.
+constexpr int kFrameRadius = 12;
 
 }
 
@@ -69,6 +72,18 @@ void RecordEditDlg::UISize(CRect client)
     GetControl(kCaptionId)->SetControlRect(CRect(25, 60, 125, 90));
     GetControl(kKeyFieldId)->SetControlRect(CRect(125, 60, 325, 90));
     GetControl(kOkId)->SetControlRect(CRect(button, client.bottom - 50, button + kButtonWidth, client.bottom - 20));
+}
+
+int RecordEditDlg::OnSize(UINT type, int width, int height)
+{
+    const int result = MDialog::OnSize(type, width, height);
+    // Not a layered window, since its key field edits in place inside it: what the frame leaves transparent
+    // would show black, so the window is cut to the frame's rounded outline.
+    if (type != SIZE_MINIMIZED) {
+        ::SetWindowRgn(
+            GetSafeHwnd(), ::CreateRoundRectRgn(0, 0, width, height, 2 * kFrameRadius, 2 * kFrameRadius), TRUE);
+    }
+    return result;
 }
 
 int RecordEditDlg::OnInitDialog()

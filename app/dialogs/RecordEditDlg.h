@@ -24,6 +24,7 @@ public:
 
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnInitDialog() override;
+    int OnSize(UINT type, int width, int height) override;
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;

@@ -40,7 +40,6 @@ constexpr int kFunctionButtonTitleIds[] = { kChooseId, kChooseId, kDisableKeyId 
 constexpr int kPageFontSize = 14;
 constexpr int kCaptionFontSize = 16;
 constexpr int kTitleFontSize = 18;
-constexpr int kNoteFontSize = 10;
 constexpr int kPanelCorner = 10;
 constexpr int kCaptureLimit = 20;
 constexpr int kNumberLimit = 4;
@@ -281,7 +280,10 @@ void DeviceMainDlg::BuildKeyEditPanels()
     m_fire_count_edit = NewFireKeyEdit(99);
     m_fire_interval_label = NewKeyPageText(100, kFireIntervalId, m_text_color, kPageFontSize, false);
     m_fire_interval_edit = NewFireKeyEdit(102);
-    m_fire_note = NewKeyPageText(101, kFireNoteId, m_text_color, kNoteFontSize, false);
+    // At the labels' size, over two lines: a single line at a size that fits is too small to read.
+    auto* note = static_cast<DUI::MText*>(NewKeyPageText(101, kFireNoteId, m_text_color, kPageFontSize, false));
+    note->EnableMultiLine(1);
+    m_fire_note = note;
     m_fire_save_button = NewControl<DUI::MButton>(page, L"MButton", 103, LanguageText(kSaveId));
     m_fire_save_button->SetImage(L"img_button.png", 4);
     m_fire_save_button->SetTextColor(m_text_color);

@@ -62,7 +62,6 @@ constexpr int kEditLabelWidth = 120;
 constexpr int kSaveButtonWidth = 90;
 constexpr int kTitleFont = 18;
 constexpr int kPageFont = 14;
-constexpr int kNoteFont = 10;
 
 void Place(DUI::MControl* control, CRect rect)
 {
@@ -208,13 +207,13 @@ void DeviceMainDlg::LayoutKeyEditPanels(CRect client)
         Place(numbers[i].second, CRect(labelRight, row(i + 1), right - inset, row(i + 1) + editHeight));
     }
     const int noteTop = top + scaled2(kEditRowPitch * 3);
-    Place(m_fire_note, CRect(left + inset, noteTop, right - inset, noteTop + rowHeight));
+    Place(m_fire_note, CRect(left + inset, noteTop, right - inset, noteTop + 2 * rowHeight));
     saveButton(m_fire_save_button, kFirePanelHeight);
 
-    for (DUI::MControlFont* text : { m_combo_caption, m_capture_edit, m_combo_save_button, m_fire_caption,
-             m_fire_count_label, m_fire_count_edit, m_fire_interval_label, m_fire_interval_edit, m_fire_save_button })
+    for (DUI::MControlFont* text :
+        { m_combo_caption, m_capture_edit, m_combo_save_button, m_fire_caption, m_fire_count_label, m_fire_count_edit,
+            m_fire_interval_label, m_fire_interval_edit, m_fire_note, m_fire_save_button })
         SetFontSize(text, Scaled(kPageFont));
     for (DUI::MButton3* button : m_modifier_buttons)
         SetFontSize(button, Scaled(kPageFont));
-    SetFontSize(m_fire_note, Scaled(kNoteFont));
 }

@@ -1,12 +1,15 @@
 // The dialogs on a real X server, a private Xvfb: where the desktop shows them and what it shows of them.
 // Each picture is saved beside the test program as xvfb-<dialog>.png.
 // The window core's and GoogleTest's names come first: the X headers' macros clash with them.
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/DPIMsgDlg.h"
 #include "app/dialogs/DialogStyle.h"
 #include "app/dialogs/MousePaletteDlg.h"
 #include "app/dialogs/ProfileDlg.h"
+#include "app/dialogs/RecordEditDlg.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/dialogs/TaskWait.h"
+#include "app/dialogs/UpdateTipDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "app/storage/database/ProfileDatabase.h"
 
@@ -23,6 +26,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -210,6 +214,97 @@ TEST_F(DialogsXvfbTest, DpiPopUpIsANoticeInTheWorkAreasCorner)
     EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(m_probe, "_NET_WM_WINDOW_TYPE_NOTIFICATION", False));
     XFree(data);
     popup.DestroyWindow();
+}
+
+// Each dialog drawn on a rounded skin, opened over its owner filled with one colour: the screen shows the owner at
+// the dialog's four corners, never a black square, and the dialog itself in its middle.
+TEST_F(DialogsXvfbTest, RoundedDialogsShowTheirOwnerBeneathTheirCorners)
+{
+    m_ownerDialog.manager.SetBackColor(RGB(0x30, 0x60, 0xC0), RGB(0x30, 0x60, 0xC0));
+    InvalidateRect(m_owner, nullptr, FALSE);
+    UpdateWindow(m_owner);
+    // The fill is all but opaque: the screen shows it a shade darker.
+    const auto nearFill = [](std::uint32_t pixel) {
+        const std::uint32_t fill = 0x3060C0;
+        for (int shift : { 0, 8, 16 }) {
+            if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((fill >> shift) & 0xFF)) > 2)
+                return false;
+        }
+        return true;
+    };
+    std::uint32_t owner = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        owner = Capture(CRect(600, 400, 601, 401), "owner").at(0);
+        return nearFill(owner);
+    }));
+
+    struct Rounded {
+        const char* name;
+        std::function<std::unique_ptr<DUI::MDialog>(HWND owner)> open;
+    };
+    const Rounded dialogs[] = {
+        { "event-editor",
+            [](HWND owner) {
+                auto editor = std::make_unique<RecordEditDlg>();
+                editor->Create(owner, RecordEditDlg::kWindowName, kDialogStyle, 0,
+                    CRect(0, 0, RecordEditDlg::kWidth, RecordEditDlg::kHeight));
+                editor->CenterWindow(nullptr);
+                return editor;
+            } },
+        { "message-box",
+            [](HWND owner) {
+                auto box = std::make_unique<CUIMessageBox>(L"Continue?", L"Restore factory settings");
+                box->CreateMessageBox(owner, CUIMessageBox::kTwoButtons);
+                box->CenterWindow(nullptr);
+                return box;
+            } },
+        { "save-notice",
+            [](HWND owner) {
+                auto notice = std::make_unique<SaveWaitDlg>();
+                notice->Create(owner, SaveWaitDlg::kWindowName, kDialogStyle, WS_EX_TOOLWINDOW,
+                    CRect(0, 0, SaveWaitDlg::kWidth, SaveWaitDlg::kHeight));
+                notice->KillTimer(SaveWaitDlg::kCloseTimer);
+                notice->CenterWindow(nullptr);
+                return notice;
+            } },
+        { "dpi-popup",
+            [](HWND owner) {
+                auto popup = std::make_unique<DPIMsgDlg>();
+                popup->CreateHidden(owner);
+                popup->ShowDpi(1600);
+                return popup;
+            } },
+        { "update-notice",
+            [](HWND owner) {
+                auto notice = std::make_unique<UpdateTipDlg>();
+                notice->CreateNotice(owner);
+                return notice;
+            } },
+    };
+    for (const Rounded& rounded : dialogs) {
+        SCOPED_TRACE(rounded.name);
+        std::unique_ptr<DUI::MDialog> dialog = rounded.open(m_owner);
+        HWND window = dialog->GetSafeHwnd();
+        ASSERT_NE(window, nullptr);
+        CRect place;
+        GetWindowRect(window, &place);
+        ExpectDrawn(window, place, std::string("rounded-") + rounded.name);
+        const std::vector<std::uint32_t> shown = Capture(place, std::string("rounded-") + rounded.name);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(place.Width() * place.Height()));
+        const auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * place.Width() + x]; };
+        // Every skin rounds its corners by 10 pixels or more: the outermost two by two lie outside.
+        const int right = place.Width() - 2;
+        const int bottom = place.Height() - 2;
+        for (const CPoint& corner : { CPoint(0, 0), CPoint(right, 0), CPoint(0, bottom), CPoint(right, bottom) }) {
+            for (int y = corner.y; y < corner.y + 2; ++y) {
+                for (int x = corner.x; x < corner.x + 2; ++x)
+                    EXPECT_EQ(at(x, y), owner) << "at " << x << "," << y;
+            }
+        }
+        EXPECT_NE(at(place.Width() / 2, place.Height() / 2), owner) << "the dialog shows";
+        dialog->DestroyWindow();
+        Pump();
+    }
 }
 
 TEST_F(DialogsXvfbTest, ProfileListOpensAboveTheProfileButton)

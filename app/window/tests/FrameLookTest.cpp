@@ -132,6 +132,37 @@ namespace {
         }
     }
 
+    // The fire-key panel's note of the allowed numbers reads at the size of the panel's labels, wrapped inside its
+    // box, at the design size and maximised, in both languages.
+    TEST_F(FrameLookTest, TheFireKeyNoteIsAsLargeAsThePanelsLabelsAndFitsItsBox)
+    {
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            hidsim::Bus::Instance().Reset();
+            PlugWired();
+            OpenFrame();
+            DeviceMainDlg& w = *m_frame;
+            for (const CSize size : { CSize(1400, 788), CSize(1920, 1080) }) {
+                SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
+                w.UISize(CRect(0, 0, size.cx, size.cy));
+                ASSERT_EQ(w.m_fire_note->GetTitle(), Text(187));
+                for (DUI::MControlFont* label : { w.m_fire_count_label, w.m_fire_interval_label })
+                    EXPECT_GE(w.m_fire_note->GetFontWidth(), label->GetFontWidth());
+                const CRect box = w.m_fire_note->GetRect();
+                const Gdiplus::SizeF extent
+                    = Measure(*w.m_fire_note, w.m_fire_note->GetTitle(), static_cast<float>(box.Width()));
+                EXPECT_LE(extent.Width, box.Width());
+                EXPECT_LE(extent.Height, box.Height());
+                EXPECT_LE(box.bottom, w.m_fire_save_button->GetRect().top) << "clear of the save button";
+            }
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+        }
+    }
+
     // A mouse whose node this user may not open is told with the command that allows it, in place of "No mouse
     // found", in a box that holds the whole command; once the mouse opens, its card shows as any other.
     TEST_F(FrameLookTest, AMouseThisUserMayNotOpenIsToldWithTheCommandThatAllowsIt)

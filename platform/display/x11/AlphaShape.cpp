@@ -2,6 +2,14 @@
 
 namespace platform::x11 {
 
+namespace {
+
+    // Without a compositor nothing blends a smoothed edge with what lies beneath: a pixel covered less than half
+    // shows the desktop, not its own colour darkened towards black.
+    constexpr BYTE kHalfCovered = 0x80;
+
+}
+
 std::vector<XRectangle> VisibleRuns(const Framebuffer& framebuffer, const ShapeRule& rule)
 {
     std::vector<XRectangle> runs;
@@ -12,7 +20,7 @@ std::vector<XRectangle> VisibleRuns(const Framebuffer& framebuffer, const ShapeR
     const BYTE keyBlue = (rule.colorKey >> 16) & 0xFF;
     // Pixels are stored blue, green, red, alpha.
     auto visible = [&](const BYTE* pixel) {
-        if (rule.byAlpha && pixel[3] == 0)
+        if (rule.byAlpha && pixel[3] < kHalfCovered)
             return false;
         return !(rule.byColorKey && pixel[0] == keyBlue && pixel[1] == keyGreen && pixel[2] == keyRed);
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-// The outline of a layered window: the pixels that are not transparent, as rectangles for the
+// The outline of a layered window: the pixels covered half or more, as rectangles for the
 // XShape extension. Per-pixel alpha needs it on a screen without a compositor; a colour key
 // needs it always.
 #include "platform/window/Display.h"
@@ -12,7 +12,7 @@
 namespace platform::x11 {
 
 struct ShapeRule {
-    bool byAlpha = false; // pixels of alpha 0 are outside
+    bool byAlpha = false; // pixels of alpha below half are outside
     bool byColorKey = false; // pixels of the key colour are outside
     COLORREF colorKey = 0;
 };

@@ -11,7 +11,7 @@ using platform::x11::VisibleRuns;
 
 namespace {
 
-// '#' opaque, '+' translucent, '.' transparent, 'k' opaque in the key colour (magenta).
+// '#' opaque, '+' half covered, '-' faint, '.' transparent, 'k' opaque in the key colour (magenta).
 constexpr COLORREF Magenta = 0x00FF00FF;
 
 struct Image {
@@ -23,7 +23,7 @@ struct Image {
             for (int x = 0; x < width; ++x) {
                 BYTE* pixel = &pixels[(y * width + x) * 4];
                 char c = rows[y][x];
-                pixel[3] = c == '#' || c == 'k' ? 0xFF : c == '+' ? 0x40 : 0;
+                pixel[3] = c == '#' || c == 'k' ? 0xFF : c == '+' ? 0x80 : c == '-' ? 0x7F : 0;
                 pixel[0] = pixel[2] = c == 'k' ? 0xFF : 0x20; // blue and red
                 pixel[1] = c == 'k' ? 0x00 : 0x20;
             }
@@ -58,7 +58,7 @@ TEST(AlphaShape, VisiblePixelsOfEachRowBecomeRectangles)
         {
             "..##..",
             "#+..kk",
-            "k.....",
+            "k-....",
         });
     struct Case {
         const char* name;
@@ -66,7 +66,7 @@ TEST(AlphaShape, VisiblePixelsOfEachRowBecomeRectangles)
         std::vector<Span> runs;
     };
     const Case cases[] = {
-        // Partly transparent pixels stay inside an alpha outline.
+        // Pixels covered half or more stay inside an alpha outline; fainter ones fall outside.
         { "alpha", { true, false, 0 }, { { 2, 0, 2 }, { 0, 1, 2 }, { 4, 1, 2 }, { 0, 2, 1 } } },
         { "colour key", { false, true, Magenta }, { { 0, 0, 6 }, { 0, 1, 4 }, { 1, 2, 5 } } },
         { "both", { true, true, Magenta }, { { 2, 0, 2 }, { 0, 1, 2 } } },

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -466,6 +467,70 @@ TEST_F(X11DisplayTest, LayeredWindowWithoutCompositorIsShapedByItsAlpha)
         return shaped;
     }));
     EXPECT_TRUE(PumpUntil([&] { return ShowsPattern(window, 40, 60); }));
+}
+
+// A rounded panel with smoothed edges over a window of one colour: without a compositor the screen shows the
+// colour beneath wherever the panel is less than half covering, never the panel's edge darkened towards black.
+TEST_F(X11DisplayTest, RoundedLayeredWindowShowsWhatLiesBeneathItsCorners)
+{
+    constexpr DWORD Beneath = 0xFF3060C0u;
+    constexpr int Width = 60, Height = 40, Radius = 10;
+    HWND under = ShowPainted(spare_, { 90, 90, 170, 150 }, [](int, int) { return Beneath; });
+    ASSERT_TRUE(PumpUntil([&] { return ReadWindow(under, 1, 1) == std::vector<DWORD> { Beneath & 0xFFFFFF }; }));
+
+    // How much of a pixel the rounded rectangle covers, sampled four by four.
+    auto coverage = [](int x, int y) {
+        int inside = 0;
+        for (int sy = 0; sy < 4; ++sy) {
+            for (int sx = 0; sx < 4; ++sx) {
+                double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+                double cx = std::clamp(px, double(Radius), double(Width - Radius));
+                double cy = std::clamp(py, double(Radius), double(Height - Radius));
+                if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= Radius * Radius)
+                    ++inside;
+            }
+        }
+        return inside * 255 / 16;
+    };
+    auto pixel = [&](int x, int y) -> DWORD {
+        DWORD alpha = static_cast<DWORD>(coverage(x, y));
+        DWORD value = 0xD0 * alpha / 255; // premultiplied
+        return alpha << 24 | value << 16 | value << 8 | value;
+    };
+    HWND panel = ShowPainted(recorder_, { 100, 100, 100 + Width, 100 + Height }, pixel, WS_EX_LAYERED);
+    ASSERT_FALSE(display_->HasAlphaVisual(display_->NativeOf(panel)));
+
+    auto screen = [&] {
+        std::vector<DWORD> pixels;
+        XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), 100, 100, Width, Height, AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x)
+                pixels.push_back(static_cast<DWORD>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return pixels;
+    };
+    std::vector<DWORD> shown;
+    EXPECT_TRUE(PumpUntil([&] {
+        shown = screen();
+        return shown.size() == size_t(Width * Height) && shown[Height / 2 * Width + Width / 2] == 0xD0D0D0;
+    }));
+    ASSERT_EQ(shown.size(), size_t(Width * Height));
+    int faint = 0;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const int covered = coverage(x, y);
+            if (covered == 255)
+                EXPECT_EQ(shown[y * Width + x], 0xD0D0D0u) << "at " << x << "," << y;
+            else if (covered < 128) {
+                faint += covered > 0;
+                EXPECT_EQ(shown[y * Width + x], Beneath & 0xFFFFFF) << "at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(faint, 0) << "the edge is smoothed";
 }
 
 TEST_F(X11DisplayTest, LayeredWindowKeepsItsAlphaUnderACompositor)
