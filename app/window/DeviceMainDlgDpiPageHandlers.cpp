@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kCancelled = 2;
 constexpr int kLowestResponseTime = 0;
+constexpr int kRestoreDpiCaptionId = 253;
+constexpr int kRestoreDpiQuestionId = 258;
 
 CString Decimal(int value)
 {
@@ -163,7 +165,9 @@ int DeviceMainDlg::OnDpiCountSelected()
 
 int DeviceMainDlg::OnRestoreDpiClicked()
 {
-    if (ShowMessageBox(GetSafeHwnd(), LanguageText(253), LanguageText(258), CUIMessageBox::kTwoButtons) == kCancelled)
+    if (ShowMessageBox(GetSafeHwnd(), LanguageText(kRestoreDpiQuestionId), LanguageText(kRestoreDpiCaptionId),
+            CUIMessageBox::kTwoButtons)
+        == kCancelled)
         return 0;
     QueueTask(TaskCode::RestoreDpi);
     ShowSaveNoticeIf(m_show_save_wait);

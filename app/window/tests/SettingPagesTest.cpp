@@ -495,6 +495,31 @@ namespace {
         EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
     }
 
+    // Each restore asks its question in the box's body under the short name of what it restores, as every other
+    // question of the program does; cancelled, it stores and sends nothing.
+    TEST_F(SettingPagesTest, TheRestoreQuestionsStandInTheBodyUnderTheirName)
+    {
+        struct Case {
+            const char* what;
+            UINT button;
+            int caption;
+            int question;
+        };
+        const Case cases[] = {
+            { "the DPI stages", 112, 253, 258 },
+            { "the lighting", 198, 276, 275 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            NoticeWatcher box(CUIMessageBox::kWindowName, NoticeAnswer::Cancel);
+            EXPECT_EQ(m_frame->OnMessage(c.button, DUI::NotifyActionDone, 0, 0), 0) << "cancelled";
+            EXPECT_EQ(box.Captions(), std::vector<CString> { Text(c.caption) });
+            EXPECT_EQ(box.Texts(), std::vector<CString> { Text(c.question) });
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(NewCommands().empty());
+        }
+    }
+
     // A number typed into its box and confirmed with Enter is one change: the box tells its end once, and the number
     // is stored and sent to the mouse once, opening the box on the chosen stage sending nothing.
     TEST_F(SettingPagesTest, ANumberConfirmedWithEnterIsSentOnce)
