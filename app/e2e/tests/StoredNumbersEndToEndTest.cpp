@@ -16,7 +16,10 @@ namespace e2etest::stored_numbers {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-const std::string kRippleBox = PathIn(kDpiPage, 133);
+// The three sensor boxes and the "sensor_flag" bit of each.
+const std::string kSensorBoxes[] = { PathIn(kDpiPage, 131), PathIn(kDpiPage, 132), PathIn(kDpiPage, 133) };
+constexpr int kSensorBits[] = { 4, 8, 16 };
+const std::string kRippleBox = kSensorBoxes[2];
 const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kResponseEdit = PathIn(kDevicePage, 136);
 const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
@@ -287,6 +290,32 @@ TEST_F(StoredNumbersEndToEndTest, EveryStageChosenAfterTheCountChangedReachesThe
             sixthThumb = Thumb(program);
     }
     EXPECT_EQ(Thumb(program), sixthThumb) << "the slider shows the sixth stage's value";
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// The profile's sensor flag holds bits the page has no box for: each click on a box, ticking or unticking it,
+// changes that box's bit alone, and the mouse takes the bits it runs.
+TEST_F(StoredNumbersEndToEndTest, EachSensorBoxChangesItsOwnBitOnly)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    constexpr int kBoxBits = 4 | 8 | 16;
+    const int first = SensorFlag(program);
+    ASSERT_NE(first & ~kBoxBits, 0) << "the profile holds bits of no box";
+    for (int click = 0; click < 2; ++click) {
+        for (size_t box = 0; box < std::size(kSensorBoxes); ++box) {
+            SCOPED_TRACE(kSensorBoxes[box] + " click " + std::to_string(click + 1));
+            const int before = SensorFlag(program);
+            ASSERT_TRUE(program.Click(kSensorBoxes[box]));
+            ASSERT_TRUE(WaitUntil([&] { return SensorFlag(program) != before; }));
+            EXPECT_EQ(SensorFlag(program) ^ before, kSensorBits[box]);
+            EXPECT_TRUE(WaitUntil([&] { return MouseSensorBits(program) == (SensorFlag(program) & (4 | 8)); }))
+                << MouseSensorBits(program);
+        }
+    }
+    EXPECT_EQ(SensorFlag(program), first) << "each box clicked twice";
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
