@@ -24,6 +24,7 @@ const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kResponseEdit = PathIn(kDevicePage, 136);
 const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
 const std::string kMessageText = kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId);
+const std::string kFixedDelayEdit = PathIn(kMacroPage, MacroPageId::FixedDelayEdit);
 // The "sensor_flag" bit of the third sensor box, which the mouse is not asked about.
 constexpr int kRippleBit = 16;
 // The count drop-down lists 1 to 6 stages, a row each.
@@ -240,6 +241,42 @@ TEST_F(StoredNumbersEndToEndTest, APlayCountPastTheKeyTablesByteIsKeptTo255)
             (std::vector<e2e::DatabaseRow> { { "0", "255" } }));
         EXPECT_EQ(program.Text(kPlayCountEdit), "255");
     }
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// The reset of every setting deletes every macro: the macro page shows no count of the one that is gone, but what a
+// new macro starts with.
+TEST_F(StoredNumbersEndToEndTest, AMacroGoneWithTheResetLeavesNoCountOnTheMacroPage)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    const std::optional<std::string> newCount = program.Text(kPlayCountEdit);
+    const std::optional<std::string> newDelay = program.Text(kFixedDelayEdit);
+    const std::vector<std::uint32_t> noEvents = StillPictureOf(program, kEventList);
+    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(RecordKeyA(program));
+    ASSERT_TRUE(TypeNumber(program, kPlayCountEdit, "255"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.Query(kModel, "SELECT play_times FROM t_macro_data")
+            == std::optional(std::vector<e2e::DatabaseRow> { { "255" } });
+    }));
+    ASSERT_EQ(program.Text(kPlayCountEdit), "255");
+
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(program.Click(kResetButton));
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kWaitDialog); })) << "the program waits for the mouse";
+    // It closes once the mouse is reset and read again, and the pages refilled.
+    ASSERT_TRUE(WaitUntil([&] { return !program.Window(kWaitDialog); }));
+    ASSERT_EQ(program.Query(kModel, "SELECT COUNT(*) FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "0" } }));
+
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    EXPECT_EQ(program.Text(kPlayCountEdit), newCount);
+    EXPECT_EQ(program.Text(kFixedDelayEdit), newDelay);
+    EXPECT_EQ(StillPictureOf(program, kEventList), noEvents);
+    EXPECT_FALSE(program.Screenshot("e2e_macro_page_after_reset").empty());
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
