@@ -539,7 +539,7 @@ namespace {
             box.SetCheck(box.GetCheck() ? 0 : 1);
             Act(131 + static_cast<UINT>(click.box));
             ASSERT_TRUE(RunTasks());
-            EXPECT_EQ(Stored(L"sensor_flag"), click.stored);
+            EXPECT_EQ(Stored(L"sensor_flag"), CString(click.stored));
             const int flag = _wtoi(click.stored);
             EXPECT_EQ(Held().angleSnapping, (flag & 0x08) ? 1 : 0);
             EXPECT_EQ(Held().motionSync, (flag & 0x04) ? 1 : 0);
