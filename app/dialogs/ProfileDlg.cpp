@@ -6,6 +6,7 @@
 #include "ui/controls/DListBox.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MPicture.h"
+#include "ui/core/CEditWindow.h"
 #include "ui/core/ControlCodes.h"
 
 #include <string>
@@ -196,6 +197,14 @@ void ProfileDlg::Abandon()
 int ProfileDlg::PreTranslateMessage(MSG* message)
 {
     const HWND window = GetSafeHwnd();
+    if (message && message->message == WM_KEYDOWN && IsRenameEndKey(message->wParam) && IsRenaming()
+        && message->hwnd == EditorWindow()) {
+        // The editor ends the rename on the key; the list then shows the profile in use again.
+        ::DispatchMessageW(message);
+        if (!IsRenaming() && m_list)
+            m_list->SetCurData(m_profile);
+        return 1;
+    }
     if (message && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE && !IsRenaming()
         && (message->hwnd == window || ::IsChild(window, message->hwnd))) {
         Dismiss();
@@ -231,6 +240,14 @@ bool ProfileDlg::IsPress(UINT message)
 }
 
 bool ProfileDlg::IsRenaming() const { return m_list && m_list->GetEditedItem() != -1; }
+
+bool ProfileDlg::IsRenameEndKey(WPARAM key) { return key == VK_RETURN || key == VK_ESCAPE; }
+
+HWND ProfileDlg::EditorWindow() const
+{
+    const DUI::CEditWindow* editor = m_list ? m_list->GetEditWindow() : nullptr;
+    return editor ? editor->GetSafeHwnd() : nullptr;
+}
 
 int ProfileDlg::OnNcActivate(int active)
 {

@@ -14,10 +14,11 @@ class DListBox;
 }
 
 // The small list of the model's profiles that the profile button opens above itself: a profile is chosen
-// with a click, renamed in place (right click; Enter keeps the name, Escape drops it), or imported over or
-// exported. The dialog itself only stores new names, and a rename chooses no profile; every choice goes to the
-// main window as WM_PROFILEACTION once the list has closed. It closes on a choice, as soon as it loses the
-// activation or the main window is pressed, and when Escape is pressed in it outside a rename.
+// with a click, renamed in place (right click; Enter keeps the name, Escape drops it, and either shows the
+// profile in use highlighted again), or imported over or exported. The dialog itself only stores new names, and a
+// rename chooses no profile; every choice goes to the main window as WM_PROFILEACTION once the list has closed. It
+// closes on a choice, as soon as it loses the activation or the main window is pressed, and when Escape is pressed in
+// it outside a rename.
 class ProfileDlg : public DUI::MDialog {
 public:
     static constexpr UINT kBackgroundId = 30;
@@ -58,6 +59,8 @@ public:
 private:
     int OnRenamed(int row);
     bool IsRenaming() const;
+    static bool IsRenameEndKey(WPARAM key);
+    HWND EditorWindow() const;
     static bool IsPress(UINT message);
     static bool IsMouse(UINT message);
     // Ends an open rename (which stores it) and closes; the main window hears of the action then.

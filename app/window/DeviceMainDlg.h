@@ -44,6 +44,7 @@
 #include <vector>
 
 struct DeviceRecord;
+struct MacroRow;
 struct ModelKey;
 struct ModelDefaults;
 struct SettingRanges;
@@ -609,6 +610,8 @@ private:
     int ShowMacroListMenu();
     int ShowRecordListMenu();
     void ShowEventEditor(int visible);
+    void ShowMacroSettings(const MacroRow& macro);
+    void ShowNoMacro();
     void RefillMacroPage();
     void RefillIfHeldBack();
     bool MacroPageBusy();

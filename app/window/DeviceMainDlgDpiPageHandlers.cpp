@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kCancelled = 2;
 constexpr int kLowestResponseTime = 0;
+constexpr int kRestoreDpiCaptionId = 253;
+constexpr int kRestoreDpiQuestionId = 258;
 
 CString Decimal(int value)
 {
@@ -163,7 +165,9 @@ int DeviceMainDlg::OnDpiCountSelected()
 
 int DeviceMainDlg::OnRestoreDpiClicked()
 {
-    if (ShowMessageBox(GetSafeHwnd(), LanguageText(253), LanguageText(258), CUIMessageBox::kTwoButtons) == kCancelled)
+    if (ShowMessageBox(GetSafeHwnd(), LanguageText(kRestoreDpiQuestionId), LanguageText(kRestoreDpiCaptionId),
+            CUIMessageBox::kTwoButtons)
+        == kCancelled)
         return 0;
     QueueTask(TaskCode::RestoreDpi);
     ShowSaveNoticeIf(m_show_save_wait);
@@ -227,15 +231,24 @@ int DeviceMainDlg::OnLiftOffClicked(UINT)
     return 1;
 }
 
-int DeviceMainDlg::OnSensorOptionClicked(UINT)
+// The flag holds bits the page has no box for: a click changes the bit of its own box and keeps the rest.
+int DeviceMainDlg::OnSensorOptionClicked(UINT id)
 {
-    int flags = 0;
-    for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
-        if (m_sensor_checks[i]->GetCheck())
-            flags |= kSensorBits[i];
-    }
-    if (!StoreSettings(TaskCode::WriteSensorOptions, { { L"sensor_flag", NumberText(flags) } }))
+    const size_t box = id - kFirstSensorBoxId;
+    if (box >= m_sensor_checks.size())
+        return 0;
+    const int bit = kSensorBits[box];
+    const bool ticked = m_sensor_checks[box]->GetCheck() != 0;
+    const int profile = m_profile;
+    const bool stored = StoreChange(TaskCode::WriteSensorOptions, [this, profile, bit, ticked] {
+        CString flags;
+        m_database.GetConfig(profile, L"sensor_flag", flags);
+        const int kept = _wtoi(flags.GetString()) & ~bit;
+        return m_database.SetConfig(profile, L"sensor_flag", NumberText(ticked ? kept | bit : kept));
+    });
+    if (!stored)
         return 1;
+    QueueTask(TaskCode::WriteSensorOptions);
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }

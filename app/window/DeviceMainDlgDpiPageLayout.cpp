@@ -1,6 +1,7 @@
 #include "app/window/DeviceMainDlg.h"
 
 #include "app/device/protocol/SensorTable.h"
+#include "app/window/DpiPageSensorBits.h"
 #include "app/window/MainWindowControls.h"
 #include "app/window/PageControls.h"
 #include "ui/controls/CCheckButton.h"
@@ -128,7 +129,7 @@ void DeviceMainDlg::BuildDpiPage()
     m_sensor_help = Help(page, 130, SensorHelpText());
     for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
         auto* check = NewControl<DUI::CCheckButton>(
-            page, L"CCheckButton", 131 + static_cast<UINT>(i), LanguageText(515 + static_cast<int>(i)));
+            page, L"CCheckButton", kFirstSensorBoxId + static_cast<UINT>(i), LanguageText(515 + static_cast<int>(i)));
         check->SetImage(L"btn_checkbox.png", kChoiceFrames);
         check->SetFontName(m_font_name);
         m_sensor_checks[i] = check;

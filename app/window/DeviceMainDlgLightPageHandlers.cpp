@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kCancelled = 2;
+constexpr int kResetLightQuestionId = 275;
+constexpr int kResetLightCaptionId = 276;
 constexpr int kChannelMaximum = 255;
 
 int Channel(COLORREF color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
@@ -188,7 +190,9 @@ int DeviceMainDlg::OnLightRgbEdited()
 
 int DeviceMainDlg::OnResetLightClicked()
 {
-    if (ShowMessageBox(GetSafeHwnd(), LanguageText(276), LanguageText(275), CUIMessageBox::kTwoButtons) == kCancelled)
+    if (ShowMessageBox(GetSafeHwnd(), LanguageText(kResetLightQuestionId), LanguageText(kResetLightCaptionId),
+            CUIMessageBox::kTwoButtons)
+        == kCancelled)
         return 0;
     // The question speaks of this profile's lighting: the other profiles keep theirs.
     if (m_has_light) {

@@ -101,8 +101,10 @@ void DeviceMainDlg::RefillMacroPage()
         records->DeleteAllItems();
     std::vector<MacroRow*> macros;
     m_database.ListMacros(macros);
-    if (macros.empty() || !m_macro_list)
+    if (macros.empty() || !m_macro_list) {
+        ShowNoMacro();
         return FreeRows(macros);
+    }
     const CString customWord = LanguageText(kMacroCustomWordId);
     const CString copyWord = LanguageText(kMacroCopyWordId);
     for (const MacroRow* macro : macros) {
@@ -119,12 +121,40 @@ void DeviceMainDlg::RefillMacroPage()
 
 void DeviceMainDlg::ShowMacro(int macroId)
 {
+    MacroRow macro;
+    m_database.GetMacro(macroId, macro);
+    ShowMacroSettings(macro);
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return;
+    records->DeleteAllItems();
+    std::vector<MacroEventRow*> events;
+    m_database.ListMacroEvents(macroId, events);
+    for (const MacroEventRow* event : events)
+        records->AddString(event->desc, event->type, event->value, event->delay_time);
+    FreeRows(events);
+}
+
+// With no macro chosen the boxes show what a new macro starts with: nothing of a macro that is gone.
+void DeviceMainDlg::ShowNoMacro()
+{
+    MacroRow fresh;
+    fresh.delay_type = kRealDelays;
+    fresh.play_type = kPlayCount;
+    fresh.play_times = _wtoi(kDefaultPlayCount);
+    ShowMacroSettings(fresh);
+    if (auto* fixedDelay = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit))
+        fixedDelay->SetTitle(DefaultFixedDelay);
+    if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
+        records->DeleteAllItems();
+}
+
+void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
+{
     DUI::MControl* page = m_macro_page;
     ShowEventEditor(0);
     EnableEdit(page, FixedDelayEdit, 0);
     EnableEdit(page, PlayCountEdit, 0);
-    MacroRow macro;
-    m_database.GetMacro(macroId, macro);
     switch (macro.delay_type) {
     case kNoDelays:
         Check(page, NoDelayRadio);
@@ -155,15 +185,6 @@ void DeviceMainDlg::ShowMacro(int macroId)
     default:
         break;
     }
-    auto* records = MacroPageControl<DUI::CRecordList>(page, RecordListId);
-    if (!records)
-        return;
-    records->DeleteAllItems();
-    std::vector<MacroEventRow*> events;
-    m_database.ListMacroEvents(macroId, events);
-    for (const MacroEventRow* event : events)
-        records->AddString(event->desc, event->type, event->value, event->delay_time);
-    FreeRows(events);
 }
 
 int DeviceMainDlg::SelectedMacroId()
@@ -303,8 +324,8 @@ int DeviceMainDlg::DeleteMacro()
     // The page shows the macro now selected: its events must not be saved over by those of another.
     if (row > 0)
         ShowMacro(static_cast<int>(m_macro_list->GetItemData(row - 1)));
-    else if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
-        records->DeleteAllItems();
+    else
+        ShowNoMacro();
     if (played)
         RefreshKeyPage();
     return 1;

@@ -70,7 +70,11 @@ hidsim::MouseSettings ModelFactorySettings(const ModelDefaults& defaults, int se
     }
     if (defaults.reportRate)
         TakeWrite(settings, Group::ReportRate, SettingEncoder::ReportRate(value(L"report_rate", settings.reportRate)));
-    // The light's colours are never read back: the mouse holds those every new light row starts with.
+    // A new profile's lighting: the light restore reads the mouse's levels back into the profile shown, and the
+    // first read into the first profile. The colours are never read back.
+    settings.lightMode = LightModes::FirstActiveMode;
+    settings.brightness = LightModes::SeededBrightness;
+    settings.speed = LightModes::SeededSpeed;
     const auto& colors = LightModes::SeededColors();
     for (size_t slot = 0; slot < settings.lightColors.size() && slot < colors.size(); ++slot)
         settings.lightColors[slot] = RgbOf(colors[slot]);

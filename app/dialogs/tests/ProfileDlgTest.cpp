@@ -99,6 +99,17 @@ protected:
             Pump();
         }
     }
+    // Serves the waiting messages as the list's own loop does.
+    void PumpAsList(ProfileDlg& dialog)
+    {
+        MSG message;
+        for (int i = 0; i < 2000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (dialog.PreTranslateMessage(&message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
     CString NameOf(int index)
     {
         std::vector<ProfileRow*> rows;
@@ -285,6 +296,38 @@ TEST_F(ProfileDlgTest, EveryWayOutTellsTheMainWindowOnceWhatToDo)
         EXPECT_EQ(Run(0, [&](ProfileDlg&, HWND window) { c.act(window); }), expected) << c.name;
         EXPECT_EQ(NameOf(1), CString(c.secondName)) << c.name;
         EXPECT_EQ(NameOf(3), CString(L"Gaming")) << c.name << ": no other profile renamed";
+    }
+}
+
+// A rename ended with Enter or Escape leaves the list showing the profile in use highlighted, as it opened, so
+// that Export then exports that profile and not the renamed one.
+TEST_F(ProfileDlgTest, ARenameEndedWithEnterOrEscapeHighlightsTheProfileInUseAgain)
+{
+    struct Case {
+        const char* name;
+        UINT key;
+        const wchar_t* secondName;
+    };
+    const Case cases[] = {
+        { "Enter keeps the name", VK_RETURN, L"aim" },
+        { "Escape drops it", VK_ESCAPE, L"Profile 2" },
+    };
+    for (const Case& c : cases) {
+        database.RenameProfile(ids[1], L"Profile 2");
+        const auto actions = Run(0, [&](ProfileDlg& dialog, HWND window) {
+            auto* list = dynamic_cast<DUI::DListBox*>(dialog.GetControl(ProfileDlg::kListId));
+            ASSERT_NE(list, nullptr);
+            Rename(window, 1, L"\b\b\b\b\b\b\b\b\b\bAIM");
+            EXPECT_EQ(list->GetCurSel(), 1) << c.name << ": the row being renamed is highlighted";
+            display_->PressKey(c.key);
+            PumpAsList(dialog);
+            EXPECT_EQ(list->GetEditedItem(), -1) << c.name << ": the rename ended";
+            EXPECT_EQ(list->GetCurSel(), 0) << c.name;
+            EXPECT_TRUE(IsWindow(window)) << c.name << ": the list stays open";
+            ClickAt(window, kExport);
+        });
+        EXPECT_EQ(actions, (std::vector<std::pair<WPARAM, LPARAM>> { Action(ExportProfileFile, ids[0]) })) << c.name;
+        EXPECT_EQ(NameOf(1), CString(c.secondName)) << c.name;
     }
 }
 

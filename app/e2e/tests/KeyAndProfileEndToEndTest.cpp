@@ -1,10 +1,12 @@
 // The profile list, the key page and the number boxes as a person uses them, each step checked on the page, in the
-// database and in the simulated mouse's dump: a rename only renames, each box of the key page shows the chosen
-// key's own assignment, a combination typed with its modifiers is the one stored, a value confirmed with Enter is
-// written once, and a firmware check nobody asked for fails without a word.
+// database and in the simulated mouse's dump: a rename only renames and leaves the profile in use highlighted, each
+// box of the key page shows the chosen key's own assignment, a combination typed with its modifiers is the one
+// stored, a value confirmed with Enter is written once, and a firmware check nobody asked for fails without a word.
 #include "app/e2e/tests/DesktopTest.h"
 #include "app/window/tests/TestConfigFolder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -85,6 +87,23 @@ protected:
         m_desktop->Type(name);
         m_desktop->PressKey("Return");
         return WaitUntil([&] { return program.FocusClass() != kEditorClass; });
+    }
+
+    // The profile name an exported file carries; its ASCII text read whatever the file's encoding.
+    static std::string ExportedName(const std::filesystem::path& file)
+    {
+        std::ifstream stream(file, std::ios::binary);
+        std::string text;
+        for (char c; stream.get(c);) {
+            if (c != '\0')
+                text += c;
+        }
+        const std::string attribute = "name=\"";
+        const size_t start = text.find(attribute, text.find("profileinfo"));
+        if (start == std::string::npos)
+            return "";
+        const size_t first = start + attribute.size();
+        return text.substr(first, text.find('"', first) - first);
     }
 
     // What each function box of the key page shows, in the order of their ids.
@@ -173,6 +192,46 @@ TEST_F(KeyAndProfileEndToEndTest, ARenameOnlyRenamesWhicheverWayTheListCloses)
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kProfileList), "e2e_profile_renamed_list").empty());
     m_desktop->PressKey("Escape");
     EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); }));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// A rename ended with Enter or Escape leaves the list showing the profile in use highlighted again, as it opened:
+// Export then writes that profile's file, not the renamed one's.
+TEST_F(KeyAndProfileEndToEndTest, AfterARenameTheListShowsAndExportsTheProfileInUse)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    const std::optional<std::string> inUse = program.Text(kProfileButton);
+    ASSERT_TRUE(inUse && !inUse->empty());
+
+    struct Ending {
+        const char* key;
+        const char* typed;
+        const char* kept;
+    };
+    const Ending endings[] = { { "Return", "office", "office" }, { "Escape", "home", "office" } };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.key);
+        ASSERT_TRUE(OpenProfileList(program));
+        ASSERT_TRUE(ClickForEditor(program, [&] { return program.ClickItem(kProfileRows, 1, kRightButton); }));
+        for (int key = 0; key < 12; ++key)
+            m_desktop->PressKey("BackSpace");
+        m_desktop->Type(ending.typed);
+        m_desktop->PressKey(ending.key);
+        ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "the rename ended";
+        EXPECT_EQ(HighlightedProfile(program), 0) << "the profile in use";
+        EXPECT_EQ(ProfileName(program, 2), ending.kept);
+        ASSERT_TRUE(Shown(program, kProfileList)) << "the list stays open";
+
+        const std::filesystem::path file = program.HomeFolder() / (std::string(ending.key) + ".xml");
+        chooser.Answer(file);
+        ASSERT_TRUE(ClickAndCloseProfileList(program, kProfileExport));
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file) && program.Settled(); })) << program.Log();
+        EXPECT_EQ(ExportedName(file), *inUse) << "the file of the profile in use";
+        EXPECT_EQ(ActiveProfile(program), "1");
+    }
     EXPECT_EQ(program.Stop(), 0);
 }
 

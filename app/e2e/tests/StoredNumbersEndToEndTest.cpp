@@ -16,11 +16,15 @@ namespace e2etest::stored_numbers {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-const std::string kRippleBox = PathIn(kDpiPage, 133);
+// The three sensor boxes and the "sensor_flag" bit of each.
+const std::string kSensorBoxes[] = { PathIn(kDpiPage, 131), PathIn(kDpiPage, 132), PathIn(kDpiPage, 133) };
+constexpr int kSensorBits[] = { 4, 8, 16 };
+const std::string kRippleBox = kSensorBoxes[2];
 const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kResponseEdit = PathIn(kDevicePage, 136);
 const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
 const std::string kMessageText = kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId);
+const std::string kFixedDelayEdit = PathIn(kMacroPage, MacroPageId::FixedDelayEdit);
 // The "sensor_flag" bit of the third sensor box, which the mouse is not asked about.
 constexpr int kRippleBit = 16;
 // The count drop-down lists 1 to 6 stages, a row each.
@@ -240,6 +244,42 @@ TEST_F(StoredNumbersEndToEndTest, APlayCountPastTheKeyTablesByteIsKeptTo255)
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
+// The reset of every setting deletes every macro: the macro page shows no count of the one that is gone, but what a
+// new macro starts with.
+TEST_F(StoredNumbersEndToEndTest, AMacroGoneWithTheResetLeavesNoCountOnTheMacroPage)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    const std::optional<std::string> newCount = program.Text(kPlayCountEdit);
+    const std::optional<std::string> newDelay = program.Text(kFixedDelayEdit);
+    const std::vector<std::uint32_t> noEvents = StillPictureOf(program, kEventList);
+    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(RecordKeyA(program));
+    ASSERT_TRUE(TypeNumber(program, kPlayCountEdit, "255"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.Query(kModel, "SELECT play_times FROM t_macro_data")
+            == std::optional(std::vector<e2e::DatabaseRow> { { "255" } });
+    }));
+    ASSERT_EQ(program.Text(kPlayCountEdit), "255");
+
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(program.Click(kResetButton));
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kWaitDialog); })) << "the program waits for the mouse";
+    // It closes once the mouse is reset and read again, and the pages refilled.
+    ASSERT_TRUE(WaitUntil([&] { return !program.Window(kWaitDialog); }));
+    ASSERT_EQ(program.Query(kModel, "SELECT COUNT(*) FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "0" } }));
+
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    EXPECT_EQ(program.Text(kPlayCountEdit), newCount);
+    EXPECT_EQ(program.Text(kFixedDelayEdit), newDelay);
+    EXPECT_EQ(StillPictureOf(program, kEventList), noEvents);
+    EXPECT_FALSE(program.Screenshot("e2e_macro_page_after_reset").empty());
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
 // Six stages with the sixth chosen, then three, then six again: the count's change moved the mouse to the third
 // stage, and choosing the sixth again reaches the mouse.
 TEST_F(StoredNumbersEndToEndTest, EveryStageChosenAfterTheCountChangedReachesTheMouse)
@@ -287,6 +327,32 @@ TEST_F(StoredNumbersEndToEndTest, EveryStageChosenAfterTheCountChangedReachesThe
             sixthThumb = Thumb(program);
     }
     EXPECT_EQ(Thumb(program), sixthThumb) << "the slider shows the sixth stage's value";
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// The profile's sensor flag holds bits the page has no box for: each click on a box, ticking or unticking it,
+// changes that box's bit alone, and the mouse takes the bits it runs.
+TEST_F(StoredNumbersEndToEndTest, EachSensorBoxChangesItsOwnBitOnly)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    constexpr int kBoxBits = 4 | 8 | 16;
+    const int first = SensorFlag(program);
+    ASSERT_NE(first & ~kBoxBits, 0) << "the profile holds bits of no box";
+    for (int click = 0; click < 2; ++click) {
+        for (size_t box = 0; box < std::size(kSensorBoxes); ++box) {
+            SCOPED_TRACE(kSensorBoxes[box] + " click " + std::to_string(click + 1));
+            const int before = SensorFlag(program);
+            ASSERT_TRUE(program.Click(kSensorBoxes[box]));
+            ASSERT_TRUE(WaitUntil([&] { return SensorFlag(program) != before; }));
+            EXPECT_EQ(SensorFlag(program) ^ before, kSensorBits[box]);
+            EXPECT_TRUE(WaitUntil([&] { return MouseSensorBits(program) == (SensorFlag(program) & (4 | 8)); }))
+                << MouseSensorBits(program);
+        }
+    }
+    EXPECT_EQ(SensorFlag(program), first) << "each box clicked twice";
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

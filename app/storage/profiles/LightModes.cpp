@@ -8,8 +8,6 @@ namespace {
 
 constexpr int kRow = 100;
 constexpr int kDone = 101;
-constexpr int kSeededBrightness = 4;
-constexpr int kSeededSpeed = 2;
 constexpr int kSeededColorful = 1;
 constexpr std::array<int, LightModes::ColorCount> kSeededColors
     = { 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF };
@@ -39,8 +37,8 @@ LightRow SeededRow(int profile, const LightModes::Mode& mode, int deviceType)
     row.profile = profile;
     row.name = mode.storedName;
     row.mode = mode.mode;
-    row.brightness = kSeededBrightness;
-    row.speed = kSeededSpeed;
+    row.brightness = LightModes::SeededBrightness;
+    row.speed = LightModes::SeededSpeed;
     row.colorful = kSeededColorful;
     int* colors[] = { &row.color_value1, &row.color_value2, &row.color_value3, &row.color_value4, &row.color_value5,
         &row.color_value6, &row.color_value7 };

@@ -38,6 +38,9 @@ public:
     };
     static const std::array<Mode, Count>& Table();
     static int Options(const Mode& mode, int deviceType);
+    // The levels every new row starts with: the mouse shows its first mode at these from its factory.
+    static constexpr int SeededBrightness = 4;
+    static constexpr int SeededSpeed = 2;
     // The seven colours every new row starts with (red in the low byte): what the mouse holds from its factory.
     static constexpr int ColorCount = 7;
     static const std::array<int, ColorCount>& SeededColors();

@@ -1,6 +1,7 @@
 // The macro page as the program builds it: macros kept, recorded from the keyboard, edited and stored, and
 // the assigned ones sent to the simulated mouse.
 #include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
 
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
@@ -942,6 +943,52 @@ namespace {
         EXPECT_EQ(List().GetCurSel(), -1);
         EXPECT_TRUE(Shown().empty());
         EXPECT_EQ(Notify(DeleteButton, kDone), 0);
+    }
+
+    // A macro that is gone leaves nothing of its own on the page: deleted there, or with every other macro by the
+    // reset of every setting, the boxes show what a new macro starts with and the editor is closed.
+    TEST_F(MacroEditTest, TheBoxesShowNothingOfAMacroThatIsGone)
+    {
+        struct Case {
+            const char* how;
+            std::function<void()> remove;
+        };
+        const Case cases[] = {
+            { "deleted on the page", [&] { EXPECT_EQ(Notify(DeleteButton, kDone), 1); } },
+            { "the reset of every setting",
+                [&] {
+                    NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                    EXPECT_EQ(m_frame->OnMessage(247, kDone, 0, 0), 1);
+                } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.how);
+            if (List().GetItemCount() == 0)
+                m_macro = AddStoredMacro(L"Custom 1", { Event(kKeyDownEvent, 'A', L"\u2193  A", 10) });
+            MacroRow settings = StoredMacro(m_macro);
+            settings.delay_type = 2;
+            settings.delay_time = 120;
+            settings.play_type = 0;
+            settings.play_times = 255;
+            m_database.UpdateMacro(m_macro, settings);
+            m_frame->RefreshMacroPage();
+            ASSERT_EQ(List().GetItemCount(), 1);
+            Choose(0);
+            ASSERT_EQ(EditText(PlayCountEdit), CString(L"255"));
+            ASSERT_EQ(EditText(FixedDelayEdit), CString(L"120"));
+            ASSERT_TRUE(Visible(EditorPanel));
+
+            c.remove();
+            ASSERT_TRUE(RunTasks());
+            ASSERT_EQ(List().GetItemCount(), 0);
+            EXPECT_TRUE(Checked(RealDelayRadio));
+            EXPECT_TRUE(Checked(PlayCountRadio));
+            EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
+            EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50"));
+            EXPECT_FALSE(Enabled(FixedDelayEdit));
+            EXPECT_TRUE(Shown().empty());
+            EXPECT_FALSE(Visible(EditorPanel));
+        }
     }
 
     TEST_F(MacroEditTest, ARefillWaitsForTheRecordingAndARecordingStopsWithTheLink)

@@ -58,6 +58,12 @@ public:
         std::lock_guard guard(m_lock);
         return m_texts;
     }
+    // The title lines of the boxes, in the same order.
+    std::vector<CString> Captions()
+    {
+        std::lock_guard guard(m_lock);
+        return m_captions;
+    }
     // The label of the last box's OK button.
     CString Button()
     {
@@ -96,10 +102,12 @@ private:
         if (!dialog)
             return;
         auto* text = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId));
+        auto* caption = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kCaptionId));
         auto* ok = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kOkId));
         {
             std::lock_guard guard(m_lock);
             m_texts.push_back(text ? text->GetTitle() : CString());
+            m_captions.push_back(caption ? caption->GetTitle() : CString());
             m_button = ok ? ok->GetTitle() : CString();
             if (!m_saveAs.empty())
                 Save(box, m_saveAs);
@@ -129,6 +137,7 @@ private:
     std::string m_saveAs;
     std::mutex m_lock;
     std::vector<CString> m_texts;
+    std::vector<CString> m_captions;
     CString m_button;
     HANDLE m_ended;
     WindowChanges m_changes;

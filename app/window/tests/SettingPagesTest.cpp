@@ -348,8 +348,8 @@ namespace {
             const wchar_t* value;
         };
         for (const Row& row : { Row { L"report_rate", L"1" }, Row { L"report_rate_wireless", L"1" },
-                 // The third sensor box as the profile held it over the read of the mouse.
-                 Row { L"liftoff_height", L"2" }, Row { L"sensor_flag", L"24" }, Row { L"sleep_light", L"60" },
+                 // The second box's bit set; the others as the profile held them over the read of the mouse.
+                 Row { L"liftoff_height", L"2" }, Row { L"sensor_flag", L"57" }, Row { L"sleep_light", L"60" },
                  Row { L"move_wakeup", L"0" }, Row { L"button_respondtime", L"20" } })
             EXPECT_EQ(Stored(row.key), row.value) << platform::ToUtf8(row.key);
         EXPECT_EQ(w.m_response_edit->GetTitle(), L"20") << "the response time stops at 20";
@@ -493,6 +493,57 @@ namespace {
         EXPECT_EQ(Held().lightMode, 3);
         EXPECT_EQ(Held().brightness, 1);
         EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
+    }
+
+    // Each restore asks its question in the box's body under the short name of what it restores, as every other
+    // question of the program does; cancelled, it stores and sends nothing.
+    TEST_F(SettingPagesTest, TheRestoreQuestionsStandInTheBodyUnderTheirName)
+    {
+        struct Case {
+            const char* what;
+            UINT button;
+            int caption;
+            int question;
+        };
+        const Case cases[] = {
+            { "the DPI stages", 112, 253, 258 },
+            { "the lighting", 198, 276, 275 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            NoticeWatcher box(CUIMessageBox::kWindowName, NoticeAnswer::Cancel);
+            EXPECT_EQ(m_frame->OnMessage(c.button, DUI::NotifyActionDone, 0, 0), 0) << "cancelled";
+            EXPECT_EQ(box.Captions(), std::vector<CString> { Text(c.caption) });
+            EXPECT_EQ(box.Texts(), std::vector<CString> { Text(c.question) });
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(NewCommands().empty());
+        }
+    }
+
+    // The flag holds bits the page has no box for (0x01 and 0x20 on every default profile): a click on a box
+    // changes that box's bit only, and the mouse gets the bits it takes.
+    TEST_F(SettingPagesTest, AClickOnASensorBoxChangesItsOwnBitOnly)
+    {
+        DeviceMainDlg& w = *m_frame;
+        Store(L"sensor_flag", L"49");
+        w.RefreshDpiPage();
+        struct Click {
+            size_t box;
+            const wchar_t* stored;
+        };
+        // Ticks and unticks of the three boxes in turn, from 0x01 | 0x10 | 0x20.
+        const Click clicks[] = { { 0, L"53" }, { 1, L"61" }, { 2, L"45" }, { 0, L"41" }, { 1, L"33" }, { 2, L"49" } };
+        for (const Click& click : clicks) {
+            DUI::CCheckButton& box = *w.m_sensor_checks[click.box];
+            SCOPED_TRACE(std::to_string(click.box) + (box.GetCheck() ? " unticked" : " ticked"));
+            box.SetCheck(box.GetCheck() ? 0 : 1);
+            Act(131 + static_cast<UINT>(click.box));
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(Stored(L"sensor_flag"), CString(click.stored));
+            const int flag = _wtoi(click.stored);
+            EXPECT_EQ(Held().angleSnapping, (flag & 0x08) ? 1 : 0);
+            EXPECT_EQ(Held().motionSync, (flag & 0x04) ? 1 : 0);
+        }
     }
 
     // A number typed into its box and confirmed with Enter is one change: the box tells its end once, and the number

@@ -1,5 +1,5 @@
 // The simulated mouse the program starts with comes with its model's defaults: after a factory reset, what
-// the program stores for the model and what the mouse answers agree.
+// the program stores for the model and for a new profile's lighting and what the mouse answers agree.
 #include "app/window/SimulatedFactorySettings.h"
 
 #include "app/device/protocol/MouseProtocol.h"
@@ -14,18 +14,27 @@
 
 namespace {
 
+// The mouse's reply to a read; empty for a command that reads no setting group.
+std::vector<std::uint8_t> ReplyTo(const hidsim::MouseSettings& mouse, VendorCommand read)
+{
+    const auto command = static_cast<std::uint8_t>(read);
+    const std::optional<hidsim::MouseSettings::Group> group = hidsim::MouseSettings::ReadGroup(command);
+    if (!group)
+        return {};
+    std::vector<std::uint8_t> reply { command, 0, 0, 0 };
+    const hidsim::Bytes data = mouse.ReadData(*group);
+    reply.insert(reply.end(), data.begin(), data.end());
+    return reply;
+}
+
 // The rows a full read of the mouse would store.
 std::map<std::wstring, std::wstring> ReadBack(const hidsim::MouseSettings& mouse, int sensorId)
 {
     std::map<std::wstring, std::wstring> rows;
     for (VendorCommand read : MouseProtocol::SettingReads) {
-        const auto command = static_cast<std::uint8_t>(read);
-        const std::optional<hidsim::MouseSettings::Group> group = hidsim::MouseSettings::ReadGroup(command);
-        if (!group)
+        const std::vector<std::uint8_t> reply = ReplyTo(mouse, read);
+        if (reply.empty())
             continue;
-        std::vector<std::uint8_t> reply { command, 0, 0, 0 };
-        const hidsim::Bytes data = mouse.ReadData(*group);
-        reply.insert(reply.end(), data.begin(), data.end());
         for (const SettingValue& row : MouseProtocol::DecodeSettings(read, reply, sensorId))
             rows[row.key.GetString()] = row.value.GetString();
     }
@@ -58,6 +67,11 @@ TEST(SimulatedFactorySettingsTest, TheMouseHoldsWhatTheResetStoresForItsModel)
                     static_cast<std::uint8_t>(seeded >> 16 & 0xFF) }))
                 << name << ": colour " << slot + 1;
         }
+        // The first read and the light restore store the mouse's mode and levels: those of a new profile.
+        const LightingState lighting = MouseProtocol::DecodeLighting(ReplyTo(factory, VendorCommand::ReadLighting));
+        EXPECT_EQ(lighting.mode, LightModes::FirstActiveMode) << name;
+        EXPECT_EQ(lighting.brightness, LightModes::SeededBrightness) << name;
+        EXPECT_EQ(lighting.speed, LightModes::SeededSpeed) << name;
         const std::map<std::wstring, std::wstring> mouse = ReadBack(factory, c.sensorId);
         for (const auto& [key, value] : stored) {
             const auto found = mouse.find(key.GetString());
