@@ -212,6 +212,7 @@ public:
     int OnShowDpiTipsClicked();
     int OnAutorunClicked();
     int OnAutorunMinimizeClicked();
+    void ShowAutorunEntry(bool minimised);
     int OnExitModeClicked();
     int OnFirmwareUpdateClicked();
     int OnSoftwareUpdateClicked();

@@ -61,20 +61,32 @@ int DeviceMainDlg::OnShowDpiTipsClicked()
     return 1;
 }
 
-// The autostart entry starts the program in the notification area while start minimised is checked.
+// The autostart entry starts the program in the notification area while start minimised is checked. Start
+// minimised is stored with each change of the entry, so that the boxes built at the next start show what the entry
+// does. A change of the entry that fails is told at each click, and the boxes go back to the entry as it is.
 int DeviceMainDlg::OnAutorunClicked()
 {
     if (!m_autorun_check || !m_autorun_minimize_check)
         return 0;
+    const bool minimised = m_autorun_minimize_check->GetCheck() != 0;
     if (m_autorun_check->GetCheck()) {
+        if (const LONG written = RegisterAutorun(minimised); written != ERROR_SUCCESS) {
+            m_notices.ReportEachTime(AutorunWriteProblem(written));
+            ShowAutorunEntry(minimised);
+            return 1;
+        }
         m_autorun_minimize_check->SetEnabled(1);
-        m_notices.Report(AutorunWriteProblem(RegisterAutorun(m_autorun_minimize_check->GetCheck() != 0)));
+        TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(minimised)));
+        return 1;
+    }
+    if (const LONG removed = UnregisterAutorun(); removed != ERROR_SUCCESS) {
+        m_notices.ReportEachTime(AutorunRemoveProblem(removed));
+        ShowAutorunEntry(minimised);
         return 1;
     }
     m_autorun_minimize_check->SetCheck(0);
     m_autorun_minimize_check->SetEnabled(0);
     TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(false)));
-    UnregisterAutorun();
     return 1;
 }
 
@@ -83,10 +95,24 @@ int DeviceMainDlg::OnAutorunMinimizeClicked()
     if (!m_autorun_minimize_check)
         return 0;
     const bool minimised = m_autorun_minimize_check->GetCheck() != 0;
+    if (m_autorun_check && m_autorun_check->GetCheck()) {
+        if (const LONG written = RegisterAutorun(minimised); written != ERROR_SUCCESS) {
+            m_notices.ReportEachTime(AutorunWriteProblem(written));
+            ShowAutorunEntry(!minimised);
+            return 1;
+        }
+    }
     TellIfOptionNotKept(WriteSettingString(L"autorun_minimize", Flag(minimised)));
-    if (m_autorun_check && m_autorun_check->GetCheck())
-        m_notices.Report(AutorunWriteProblem(RegisterAutorun(minimised)));
     return 1;
+}
+
+// After a change of the entry failed: start with the desktop as the entry now is, start minimised as it was.
+void DeviceMainDlg::ShowAutorunEntry(bool minimised)
+{
+    const bool registered = IsAutorunRegistered();
+    m_autorun_check->SetCheck(registered ? 1 : 0);
+    m_autorun_minimize_check->SetEnabled(registered ? 1 : 0);
+    m_autorun_minimize_check->SetCheck(registered && minimised ? 1 : 0);
 }
 
 int DeviceMainDlg::OnExitModeClicked()

@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <memory>
 
-void UserNotices::Report(const CString& text)
+void UserNotices::Report(const CString& text) { Tell(text, true); }
+
+void UserNotices::ReportEachTime(const CString& text) { Tell(text, false); }
+
+void UserNotices::Tell(const CString& text, bool oncePerRun)
 {
     if (text.IsEmpty())
         return;
     std::fprintf(stderr, "%s\n", platform::ToUtf8(text.GetString()).c_str());
     std::lock_guard guard(m_lock);
-    if (!m_told.insert(text.GetString()).second)
+    if (oncePerRun && !m_told.insert(text.GetString()).second)
         return;
     m_waiting.push_back(text);
     if (m_window)

@@ -2,8 +2,8 @@
 
 // Problems the person at the desktop has to know about (a program file that cannot be used, settings that
 // cannot be kept). Each is written to standard error at once and shown in a message box over the main
-// window once its loop runs; a text is told once per run, however often it is reported. Reports may come
-// from any thread and before the window exists.
+// window once its loop runs; a text is told once per run, however often it is reported, unless it answers
+// an action of the person's own. Reports may come from any thread and before the window exists.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -20,6 +20,8 @@ public:
     static constexpr const wchar_t* kWindowName = L"NoticeBox";
 
     void Report(const CString& text);
+    // The failure of what the person just did: told each time, since each try must learn that it failed.
+    void ReportEachTime(const CString& text);
     // Nothing for a file that was read.
     void Report(const XmlFileStatus& status);
     // From now on each notice is posted to the window as the message; those waiting are posted at once.
@@ -29,6 +31,8 @@ public:
     void ShowWaiting(HWND owner, const CString& caption);
 
 private:
+    void Tell(const CString& text, bool oncePerRun);
+
     std::mutex m_lock;
     std::set<std::wstring> m_told;
     std::deque<CString> m_waiting;

@@ -33,6 +33,7 @@ constexpr SystemMessage SystemMessages[] = {
     { ERROR_FILE_TOO_LARGE, L"The file size exceeds the limit allowed and cannot be saved.\r\n" },
     { ERROR_MORE_DATA, L"More data is available.\r\n" },
     { ERROR_NO_MORE_ITEMS, L"No more data is available.\r\n" },
+    { ERROR_DIRECTORY, L"The directory name is invalid.\r\n" },
 };
 
 }

@@ -17,8 +17,9 @@ DWORD ErrorFromErrno(int error)
         return ERROR_SUCCESS;
     case ENOENT:
         return ERROR_FILE_NOT_FOUND;
+    // Something other than a folder stands where the path needs one.
     case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
+        return ERROR_DIRECTORY;
     case EACCES:
     case EPERM:
     case EROFS:

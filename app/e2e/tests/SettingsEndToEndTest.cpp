@@ -94,10 +94,10 @@ TEST_F(SettingsEndToEndTest, TheSettingsSwitchLanguageStartWithTheDesktopOpenThe
     ASSERT_TRUE(WaitUntil([&] { return ReadText(entry).find(exec + "\n") != std::string::npos; })) << ReadText(entry);
     ASSERT_TRUE(program.Click(kMinimisedBox));
     EXPECT_TRUE(WaitUntil([&] { return ReadText(entry).find(exec + " -hide\n") != std::string::npos; }));
-    EXPECT_EQ(program.Setting(L"autorun_minimize"), L"1");
+    EXPECT_TRUE(WaitUntil([&] { return program.Setting(L"autorun_minimize") == L"1"; }));
     ASSERT_TRUE(program.Click(kAutorunBox));
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(entry); })) << "unchecked, the entry goes";
-    EXPECT_EQ(program.Setting(L"autorun_minimize"), L"0");
+    EXPECT_TRUE(WaitUntil([&] { return program.Setting(L"autorun_minimize") == L"0"; }));
 
     // Each link reaches the desktop's URL handler with its page, one after the other.
     const std::pair<std::string, std::string> links[] = {

@@ -21,6 +21,9 @@ constexpr DWORD kBytesPerCharacter = 2;
 constexpr int kNotWrittenTextId = 473;
 constexpr wchar_t kNotWrittenEnglish[]
     = L"The autostart entry %1 could not be written (%2). The program will not start with the desktop.";
+constexpr int kNotRemovedTextId = 475;
+constexpr wchar_t kNotRemovedEnglish[]
+    = L"The autostart entry %1 could not be removed (%2). The program will still start with the desktop.";
 
 class RunKey {
 public:
@@ -42,6 +45,14 @@ public:
 private:
     HKEY m_key = nullptr;
 };
+
+CString EntryProblem(int textId, const wchar_t* english, LONG result)
+{
+    if (result == ERROR_SUCCESS)
+        return {};
+    const std::string path = platform::registry::AutostartEntryPath(DUI::Manager::GetDeviceName().GetString());
+    return FilledLanguageText(textId, english, platform::FromUtf8(path).c_str(), SystemErrorText(result));
+}
 
 }
 
@@ -92,18 +103,17 @@ LONG RegisterAutorun(bool minimised)
         run.Get(), DUI::Manager::GetDeviceName(), 0, REG_SZ, reinterpret_cast<const BYTE*>(line.GetString()), bytes);
 }
 
-CString AutorunWriteProblem(LONG result)
+CString AutorunWriteProblem(LONG result) { return EntryProblem(kNotWrittenTextId, kNotWrittenEnglish, result); }
+
+LONG UnregisterAutorun()
 {
-    if (result == ERROR_SUCCESS)
-        return {};
-    const std::string path = platform::registry::AutostartEntryPath(DUI::Manager::GetDeviceName().GetString());
-    return FilledLanguageText(
-        kNotWrittenTextId, kNotWrittenEnglish, platform::FromUtf8(path).c_str(), SystemErrorText(result));
+    HKEY key = nullptr;
+    if (const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_ALL_ACCESS, &key);
+        opened != ERROR_SUCCESS)
+        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;
+    RunKey run(key);
+    const LONG removed = RegDeleteValueW(run.Get(), DUI::Manager::GetDeviceName());
+    return removed == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : removed;
 }
 
-void UnregisterAutorun()
-{
-    RunKey run(KEY_ALL_ACCESS);
-    if (run.Get())
-        RegDeleteValueW(run.Get(), DUI::Manager::GetDeviceName());
-}
+CString AutorunRemoveProblem(LONG result) { return EntryProblem(kNotRemovedTextId, kNotRemovedEnglish, result); }

@@ -18,5 +18,7 @@ LONG RegisterAutorun(bool minimised);
 // What the user is told, in the current language, when the value could not be written: the entry's file and the
 // reason; empty for success.
 CString AutorunWriteProblem(LONG result);
-// Removes the value; a missing value is no error.
-void UnregisterAutorun();
+// Removes the value: ERROR_SUCCESS, also when there was none, or why it is still there.
+LONG UnregisterAutorun();
+// The same for a value that could not be removed, which still starts the program with the desktop.
+CString AutorunRemoveProblem(LONG result);

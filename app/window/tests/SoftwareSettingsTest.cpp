@@ -11,6 +11,7 @@
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/TestConfigFolder.h"
+#include "platform/files/tests/UnwritableFolder.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/registry/AutostartEntry.h"
 #include "platform/shell/tests/FakePrograms.h"
@@ -408,9 +409,11 @@ namespace {
         };
         const Case cases[] = {
             { 1033,
-                { ".config/autostart/Vextor Mouse.desktop", "could not be written",
+                { ".config/autostart/Vextor Mouse.desktop", "could not be written", "The directory name is invalid",
                     "will not start with the desktop" } },
-            { 2052, { ".config/autostart/Vextor Mouse.desktop", "无法写入自启动项", "程序将不会随桌面启动" } },
+            { 2052,
+                { ".config/autostart/Vextor Mouse.desktop", "无法写入自启动项", "The directory name is invalid",
+                    "程序将不会随桌面启动" } },
         };
         OpenFrame();
         OpenSettings();
@@ -430,8 +433,10 @@ namespace {
             for (const std::string& words : test.words)
                 EXPECT_NE(told.find(words), std::string::npos) << told;
             EXPECT_FALSE(IsAutorunRegistered());
+            EXPECT_EQ(w.m_autorun_check->GetCheck(), 0) << "the box shows that the program will not start";
 
             fs::remove(folder);
+            Click(w.m_autorun_check);
             Click(w.m_autorun_minimize_check);
             ASSERT_TRUE(RunTasks());
             EXPECT_TRUE(IsAutorunRegistered());
@@ -439,6 +444,77 @@ namespace {
             EXPECT_EQ(watcher.Texts().size(), 1u) << "nothing more to tell";
             Click(w.m_autorun_check);
             EXPECT_FALSE(IsAutorunRegistered());
+        }
+    }
+
+    // Each click that fails to change the autostart entry is told, again at the next try, and the boxes go back to
+    // what the entry does; at every step the stored start minimised would build the boxes so again. A file where the
+    // entries' folder belongs fails a write; a folder that takes no change fails a removal and a rewrite, for root
+    // too.
+    TEST_F(SoftwareSettingsTest, EachFailedChangeOfTheAutostartEntryIsToldAndTheBoxesShowWhatHolds)
+    {
+        enum class Fault { None, FileForFolder, FolderTakesNoChange };
+        struct Step {
+            const char* what;
+            Fault fault;
+            bool startBox; // the box clicked: start with the desktop, else start minimised
+            CString told; // empty: nothing
+            bool entry;
+            bool hidden;
+        };
+        const Step steps[] = {
+            { "start, a file for the folder", Fault::FileForFolder, true, AutorunWriteProblem(ERROR_DIRECTORY), false,
+                false },
+            { "start again", Fault::FileForFolder, true, AutorunWriteProblem(ERROR_DIRECTORY), false, false },
+            { "start", Fault::None, true, {}, true, false },
+            { "minimised", Fault::None, false, {}, true, true },
+            { "no start, the folder refusing", Fault::FolderTakesNoChange, true,
+                AutorunRemoveProblem(ERROR_ACCESS_DENIED), true, true },
+            { "no start again", Fault::FolderTakesNoChange, true, AutorunRemoveProblem(ERROR_ACCESS_DENIED), true,
+                true },
+            { "not minimised, the folder refusing", Fault::FolderTakesNoChange, false,
+                AutorunWriteProblem(ERROR_ACCESS_DENIED), true, true },
+            { "no start", Fault::None, true, {}, false, false },
+        };
+        // Left from an entry removed elsewhere: not what a new entry does.
+        WriteSettingString(L"autorun_minimize", L"1");
+        OpenFrame();
+        OpenSettings();
+        DeviceMainDlg& w = *m_frame;
+        const fs::path folder = AutostartEntry().parent_path();
+        NoticeWatcher watcher;
+        std::vector<CString> told;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (step.fault == Fault::FileForFolder) {
+                fs::remove_all(folder);
+                fs::create_directories(folder.parent_path());
+                std::ofstream(folder) << "not a folder";
+            } else if (fs::is_regular_file(folder)) {
+                fs::remove(folder);
+            }
+            {
+                std::optional<testing_support::UnwritableFolder> refusing;
+                if (step.fault == Fault::FolderTakesNoChange) {
+                    refusing.emplace(folder);
+                    ASSERT_TRUE(refusing->Holds());
+                }
+                Click(step.startBox ? w.m_autorun_check : w.m_autorun_minimize_check);
+            }
+            if (!step.told.IsEmpty()) {
+                told.push_back(step.told);
+                EXPECT_TRUE(PumpUntil([&] { return watcher.Texts().size() == told.size(); }));
+            }
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(watcher.Texts(), told);
+            EXPECT_EQ(IsAutorunRegistered(), step.entry);
+            if (step.entry) {
+                EXPECT_EQ(ExecLine(), ExpectedExec(step.hidden));
+            }
+            EXPECT_EQ(w.m_autorun_check->GetCheck(), step.entry ? 1 : 0);
+            EXPECT_EQ(w.m_autorun_minimize_check->IsEnabled(), step.entry ? 1 : 0);
+            EXPECT_EQ(w.m_autorun_minimize_check->GetCheck(), step.hidden ? 1 : 0);
+            EXPECT_EQ(step.entry && ReadSettingInt(L"autorun_minimize") == 1, step.hidden) << "the stored option";
         }
     }
 

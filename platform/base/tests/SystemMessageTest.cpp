@@ -16,6 +16,8 @@ TEST(SystemMessage, CopiesTheMessageOfAnErrorCode)
     EXPECT_EQ(std::wstring(buffer, length), L"The system cannot find the file specified.\r\n");
     length = FormatMessageW(SystemFlags, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 128, nullptr);
     EXPECT_EQ(std::wstring(buffer), L"Access is denied.\r\n");
+    length = FormatMessageW(SystemFlags, nullptr, ERROR_DIRECTORY, 0, buffer, 128, nullptr);
+    EXPECT_EQ(std::wstring(buffer, length), L"The directory name is invalid.\r\n");
 }
 
 TEST(SystemMessage, FailsForUnknownCodesSmallBuffersAndOtherSources)

@@ -69,6 +69,7 @@ TEST_F(FileSystemTest, ARegularFileWithinTheLimitIsReadAndAnythingElseRefusedAtO
             { m_root, std::nullopt, ERROR_ACCESS_DENIED },
             { m_root + "/missing", std::nullopt, ERROR_FILE_NOT_FOUND },
             { m_root + "/missing/below", std::nullopt, ERROR_FILE_NOT_FOUND },
+            { m_root + "/fits/below", std::nullopt, ERROR_DIRECTORY },
         };
         for (const auto& file : hostile.Files()) {
             const bool large = file.kind == testing_support::HostileFiles::Kind::LargeFile;

@@ -392,6 +392,47 @@ TEST_F(RegistryTest, RunValueIsAnAutostartEntry)
     RegCloseKey(run);
 }
 
+// A file where the folder of the entries or of the store belongs is told as a folder name that names no folder,
+// not as a missing path.
+TEST_F(RegistryTest, AFileWhereAFolderBelongsIsToldAsSuch)
+{
+    const auto writeEntry = [] {
+        HKEY run = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, RunKey, 0, KEY_ALL_ACCESS, &run), ERROR_SUCCESS);
+        const LSTATUS status = SetText(run, L"Vextor Mouse", L"\"/opt/Vextor Mouse/Vextor Mouse\" -autorun");
+        RegCloseKey(run);
+        return status;
+    };
+    const auto createKey = [] {
+        HKEY key = nullptr;
+        const LSTATUS status
+            = RegCreateKeyExW(HKEY_CURRENT_USER, AppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (key)
+            RegCloseKey(key);
+        return status;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<LSTATUS()> write;
+    };
+    const std::string config = m_home.Path() + "/.config";
+    const Case cases[] = {
+        { "the entries' folder", config + "/autostart", writeEntry },
+        { "the store's folder", StoreFolder(), createKey },
+        { "the configuration folder, for an entry", config, writeEntry },
+        { "the configuration folder, for the store", config, createKey },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(std::filesystem::path(test.file).parent_path());
+        std::ofstream(test.file) << "not a folder";
+        EXPECT_EQ(test.write(), ERROR_DIRECTORY);
+        EXPECT_TRUE(std::filesystem::is_regular_file(test.file)) << "left as it was";
+    }
+}
+
 TEST_F(RegistryTest, ThreadsWritingTogetherLoseNothing)
 {
     HKEY key = Create(AppKey);

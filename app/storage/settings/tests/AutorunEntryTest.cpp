@@ -2,6 +2,7 @@
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/storage/settings/tests/SettingsFixture.h"
 #include "platform/base/WinError.h"
+#include "platform/files/tests/UnwritableFolder.h"
 #include "platform/registry/AutostartEntry.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -58,10 +59,24 @@ TEST_F(AutorunEntryTest, TheEntryIsWrittenForTheRunningProgramAndRemoved)
         << EntryText();
     ASSERT_EQ(RegisterAutorun(false), ERROR_SUCCESS);
     EXPECT_NE(EntryText().find("\" -autorun\n"), std::string::npos) << "rewritten whole";
-    UnregisterAutorun();
+    EXPECT_EQ(UnregisterAutorun(), ERROR_SUCCESS);
     EXPECT_FALSE(IsAutorunRegistered());
-    UnregisterAutorun();
+    EXPECT_EQ(UnregisterAutorun(), ERROR_SUCCESS) << "no entry is no error";
     EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/.config/autostart/Vextor Mouse.desktop"));
+}
+
+// An entry its folder keeps (for root too) is still there, and the removal says why.
+TEST_F(AutorunEntryTest, ARemovalTheFolderRefusesSaysWhy)
+{
+    ASSERT_EQ(RegisterAutorun(true), ERROR_SUCCESS);
+    {
+        testing_support::UnwritableFolder refusing(m_home.Path() + "/.config/autostart");
+        ASSERT_TRUE(refusing.Holds());
+        EXPECT_EQ(UnregisterAutorun(), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_TRUE(IsAutorunRegistered());
+    EXPECT_EQ(UnregisterAutorun(), ERROR_SUCCESS);
+    EXPECT_FALSE(IsAutorunRegistered());
 }
 
 // A value the program would not have written, longer than the reading takes, counts as none.
@@ -79,34 +94,41 @@ TEST_F(AutorunEntryTest, AnOverlongValueCountsAsNoEntry)
     EXPECT_FALSE(IsAutorunRegistered());
 }
 
-// What the person is told of an autostart entry or a settings file that could not be written: the file and the
-// system's reason, in the current language; a language without its file gets the English words.
-TEST_F(AutorunEntryTest, WriteProblemsAreToldInTheCurrentLanguage)
+// What the person is told of an autostart entry that could not be written or removed, or a settings file that could
+// not be written: the file and the system's reason, in the current language; a language without its file gets the
+// English words.
+TEST_F(AutorunEntryTest, EntryAndSettingsProblemsAreToldInTheCurrentLanguage)
 {
     const std::wstring entry = platform::FromUtf8(m_home.Path() + "/.config/autostart/Vextor Mouse.desktop");
     const std::wstring options = platform::FromUtf8(platform::registry::RegistryStore::FilePath());
     const std::wstring englishEntry = L"The autostart entry " + entry
         + L" could not be written (Access is denied). The program will not start with the desktop.";
+    const std::wstring englishRemoval = L"The autostart entry " + entry
+        + L" could not be removed (Access is denied). The program will still start with the desktop.";
     const std::wstring englishOptions = L"The settings file " + options
         + L" could not be written (Access is denied). Changes of the program's options will not be kept.";
     struct Case {
         const char* what;
         int language;
         std::wstring autorun;
+        std::wstring removal;
         std::wstring options;
     };
     const Case cases[] = {
-        { "English", 1033, englishEntry, englishOptions },
+        { "English", 1033, englishEntry, englishRemoval, englishOptions },
         { "Chinese", 2052, L"无法写入自启动项 " + entry + L"（Access is denied）。程序将不会随桌面启动。",
+            L"无法删除自启动项 " + entry + L"（Access is denied）。程序仍将随桌面启动。",
             L"无法写入设置文件 " + options + L"（Access is denied）。程序选项的更改将无法保存。" },
-        { "a language without its file", 1041, englishEntry, englishOptions },
+        { "a language without its file", 1041, englishEntry, englishRemoval, englishOptions },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         CurrentLcid = test.language;
         EXPECT_EQ(std::wstring(AutorunWriteProblem(ERROR_ACCESS_DENIED).GetString()), test.autorun);
+        EXPECT_EQ(std::wstring(AutorunRemoveProblem(ERROR_ACCESS_DENIED).GetString()), test.removal);
         EXPECT_EQ(std::wstring(OptionsWriteProblem(ERROR_ACCESS_DENIED).GetString()), test.options);
         EXPECT_TRUE(AutorunWriteProblem(ERROR_SUCCESS).IsEmpty());
+        EXPECT_TRUE(AutorunRemoveProblem(ERROR_SUCCESS).IsEmpty());
         EXPECT_TRUE(OptionsWriteProblem(ERROR_SUCCESS).IsEmpty());
     }
 }
