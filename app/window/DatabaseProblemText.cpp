@@ -1,27 +1,13 @@
 #include "app/window/DatabaseProblemText.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/SubstitutedText.h"
 
 namespace {
 
 constexpr int kDamagedTextId = 470;
 constexpr int kFolderNotWritableTextId = 471;
 constexpr int kNotWrittenTextId = 472;
-
-// The text with %1 and %2 replaced in one pass, so that a path holding either stays as it is.
-CString Substituted(const CString& text, const CString& first, const CString& second)
-{
-    CString result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] == L'%' && i + 1 < text.GetLength() && (text[i + 1] == L'1' || text[i + 1] == L'2')) {
-            result += text[i + 1] == L'1' ? first : second;
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
 
 }
 

@@ -88,7 +88,11 @@ CString GetLanguageString(const CString& section, int id) { return LanguageFile:
 
 CString LanguageFileProblem() { return LanguageFile::Current().Problem(); }
 
-void InitLanguageId()
+namespace {
+
+// The stored choice, else the desktop's language, else the fallback; kept as the stored choice when it was not
+// taken unchanged from it and keep is set.
+void SettleLanguageId(bool keep)
 {
     int id = InitialLanguageId;
     HKEY key = nullptr;
@@ -96,7 +100,7 @@ void InitLanguageId()
     if (status == ERROR_SUCCESS) {
         id = ReadNumberValue(key, L"LCID");
         RegCloseKey(key);
-    } else if (status == ERROR_FILE_NOT_FOUND && CreateApplicationKey()) {
+    } else if (status == ERROR_FILE_NOT_FOUND && (!keep || CreateApplicationKey())) {
         id = 0;
     }
 
@@ -110,6 +114,12 @@ void InitLanguageId()
         store = true;
     }
     CurrentLcid = id;
-    if (store)
+    if (store && keep)
         WriteLanguageId(id);
 }
+
+}
+
+void InitLanguageId() { SettleLanguageId(true); }
+
+void UseStoredLanguageId() { SettleLanguageId(false); }
