@@ -328,6 +328,8 @@ public:
 private:
     CString StoredText(const CString& key);
     int StoredNumber(const CString& key);
+    // The current profile's setting; nothing when the database cannot give it.
+    std::optional<CString> StoredIfRead(const CString& key);
     void StoreText(const CString& key, const CString& value);
     void StoreNumber(const CString& key, int value);
     static CString StageKey(const wchar_t* format, int stage);

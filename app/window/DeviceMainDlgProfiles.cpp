@@ -35,7 +35,9 @@ void DeviceMainDlg::EnsureDefaultProfiles()
 
 void DeviceMainDlg::ShowProfileName()
 {
-    const CString name = ProfileNames::Shown(m_database, m_profile);
+    // A profile that cannot be read shows the word for a profile alone: never a name it may not have.
+    const CString name = ProfileNames::Shown(m_database, m_profile)
+                             .value_or(GetLanguageString(L"LAN", ProfileNames::ProfileWordId));
     OnUiThread([this, &name] {
         if (m_profile_button)
             m_profile_button->SetTitle(name);
@@ -45,7 +47,7 @@ void DeviceMainDlg::ShowProfileName()
 bool DeviceMainDlg::ExportProfile(int profile)
 {
     // The file carries one profile whole: the chosen one, under the name it is shown with.
-    const CString name = ProfileNames::Shown(m_database, profile);
+    const CString name = ProfileNames::Shown(m_database, profile).value_or(CString());
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kExportFilter, name);
     if (path.IsEmpty())
         return false;
