@@ -3,9 +3,9 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroExchangeFile.h"
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/storage/database/ProfileDatabase.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
 #include "app/window/MacroFileMessages.h"
@@ -48,8 +48,7 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kMacroFilter);
     if (path.IsEmpty())
         return false;
-    const CString caption
-        = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
+    const CString caption = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
     const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse };
     MacroImportResult result;
     const bool sameModel = m_database.WithModelFile(modelFile, [&] {
@@ -62,8 +61,8 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
         return true;
     }
     if (!result.Ok()) {
-        ShowMessageBox(GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries), caption,
-            CUIMessageBox::kOneButton);
+        ShowMessageBox(
+            GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries), caption, CUIMessageBox::kOneButton);
         return result.status.GetProblem() != XmlFileStatus::Problem::Missing;
     }
     for (const ImportedMacro& macro : result.imported) {

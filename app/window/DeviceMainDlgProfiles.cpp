@@ -39,8 +39,8 @@ void DeviceMainDlg::EnsureDefaultProfiles()
 void DeviceMainDlg::ShowProfileName()
 {
     // A profile that cannot be read shows the word for a profile alone: never a name it may not have.
-    const CString name = ProfileNames::Shown(m_database, m_profile)
-                             .value_or(GetLanguageString(L"LAN", ProfileNames::ProfileWordId));
+    const CString name
+        = ProfileNames::Shown(m_database, m_profile).value_or(GetLanguageString(L"LAN", ProfileNames::ProfileWordId));
     OnUiThread([this, &name] {
         if (m_profile_button)
             m_profile_button->SetTitle(name);
@@ -58,8 +58,8 @@ bool DeviceMainDlg::ExportProfile(int profile)
         return false;
     const bool hasLight = m_has_light != 0;
     bool written = false;
-    const bool sameModel = m_database.WithModelFile(modelFile,
-        [&] { written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight); });
+    const bool sameModel = m_database.WithModelFile(
+        modelFile, [&] { written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight); });
     if (!written)
         ShowMessageBox(GetSafeHwnd(), sameModel ? NotWrittenText(path) : NotWrittenText(path, MouseChangedReason()),
             GetLanguageString(L"LAN", kExportCaptionId), CUIMessageBox::kOneButton);

@@ -31,7 +31,8 @@ CString NothingImportedText(const CString& reason, const CString& path, const CS
 
 CString NotWrittenText(const CString& path, const CString& reason)
 {
-    return MessageText(kNotWrittenId) + L"\n" + (reason.IsEmpty() ? CString() : reason + L"\n") + FileNameInMessage(path);
+    return MessageText(kNotWrittenId) + L"\n" + (reason.IsEmpty() ? CString() : reason + L"\n")
+        + FileNameInMessage(path);
 }
 
 CString MouseChangedReason() { return MessageText(kMouseChangedId); }

@@ -79,7 +79,8 @@ TEST_F(ExchangeFileEndToEndTest, ARefusedProfileFileAndAFailedExportAreToldInABo
     };
     const Case cases[] = {
         { "a FIFO", kProfileImport, fifo, "Nothing was imported.\nThe file cannot be read.\npipe.xml" },
-        { "a macro file", kProfileImport, macroFile, "Nothing was imported.\nThe file is not a profile file.\nmacro.xml" },
+        { "a macro file", kProfileImport, macroFile,
+            "Nothing was imported.\nThe file is not a profile file.\nmacro.xml" },
         { "a damaged file", kProfileImport, damaged,
             "Nothing was imported.\nThe file is damaged: it is not well-formed XML.\ndamaged.xml" },
         { "an export into a missing folder", kProfileExport, program.HomeFolder() / "missing" / "out.xml",
@@ -182,8 +183,9 @@ TEST_F(ExchangeFileEndToEndTest, ADamagedSettingsFileIsToldOnceInTheDesktopsLang
         ASSERT_TRUE(told);
         for (const std::string& word : c.words)
             EXPECT_NE(told->find(word), std::string::npos) << *told << "\nlacks " << word;
-        EXPECT_FALSE(e2e::SavePng(StillWindow(program, kNoticeBox), "e2e_damaged_settings_" + std::to_string(c.language))
-                         .empty());
+        EXPECT_FALSE(
+            e2e::SavePng(StillWindow(program, kNoticeBox), "e2e_damaged_settings_" + std::to_string(c.language))
+                .empty());
         ASSERT_TRUE(ClickIn(program, kNoticeBox, kOkButton));
         ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); }));
         std::vector<std::string> setAside;

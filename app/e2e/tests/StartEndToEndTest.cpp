@@ -139,7 +139,8 @@ TEST_F(StartEndToEndTest, ARefusedStartSpeaksTheStoredLanguage)
     ASSERT_TRUE(WaitUntil([&] {
         told = program.Text(std::to_string(CUIMessageBox::kTextId));
         return told.has_value();
-    })) << "the box that tells why: " << program.Log();
+    })) << "the box that tells why: "
+        << program.Log();
     EXPECT_NE(told->find(refusal), std::string::npos) << *told;
     EXPECT_NE(told->find("无法打开 " + lock.string()), std::string::npos) << *told;
     EXPECT_EQ(program.Text(std::to_string(CUIMessageBox::kOkId)), "确定");

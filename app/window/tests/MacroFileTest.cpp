@@ -358,9 +358,8 @@ namespace {
         std::wstring words;
         while (words.size() < 5000)
             words += L"a long macro name ";
-        const std::pair<const char*, std::wstring> names[]
-            = { { "wide letters", std::wstring(5000, L'W') }, { "Chinese", std::wstring(5000, L'宽') },
-                  { "words", words } };
+        const std::pair<const char*, std::wstring> names[] = { { "wide letters", std::wstring(5000, L'W') },
+            { "Chinese", std::wstring(5000, L'宽') }, { "words", words } };
         for (const int language : { 1033, 2052 }) {
             CurrentLcid = language;
             for (const auto& [what, name] : names) {

@@ -163,8 +163,8 @@ namespace {
         const Case cases[] = {
             { "empty.xml", "", 422 },
             { "other.xml", "<?xml version=\"1.0\"?>\r\n<macro name=\"x\"/>\r\n", 436 },
-            { "damaged.xml", "<?xml version=\"1.0\"?>\r\n<profile><profileinfo name=\"x\"><keyitems><item key_code=",
-                424 },
+            { "damaged.xml",
+                "<?xml version=\"1.0\"?>\r\n<profile><profileinfo name=\"x\"><keyitems><item key_code=", 424 },
             { "huge.xml", "<profile>" + std::string(5 * 1024 * 1024, ' ') + "</profile>", 435 },
         };
         for (const Case& test : cases) {
@@ -175,7 +175,8 @@ namespace {
                 portal.Answer(0, "file://" + m_folder + "/" + test.name);
                 EXPECT_FALSE(m_dialog->ImportProfile(1)) << test.name;
             }
-            EXPECT_EQ(boxes.Texts(), std::vector<CString> { Refused(test.reason, platform::FromUtf8(test.name).c_str()) })
+            EXPECT_EQ(
+                boxes.Texts(), std::vector<CString> { Refused(test.reason, platform::FromUtf8(test.name).c_str()) })
                 << test.name;
             EXPECT_EQ(ProfileRows(m_database, 1), before) << test.name;
             EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1")) << test.name;
@@ -214,7 +215,8 @@ namespace {
                     portal.Answer(0, "file://" + m_folder + "/" + c.name);
                     EXPECT_FALSE(m_dialog->ImportProfile(1));
                 }
-                EXPECT_EQ(boxes.Texts(), std::vector<CString> { Refused(c.reason, platform::FromUtf8(c.name).c_str()) });
+                EXPECT_EQ(
+                    boxes.Texts(), std::vector<CString> { Refused(c.reason, platform::FromUtf8(c.name).c_str()) });
                 EXPECT_EQ(ProfileRows(m_database, 1), before);
             }
         }

@@ -1,8 +1,8 @@
 // The program entry's parts, and the program itself started against the simulated mouse.
 #include "app/config/DeviceConfig.h"
 #include "app/config/ModelDefinition.h"
-#include "app/storage/settings/LanguageStrings.h"
 #include "app/device/sim/control/StateText.h"
+#include "app/storage/settings/LanguageStrings.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/FileProblemReport.h"
 #include "app/window/SingleInstance.h"

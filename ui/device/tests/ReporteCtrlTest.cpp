@@ -71,8 +71,8 @@ TEST_F(ReporteCtrlTest, ButtonsStayWholeInsideANarrowRow)
         int step;
     };
     // 930 is the page's design width, 818 its width on a 1280 x 720 screen, 651 on an 800 x 600 one.
-    const Case cases[] = { { 930, 7, 120 }, { 818, 7, 116 }, { 651, 7, 88 }, { 480, 4, 120 }, { 400, 4, 93 },
-        { 120, 1, 120 } };
+    const Case cases[]
+        = { { 930, 7, 120 }, { 818, 7, 116 }, { 651, 7, 88 }, { 480, 4, 120 }, { 400, 4, 93 }, { 120, 1, 120 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " buttons in " + std::to_string(c.width));
         rates->DeleteAllItems();
