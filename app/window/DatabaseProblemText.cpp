@@ -1,6 +1,7 @@
 #include "app/window/DatabaseProblemText.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/SubstitutedText.h"
 
 namespace {
 

@@ -40,6 +40,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,10 +97,11 @@ public:
     void LoadDeviceDefaults(bool dpiOnly);
     void EnsureDefaultProfiles();
     void ShowProfileName();
-    // Export and import of a profile through the desktop's file dialog; false when nothing was written.
+    // Export and import of a profile through the desktop's file dialog, from and into the model whose page they
+    // were started on; false when nothing was written. A failure is told in a message box.
     bool ExportProfile(int profile);
     bool ImportProfile(int profile);
-    // The import of the file chosen: into the current profile, whole or not at all.
+    // The import of the file chosen: into the current profile, whole or not at all; a file refused is told.
     bool ImportProfileFrom(const CString& path);
     // Export and import of the selected macro or of all macros (DeviceMainDlgMacroFiles), the macro list's menu
     // items. False when the user cancels, when no macro is selected for an export, or when the chosen file
@@ -110,6 +112,12 @@ public:
     bool ExportAllMacros();
 
 private:
+    // Where a profile import goes: the model's database and the profile current when it was started.
+    struct ProfileImportTarget {
+        std::string modelFile;
+        int profile = 0;
+    };
+    bool ImportProfileFrom(const CString& path, const ProfileImportTarget& target);
     bool ImportMacroFile(bool allMacros);
     bool ExportMacroFile(bool allMacros);
 
@@ -330,6 +338,8 @@ public:
 private:
     CString StoredText(const CString& key);
     int StoredNumber(const CString& key);
+    // The current profile's setting; nothing when the database cannot give it.
+    std::optional<CString> StoredIfRead(const CString& key);
     void StoreText(const CString& key, const CString& value);
     void StoreNumber(const CString& key, int value);
     static CString StageKey(const wchar_t* format, int stage);

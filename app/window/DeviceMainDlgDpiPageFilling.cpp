@@ -18,6 +18,7 @@
 #include "ui/device/ValueEditWnd2.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,18 +70,27 @@ SettingRanges DeviceMainDlg::OfferedRanges() const
     return ranges;
 }
 
+// A setting the database cannot give shows no value and takes no input: never one the mouse may not hold, nor one
+// built from an empty control.
 void DeviceMainDlg::RefreshDpiPage()
 {
     if (!m_dpi_control)
         return;
-    m_response_edit->SetTitle(StoredText(L"button_respondtime"));
+    const std::optional<CString> response = StoredIfRead(L"button_respondtime");
+    m_response_edit->SetTitle(response.value_or(CString()));
+    m_response_edit->SetEnabled(response ? 1 : 0);
 
-    const int rate = StoredNumber(L"report_rate");
+    const std::optional<CString> rate = StoredIfRead(L"report_rate");
     m_report_rate->DeleteAllItems();
     AddReportRateItems(m_report_rate_level);
-    m_report_rate->SetSelectItemValue(rate);
+    if (rate)
+        m_report_rate->SetSelectItemValue(_wtoi(rate->GetString()));
+    m_report_rate->SetEnabled(rate ? 1 : 0);
 
-    m_dpi_count_combo->SelectData(StoredNumber(L"dpi_count"));
+    const std::optional<CString> count = StoredIfRead(L"dpi_count");
+    m_dpi_count_combo->SetCurSel(-1);
+    if (count)
+        m_dpi_count_combo->SelectData(_wtoi(count->GetString()));
     FillDpiList();
     int stage = StoredNumber(L"dpi_index");
     if (stage >= m_notifications.StageCache().Count())
@@ -91,17 +101,31 @@ void DeviceMainDlg::RefreshDpiPage()
         ShowSliderAt(stage);
     }
 
-    const int sensorFlag = StoredNumber(L"sensor_flag");
+    const std::optional<CString> sensorFlag = StoredIfRead(L"sensor_flag");
     for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
         m_sensor_checks[i]->SetCheck(0);
-        if (sensorFlag & kSensorBits[i])
+        if (sensorFlag && (_wtoi(sensorFlag->GetString()) & kSensorBits[i]))
             m_sensor_checks[i]->SetCheck(1);
+        m_sensor_checks[i]->SetEnabled(sensorFlag ? 1 : 0);
     }
-    const bool high = StoredText(L"liftoff_height") == L"2";
-    m_liftoff_radios[high ? 1 : 0]->SetCheck(1);
-    m_sleep_combo->SelectData(StoredNumber(L"sleep_light"));
-    m_wakeup_check->SetCheck(StoredNumber(L"move_wakeup") == 1 ? 1 : 0);
-    m_close_light_check->SetCheck(StoredNumber(L"move_closelight") == 1 ? 1 : 0);
+    const std::optional<CString> liftOff = StoredIfRead(L"liftoff_height");
+    for (DUI::CRadioButton* radio : m_liftoff_radios) {
+        radio->SetCheck(0);
+        radio->SetEnabled(liftOff ? 1 : 0);
+    }
+    if (liftOff)
+        m_liftoff_radios[*liftOff == L"2" ? 1 : 0]->SetCheck(1);
+    const std::optional<CString> sleep = StoredIfRead(L"sleep_light");
+    m_sleep_combo->SetCurSel(-1);
+    if (sleep)
+        m_sleep_combo->SelectData(_wtoi(sleep->GetString()));
+    m_sleep_combo->SetEnabled(sleep ? 1 : 0);
+    const std::optional<CString> wakeup = StoredIfRead(L"move_wakeup");
+    m_wakeup_check->SetCheck(wakeup && *wakeup == L"1" ? 1 : 0);
+    m_wakeup_check->SetEnabled(wakeup ? 1 : 0);
+    const std::optional<CString> closeLight = StoredIfRead(L"move_closelight");
+    m_close_light_check->SetCheck(closeLight && *closeLight == L"1" ? 1 : 0);
+    m_close_light_check->SetEnabled(closeLight ? 1 : 0);
 }
 
 void DeviceMainDlg::FillDpiList()
@@ -127,6 +151,7 @@ void DeviceMainDlg::FillDpiList()
             m_dpi_count_combo->SetCurSel(-1);
             count = 0;
         }
+        m_dpi_count_combo->SetEnabled(count > 0 ? 1 : 0);
         m_dpi_control->SetSelectItem(index);
     }
     m_notifications.StageCache().Set(index, count);
@@ -154,9 +179,14 @@ bool DeviceMainDlg::AddStoredStages(int count)
     return true;
 }
 
+// A stage the page does not show leaves the slider without a thumb, and without input.
 void DeviceMainDlg::ShowSliderAt(int stage)
 {
-    m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, m_dpi_control->GetDPIValue(stage)));
+    const bool shown = stage >= 0 && stage < m_dpi_control->GetItemCount();
+    m_dpi_slider->SetValueKnown(shown);
+    m_dpi_slider->SetEnabled(shown ? 1 : 0);
+    if (shown)
+        m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, m_dpi_control->GetDPIValue(stage)));
 }
 
 void DeviceMainDlg::ShowDpiRange(const SensorLimits& limits)

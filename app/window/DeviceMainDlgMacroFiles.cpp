@@ -3,9 +3,11 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroExchangeFile.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/ExchangeFileDialog.h"
+#include "app/window/ExchangeFileMessages.h"
 #include "app/window/MacroFileMessages.h"
 #include "app/window/MacroPageIds.h"
 #include "ui/controls/MComboBox.h"
@@ -41,16 +43,26 @@ bool DeviceMainDlg::ExportAllMacros() { return ExportMacroFile(true); }
 
 bool DeviceMainDlg::ImportMacroFile(bool allMacros)
 {
+    // The macros go to the model of the page the import was started on, or nowhere.
+    const std::string modelFile = m_database.ModelFile();
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kMacroFilter);
     if (path.IsEmpty())
         return false;
+    const CString caption = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
     const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse };
-    const MacroImportResult result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
-                                               : MacroExchangeFile::ImportOne(m_database, path, rules);
+    MacroImportResult result;
+    const bool sameModel = m_database.WithModelFile(modelFile, [&] {
+        result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
+                           : MacroExchangeFile::ImportOne(m_database, path, rules);
+    });
+    if (!sameModel) {
+        ShowMessageBox(
+            GetSafeHwnd(), NothingImportedText(MouseChangedReason(), path), caption, CUIMessageBox::kOneButton);
+        return true;
+    }
     if (!result.Ok()) {
-        ShowMessageBox(GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries),
-            GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText),
-            CUIMessageBox::kOneButton);
+        ShowMessageBox(
+            GetSafeHwnd(), MacroImportProblemText(result, path, kMaxMacroEntries), caption, CUIMessageBox::kOneButton);
         return result.status.GetProblem() != XmlFileStatus::Problem::Missing;
     }
     for (const ImportedMacro& macro : result.imported) {
@@ -67,17 +79,22 @@ bool DeviceMainDlg::ExportMacroFile(bool allMacros)
     const int row = m_macro_list ? m_macro_list->GetCurSel() : -1;
     if (row < 0)
         return false;
-    // Taken before the dialog, whose loop may see the list refilled: the file is of the macro chosen.
+    // Taken before the dialog, whose loop may see the list refilled: the file is of the macro chosen, read from
+    // its model's database.
     const CString shownName = m_macro_list->GetItemText(row);
     const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
+    const std::string modelFile = m_database.ModelFile();
     const CString path
         = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kMacroFilter, allMacros ? CString() : shownName);
     if (path.IsEmpty())
         return false;
-    const bool written = allMacros ? MacroExchangeFile::ExportAll(m_database, path)
-                                   : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
+    bool written = false;
+    const bool sameModel = m_database.WithModelFile(modelFile, [&] {
+        written = allMacros ? MacroExchangeFile::ExportAll(m_database, path)
+                            : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
+    });
     if (!written)
-        ShowMessageBox(GetSafeHwnd(), MacroExportProblemText(path),
+        ShowMessageBox(GetSafeHwnd(), sameModel ? NotWrittenText(path) : NotWrittenText(path, MouseChangedReason()),
             GetLanguageString(L"LAN", allMacros ? MacroPageId::ExportAllText : MacroPageId::ExportText),
             CUIMessageBox::kOneButton);
     return true;

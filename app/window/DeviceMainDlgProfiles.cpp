@@ -9,7 +9,7 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/AnsweringWait.h"
 #include "app/window/ExchangeFileDialog.h"
-#include "app/window/FileProblemReport.h"
+#include "app/window/ExchangeFileMessages.h"
 #include "ui/core/MControlFont.h"
 
 #include <set>
@@ -19,6 +19,9 @@ namespace {
 constexpr wchar_t kExportFilter[] = L"Profile (*.xml)\0*.xml\0";
 constexpr wchar_t kImportFilter[] = L"MouseKey (*.xml)\0*.xml\0";
 constexpr int kImportCaptionId = 26;
+constexpr int kExportCaptionId = 27;
+constexpr int kTooLargeTextId = 435;
+constexpr int kNotAProfileTextId = 436;
 constexpr int kValuesLimitedTextId = 445;
 constexpr int kKeysLeftOutTextId = 446;
 // What the notice box has room for below its first line.
@@ -35,7 +38,9 @@ void DeviceMainDlg::EnsureDefaultProfiles()
 
 void DeviceMainDlg::ShowProfileName()
 {
-    const CString name = ProfileNames::Shown(m_database, m_profile);
+    // A profile that cannot be read shows the word for a profile alone: never a name it may not have.
+    const CString name
+        = ProfileNames::Shown(m_database, m_profile).value_or(GetLanguageString(L"LAN", ProfileNames::ProfileWordId));
     OnUiThread([this, &name] {
         if (m_profile_button)
             m_profile_button->SetTitle(name);
@@ -44,39 +49,66 @@ void DeviceMainDlg::ShowProfileName()
 
 bool DeviceMainDlg::ExportProfile(int profile)
 {
-    // The file carries one profile whole: the chosen one, under the name it is shown with.
-    const CString name = ProfileNames::Shown(m_database, profile);
+    // The file carries one profile whole: the chosen one, under the name it is shown with, from the model of the
+    // page the export was started on.
+    const CString name = ProfileNames::Shown(m_database, profile).value_or(CString());
+    const std::string modelFile = m_database.ModelFile();
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kExportFilter, name);
     if (path.IsEmpty())
         return false;
-    return ProfileExchangeFile::Export(m_database, path, profile, name, m_has_light != 0);
+    const bool hasLight = m_has_light != 0;
+    bool written = false;
+    const bool sameModel = m_database.WithModelFile(
+        modelFile, [&] { written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight); });
+    if (!written)
+        ShowMessageBox(GetSafeHwnd(), sameModel ? NotWrittenText(path) : NotWrittenText(path, MouseChangedReason()),
+            GetLanguageString(L"LAN", kExportCaptionId), CUIMessageBox::kOneButton);
+    return written;
 }
 
 bool DeviceMainDlg::ImportProfile(int)
 {
+    const ProfileImportTarget target { m_database.ModelFile(), m_profile };
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Open, kImportFilter);
     if (path.IsEmpty())
         return false;
-    return ImportProfileFrom(path);
+    return ImportProfileFrom(path, target);
 }
 
 bool DeviceMainDlg::ImportProfileFrom(const CString& path)
 {
+    return ImportProfileFrom(path, { m_database.ModelFile(), m_profile });
+}
+
+bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTarget& target)
+{
     std::set<int> modelKeys;
     for (const KeyRow& key : m_default_keys)
         modelKeys.insert(key.key_code);
-    const int profile = m_profile;
     const bool hasLight = m_has_light != 0;
     const SettingRanges ranges = OfferedRanges();
     ProfileImportResult result;
+    bool sameModel = false;
     // A large file takes a while, and another program may hold the database: the window answers meanwhile.
     RunWhileWindowAnswers(m_uiWindow, [&] {
-        result = ProfileExchangeFile::Import(
-            m_database, path, profile, hasLight, &modelKeys, static_cast<int>(TaskCode::WriteProfile), ranges);
+        sameModel = m_database.WithModelFile(target.modelFile, [&] {
+            result = ProfileExchangeFile::Import(m_database, path, target.profile, hasLight, &modelKeys,
+                static_cast<int>(TaskCode::WriteProfile), ranges);
+        });
         return result.imported;
     });
+    const CString caption = GetLanguageString(L"LAN", kImportCaptionId);
+    if (!sameModel) {
+        ShowMessageBox(
+            GetSafeHwnd(), NothingImportedText(MouseChangedReason(), path), caption, CUIMessageBox::kOneButton);
+        return false;
+    }
     if (!result.imported) {
-        ReportFileProblem(result.status);
+        if (!result.status.Ok())
+            ShowMessageBox(GetSafeHwnd(),
+                NothingImportedText(
+                    LoadProblemReason(result.status.GetProblem(), kTooLargeTextId, kNotAProfileTextId), path),
+                caption, CUIMessageBox::kOneButton);
         TellStoreProblem();
         return false;
     }
@@ -93,6 +125,6 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path)
         ShowMessageBox(GetSafeHwnd(),
             GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n"
                 + ListRangeChanges(result.limited, kMostChangesShown),
-            GetLanguageString(L"LAN", kImportCaptionId), CUIMessageBox::kOneButton);
+            caption, CUIMessageBox::kOneButton);
     return true;
 }

@@ -14,6 +14,14 @@ CString DeviceMainDlg::StoredText(const CString& key)
 
 int DeviceMainDlg::StoredNumber(const CString& key) { return _wtoi(StoredText(key).GetString()); }
 
+std::optional<CString> DeviceMainDlg::StoredIfRead(const CString& key)
+{
+    CString value;
+    if (!m_database.GetConfig(m_profile, key, value))
+        return std::nullopt;
+    return value;
+}
+
 void DeviceMainDlg::StoreText(const CString& key, const CString& value)
 {
     if (!m_database.SetConfig(m_profile, key, value))

@@ -2,7 +2,6 @@
 
 #include "app/config/StartupConfig.h"
 #include "app/dialogs/CUIMessageBox.h"
-#include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/DatabaseProblemText.h"
@@ -11,8 +10,10 @@
 #include "app/window/LayoutAnswers.h"
 #include "app/window/ProgramFonts.h"
 #include "app/window/SessionEnd.h"
+#include "app/window/SettingsFileDamageText.h"
 #include "app/window/SimulatedMouse.h"
 #include "app/window/SingleInstance.h"
+#include "app/window/SubstitutedText.h"
 #include "platform/com/ComInit.h"
 #include "platform/display/x11/X11Display.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -29,10 +30,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr DWORD kMainWindowStyle = 0x96000000;
+constexpr int kStartRefusedTextId = 449;
 
 bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
 {
@@ -45,20 +48,27 @@ bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
 }
 
 // A start that may not run is told on standard error and, on a screen, in a box, which the session's end also
-// closes; the program's fonts are loaded.
+// closes; the program's fonts are loaded and the language is the one the program would start in.
 void TellStartRefused(const CString& deviceName, const CString& problem)
 {
-    CString text;
-    text.Format(L"%s cannot make sure that it runs only once: %s. It was not started.", deviceName.GetString(),
-        problem.GetString());
+    CString text = GetLanguageString(L"LAN", kStartRefusedTextId);
+    if (text.IsEmpty())
+        text = L"%1 cannot make sure that it runs only once: %2. It was not started.";
+    text = Substituted(text, deviceName, problem);
     std::fprintf(stderr, "%s\n", platform::ToUtf8(text.GetString()).c_str());
     if (!dynamic_cast<platform::x11::X11Display*>(&platform::CurrentDisplay()))
         return;
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
-    const SessionEnd sessionEnd;
-    ShowMessageBox(nullptr, text, deviceName, CUIMessageBox::kOneButton);
+    {
+        const SessionEnd sessionEnd;
+        auto box = std::make_unique<CUIMessageBox>(text, deviceName);
+        box->CreateMessageBox(nullptr, CUIMessageBox::kOneButton);
+        box->CenterWindow(nullptr);
+        const std::unique_ptr<LayoutAnswers> layoutAnswers = AnswerLayoutQueries(*box);
+        box->ShowModal(SW_SHOWNORMAL);
+    }
     Gdiplus::GdiplusShutdown(gdiplusToken);
 }
 
@@ -92,8 +102,9 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         SingleInstance::BringBackWindow(deviceName);
         return 0;
     }
-    if (!single.Problem().IsEmpty()) {
+    if (single.Refused()) {
         programFonts.wait();
+        UseStoredLanguageId();
         TellStartRefused(deviceName, single.Problem());
         return 1;
     }
@@ -104,6 +115,10 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
     InitLanguageId();
+    // A settings file that did not read back whole was set aside as the language was read.
+    std::vector<CString> settingsFileNotices;
+    for (const platform::registry::DamagedStore& store : platform::registry::TakeDamagedStores())
+        settingsFileNotices.push_back(SettingsFileDamageText(store));
     DUI::Manager::SetInstance(instance);
     const CString databaseFolder = GetDataFolder() + L"db";
     CreateFolderTree(databaseFolder);
@@ -118,6 +133,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     // Told once the window runs, whoever started the program.
     dialog->m_notices.Report(startupConfig);
     dialog->m_notices.Report(DatabaseProblemText(DatabaseProblem::CheckFolder(databaseFolder)));
+    for (const CString& notice : settingsFileNotices)
+        dialog->m_notices.Report(notice);
     timeline.configured = StartupTimeline::Now();
     dialog->m_startup_timeline = timeline;
     dialog->Create(nullptr, deviceName, kMainWindowStyle, 0, MainWindowRect());

@@ -1,6 +1,8 @@
 #include "app/window/SingleInstance.h"
 
 #include "app/device/log/WriteLog.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/window/SubstitutedText.h"
 #include "platform/display/x11/X11Display.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
@@ -21,12 +23,18 @@ namespace {
 
 constexpr const char* kFallbackFolderPrefix = "vextor-instance-";
 
+// The problems, %1 the path and %2 the system's reason; in English when the language file has no text for one.
+constexpr SingleInstance::LockProblem::Words kFolderNotMade { 450, L"%1 cannot be made (%2)" };
+constexpr SingleInstance::LockProblem::Words kFolderNotPrivate { 451, L"%1 is not a folder of this user's alone" };
+constexpr SingleInstance::LockProblem::Words kNotOpened { 452, L"%1 cannot be opened (%2)" };
+constexpr SingleInstance::LockProblem::Words kNotLocked { 453, L"%1 cannot be locked (%2)" };
+
 CString Wide(const std::string& text) { return CString(platform::FromUtf8(text).c_str()); }
 
 // The folder of the lock files: the user's runtime folder, or, without one, a folder of the user's alone in the
 // temporary folder, made when missing. Empty, with the problem, when it cannot be made or what stands there is
 // not the user's alone: another user could hold or replace the lock in it.
-std::string LockFolder(CString& problem)
+std::string LockFolder(std::optional<SingleInstance::LockProblem>& problem)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
         return runtime;
@@ -34,13 +42,13 @@ std::string LockFolder(CString& problem)
     const std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/"
         + kFallbackFolderPrefix + std::to_string(getuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        problem.Format(L"%s cannot be made (%s)", Wide(folder).GetString(), Wide(std::strerror(errno)).GetString());
+        problem = { kFolderNotMade, folder, std::strerror(errno) };
         return {};
     }
     struct stat status { };
     if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()
         || (status.st_mode & 0077) != 0) {
-        problem.Format(L"%s is not a folder of this user's alone", Wide(folder).GetString());
+        problem = { kFolderNotPrivate, folder, {} };
         return {};
     }
     return folder;
@@ -79,18 +87,27 @@ SingleInstance::SingleInstance(const CString& deviceName)
     // Never through a link: it could make the lock another file, one that someone else holds or replaces.
     m_file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_file < 0) {
-        m_problem.Format(L"%s cannot be opened (%s)", Wide(path).GetString(), Wide(std::strerror(errno)).GetString());
+        m_problem = { kNotOpened, path, std::strerror(errno) };
         return;
     }
     if (flock(m_file, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             m_anotherRunning = true;
         else
-            m_problem.Format(
-                L"%s cannot be locked (%s)", Wide(path).GetString(), Wide(std::strerror(errno)).GetString());
+            m_problem = { kNotLocked, path, std::strerror(errno) };
         close(m_file);
         m_file = -1;
     }
+}
+
+CString SingleInstance::Problem() const
+{
+    if (!m_problem)
+        return {};
+    CString text = GetLanguageString(L"LAN", m_problem->words.textId);
+    if (text.IsEmpty())
+        text = m_problem->words.english;
+    return Substituted(text, Wide(m_problem->path), Wide(m_problem->reason));
 }
 
 SingleInstance::~SingleInstance()

@@ -5,6 +5,9 @@
 // safely does not run either: two programs on one home would overwrite each other's settings.
 #include "platform/base/CString.h"
 
+#include <optional>
+#include <string>
+
 class SingleInstance {
 public:
     // Takes the lock of the name.
@@ -14,9 +17,22 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     bool AnotherIsRunning() const { return m_anotherRunning; }
+    // The lock could not be made safely: this start must not run.
+    bool Refused() const { return m_problem.has_value(); }
     // Why the lock could not be made (a link at its place, a folder that is not the user's alone...), naming
-    // the path; empty when it is held or another instance holds it.
-    const CString& Problem() const { return m_problem; }
+    // the path, in the current language; empty when it is held or another instance holds it.
+    CString Problem() const;
+
+    // Kept as found and put in words when asked: the language is settled after the lock.
+    struct LockProblem {
+        struct Words {
+            int textId;
+            const wchar_t* english;
+        };
+        Words words;
+        std::string path;
+        std::string reason;
+    };
 
     // Brings back the top-level window that carries the window property named after the device name: one of
     // this process first, else one of another process on the screen. False when none was found.
@@ -25,5 +41,5 @@ public:
 private:
     int m_file = -1;
     bool m_anotherRunning = false;
-    CString m_problem;
+    std::optional<LockProblem> m_problem;
 };

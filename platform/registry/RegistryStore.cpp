@@ -8,11 +8,14 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/StoreLock.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace platform::registry {
 
@@ -79,12 +82,27 @@ void RegistryStore::Load(const std::string& path)
         std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
         for (int attempt = 1; Identify(aside).exists; ++attempt)
             aside = path + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(attempt);
-        std::rename(path.c_str(), aside.c_str());
+        const FileIdentity damaged = m_loaded;
+        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+            m_damaged.push_back({ path, aside, {} });
+        } else if (!(damaged == m_damagedLeft)) {
+            // Noted once: every change reads the file again until one replaces it.
+            m_damaged.push_back({ path, {}, std::strerror(errno) });
+            m_damagedLeft = damaged;
+        }
         m_loaded = Identify(path);
     }
     AddDefaultKeys(m_tree);
     m_initialised = true;
 }
+
+std::vector<DamagedStore> RegistryStore::TakeDamaged()
+{
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_damaged, {});
+}
+
+std::vector<DamagedStore> TakeDamagedStores() { return RegistryStore::Instance().TakeDamaged(); }
 
 bool RegistryStore::IsOpen(const std::string& path) const { return m_initialised && m_loaded.path == path; }
 

@@ -3,6 +3,7 @@
 // The current user's registry tree and its file, shared with other processes through the
 // store's lock: a read loads the file again when another process replaced it, a change always
 // starts from the file as it is and replaces it before the lock is released.
+#include "platform/registry/DamagedStore.h"
 #include "platform/registry/RegistryTree.h"
 
 #include <functional>
@@ -26,6 +27,7 @@ public:
     // Runs the change on a copy of the tree; when it succeeds and changed something the copy is
     // written to the file and becomes current. Returns the change's error, else the write's.
     DWORD Modify(const std::function<DWORD(RegistryTree&)>& change);
+    std::vector<DamagedStore> TakeDamaged();
 
 private:
     struct FileIdentity {
@@ -49,6 +51,9 @@ private:
     RegistryTree m_tree;
     FileIdentity m_loaded;
     bool m_initialised = false;
+    std::vector<DamagedStore> m_damaged;
+    // The damaged store that could not be moved, as last noted.
+    FileIdentity m_damagedLeft;
 };
 
 }

@@ -98,7 +98,7 @@ void DPISlider::DrawControl(HDC& dc, CRect)
         for (int tick = 0, x = Scaled(TrackStart, m_scaleValue); tick < ticks; ++tick, x += TickSpacing)
             graphics.DrawLine(&tickPen, x, Scaled(30, m_scaleValue), x, Scaled(45, m_scaleValue));
         DrawLabels(graphics);
-        if (m_image)
+        if (m_image && m_valueKnown)
             graphics.DrawImage(m_image,
                 Gdiplus::Rect(
                     m_thumbRect.left - m_rect.left, m_thumbRect.top - m_rect.top, m_frameWidth, m_frameHeight),
@@ -109,6 +109,14 @@ void DPISlider::DrawControl(HDC& dc, CRect)
 const CString& DPISlider::GetMinimumLabel() const { return m_minimumLabel; }
 
 const CString& DPISlider::GetMaximumLabel() const { return m_maximumLabel; }
+
+void DPISlider::SetValueKnown(bool known)
+{
+    if (m_valueKnown.exchange(known) != known)
+        UpdateControl(RepaintContent, 0);
+}
+
+bool DPISlider::IsValueKnown() const { return m_valueKnown; }
 
 int DPISlider::ImageFrames() const { return 1; }
 

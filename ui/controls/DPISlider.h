@@ -2,6 +2,7 @@
 
 #include "ui/controls/SliderControl.h"
 
+#include <atomic>
 #include <memory>
 
 namespace DUI {
@@ -22,6 +23,9 @@ public:
     void SetDPIDesc(CString minimumLabel, CString maximumLabel);
     const CString& GetMinimumLabel() const;
     const CString& GetMaximumLabel() const;
+    // Without a known value the slider draws no thumb, so that it shows no value its owner cannot tell.
+    void SetValueKnown(bool known);
+    bool IsValueKnown() const;
 
 protected:
     void PlaceTrack(const CRect& rect) override;
@@ -41,6 +45,7 @@ private:
     std::shared_ptr<Gdiplus::Image> m_backgroundHeld;
     int m_backgroundWidth = 0;
     int m_backgroundHeight = 0;
+    std::atomic<bool> m_valueKnown { true };
 };
 
 }

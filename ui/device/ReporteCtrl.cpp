@@ -5,12 +5,16 @@
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 
+#include <algorithm>
+
 namespace DUI {
 
 namespace {
 
     constexpr int FirstButtonX = 11;
     constexpr int ButtonWidth = 98;
+    // Between two buttons' outlines where the control is too narrow for the design's step.
+    constexpr int LeastGap = 4;
     constexpr float CornerRadius = 10.0f;
     constexpr float OutlineWidth = 2.0f;
     constexpr Gdiplus::ARGB ButtonFill = 0xFF231C14;
@@ -159,18 +163,29 @@ void ReporteCtrl::Render(Gdiplus::Graphics& graphics)
     Gdiplus::SolidBrush text(m_textColor);
     const int height = m_rect.Height();
     CriticalSectionLock guard(&m_itemLock);
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        ReportItem& item = *m_items[i];
-        const int index = static_cast<int>(i);
-        const int x = FirstButtonX + ButtonStep * index;
-        item.button = CRect(x - 1, 0, x + ButtonWidth + 1, height);
+    const int count = static_cast<int>(m_items.size());
+    const int step = Step(count);
+    const int buttonWidth = std::clamp(step - 2 - LeastGap, 1, ButtonWidth);
+    for (int index = 0; index < count; ++index) {
+        ReportItem& item = *m_items[static_cast<size_t>(index)];
+        const int x = FirstButtonX + step * index;
+        item.button = CRect(x - 1, 0, x + buttonWidth + 1, height);
         bool marked = index == m_hover || index == m_selection;
-        MRender::DrawRoundRectange(graphics, Real(x), 1.0f, Real(ButtonWidth), Real(height - 2), CornerRadius,
+        MRender::DrawRoundRectange(graphics, Real(x), 1.0f, Real(buttonWidth), Real(height - 2), CornerRadius,
             marked ? Manager::m_select_color : Gdiplus::Color(ButtonFill), OutlineWidth, Gdiplus::Color(ButtonFill));
         if (font && !item.text.IsEmpty())
             graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
-                Gdiplus::RectF(Real(x - 1), 0.0f, Real(ButtonWidth + 2), Real(height)), &format, &text);
+                Gdiplus::RectF(Real(x - 1), 0.0f, Real(buttonWidth + 2), Real(height)), &format, &text);
     }
+}
+
+// The design's step, or the one that keeps the last button inside the control with the first one's margin.
+int ReporteCtrl::Step(int count) const
+{
+    if (count < 2)
+        return ButtonStep;
+    const int room = m_rect.Width() - 2 * FirstButtonX - ButtonWidth;
+    return std::clamp(room / (count - 1), 1, ButtonStep);
 }
 
 void ReporteCtrl::SetControlRect(CRect rect)

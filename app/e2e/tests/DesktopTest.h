@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -114,6 +118,9 @@ constexpr int kDropDownRowHeight = 30;
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 3;
+// The menu of a macro with a row chosen: import first, export second, each reached with the arrow keys.
+constexpr int kImportMacroItem = 1;
+constexpr int kExportMacroItem = 2;
 
 // The simulated mouse's model and its right button: second on the picture, the model's key 2.
 inline const std::string kModel = "VX1";
@@ -159,7 +166,8 @@ inline e2e::ProgramOptions WithoutMouse()
 }
 
 // The desktop's file chooser for programs started while it lives (they reach no portal): it answers each
-// question with the path it was given last, and cancels while it has none.
+// question with the path it was given last, and cancels while it has none. A held question stays open, the
+// program waiting on its chooser, until the test releases it with the answer.
 class FakeFileChooser {
 public:
     FakeFileChooser()
@@ -167,13 +175,49 @@ public:
     {
         m_programs.Add("zenity", "read -r chosen < '" + AnswerFile() + "' && printf '%s\\n' \"$chosen\"");
     }
+    ~FakeFileChooser()
+    {
+        if (m_held >= 0)
+            close(m_held);
+    }
+    FakeFileChooser(const FakeFileChooser&) = delete;
+    FakeFileChooser& operator=(const FakeFileChooser&) = delete;
 
     void Answer(const std::filesystem::path& file) const { std::ofstream(AnswerFile()) << file.string() << '\n'; }
+
+    // The next question waits for Release: the chooser reads its answer from a FIFO that no one writes yet.
+    bool Hold()
+    {
+        std::filesystem::remove(AnswerFile());
+        return mkfifo(AnswerFile().c_str(), 0600) == 0;
+    }
+    // The held question is open: the chooser waits on its answer.
+    bool Waiting()
+    {
+        if (m_held < 0)
+            m_held = open(AnswerFile().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return m_held >= 0;
+    }
+    // Answers the held question with the file; later questions get the same answer.
+    bool Release(const std::filesystem::path& file)
+    {
+        if (!Waiting())
+            return false;
+        const std::string line = file.string() + "\n";
+        const bool written = write(m_held, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        close(m_held);
+        m_held = -1;
+        // The chooser holds the FIFO open while it reads: the next answers go to a file in its place.
+        std::filesystem::remove(AnswerFile());
+        Answer(file);
+        return written;
+    }
 
 private:
     std::string AnswerFile() const { return m_programs.PathOf("answer"); }
 
     testing_support::FakePrograms m_programs;
+    int m_held = -1;
 };
 
 class DesktopTest : public ::testing::Test {
@@ -360,6 +404,24 @@ protected:
     bool ChooseProfile(e2e::ProgramRun& program, int row)
     {
         return OpenProfileList(program) && ClickAndCloseProfileList(program, kProfileRows, row);
+    }
+
+    // Chooses the macro list's row's menu item (1 import, 2 export) with the arrow keys once the menu shows.
+    bool MacroMenuItem(e2e::ProgramRun& program, int row, int item)
+    {
+        // The first right click after a menu item ran a file dialog can still go unanswered; a second one opens it.
+        const auto opens = [&](std::chrono::milliseconds limit) {
+            return program.ClickItem(kMacroList, row, kRightButton)
+                && e2e::WaitUntil([&] { return Shown(program, kMenu); }, limit);
+        };
+        if (!opens(std::chrono::seconds(3)) && !opens(e2e::kDefaultWait))
+            return false;
+        if (StillWindow(program, kMenu).Empty())
+            return false;
+        for (int step = 0; step < item; ++step)
+            m_desktop->PressKey("Down");
+        m_desktop->PressKey("Return");
+        return e2e::WaitUntil([&] { return !Shown(program, kMenu); });
     }
 
     // Exports the current profile to the file, or imports the file over it, through the profile list and the

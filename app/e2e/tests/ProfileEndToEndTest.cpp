@@ -19,9 +19,6 @@ using e2e::WaitUntil;
 
 // The pointer's right button, which renames a row or opens its menu.
 constexpr int kRightClick = kRightButton;
-// The menu of a macro with a row chosen: import first, export second, each reached with the arrow keys.
-constexpr int kImportMacroItem = 1;
-constexpr int kExportMacroItem = 2;
 
 class ProfileEndToEndTest : public DesktopTest {
 protected:
@@ -32,24 +29,6 @@ protected:
         return Rows(program,
             "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = 2 AND profile = "
                 + std::to_string(profile));
-    }
-
-    // Chooses the macro list's row's menu item with the arrow keys once the menu shows.
-    bool MacroMenuItem(ProgramRun& program, int row, int item)
-    {
-        // The first right click after a menu item ran a file dialog can still go unanswered; a second one opens it.
-        const auto opens = [&](std::chrono::milliseconds limit) {
-            return program.ClickItem(kMacroList, row, kRightClick)
-                && WaitUntil([&] { return Shown(program, kMenu); }, limit);
-        };
-        if (!opens(std::chrono::seconds(3)) && !opens(e2e::kDefaultWait))
-            return false;
-        if (StillWindow(program, kMenu).Empty())
-            return false;
-        for (int step = 0; step < item; ++step)
-            m_desktop->PressKey("Down");
-        m_desktop->PressKey("Return");
-        return WaitUntil([&] { return !Shown(program, kMenu); });
     }
 };
 

@@ -18,6 +18,8 @@ using e2e::ProgramRun;
 using e2e::WaitUntil;
 
 inline const std::string kStatusBar = "33";
+// 125 Hz to 8000 Hz: the simulated wired mouse offers them all.
+constexpr int kReportRateCount = 7;
 
 class SmallScreenEndToEndTest : public DesktopTest, public ::testing::WithParamInterface<e2e::Size> {
 protected:
@@ -87,6 +89,25 @@ TEST_P(SmallScreenEndToEndTest, TheWindowFitsTheScreenAndEveryTitleButtonWorksWh
     EXPECT_TRUE(ControlOnScreen(program, kProfileButton));
     program.StillPicture();
     EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_small_screen_" + SizeName()).empty());
+
+    // Every report rate the mouse offers, up to its 8000 Hz, is a whole button inside the rates' row.
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto fastest = program.Item(kReportRates, kReportRateCount - 1);
+        return fastest && fastest->visible;
+    })) << "the mouse offers 8000 Hz";
+    program.StillPicture();
+    const auto rates = program.Control(kReportRates);
+    ASSERT_TRUE(rates);
+    for (int rate = 0; rate < kReportRateCount; ++rate) {
+        const auto button = program.Item(kReportRates, rate);
+        ASSERT_TRUE(button) << rate;
+        EXPECT_TRUE(button->rect.left >= rates->rect.left && button->rect.right <= rates->rect.right)
+            << "rate " << rate << " from " << button->rect.left << " to " << button->rect.right << " in a row from "
+            << rates->rect.left << " to " << rates->rect.right;
+    }
+    EXPECT_FALSE(e2e::SavePng(program.StillPicture(), "e2e_small_screen_rates_" + SizeName()).empty());
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
 
     // A click where the maximise button shows maximises the window, and a second one restores it.
     ASSERT_TRUE(program.Click(kMaximizeButton));

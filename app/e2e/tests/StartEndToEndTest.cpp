@@ -1,6 +1,7 @@
 // Starting and ending the program as a person does: a new user's first start without a mouse, a start
 // to the notification area, a second start, the ways out through the tray and the close button, and the
 // session's end while a start that may not run shows why.
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <signal.h>
@@ -110,6 +111,43 @@ TEST_F(StartEndToEndTest, ARefusedStartsBoxEndsOnTheSessionsSignals)
         EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 1) << "the refused start ends with its box";
     }
     EXPECT_FALSE(std::filesystem::exists(program.RuntimeFolder() / "elsewhere")) << "the link is never followed";
+}
+
+// The box of a refused start speaks the language the settings keep, though the desktop's is another.
+TEST_F(StartEndToEndTest, ARefusedStartSpeaksTheStoredLanguage)
+{
+    constexpr int kChineseRow = 0;
+    ProgramRun program(*m_desktop, WithoutMouse());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_TRUE(OpenSettings(program));
+    ASSERT_TRUE(ChooseRow(program, kLanguageCombo, kChineseRow));
+    ASSERT_TRUE(WaitUntil([&] { return program.Setting(L"LCID") == L"2052"; }));
+    ASSERT_EQ(program.Stop(), 0);
+    std::filesystem::path lock;
+    for (const auto& entry : std::filesystem::directory_iterator(program.RuntimeFolder())) {
+        if (entry.path().extension() == ".lock")
+            lock = entry.path();
+    }
+    ASSERT_FALSE(lock.empty());
+    std::filesystem::remove(lock);
+    std::filesystem::create_symlink(program.RuntimeFolder() / "elsewhere", lock);
+
+    ASSERT_TRUE(program.Start());
+    const std::string refusal = "无法确保只运行一个实例";
+    std::optional<std::string> told;
+    ASSERT_TRUE(WaitUntil([&] {
+        told = program.Text(std::to_string(CUIMessageBox::kTextId));
+        return told.has_value();
+    })) << "the box that tells why: "
+        << program.Log();
+    EXPECT_NE(told->find(refusal), std::string::npos) << *told;
+    EXPECT_NE(told->find("无法打开 " + lock.string()), std::string::npos) << *told;
+    EXPECT_EQ(program.Text(std::to_string(CUIMessageBox::kOkId)), "确定");
+    EXPECT_NE(program.Log().find(refusal), std::string::npos) << program.Log();
+    EXPECT_EQ(program.Setting(L"LCID"), L"2052") << "the refused start changed no setting";
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 1);
 }
 
 }

@@ -140,6 +140,21 @@ DatabaseProblem ProfileDatabase::OpenProblem()
     return m_problem;
 }
 
+std::string ProfileDatabase::ModelFile()
+{
+    CriticalSectionLock lock(&m_lock);
+    return m_path;
+}
+
+bool ProfileDatabase::WithModelFile(const std::string& file, const std::function<void()>& work)
+{
+    CriticalSectionLock lock(&m_lock);
+    if (m_path != file)
+        return false;
+    work();
+    return true;
+}
+
 bool ProfileDatabase::OpenExisting(const CString& path)
 {
     if (!m_db.Open(m_path.c_str(), m_pass_phrase, OpenExistingFlags)) {

@@ -46,6 +46,11 @@ public:
     // Closes the current model's file and opens another's, all under the lock.
     bool Reopen(const CString& dataFolder, const CString& deviceAttribute, int deviceType, const Completion& complete);
     DatabaseProblem OpenProblem();
+    // The file of the model in use, whether it could be opened or not.
+    std::string ModelFile();
+    // Runs the work under the lock while the model in use is still the one of that file, so that nothing
+    // meant for one mouse's model lands in another's; false, with nothing run, when another model took its place.
+    bool WithModelFile(const std::string& file, const std::function<void()>& work);
     // Empties every table of the schema and has complete fill the database again, in one transaction under the
     // lock: the database made afresh, or left as it was.
     bool MakeAfresh(const Completion& complete);

@@ -46,18 +46,21 @@ CString ProfileNames::Localize(const CString& storedName, const CString& profile
     return storedName;
 }
 
-CString ProfileNames::Read(ProfileDatabase& database, int profile)
+std::optional<CString> ProfileNames::Read(ProfileDatabase& database, int profile)
 {
     CriticalSectionLock lock(&database.m_lock);
     SQLiteStatement statement;
     database.m_db.Prepare(statement, "SELECT name FROM t_profile_data WHERE profile = ?", -1);
     statement.BindInt(1, profile);
     if (statement.Step() != SQLITE_ROW)
-        return CString();
+        return std::nullopt;
     return Utf8ToWide(statement.ColumnText(0));
 }
 
-CString ProfileNames::Shown(ProfileDatabase& database, int profile)
+std::optional<CString> ProfileNames::Shown(ProfileDatabase& database, int profile)
 {
-    return Localize(Read(database, profile), GetLanguageString(L"LAN", ProfileWordId));
+    const std::optional<CString> stored = Read(database, profile);
+    if (!stored)
+        return std::nullopt;
+    return Localize(*stored, GetLanguageString(L"LAN", ProfileWordId));
 }

@@ -4,6 +4,8 @@
 // the current language's word instead; the stored name does not change.
 #include "platform/base/CString.h"
 
+#include <optional>
+
 class ProfileDatabase;
 
 class ProfileNames {
@@ -12,8 +14,8 @@ public:
     static constexpr int ProfileWordId = 61;
 
     static CString Localize(const CString& storedName, const CString& profileWord);
-    // The stored name; empty when the profile does not exist.
-    static CString Read(ProfileDatabase& database, int profile);
+    // The stored name; nothing when the profile does not exist or cannot be read.
+    static std::optional<CString> Read(ProfileDatabase& database, int profile);
     // The stored name re-localised with the current language file's word.
-    static CString Shown(ProfileDatabase& database, int profile);
+    static std::optional<CString> Shown(ProfileDatabase& database, int profile);
 };

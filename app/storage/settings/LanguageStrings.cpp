@@ -108,7 +108,11 @@ CString FilledLanguageText(int id, const wchar_t* english, const CString& first,
 
 CString LanguageFileProblem() { return LanguageFile::Current().Problem(); }
 
-void InitLanguageId()
+namespace {
+
+// The stored choice, else the desktop's language, else the fallback; kept as the stored choice when it was not
+// taken unchanged from it and keep is set.
+void SettleLanguageId(bool keep)
 {
     int id = InitialLanguageId;
     HKEY key = nullptr;
@@ -116,7 +120,7 @@ void InitLanguageId()
     if (status == ERROR_SUCCESS) {
         id = ReadNumberValue(key, L"LCID");
         RegCloseKey(key);
-    } else if (status == ERROR_FILE_NOT_FOUND && CreateApplicationKey()) {
+    } else if (status == ERROR_FILE_NOT_FOUND && (!keep || CreateApplicationKey())) {
         id = 0;
     }
 
@@ -130,6 +134,12 @@ void InitLanguageId()
         store = true;
     }
     CurrentLcid = id;
-    if (store)
+    if (store && keep)
         WriteLanguageId(id);
 }
+
+}
+
+void InitLanguageId() { SettleLanguageId(true); }
+
+void UseStoredLanguageId() { SettleLanguageId(false); }

@@ -25,3 +25,5 @@ CString LanguageFileProblem();
 // Settles CurrentLcid at start-up from the "LCID" option, the user's interface language and
 // SupportedLanguages, storing the id when it was not taken unchanged from the option.
 void InitLanguageId();
+// The same language for a start that does not run, which stores nothing.
+void UseStoredLanguageId();

@@ -1,5 +1,6 @@
 // What a person sees of the main window: texts that fit, corners and marks in the skin's colours.
 #include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/TextExtent.h"
 
 #include "app/device/hid/tests/NotPermittedBackend.h"
 #include "app/storage/settings/ProgramFolders.h"
@@ -19,28 +20,6 @@ namespace {
 
     // The offsets of a vertical tab's text inside its tab.
     constexpr int kTabTextLeft = 70;
-
-    // The extent of the text in the control's font, laid out as the controls lay out their titles: on
-    // one line, or wrapped at the width given.
-    Gdiplus::SizeF Measure(DUI::MControlFont& control, const CString& text, float wrapWidth = 0)
-    {
-        std::unique_ptr<Gdiplus::FontFamily> installed;
-        Gdiplus::FontFamily* family = control.GetFontFamily(control.GetTextFont());
-        if (!family) {
-            installed = std::make_unique<Gdiplus::FontFamily>(control.GetTextFont());
-            family = installed.get();
-        }
-        Gdiplus::Font font(
-            family, static_cast<Gdiplus::REAL>(control.GetFontWidth()), control.GetFontStyle(), Gdiplus::UnitPixel);
-        Gdiplus::Bitmap canvas(1, 1);
-        Gdiplus::Graphics graphics(&canvas);
-        Gdiplus::StringFormat format;
-        format.SetFormatFlags(wrapWidth > 0 ? 0 : DUI::NoWrapMeasureTrailingSpaces);
-        Gdiplus::RectF bounds;
-        graphics.MeasureString(text, text.GetLength(), &font,
-            Gdiplus::RectF(0, 0, wrapWidth > 0 ? wrapWidth : 10000.0f, 10000.0f), &format, &bounds);
-        return { bounds.Width, bounds.Height };
-    }
 
     struct TextPlace {
         std::string name;

@@ -3,6 +3,7 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/tests/MainWindowFixture.h"
+#include "app/window/tests/TextExtent.h"
 #include "platform/files/tests/HostileFiles.h"
 #include "platform/shell/tests/FakePortal.h"
 #include "ui/controls/MComboBox.h"
@@ -45,6 +46,9 @@ namespace {
                 auto* text
                     = dialog ? static_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId)) : nullptr;
                 texts.push_back(text ? text->GetTitle() : CString(L"<no text>"));
+                if (text)
+                    fits.push_back(Measure(*text, text->GetTitle(), static_cast<float>(text->GetRect().Width())).Height
+                        <= static_cast<float>(text->GetRect().Height()));
                 if (!pngName.empty() && texts.size() == 1) {
                     ::UpdateWindow(box);
                     SaveWindowPng(static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay()), box, pngName);
@@ -57,6 +61,8 @@ namespace {
         }
 
         std::vector<CString> texts;
+        // Whether each box's text, wrapped as the box wraps it, fits the box's place for it.
+        std::vector<bool> fits;
         std::string pngName;
 
     private:
@@ -363,6 +369,42 @@ namespace {
         EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events),
             kMaxMacroEntries + 1);
         FreeRows(events);
+    }
+
+    // A macro name of thousands of characters, in a file of a long name: the box cuts both to what fits a line, so
+    // that what was refused, why and in which file still shows, in either language.
+    TEST_F(MacroFileTest, LongNamesAreCutSoThatTheReasonAndTheFileShow)
+    {
+        const std::string file = std::string(200, 'f') + "-last.xml";
+        std::wstring words;
+        while (words.size() < 5000)
+            words += L"a long macro name ";
+        const std::pair<const char*, std::wstring> names[] = { { "wide letters", std::wstring(5000, L'W') },
+            { "Chinese", std::wstring(5000, L'宽') }, { "words", words } };
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            for (const auto& [what, name] : names) {
+                SCOPED_TRACE(std::to_string(language) + " " + what);
+                MessageBoxCloser closer;
+                {
+                    FakePortal portal;
+                    portal.Answer(0, WriteFile(file, OneMacroFile(platform::ToUtf8(name), Item(0, 9, 1))));
+                    EXPECT_TRUE(m_dialog->ImportMacro());
+                }
+                ASSERT_EQ(closer.texts.size(), 1u);
+                const std::wstring told = closer.texts[0].GetString();
+                const std::wstring start = (Text(419) + L"\n" + Text(430) + L"\n" + Text(125) + L": \"").GetString();
+                EXPECT_EQ(told.substr(0, start.size()), start) << "the reason comes first";
+                const std::wstring lastLine = told.substr(told.rfind(L'\n') + 1);
+                EXPECT_TRUE(lastLine.starts_with(L"ffff") && lastLine.ends_with(L"-last.xml")) << "the file's name";
+                EXPECT_LT(told.size(), 200u) << "the names are cut";
+                EXPECT_NE(told.find(L"\u2026"), std::wstring::npos) << "with an ellipsis";
+                ASSERT_EQ(closer.fits.size(), 1u);
+                EXPECT_TRUE(closer.fits[0]) << "the whole text shows in the box";
+            }
+        }
+        CurrentLcid = 1033;
+        EXPECT_EQ(Macros(), std::vector<std::wstring> {}) << "nothing was imported";
     }
 
     TEST_F(MacroFileTest, CancelNoSelectionAMissingFileAndAFailedWrite)

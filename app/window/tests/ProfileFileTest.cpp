@@ -147,32 +147,95 @@ namespace {
             << portal.Calls()[0].options;
     }
 
-    TEST_F(ProfileFileTest, CancelOrAnUnusableFileChangesNothing)
+    CString Text(int id) { return GetLanguageString(L"LAN", id); }
+
+    // What the box of a refused import says: nothing imported, why, and the file.
+    CString Refused(int reasonId, const CString& file) { return Text(419) + L"\n" + Text(reasonId) + L"\n" + file; }
+
+    TEST_F(ProfileFileTest, CancelOrAnUnusableFileChangesNothingAndSaysWhy)
     {
         const std::vector<std::wstring> before = ProfileRows(m_database, 1);
         struct Case {
             const char* name;
             std::string content;
+            int reason;
         };
         const Case cases[] = {
-            { "empty.xml", "" },
-            { "other.xml", "<?xml version=\"1.0\"?>\r\n<macro name=\"x\"/>\r\n" },
-            { "damaged.xml", "<?xml version=\"1.0\"?>\r\n<profile><profileinfo name=\"x\"><keyitems><item key_code=" },
-            { "huge.xml", "<profile>" + std::string(5 * 1024 * 1024, ' ') + "</profile>" },
+            { "empty.xml", "", 422 },
+            { "other.xml", "<?xml version=\"1.0\"?>\r\n<macro name=\"x\"/>\r\n", 436 },
+            { "damaged.xml",
+                "<?xml version=\"1.0\"?>\r\n<profile><profileinfo name=\"x\"><keyitems><item key_code=", 424 },
+            { "huge.xml", "<profile>" + std::string(5 * 1024 * 1024, ' ') + "</profile>", 435 },
         };
         for (const Case& test : cases) {
             std::ofstream(m_folder + "/" + test.name) << test.content;
-            FakePortal portal;
-            portal.Answer(0, "file://" + m_folder + "/" + test.name);
-            EXPECT_FALSE(m_dialog->ImportProfile(1)) << test.name;
+            NoticeWatcher boxes(CUIMessageBox::kWindowName);
+            {
+                FakePortal portal;
+                portal.Answer(0, "file://" + m_folder + "/" + test.name);
+                EXPECT_FALSE(m_dialog->ImportProfile(1)) << test.name;
+            }
+            EXPECT_EQ(
+                boxes.Texts(), std::vector<CString> { Refused(test.reason, platform::FromUtf8(test.name).c_str()) })
+                << test.name;
             EXPECT_EQ(ProfileRows(m_database, 1), before) << test.name;
             EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1")) << test.name;
         }
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
         FakePortal portal;
         portal.Answer(1, "");
         EXPECT_FALSE(m_dialog->ImportProfile(1)) << "cancelled";
         EXPECT_FALSE(m_dialog->ExportProfile(1)) << "cancelled";
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
+        EXPECT_TRUE(boxes.Texts().empty()) << "a cancel is not told";
+    }
+
+    // What no import can read, in either language: a link to /dev/zero, a sparse file of 130 MB, a folder and a
+    // file that is gone. The box tells each in the language shown.
+    TEST_F(ProfileFileTest, AFileNoImportCanReadIsToldInTheLanguageShown)
+    {
+        using testing_support::HostileFiles;
+        const std::vector<std::wstring> before = ProfileRows(m_database, 1);
+        const std::filesystem::path folder = m_folder;
+        ASSERT_TRUE(HostileFiles::Make(HostileFiles::Kind::ZeroLink, folder / "zero.xml"));
+        ASSERT_TRUE(HostileFiles::Make(HostileFiles::Kind::LargeFile, folder / "large.xml"));
+        std::filesystem::create_directories(folder / "folder.xml");
+        struct Case {
+            const char* name;
+            int reason;
+        };
+        const Case cases[] = { { "zero.xml", 421 }, { "large.xml", 435 }, { "folder.xml", 421 }, { "gone.xml", 420 } };
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(language) + " " + c.name);
+                NoticeWatcher boxes(CUIMessageBox::kWindowName);
+                {
+                    FakePortal portal;
+                    portal.Answer(0, "file://" + m_folder + "/" + c.name);
+                    EXPECT_FALSE(m_dialog->ImportProfile(1));
+                }
+                EXPECT_EQ(
+                    boxes.Texts(), std::vector<CString> { Refused(c.reason, platform::FromUtf8(c.name).c_str()) });
+                EXPECT_EQ(ProfileRows(m_database, 1), before);
+            }
+        }
+        EXPECT_EQ(Text(419), CString(L"未导入任何内容。")) << "the texts were the Chinese ones";
+        CurrentLcid = 1033;
+        EXPECT_TRUE(m_dialog->m_task_queue.Empty());
+    }
+
+    // An export that cannot write its file says so with the file's name, as a macro's export does.
+    TEST_F(ProfileFileTest, AFailedExportIsToldWithItsFile)
+    {
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/no/such/folder/Office.xml");
+            EXPECT_FALSE(m_dialog->ExportProfile(1));
+        }
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Text(434) + L"\nOffice.xml" });
+        EXPECT_FALSE(std::filesystem::exists(m_folder + "/no"));
     }
 
     // A FIFO chosen as the profile to import is refused at once: the import never waits for a writer, and the
@@ -182,6 +245,7 @@ namespace {
         const std::vector<std::wstring> before = ProfileRows(m_database, 1);
         const std::string fifo = m_folder + "/pipe.xml";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
         {
             FakePortal portal;
             portal.Answer(0, "file://" + fifo);
@@ -190,6 +254,7 @@ namespace {
             watchdog.Done();
             EXPECT_FALSE(watchdog.Fired()) << "the import waited on the FIFO";
         }
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Refused(421, L"pipe.xml") });
         EXPECT_EQ(ProfileRows(m_database, 1), before);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1"));
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());

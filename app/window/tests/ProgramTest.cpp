@@ -2,6 +2,7 @@
 #include "app/config/DeviceConfig.h"
 #include "app/config/ModelDefinition.h"
 #include "app/device/sim/control/StateText.h"
+#include "app/storage/settings/LanguageStrings.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/FileProblemReport.h"
 #include "app/window/SingleInstance.h"
@@ -186,7 +187,16 @@ TEST_F(SingleInstanceTest, ALinkAtTheLocksPlaceRefusesTheStart)
     std::filesystem::create_symlink(target, lock);
     SingleInstance start(L"Vextor Mouse");
     EXPECT_FALSE(start.AnotherIsRunning());
-    EXPECT_NE(start.Problem().Find(CString(platform::FromUtf8(lock.string()).c_str())), -1);
+    EXPECT_TRUE(start.Refused());
+    const CString path(platform::FromUtf8(lock.string()).c_str());
+    // Put in words in the language settled after the lock.
+    for (const auto& [language, words] : { std::pair { 1033, L"cannot be opened" }, std::pair { 2052, L"无法打开" } }) {
+        CurrentLcid = language;
+        const CString problem = start.Problem();
+        EXPECT_NE(problem.Find(path), -1) << language;
+        EXPECT_NE(problem.Find(words), -1) << platform::ToUtf8(problem.GetString());
+    }
+    CurrentLcid = 1033;
     EXPECT_FALSE(std::filesystem::exists(target)) << "nothing made through the link";
 }
 

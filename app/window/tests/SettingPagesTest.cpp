@@ -887,6 +887,67 @@ namespace {
         CurrentLcid = 1033;
     }
 
+    // With a profile database that cannot be read at all, the DPI page shows no value it does not hold (no stage, no
+    // thumb, no radio, tick or choice) and its controls take no input, so that nothing built from the empty controls
+    // is stored or sent; the profile button shows the word for a profile alone.
+    TEST_F(MainFrameTest, WithoutADatabaseToReadTheDpiPageShowsNoValueAndTakesNoInput)
+    {
+        const std::string folder = platform::ToUtf8(GetDataFolder().GetString()) + "db";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder + "/VX1_data1.db");
+        const std::shared_ptr<hidsim::WiredMouse> mouse = PlugWired();
+        NoticeWatcher notices;
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunTasks());
+        RecordingMainDlg& w = *m_frame;
+        w.m_tab_strip->SetSelectItem(kDpiTab);
+        Paint();
+
+        EXPECT_EQ(w.m_dpi_control->GetItemCount(), 0);
+        EXPECT_FALSE(w.m_dpi_slider->IsValueKnown()) << "no thumb for a stage the page does not show";
+        EXPECT_EQ(w.m_report_rate->GetSelectItem(), -1);
+        EXPECT_EQ(w.m_sleep_combo->GetCurSel(), -1);
+        EXPECT_EQ(w.m_response_edit->GetTitle(), CString());
+        for (DUI::CRadioButton* radio : w.m_liftoff_radios)
+            EXPECT_EQ(radio->GetCheck(), 0) << "no lift-off distance is chosen";
+        const std::pair<const char*, DUI::MControl*> controls[] = {
+            { "slider", w.m_dpi_slider },
+            { "stage count", w.m_dpi_count_combo },
+            { "report rate", w.m_report_rate },
+            { "first sensor option", w.m_sensor_checks[0] },
+            { "third sensor option", w.m_sensor_checks[2] },
+            { "1.0mm", w.m_liftoff_radios[0] },
+            { "2.0mm", w.m_liftoff_radios[1] },
+            { "sleep time", w.m_sleep_combo },
+            { "wake on movement", w.m_wakeup_check },
+            { "light off on movement", w.m_close_light_check },
+            { "response time", w.m_response_edit },
+        };
+        for (const auto& [name, control] : controls)
+            EXPECT_EQ(control->IsEnabled(), 0) << name;
+        EXPECT_EQ(w.m_profile_button->GetTitle(), Text(61)) << "the profile button names no profile";
+
+        size_t sent = SentCommands(*mouse).size();
+        w.notifications.clear();
+        for (const auto& [name, control] : controls) {
+            // On the device settings page, which does not show.
+            if (control == w.m_response_edit)
+                continue;
+            const CPoint centre = control->GetRect().CenterPoint();
+            Screen().MoveMouse(centre);
+            Screen().Click(platform::MouseButton::Left, centre);
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(CommandsAfter(*mouse, sent).empty()) << "nothing reached the mouse";
+        for (const auto& [id, code] : w.notifications)
+            EXPECT_NE(code, DUI::NotifyActionDone) << "control " << id << " took a click";
+        EXPECT_EQ(w.m_dpi_slider->IsValueKnown(), false);
+        for (DUI::CRadioButton* radio : w.m_liftoff_radios)
+            EXPECT_EQ(radio->GetCheck(), 0);
+        EXPECT_EQ(w.m_sensor_checks[0]->GetCheck(), 0);
+    }
+
     TEST_F(SettingPagesTest, EachLightModeShowsItsGroupsAndIsSent)
     {
         struct Case {

@@ -4,6 +4,7 @@
 #include "platform/files/tests/HostileFiles.h"
 #include "platform/files/tests/TemporaryHome.h"
 #include "platform/registry/AutostartEntry.h"
+#include "platform/registry/DamagedStore.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/text/CodePage.h"
 
@@ -212,6 +213,7 @@ TEST_F(RegistryTest, ValuesSurviveARestart)
 
 TEST_F(RegistryTest, CorruptStoreIsSetAsideAndDefaultsApply)
 {
+    platform::registry::TakeDamagedStores();
     HKEY key = Create(AppKey);
     ASSERT_EQ(SetText(key, L"exit_mode", L"1"), ERROR_SUCCESS);
     RegCloseKey(key);
@@ -231,6 +233,12 @@ TEST_F(RegistryTest, CorruptStoreIsSetAsideAndDefaultsApply)
         ASSERT_EQ(names.size(), 2u);
         EXPECT_TRUE(names[0].starts_with("registry.corrupt-")) << names[0];
         EXPECT_EQ(names[1], "registry.lock");
+        // Told once, with where it was kept, for the program to pass on.
+        const std::vector<platform::registry::DamagedStore> told = platform::registry::TakeDamagedStores();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].path, StorePath());
+        EXPECT_EQ(told[0].keptAs, (std::filesystem::path(StorePath()).parent_path() / names[0]).string());
+        EXPECT_TRUE(platform::registry::TakeDamagedStores().empty());
 
         key = Create(AppKey);
         EXPECT_EQ(SetText(key, L"exit_mode", L"0"), ERROR_SUCCESS);

@@ -7,10 +7,11 @@ namespace {
 using DUI::ReporteCtrl;
 using namespace devicetest;
 
-// The selector at (10, 20), 480 x 40, with the four rates of the performance page.
+// The selector at (10, 20), 480 x 40, with the four rates of the performance page, in a window wide enough for
+// the page's row of seven.
 class ReporteCtrlTest : public DeviceWindowTest {
 protected:
-    CRect WindowRect() const override { return CRect(0, 0, 520, 100); }
+    CRect WindowRect() const override { return CRect(0, 0, 960, 100); }
     void SetUp() override
     {
         DeviceWindowTest::SetUp();
@@ -56,6 +57,38 @@ TEST_F(ReporteCtrlTest, ButtonsStandEvery120Pixels)
     for (int index : { -1, 4 }) {
         EXPECT_EQ(rates->GetItemKeyValue(index), 0) << index;
         EXPECT_EQ(rates->GetItemKeyName(index), L"") << index;
+    }
+}
+
+// However narrow the page makes the row, every button lies whole inside it, apart from the others, in order; the
+// row keeps the 120-pixel step wherever its width allows it (the DPI page's design width with the seven rates).
+TEST_F(ReporteCtrlTest, ButtonsStayWholeInsideANarrowRow)
+{
+    const wchar_t* const texts[] = { L"125Hz", L"250Hz", L"500Hz", L"1000Hz", L"2000Hz", L"4000Hz", L"8000Hz" };
+    struct Case {
+        int width;
+        int count;
+        int step;
+    };
+    // 930 is the page's design width, 818 its width on a 1280 x 720 screen, 651 on an 800 x 600 one.
+    const Case cases[]
+        = { { 930, 7, 120 }, { 818, 7, 116 }, { 651, 7, 88 }, { 480, 4, 120 }, { 400, 4, 93 }, { 120, 1, 120 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " buttons in " + std::to_string(c.width));
+        rates->DeleteAllItems();
+        for (int i = 0; i < c.count; ++i)
+            rates->AddItem(texts[i], 1 << i, 0);
+        rates->SetRect(CRect(10, 20, 10 + c.width, 60));
+        Paint();
+        for (int i = 0; i < c.count; ++i) {
+            const CRect button = rates->GetItemRect(i);
+            EXPECT_EQ(button.left, 10 + c.step * i) << i;
+            EXPECT_GE(button.left, 0) << i;
+            EXPECT_LE(button.right, c.width) << i;
+            EXPECT_GE(button.Width(), 40) << i << ": room for its text";
+            if (i > 0)
+                EXPECT_GT(button.left, rates->GetItemRect(i - 1).right) << i;
+        }
     }
 }
 

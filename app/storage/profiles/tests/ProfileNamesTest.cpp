@@ -77,7 +77,7 @@ TEST_F(ShownProfileNameTest, StoredNameIsShownInTheCurrentLanguage)
     UseLanguage(English);
     EXPECT_EQ(ProfileNames::Shown(m_database, id), CString(L"Profile 1"));
     EXPECT_EQ(ProfileNames::Read(m_database, id), CString(L"Profile 1")) << "the stored name stays";
-    EXPECT_EQ(ProfileNames::Shown(m_database, id + 1), CString()) << "no such profile";
+    EXPECT_EQ(ProfileNames::Shown(m_database, id + 1), std::nullopt) << "no such profile";
 }
 
 }

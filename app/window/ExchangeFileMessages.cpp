@@ -1,0 +1,75 @@
+#include "app/window/ExchangeFileMessages.h"
+
+#include "app/storage/settings/LanguageStrings.h"
+
+namespace {
+
+constexpr int kNameLabelId = 125;
+constexpr int kNothingImportedId = 419;
+constexpr int kFileMissingId = 420;
+constexpr int kFileUnreadableId = 421;
+constexpr int kFileEmptyId = 422;
+constexpr int kFileMalformedId = 424;
+constexpr int kNotWrittenId = 434;
+constexpr int kMouseChangedId = 437;
+// What one line of a message box holds of the widest characters, besides its label and quotes.
+constexpr int kMostNameCharacters = 16;
+constexpr int kMostFileNameCharacters = 24;
+constexpr wchar_t kEllipsis[] = L"\u2026";
+
+CString MessageText(int id) { return GetLanguageString(L"LAN", id); }
+
+}
+
+CString NothingImportedText(const CString& reason, const CString& path, const CString& name)
+{
+    CString text = MessageText(kNothingImportedId) + L"\n" + reason + L"\n";
+    if (!name.IsEmpty())
+        text += MessageText(kNameLabelId) + L": \"" + NameInMessage(name) + L"\"\n";
+    return text + FileNameInMessage(path);
+}
+
+CString NotWrittenText(const CString& path, const CString& reason)
+{
+    return MessageText(kNotWrittenId) + L"\n" + (reason.IsEmpty() ? CString() : reason + L"\n")
+        + FileNameInMessage(path);
+}
+
+CString MouseChangedReason() { return MessageText(kMouseChangedId); }
+
+CString LoadProblemReason(XmlFileStatus::Problem problem, int tooLargeId, int wrongRootId)
+{
+    switch (problem) {
+    case XmlFileStatus::Problem::Missing:
+        return MessageText(kFileMissingId);
+    case XmlFileStatus::Problem::Empty:
+        return MessageText(kFileEmptyId);
+    case XmlFileStatus::Problem::TooLarge:
+        return MessageText(tooLargeId);
+    case XmlFileStatus::Problem::Malformed:
+        return MessageText(kFileMalformedId);
+    case XmlFileStatus::Problem::WrongRoot:
+        return MessageText(wrongRootId);
+    case XmlFileStatus::Problem::None:
+    case XmlFileStatus::Problem::Unreadable:
+        break;
+    }
+    return MessageText(kFileUnreadableId);
+}
+
+CString FileNameInMessage(const CString& path)
+{
+    const CString name = path.Mid(path.ReverseFind(L'/') + 1);
+    if (name.GetLength() <= kMostFileNameCharacters)
+        return name;
+    // Its end stays: the extension tells the kind of file.
+    const int tail = kMostFileNameCharacters / 2;
+    return name.Left(kMostFileNameCharacters - tail - 1) + kEllipsis + name.Right(tail);
+}
+
+CString NameInMessage(const CString& name)
+{
+    if (name.GetLength() <= kMostNameCharacters)
+        return name;
+    return name.Left(kMostNameCharacters - 1) + kEllipsis;
+}

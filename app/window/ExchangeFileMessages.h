@@ -1,0 +1,21 @@
+#pragma once
+
+// What the messages about profile and macro files share, in the current language. A message box shows a few
+// lines only: a name or file name quoted in one is cut to what fits on its line, so that the reason and the file
+// always show.
+#include "app/config/XmlFileStatus.h"
+#include "platform/base/CString.h"
+
+// That nothing was imported, the reason, the name of what the problem lies in (when given) and the file's name,
+// a line each.
+CString NothingImportedText(const CString& reason, const CString& path, const CString& name = CString());
+// That the file could not be written, the reason when one is given, and the file's name.
+CString NotWrittenText(const CString& path, const CString& reason = CString());
+// That the mouse whose page an import or export was started on gave way to another while the file was chosen.
+CString MouseChangedReason();
+// The reason a file could not be loaded; tooLargeId and wrongRootId name the kind of file expected.
+CString LoadProblemReason(XmlFileStatus::Problem problem, int tooLargeId, int wrongRootId);
+// The file's name without its folder, its middle cut when it is too long for a line.
+CString FileNameInMessage(const CString& path);
+// The name cut, with an ellipsis, when it is too long for a line.
+CString NameInMessage(const CString& name);
