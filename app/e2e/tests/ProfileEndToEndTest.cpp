@@ -30,8 +30,8 @@ protected:
     static std::vector<e2e::DatabaseRow> RightButtonRows(ProgramRun& program, int profile)
     {
         return Rows(program,
-            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = 2 AND profile = "
-                + std::to_string(profile));
+            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = " + std::to_string(kRightButtonKey)
+                + " AND profile = " + std::to_string(profile));
     }
 
     // Chooses the macro list's row's menu item with the arrow keys once the menu shows.

@@ -368,7 +368,7 @@ TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
 {
     constexpr int Items = 38000;
     constexpr int Codes = 100;
-    const std::set<int> modelKeys { 0, 1, 2, 3, 4, 7 };
+    const std::set<int> modelKeys { 0, 1, 2, 3, 4, 5 };
     std::string file = "<profile><profileinfo><keyitems>";
     for (int item = 0; item < Items; ++item) {
         file += "<item key_code=\"" + std::to_string(item % Codes) + "\" macro_type=\"2\" macro_value=\""
