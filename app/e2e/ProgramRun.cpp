@@ -294,6 +294,12 @@ std::optional<std::string> ProgramRun::Text(const std::string& path)
 
 bool ProgramRun::Settled() { return m_layout && m_layout->Ask("worker") == "ok 1 1"; }
 
+bool ProgramRun::Idle()
+{
+    const std::optional<std::string> answer = m_layout ? m_layout->Ask("worker") : std::nullopt;
+    return answer && answer->starts_with("ok 1 ");
+}
+
 std::optional<Point> ProgramRun::ToScreen(Point client) { return ToScreen(std::string(), client); }
 
 std::optional<Point> ProgramRun::ToScreen(const std::string& path, Point client)

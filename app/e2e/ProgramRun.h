@@ -94,6 +94,9 @@ public:
     // True once the program read the mouse it opens first and its worker has nothing left to do: the pages
     // show what the mouse holds, and no refill of theirs is on its way.
     bool Settled();
+    // True while its worker has nothing left to do, read or not: after the reset of every setting the first
+    // read waits for the mouse's next connection.
+    bool Idle();
 
     // Input at the centre of a visible control's laid-out rectangle; false when it is not shown.
     bool Click(const std::string& path);

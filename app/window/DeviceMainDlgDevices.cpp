@@ -131,7 +131,7 @@ void DeviceMainDlg::LoadSelectedDevice()
 void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defaults)
 {
     DefaultProfiles::OpenDatabase(m_database, GetDataFolder(), m_device_attr, deviceType,
-        GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults);
+        GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults, static_cast<int>(TaskCode::WriteKeys));
     m_notices.Report(DatabaseProblemText(m_database.OpenProblem()));
 }
 

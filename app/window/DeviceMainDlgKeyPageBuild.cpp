@@ -94,12 +94,12 @@ const ComboEntry kSpecialFunctions[] = {
     { 181, nullptr, 2 },
 };
 
-// The rows that stand in the key list until a model's keys are read.
+// The rows that stand in the key list until a model's keys are read, each with its button on the mouse.
 struct PlaceholderKey {
     int descriptionId;
     int key;
 };
-const PlaceholderKey kPlaceholderKeys[] = { { 106, 0 }, { 107, 2 }, { 108, 1 }, { 109, 3 }, { 110, 4 }, { 151, 7 } };
+const PlaceholderKey kPlaceholderKeys[] = { { 106, 0 }, { 107, 1 }, { 108, 2 }, { 109, 4 }, { 110, 3 }, { 151, 5 } };
 
 CString EntryText(const ComboEntry& entry) { return entry.text ? CString(entry.text) : LanguageText(entry.textId); }
 

@@ -122,15 +122,24 @@ constexpr int kRightButton = 3;
 constexpr int kImportMacroItem = 1;
 constexpr int kExportMacroItem = 2;
 
-// The simulated mouse's model and its right button: second on the picture, the model's key 2.
+// The simulated mouse's model and its right button: second on the picture, the mouse's button 1 (its place in
+// the key table).
 inline const std::string kModel = "VX1";
 constexpr int kRightButtonItem = 1;
-constexpr int kRightButtonKey = 2;
+constexpr int kRightButtonKey = 1;
+// The other buttons the model's keys are, by their places in the key table.
+constexpr int kBackButtonKey = 3;
+constexpr int kForwardButtonKey = 4;
+constexpr int kDpiButtonKey = 5;
 // How the key page names it in English.
 inline const std::string kLeftButtonName = "Left button";
 inline const std::string kRightButtonName = "Right button";
 // A key's entry in the mouse's key table as hexadecimal text: three bytes.
 constexpr size_t kKeyEntryDigits = 2 * 3;
+// The mouse's key table as it comes from the factory, which the model's defaults are: left, right and middle click,
+// back, forward and the DPI cycle, then nothing up to the ninth button.
+inline const std::string kFactoryKeyTable
+    = "100100100200100400100800101000400100" + std::string(3 * kKeyEntryDigits, '0');
 // What the mouse plays for the right button's macro: entries of four bytes, each ending in a key's usage.
 inline const std::string kRightButtonMacro = "wired.keys.macro." + std::to_string(kRightButtonKey);
 constexpr size_t kMacroEntryDigits = 2 * 4;

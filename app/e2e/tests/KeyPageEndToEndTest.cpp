@@ -13,6 +13,15 @@ using e2e::ProgramRun;
 using e2e::WaitUntil;
 
 constexpr int kLeftButtonKey = 0;
+const std::string kMouseFunctionCombo = PathIn(kKeyPage, KeyPageId::MouseFunctionCombo);
+const std::string kDpiFunctionCombo = PathIn(kKeyPage, KeyPageId::DpiFunctionCombo);
+// The keys on the mouse picture, in the model's order.
+constexpr int kBackButtonItem = 4;
+constexpr int kDpiButtonItem = 5;
+// The rows of "Right click" and "Back" in the mouse functions' drop-down, and of "DPI cycle" in the DPI functions'.
+constexpr int kRightClickRow = 1;
+constexpr int kBackRow = 4;
+constexpr int kDpiCycleRow = 0;
 
 class KeyPageEndToEndTest : public DesktopTest {
 protected:
@@ -39,7 +48,54 @@ protected:
                     + std::to_string(key))
             .value_or(std::vector<e2e::DatabaseRow> {});
     }
+
+    // Every change stored has reached the mouse.
+    static bool NothingToSend(ProgramRun& program)
+    {
+        return program.Query(kModel, "SELECT task FROM t_mouse_pending") == std::vector<e2e::DatabaseRow> {};
+    }
 };
+
+// Each key of the page is the mouse's own button: the function a key has from the factory, chosen for it, is stored
+// for that key and leaves the mouse's key table as it came from the factory.
+TEST_F(KeyPageEndToEndTest, EachKeysOwnFunctionLeavesTheFactoryKeyTable)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_EQ(MouseState(program)["wired.keys.table"], kFactoryKeyTable);
+    const struct {
+        std::string name;
+        int item;
+        int key;
+        std::string combo;
+        int row;
+        e2e::DatabaseRow stored;
+    } cases[] = {
+        { kRightButtonName, kRightButtonItem, kRightButtonKey, kMouseFunctionCombo, kRightClickRow,
+            { "1", "3", "0", "Right click" } },
+        { "Back button", kBackButtonItem, kBackButtonKey, kMouseFunctionCombo, kBackRow, { "1", "6", "0", "Back" } },
+        { "DPI button", kDpiButtonItem, kDpiButtonKey, kDpiFunctionCombo, kDpiCycleRow,
+            { "5", "3", "0", "DPI cycle" } },
+    };
+    size_t chosen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+        ASSERT_TRUE(program.ClickItem(kCallouts, c.item));
+        ASSERT_TRUE(WaitUntil([&] { return program.Text(kKeyName) == c.name; }));
+        ++chosen;
+        ASSERT_TRUE(ChooseRowAndWait(program, c.combo, c.row, [&] {
+            return program.Query(kModel, "SELECT COUNT(*) FROM t_key_macro_data")
+                == std::vector<e2e::DatabaseRow> { { std::to_string(chosen) } }
+            && NothingToSend(program);
+        })) << "stored and sent";
+        EXPECT_EQ(KeyRows(program, c.key), std::vector<e2e::DatabaseRow> { c.stored });
+        EXPECT_EQ(MouseState(program)["wired.keys.table"], kFactoryKeyTable);
+    }
+    EXPECT_EQ(program.Stop(), 0);
+}
 
 TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndACombinationAndTheLeftClickStays)
 {

@@ -25,8 +25,8 @@ constexpr int kInsertDelayDowns = 5;
 
 // The right button's entry while it plays its macro once and three times: the key's number with the count flag,
 // then the count.
-const std::string kPlayedOnce = "902301";
-const std::string kPlayedThrice = "902303";
+const std::string kPlayedOnce = "902201";
+const std::string kPlayedThrice = "902203";
 
 // The macro the mouse plays for A's press with the delay after it and A's release: entries of kind, delay
 // (little-endian) and usage.
@@ -104,8 +104,9 @@ TEST_F(MacroKeyEndToEndTest, ARecordedMacroGivenToAKeyIsStoredAndWrittenToTheMou
     // The key's macro: A down and A up.
     const std::string events = MouseState(program)[kRightButtonMacro];
     EXPECT_EQ(MacroUsages(events), (std::vector<std::string> { kUsageOfA, kUsageOfA })) << events;
-    const auto key = program.Query(
-        kModel, "SELECT macro_type, macro_value, macro_desc FROM t_key_macro_data WHERE profile = 1 AND key_code = 2");
+    const auto key = program.Query(kModel,
+        "SELECT macro_type, macro_value, macro_desc FROM t_key_macro_data WHERE profile = 1 AND key_code = "
+            + std::to_string(kRightButtonKey));
     ASSERT_TRUE(key && key->size() == 1);
     EXPECT_EQ(key->front().at(0), kMacroFunction);
     EXPECT_EQ(key->front().at(1), macros->front().at(0)) << "the key names the recorded macro";

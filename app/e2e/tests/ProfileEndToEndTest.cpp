@@ -2,6 +2,7 @@
 // profile chosen and the first again, the second renamed, a profile exported and imported over another,
 // and a macro exported and imported as a new one through the desktop's file chooser; checked in the
 // database, on the pages and in the simulated mouse.
+#include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <chrono>
@@ -27,10 +28,96 @@ protected:
     static std::vector<e2e::DatabaseRow> RightButtonRows(ProgramRun& program, int profile)
     {
         return Rows(program,
-            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = 2 AND profile = "
-                + std::to_string(profile));
+            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = " + std::to_string(kRightButtonKey)
+                + " AND profile = " + std::to_string(profile));
+    }
+
+    // The text of the message box that shows, closed with its button; empty when none shows.
+    std::string Notice(ProgramRun& program)
+    {
+        if (!WaitUntil([&] { return Shown(program, kMessageBox); }))
+            return "";
+        const std::string text = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
+        if (!ClickIn(program, kMessageBox, kOkButton) || !WaitUntil([&] { return !Shown(program, kMessageBox); }))
+            return "";
+        return text;
+    }
+
+    // The program's worker is idle and every change stored has reached the mouse.
+    static bool AllSent(ProgramRun& program)
+    {
+        return program.Idle() && Rows(program, "SELECT task FROM t_mouse_pending").empty();
     }
 };
+
+// A profile file names the macro a key plays by its number alone. Imported where no macro has that number (before
+// it was recorded, or after the reset of every setting began the numbers again), the key keeps its default and the
+// import says so: the store, the page and the mouse agree, and a macro recorded later is played by no key.
+TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysOnlyAMacroTheDatabaseHolds)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(RecordKeyA(program));
+    ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
+
+    // The forward button plays macro 1, the back button macro 2, which is not there.
+    const std::filesystem::path file = program.HomeFolder() / "Macros.xml";
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo><keyitems>"
+                        << "<item key_code=\"" << kForwardButtonKey
+                        << "\" macro_type=\"4\" macro_value=\"1\" macro_value2=\"0\" macro_value3=\"0\" "
+                           "macro_desc=\"Custom 1\"/>"
+                        << "<item key_code=\"" << kBackButtonKey
+                        << "\" macro_type=\"4\" macro_value=\"2\" macro_value2=\"0\" macro_value3=\"0\" "
+                           "macro_desc=\"Custom 2\"/>"
+                        << "</keyitems></profileinfo></profile>";
+    const std::string forwardMissing = "key_code " + std::to_string(kForwardButtonKey) + " macro_value: 1 ";
+    const std::string backMissing = "key_code " + std::to_string(kBackButtonKey) + " macro_value: 2 ";
+    const std::string keyRows = "SELECT profile, key_code, macro_type, macro_value FROM t_key_macro_data";
+
+    // Into the fourth profile: only the forward button plays a macro.
+    ASSERT_TRUE(ChooseProfile(program, 3));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveProfile(program) == "4" && AllSent(program); }));
+    ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
+    std::string notice = Notice(program);
+    EXPECT_NE(notice.find(backMissing), std::string::npos) << notice;
+    EXPECT_EQ(notice.find(forwardMissing), std::string::npos) << notice;
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(Rows(program, keyRows),
+        (std::vector<e2e::DatabaseRow> { { "4", std::to_string(kForwardButtonKey), "4", "1" } }));
+    const std::string table = MouseState(program)["wired.keys.table"];
+    EXPECT_EQ(EntryOf(table, kForwardButtonKey), "902501") << "macro 1, played once";
+    EXPECT_EQ(EntryOf(table, kBackButtonKey), EntryOf(kFactoryKeyTable, kBackButtonKey));
+
+    // The reset of every setting leaves no key of any profile playing a macro, and no macro.
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(program.Click(kResetButton));
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kWaitDialog); }));
+    ASSERT_TRUE(WaitUntil([&] { return !program.Window(kWaitDialog); }));
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(Rows(program, keyRows), std::vector<e2e::DatabaseRow> {});
+    EXPECT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), std::vector<e2e::DatabaseRow> {});
+    EXPECT_EQ(MouseState(program)["wired.keys.table"], kFactoryKeyTable);
+
+    // The same file again: neither macro is there now, nor is the one recorded next played by a key.
+    ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
+    notice = Notice(program);
+    EXPECT_NE(notice.find(forwardMissing), std::string::npos) << notice;
+    EXPECT_NE(notice.find(backMissing), std::string::npos) << notice;
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(RecordKeyA(program));
+    ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(Rows(program, keyRows), std::vector<e2e::DatabaseRow> {});
+    EXPECT_EQ(MouseState(program)["wired.keys.table"], kFactoryKeyTable);
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
 
 TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
 {

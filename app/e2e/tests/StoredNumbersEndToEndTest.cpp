@@ -37,7 +37,7 @@ constexpr int kBesideValue = 4;
 constexpr e2e::Point kBesideEverything { 5, 400 };
 // The right button's entry while it plays its macro a number of times: the key's number with the count flag,
 // then the count.
-const std::string kPlayedBy = "9023";
+const std::string kPlayedBy = "9022";
 constexpr int kTypedDigits = 5;
 
 class StoredNumbersEndToEndTest : public DesktopTest {

@@ -40,7 +40,8 @@ const std::string kNewerFirmware = "101";
 const std::string kNewerProgram = "1.0.1";
 
 const std::string kRightButtonRows
-    = "SELECT macro_type, macro_value, macro_desc FROM t_key_macro_data WHERE profile = 1 AND key_code = 2";
+    = "SELECT macro_type, macro_value, macro_desc FROM t_key_macro_data WHERE profile = 1 AND key_code = "
+    + std::to_string(kRightButtonKey);
 const std::string kActiveProfile = "SELECT profile FROM t_profile_data WHERE status = 1";
 const std::string kActiveLight = "SELECT mode, color_value1 FROM t_light_data WHERE profile = 1 AND status = 1";
 // Which mode is on and each mode's colours, per profile.

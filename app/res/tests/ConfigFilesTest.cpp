@@ -1,9 +1,12 @@
+#include "app/config/ModelDefinition.h"
+#include "app/device/protocol/KeyFunctionTable.h"
 #include "app/res/tests/ResourceFiles.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <regex>
 #include <set>
@@ -38,6 +41,17 @@ std::set<std::pair<long, long>> RuleIds()
     for (std::sregex_iterator match(rules->begin(), rules->end(), rule), end; match != end; ++match)
         ids.emplace(std::stol((*match)[1], nullptr, 16), std::stol((*match)[2], nullptr, 16));
     return ids;
+}
+
+std::string Hex(const KeyFunctionTable::Entry& entry)
+{
+    std::string text;
+    for (std::uint8_t byte : entry) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        text += digits;
+    }
+    return text;
 }
 
 bool IsHttps(const CString& url) { return url.Left(8) == L"https://" && url.GetLength() > 8; }
@@ -250,6 +264,32 @@ TEST_P(ModelFile, GivesTheDefaultsOfDpiRateSleepAndLight)
         modes += Decimal(m_doc.GetAttribute(L"enable")) == 1;
     }
     EXPECT_GE(modes, 2);
+}
+
+// A key's value is the mouse's own button (its place in the key table), and its default is what that button does
+// from the factory: a key without a row does on the mouse what the page shows, and choosing a key's default
+// again changes nothing on the mouse.
+TEST_P(ModelFile, EachKeyDefaultIsTheFactoryEntryOfItsButton)
+{
+    ModelLayout layout;
+    ASSERT_TRUE(ModelDefinition::ReadLayout(GetExeFolder() + L"device/" + CString(GetParam()) + L".xml", layout).Ok());
+    ASSERT_TRUE(layout.keys);
+    const KeyFunctionTable factory;
+    std::vector<KeyRow*> defaults;
+    for (ModelKey& key : *layout.keys) {
+        SCOPED_TRACE("key named by text " + std::to_string(key.nameId));
+        EXPECT_TRUE(key.keyValue >= 0 && key.keyValue < KeyFunctionTable::kReportedButtons)
+            << key.keyValue << " is no button the key table reaches";
+        KeyRow* row = &key.defaultRow;
+        KeyFunctionTable alone;
+        alone.Apply(std::span(&row, 1), {});
+        EXPECT_EQ(Hex(alone.At(key.keyValue)), Hex(factory.At(key.keyValue)));
+        defaults.push_back(row);
+    }
+    KeyFunctionTable stored;
+    stored.Apply(defaults, {});
+    for (int button = 0; button < KeyFunctionTable::kButtons; ++button)
+        EXPECT_EQ(Hex(stored.At(button)), Hex(factory.At(button))) << "button " << button;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachModel, ModelFile, ::testing::Values(L"VX1", L"VX2"));

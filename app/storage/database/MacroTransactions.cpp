@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int Done = 101;
-// The function category of a key row that plays the macro of its macro_value.
-constexpr int MacroKeyType = 4;
 
 }
 

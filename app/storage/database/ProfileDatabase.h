@@ -59,6 +59,14 @@ public:
     // first since the last take; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
 
+    // The version of what the rows mean, kept in the file's header: 0 for a file that never recorded one, -1 when
+    // it cannot be read. Setting it is part of the caller's transaction when one is open.
+    int DataVersion();
+    bool SetDataVersion(int version);
+    // Every key row of a code that moves takes the code it moves to, all in one statement, so that codes may
+    // swap; the number of rows moved, or -1 when the statement failed.
+    int MoveKeyCodes(const std::vector<std::pair<int, int>>& moves);
+
     // Runs the writes in one transaction under the lock: all of them, or (false) none.
     bool WriteWhole(const std::function<bool()>& writes);
     // Commits the transaction; a failed commit is noted for TakeWriteProblem with the database's reason.

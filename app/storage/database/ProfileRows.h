@@ -25,6 +25,9 @@ struct KeyRow {
     CString macro_desc;
 };
 
+// The function category (macro_type) of a key row that plays the macro whose id is its macro_value.
+inline constexpr int MacroKeyType = 4;
+
 struct LightRow {
     int light_id = 0;
     int profile = 0;

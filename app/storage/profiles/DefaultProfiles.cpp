@@ -3,6 +3,7 @@
 #include "app/config/ModelDefinition.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
+#include "app/storage/profiles/StoredKeyNumbers.h"
 
 #include <set>
 #include <vector>
@@ -23,10 +24,12 @@ std::set<int> ProfileIds(ProfileDatabase& database)
 }
 
 bool DefaultProfiles::OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
-    int deviceType, const CString& profileWord, const ModelDefaults& defaults)
+    int deviceType, const CString& profileWord, const ModelDefaults& defaults, int keysTask)
 {
-    return database.Reopen(dataFolder, deviceAttribute, deviceType,
-        [&database, &profileWord, &defaults] { return Complete(database, profileWord, defaults); });
+    return database.Reopen(dataFolder, deviceAttribute, deviceType, [&] {
+        return Complete(database, profileWord, defaults)
+            && StoredKeyNumbers::Update(database, deviceAttribute, keysTask);
+    });
 }
 
 bool DefaultProfiles::Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults)

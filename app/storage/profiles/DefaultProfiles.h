@@ -15,9 +15,10 @@ public:
     // completes it: the profiles 1 to Count it lacks ("<word> n"), each with the fixed default rows and the
     // model's defaults over them; the fixed rows any profile lacks, with the model's value where it has one;
     // profile 1 active when none is. So a database is used only whole, and a start cut short leaves it as it
-    // was before.
+    // was before. Key rows of an earlier numbering take their buttons' numbers in the same transaction, with the
+    // mark of keysTask (unless 0) that the mouse has still to be sent its keys (StoredKeyNumbers).
     static bool OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
-        int deviceType, const CString& profileWord, const ModelDefaults& defaults);
+        int deviceType, const CString& profileWord, const ModelDefaults& defaults, int keysTask = 0);
     // The completion alone, inside the caller's transaction; false as soon as a statement fails.
     static bool Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults);
     // The active profile, activating profile 1 when none is; 0 when the database cannot be used.

@@ -121,6 +121,12 @@ int NumberAttribute(const XmlDocument& document, const wchar_t* name)
     return DecimalAttribute(document.GetAttribute(name));
 }
 
+// A key item of a file: its row and the text it gives for the row's macro_value.
+struct KeyItem {
+    KeyRow row;
+    CString value;
+};
+
 // A lighting item of a file: its row's values, in what the light page offers, and what that changed.
 struct LightItem {
     LightRow row;
@@ -129,7 +135,7 @@ struct LightItem {
 
 // What a profile file carries, read whole before anything is stored.
 struct ProfileFileContents {
-    std::vector<KeyRow> keys;
+    std::vector<KeyItem> keys;
     int skippedKeys = 0;
     std::optional<int> lightMode;
     std::vector<LightItem> lights;
@@ -140,18 +146,20 @@ void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFile
 {
     document.EnterElement();
     while (document.FindElement(L"item")) {
-        KeyRow key;
+        KeyItem item;
+        KeyRow& key = item.row;
         key.key_code = NumberAttribute(document, L"key_code");
         if (modelKeys && !modelKeys->contains(key.key_code)) {
             ++contents.skippedKeys;
             continue;
         }
         key.macro_type = NumberAttribute(document, L"macro_type");
-        key.macro_value = NumberAttribute(document, L"macro_value");
+        item.value = document.GetAttribute(L"macro_value");
+        key.macro_value = DecimalAttribute(item.value);
         key.macro_value2 = NumberAttribute(document, L"macro_value2");
         key.macro_value3 = NumberAttribute(document, L"macro_value3");
         key.macro_desc = document.GetAttribute(L"macro_desc");
-        contents.keys.push_back(key);
+        contents.keys.push_back(item);
     }
     document.LeaveElement();
 }
@@ -197,6 +205,49 @@ void ReadMouse(XmlDocument& document, ProfileFileContents& contents)
     document.LeaveElement();
 }
 
+// The ids of the stored macros; none when they could not be read whole.
+std::optional<std::set<int>> MacroIds(ProfileDatabase& database)
+{
+    std::vector<MacroRow*> macros;
+    bool complete = false;
+    database.ListMacros(macros, &complete);
+    std::set<int> ids;
+    for (const MacroRow* macro : macros)
+        ids.insert(macro->macro_id);
+    FreeRows(macros);
+    if (!complete)
+        return std::nullopt;
+    return ids;
+}
+
+// Stores the last item of each key. A file names a macro by its number alone, which in this database is no macro
+// or one that merely took the number: a key that would play a macro the database lacks keeps its default (no row),
+// and is noted in limited.
+bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items, RangeChanges& limited)
+{
+    const std::optional<std::set<int>> macros = MacroIds(database);
+    if (!macros)
+        return false;
+    std::map<int, const KeyItem*> lastOfKey;
+    for (const KeyItem& item : items)
+        lastOfKey[item.row.key_code] = &item;
+    for (const KeyItem& item : items) {
+        if (lastOfKey[item.row.key_code] != &item)
+            continue;
+        KeyRow key = item.row;
+        key.profile = profile;
+        const bool stored = key.macro_value != 0 || key.macro_value2 != 0;
+        if (stored && key.macro_type == MacroKeyType && !macros->contains(key.macro_value)) {
+            limited.push_back({ Numbered(L"key_code %d macro_value", key.key_code), item.value, 0 });
+            key.macro_value = 0;
+            key.macro_value2 = 0;
+        }
+        if (!database.StoreKey(key))
+            return false;
+    }
+    return true;
+}
+
 // Overwrites the lighting rows the file carries: the last item of each mode the profile has a row for.
 bool StoreLights(ProfileDatabase& database, int profile, const std::vector<LightItem>& items, RangeChanges& limited)
 {
@@ -225,13 +276,9 @@ bool StoreLights(ProfileDatabase& database, int profile, const std::vector<Light
 bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents,
     const SettingRanges& ranges, RangeChanges& limited)
 {
-    if (!database.RenameProfile(profile, name) || !database.DeleteKeys(profile))
+    if (!database.RenameProfile(profile, name) || !database.DeleteKeys(profile)
+        || !StoreKeys(database, profile, contents.keys, limited))
         return false;
-    for (KeyRow key : contents.keys) {
-        key.profile = profile;
-        if (!database.StoreKey(key))
-            return false;
-    }
     if (contents.lightMode && !database.SetActiveLight(profile, *contents.lightMode))
         return false;
     if (!StoreLights(database, profile, contents.lights, limited))

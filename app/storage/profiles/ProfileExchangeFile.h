@@ -17,7 +17,8 @@ public:
     // key assignments for those of the file, and takes the lighting rows and settings the file carries, brought
     // into what the pages offer and the mouse takes (ranges); all of it in one transaction, with the mark of
     // sendTask (unless 0) that the mouse has still to be sent the profile. Key items of codes that modelKeys
-    // (when given) lacks are left out and counted.
+    // (when given) lacks are left out and counted; a key that would play a macro the database lacks keeps its
+    // default, and is listed with the values limited.
     static ProfileImportResult Import(ProfileDatabase& database, const CString& path, int profile, bool hasLight,
         const std::set<int>* modelKeys = nullptr, int sendTask = 0, const SettingRanges& ranges = {});
 };

@@ -27,8 +27,11 @@ namespace {
     constexpr UINT kAnswerCancel = 2;
     // The model's keys in list order, and the first one's buttons on the mouse.
     constexpr int kLeftKey = 0;
-    constexpr int kRightKey = 2;
-    constexpr int kMiddleKey = 1;
+    constexpr int kRightKey = 1;
+    constexpr int kMiddleKey = 2;
+    constexpr int kForwardKey = 4;
+    constexpr int kBackKey = 3;
+    constexpr int kDpiKey = 5;
     constexpr int kRightRow = 1;
     constexpr int kMiddleRow = 2;
     constexpr UINT kF5 = VK_F1 + 4;
@@ -212,9 +215,9 @@ namespace {
         OpenKeyPage();
         Store(kRightKey, 7, 20, 3, L"Fire key");
         Store(kMiddleKey, 3, 6, 0, L"stored text");
-        Store(3, 2, 4, 1, L"Ctrl + A");
-        Store(4, 9, 1, 0, L"Disable key");
-        Store(7, 8, 3, 0, L"");
+        Store(kForwardKey, 2, 4, 1, L"Ctrl + A");
+        Store(kBackKey, 9, 1, 0, L"Disable key");
+        Store(kDpiKey, 8, 3, 0, L"");
         m_frame->RefreshKeyPage();
 
         const CString shown[] = { Text(106), Text(182), Text(117), L"Ctrl + A", Text(139), Text(129) };

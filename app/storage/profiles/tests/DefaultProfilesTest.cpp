@@ -1,8 +1,11 @@
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
+#include "app/storage/profiles/StoredKeyNumbers.h"
 
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,6 +85,76 @@ TEST_F(DefaultProfilesTest, AnIncompleteDatabaseIsCompletedAndKeepsWhatItHolds)
         ASSERT_TRUE(MakeDefaultProfiles(SampleModelDefaults()));
         EXPECT_TRUE(m_database.OpenProblem().Ok());
         EXPECT_EQ(Dump(DatabaseFile()), test.changeKept ? changed : pristine);
+    }
+}
+
+// The first definition files of the two models gave some keys numbers of their own; a database they left has its
+// key rows (of every profile) take their buttons' numbers once, in the transaction that opens it, with the mark that
+// the mouse has still to be sent its keys. Other models' rows, and a database opened since, stay as they are.
+TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
+{
+    constexpr int KeysTask = 6;
+    // Each row's code and the macro_value that tells which key it was stored for.
+    using Rows = std::map<std::pair<int, int>, int>;
+    const auto stored = [this] {
+        Rows rows;
+        for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
+            std::vector<KeyRow*> keys;
+            m_database.ListKeys(profile, keys);
+            for (const KeyRow* key : keys)
+                rows[{ profile, key->key_code }] = key->macro_value;
+            FreeRows(keys);
+        }
+        return rows;
+    };
+    const auto open = [this](const wchar_t* model) {
+        return DefaultProfiles::OpenDatabase(m_database, PathOf(""), model, 0, L"Profile", ModelDefaults(), KeysTask);
+    };
+    // As the first files left them: left 0, right 2, middle 1, forward 3, back 4, the DPI button 7, and a code no
+    // key had.
+    const Rows earlier { { { 1, 0 }, 100 }, { { 1, 2 }, 101 }, { { 1, 1 }, 102 }, { { 2, 3 }, 103 }, { { 2, 4 }, 104 },
+        { { 4, 7 }, 105 }, { { 4, 9 }, 106 } };
+    const Rows buttons { { { 1, 0 }, 100 }, { { 1, 1 }, 101 }, { { 1, 2 }, 102 }, { { 2, 4 }, 103 }, { { 2, 3 }, 104 },
+        { { 4, 5 }, 105 }, { { 4, 9 }, 106 } };
+    const struct {
+        const wchar_t* model;
+        const Rows& after;
+        std::vector<int> pending;
+    } cases[] = { { L"VX1", buttons, { KeysTask } }, { L"VX2", buttons, { KeysTask } }, { L"v1", earlier, {} } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.model));
+        ASSERT_TRUE(open(c.model));
+        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
+        EXPECT_TRUE(m_database.PendingTasks().empty()) << "a new database has no rows to move";
+        ASSERT_TRUE(m_database.SetDataVersion(0));
+        for (const auto& [place, value] : earlier) {
+            KeyRow key;
+            key.profile = place.first;
+            key.key_code = place.second;
+            key.macro_type = 1;
+            key.macro_value = value;
+            ASSERT_GT(m_database.SaveKey(key), 0);
+        }
+
+        ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON t_key_macro_data "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                      nullptr, nullptr),
+            0);
+        EXPECT_EQ(open(c.model), c.after == earlier) << "a move that fails fails the opening";
+        ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        EXPECT_EQ(stored(), earlier);
+        EXPECT_EQ(m_database.DataVersion(), c.after == earlier ? StoredKeyNumbers::ButtonNumbersVersion : 0);
+        if (c.after != earlier)
+            ASSERT_TRUE(m_database.SetDataVersion(0));
+
+        ASSERT_TRUE(open(c.model));
+        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(m_database.PendingTasks(), c.pending);
+        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
+        ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
+        ASSERT_TRUE(open(c.model));
+        EXPECT_EQ(stored(), c.after) << "moved once";
+        EXPECT_TRUE(m_database.PendingTasks().empty());
     }
 }
 

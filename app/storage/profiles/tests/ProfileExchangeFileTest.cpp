@@ -82,14 +82,15 @@ protected:
         return name;
     }
 
+    // The keys the file names each play a macro of the database.
     void FillProfile(int profile)
     {
         for (int code : { 1, 2, 5 }) {
             KeyRow key;
             key.profile = profile;
             key.key_code = code;
-            key.macro_type = 4;
-            key.macro_value = code * 10;
+            key.macro_type = MacroKeyType;
+            key.macro_value = m_database.AddMacro(CString(L"Macro"));
             key.macro_value2 = code;
             key.macro_value3 = 7;
             key.macro_desc = L"Ctrl+C & \"x\" <é>";
@@ -184,6 +185,45 @@ TEST_F(ProfileExchangeFileTest, ValuesPastWhatThePageAndTheMouseTakeAreStoredInR
         { L"button_respondtime", L"300", HighestResponseTime },
         { L"report_rate", L"257", 8 },
         { L"sleep_light", L"-1", 30 },
+    };
+    EXPECT_EQ(result.limited, expected);
+}
+
+// A file names the macro a key plays by its number alone. Where the database has no macro of that number (a file
+// of another computer, or of this one before its macros went), the key keeps its default and the import lists it,
+// rather than keep a row that plays nothing now and whatever macro takes the number later.
+TEST_F(ProfileExchangeFileTest, AKeyPlaysOnlyAMacroTheDatabaseHolds)
+{
+    FillProfile(1);
+    const int macro = m_database.AddMacro(CString(L"Held"));
+    ASSERT_GT(macro, 0);
+    const std::string held = std::to_string(macro);
+    const std::string missing = std::to_string(macro + 1);
+    const auto item = [](int code, int type, const std::string& value, int value2 = 0) {
+        return "<item key_code=\"" + std::to_string(code) + "\" macro_type=\"" + std::to_string(type)
+            + "\" macro_value=\"" + value + "\" macro_value2=\"" + std::to_string(value2)
+            + "\" macro_value3=\"0\" macro_desc=\"Custom\"/>";
+    };
+    const std::string file = "<profile><profileinfo><keyitems>" + item(0, MacroKeyType, missing)
+        + item(0, MacroKeyType, held) + item(1, MacroKeyType, missing) + item(2, MacroKeyType, held)
+        + item(2, MacroKeyType, missing + "x") + item(3, MacroKeyType, "0", 5) + item(4, MacroKeyType, "0")
+        + item(5, 2, missing) + "</keyitems></profileinfo></profile>";
+    const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Keys.xml", file), 1, true);
+    ASSERT_TRUE(result.imported);
+
+    std::vector<KeyRow*> keys;
+    m_database.ListKeys(1, keys);
+    std::vector<std::pair<int, int>> stored;
+    for (const KeyRow* key : keys)
+        stored.emplace_back(key->key_code, key->macro_value);
+    FreeRows(keys);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 0, macro }, { 5, macro + 1 } }))
+        << "a key's last item counts; a key combination is no macro";
+    const RangeChanges expected = {
+        { L"key_code 1 macro_value", CString(std::to_wstring(macro + 1).c_str()), 0 },
+        { L"key_code 2 macro_value", CString((std::to_wstring(macro + 1) + L"x").c_str()), 0 },
+        { L"key_code 3 macro_value", L"0", 0 },
     };
     EXPECT_EQ(result.limited, expected);
 }
@@ -368,7 +408,7 @@ TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
 {
     constexpr int Items = 38000;
     constexpr int Codes = 100;
-    const std::set<int> modelKeys { 0, 1, 2, 3, 4, 7 };
+    const std::set<int> modelKeys { 0, 1, 2, 3, 4, 5 };
     std::string file = "<profile><profileinfo><keyitems>";
     for (int item = 0; item < Items; ++item) {
         file += "<item key_code=\"" + std::to_string(item % Codes) + "\" macro_type=\"2\" macro_value=\""
