@@ -266,12 +266,16 @@ namespace {
     {
         const std::string fifo = m_folder + "/pipe.xml";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        FakePortal portal;
-        portal.Answer(0, "file://" + fifo);
-        testing_support::FifoWatchdog watchdog(fifo, testing_support::FifoWatchdog::Waiting::Writer);
-        EXPECT_FALSE(m_dialog->ExportProfile(1));
-        watchdog.Done();
-        EXPECT_FALSE(watchdog.Fired()) << "the export waited on the FIFO";
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + fifo);
+            testing_support::FifoWatchdog watchdog(fifo, testing_support::FifoWatchdog::Waiting::Writer);
+            EXPECT_FALSE(m_dialog->ExportProfile(1));
+            watchdog.Done();
+            EXPECT_FALSE(watchdog.Fired()) << "the export waited on the FIFO";
+        }
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Text(434) + L"\npipe.xml" });
         EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     }
 
