@@ -1,7 +1,6 @@
 #include "app/window/DatabaseProblemText.h"
 
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/window/SubstitutedText.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "app/window/SettingsFileDamageText.h"
 #include "app/window/SimulatedMouse.h"
 #include "app/window/SingleInstance.h"
-#include "app/window/SubstitutedText.h"
 #include "platform/com/ComInit.h"
 #include "platform/display/x11/X11Display.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -54,7 +53,7 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
     CString text = GetLanguageString(L"LAN", kStartRefusedTextId);
     if (text.IsEmpty())
         text = L"%1 cannot make sure that it runs only once: %2. It was not started.";
-    text = Substituted(text, deviceName, problem);
+    text = FillPlaces(text, deviceName, problem);
     std::fprintf(stderr, "%s\n", platform::ToUtf8(text.GetString()).c_str());
     if (!dynamic_cast<platform::x11::X11Display*>(&platform::CurrentDisplay()))
         return;

@@ -1,7 +1,6 @@
 #include "app/window/SettingsFileDamageText.h"
 
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/window/SubstitutedText.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -22,5 +21,5 @@ CString SettingsFileDamageText(const platform::registry::DamagedStore& store)
                       L"their defaults."
                     : L"The settings file %1 was damaged and could not be kept (%2). The program's options are back "
                       L"to their defaults.";
-    return Substituted(text, WideText(store.path), WideText(kept ? store.keptAs : store.reason));
+    return FillPlaces(text, WideText(store.path), WideText(kept ? store.keptAs : store.reason));
 }

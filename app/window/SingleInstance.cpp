@@ -2,7 +2,6 @@
 
 #include "app/device/log/WriteLog.h"
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/window/SubstitutedText.h"
 #include "platform/display/x11/X11Display.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
@@ -107,7 +106,7 @@ CString SingleInstance::Problem() const
     CString text = GetLanguageString(L"LAN", m_problem->words.textId);
     if (text.IsEmpty())
         text = m_problem->words.english;
-    return Substituted(text, Wide(m_problem->path), Wide(m_problem->reason));
+    return FillPlaces(text, Wide(m_problem->path), Wide(m_problem->reason));
 }
 
 SingleInstance::~SingleInstance()
