@@ -238,7 +238,9 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
         key.profile = profile;
         const bool stored = key.macro_value != 0 || key.macro_value2 != 0;
         if (stored && key.macro_type == MacroKeyType && !macros->contains(key.macro_value)) {
-            limited.push_back({ Numbered(L"key_code %d macro_value", key.key_code), item.value, 0 });
+            // Macro 0 is no macro: such a key has its default, as the file's number already says.
+            if (key.macro_value != 0)
+                limited.push_back({ Numbered(L"key_code %d macro_value", key.key_code), item.value, 0 });
             key.macro_value = 0;
             key.macro_value2 = 0;
         }

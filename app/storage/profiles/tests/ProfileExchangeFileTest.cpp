@@ -219,11 +219,10 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysOnlyAMacroTheDatabaseHolds)
     FreeRows(keys);
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 0, macro }, { 5, macro + 1 } }))
-        << "a key's last item counts; a key combination is no macro";
+        << "a key's last item counts; macro 0 and a key combination are no macro";
     const RangeChanges expected = {
         { L"key_code 1 macro_value", CString(std::to_wstring(macro + 1).c_str()), 0 },
         { L"key_code 2 macro_value", CString((std::to_wstring(macro + 1) + L"x").c_str()), 0 },
-        { L"key_code 3 macro_value", L"0", 0 },
     };
     EXPECT_EQ(result.limited, expected);
 }
