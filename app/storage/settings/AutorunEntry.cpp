@@ -21,6 +21,9 @@ constexpr DWORD kBytesPerCharacter = 2;
 constexpr int kNotWrittenTextId = 473;
 constexpr wchar_t kNotWrittenEnglish[]
     = L"The autostart entry %1 could not be written (%2). The program will not start with the desktop.";
+constexpr int kNotChangedTextId = 476;
+constexpr wchar_t kNotChangedEnglish[]
+    = L"The autostart entry %1 could not be changed (%2). The program still starts with the desktop as before.";
 constexpr int kNotRemovedTextId = 475;
 constexpr wchar_t kNotRemovedEnglish[]
     = L"The autostart entry %1 could not be removed (%2). The program will still start with the desktop.";
@@ -103,7 +106,14 @@ LONG RegisterAutorun(bool minimised)
         run.Get(), DUI::Manager::GetDeviceName(), 0, REG_SZ, reinterpret_cast<const BYTE*>(line.GetString()), bytes);
 }
 
-CString AutorunWriteProblem(LONG result) { return EntryProblem(kNotWrittenTextId, kNotWrittenEnglish, result); }
+CString AutorunWriteProblem(LONG result)
+{
+    if (result != ERROR_SUCCESS && IsAutorunRegistered())
+        return AutorunChangeProblem(result);
+    return EntryProblem(kNotWrittenTextId, kNotWrittenEnglish, result);
+}
+
+CString AutorunChangeProblem(LONG result) { return EntryProblem(kNotChangedTextId, kNotChangedEnglish, result); }
 
 LONG UnregisterAutorun()
 {

@@ -16,8 +16,10 @@ bool IsAutorunRegistered();
 // Writes the value for the running program: ERROR_SUCCESS, or why the key or the value could not be written.
 LONG RegisterAutorun(bool minimised);
 // What the user is told, in the current language, when the value could not be written: the entry's file and the
-// reason; empty for success.
+// reason; empty for success. Where an entry written before is still there, AutorunChangeProblem's text.
 CString AutorunWriteProblem(LONG result);
+// The same for a value that could not be rewritten, whose earlier entry still starts the program.
+CString AutorunChangeProblem(LONG result);
 // Removes the value: ERROR_SUCCESS, also when there was none, or why it is still there.
 LONG UnregisterAutorun();
 // The same for a value that could not be removed, which still starts the program with the desktop.

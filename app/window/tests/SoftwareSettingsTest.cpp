@@ -473,7 +473,7 @@ namespace {
             { "no start again", Fault::FolderTakesNoChange, true, AutorunRemoveProblem(ERROR_ACCESS_DENIED), true,
                 true },
             { "not minimised, the folder refusing", Fault::FolderTakesNoChange, false,
-                AutorunWriteProblem(ERROR_ACCESS_DENIED), true, true },
+                AutorunChangeProblem(ERROR_ACCESS_DENIED), true, true },
             { "no start", Fault::None, true, {}, false, false },
         };
         // Left from an entry removed elsewhere: not what a new entry does.

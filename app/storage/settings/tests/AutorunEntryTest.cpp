@@ -94,15 +94,17 @@ TEST_F(AutorunEntryTest, AnOverlongValueCountsAsNoEntry)
     EXPECT_FALSE(IsAutorunRegistered());
 }
 
-// What the person is told of an autostart entry that could not be written or removed, or a settings file that could
-// not be written: the file and the system's reason, in the current language; a language without its file gets the
-// English words.
+// What the person is told of an autostart entry that could not be written, rewritten or removed, or a settings file
+// that could not be written: the file and the system's reason, in the current language; a language without its file
+// gets the English words.
 TEST_F(AutorunEntryTest, EntryAndSettingsProblemsAreToldInTheCurrentLanguage)
 {
     const std::wstring entry = platform::FromUtf8(m_home.Path() + "/.config/autostart/Vextor Mouse.desktop");
     const std::wstring options = platform::FromUtf8(platform::registry::RegistryStore::FilePath());
     const std::wstring englishEntry = L"The autostart entry " + entry
         + L" could not be written (Access is denied). The program will not start with the desktop.";
+    const std::wstring englishChange = L"The autostart entry " + entry
+        + L" could not be changed (Access is denied). The program still starts with the desktop as before.";
     const std::wstring englishRemoval = L"The autostart entry " + entry
         + L" could not be removed (Access is denied). The program will still start with the desktop.";
     const std::wstring englishOptions = L"The settings file " + options
@@ -111,23 +113,27 @@ TEST_F(AutorunEntryTest, EntryAndSettingsProblemsAreToldInTheCurrentLanguage)
         const char* what;
         int language;
         std::wstring autorun;
+        std::wstring change;
         std::wstring removal;
         std::wstring options;
     };
     const Case cases[] = {
-        { "English", 1033, englishEntry, englishRemoval, englishOptions },
+        { "English", 1033, englishEntry, englishChange, englishRemoval, englishOptions },
         { "Chinese", 2052, L"无法写入自启动项 " + entry + L"（Access is denied）。程序将不会随桌面启动。",
+            L"无法更改自启动项 " + entry + L"（Access is denied）。程序仍按原样随桌面启动。",
             L"无法删除自启动项 " + entry + L"（Access is denied）。程序仍将随桌面启动。",
             L"无法写入设置文件 " + options + L"（Access is denied）。程序选项的更改将无法保存。" },
-        { "a language without its file", 1041, englishEntry, englishRemoval, englishOptions },
+        { "a language without its file", 1041, englishEntry, englishChange, englishRemoval, englishOptions },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         CurrentLcid = test.language;
         EXPECT_EQ(std::wstring(AutorunWriteProblem(ERROR_ACCESS_DENIED).GetString()), test.autorun);
+        EXPECT_EQ(std::wstring(AutorunChangeProblem(ERROR_ACCESS_DENIED).GetString()), test.change);
         EXPECT_EQ(std::wstring(AutorunRemoveProblem(ERROR_ACCESS_DENIED).GetString()), test.removal);
         EXPECT_EQ(std::wstring(OptionsWriteProblem(ERROR_ACCESS_DENIED).GetString()), test.options);
         EXPECT_TRUE(AutorunWriteProblem(ERROR_SUCCESS).IsEmpty());
+        EXPECT_TRUE(AutorunChangeProblem(ERROR_SUCCESS).IsEmpty());
         EXPECT_TRUE(AutorunRemoveProblem(ERROR_SUCCESS).IsEmpty());
         EXPECT_TRUE(OptionsWriteProblem(ERROR_SUCCESS).IsEmpty());
     }
