@@ -332,7 +332,9 @@ TEST_F(KeyAndProfileEndToEndTest, ACombinationTypedWithItsModifiersIsTheOneStore
         m_desktop->PressKey(test.key, { test.modifier });
         ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, test.lit) != before; }))
             << "the modifier's button lights";
-        EXPECT_EQ(PictureOf(program, test.unlit), unchecked.at(test.unlit)) << "the other modifier is off";
+        // Each button paints its own change: the one going off may show a paint after the one lit.
+        EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, test.unlit) == unchecked.at(test.unlit); }))
+            << "the other modifier is off";
         EXPECT_EQ(program.Text(kCaptureEdit), test.shown) << "the box shows the whole combination";
         EXPECT_EQ(KeyEntry(program, kRightButtonKey), entryBefore) << "nothing is sent before Save";
         EXPECT_EQ(KeyRows(program, kRightButtonKey), rowsBefore) << "nor stored";
