@@ -13,6 +13,7 @@
 #include "ui/controls/MProgress.h"
 #include "ui/core/ControlCodes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -731,6 +732,46 @@ namespace {
         m_server.Release();
         EXPECT_TRUE(m_dialog->StopWorker(INFINITE));
         EXPECT_TRUE(LogContains("was cancelled"));
+        EXPECT_TRUE(TempFiles().empty());
+    }
+
+    // A program package that comes slower than the slowest rate, its length unknown, fails within its rate window
+    // with the download's failure message, however far its deadline; a check that finds the version again while it
+    // downloads asks nothing, and a request accepted meanwhile starts no second download behind it.
+    TEST_F(UpdateTest, AProgramDownloadUnderTheSlowestRateFailsWithinItsWindowAndNothingWaitsBehindIt)
+    {
+        constexpr std::chrono::milliseconds kWindow(1000);
+        HttpsReply dripping;
+        dripping.patternBytes = 1 << 20;
+        dripping.announcedLength = -2;
+        dripping.dripInterval = std::chrono::milliseconds(100);
+        const std::string package = "/app///Mouse-Setup-1.0.1.zip";
+        m_server.Serve(package, dripping);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        // Without the rate the limit's deadline, minutes away, would end it.
+        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetRateWindow(kWindow.count());
+        ASSERT_TRUE(Settle());
+        const auto packageRequests = [&] {
+            const auto requests = m_server.Requests();
+            return std::count_if(
+                requests.begin(), requests.end(), [&](const auto& request) { return request.path == package; });
+        };
+        m_window->updateMessages.clear();
+        m_window->updateAnswers = { kOk, kOk };
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        ASSERT_TRUE(PumpUntil([&] { return packageRequests() == 1; })) << "the package was not asked for";
+        const auto asked = std::chrono::steady_clock::now();
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        m_dialog->QueueTask(TaskCode::DownloadSetup);
+        ASSERT_TRUE(Settle());
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 2 * kWindow) << "the download outlasted its window";
+
+        EXPECT_EQ(packageRequests(), 1) << "a second download followed the first";
+        ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then the failure";
+        EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", 598));
+        EXPECT_TRUE(LogContains("bytes a second for 1000 ms"));
         EXPECT_TRUE(TempFiles().empty());
     }
 

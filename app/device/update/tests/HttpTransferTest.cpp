@@ -325,6 +325,52 @@ TEST_F(HttpTransferTest, APackagesDeadlineFollowsTheLengthItsServerAnnounced)
     EXPECT_EQ(Downloaded(), Alphabet(large.patternBytes));
 }
 
+// A package whose body comes slower than the slowest rate ends one rate window after its headers, whether its
+// server announced its length or not; one that keeps above that rate goes on over many windows.
+TEST_F(HttpTransferTest, ADownloadUnderTheSlowestRateEndsAfterItsWindowWhateverLengthItAnnounced)
+{
+    struct Case {
+        const char* what;
+        HttpsReply reply;
+        std::uint64_t maxBytes;
+        bool slow;
+    };
+    constexpr std::chrono::milliseconds kWindow(500);
+    m_transfer.SetTimeouts(60000, 60000);
+    m_transfer.SetTextDeadline(kWindow.count());
+    m_transfer.SetRateWindow(kWindow.count());
+    HttpsReply unannounced;
+    unannounced.patternBytes = 200 << 10;
+    unannounced.announcedLength = -2;
+    unannounced.dripInterval = std::chrono::milliseconds(100);
+    HttpsReply announced = unannounced;
+    announced.announcedLength = -1;
+    // Some 640 KiB a second, five times the slowest rate, for about three windows.
+    HttpsReply steady;
+    steady.patternBytes = 768 << 10;
+    steady.dripInterval = std::chrono::milliseconds(25);
+    steady.dripBytes = 16 << 10;
+    const Case cases[] = {
+        { "no length announced", unannounced, 256 << 10, true },
+        { "its length announced", announced, 256 << 10, true },
+        { "above the slowest rate", steady, HttpTransfer::kMaxPackageBytes, false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_server.Serve("/package.zip", test.reply);
+        const auto start = Clock::now();
+        EXPECT_EQ(Download("/package.zip", test.maxBytes), test.slow ? HttpTransfer::kFailed : HttpTransfer::kDone);
+        if (test.slow) {
+            // Without the rate, the deadline of the limit or the length would end it, some two seconds on.
+            ExpectEndedByDeadline(Clock::now() - start, kWindow);
+            EXPECT_FALSE(fs::exists(m_target));
+        } else {
+            EXPECT_GT(Clock::now() - start, 2 * kWindow);
+            EXPECT_TRUE(Downloaded() == Alphabet(test.reply.patternBytes)) << "the package is not whole";
+        }
+    }
+}
+
 // A cancel given before a transfer begins is kept for it, and for every later one until the transfer is renewed.
 TEST_F(HttpTransferTest, ACancelBeforeATransferEndsItAtOnceUntilRenewed)
 {
