@@ -37,10 +37,12 @@ bool ShowInFileManager(const CString& folder, const std::vector<CString>& names)
 
 }
 
-// Task 26: the download takes as long as the server needs; the worker goes on serving the mouse.
+// Task 26: the download takes as long as the server needs; the worker goes on serving the mouse. A request accepted
+// while the package is already on its way is answered by that download.
 void DeviceMainDlg::StartSetupDownload()
 {
-    m_update_jobs.Post([this] { DownloadSetup(); });
+    if (m_update_jobs.Idle())
+        m_update_jobs.Post([this] { DownloadSetup(); });
 }
 
 // The new version is never started from here: it is unpacked and shown, and the user installs it.

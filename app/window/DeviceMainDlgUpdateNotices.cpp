@@ -55,9 +55,11 @@ int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
     return 1;
 }
 
+// While the package downloads, a check that finds the version again asks nothing: a second download would only wait
+// behind the first.
 void DeviceMainDlg::OfferApplicationUpdate()
 {
-    if (m_update_offer_open)
+    if (m_update_offer_open || !m_update_jobs.Idle())
         return;
     m_update_offer_open = true;
     CString message;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,36 @@ void AddWord(std::vector<CString>& words, const CString& word)
 {
     if (!word.IsEmpty() && std::find(words.begin(), words.end(), word) == words.end())
         words.push_back(word);
+}
+
+// The language files of the folder in their names' order.
+std::vector<std::filesystem::path> LanguageFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".lan")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The bytes the file gives to the read: nothing where it is not read at all.
+std::uintmax_t BytesRead(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error || size > LanguageFileTexts::MaxFileBytes ? 0 : size;
+}
+
+CString LeftOut(const CString& file)
+{
+    CString message;
+    message.Format(L"%s: left out: the words for macro names are read from at most %zu language files of %ju bytes "
+                   L"in all.",
+        file.GetString(), MacroNameWords::kMaxFiles, MacroNameWords::kMaxBytes);
+    return message;
 }
 
 // The longest of the words that the text starts (or ends) with; empty when none.
@@ -57,12 +88,20 @@ MacroNameWords ReadMacroNameWords(const CString& languageFolder)
         AddWord(known.customWords, word);
     for (const wchar_t* word : kCopyWords)
         AddWord(known.copyWords, word);
-    std::error_code error;
-    const std::filesystem::path folder(platform::ToUtf8(languageFolder.GetString()));
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".lan")
+    size_t files = 0;
+    std::uintmax_t bytes = 0;
+    bool full = false;
+    for (const auto& file : LanguageFiles(platform::ToUtf8(languageFolder.GetString()))) {
+        const CString name = platform::FromUtf8(file.string()).c_str();
+        const std::uintmax_t size = BytesRead(file);
+        full = full || files == MacroNameWords::kMaxFiles || bytes + size > MacroNameWords::kMaxBytes;
+        if (full) {
+            known.skipped.push_back(LeftOut(name));
             continue;
-        const LanguageFileTexts texts(platform::FromUtf8(entry.path().string()).c_str(), L"LAN");
+        }
+        ++files;
+        bytes += size;
+        const LanguageFileTexts texts(name, L"LAN");
         if (texts.Skipped()) {
             known.skipped.push_back(texts.ProblemText());
             continue;

@@ -5,18 +5,28 @@
 // shown; the database keeps the names as stored.
 #include "platform/base/CString.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct MacroNameWords {
+    // The language files of a folder are read in their names' order up to this many, and this many bytes in all
+    // (four of the largest a language file may be): a folder of many large files would hold the window's start for
+    // seconds.
+    static constexpr size_t kMaxFiles = 32;
+    static constexpr std::uintmax_t kMaxBytes = 4u << 20;
+
     // Words a made name starts with, and words a copy's name ends with, in every language known.
     std::vector<CString> customWords;
     std::vector<CString> copyWords;
-    // Why each file of the folder that was not read (no regular file, or too large) was left out, naming it.
+    // Why each file of the folder that was not read (no regular file, too large, or past the bound of the whole
+    // read) was left out, naming it.
     std::vector<CString> skipped;
 };
 
-// The words of the languages the program knows of, with those of each language file of the folder (its
-// texts 351 and 31), each file read as the current language's file is.
+// The words of the languages the program knows of, with those of the language files of the folder (their
+// texts 351 and 31), each file read as the current language's file is, in the files' name order up to a bound of
+// files and bytes.
 MacroNameWords ReadMacroNameWords(const CString& languageFolder);
 // The same for the language files beside the program, read once; the files left out are told on standard error.
 const MacroNameWords& KnownMacroNameWords();

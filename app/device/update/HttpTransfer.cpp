@@ -78,8 +78,9 @@ std::optional<std::uint64_t> AnnouncedLength(void* request)
 
 }
 
-// The session of one transfer, open while it runs: its end, Cancel or its deadline (which a thread of the
-// session waits for) closes it, whichever comes first, and so ends any wait of the transfer.
+// The session of one transfer, open while it runs: its end, Cancel, its deadline or a window of its body under the
+// slowest rate (which a thread of the session watches for) closes it, whichever comes first, and so ends any wait of
+// the transfer.
 class HttpTransfer::Session {
 public:
     using Clock = std::chrono::steady_clock;
@@ -116,6 +117,7 @@ public:
 
     HINTERNET Handle() const { return m_handle; }
     bool TimedOut() const { return m_timedOut; }
+    bool TooSlow() const { return m_tooSlow; }
 
     // From the start of the transfer.
     std::chrono::milliseconds Deadline() const
@@ -133,18 +135,62 @@ public:
         m_owner.m_sessionClosed.notify_all();
     }
 
+    // From now on each window of that length must bring the slowest rate's bytes.
+    void WatchRate(std::chrono::milliseconds window)
+    {
+        {
+            std::lock_guard guard(m_owner.m_sessionLock);
+            m_window = window;
+            m_windowStart = Clock::now();
+            m_windowBase = m_received;
+        }
+        m_owner.m_sessionClosed.notify_all();
+    }
+
+    void Received(std::uint64_t bytes) { m_received += bytes; }
+
+    std::chrono::milliseconds RateWindow() const
+    {
+        std::lock_guard guard(m_owner.m_sessionLock);
+        return m_window;
+    }
+
 private:
     void WatchDeadline()
     {
         {
             std::unique_lock lock(m_owner.m_sessionLock);
-            while (m_owner.m_session == m_handle && Clock::now() < m_start + m_deadline)
-                m_owner.m_sessionClosed.wait_until(lock, m_start + m_deadline);
-            if (m_owner.m_session != m_handle)
-                return;
+            for (;;) {
+                if (m_owner.m_session != m_handle)
+                    return;
+                const Clock::time_point now = Clock::now();
+                if (now >= m_start + m_deadline) {
+                    m_timedOut = true;
+                    break;
+                }
+                const bool watchingRate = m_window.count() > 0;
+                if (watchingRate && now >= m_windowStart + m_window && !NextWindow(now)) {
+                    m_tooSlow = true;
+                    break;
+                }
+                Clock::time_point wake = m_start + m_deadline;
+                if (watchingRate)
+                    wake = std::min(wake, m_windowStart + m_window);
+                m_owner.m_sessionClosed.wait_until(lock, wake);
+            }
         }
-        m_timedOut = true;
         m_owner.CloseSession();
+    }
+
+    // Under the owner's session lock, once a window has passed: false when it brought less than the slowest rate.
+    bool NextWindow(Clock::time_point now)
+    {
+        const std::uint64_t received = m_received;
+        if (received - m_windowBase < kSlowestBytesPerSecond * static_cast<std::uint64_t>(m_window.count()) / 1000)
+            return false;
+        m_windowStart = now;
+        m_windowBase = received;
+        return true;
     }
 
     HttpTransfer& m_owner;
@@ -152,7 +198,12 @@ private:
     const Clock::time_point m_start;
     // Guarded by the owner's session lock.
     std::chrono::milliseconds m_deadline;
+    std::chrono::milliseconds m_window { 0 };
+    Clock::time_point m_windowStart;
+    std::uint64_t m_windowBase = 0;
+    std::atomic<std::uint64_t> m_received { 0 };
     std::atomic<bool> m_timedOut { false };
+    std::atomic<bool> m_tooSlow { false };
     std::thread m_watch;
 };
 
@@ -175,6 +226,12 @@ void HttpTransfer::SetTextDeadline(DWORD milliseconds)
     m_textDeadlineMs = milliseconds;
 }
 
+void HttpTransfer::SetRateWindow(DWORD milliseconds)
+{
+    std::lock_guard guard(m_settingsLock);
+    m_rateWindowMs = milliseconds;
+}
+
 std::chrono::milliseconds HttpTransfer::FileDeadline(std::uint64_t bytes) const
 {
     return FileDeadlineOf(CurrentSettings(), bytes);
@@ -189,7 +246,7 @@ std::chrono::milliseconds HttpTransfer::FileDeadlineOf(const Settings& settings,
 HttpTransfer::Settings HttpTransfer::CurrentSettings() const
 {
     std::lock_guard guard(m_settingsLock);
-    return { m_agent, m_connectMs, m_stallMs, m_textDeadlineMs };
+    return { m_agent, m_connectMs, m_stallMs, m_textDeadlineMs, m_rateWindowMs };
 }
 
 void HttpTransfer::Cancel()
@@ -223,6 +280,10 @@ int HttpTransfer::Stopped(const Session& session, const CString& url) const
     if (session.TimedOut())
         WriteLog(kLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms",
             platform::ToUtf8(url.GetString()).c_str(), static_cast<long long>(session.Deadline().count()));
+    if (session.TooSlow())
+        WriteLog(kLogLevel, "HTTP transfer of %s brought less than %llu bytes a second for %lld ms",
+            platform::ToUtf8(url.GetString()).c_str(), static_cast<unsigned long long>(kSlowestBytesPerSecond),
+            static_cast<long long>(session.RateWindow().count()));
     return kFailed;
 }
 
@@ -285,6 +346,7 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
         return kFailed;
     }
     session.SetDeadline(FileDeadlineOf(settings, announced.value_or(maxBytes)));
+    session.WatchRate(std::chrono::milliseconds(settings.rateWindowMs));
     OutputFile file(path);
     if (!file.IsOpen())
         return kFailed;
@@ -311,6 +373,7 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
                 ended = true;
                 break;
             }
+            session.Received(read);
             filled += read;
             if (total + filled > maxBytes) {
                 WriteLog(kLogLevel, "download of %s passes %llu bytes", platform::ToUtf8(url.GetString()).c_str(),

@@ -4,7 +4,8 @@
 // answer counts only with status 200; a text stops at kMaxTextBytes, a file at the caller's limit, each on the
 // byte that passes it; a file that could not be written whole is a failed download and is removed. Every
 // transfer ends by its deadline however slowly the server answers (a file's follows the length its server
-// announced), and Cancel ends it at once.
+// announced), a file's also once its body comes slower than kSlowestBytesPerSecond for a whole rate window,
+// and Cancel ends it at once.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -34,6 +35,9 @@ public:
     // (its limit when none is announced) takes at the slowest rate it waits for.
     static constexpr DWORD kTextDeadlineMs = 15000;
     static constexpr std::uint64_t kSlowestBytesPerSecond = 128 << 10;
+    // A file's body is measured in windows of this length from the answer's headers on: a window that brings less
+    // than the slowest rate fails the transfer, whatever its length and deadline.
+    static constexpr DWORD kRateWindowMs = 30000;
 
     int HttpGetText(const CString& url, CString& text);
     // Replaces the file at path; with a window, posts 0, 2, 8, 10, the block progress and 100.
@@ -51,6 +55,7 @@ public:
     void SetTimeouts(DWORD connectMs, DWORD stallMs);
     // The deadline of a text, from which a file's follows.
     void SetTextDeadline(DWORD milliseconds);
+    void SetRateWindow(DWORD milliseconds);
     // The deadline of a file of that many bytes.
     std::chrono::milliseconds FileDeadline(std::uint64_t bytes) const;
 
@@ -60,6 +65,7 @@ private:
         DWORD connectMs;
         DWORD stallMs;
         DWORD textDeadlineMs;
+        DWORD rateWindowMs;
     };
     class Session;
 
@@ -78,6 +84,7 @@ private:
     DWORD m_connectMs = kConnectTimeoutMs;
     DWORD m_stallMs = kStallTimeoutMs;
     DWORD m_textDeadlineMs = kTextDeadlineMs;
+    DWORD m_rateWindowMs = kRateWindowMs;
     std::mutex m_sessionLock;
     std::condition_variable m_sessionClosed;
     void* m_session = nullptr;

@@ -149,4 +149,51 @@ TEST(MacroNamesTest, WhatIsNoLanguageFileInTheFolderIsLeftOutAndNamed)
             at + "folder.lan: the file cannot be read.", at + "large.lan: the file is larger than 1048576 bytes." }));
 }
 
+// A folder of many language files, or of large ones, is read in the files' name order only up to its bound of files
+// and bytes; each file past it is left out and named, and gives no words.
+TEST(MacroNamesTest, AFolderOfManyOrLargeLanguageFilesIsReadOnlyUpToItsBound)
+{
+    struct Case {
+        const char* what;
+        size_t files;
+        // Bytes of each file; a comment fills what its texts leave.
+        size_t bytes;
+        size_t read;
+    };
+    constexpr size_t kLargest = 1 << 20;
+    const Case cases[] = {
+        { "large files", 10, kLargest, MacroNameWords::kMaxBytes / kLargest },
+        { "many files", MacroNameWords::kMaxFiles + 8, 0, MacroNameWords::kMaxFiles },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        char pattern[] = "/tmp/vextor-languages-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::filesystem::path folder = pattern;
+        const auto nameOf = [](size_t index) { return std::to_string(600 + index); };
+        for (size_t i = 0; i < test.files; ++i) {
+            std::string text = "[LAN]\n351=Word" + nameOf(i) + "\n";
+            if (test.bytes > text.size() + 2)
+                text += ";" + std::string(test.bytes - text.size() - 2, ' ') + "\n";
+            std::ofstream(folder / (nameOf(i) + ".lan"), std::ios::binary) << text;
+        }
+        const MacroNameWords words = ReadMacroNameWords(CString(platform::FromUtf8(folder.string() + "/").c_str()));
+        std::filesystem::remove_all(folder);
+
+        std::vector<std::string> left;
+        for (size_t i = 0; i < test.files; ++i) {
+            const bool known = std::find(words.customWords.begin(), words.customWords.end(),
+                                   CString(platform::FromUtf8("Word" + nameOf(i)).c_str()))
+                != words.customWords.end();
+            EXPECT_EQ(known, i < test.read) << nameOf(i);
+            if (i >= test.read)
+                left.push_back(folder.string() + "/" + nameOf(i) + ".lan: left out");
+        }
+        std::vector<std::string> skipped;
+        for (const CString& problem : words.skipped)
+            skipped.push_back(Utf8(problem).substr(0, Utf8(problem).find(": left out") + 10));
+        EXPECT_EQ(skipped, left);
+    }
+}
+
 }

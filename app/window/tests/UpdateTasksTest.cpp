@@ -13,6 +13,7 @@
 #include "ui/controls/MProgress.h"
 #include "ui/core/ControlCodes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -445,10 +446,14 @@ namespace {
             m_dialog->QueueTask(TaskCode::DeviceArrived);
             ASSERT_TRUE(PumpUntil([&] { return SentCommands(*mouse).size() > sent; }));
             const auto waited = std::chrono::steady_clock::now() - start;
-            EXPECT_LT(waited, std::chrono::milliseconds(kBoundMs) + std::chrono::seconds(5));
+            // The check waited for its bound, and a loaded machine may take as much again, no more: a bound several
+            // times too long shows.
+            EXPECT_GE(waited, std::chrono::milliseconds(kBoundMs - 50));
+            EXPECT_LT(waited, 2 * std::chrono::milliseconds(kBoundMs));
             ASSERT_TRUE(Settle());
-            m_server.Release();
         }
+        // Only now: a release holds for every later answer of the server.
+        m_server.Release();
     }
 
     TEST_F(UpdateTest, AnAcceptedFirmwareUpdateWritesTheImageWithItsProgressAndCleansUp)
@@ -653,8 +658,8 @@ namespace {
         EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
     }
 
-    // The notice's Cancel, or its close by the window manager, ends a download that drips at once, leaves nothing
-    // of it and tells no failure; the next update does not wait for the cancelled one's deadline.
+    // The notice's Cancel, or its close by the window manager, ends a download whose server holds the rest at once,
+    // leaves nothing of it and tells no failure; the next update does not wait for the cancelled one's deadline.
     TEST_F(UpdateTest, CancellingTheNoticeEndsItsDownloadAtOnceAndTheNextUpdateGoesThrough)
     {
         enum class Ask { Button, WindowManager };
@@ -666,26 +671,29 @@ namespace {
             = { { "the Cancel button", Ask::Button }, { "the window manager's close", Ask::WindowManager } };
         auto mouse = PlugReceiver();
         OpenUpdating();
-        // A megabyte announced is given some 23 seconds; at this pace it would take a day.
+        // A megabyte announced is given some 23 seconds.
         m_dialog->m_firmware_download.SetTimeouts(kBoundMs, 60000);
+        const std::chrono::milliseconds deadline = m_dialog->m_firmware_download.FileDeadline(1 << 20);
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         const std::string partial = TempFolder() + "/firmware-124.zip";
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
-            HttpsReply dripping;
-            dripping.patternBytes = 1 << 20;
-            dripping.dripInterval = std::chrono::milliseconds(50);
-            m_server.Serve("/fw//mouse//firmware-124.zip", dripping);
+            HttpsReply held;
+            held.patternBytes = 1 << 20;
+            held.holdAfter = 2 * HttpTransfer::kReadBlock;
+            m_server.Serve("/fw//mouse//firmware-124.zip", held);
             m_window->updateMessages.clear();
             m_window->updateAnswers = { kOk };
             m_dialog->m_remote_fw_version = L"124";
             std::chrono::steady_clock::time_point asked;
             std::thread person([&] {
-                // The download is under way once its file exists.
+                // Once its file holds what the server sent, the download waits for the rest.
                 const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (!fs::exists(partial) && std::chrono::steady_clock::now() < limit)
+                std::error_code error;
+                while (fs::file_size(partial, error) != held.holdAfter && std::chrono::steady_clock::now() < limit)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                EXPECT_EQ(fs::file_size(partial, error), held.holdAfter) << "the download did not write what was sent";
                 asked = std::chrono::steady_clock::now();
                 RunOnWindowThread(m_dialog->GetSafeHwnd(), [&] {
                     UpdateTipDlg& notice = *m_dialog->m_update_tip_dlg;
@@ -698,7 +706,7 @@ namespace {
             m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
             const auto closed = std::chrono::steady_clock::now();
             person.join();
-            EXPECT_LT(closed - asked, std::chrono::seconds(5)) << "the deadline is some 23 seconds away";
+            EXPECT_LT(closed - asked, deadline / 4) << "the download waited for its deadline";
             EXPECT_EQ(FindWindowW(nullptr, UpdateTipDlg::kWindowName), nullptr);
             EXPECT_EQ(m_window->updateMessages.size(), 1u) << "the offer, and no failure";
             EXPECT_FALSE(fs::exists(partial)) << "the download's file is removed";
@@ -731,6 +739,46 @@ namespace {
         m_server.Release();
         EXPECT_TRUE(m_dialog->StopWorker(INFINITE));
         EXPECT_TRUE(LogContains("was cancelled"));
+        EXPECT_TRUE(TempFiles().empty());
+    }
+
+    // A program package that comes slower than the slowest rate, its length unknown, fails within its rate window
+    // with the download's failure message, however far its deadline; a check that finds the version again while it
+    // downloads asks nothing, and a request accepted meanwhile starts no second download behind it.
+    TEST_F(UpdateTest, AProgramDownloadUnderTheSlowestRateFailsWithinItsWindowAndNothingWaitsBehindIt)
+    {
+        constexpr std::chrono::milliseconds kWindow(1000);
+        HttpsReply dripping;
+        dripping.patternBytes = 1 << 20;
+        dripping.announcedLength = -2;
+        dripping.dripInterval = std::chrono::milliseconds(100);
+        const std::string package = "/app///Mouse-Setup-1.0.1.zip";
+        m_server.Serve(package, dripping);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        // Without the rate the limit's deadline, minutes away, would end it.
+        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetRateWindow(kWindow.count());
+        ASSERT_TRUE(Settle());
+        const auto packageRequests = [&] {
+            const auto requests = m_server.Requests();
+            return std::count_if(
+                requests.begin(), requests.end(), [&](const auto& request) { return request.path == package; });
+        };
+        m_window->updateMessages.clear();
+        m_window->updateAnswers = { kOk, kOk };
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        ASSERT_TRUE(PumpUntil([&] { return packageRequests() == 1; })) << "the package was not asked for";
+        const auto asked = std::chrono::steady_clock::now();
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        m_dialog->QueueTask(TaskCode::DownloadSetup);
+        ASSERT_TRUE(Settle());
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 2 * kWindow) << "the download outlasted its window";
+
+        EXPECT_EQ(packageRequests(), 1) << "a second download followed the first";
+        ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then the failure";
+        EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", 598));
+        EXPECT_TRUE(LogContains("bytes a second for 1000 ms"));
         EXPECT_TRUE(TempFiles().empty());
     }
 

@@ -315,9 +315,10 @@ void LocalHttpsServer::Answer(int socket)
         while (pattern.size() < kPatternChunk + 26)
             pattern += "abcdefghijklmnopqrstuvwxyz";
         std::string piece;
-        const size_t chunk = reply.dripInterval.count() > 0 ? 1 : kPatternChunk;
+        const bool drips = reply.dripInterval.count() > 0;
+        const size_t chunk = drips ? std::max<size_t>(reply.dripBytes, 1) : kPatternChunk;
         for (size_t sent = 0; sending && sent < total;) {
-            if (chunk == 1 && !Pause(reply.dripInterval))
+            if (drips && !Pause(reply.dripInterval))
                 break;
             const size_t end = std::min({ total, sent + chunk, sent < reply.holdAfter ? reply.holdAfter : total });
             piece.clear();

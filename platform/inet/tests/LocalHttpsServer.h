@@ -27,8 +27,9 @@ struct HttpsReply {
     bool stallAfterHeaders = false;
     // After this many bytes of the body the server waits for Release() (or its end).
     std::size_t holdAfter = static_cast<std::size_t>(-1);
-    // A server that drips: with an interval, each byte of the body goes out on its own after this pause.
+    // A server that drips: with an interval, each dripBytes of the body go out on their own after this pause.
     std::chrono::milliseconds dripInterval { 0 };
+    std::size_t dripBytes = 1;
     // Before the answer, an interim "100 Continue" every dripInterval until Release() (or the server's end).
     bool continuesFirst = false;
 };

@@ -27,9 +27,6 @@ using updatetest::Wide;
 
 using Clock = std::chrono::steady_clock;
 
-// What a wait that should not wait at all may take on a loaded machine.
-constexpr auto kSlack = std::chrono::seconds(5);
-
 // A transfer ended by its deadline: not before it, and within as much again (a loaded machine's delay), so that a
 // deadline several times too long shows.
 void ExpectEndedByDeadline(Clock::duration took, std::chrono::milliseconds deadline)
@@ -37,6 +34,10 @@ void ExpectEndedByDeadline(Clock::duration took, std::chrono::milliseconds deadl
     EXPECT_GE(took, deadline);
     EXPECT_LT(took, 2 * deadline);
 }
+
+// A transfer that must not wait for the bound that would otherwise end it takes a small part of that bound at most,
+// so that one that waits for it shows.
+void ExpectEndedWellBefore(Clock::duration took, std::chrono::milliseconds bound) { EXPECT_LT(took, bound / 4); }
 
 // The server's pattern bytes.
 std::string Alphabet(size_t length)
@@ -224,8 +225,11 @@ TEST_F(HttpTransferTest, TheLargestPackageIsTakenAndOneByteMoreIsNot)
     EXPECT_FALSE(fs::exists(m_target));
 }
 
-TEST_F(HttpTransferTest, ACancelledDownloadEndsAfterItsCurrentReadAndLeavesNoFile)
+// Cancel closes the transfer's session: a read that waits for a server holding the rest of its answer ends at once,
+// not at the deadline or a byte that may never come.
+TEST_F(HttpTransferTest, ACancelledDownloadEndsAtOnceWhileItsServerHoldsTheRestAndLeavesNoFile)
 {
+    m_transfer.SetTimeouts(60000, 60000);
     HttpsReply held;
     held.patternBytes = 200000;
     held.holdAfter = 2 * HttpTransfer::kReadBlock;
@@ -233,9 +237,17 @@ TEST_F(HttpTransferTest, ACancelledDownloadEndsAfterItsCurrentReadAndLeavesNoFil
     int result = 0;
     std::thread download([this, &result] { result = Download("/package.zip"); });
     ASSERT_TRUE(m_server.WaitUntilHolding(std::chrono::seconds(20)));
+    // Once the file holds every byte sent, the download waits in a read that only the closed session ends.
+    const auto limit = Clock::now() + std::chrono::seconds(20);
+    std::error_code error;
+    while (fs::file_size(m_target, error) != held.holdAfter && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(fs::file_size(m_target, error), held.holdAfter) << "the download did not write what was sent";
+    const auto start = Clock::now();
     m_transfer.Cancel();
-    m_server.Release();
     download.join();
+    ExpectEndedWellBefore(Clock::now() - start, m_transfer.FileDeadline(held.patternBytes));
+    m_server.Release();
     EXPECT_EQ(result, HttpTransfer::kCancelled);
     EXPECT_FALSE(fs::exists(m_target));
     const std::vector<int> posted = m_window.Posted();
@@ -325,6 +337,52 @@ TEST_F(HttpTransferTest, APackagesDeadlineFollowsTheLengthItsServerAnnounced)
     EXPECT_EQ(Downloaded(), Alphabet(large.patternBytes));
 }
 
+// A package whose body comes slower than the slowest rate ends one rate window after its headers, whether its
+// server announced its length or not; one that keeps above that rate goes on over many windows.
+TEST_F(HttpTransferTest, ADownloadUnderTheSlowestRateEndsAfterItsWindowWhateverLengthItAnnounced)
+{
+    struct Case {
+        const char* what;
+        HttpsReply reply;
+        std::uint64_t maxBytes;
+        bool slow;
+    };
+    constexpr std::chrono::milliseconds kWindow(500);
+    m_transfer.SetTimeouts(60000, 60000);
+    m_transfer.SetTextDeadline(kWindow.count());
+    m_transfer.SetRateWindow(kWindow.count());
+    HttpsReply unannounced;
+    unannounced.patternBytes = 200 << 10;
+    unannounced.announcedLength = -2;
+    unannounced.dripInterval = std::chrono::milliseconds(100);
+    HttpsReply announced = unannounced;
+    announced.announcedLength = -1;
+    // Some 640 KiB a second, five times the slowest rate, for about three windows.
+    HttpsReply steady;
+    steady.patternBytes = 768 << 10;
+    steady.dripInterval = std::chrono::milliseconds(25);
+    steady.dripBytes = 16 << 10;
+    const Case cases[] = {
+        { "no length announced", unannounced, 256 << 10, true },
+        { "its length announced", announced, 256 << 10, true },
+        { "above the slowest rate", steady, HttpTransfer::kMaxPackageBytes, false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_server.Serve("/package.zip", test.reply);
+        const auto start = Clock::now();
+        EXPECT_EQ(Download("/package.zip", test.maxBytes), test.slow ? HttpTransfer::kFailed : HttpTransfer::kDone);
+        if (test.slow) {
+            // Without the rate, the deadline of the limit or the length would end it, some two seconds on.
+            ExpectEndedByDeadline(Clock::now() - start, kWindow);
+            EXPECT_FALSE(fs::exists(m_target));
+        } else {
+            EXPECT_GT(Clock::now() - start, 2 * kWindow);
+            EXPECT_TRUE(Downloaded() == Alphabet(test.reply.patternBytes)) << "the package is not whole";
+        }
+    }
+}
+
 // A cancel given before a transfer begins is kept for it, and for every later one until the transfer is renewed.
 TEST_F(HttpTransferTest, ACancelBeforeATransferEndsItAtOnceUntilRenewed)
 {
@@ -347,8 +405,9 @@ TEST_F(HttpTransferTest, ACancelBeforeATransferEndsItAtOnceUntilRenewed)
 
 TEST_F(HttpTransferTest, ATextPastItsLimitFailsOnTheByteThatPassesItAndCancelEndsOneAtOnce)
 {
-    m_transfer.SetTimeouts(60000, 60000);
-    m_transfer.SetTextDeadline(60000);
+    constexpr std::chrono::milliseconds kBound(8000);
+    m_transfer.SetTimeouts(kBound.count(), kBound.count());
+    m_transfer.SetTextDeadline(kBound.count());
     HttpsReply overLimit;
     overLimit.patternBytes = 200;
     overLimit.holdAfter = HttpTransfer::kMaxTextBytes + 1;
@@ -356,7 +415,7 @@ TEST_F(HttpTransferTest, ATextPastItsLimitFailsOnTheByteThatPassesItAndCancelEnd
     CString text = L"unchanged";
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(m_transfer.HttpGetText(Wide(m_server.Url("/long")), text), HttpTransfer::kFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kSlack) << "the server still holds the rest";
+    ExpectEndedWellBefore(std::chrono::steady_clock::now() - start, kBound);
     EXPECT_EQ(text, CString(L"unchanged"));
 
     HttpsReply stalled { 200, "1.0.3" };
@@ -369,7 +428,7 @@ TEST_F(HttpTransferTest, ATextPastItsLimitFailsOnTheByteThatPassesItAndCancelEnd
     start = std::chrono::steady_clock::now();
     m_transfer.Cancel();
     check.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1) + kSlack);
+    ExpectEndedWellBefore(std::chrono::steady_clock::now() - start, kBound);
     EXPECT_EQ(result, HttpTransfer::kCancelled);
     EXPECT_EQ(text, CString(L"unchanged"));
     m_server.Release();
