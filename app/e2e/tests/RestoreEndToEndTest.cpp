@@ -1,8 +1,8 @@
 // The restores of the DPI and light pages as a person meets them: each asks its question in the box's body
 // under the short name of what it restores, in either language, and the lighting restored is the one every
-// new profile starts with, as the first profile has it at the first start. A restore the mouse does not take is
-// told, and the mouse takes it when it comes back or the program starts again: the page, the database and the
-// simulated mouse's dump are looked at after each step.
+// new profile starts with, as the first profile has it at the first start, with the sensor options the mouse came
+// with. A restore the mouse does not take is told, and the mouse takes it when it comes back or the program starts
+// again: the page, the database and the simulated mouse's dump are looked at after each step.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
 #include "app/window/UserNotices.h"
@@ -44,6 +44,10 @@ const std::string kPurpleOnMouse = "f000ff";
 constexpr int kFourStagesRow = 3;
 const std::string kStoredStages = "SELECT key, value FROM t_configdata WHERE profile = 1 AND (key LIKE 'dpi_group%' "
                                   "OR key IN ('dpi_index', 'dpi_count')) ORDER BY key";
+// The sensor boxes: angle snapping, motion sync, ripple control.
+const std::string kSensorBoxes[] = { PathIn(kDpiPage, 131), PathIn(kDpiPage, 132), PathIn(kDpiPage, 133) };
+// A point of the window at its left edge, beside every control.
+constexpr e2e::Point kBesideEverything { 5, 400 };
 const std::string kLightRefused = "The mouse did not take the restore of its default lighting. The defaults shown are "
                                   "kept and sent to the mouse when it connects again.";
 const std::string kStagesRefused = "The mouse did not take the restore of its default DPI stages. The defaults shown "
@@ -100,6 +104,17 @@ protected:
             if (!card || !card->visible || card->rect.Empty())
                 return count;
         }
+    }
+
+    // The sensor boxes as the DPI page draws them, the pointer away from them and the window holding still.
+    std::vector<std::vector<std::uint32_t>> SensorBoxes(ProgramRun& program)
+    {
+        m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
+        program.StillPicture();
+        std::vector<std::vector<std::uint32_t>> boxes;
+        for (const std::string& box : kSensorBoxes)
+            boxes.push_back(PictureOf(program, box));
+        return boxes;
     }
 
     // The refusal is told in the notice box, and read.
@@ -164,12 +179,18 @@ TEST_F(RestoreEndToEndTest, EachRestoreAsksInTheBodyUnderItsNameInEitherLanguage
 }
 
 // The first profile at the first start, a profile never shown before and a profile whose lighting was restored all
-// show the same lighting, which the mouse runs.
-TEST_F(RestoreEndToEndTest, TheLightRestoreGivesTheLightingEveryNewProfileStartsWith)
+// show the same lighting, which the mouse runs. The first profile, read from the mouse as it came from its
+// factory, has the sensor options every new profile starts with: choosing a profile never shown before changes
+// none of them, on the page or on the mouse.
+TEST_F(RestoreEndToEndTest, EveryNewProfileStartsAsTheMouseCameAndTheLightRestoreGivesItsLightingBack)
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    const auto boxes = SensorBoxes(program);
+    const auto sensor = MouseGroup(program, "wired.setting.sensor.");
+    ASSERT_FALSE(sensor.empty());
     ASSERT_TRUE(OpenTab(program, kLightTab));
     const std::vector<std::string> full { kFullBrightness, kFullBrightnessLevel, kFullBrightnessLevel };
     EXPECT_EQ(Brightness(program, 1), full) << "the first profile as the first read of the mouse left it";
@@ -181,6 +202,12 @@ TEST_F(RestoreEndToEndTest, TheLightRestoreGivesTheLightingEveryNewProfileStarts
     ASSERT_TRUE(Settled(program));
     EXPECT_TRUE(WaitUntil([&] { return Brightness(program, 2) == full; }))
         << "a profile never shown before: " << ::testing::PrintToString(Brightness(program, 2));
+    EXPECT_EQ(MouseGroup(program, "wired.setting.sensor."), sensor) << "the mouse keeps its sensor options";
+    EXPECT_EQ(Stored(program, "sensor_flag", 2), Stored(program, "sensor_flag", 1));
+    EXPECT_EQ(Stored(program, "liftoff_height", 2), Stored(program, "liftoff_height", 1));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    EXPECT_EQ(SensorBoxes(program), boxes) << "the page shows the same sensor options";
+    ASSERT_TRUE(OpenTab(program, kLightTab));
     const auto newRows = LightRows(program, 2);
     EXPECT_EQ(newRows, firstRows);
 
