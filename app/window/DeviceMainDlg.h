@@ -94,7 +94,10 @@ public:
     void LoadSelectedDevice();
     // Opens the selected model's database for the device type, made whole with the model's defaults.
     void OpenModelDatabase(int deviceType, const ModelDefaults& defaults);
-    void LoadDeviceDefaults(bool dpiOnly);
+    // The selected model's defaults written over the current profile.
+    void LoadDeviceDefaults();
+    // The selected model's defaults as its file gives them; nothing, told, when the file cannot be used.
+    std::optional<ModelDefaults> ReadModelDefaults();
     void EnsureDefaultProfiles();
     void ShowProfileName();
     // Export and import of a profile through the desktop's file dialog, from and into the model whose page they
@@ -269,6 +272,9 @@ public:
     void FillDpiList();
     void RefreshLightPage();
     void SeedLightRows();
+    // The writes that make the profile's light rows afresh as a new profile's, for the modes the model offers now;
+    // part of the caller's transaction when one is open.
+    std::function<bool()> LightRowsAfresh(int profile);
     void ShowLightMode();
     // Applies a colour to the mode shown; the save notice only when asked for.
     void SetLightColor(COLORREF color, bool notice);
@@ -355,6 +361,12 @@ private:
     void SendStored(TaskCode task, const std::function<bool()>& send);
     // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
     void SendPending();
+    // Worker side: the mouse's own restore of a group whose defaults the profile holds already, with its mark; a
+    // restore the mouse does not take stays marked for its next connection and is told. True when it was taken.
+    bool SendRestore(TaskCode task, VendorCommand restore, int refusedTextId);
+    // A restore that waited for the mouse, then the group as the profile holds it, which may have changed since.
+    bool SendRestoreAndGroup(TaskCode task);
+    bool SendLighting(int mode);
     void AddReportRateItems(int level);
     // What the pages offer and the mouse takes for the numbers a file gives the current profile.
     SettingRanges OfferedRanges() const;

@@ -135,14 +135,22 @@ void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defau
     m_notices.Report(DatabaseProblemText(m_database.OpenProblem()));
 }
 
-void DeviceMainDlg::LoadDeviceDefaults(bool dpiOnly)
+std::optional<ModelDefaults> DeviceMainDlg::ReadModelDefaults()
 {
     ModelDefaults defaults;
     const CString path = ModelDefinition::PathFor(GetConfigFolder(), ModelAttribute(ReadDeviceType()));
     const XmlFileStatus status = ModelDefinition::ReadDefaults(path, defaults);
     m_notices.Report(status);
     if (!status.Ok())
+        return std::nullopt;
+    return defaults;
+}
+
+void DeviceMainDlg::LoadDeviceDefaults()
+{
+    const std::optional<ModelDefaults> defaults = ReadModelDefaults();
+    if (!defaults)
         return;
-    if (std::optional<int> level = ModelDefaultsWriter::Apply(m_database, m_profile, defaults, dpiOnly))
+    if (std::optional<int> level = ModelDefaultsWriter::Apply(m_database, m_profile, *defaults, false))
         m_report_rate_level = *level;
 }

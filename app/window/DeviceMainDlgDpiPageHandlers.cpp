@@ -3,7 +3,9 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SettingRanges.h"
+#include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "app/window/DpiPageSensorBits.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
@@ -169,6 +171,19 @@ int DeviceMainDlg::OnRestoreDpiClicked()
             CUIMessageBox::kTwoButtons)
         == kCancelled)
         return 0;
+    const std::optional<ModelDefaults> defaults = ReadModelDefaults();
+    if (!defaults)
+        return 1;
+    // The stages and the mark that the mouse is still to restore its own go in together; the page shows them at
+    // once, and the mouse is sent nothing when they were not stored.
+    const std::vector<ModelDefaultsWriter::Setting> stages = ModelDefaultsWriter::Settings(*defaults, true);
+    const int profile = m_profile;
+    if (!StoreChange(TaskCode::RestoreDpi, [this, profile, &stages] {
+            return std::all_of(stages.begin(), stages.end(),
+                [&](const auto& stage) { return m_database.SetConfig(profile, stage.first, stage.second); });
+        }))
+        return 1;
+    ShowRestoredStages();
     QueueTask(TaskCode::RestoreDpi);
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;

@@ -19,6 +19,15 @@ constexpr int kSpeedTextId = 279;
 constexpr const wchar_t* kBrightnessFormats[] = { L"%s: 0%%", L"%s: 25%%", L"%s: 50%%", L"%s: 75%%" };
 constexpr const wchar_t* kFullBrightnessFormat = L"%s: 100%%";
 
+// The modes the model offers, as the rows are made for it.
+LightModes::Model LightModel(const std::array<BYTE, LightModes::Count>& enabled, int deviceType)
+{
+    LightModes::Model model;
+    std::copy(enabled.begin(), enabled.end(), model.enabled.begin());
+    model.deviceType = deviceType;
+    return model;
+}
+
 void ShowAll(std::initializer_list<DUI::MControl*> controls, int show)
 {
     for (DUI::MControl* control : controls)
@@ -60,10 +69,14 @@ CString DeviceMainDlg::SpeedText(const wchar_t* format, int speed)
 
 void DeviceMainDlg::SeedLightRows()
 {
-    LightModes::Model model;
-    std::copy(m_light_enable.begin(), m_light_enable.end(), model.enabled.begin());
-    model.deviceType = m_current_device_type;
-    LightModes::Seed(m_database, m_profile, model);
+    LightModes::Seed(m_database, m_profile, LightModel(m_light_enable, m_current_device_type));
+}
+
+std::function<bool()> DeviceMainDlg::LightRowsAfresh(int profile)
+{
+    return [this, profile, model = LightModel(m_light_enable, m_current_device_type)] {
+        return LightModes::Reseed(m_database, profile, model);
+    };
 }
 
 void DeviceMainDlg::RefreshLightPage()

@@ -194,11 +194,14 @@ int DeviceMainDlg::OnResetLightClicked()
             CUIMessageBox::kTwoButtons)
         == kCancelled)
         return 0;
-    // The question speaks of this profile's lighting: the other profiles keep theirs.
-    if (m_has_light) {
-        LightModes::Delete(m_database, m_profile);
-        SeedLightRows();
-    }
+    // The question speaks of this profile's lighting: the other profiles keep theirs. Its rows go in afresh together
+    // with the mark that the mouse is still to restore its own; the mouse is sent nothing when they were not stored.
+    const bool hasLight = m_has_light;
+    if (!StoreChange(
+            TaskCode::RestoreLighting, hasLight ? LightRowsAfresh(m_profile) : [] { return true; }))
+        return 1;
+    if (hasLight)
+        RefreshLightPage();
     QueueTask(TaskCode::RestoreLighting);
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;

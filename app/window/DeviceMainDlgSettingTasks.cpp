@@ -21,6 +21,10 @@ constexpr DWORD kRestoreSettleMs = 100;
 // The restore refills stage rows 0 to 6; the editor ignores the one it does not have.
 constexpr int kRestoredStageRows = 7;
 constexpr int kDefaultProfiles[] = { 1, 2, 3, 4 };
+constexpr int kLightRestoreRefusedTextId = 680;
+constexpr int kDpiRestoreRefusedTextId = 681;
+
+bool IsRestore(int task) { return task == int(TaskCode::RestoreLighting) || task == int(TaskCode::RestoreDpi); }
 
 }
 
@@ -77,10 +81,7 @@ void DeviceMainDlg::WriteProfile()
 bool DeviceMainDlg::SendProfile()
 {
     bool sent = SendKeys(KeyMacros::Every);
-    // A profile without a row of the light mode has no lighting to send.
-    LightRow light;
-    if (m_has_light && m_database.GetLight(m_profile, m_light_mode, light))
-        sent = m_writer.WriteLighting(m_profile, m_light_mode) && sent;
+    sent = SendLighting(m_light_mode) && sent;
     sent = m_writer.WriteDpiStages(m_profile, CurrentDpiScale()) && sent;
     sent = m_writer.WriteDpiColors(m_profile) && sent;
     sent = m_writer.WriteReportRate(m_profile) && sent;
@@ -88,15 +89,31 @@ bool DeviceMainDlg::SendProfile()
     return m_writer.WriteSleepOptions(m_profile) && sent;
 }
 
+// A profile without a row of the light mode has no lighting to send.
+bool DeviceMainDlg::SendLighting(int mode)
+{
+    LightRow light;
+    if (!m_has_light || !m_database.GetLight(m_profile, mode, light))
+        return true;
+    return m_writer.WriteLighting(m_profile, mode);
+}
+
 void DeviceMainDlg::SendPending()
 {
     std::vector<int> tasks = m_database.PendingTasks();
-    // A reset of the mouse goes before everything that came after it.
+    // A reset of the mouse goes before everything that came after it, then the restores, so that the writes of
+    // what changed since reach the restored mouse.
+    std::stable_partition(tasks.begin(), tasks.end(), IsRestore);
     std::stable_partition(tasks.begin(), tasks.end(), [](int task) { return task == int(TaskCode::FactoryReset); });
     for (const int task : tasks) {
         switch (static_cast<TaskCode>(task)) {
         case TaskCode::FactoryReset:
             SendStored(TaskCode::FactoryReset, [this] { return m_writer.FactoryReset(); });
+            break;
+        case TaskCode::RestoreLighting:
+        case TaskCode::RestoreDpi:
+            SendStored(
+                static_cast<TaskCode>(task), [this, task] { return SendRestoreAndGroup(static_cast<TaskCode>(task)); });
             break;
         case TaskCode::WriteProfile:
             SendStored(TaskCode::WriteProfile, [this] { return SendProfile(); });
@@ -136,7 +153,7 @@ void DeviceMainDlg::ResetMouse()
     EnsureDefaultProfiles();
     for (const int profile : kDefaultProfiles) {
         m_profile = profile;
-        LoadDeviceDefaults(false);
+        LoadDeviceDefaults();
     }
     m_profile = kDefaultProfiles[0];
     if (m_has_light)
@@ -147,9 +164,32 @@ void DeviceMainDlg::ResetMouse()
     RefreshPages();
 }
 
+bool DeviceMainDlg::SendRestore(TaskCode task, VendorCommand restore, int refusedTextId)
+{
+    bool taken = false;
+    SendStored(task, [this, restore, &taken] { return taken = m_writer.Restore(restore); });
+    if (!taken)
+        m_notices.ReportEachTime(LanguageText(refusedTextId));
+    return taken;
+}
+
+// The profile may have changed since the restore was stored, and the mouse taken those changes before the restore
+// that wipes them: the group follows the restore as the profile holds it.
+bool DeviceMainDlg::SendRestoreAndGroup(TaskCode task)
+{
+    if (task == TaskCode::RestoreLighting)
+        return m_writer.Restore(VendorCommand::RestoreLighting)
+            && SendLighting(m_database.GetActiveLightMode(m_profile));
+    return m_writer.Restore(VendorCommand::RestoreDpi) && m_writer.WriteDpiStages(m_profile, CurrentDpiScale())
+        && m_writer.WriteDpiColors(m_profile);
+}
+
+// The profile holds the defaults already, shown since the click: the mouse's levels are read back once it took the
+// restore. A restore it did not take leaves them and waits for its next connection.
 void DeviceMainDlg::RestoreLight()
 {
-    m_writer.Restore(VendorCommand::RestoreLighting);
+    if (!SendRestore(TaskCode::RestoreLighting, VendorCommand::RestoreLighting, kLightRestoreRefusedTextId))
+        return;
     if (!Pause(kRestoreSettleMs))
         return;
     if (const std::optional<LightingState> lighting = m_reader.ReadLighting(m_profile))
@@ -159,9 +199,7 @@ void DeviceMainDlg::RestoreLight()
 
 void DeviceMainDlg::RestoreDpi()
 {
-    m_writer.Restore(VendorCommand::RestoreDpi);
-    LoadDeviceDefaults(true);
-    OnUiThread([this] { ShowRestoredStages(); });
+    SendRestore(TaskCode::RestoreDpi, VendorCommand::RestoreDpi, kDpiRestoreRefusedTextId);
 }
 
 void DeviceMainDlg::ShowRestoredStages()

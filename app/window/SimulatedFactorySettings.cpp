@@ -4,6 +4,7 @@
 #include "app/device/protocol/SensorTable.h"
 #include "app/device/protocol/SettingEncoder.h"
 #include "app/device/sim/Mouse.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/LightModes.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "platform/text/WideNumber.h"
@@ -78,6 +79,11 @@ hidsim::MouseSettings ModelFactorySettings(const ModelDefaults& defaults, int se
     const auto& colors = LightModes::SeededColors();
     for (size_t slot = 0; slot < settings.lightColors.size() && slot < colors.size(); ++slot)
         settings.lightColors[slot] = RgbOf(colors[slot]);
+    // A new profile's sensor options, which the first read brings into the first profile: choosing another profile
+    // changes none of them.
+    const auto newProfile = [](const wchar_t* key) { return _wtoi(ProfileDatabase::NewProfileValue(key).GetString()); };
+    TakeWrite(settings, Group::Sensor,
+        SettingEncoder::SensorOptions(newProfile(L"liftoff_height"), newProfile(L"sensor_flag")));
     TakeWrite(settings, Group::Sleep,
         SettingEncoder::SleepOptions(value(L"sleep_light", settings.sleepTime),
             value(L"move_wakeup", settings.wakeOnMove), value(L"move_closelight", settings.lightOffOnMove),

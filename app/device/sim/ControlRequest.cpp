@@ -40,7 +40,7 @@ namespace {
 
     constexpr const char* kUsage = "requests: plug, unplug, link, unlink <device>; battery <device> <level> "
                                    "<charging>; notify <device> dpi-stage <index> <count>; notify <device> report "
-                                   "<hex>; dump [<device>]";
+                                   "<hex>; refuse <device> <hex command> | none; dump [<device>]";
 
 }
 
@@ -84,6 +84,12 @@ std::string AnswerControlRequest(DeviceRegistry& registry, std::string_view requ
         if (!report)
             return Failed("notify <device> report <hex>: pairs of hexadecimal digits");
         return Answer(registry.SendReport(words[1], std::move(*report), error), error);
+    }
+    if (verb == "refuse" && words.size() == 3) {
+        const std::optional<Bytes> command = words[2] == "none" ? Bytes { 0 } : FromHex(words[2]);
+        if (!command || command->size() != 1)
+            return Failed("refuse <device> <command>: two hexadecimal digits, or none");
+        return Answer(registry.RefuseCommand(words[1], command->front(), error), error);
     }
     return Failed(kUsage);
 }

@@ -31,6 +31,7 @@ struct Faults {
     std::uint8_t lateCommand = 0; // the answers to this command (byte 0 of the report) arrive lateReplyMs later
     int lateReplyMs = 0;
     std::uint8_t unansweredCommand = 0; // the answers to this command are lost
+    std::uint8_t refusedCommand = 0; // this command is answered as refused and not carried out
     bool failOpen = false; // hid_open_path returns null
 };
 

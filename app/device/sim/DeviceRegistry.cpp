@@ -192,6 +192,18 @@ bool DeviceRegistry::SendReport(const std::string& name, Bytes report, std::stri
     return true;
 }
 
+bool DeviceRegistry::RefuseCommand(const std::string& name, std::uint8_t command, std::string& error)
+{
+    auto guard = Bus::Instance().Guard();
+    Entry* entry = Find(name, error);
+    if (!entry)
+        return false;
+    Faults faults = entry->device->GetFaults();
+    faults.refusedCommand = command;
+    entry->device->SetFaults(faults);
+    return true;
+}
+
 bool DeviceRegistry::Dump(const std::string& name, StateMap& state, std::string& error) const
 {
     auto guard = Bus::Instance().Guard();

@@ -40,6 +40,8 @@ public:
     bool NotifyDpiStage(const std::string& name, int index, int count, std::string& error);
     // An input report as the device sends it on its vendor interface.
     bool SendReport(const std::string& name, Bytes report, std::string& error);
+    // From now on the device answers the command as refused without carrying it out; 0 takes that back.
+    bool RefuseCommand(const std::string& name, std::uint8_t command, std::string& error);
     // The state of every device, or of the one named.
     bool Dump(const std::string& name, StateMap& state, std::string& error) const;
 

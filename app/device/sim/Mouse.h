@@ -34,6 +34,7 @@ enum class ReplyStatus : std::uint8_t {
     BadChecksum = 0x01,
     UnknownCommand = 0x02,
     BadChunk = 0x03, // a macro chunk out of order or of another count
+    Refused = 0x04, // not carried out, as a test asked
 };
 
 // The mouse's side of the vendor command protocol. A command arrives as a 64-byte report (the report id

@@ -16,6 +16,15 @@ namespace {
         return static_cast<std::uint8_t>((index & 0x0F) << 4 | (count & 0x0F));
     }
 
+    // The answer to a command the device does not carry out.
+    Bytes Refusal(std::uint8_t command)
+    {
+        Bytes answer(Mouse::kReportLength, 0);
+        answer[0] = command;
+        answer[1] = static_cast<std::uint8_t>(ReplyStatus::Refused);
+        return answer;
+    }
+
     MouseInfo RunningFirmware(MouseInfo info, std::uint16_t release)
     {
         info.firmwareMajor = static_cast<std::uint8_t>(release >> 8);
@@ -32,6 +41,9 @@ std::vector<Bytes> VendorDevice::Receive(int interfaceNumber, std::uint8_t repor
     }
     if (interfaceNumber != kVendorInterface || reportId != 0)
         return {};
+    const std::uint8_t refused = GetFaults().refusedCommand;
+    if (refused != 0 && !report.empty() && report[0] == refused)
+        return { Refusal(refused) };
     auto answer = AnswerCommand(report);
     if (!answer)
         return {};

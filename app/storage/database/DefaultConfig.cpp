@@ -59,6 +59,16 @@ constexpr DefaultSetting DefaultSettings[] = {
 
 }
 
+CString ProfileDatabase::NewProfileValue(const CString& key)
+{
+    const std::string wanted = WideToUtf8(key);
+    for (const DefaultSetting& setting : DefaultSettings) {
+        if (wanted == setting.key)
+            return Utf8ToWide(setting.value);
+    }
+    return {};
+}
+
 void ProfileDatabase::InsertDefaultConfig(int profile)
 {
     SQLiteStatement statement;

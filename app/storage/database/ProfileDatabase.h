@@ -89,6 +89,8 @@ public:
     bool SetConfig(int profile, const CString& key, const CString& value);
     bool GetConfig(int profile, const CString& key, CString& value);
     void InsertDefaultConfig(int profile);
+    // The value a new profile starts with for the key, before its model's defaults; empty for a key it lacks.
+    static CString NewProfileValue(const CString& key);
     // The fixed default rows the profile lacks, each with the value given for its key where there is one;
     // rows the profile has stay as they are. False when a statement failed.
     using ConfigValue = std::pair<CString, CString>;

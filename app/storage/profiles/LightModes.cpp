@@ -89,15 +89,19 @@ bool LightModes::SeedInTransaction(ProfileDatabase& database, int profile, const
             return false;
         seeded = true;
     }
-    database.SetActiveLight(profile, FirstActiveMode);
-    return true;
+    return database.SetActiveLight(profile, FirstActiveMode);
 }
 
-bool LightModes::Delete(ProfileDatabase& database, int profile)
+bool LightModes::Reseed(ProfileDatabase& database, int profile, const Model& model)
 {
     CriticalSectionLock lock(&database.m_lock);
+    WriteTransaction transaction(database.m_db);
+    if (!transaction.IsOpen())
+        return false;
     SQLiteStatement statement;
     database.m_db.Prepare(statement, "DELETE FROM t_light_data WHERE profile = ?", -1);
     statement.BindInt(1, profile);
-    return statement.Step() == kDone;
+    bool seeded = false;
+    return statement.Step() == kDone && SeedInTransaction(database, profile, model, seeded)
+        && database.Commit(transaction);
 }

@@ -51,6 +51,8 @@ public:
     static bool Seed(ProfileDatabase& database, int profile, const Model& model);
     // The same inside a transaction the caller holds (with the database's lock); false when a statement failed.
     static bool SeedInTransaction(ProfileDatabase& database, int profile, const Model& model, bool& seeded);
-    // Deletes every light row of the profile.
-    static bool Delete(ProfileDatabase& database, int profile);
+    // The profile's rows made afresh as a new profile's: deleted and seeded again in one transaction under the
+    // database's lock (part of the caller's when one is open), so that the profile holds either its old rows or the
+    // new ones, never none; false leaves the old ones.
+    static bool Reseed(ProfileDatabase& database, int profile, const Model& model);
 };

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,174 @@ namespace {
         }
     }
 
+    // The two restores that ask first, with where each group shows: the page (in the page's terms) and the mouse (in
+    // the same terms), and a change of the group through its page.
+    struct PageRestore {
+        const char* name;
+        UINT button;
+        TaskCode task;
+        std::uint8_t command;
+        std::function<std::vector<int>()> page;
+        std::function<std::vector<int>()> mouse;
+        std::function<void(int)> change;
+    };
+
+    std::vector<PageRestore> Restores(DeviceMainDlg& w, const std::function<hidsim::MouseSettings()>& held)
+    {
+        return {
+            { "the light restore", 198, TaskCode::RestoreLighting, 0x0E,
+                [&w] {
+                    return std::vector<int> { static_cast<int>(w.m_light_mode_combo->GetCurData()),
+                        w.m_brightness_slider->GetProgress(), w.m_speed_slider->GetProgress() };
+                },
+                [held] {
+                    const hidsim::MouseSettings mouse = held();
+                    return std::vector<int> { mouse.lightMode, mouse.brightness, mouse.speed };
+                },
+                [&w](int level) {
+                    w.m_brightness_slider->SetProgress(level);
+                    w.OnMessage(201, DUI::NotifyActionDone, 0, 0);
+                } },
+            { "the DPI restore", 112, TaskCode::RestoreDpi, 0x0C,
+                [&w] {
+                    return std::vector<int> { w.m_dpi_control->GetItemCount(),
+                        DpiToCommandCode(w.m_sensor_id, w.m_dpi_control->GetDPIValue(0)) };
+                },
+                [held] {
+                    const hidsim::MouseSettings mouse = held();
+                    return std::vector<int> { mouse.dpiCount, mouse.dpi[0].x };
+                },
+                [&w](int level) {
+                    w.m_dpi_control->SetSelectItem(0);
+                    w.m_dpi_slider->SetProgress(100 * level);
+                    w.OnMessage(114, DUI::NotifyActionDone, 0, 0);
+                } },
+        };
+    }
+
+    // The rows of the restores' groups: the profile's light rows and its stages.
+    std::vector<std::string> StoredGroups(ProfileDatabase& database)
+    {
+        std::vector<std::string> lines;
+        std::vector<LightRow*> rows;
+        database.ListLights(1, rows);
+        for (const LightRow* row : rows) {
+            lines.push_back("light " + std::to_string(row->mode) + " " + std::to_string(row->status) + " "
+                + std::to_string(row->brightness) + " " + std::to_string(row->color_value1));
+        }
+        FreeRows(rows);
+        for (const wchar_t* key : { L"dpi_count", L"dpi_index", L"dpi_group0_value", L"dpi_group0_rgb" }) {
+            CString value;
+            database.GetConfig(1, key, value);
+            lines.push_back(platform::ToUtf8(key) + " " + platform::ToUtf8(value.GetString()));
+        }
+        return lines;
+    }
+
+    // A restore the database refuses, on the way or at its end (a delete of the light rows that went through before
+    // their seeding failed, a full disk), is told and leaves rows, page and mouse as they were: nothing is sent and
+    // nothing stays marked.
+    TEST_F(SettingPagesTest, ARestoreTheStoreRefusesIsToldAndSendsNothing)
+    {
+        DeviceMainDlg& w = *m_frame;
+        const std::vector<PageRestore> restores = Restores(w, [this] { return Held(); });
+        for (const PageRestore& restore : restores)
+            restore.change(1);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        struct Case {
+            const char* name;
+            size_t restore;
+            const char* trigger;
+            bool fullDisk;
+        };
+        const Case cases[] = {
+            { "the light rows' seeding after their delete", 0,
+                "CREATE TRIGGER refuse BEFORE INSERT ON t_light_data BEGIN SELECT RAISE(ABORT, 'no seeding'); END",
+                false },
+            { "the light restore on a full disk", 0, nullptr, true },
+            { "the stages", 1,
+                "CREATE TRIGGER refuse BEFORE UPDATE ON t_configdata BEGIN SELECT RAISE(ABORT, 'no stages'); END",
+                false },
+        };
+        NoticeWatcher notices;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const PageRestore& restore = restores[c.restore];
+            const std::vector<std::string> stored = StoredGroups(m_database);
+            const std::vector<int> page = restore.page();
+            const std::vector<int> mouse = restore.mouse();
+            ASSERT_EQ(page, mouse);
+            const size_t told = notices.Texts().size();
+            if (c.trigger) {
+                ASSERT_EQ(m_database.m_db.Execute(c.trigger, nullptr, nullptr), 0);
+            }
+            {
+                std::optional<databasetest::FullDisk> full;
+                if (c.fullDisk)
+                    full.emplace(m_database.m_path);
+                NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                ASSERT_EQ(w.OnMessage(restore.button, DUI::NotifyActionDone, 0, 0), 1);
+            }
+            if (c.trigger) {
+                ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+            }
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
+            const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
+            EXPECT_NE(text.find("could not be written"), std::string::npos) << text;
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(StoredGroups(m_database), stored);
+            EXPECT_EQ(restore.page(), page);
+            EXPECT_EQ(restore.mouse(), mouse);
+            EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
+            EXPECT_TRUE(m_database.PendingTasks().empty());
+        }
+    }
+
+    // A restore the mouse refuses is told; the rows and the page keep the defaults with the mark, the mouse what it
+    // held. A change made meanwhile reaches the mouse, and the next read sends the restore and then the group as the
+    // profile holds it, so that the later change is not lost to the restore: the mouse holds what the page shows.
+    TEST_F(SettingPagesTest, ARestoreTheMouseRefusesIsToldAndFinishedAtTheNextRead)
+    {
+        DeviceMainDlg& w = *m_frame;
+        for (const PageRestore& restore : Restores(w, [this] { return Held(); })) {
+            SCOPED_TRACE(restore.name);
+            restore.change(1);
+            ASSERT_TRUE(RunTasks());
+            NewCommands();
+            const std::vector<int> changed = restore.page();
+            ASSERT_EQ(restore.mouse(), changed);
+            NoticeWatcher notices;
+            m_mouse->SetFaults({ .refusedCommand = restore.command });
+            {
+                NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                ASSERT_EQ(w.OnMessage(restore.button, DUI::NotifyActionDone, 0, 0), 1);
+            }
+            ASSERT_TRUE(RunTasks());
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); })) << "the refusal is told";
+            const std::string text = platform::ToUtf8(notices.Texts().front().GetString());
+            EXPECT_NE(text.find("did not take the restore"), std::string::npos) << text;
+            const std::vector<int> defaults = restore.page();
+            EXPECT_NE(defaults, changed) << "the page shows the defaults";
+            EXPECT_EQ(restore.mouse(), changed) << "the mouse keeps what it held";
+            EXPECT_EQ(m_database.PendingChanges(static_cast<int>(restore.task)), 1);
+
+            m_mouse->SetFaults({});
+            restore.change(2);
+            ASSERT_TRUE(RunTasks());
+            const std::vector<int> later = restore.page();
+            EXPECT_EQ(restore.mouse(), later);
+            NewCommands();
+            w.QueueTask(TaskCode::ReadAgain);
+            ASSERT_TRUE(RunTasks());
+            const std::vector<int> sent = NewCommands();
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), restore.command), 1) << ::testing::PrintToString(sent);
+            EXPECT_EQ(restore.page(), later);
+            EXPECT_EQ(restore.mouse(), later) << "the later change follows the restore";
+            EXPECT_TRUE(m_database.PendingTasks().empty());
+        }
+    }
+
     // The light reset asks about the lighting of the profile shown; another profile's light rows stay as they were,
     // and choosing that profile sends them.
     TEST_F(SettingPagesTest, TheLightResetLeavesTheOtherProfilesLightingAlone)
@@ -610,12 +779,15 @@ namespace {
         ASSERT_EQ(Held().reportRate, 8);
         NewCommands();
 
-        w.QueueTask(TaskCode::RestoreReportRate);
-        w.QueueTask(TaskCode::RestoreDpi);
-        w.QueueTask(TaskCode::RestoreLighting);
+        Act(121);
+        for (const UINT restore : { 112u, 198u }) {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(restore, DUI::NotifyActionDone, 0, 0), 1) << restore;
+        }
         ASSERT_TRUE(RunTasks());
 
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x0D, 0x12, 0x0C, 0x0E, 0x15 }));
+        EXPECT_TRUE(m_database.PendingTasks().empty()) << "the mouse took every restore";
         EXPECT_EQ(Held().reportRate, 1);
         EXPECT_EQ(Stored(L"report_rate"), L"1");
         EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 1);
@@ -1159,7 +1331,7 @@ namespace {
         ChooseLightMode(1);
         ASSERT_TRUE(RunTasks());
         NewCommands();
-        LightModes::Delete(m_database, 1);
+        ASSERT_EQ(m_database.m_db.Execute("DELETE FROM t_light_data WHERE profile = 1", nullptr, nullptr), 0);
         w.m_brightness_slider->SetProgress(2);
         Act(201);
         Act(w.m_preset_colors[0]->GetControlID());

@@ -1,11 +1,14 @@
 // The simulated mouse the program starts with comes with its model's defaults: after a factory reset, what
-// the program stores for the model and for a new profile's lighting and what the mouse answers agree.
+// the program stores for the model and for a new profile's lighting and sensor options and what the mouse answers
+// agree.
 #include "app/window/SimulatedFactorySettings.h"
 
 #include "app/device/protocol/MouseProtocol.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/LightModes.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "app/storage/settings/ProgramFolders.h"
+#include "platform/text/WideNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,16 @@ TEST(SimulatedFactorySettingsTest, TheMouseHoldsWhatTheResetStoresForItsModel)
         EXPECT_EQ(lighting.brightness, LightModes::SeededBrightness) << name;
         EXPECT_EQ(lighting.speed, LightModes::SeededSpeed) << name;
         const std::map<std::wstring, std::wstring> mouse = ReadBack(factory, c.sensorId);
+        // The first read leaves the first profile's sensor options as every other profile starts with them.
+        for (const wchar_t* key : { L"sensor_flag", L"liftoff_height" }) {
+            const int newProfile = _wtoi(ProfileDatabase::NewProfileValue(key).GetString());
+            const auto found = mouse.find(key);
+            ASSERT_NE(found, mouse.end()) << name << ": " << CStringA(key).GetString();
+            const int read = _wtoi(found->second.c_str());
+            EXPECT_EQ(key == std::wstring(L"sensor_flag") ? MouseProtocol::WithReadSensorBits(newProfile, read) : read,
+                newProfile)
+                << name << ": " << CStringA(key).GetString();
+        }
         for (const auto& [key, value] : stored) {
             const auto found = mouse.find(key.GetString());
             ASSERT_NE(found, mouse.end()) << name << ": " << CStringA(key).GetString();

@@ -3,15 +3,17 @@
 // state file belong to the user of HOME.
 //   store-kill-run start       connects and reads the mouse, as every start does
 //   store-kill-run prepare     the same, then gives profile 2 settings and keys of its own and makes a macro,
-//                              which a key of profile 2 plays
+//                              which a key of profile 2 plays, and moves profile 1's lighting and first stage
+//                              off their defaults, the mouse's with them
 //   store-kill-run kill <operation> <base home> <folder> <n>...
 //       for each n: a copy of the base home as <folder>/<n>, a run there that performs the operation and is
 //       killed before its n-th write (0: none), and a start after it. Counted are the writes to the database's
 //       files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome holds how
 //       both runs ended (exit code, or minus the signal); a run that was not killed leaves in <folder>/<n>/writes
 //       one line per write: "commit", "mouse" or "write". The operations: "switch" to profile 2, "key" (a key
-//       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home) and
-//       "reset" (every setting and the mouse). Each run is a child forked before this process has a thread.
+//       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home),
+//       "light-restore" and "dpi-restore" (the restores of the light and DPI pages) and "reset" (every setting and
+//       the mouse). Each run is a child forked before this process has a thread.
 // Exit codes: 0 done, 2 usage, 3 the window or the mouse did not get ready.
 #include "app/config/ModelDefinition.h"
 #include "app/device/hid/HidDeviceManager.h"
@@ -66,6 +68,8 @@ constexpr std::uint8_t kRates8000Hz = 0x40;
 constexpr int kBackButton = 3;
 constexpr int kForwardButton = 4;
 constexpr int kHidUsageA = 0x04;
+constexpr int kSteadyLight = 3;
+constexpr int kGreen = 0x00FF00;
 
 // The writes counted since the operation began, the one that ends the process, and their kinds in a run that
 // is not ended.
@@ -202,6 +206,23 @@ void MakeProfileTwoDiffer(ProfileDatabase& database)
     database.SaveKey(key);
 }
 
+// Profile 1's lighting and first stage off their defaults, on the mouse as well, so that a restore changes both.
+void MoveProfileOneOffDefaults(BareMainDlg& window, ProfileDatabase& database)
+{
+    window.SeedLightRows();
+    LightRow steady;
+    if (database.GetLight(1, kSteadyLight, steady)) {
+        steady.brightness = 1;
+        steady.color_value1 = kGreen;
+        database.UpdateLight(kSteadyLight, steady);
+    }
+    database.SetConfig(1, L"dpi_group0_value", L"1200");
+    database.SetConfig(1, L"dpi_group0_rgb", std::to_wstring(kGreen).c_str());
+    window.m_light_mode = kSteadyLight;
+    for (const TaskCode task : { TaskCode::WriteLighting, TaskCode::WriteDpiStages, TaskCode::WriteDpiColors })
+        window.QueueTask(task);
+}
+
 int Operate(BareMainDlg& window, ProfileDatabase& database, const std::string& operation)
 {
     if (operation == "switch") {
@@ -230,6 +251,12 @@ int Operate(BareMainDlg& window, ProfileDatabase& database, const std::string& o
     } else if (operation == "import") {
         window.ImportProfileFrom(
             CString(platform::FromUtf8(std::string(std::getenv("HOME")) + "/Imported.xml").c_str()));
+    } else if (operation == "light-restore" || operation == "dpi-restore") {
+        windowtest::NoticeWatcher answerer(CUIMessageBox::kWindowName);
+        if (operation == "light-restore")
+            window.OnResetLightClicked();
+        else
+            window.OnRestoreDpiClicked();
     } else if (operation == "reset") {
         windowtest::NoticeWatcher answerer(CUIMessageBox::kWindowName);
         window.ResetAll();
@@ -278,8 +305,12 @@ int RunProgram(const std::string& role, long killAt)
     auto window = std::make_unique<BareMainDlg>(manager, database);
     if (!window->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 160, 90)) || !Settled(*window))
         return kNotReady;
-    if (role == "prepare")
+    if (role == "prepare") {
         MakeProfileTwoDiffer(database);
+        MoveProfileOneOffDefaults(*window, database);
+        if (!PumpUntil([&window] { return window->WorkerIdle(); }))
+            return kNotReady;
+    }
     if (operating) {
         // What the program tells the user meanwhile is answered, as a person would.
         windowtest::NoticeWatcher notices;

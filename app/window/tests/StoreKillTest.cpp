@@ -177,10 +177,12 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
     std::ofstream(base + "/Imported.xml", std::ios::binary) << kImportedProfile;
     const Snapshot before = Take(base);
     ASSERT_NE(before.store.find("setting|2|report_rate|8"), std::string::npos) << "profile 2 has its own settings";
+    ASSERT_NE(before.mouse.find("wired.setting.light.mode=3"), std::string::npos) << "profile 1's own lighting";
     ASSERT_EQ(Run(base, { "start" }), 0);
     ASSERT_EQ(Take(base), before) << "a start alone changes nothing";
 
-    for (const std::string operation : { "switch", "key", "macro", "import", "reset" }) {
+    for (const std::string operation :
+        { "switch", "key", "macro", "import", "light-restore", "dpi-restore", "reset" }) {
         SCOPED_TRACE(operation);
         const std::string runs = m_root + "/" + operation;
         ASSERT_EQ(Run(base, { "kill", operation, base, runs, "0" }), 0);

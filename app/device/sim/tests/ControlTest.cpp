@@ -153,6 +153,8 @@ namespace {
             { "battery receiver x 0", "two numbers" },
             { "notify receiver dpi-stage 16 4", "0 to 15" },
             { "notify receiver report c0f", "hexadecimal" },
+            { "refuse wired 0e0e", "two hexadecimal digits, or none" },
+            { "refuse mouse 0e", "no simulated device" },
             { "dump mouse", "no simulated device" },
         };
         for (const auto& [request, problem] : refused) {
@@ -160,6 +162,41 @@ namespace {
             EXPECT_FALSE(reply.ok) << request;
             EXPECT_NE(reply.text.find(problem), std::string::npos) << request << ": " << reply.text;
         }
+    }
+
+    // A command refused on request is answered as refused and leaves what the mouse keeps; taken back, the next
+    // one is carried out. The other commands go on as before meanwhile.
+    TEST_F(ControlTest, ARefusedCommandIsAnsweredAsRefusedAndNotCarriedOut)
+    {
+        Devices devices;
+        ControlServer server(devices.registry);
+        std::string error;
+        ASSERT_TRUE(server.Start(SocketPath(), error)) << error;
+        const ControlClient client(SocketPath());
+        ASSERT_TRUE(client.Send("plug wired").ok);
+        hid_device* handle = Hid().OpenPath(devices.wired->Path(kVendorInterface).c_str());
+        ASSERT_NE(handle, nullptr);
+        const auto exchange = [&](std::uint8_t command, Bytes payload) {
+            auto report = Command(command, std::move(payload));
+            EXPECT_EQ(Hid().Write(handle, report.data(), report.size()), 65);
+            unsigned char reply[65] {};
+            EXPECT_EQ(Hid().ReadTimeout(handle, reply, sizeof reply, 30), 64) << "answered";
+            EXPECT_EQ(reply[0], command);
+            return reply[1];
+        };
+        constexpr std::uint8_t kRefused = 0x04;
+        constexpr std::uint8_t kAccepted = 0x00;
+
+        ASSERT_TRUE(client.Send("refuse wired 03").ok);
+        EXPECT_EQ(exchange(0x03, { 0x24, 0x10, 0x00 }), kRefused);
+        EXPECT_EQ(Dump(client, "wired").at("wired.setting.dpi.count"), "5") << "not carried out";
+        EXPECT_EQ(exchange(0x02, { 0x08 }), kAccepted) << "another command";
+        EXPECT_EQ(Dump(client, "wired").at("wired.setting.report_rate"), "8");
+
+        ASSERT_TRUE(client.Send("refuse wired none").ok);
+        EXPECT_EQ(exchange(0x03, { 0x24, 0x10, 0x00 }), kAccepted);
+        EXPECT_EQ(Dump(client, "wired").at("wired.setting.dpi.count"), "4");
+        Hid().Close(handle);
     }
 
     TEST_F(ControlTest, WhatTheDevicesKeepSurvivesARestartInTheStateFile)

@@ -4,6 +4,7 @@
 #include "app/storage/database/WriteTransaction.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -117,10 +118,58 @@ TEST_F(LightModesTest, AProfileWithRowsKeepsThemAndTwoSeedingsAtOnceMakeEachMode
         other.join();
         EXPECT_EQ(Rows(profile).size(), 6u) << "round " << round;
     }
+}
 
-    EXPECT_TRUE(LightModes::Delete(m_database, 1));
-    EXPECT_TRUE(Rows(1).empty());
-    EXPECT_EQ(Rows(10).size(), 6u) << "other profiles keep theirs";
+// A reseeding gives the profile a new profile's rows again; its delete and its seeding are one commit, so that a
+// seeding that fails on the way leaves the profile's rows as they were, never none. Other profiles keep theirs.
+TEST_F(LightModesTest, AReseedingMakesTheRowsAfreshWholeOrLeavesThem)
+{
+    const LightModes::Model model { { 1, 1, 1, 1, 1, 1 }, 101 };
+    ASSERT_TRUE(LightModes::Seed(m_database, 1, model));
+    ASSERT_TRUE(LightModes::Seed(m_database, 2, model));
+    const auto lines = [this](int profile) {
+        std::vector<std::string> all;
+        for (const LightRow& row : Rows(profile)) {
+            all.push_back(std::to_string(row.mode) + " " + std::to_string(row.status) + " "
+                + std::to_string(row.brightness) + " " + std::to_string(row.color_value1));
+        }
+        return all;
+    };
+    const std::vector<std::string> seeded = lines(1);
+    LightRow steady;
+    ASSERT_TRUE(m_database.GetLight(1, 3, steady));
+    steady.brightness = 1;
+    steady.color_value1 = 0x00FF00;
+    ASSERT_TRUE(m_database.UpdateLight(3, steady));
+    ASSERT_TRUE(m_database.SetActiveLight(1, 3));
+    ASSERT_TRUE(m_database.SetActiveLight(2, 3));
+    const std::vector<std::string> changed = lines(1);
+    const std::vector<std::string> other = lines(2);
+
+    struct Refusal {
+        const char* name;
+        const char* trigger;
+    };
+    const Refusal refusals[] = {
+        { "the delete", "CREATE TRIGGER refuse BEFORE DELETE ON t_light_data BEGIN SELECT RAISE(ABORT, 'no'); END" },
+        { "a seeded row after the delete",
+            "CREATE TRIGGER refuse BEFORE INSERT ON t_light_data WHEN NEW.mode = 4 BEGIN SELECT RAISE(ABORT, 'no'); "
+            "END" },
+        { "the seeded active mode",
+            "CREATE TRIGGER refuse BEFORE UPDATE ON t_light_data WHEN NEW.status = 1 BEGIN SELECT RAISE(ABORT, "
+            "'no'); END" },
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        ASSERT_EQ(m_database.m_db.Execute(refusal.trigger, nullptr, nullptr), 0);
+        EXPECT_FALSE(LightModes::Reseed(m_database, 1, model));
+        EXPECT_EQ(lines(1), changed) << "the rows as they were";
+        ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+    }
+
+    EXPECT_TRUE(LightModes::Reseed(m_database, 1, model));
+    EXPECT_EQ(lines(1), seeded) << "as a new profile has them";
+    EXPECT_EQ(lines(2), other) << "other profiles keep theirs";
 }
 
 }
