@@ -263,8 +263,8 @@ bool DeviceMainDlg::SaveMacroEvents()
         return true;
     // The mouse waits after an event no longer than one entry holds: the page never shows a longer wait.
     if (EncodeMacroForDevice(rows).result == MacroEncoding::Result::DelayTooLong) {
-        ShowMacroMessage(WaitTooLongText, EventsCaptionText);
         ShowMacro(macroId);
+        ShowMacroMessage(WaitTooLongText, EventsCaptionText);
         return false;
     }
     if (StoreMacroChange(macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); }))
