@@ -599,6 +599,7 @@ public:
     int DeleteMacro();
     int ToggleMacroRecording();
     void RecordMacroEvent(const RawKeyEvent& event);
+    void EndRecordingWithPage();
     void SetMacroPageEnabled(int enable);
     int OnMacroMenu(LPARAM item);
     int OnRecordInsertMenu(LPARAM item);
@@ -638,16 +639,21 @@ private:
     void RefillMacroPage();
     void RefillIfHeldBack();
     bool MacroPageBusy();
-    int SelectedMacroId();
+    void ShowSelectedMacro();
+    // The event list's records as the macro's events, in their order.
+    std::vector<MacroEventRow> ShownMacroEvents();
     bool StoredEventsAre(int macroId, const std::vector<MacroEventRow>& rows);
     bool StoreMacroChange(int macroId, const std::function<bool()>& writes);
     bool MacroPlayedByKeys(int macroId);
     DWORD RecordClock();
-    void RenameMacroOnKeys(int macroId, const CString& name);
+    // False when the store refused the name: nothing took it.
+    bool StoreMacroName(int macroId, const CString& name);
     // The macro list and the key page's macro choice show the stored names, in the current language.
     void ShowStoredMacroNames();
     bool m_macro_refill_held = false;
     std::function<DWORD()> m_record_clock;
+    // The macro whose settings and events the page shows, and into which its edits go; 0 for none.
+    int m_shown_macro = 0;
 
 protected:
     // The macro page's notices (ShowMessageBox over the main window); tests answer them.

@@ -161,6 +161,9 @@ int DeviceMainDlg::OnTabSelected(WPARAM index)
     }
     auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip));
     const int tab = tabs ? tabs->GetItemID(static_cast<int>(index)) : 0;
+    const DUI::TabItemInfo* shown = tabs ? tabs->GetItemInfo(static_cast<int>(index)) : nullptr;
+    if (!shown || shown->page != m_macro_page)
+        EndRecordingWithPage();
     // The page that goes keeps no hover look for when it comes back: the pointer is on the strip.
     for (int i = 0; tabs && i < tabs->GetItemCount(); ++i) {
         if (DUI::MControl* page = tabs->GetItemInfo(i)->page)
@@ -200,6 +203,7 @@ int DeviceMainDlg::OnMaximizeButton()
 int DeviceMainDlg::OnSettingsButton()
 {
     DropOpenEdits();
+    EndRecordingWithPage();
     ShowControl(TabBackground, 0);
     ShowControl(TabStrip, 0);
     if (auto* tabs = dynamic_cast<DUI::MTabCtrl*>(FindControl(TabStrip)))

@@ -16,6 +16,19 @@ constexpr int kMacrosCaptionId = 352;
 constexpr int kMacroNotSentId = 412;
 constexpr int kMacroTooLongId = 413;
 constexpr int kMacroEventUnusableId = 414;
+constexpr int kMacroWaitTooLongId = 647;
+
+int NotSentTextId(MacroEncoding::Result result)
+{
+    switch (result) {
+    case MacroEncoding::Result::TooLong:
+        return kMacroTooLongId;
+    case MacroEncoding::Result::DelayTooLong:
+        return kMacroWaitTooLongId;
+    default:
+        return kMacroEventUnusableId;
+    }
+}
 
 }
 
@@ -99,7 +112,7 @@ bool DeviceMainDlg::SendKeyMacro(int keyCode, int macroId)
     FreeRows(events);
     if (encoding.result != MacroEncoding::Result::Encoded) {
         WriteLog(kLogLevel, "0x08: macro %d of key %d not sent", macroId, keyCode);
-        TellUser(encoding.result == MacroEncoding::Result::TooLong ? kMacroTooLongId : kMacroEventUnusableId);
+        TellUser(NotSentTextId(encoding.result));
         return false;
     }
     // The mouse was told how many chunks come: all are sent, and one unacknowledged fails the whole.
@@ -131,7 +144,8 @@ void DeviceMainDlg::TellUser(int textId)
 
 int DeviceMainDlg::OnWorkerNotice(WPARAM textId)
 {
-    if (textId != kMacroNotSentId && textId != kMacroTooLongId && textId != kMacroEventUnusableId)
+    if (textId != kMacroNotSentId && textId != kMacroTooLongId && textId != kMacroEventUnusableId
+        && textId != kMacroWaitTooLongId)
         return 0;
     CString text = GetLanguageString(L"LAN", static_cast<int>(textId));
     if (textId == kMacroTooLongId) {

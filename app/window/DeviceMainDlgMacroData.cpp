@@ -2,6 +2,7 @@
 
 #include "app/device/log/WriteLog.h"
 #include "app/device/protocol/KeyFunctionType.h"
+#include "app/device/protocol/MacroCommand.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/MacroDisplayName.h"
@@ -121,6 +122,7 @@ void DeviceMainDlg::RefillMacroPage()
 
 void DeviceMainDlg::ShowMacro(int macroId)
 {
+    m_shown_macro = macroId;
     MacroRow macro;
     m_database.GetMacro(macroId, macro);
     ShowMacroSettings(macro);
@@ -138,6 +140,7 @@ void DeviceMainDlg::ShowMacro(int macroId)
 // With no macro chosen the boxes show what a new macro starts with: nothing of a macro that is gone.
 void DeviceMainDlg::ShowNoMacro()
 {
+    m_shown_macro = 0;
     MacroRow fresh;
     fresh.delay_type = kRealDelays;
     fresh.play_type = kPlayCount;
@@ -187,17 +190,25 @@ void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
     }
 }
 
-int DeviceMainDlg::SelectedMacroId()
+// A row the list selected without a choice of it (the right button's menu) shows its macro too: no edit of the
+// page lands in a macro other than the one it shows.
+void DeviceMainDlg::ShowSelectedMacro()
 {
     const int row = m_macro_list ? m_macro_list->GetCurSel() : -1;
-    return row < 0 ? 0 : static_cast<int>(m_macro_list->GetItemData(row));
+    const int macroId = row < 0 ? 0 : static_cast<int>(m_macro_list->GetItemData(row));
+    if (macroId == m_shown_macro)
+        return;
+    if (macroId > 0)
+        ShowMacro(macroId);
+    else
+        ShowNoMacro();
 }
 
 int DeviceMainDlg::SaveMacroSettings()
 {
-    if (!m_macro_list || m_macro_list->GetCurSel() < 0)
+    const int macroId = m_shown_macro;
+    if (macroId <= 0)
         return 0;
-    const int macroId = SelectedMacroId();
     MacroRow stored;
     m_database.GetMacro(macroId, stored);
     MacroRow macro = stored;
@@ -216,21 +227,22 @@ int DeviceMainDlg::SaveMacroSettings()
         macro.play_type = kPlayCount;
         macro.play_times = std::clamp(NumberOf(page, PlayCountEdit, kDefaultPlayCount), 1, MostMacroPlayTimes);
     }
-    if (!SameSettings(macro, stored))
-        StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); });
+    // A refused store leaves the page on what is stored.
+    if (!SameSettings(macro, stored)
+        && !StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); }))
+        ShowMacro(macroId);
     return 1;
 }
 
-bool DeviceMainDlg::SaveMacroEvents()
+std::vector<MacroEventRow> DeviceMainDlg::ShownMacroEvents()
 {
-    const int macroId = SelectedMacroId();
-    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
-    if (macroId <= 0 || !records)
-        return false;
     std::vector<MacroEventRow> rows;
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return rows;
     for (const DUI::RecordItem& record : records->GetRecordItems()) {
         MacroEventRow row;
-        row.macro_id = macroId;
+        row.macro_id = m_shown_macro;
         row.type = record.type;
         row.record_index = static_cast<int>(rows.size());
         row.value = record.value;
@@ -238,11 +250,27 @@ bool DeviceMainDlg::SaveMacroEvents()
         row.desc = record.text;
         rows.push_back(row);
     }
+    return rows;
+}
+
+bool DeviceMainDlg::SaveMacroEvents()
+{
+    const int macroId = m_shown_macro;
+    if (macroId <= 0 || !MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
+        return false;
+    const std::vector<MacroEventRow> rows = ShownMacroEvents();
     if (StoredEventsAre(macroId, rows))
         return true;
+    // The mouse waits after an event no longer than one entry holds: the page never shows a longer wait.
+    if (EncodeMacroForDevice(rows).result == MacroEncoding::Result::DelayTooLong) {
+        ShowMacro(macroId);
+        ShowMacroMessage(WaitTooLongText, EventsCaptionText);
+        return false;
+    }
     if (StoreMacroChange(macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); }))
         return true;
     WriteLog(kLogLevel, "The events of macro %d were not stored", macroId);
+    ShowMacro(macroId);
     return false;
 }
 

@@ -219,13 +219,15 @@ int DeviceMainDlg::OnMacroListNotify(UINT code)
         ShowMacro(static_cast<int>(m_macro_list->GetItemData(row)));
         return 1;
     case DUI::MacroList::NotifyRightReleased:
+        ShowSelectedMacro();
         return ShowMacroListMenu();
     case DUI::MacroList::NotifyRenamed: {
         if (row < 0)
             return 0;
         const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
         const CString name = m_macro_list->GetItemText(row);
-        if (name.IsEmpty()) {
+        // An empty name, or one the store refused, gives the row its stored name back.
+        if (name.IsEmpty() || !StoreMacroName(macroId, name)) {
             MacroRow macro;
             m_database.GetMacro(macroId, macro);
             m_macro_list->ModifyItemString(row, macro.name);
@@ -234,8 +236,6 @@ int DeviceMainDlg::OnMacroListNotify(UINT code)
         }
         if (m_macro_combo)
             m_macro_combo->SetItemText(row, name);
-        RenameMacroOnKeys(macroId, name);
-        m_database.RenameMacro(macroId, name);
         RefillIfHeldBack();
         return 1;
     }
@@ -256,21 +256,31 @@ int DeviceMainDlg::ShowMacroListMenu()
     return 1;
 }
 
-// The current profile's keys that play the macro show its new name; other profiles keep theirs.
-void DeviceMainDlg::RenameMacroOnKeys(int macroId, const CString& name)
+// The macro and the current profile's keys that play it take the new name together; other profiles keep theirs.
+bool DeviceMainDlg::StoreMacroName(int macroId, const CString& name)
 {
     std::vector<KeyRow*> keys;
     m_database.ListKeys(m_profile, keys);
-    auto* keyList = dynamic_cast<DUI::MouseKeyCtrl*>(FindControl(kKeyList));
-    for (KeyRow* key : keys) {
-        if (key->macro_type != kMacroFunction || key->macro_value != macroId)
-            continue;
-        key->macro_desc = name;
-        if (keyList)
-            keyList->SetItemKeyDesc(key->key_code, name);
-        m_database.SetKeyMacroDesc(m_profile, key->key_code, name);
+    std::vector<int> playing;
+    for (const KeyRow* key : keys) {
+        if (key->macro_type == kMacroFunction && key->macro_value == macroId)
+            playing.push_back(key->key_code);
     }
     FreeRows(keys);
+    const bool stored = m_database.WriteWhole([&] {
+        for (int keyCode : playing) {
+            if (!m_database.SetKeyMacroDesc(m_profile, keyCode, name))
+                return false;
+        }
+        return m_database.RenameMacro(macroId, name);
+    });
+    if (!stored)
+        return false;
+    if (auto* keyList = dynamic_cast<DUI::MouseKeyCtrl*>(FindControl(kKeyList))) {
+        for (int keyCode : playing)
+            keyList->SetItemKeyDesc(keyCode, name);
+    }
+    return true;
 }
 
 int DeviceMainDlg::OnMacroMenu(LPARAM item)

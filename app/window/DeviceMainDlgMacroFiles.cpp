@@ -25,6 +25,8 @@ MacroEventsVerdict JudgeForTheMouse(std::span<MacroEventRow* const> events)
         return MacroEventsVerdict::Playable;
     case MacroEncoding::Result::TooLong:
         return MacroEventsVerdict::TooManyEntries;
+    case MacroEncoding::Result::DelayTooLong:
+        return MacroEventsVerdict::WaitTooLong;
     case MacroEncoding::Result::BadEvent:
         break;
     }

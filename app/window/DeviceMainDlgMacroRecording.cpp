@@ -46,7 +46,7 @@ void DeviceMainDlg::ShowMacroMessage(int textId, int captionId)
 
 int DeviceMainDlg::ToggleMacroRecording()
 {
-    if (!m_macro_list || m_macro_list->GetCurSel() < 0) {
+    if (m_shown_macro <= 0) {
         ShowMacroMessage(kNoMacroTextId, kStartTextId);
         return 0;
     }
@@ -91,6 +91,13 @@ int DeviceMainDlg::ToggleMacroRecording()
     return 1;
 }
 
+// Keys typed on another page are not the macro's: leaving its page stops the recording as its button does.
+void DeviceMainDlg::EndRecordingWithPage()
+{
+    if (m_recording)
+        ToggleMacroRecording();
+}
+
 void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
 {
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
@@ -109,6 +116,9 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     } else if (m_record_delay_mode == 2) {
         delay = m_record_delay;
     }
+    // After delays already at the end of the macro, the wait is cut to what the mouse still waits there.
+    if (delay != 0)
+        delay = std::min(delay, MacroWaitRoom(ShownMacroEvents()));
     // The recording stops at its own limit of events, at the mouse's limit of entries, and where the list's limit
     // of records leaves no room; a macro already at the mouse's limit takes no event more.
     const auto full = [this, records] {

@@ -47,7 +47,6 @@ constexpr COLORREF kSeparatorColor = 0xE6E6E6;
 constexpr wchar_t kExitModeGroup[] = L"IDC_SET_STC_EXITMODE";
 constexpr int kHomeTab = 1;
 constexpr int kKeyTabIndex = 1;
-constexpr int kMacroTabIndex = 3;
 constexpr int kHomeTabIndex = 0;
 
 void SetTitle(DUI::MControlFont* control, int textId)
@@ -224,9 +223,8 @@ int DeviceMainDlg::CloseSettingsPage()
     if (m_devices_present && m_current_tab != kHomeTab) {
         ShowControl(TabBackground, 1);
         ShowControl(TabStrip, 1);
-        // A recording locks the tab strip: its page, with the button that stops it, comes back.
         if (m_tab_strip)
-            m_tab_strip->SetSelectItem(m_recording ? kMacroTabIndex : kKeyTabIndex);
+            m_tab_strip->SetSelectItem(kKeyTabIndex);
         ShowControl(MousePicture, 1);
         ShowControl(BatteryGauge, 1);
     } else {

@@ -103,7 +103,7 @@ void DeviceMainDlg::DropOpenEdits()
     if (dropped({ MacroPageId::MacroListId }))
         ShowStoredMacroNames();
     if (dropped({ MacroPageId::FixedDelayEdit, MacroPageId::PlayCountEdit, MacroPageId::EventValueEdit }))
-        ShowMacro(SelectedMacroId());
+        ShowMacro(m_shown_macro);
     // Typed colours went out keystroke by keystroke: only the notice of their end is left out.
     m_rgb_color_typed = false;
     RefillIfHeldBack();

@@ -16,6 +16,7 @@ constexpr int kUnplayableEventId = 430;
 constexpr int kTooManyEntriesId = 431;
 constexpr int kTooManyEventsId = 432;
 constexpr int kNotStoredId = 433;
+constexpr int kWaitTooLongId = 646;
 
 CString Text(int id) { return GetLanguageString(L"LAN", id); }
 
@@ -42,6 +43,8 @@ CString Reason(const MacroImportResult& result, int entryLimit)
     case MacroFileProblem::TooManyEntries:
         limited.Format(L"%s %d", Text(kTooManyEntriesId).GetString(), entryLimit);
         return limited;
+    case MacroFileProblem::WaitTooLong:
+        return Text(kWaitTooLongId);
     case MacroFileProblem::TooManyEvents:
         limited.Format(L"%s %d", Text(kTooManyEventsId).GetString(), MostMacroEvents);
         return limited;

@@ -69,6 +69,8 @@ constexpr int ExportAllText = 411;
 // The caption of the notices about the macro's events, and the notice that it holds all it may.
 constexpr int EventsCaptionText = 355;
 constexpr int EventLimitText = 386;
+// The notice that the delays between two events would add up to a longer wait than the mouse takes.
+constexpr int WaitTooLongText = 645;
 
 // The fixed delay edit's text when it is left empty, in milliseconds.
 constexpr wchar_t DefaultFixedDelay[] = L"50";

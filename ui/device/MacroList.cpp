@@ -80,7 +80,13 @@ void MacroList::SetControlRect(CRect rect)
     PlaceButton();
 }
 
-int MacroList::OnControlLButtonDown(UINT, CPoint point) { return PressRow(point); }
+// The selection moves only with a notice of it: a press shows its row chosen, and a release away from the rows
+// gives the selection back.
+int MacroList::OnControlLButtonDown(UINT, CPoint point)
+{
+    m_selectionBeforePress = m_selection;
+    return PressRow(point);
+}
 
 int MacroList::OnControlLButtonUp(UINT, CPoint point)
 {
@@ -95,6 +101,9 @@ int MacroList::OnControlLButtonUp(UINT, CPoint point)
                 button.OffsetRect(RowOnScreen(m_selection).TopLeft());
         }
         Notify(button.PtInRect(point) ? NotifyButtonReleased : NotifyRowReleased, 0, 0);
+    } else {
+        CriticalSectionLock guard(&m_itemLock);
+        m_selection = IsValidIndex(m_selectionBeforePress) ? m_selectionBeforePress : -1;
     }
     Repaint(RepaintContent);
     return 1;
@@ -113,7 +122,12 @@ int MacroList::OnControlLButtonDblClk(UINT, CPoint point)
     return 1;
 }
 
-int MacroList::OnControlRButtonUp(UINT, CPoint point) { return ReleaseRight(point, NotifyRightReleased, false); }
+int MacroList::OnControlRButtonUp(UINT, CPoint point)
+{
+    if (!m_rect.PtInRect(point))
+        return m_enabled ? 1 : 0;
+    return ReleaseRight(point, NotifyRightReleased, false);
+}
 
 void MacroList::DrawRows(Gdiplus::Graphics& graphics, int width)
 {

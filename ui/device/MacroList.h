@@ -53,6 +53,7 @@ private:
     RowButtonStrip m_buttonStrip;
     // Relative to a row's top-left corner.
     CRect m_buttonRect;
+    int m_selectionBeforePress = -1;
 };
 
 }

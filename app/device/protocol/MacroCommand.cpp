@@ -54,9 +54,7 @@ MacroDeviceEntry EntryOf(const MacroEventRow& event)
         static_cast<std::uint8_t>(VirtualKeyToHidUsage(event.value)) };
 }
 
-}
-
-MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
+MacroEncoding Encode(std::span<const MacroEventRow* const> events)
 {
     MacroEncoding encoding;
     for (const MacroEventRow* event : events) {
@@ -75,8 +73,14 @@ MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
         if (IsKeyWithoutUsage(*event))
             continue;
         if (event->type == kDelayEvent) {
-            delay = std::min(delay + event->value, kLongestMacroDelay);
+            if (entries.empty())
+                continue;
+            delay += event->value;
             delayed = true;
+            if (delay > kLongestMacroDelay) {
+                encoding.result = MacroEncoding::Result::DelayTooLong;
+                return encoding;
+            }
             continue;
         }
         if (!entries.empty())
@@ -92,6 +96,38 @@ MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
     if (delayed && !entries.empty())
         entries.back().delay = static_cast<std::uint16_t>(delay);
     return encoding;
+}
+
+}
+
+MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
+{
+    return Encode(std::vector<const MacroEventRow*>(events.begin(), events.end()));
+}
+
+MacroEncoding EncodeMacroForDevice(std::span<const MacroEventRow> events)
+{
+    std::vector<const MacroEventRow*> pointers;
+    for (const MacroEventRow& event : events)
+        pointers.push_back(&event);
+    return Encode(pointers);
+}
+
+int MacroWaitRoom(std::span<const MacroEventRow> events)
+{
+    bool entered = false;
+    int waited = 0;
+    for (const MacroEventRow& event : events) {
+        if (IsKeyWithoutUsage(event))
+            continue;
+        if (event.type != kDelayEvent) {
+            entered = true;
+            waited = 0;
+        } else if (entered) {
+            waited = std::min(waited + std::max(event.value, 0), kLongestMacroDelay);
+        }
+    }
+    return kLongestMacroDelay - waited;
 }
 
 std::vector<CommandReport> EncodeMacroCommand(int keyCode, std::span<const MacroDeviceEntry> entries)

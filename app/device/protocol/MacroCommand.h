@@ -37,18 +37,24 @@ struct MacroDeviceEntry {
 // The most key and mouse entries one macro command carries: the report header counts at most 15 chunks
 // of 27 bytes after the button byte. Delays are folded into the entries and not counted.
 constexpr int kMaxMacroEntries = 101;
-// Delays longer than the 16 bits of an entry are cut to this.
+// The longest wait one entry holds (its 16 bits): the delays between two entries add up to no more.
 constexpr int kLongestMacroDelay = 65535;
 
 struct MacroEncoding {
-    enum class Result { Encoded, TooLong, BadEvent };
+    // DelayTooLong: the delays after an entry add up to more than the entry holds.
+    enum class Result { Encoded, TooLong, BadEvent, DelayTooLong };
     Result result = Result::Encoded;
     std::vector<MacroDeviceEntry> entries;
 };
 
 // The events in their stored order. An event whose type or value the mouse cannot take is refused, and
-// so is a macro of more than kMaxMacroEntries entries; a key without a keyboard usage gives no entry.
+// so is a macro of more than kMaxMacroEntries entries or with a longer wait after an entry than the entry
+// holds; a key without a keyboard usage gives no entry.
 MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events);
+MacroEncoding EncodeMacroForDevice(std::span<const MacroEventRow> events);
+// The milliseconds of delay that may still follow the events before the next entry: what the last entry's
+// wait has left, or kLongestMacroDelay before any entry.
+int MacroWaitRoom(std::span<const MacroEventRow> events);
 // The reports of the macro command for the button with that key code; none for more than
 // kMaxMacroEntries entries.
 std::vector<CommandReport> EncodeMacroCommand(int keyCode, std::span<const MacroDeviceEntry> entries);

@@ -364,8 +364,9 @@ TEST_F(ChoicesEndToEndTest, AReceiverWithoutItsMouseIsShownAsSuch)
     EXPECT_EQ(program.Stop(), 0);
 }
 
-// A language switch while a macro is being recorded, and while the event editor shows a key: the record button
-// still says that a click stops the recording, and the editor still says that the event is a key.
+// A language switch on the settings page, which stops a recording as its button does, while the event editor shows
+// a key: the record button says in the language now in use that a click starts a recording, and the editor still
+// says that the event is a key.
 TEST_F(ChoicesEndToEndTest, ALanguageSwitchKeepsTheRecordButtonAndTheEventEditorTrue)
 {
     ProgramRun program(*m_desktop);
@@ -381,16 +382,16 @@ TEST_F(ChoicesEndToEndTest, ALanguageSwitchKeepsTheRecordButtonAndTheEventEditor
 
     ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
     ASSERT_TRUE(SwitchLanguageThereAndBack(program));
-    ASSERT_TRUE(program.WaitUntilVisible(kRecordButton)) << "back where the recording is stopped";
+    ASSERT_TRUE(OpenTab(program, kMacroTab)) << "back where the recording was stopped";
+    EXPECT_EQ(program.Text(kRecordButton), "Start recording");
     const std::vector<std::uint32_t> switchedButton = StillPictureOf(program, kRecordButton);
     EXPECT_FALSE(program.Screenshot("e2e_recording_after_language_switch").empty());
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
     EXPECT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));
     const std::vector<std::uint32_t> switchedKind = StillPictureOf(program, kEventKindCombo);
     // The same, as the button and the editor show them when they are set in the language now in use.
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "and starts again";
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "a recording starts";
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "and stops";
     EXPECT_EQ(StillPictureOf(program, kRecordButton), switchedButton);
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton));
     m_desktop->Click(program.ToScreen(firstEvent).value());
     EXPECT_TRUE(WaitUntil([&] { return StillPictureOf(program, kEventKindCombo) == switchedKind; }));
     EXPECT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));

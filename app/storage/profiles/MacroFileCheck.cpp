@@ -29,6 +29,8 @@ MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroImportRules
         return MacroFileProblem::UnplayableEvent;
     case MacroEventsVerdict::TooManyEntries:
         return MacroFileProblem::TooManyEntries;
+    case MacroEventsVerdict::WaitTooLong:
+        return MacroFileProblem::WaitTooLong;
     }
     return MacroFileProblem::UnplayableEvent;
 }

@@ -23,6 +23,8 @@ enum class MacroFileProblem {
     UnplayableEvent,
     // More key and mouse events than the macro command carries.
     TooManyEntries,
+    // Delays between two events that add up to more than the mouse waits there.
+    WaitTooLong,
     // More events than a macro holds.
     TooManyEvents,
     NotStored,

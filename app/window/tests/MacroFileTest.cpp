@@ -266,6 +266,11 @@ namespace {
         std::string tooMany;
         for (int tap = 0; tap <= kMaxMacroEntries / 2; ++tap)
             tooMany += Item(2 * tap, 2, 0x41) + Item(2 * tap + 1, 3, 0x41);
+        // Seven delays of ten seconds between two keys: a wait of 70 s where the mouse waits at most 65.535 s.
+        std::string longWait = Item(0, 2, 0x41);
+        for (int delay = 1; delay <= 7; ++delay)
+            longWait += Item(delay, 1, 10000);
+        longWait += Item(8, 3, 0x41);
 
         struct Case {
             const char* name;
@@ -286,6 +291,7 @@ namespace {
                 L"delay" },
             { "kind.xml", false, OneMacroFile("kind", Item(0, 9, 1)), Text(430), L"kind" },
             { "many.xml", false, OneMacroFile("many", tooMany), entryLimit, L"many" },
+            { "wait.xml", false, OneMacroFile("wait", longWait), Text(646), L"wait" },
             { "damaged.xml", true, "<macro><macro_item>", Text(424), nullptr },
         };
         const std::vector<std::wstring> before = Macros();

@@ -656,9 +656,8 @@ namespace {
         EXPECT_FALSE(Visible(EditorPanel)) << "showing a macro closes the editor";
     }
 
-    constexpr UINT kSettingsReturnButton = 270;
-
-    // A language switch while recording, or while the editor shows a key, keeps their texts true to what they are.
+    // A language switch while recording (the language files read again), or while the editor shows a key, keeps
+    // their texts true to what they are.
     TEST_F(MacroEditTest, ALanguageSwitchKeepsTheRecordButtonAndTheEditorTrueToTheirState)
     {
         auto& record = Get<DUI::MControlFont>(RecordButton);
@@ -668,12 +667,8 @@ namespace {
             ShowMacroTab();
             Notify(RecordButton, kDone);
             ASSERT_TRUE(m_frame->m_recording);
-            // The switch is made on the software settings, which give the recording's page back when they close.
-            Notify(FrameControlId::SettingsButton, kDone);
             CurrentLcid = language;
             m_frame->ApplyLanguage();
-            Notify(kSettingsReturnButton, kDone);
-            EXPECT_TRUE(m_frame->m_macro_page->IsVisible()) << "its stop button is in reach";
             EXPECT_EQ(record.GetTitle(), Text(359)) << "a click stops the recording";
             Notify(RecordButton, kDone);
             ASSERT_FALSE(m_frame->m_recording);
@@ -905,17 +900,229 @@ namespace {
         EXPECT_EQ(Stored(m_macro), expected) << "nothing beyond the limit";
     }
 
-    TEST_F(MacroEditTest, AFailedSaveLeavesTheStoredEvents)
+    // A save the store refused is told, and the page goes back to what is stored: its events, its settings, its
+    // name. What the refusal left is then saved again by nothing.
+    TEST_F(MacroEditTest, ARefusedSaveLeavesThePageOnWhatIsStored)
+    {
+        struct Case {
+            const char* name;
+            const char* refused;
+            const char* table;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "an event deleted", "INSERT", "t_macrorecord",
+                [&] {
+                    Choose(1);
+                    Notify(DeleteEventButton, kDone);
+                } },
+            { "a recording", "INSERT", "t_macrorecord",
+                [&] {
+                    Notify(RecordButton, kDone);
+                    Key('Q', L"Q", false, 1000);
+                    Key('Q', L"Q", true, 1100);
+                    Notify(RecordButton, kDone);
+                } },
+            { "a play count", "UPDATE", "t_macro_data",
+                [&] {
+                    SetEdit(PlayCountEdit, L"7");
+                    Notify(PlayCountEdit, kEditEnded);
+                } },
+            { "a delay setting", "UPDATE", "t_macro_data",
+                [&] {
+                    Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
+                    Notify(FixedDelayRadio, kDone);
+                } },
+            { "a name", "UPDATE", "t_macro_data",
+                [&] {
+                    List().ModifyItemString(0, L"Burst");
+                    Notify(MacroListId, DUI::MacroList::NotifyRenamed);
+                } },
+        };
+        KeyRow key;
+        key.profile = 1;
+        key.key_code = 3;
+        key.macro_type = kMacroFunction;
+        key.macro_value = m_macro;
+        key.macro_desc = L"Custom 1";
+        m_database.SaveKey(key);
+        m_frame->m_profile = 1;
+        const std::vector<std::string> events = Stored(m_macro);
+        NoticeWatcher watcher;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string reason = std::string(c.table) + " refused, case " + std::to_string(&c - cases);
+            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE ") + c.refused + " ON " + c.table
+                + " BEGIN SELECT RAISE(ABORT, '" + reason + "'); END";
+            ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+            const size_t told = watcher.Texts().size();
+            c.act();
+            ASSERT_TRUE(PumpUntil([&] { return watcher.Texts().size() > told; })) << "the refusal is told";
+            EXPECT_NE(platform::ToUtf8(watcher.Texts().back().GetString()).find(reason), std::string::npos);
+            EXPECT_EQ(Stored(m_macro), events);
+            EXPECT_EQ(Shown(), events) << "the page shows the stored events";
+            EXPECT_TRUE(Checked(RealDelayRadio));
+            EXPECT_TRUE(Checked(PlayCountRadio));
+            EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
+            EXPECT_EQ(List().GetItemText(0), CString(L"Custom 1"));
+            EXPECT_EQ(Combo().GetItemText(0), CString(L"Custom 1"));
+            ASSERT_TRUE(m_database.GetKey(1, 3, key));
+            EXPECT_EQ(key.macro_desc, CString(L"Custom 1"));
+            EXPECT_FALSE(m_frame->m_recording);
+            ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        }
+        EXPECT_EQ(StoredMacro(m_macro).name, CString(L"Custom 1"));
+        EXPECT_EQ(StoredMacro(m_macro).play_times, 1);
+        EXPECT_EQ(StoredMacro(m_macro).delay_type, 1);
+    }
+
+    // The mouse waits after an event at most what one entry's 16 bits hold, and the delays between two events add
+    // up into that wait: an edit that would make them longer is refused with a word, and the page keeps showing
+    // what is stored. A recording after delays that fill the wait records only what still fits.
+    TEST_F(MacroEditTest, DelaysBetweenTwoEventsNeverAddUpPastWhatTheMouseWaits)
+    {
+        // 65500 ms after A goes down; 30000 after it goes up.
+        std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'A', L"\u2193  A", 10) };
+        for (int i = 0; i < 6; ++i)
+            events.push_back(Event(kDelayEvent, 10000, L"10000 ms", 11 + i));
+        events.push_back(Event(kDelayEvent, 5500, L"5500 ms", 17));
+        events.push_back(Event(kKeyUpEvent, 'A', L"\u2191  A", 10));
+        events.push_back(Event(kDelayEvent, 30000, L"30000 ms", 18));
+        events.push_back(Event(kKeyDownEvent, 'B', L"\u2193  B", 19));
+        for (size_t i = 0; i < events.size(); ++i)
+            events[i].record_index = static_cast<int>(i);
+        ASSERT_TRUE(m_database.ReplaceMacroEvents(m_macro, events));
+        constexpr int kLastDelayOfA = 7;
+        constexpr int kUpOfA = 8;
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+        };
+        const Case refused[] = {
+            { "a delay made longer",
+                [&] {
+                    Choose(kLastDelayOfA);
+                    SetEdit(EventValueEdit, L"5536");
+                    Notify(EventValueEdit, kEditEnded);
+                } },
+            { "a delay inserted",
+                [&] {
+                    Records().SetCurSel(1);
+                    m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103);
+                } },
+            { "the event between two waits deleted",
+                [&] {
+                    Choose(kUpOfA);
+                    Notify(DeleteEventButton, kDone);
+                } },
+            { "the event between two waits moved",
+                [&] {
+                    Choose(kUpOfA);
+                    Notify(MoveDownButton, kDone);
+                } },
+        };
+        for (const Case& c : refused) {
+            SCOPED_TRACE(c.name);
+            m_frame->RefreshMacroPage();
+            const std::vector<std::string> stored = Stored(m_macro);
+            m_frame->messages.clear();
+            c.act();
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 645, 355 } }));
+            EXPECT_EQ(Stored(m_macro), stored);
+            EXPECT_EQ(Shown(), stored) << "the page shows what is stored";
+        }
+
+        m_frame->messages.clear();
+        Choose(kLastDelayOfA);
+        SetEdit(EventValueEdit, L"5535");
+        Notify(EventValueEdit, kEditEnded);
+        EXPECT_TRUE(m_frame->messages.empty()) << "the longest wait is taken";
+        EXPECT_EQ(Stored(m_macro).at(kLastDelayOfA), "1 5535 5535 ms");
+        EXPECT_EQ(Shown(), Stored(m_macro));
+
+        // After B, the macro ends with 65000 ms of delays: a fixed delay of 2000 ms before the next key is cut to the
+        // 535 ms the wait has left.
+        for (int i = 0; i < 6; ++i)
+            Records().AddString(L"10000 ms", kDelayEvent, 10000, 30 + i);
+        Records().AddString(L"5000 ms", kDelayEvent, 5000, 36);
+        ASSERT_TRUE(m_frame->SaveMacroEvents());
+        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
+        Notify(FixedDelayRadio, kDone);
+        SetEdit(FixedDelayEdit, L"2000");
+        Notify(FixedDelayEdit, kEditEnded);
+        Notify(RecordButton, kDone);
+        Key('C', L"C", false, 1000);
+        Key('C', L"C", true, 1100);
+        Notify(RecordButton, kDone);
+        const std::vector<std::string> stored = Stored(m_macro);
+        ASSERT_GE(stored.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(stored.end() - 4, stored.end()),
+            (std::vector<std::string> {
+                "1 535 535 ms", "2 67 " + kDown + "C", "1 2000 2000 ms", "3 67 " + kUp + "C" }));
+        EXPECT_TRUE(m_frame->messages.empty());
+        EXPECT_EQ(Shown(), stored);
+    }
+
+    // Keys typed on another page are not the macro's: leaving the macro page stops the recording as its button
+    // does, with what was recorded stored and nothing typed afterwards.
+    TEST_F(MacroEditTest, LeavingThePageEndsTheRecordingAsItsButtonDoes)
+    {
+        constexpr int kKeyTabIndex = 1;
+        constexpr UINT kSettingsReturnButton = 270;
+        struct Case {
+            const char* name;
+            std::function<void()> leave;
+        };
+        const Case cases[] = {
+            { "another page", [&] { m_frame->m_tab_strip->SetSelectItem(kKeyTabIndex); } },
+            { "the settings page", [&] { Notify(FrameControlId::SettingsButton, kDone); } },
+        };
+        std::vector<std::string> stored = Stored(m_macro);
+        DWORD clock = 1000;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ShowMacroTab();
+            Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
+            Notify(NoDelayRadio, kDone);
+            Notify(RecordButton, kDone);
+            ASSERT_TRUE(m_frame->m_recording);
+            Key('Q', L"Q", false, clock += 100);
+            Key('Q', L"Q", true, clock += 100);
+            c.leave();
+            EXPECT_FALSE(m_frame->m_recording);
+            stored.push_back("2 81 " + kDown + "Q");
+            stored.push_back("3 81 " + kUp + "Q");
+            EXPECT_EQ(Stored(m_macro), stored) << "stored at the stop";
+            EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(358));
+            EXPECT_TRUE(m_frame->m_tab_strip->IsEnabled());
+            EXPECT_TRUE(Enabled(MacroListId));
+            Key('W', L"W", false, clock += 100);
+            Key('W', L"W", true, clock += 100);
+            EXPECT_EQ(Stored(m_macro), stored) << "nothing typed afterwards";
+            EXPECT_EQ(Shown(), stored);
+            if (!m_frame->m_tab_strip->IsVisible())
+                Notify(kSettingsReturnButton, kDone);
+        }
+    }
+
+    // A right click below the macros selects none: the page shows none, and no edit stores anything.
+    TEST_F(MacroEditTest, ARightClickBelowTheMacrosShowsNoneAndStoresNothing)
     {
         const std::vector<std::string> stored = Stored(m_macro);
-        ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.value = 999 "
-                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                      nullptr, nullptr),
-            0);
-        Records().AddString(L"999 ms", kDelayEvent, 999, 1);
-        Records().SetCurSel(0);
-        Notify(DeleteEventButton, kDone);
+        SetEdit(PlayCountEdit, L"4");
+        Notify(PlayCountEdit, kEditEnded);
+        List().SetCurSel(-1);
+        Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+        PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105);
+        SetEdit(PlayCountEdit, L"9");
+        Notify(PlayCountEdit, kEditEnded);
+        Notify(ClearButton, kDone);
         EXPECT_EQ(Stored(m_macro), stored);
+        EXPECT_EQ(StoredMacro(m_macro).play_times, 4);
     }
 
     TEST_F(MacroEditTest, DeletingAMacroShowsTheOneBeforeOrNone)
@@ -1134,18 +1341,18 @@ namespace {
                     Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
                 },
                 { { 101, 26 }, { 102, 27 }, { 105, 410 }, { 106, 411 } } },
-            { "no macro",
-                [&] {
-                    List().SetCurSel(-1);
-                    Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
-                },
-                { { 101, 26 } } },
             { "a record",
                 [&] {
                     Records().SetCurSel(1);
                     Notify(RecordListId, DUI::CRecordList::NotifyRightReleased);
                 },
                 { { 100, 400 }, { 101, 401 }, { 102, 402 }, { 103, 403 } } },
+            { "no macro",
+                [&] {
+                    List().SetCurSel(-1);
+                    Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+                },
+                { { 101, 26 } } },
         };
         for (const MenuCase& c : cases) {
             c.open();
@@ -1267,6 +1474,107 @@ namespace {
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Keys().KeyEntry(kButton), defaultEntry) << "sent without another change";
         EXPECT_TRUE(m_database.PendingTasks().empty());
+    }
+
+    // The entries the mouse gets for the stored macro.
+    hidsim::Bytes EntriesOf(ProfileDatabase& database, int macroId)
+    {
+        std::vector<MacroEventRow*> events;
+        database.ListMacroEvents(macroId, events);
+        const MacroEncoding encoding = EncodeMacroForDevice(events);
+        FreeRows(events);
+        hidsim::Bytes bytes;
+        for (const MacroDeviceEntry& entry : encoding.entries)
+            bytes.insert(bytes.end(),
+                { entry.kind, static_cast<std::uint8_t>(entry.delay & 0xFF),
+                    static_cast<std::uint8_t>(entry.delay >> 8), entry.code });
+        return bytes;
+    }
+
+    // A right click on a macro selects it and shows it, its events and its boxes: whatever edit follows lands in that
+    // macro, which its key plays, and the macro shown before keeps its own.
+    TEST_F(AssignedMacroTest, ARightClickedMacroIsShownAndTakesTheEditThatFollows)
+    {
+        constexpr int kForward = 4;
+        const std::vector<MacroEventRow> played { Event(kKeyDownEvent, 'A', L"\u2193  A", 10),
+            Event(kDelayEvent, 120, L"120 ms", 11), Event(kKeyUpEvent, 'A', L"\u2191  A", 10) };
+        std::vector<MacroEventRow> clicks;
+        for (int i = 0; i < 4; ++i) {
+            clicks.push_back(Event(kButtonDownEvent, 1, L"\u2193  LB", 20 + i));
+            clicks.push_back(Event(kButtonUpEvent, 1, L"\u2191  LB", 20 + i));
+        }
+        struct Case {
+            const char* edit;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "clear events", [&] { Notify(ClearButton, kDone); } },
+            { "delete event",
+                [&] {
+                    Choose(0);
+                    Notify(DeleteEventButton, kDone);
+                } },
+            { "a play count typed",
+                [&] {
+                    SetEdit(PlayCountEdit, L"7");
+                    Notify(PlayCountEdit, kEditEnded);
+                } },
+            { "a delay edited",
+                [&] {
+                    Choose(1);
+                    SetEdit(EventValueEdit, L"300");
+                    Notify(EventValueEdit, kEditEnded);
+                } },
+            { "an event inserted",
+                [&] {
+                    Records().SetCurSel(-1);
+                    m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105);
+                } },
+        };
+        const auto rowOf = [this](int macroId) {
+            for (int row = 0; row < List().GetItemCount(); ++row) {
+                if (List().GetItemData(row) == macroId)
+                    return row;
+            }
+            return -1;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.edit);
+            const int forward = AddStoredMacro(L"Custom 1", played);
+            MacroRow settings = StoredMacro(forward);
+            settings.play_times = 3;
+            m_database.UpdateMacro(forward, settings);
+            const int other = AddStoredMacro(L"Custom 2", clicks);
+            settings = StoredMacro(other);
+            settings.play_times = 5;
+            m_database.UpdateMacro(other, settings);
+            Assign(kForward, forward);
+            WriteKeys(true, kForward);
+            m_frame->RefreshMacroPage();
+            const std::vector<std::string> otherEvents = Stored(other);
+
+            List().SetCurSel(rowOf(other));
+            Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+            ASSERT_EQ(Shown(), otherEvents);
+            List().SetCurSel(rowOf(forward));
+            Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+            PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
+            EXPECT_EQ(Shown(), Stored(forward)) << "the right-clicked macro is shown";
+            EXPECT_EQ(EditText(PlayCountEdit), CString(L"3"));
+
+            c.act();
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(Stored(other), otherEvents) << "the macro shown before keeps its events";
+            EXPECT_EQ(StoredMacro(other).play_times, 5);
+            EXPECT_EQ(Shown(), Stored(forward)) << "the edit went to the macro shown";
+            EXPECT_EQ(Keys().Macro(kForward), EntriesOf(m_database, forward)) << "and to its key";
+            EXPECT_EQ(Keys().KeyEntry(kForward).at(2), StoredMacro(forward).play_times);
+
+            ASSERT_TRUE(m_database.DeleteMacro(forward));
+            ASSERT_TRUE(m_database.DeleteMacro(other));
+        }
+        EXPECT_TRUE(m_frame->messages.empty());
     }
 
     TEST_F(AssignedMacroTest, ADeletedMacrosButtonGetsItsDefaultEntryBack)

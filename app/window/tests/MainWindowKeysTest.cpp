@@ -270,9 +270,28 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09 }));
 
-        ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 2; })) << "the window shows the worker's notices";
+        // Stored before its waits were limited: 80 s after A goes down, where the mouse waits 65.535 s at most.
+        const int longWait = m_database.AddMacro(CString(L"Custom 3"));
+        const std::pair<int, int> events[] = { { 2, 'A' }, { 1, 40000 }, { 1, 40000 }, { 3, 'A' } };
+        for (size_t i = 0; i < std::size(events); ++i) {
+            MacroEventRow row;
+            row.macro_id = longWait;
+            row.record_index = static_cast<int>(i);
+            row.type = events[i].first;
+            row.value = events[i].second;
+            m_database.AddMacroEvent(row);
+        }
+        AssignMacro(7, longWait);
+        m_dialog->MarkMacroKeyPending(7);
+        m_dialog->QueueTask(TaskCode::WriteKeys);
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09 }));
+        EXPECT_FALSE(Keys().Macro(7));
+
+        ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 3; })) << "the window shows the worker's notices";
         EXPECT_EQ(watcher.texts[0], GetLanguageString(L"LAN", 413) + L" 101");
         EXPECT_EQ(watcher.texts[1], GetLanguageString(L"LAN", 414));
+        EXPECT_EQ(watcher.texts[2], GetLanguageString(L"LAN", 647));
     }
 
     TEST_F(KeyWriteTest, AMacroWhoseMiddleChunkIsLostFailsAsAWhole)

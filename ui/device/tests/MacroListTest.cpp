@@ -224,4 +224,31 @@ TEST_F(MacroListTest, RightReleaseSelectsTheRowUnderThePointerOrNone)
     ExpectNotes(MacroListId, "selection setters", NothingReported);
 }
 
+// The page shows the macro of the selected row from its notice: a press or a right press released away from the
+// rows leaves the selection where it was, without a notice.
+TEST_F(MacroListTest, AReleaseAwayFromTheRowsKeepsTheSelection)
+{
+    MacroList* list = AddList(1.0f, 3);
+    ASSERT_NE(list, nullptr);
+    Paint();
+    const CPoint rowTwo(60, 20 + 2 * 36 + 5);
+    const CPoint belowRows(60, 250);
+    const CPoint outside(MacroListRect.right + 40, 60);
+    list->SetCurSel(0);
+    TakeNotes(MacroListId);
+    for (const CPoint away : { belowRows, outside }) {
+        list->OnControlMouseMove(0, rowTwo);
+        list->OnControlLButtonDown(0, rowTwo);
+        EXPECT_EQ(list->GetCurSel(), 2) << "the pressed row shows chosen";
+        list->OnControlMouseMove(MK_LBUTTON, away);
+        list->OnControlLButtonUp(0, away);
+        EXPECT_EQ(list->GetCurSel(), 0);
+    }
+    list->OnControlMouseMove(0, rowTwo);
+    list->OnControlMouseMove(0, outside);
+    list->OnControlRButtonUp(0, outside);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    ExpectNotes(MacroListId, "releases away from the rows", NothingReported);
+}
+
 }

@@ -87,9 +87,11 @@ TEST(MacroCommandTest, DelaysFoldIntoTheEntryBeforeThem)
             { { kDelayEvent, 70 }, { kKeyDownEvent, 173 }, { kDelayEvent, 30 }, { kKeyDownEvent, 'B' } },
             { { 0x30, 1, 5 } } },
         { "only delays", { { kDelayEvent, 70 } }, {} },
-        { "delays past 16 bits are cut, not wrapped",
-            { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 40000 }, { kKeyUpEvent, 'B' } },
+        { "delays up to 16 bits add up",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 25535 }, { kKeyUpEvent, 'B' } },
             { { 0x30, 65535, 5 }, { 0xB0, 1, 5 } } },
+        { "delays before the first entry are dropped whatever their sum",
+            { { kDelayEvent, 40000 }, { kDelayEvent, 40000 }, { kKeyDownEvent, 'B' } }, { { 0x30, 1, 5 } } },
         { "a zero delay gives 1 ms", { { kKeyDownEvent, 'B' }, { kDelayEvent, 0 }, { kKeyUpEvent, 'B' } },
             { { 0x30, 1, 5 }, { 0xB0, 1, 5 } } },
         { "windows keys are modifiers",
@@ -116,6 +118,63 @@ TEST(MacroCommandTest, DelaysFoldIntoTheEntryBeforeThem)
         MacroEncoding encoding = Encode(c.events);
         EXPECT_EQ(encoding.result, Result::Encoded) << c.name;
         EXPECT_EQ(Entries(encoding), c.entries) << c.name;
+    }
+}
+
+// One entry waits at most 65535 ms after its event: delays that add up to more between two entries, or after the
+// last one, are refused, never cut or wrapped; a key without usage gives no entry to wait after.
+TEST(MacroCommandTest, WaitsLongerThanAnEntryHoldsAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+    };
+    std::vector<Event> sevenTimesTenSeconds { { kKeyDownEvent, 'B' } };
+    for (int i = 0; i < 7; ++i)
+        sevenTimesTenSeconds.push_back({ kDelayEvent, 10000 });
+    sevenTimesTenSeconds.push_back({ kKeyDownEvent, 'C' });
+    const Case cases[] = {
+        { "seven times ten seconds between two keys", sevenTimesTenSeconds },
+        { "one millisecond past",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 25536 }, { kKeyUpEvent, 'B' } } },
+        { "after the last entry", { { kKeyDownEvent, 'B' }, { kDelayEvent, 65535 }, { kDelayEvent, 1 } } },
+        { "around a key without usage",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kKeyDownEvent, 173 }, { kDelayEvent, 40000 },
+                { kKeyUpEvent, 'B' } } },
+    };
+    for (const Case& c : cases) {
+        MacroEncoding encoding = Encode(c.events);
+        EXPECT_EQ(encoding.result, Result::DelayTooLong) << c.name;
+    }
+}
+
+TEST(MacroCommandTest, TheWaitRoomIsWhatTheLastEntryHasLeft)
+{
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        int room;
+    };
+    const Case cases[] = {
+        { "no events", {}, 65535 },
+        { "only delays, which no entry waits", { { kDelayEvent, 70 }, { kDelayEvent, 65535 } }, 65535 },
+        { "delays after an entry", { { kKeyDownEvent, 'B' }, { kDelayEvent, 1000 }, { kDelayEvent, 2000 } }, 62535 },
+        { "a full wait", { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 25535 } }, 0 },
+        { "a later entry starts its own",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kKeyUpEvent, 'B' }, { kDelayEvent, 5 } }, 65530 },
+        { "a key without usage is no entry",
+            { { kKeyDownEvent, 'B' }, { kDelayEvent, 30000 }, { kKeyDownEvent, 173 }, { kDelayEvent, 30000 } }, 5535 },
+    };
+    for (const Case& c : cases) {
+        std::vector<MacroEventRow> rows;
+        for (const Event& event : c.events) {
+            MacroEventRow row;
+            row.type = event.type;
+            row.value = event.value;
+            rows.push_back(row);
+        }
+        EXPECT_EQ(MacroWaitRoom(rows), c.room) << c.name;
+        EXPECT_EQ(EncodeMacroForDevice(rows).result, Result::Encoded) << c.name;
     }
 }
 
