@@ -67,7 +67,7 @@ CString ChangedNumber(int value)
     return text;
 }
 
-// What the item named first holds: "Breathing, Speed".
+// What the item named first holds ("Breathing, Speed"), or two items in a row.
 CString Part(const CString& item, const CString& field) { return FillPlaces(LanguageText(kPartTextId), item, field); }
 
 CString StageName(int stage) { return LanguageText(kDpiWordId) + L" " + ChangedNumber(stage + 1); }
@@ -144,7 +144,8 @@ CString DeviceMainDlg::SettingWords(const CString& key, int value)
         CString boxes;
         for (size_t box = 0; box < m_sensor_checks.size(); ++box) {
             if ((value & kSensorBits[box]) && m_sensor_checks[box])
-                boxes += (boxes.IsEmpty() ? L"" : L", ") + m_sensor_checks[box]->GetTitle();
+                boxes = boxes.IsEmpty() ? m_sensor_checks[box]->GetTitle()
+                                        : Part(boxes, m_sensor_checks[box]->GetTitle());
         }
         return boxes.IsEmpty() ? LanguageText(kNoneTextId) : boxes;
     }
