@@ -208,6 +208,9 @@ bool LimitKey(KeyRow& key, const KeyTexts& given, RangeChanges* changes)
         if (!modifiers || (*modifiers & ~KeyPageModifierBits) != 0)
             return keepDefault(given.value2);
     }
+    // Every other function is named by its number, which a word does not give.
+    if (*type != FireKeyType && !DecimalNumber(given.value))
+        return keepDefault(given.value);
     if (*type == FireKeyType) {
         const struct {
             RangeChange::Kind kind;

@@ -97,6 +97,7 @@ struct KeyTexts {
 
 // A key's function brought into what the key page offers and the mouse takes: a fire key's interval and count
 // are kept to their edits' ends, each change noted. False, with the change noted, when the key page offers no
-// such function (a type outside 1 to 9, or one that is no number) or the mouse cannot play it (a combination of a
-// key or modifiers past what the key page makes and the key table carries): the key keeps its default.
+// such function (a type outside 1 to 9, or a type or value that is no number) or the mouse cannot play it (a
+// combination of a key or modifiers past what the key page makes and the key table carries): the key keeps its
+// default.
 bool LimitKey(KeyRow& key, const KeyTexts& given, RangeChanges* changes);

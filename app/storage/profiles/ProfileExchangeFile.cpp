@@ -285,14 +285,15 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
         // An item with both numbers 0 gives the key its default, as the file says.
         if (key.macro_value == 0 && key.macro_value2 == 0)
             continue;
-        if (!LimitKey(key, item.texts, &limited))
-            continue;
-        if (key.macro_type == MacroKeyType && !macros->contains(key.macro_value)) {
+        const std::optional<int> macro = DecimalNumber(item.texts.value);
+        if (DecimalNumber(item.texts.type) == MacroKeyType && (!macro || !macros->contains(*macro))) {
             // Macro 0 is no macro: such a key has its default, as the file's number already says.
-            if (key.macro_value != 0)
+            if (macro != 0)
                 limited.push_back({ RangeChange::Kind::KeyWithoutMacro, key.key_code, CString(), item.texts.value, 0 });
             continue;
         }
+        if (!LimitKey(key, item.texts, &limited))
+            continue;
         if (!database.StoreKey(key))
             return false;
     }

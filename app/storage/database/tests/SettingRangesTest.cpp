@@ -169,8 +169,8 @@ TEST(SettingRangesTest, LightLevelsAndColoursAreKeptToThePageAndNotedWithTheirTe
 }
 
 // A key's numbers as the key page offers them and the mouse's key table carries them: a fire key's interval and
-// count are kept to the edits' ends; a function the page has no such key for, or a combination past the table's
-// byte, leaves the key its default. Each is noted with the file's text.
+// count are kept to the edits' ends; a function the page has no such key for, one named by no number, or a
+// combination past the table's byte, leaves the key its default. Each is noted with the file's text.
 TEST(SettingRangesTest, KeyNumbersAreKeptToTheKeyPageAndTheKeyTable)
 {
     using Kind = RangeChange::Kind;
@@ -208,6 +208,8 @@ TEST(SettingRangesTest, KeyNumbersAreKeptToTheKeyPageAndTheKeyTable)
         { L"x", L"1", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"x", 0 } } },
         { L"1", L"3", L"0", true, 3, 0, {} },
         { L"4", L"999", L"0", true, 999, 0, {} },
+        { L"3", L"3x", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"3x", 0 } } },
+        { L"1", L"", L"1", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"", 0 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << CStringA(c.type).GetString() << " " << CStringA(c.value).GetString() << " "

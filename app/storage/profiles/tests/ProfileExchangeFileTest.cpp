@@ -216,7 +216,7 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysOnlyAMacroTheDatabaseHolds)
     const std::string file = "<profile><profileinfo><keyitems>" + item(0, MacroKeyType, missing)
         + item(0, MacroKeyType, held) + item(1, MacroKeyType, missing) + item(2, MacroKeyType, held)
         + item(2, MacroKeyType, missing + "x") + item(3, MacroKeyType, "0", 5) + item(4, MacroKeyType, "0")
-        + item(5, 2, missing) + "</keyitems></profileinfo></profile>";
+        + item(5, 2, missing) + item(6, MacroKeyType, held + "x") + "</keyitems></profileinfo></profile>";
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Keys.xml", file), 1, true);
     ASSERT_TRUE(result.imported);
 
@@ -228,10 +228,11 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysOnlyAMacroTheDatabaseHolds)
     FreeRows(keys);
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 0, macro }, { 5, macro + 1 } }))
-        << "a key's last item counts; macro 0 and a key combination are no macro";
+        << "a key's last item counts; macro 0 and a key combination are no macro, nor a number with trailing text";
     const RangeChanges expected = {
         { RangeChange::Kind::KeyWithoutMacro, 1, L"", CString(std::to_wstring(macro + 1).c_str()), 0 },
         { RangeChange::Kind::KeyWithoutMacro, 2, L"", CString((std::to_wstring(macro + 1) + L"x").c_str()), 0 },
+        { RangeChange::Kind::KeyWithoutMacro, 6, L"", CString((std::to_wstring(macro) + L"x").c_str()), 0 },
     };
     EXPECT_EQ(result.limited, expected);
 }
