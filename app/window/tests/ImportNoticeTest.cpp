@@ -40,29 +40,42 @@ namespace {
             return boxes.Texts();
         }
 
-        std::string Stored(const wchar_t* key)
+        // What the profile holds: "forward" for the forward button's row (type, value and value2, or its default),
+        // "light mode" for the mode shown, "light brightness" for the first mode's brightness, else the setting's.
+        std::string Stored(const std::string& what)
         {
+            const int profile = m_frame->m_profile;
+            if (what == "forward") {
+                KeyRow key;
+                if (!m_database.GetKey(profile, kImportedKey, key))
+                    return "<default>";
+                return std::to_string(key.macro_type) + " " + std::to_string(key.macro_value) + " "
+                    + std::to_string(key.macro_value2);
+            }
+            if (what == "light mode")
+                return std::to_string(m_database.GetActiveLightMode(profile));
+            LightRow light;
+            if (what == "light brightness")
+                return m_database.GetLight(profile, 1, light) ? std::to_string(light.brightness) : "<none>";
             CString value;
-            if (!m_database.GetConfig(m_frame->m_profile, key, value))
+            if (!m_database.GetConfig(profile, CString(platform::FromUtf8(what).c_str()), value))
                 return "<none>";
             return platform::ToUtf8(value.GetString());
         }
 
-        // The forward button's row: type, value and value2, or none for its default.
-        std::string ForwardRow()
+        // What the mouse holds: "forward" for the forward button's entry as hexadecimal bytes, else the setting
+        // of its state.
+        std::string Sent(const std::string& what)
         {
-            KeyRow key;
-            if (!m_database.GetKey(m_frame->m_profile, kImportedKey, key))
-                return "<default>";
-            return std::to_string(key.macro_type) + " " + std::to_string(key.macro_value) + " "
-                + std::to_string(key.macro_value2);
-        }
-
-        std::string Sent(const std::string& name)
-        {
+            if (what == "forward") {
+                const hidsim::MouseKeys::Entry entry = m_mouse->GetMouse().Keys().KeyEntry(kImportedKey);
+                char hex[7];
+                std::snprintf(hex, sizeof hex, "%02x%02x%02x", entry[0], entry[1], entry[2]);
+                return hex;
+            }
             hidsim::StateMap state;
             m_mouse->GetMouse().SaveState("", state);
-            return state["setting." + name];
+            return state["setting." + what];
         }
 
         std::string m_folder;
@@ -87,70 +100,68 @@ namespace {
     {
         struct Case {
             std::string sections;
-            // A setting's key, or "forward" for the forward button's row; what it holds after the import.
-            const wchar_t* stored;
+            // What the profile holds and what the mouse is sent (as Stored and Sent name them) after the import.
+            std::string stored;
             std::string storedValue;
-            // The mouse's setting, or "forward" for the forward button's entry as hexadecimal bytes.
             std::string sent;
             std::string sentValue;
             const wchar_t* line;
         };
-        const std::string forward = "forward";
+        const std::string lightItem = "<item light_mode=\"1\" brightness=\"3 \" speed=\"2\" color_value1=\"255\" "
+                                      "color_value2=\"0\" color_value3=\"0\" color_value4=\"0\" color_value5=\"0\" "
+                                      "color_value6=\"0\" color_value7=\"0\"/>";
         const Case cases[] = {
-            { Setting("sensor_flag", "abc"), L"sensor_flag", "0", "sensor.angle_snapping", "0",
+            { Setting("sensor_flag", "abc"), "sensor_flag", "0", "sensor.angle_snapping", "0",
                 L"Sensor options: abc \u2192 none" },
-            { Setting("sensor_flag", "53x"), L"sensor_flag", "53", "sensor.motion_sync", "1",
+            { Setting("sensor_flag", "53x"), "sensor_flag", "53", "sensor.motion_sync", "1",
                 L"Sensor options: 53x \u2192 Motion sync, Ripple control" },
-            { Setting("sensor_flag", "300"), L"sensor_flag", "44", "sensor.angle_snapping", "1",
+            { Setting("sensor_flag", "300"), "sensor_flag", "44", "sensor.angle_snapping", "1",
                 L"Sensor options: 300 \u2192 Motion sync, Angle snapping" },
-            { Setting("button_respondtime", "abc"), L"button_respondtime", "0", "sleep.response_time", "0",
+            { Setting("button_respondtime", "abc"), "button_respondtime", "0", "sleep.response_time", "0",
                 L"Button response time: abc \u2192 0" },
-            { Setting("button_respondtime", "300"), L"button_respondtime", "20", "sleep.response_time", "20",
+            { Setting("button_respondtime", "300"), "button_respondtime", "20", "sleep.response_time", "20",
                 L"Button response time: 300 \u2192 20" },
-            { Setting("report_rate", "2Hz"), L"report_rate", "2", "report_rate", "2",
-                L"Report rate: 2Hz \u2192 500Hz" },
-            { Setting("sleep_light", "12min"), L"sleep_light", "12", "sleep.time", "12",
+            { Setting("report_rate", "2Hz"), "report_rate", "2", "report_rate", "2", L"Report rate: 2Hz \u2192 500Hz" },
+            { Setting("sleep_light", "12min"), "sleep_light", "12", "sleep.time", "12",
                 L"Sleep after: 12min \u2192 2 min" },
-            { Setting("move_wakeup", "yes"), L"move_wakeup", "0", "sleep.wake_on_move", "0",
+            { Setting("move_wakeup", "yes"), "move_wakeup", "0", "sleep.wake_on_move", "0",
                 L"Wake on movement: yes \u2192 off" },
-            { Setting("move_closelight", "2"), L"move_closelight", "1", "sleep.light_off_on_move", "1",
+            { Setting("move_closelight", "2"), "move_closelight", "1", "sleep.light_off_on_move", "1",
                 L"Light off while moving: 2 \u2192 on" },
-            { "<Mouse><liftoff_height/></Mouse>", L"liftoff_height", "1", "sensor.liftoff", "1",
+            { "<Mouse><liftoff_height/></Mouse>", "liftoff_height", "1", "sensor.liftoff", "1",
                 L"Lift-off distance: \"\" \u2192 1.0mm" },
-            { "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"abc\" dpi_count=\"6\"/>", L"dpi_index", "0", "dpi.index", "0",
+            { "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"abc\" dpi_count=\"6\"/>", "dpi_index", "0", "dpi.index", "0",
                 L"Current DPI stage: abc \u2192 DPI 1" },
-            { "<Mouse_DPI dpi_flag=\"4\" dpi_index=\"1\" dpi_count=\"4x\"/>", L"dpi_count", "4", "dpi.count", "4",
+            { "<Mouse_DPI dpi_flag=\"4\" dpi_index=\"1\" dpi_count=\"4x\"/>", "dpi_count", "4", "dpi.count", "4",
                 L"Stages: 4x \u2192 4" },
             { "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"1\" dpi_count=\"6\"><DPI3 value=\"2400\" color=\"red\"/>"
               "</Mouse_DPI>",
-                L"dpi_group2_rgb", "0", "dpi.stage2.color", "000000", L"DPI 3, Indicator colour: red \u2192 #000000" },
-            { "<Lightitems lightmode=\"99\"/>", nullptr, "", "light.mode", "1", L"Light mode: 99 \u2192 Flow" },
-            { "<Lightitems/>", nullptr, "", "light.mode", "1", L"Light mode: \"\" \u2192 Flow" },
-            { "<Lightitems lightmode=\"1\"><item light_mode=\"1\" brightness=\"3 \" speed=\"2\" color_value1=\"255\" "
-              "color_value2=\"0\" color_value3=\"0\" color_value4=\"0\" color_value5=\"0\" color_value6=\"0\" "
-              "color_value7=\"0\"/></Lightitems>",
-                nullptr, "", "light.brightness", "3", L"Flow, Brightness: 3  \u2192 75%" },
-            { ForwardItem("7", "300", "3"), L"forward", "7 255 3", forward, "30ff03",
+                "dpi_group2_rgb", "0", "dpi.stage2.color", "000000", L"DPI 3, Indicator colour: red \u2192 #000000" },
+            { "<Lightitems lightmode=\"99\"/>", "light mode", "1", "light.mode", "1", L"Light mode: 99 \u2192 Flow" },
+            { "<Lightitems/>", "light mode", "1", "light.mode", "1", L"Light mode: \"\" \u2192 Flow" },
+            { "<Lightitems lightmode=\"1\">" + lightItem + "</Lightitems>", "light brightness", "3", "light.brightness",
+                "3", L"Flow, Brightness: 3  \u2192 75%" },
+            { ForwardItem("7", "300", "3"), "forward", "7 255 3", "forward", "30ff03",
                 L"Forward button, Interval (ms): 300 \u2192 255" },
-            { ForwardItem("7", "999999", "3"), L"forward", "7 255 3", forward, "30ff03",
+            { ForwardItem("7", "999999", "3"), "forward", "7 255 3", "forward", "30ff03",
                 L"Forward button, Interval (ms): 999999 \u2192 255" },
-            { ForwardItem("7", "256", "3"), L"forward", "7 255 3", forward, "30ff03",
+            { ForwardItem("7", "256", "3"), "forward", "7 255 3", "forward", "30ff03",
                 L"Forward button, Interval (ms): 256 \u2192 255" },
-            { ForwardItem("7", "20", "-1"), L"forward", "7 20 0", forward, "301400",
+            { ForwardItem("7", "20", "-1"), "forward", "7 20 0", "forward", "301400",
                 L"Forward button, Repeat count: -1 \u2192 0" },
-            { ForwardItem("7", "abc", "1"), L"forward", "7 5 1", forward, "300501",
+            { ForwardItem("7", "abc", "1"), "forward", "7 5 1", "forward", "300501",
                 L"Forward button, Interval (ms): abc \u2192 5" },
-            { ForwardItem("7", "20", ""), L"forward", "7 20 0", forward, "301400",
+            { ForwardItem("7", "20", ""), "forward", "7 20 0", "forward", "301400",
                 L"Forward button, Repeat count: \"\" \u2192 0" },
-            { ForwardItem("2", "260", "1"), L"forward", "<default>", forward, "101000",
+            { ForwardItem("2", "260", "1"), "forward", "<default>", "forward", "101000",
                 L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("2", "4", "16"), L"forward", "<default>", forward, "101000",
+            { ForwardItem("2", "4", "16"), "forward", "<default>", "forward", "101000",
                 L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("2", "4abc", "1"), L"forward", "<default>", forward, "101000",
+            { ForwardItem("2", "4abc", "1"), "forward", "<default>", "forward", "101000",
                 L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("x", "1", "0"), L"forward", "<default>", forward, "101000",
+            { ForwardItem("x", "1", "0"), "forward", "<default>", "forward", "101000",
                 L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("4", "7", "0"), L"forward", "<default>", forward, "101000",
+            { ForwardItem("4", "7", "0"), "forward", "<default>", "forward", "101000",
                 L"Forward button keeps its default: macro 7 is not in this program." },
         };
         for (const Case& c : cases) {
@@ -158,19 +169,8 @@ namespace {
             const std::vector<CString> boxes = Import(c.sections);
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0], GetLanguageString(L"LAN", 445) + L"\n" + c.line);
-            if (c.stored && std::wstring(c.stored) == L"forward") {
-                EXPECT_EQ(ForwardRow(), c.storedValue);
-            } else if (c.stored) {
-                EXPECT_EQ(Stored(c.stored), c.storedValue);
-            }
-            if (c.sent == forward) {
-                const hidsim::MouseKeys::Entry entry = m_mouse->GetMouse().Keys().KeyEntry(kImportedKey);
-                char hex[7];
-                std::snprintf(hex, sizeof hex, "%02x%02x%02x", entry[0], entry[1], entry[2]);
-                EXPECT_EQ(hex, c.sentValue);
-            } else {
-                EXPECT_EQ(Sent(c.sent), c.sentValue);
-            }
+            EXPECT_EQ(Stored(c.stored), c.storedValue);
+            EXPECT_EQ(Sent(c.sent), c.sentValue);
         }
     }
 
