@@ -48,6 +48,7 @@ struct DeviceRecord;
 struct MacroRow;
 struct ModelKey;
 struct ModelDefaults;
+struct RangeChange;
 struct SettingRanges;
 class HidDeviceManager;
 class ProfileDatabase;
@@ -121,6 +122,14 @@ private:
         int profile = 0;
     };
     bool ImportProfileFrom(const CString& path, const ProfileImportTarget& target);
+    // What an import stored otherwise than its file gives it, every change in the pages' words, a few to a box
+    // (DeviceMainDlgImportNotice).
+    void TellImportChanges(const std::vector<RangeChange>& changes);
+    CString ImportChangeLine(const RangeChange& change);
+    // The name the key page gives the key.
+    CString ImportKeyName(int keyCode);
+    // A setting's stored number as its page shows it.
+    CString SettingWords(const CString& key, int value);
     bool ImportMacroFile(bool allMacros);
     bool ExportMacroFile(bool allMacros);
 

@@ -22,10 +22,7 @@ constexpr int kImportCaptionId = 26;
 constexpr int kExportCaptionId = 27;
 constexpr int kTooLargeTextId = 435;
 constexpr int kNotAProfileTextId = 436;
-constexpr int kValuesLimitedTextId = 445;
 constexpr int kKeysLeftOutTextId = 446;
-// What the notice box has room for below its first line.
-constexpr size_t kMostChangesShown = 3;
 
 }
 
@@ -121,10 +118,6 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);
-    if (!result.limited.empty())
-        ShowMessageBox(GetSafeHwnd(),
-            GetLanguageString(L"LAN", kValuesLimitedTextId) + L"\n"
-                + ListRangeChanges(result.limited, kMostChangesShown),
-            caption, CUIMessageBox::kOneButton);
+    TellImportChanges(result.limited);
     return true;
 }

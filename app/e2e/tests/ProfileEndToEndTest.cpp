@@ -74,8 +74,8 @@ TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysOnlyAMacroTheDatabaseHolds)
                         << "\" macro_type=\"4\" macro_value=\"2\" macro_value2=\"0\" macro_value3=\"0\" "
                            "macro_desc=\"Custom 2\"/>"
                         << "</keyitems></profileinfo></profile>";
-    const std::string forwardMissing = "key_code " + std::to_string(kForwardButtonKey) + " macro_value: 1 ";
-    const std::string backMissing = "key_code " + std::to_string(kBackButtonKey) + " macro_value: 2 ";
+    const std::string forwardMissing = "Forward button keeps its default: macro 1 is not in this program.";
+    const std::string backMissing = "Back button keeps its default: macro 2 is not in this program.";
     const std::string keyRows = "SELECT profile, key_code, macro_type, macro_value FROM t_key_macro_data";
 
     // Into the fourth profile: only the forward button plays a macro.
@@ -246,8 +246,12 @@ TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
     std::string lights;
-    for (int mode = 0; mode <= 6; ++mode)
-        lights += "<item light_mode=\"" + std::to_string(mode) + "\" brightness=\"2147483647\" speed=\"-2147483648\"/>";
+    for (int mode = 0; mode <= 6; ++mode) {
+        lights += "<item light_mode=\"" + std::to_string(mode) + "\" brightness=\"2147483647\" speed=\"-2147483648\"";
+        for (int slot = 1; slot <= 7; ++slot)
+            lights += " color_value" + std::to_string(slot) + "=\"0\"";
+        lights += "/>";
+    }
     const std::filesystem::path file = program.HomeFolder() / "Limits.xml";
     std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo>"
                         << "<Lightitems lightmode=\"1\">" << lights << "</Lightitems>"
@@ -256,8 +260,7 @@ TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
     ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the import tells what it changed";
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kMessageBox), "e2e_profile_import_limited").empty());
-    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
-    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); }));
+    EXPECT_FALSE(ImportNotices(program).empty()) << "every box of the changes is answered";
 
     std::map<std::string, std::string> mouse;
     EXPECT_TRUE(WaitUntil([&] {

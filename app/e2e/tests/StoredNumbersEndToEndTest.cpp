@@ -23,7 +23,6 @@ const std::string kRippleBox = kSensorBoxes[2];
 const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kResponseEdit = PathIn(kDevicePage, 136);
 const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
-const std::string kMessageText = kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId);
 const std::string kFixedDelayEdit = PathIn(kMacroPage, MacroPageId::FixedDelayEdit);
 // The "sensor_flag" bit of the third sensor box, which the mouse is not asked about.
 constexpr int kRippleBit = 16;
@@ -135,16 +134,19 @@ protected:
         });
     }
 
-    // Imports the file through the profile list and answers the message that lists what was changed; its text.
+    // Imports the file through the profile list and answers the boxes that list what was changed; their texts.
     std::optional<std::string> ImportListingChanges(
         ProgramRun& program, const FakeFileChooser& chooser, const std::filesystem::path& file)
     {
-        if (!ProfileFile(program, kProfileImport, chooser, file) || StillWindow(program, kMessageBox).Empty())
+        if (!ProfileFile(program, kProfileImport, chooser, file))
             return std::nullopt;
-        const std::optional<std::string> text = program.Text(kMessageText);
-        if (!ClickIn(program, kMessageBox, kOkButton) || !WaitUntil([&] { return !Shown(program, kMessageBox); }))
+        const std::vector<std::string> texts = ImportNotices(program);
+        if (texts.empty())
             return std::nullopt;
-        return text;
+        std::string listed;
+        for (const std::string& text : texts)
+            listed += text + "\n";
+        return listed;
     }
 };
 
@@ -174,13 +176,14 @@ TEST_F(StoredNumbersEndToEndTest, NumbersFromAProfileFileAreStoredShownAndSentAs
         std::string mouseSection;
     };
     const Case cases[] = {
-        { "15", "14", 6, 5, { "dpi_index: 14 \u2192 5", "dpi_count: 15 \u2192 6", "button_respondtime: 300 \u2192 20" },
+        { "15", "14", 6, 5,
+            { "Current DPI stage: 14 \u2192 DPI 6", "Stages: 15 \u2192 6", "Button response time: 300 \u2192 20" },
             "<Mouse><button_respondtime value=\"300\"/><report_rate value=\"257\"/><sleep_light value=\"-1\"/>"
             "</Mouse>" },
-        { "0", "0", 1, 0, { "dpi_count: 0 \u2192 1" }, "" },
-        { "abc", "", 1, 0, { "dpi_count: abc \u2192 1" }, "" },
-        { "0x10", "3", 1, 0, { "dpi_index: 3 \u2192 0", "dpi_count: 0x10 \u2192 1" }, "" },
-        { "", "2", 1, 0, { "dpi_index: 2 \u2192 0", "dpi_count: \"\" \u2192 1" }, "" },
+        { "0", "0", 1, 0, { "Stages: 0 \u2192 1" }, "" },
+        { "abc", "", 1, 0, { "Current DPI stage: \"\" \u2192 DPI 1", "Stages: abc \u2192 1" }, "" },
+        { "0x10", "3", 1, 0, { "Current DPI stage: 3 \u2192 DPI 1", "Stages: 0x10 \u2192 1" }, "" },
+        { "", "2", 1, 0, { "Current DPI stage: 2 \u2192 DPI 1", "Stages: \"\" \u2192 1" }, "" },
     };
     for (const Case& c : cases) {
         const std::string name = "Hostile" + std::to_string(&c - cases);

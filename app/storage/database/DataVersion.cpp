@@ -4,6 +4,8 @@
 
 #include "app/storage/database/SQLiteStatement.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -13,14 +15,14 @@ constexpr int MoveDone = 101;
 
 }
 
-int ProfileDatabase::DataVersion()
+std::optional<int> ProfileDatabase::DataVersion()
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "PRAGMA user_version", -1);
     if (statement.Step() != VersionRow) {
         NoteWriteFailure();
-        return -1;
+        return std::nullopt;
     }
     return statement.ColumnInt(0);
 }
@@ -37,6 +39,25 @@ int ProfileDatabase::MoveKeyCodes(const std::vector<std::pair<int, int>>& moves)
 {
     if (moves.empty())
         return 0;
+    CriticalSectionLock lock(&m_lock);
+    // The row that moves is the one the page showed for its key: a row already at the code it moves to, of a key
+    // that code did not name before, gives way, so that no key is left with two rows.
+    for (const std::pair<int, int>& move : moves) {
+        const bool targetMoves = std::any_of(moves.begin(), moves.end(),
+            [&move](const std::pair<int, int>& other) { return other.first == move.second; });
+        if (targetMoves)
+            continue;
+        SQLiteStatement statement;
+        m_db.Prepare(statement,
+            "DELETE FROM t_key_macro_data WHERE key_code = ? AND EXISTS (SELECT 1 FROM t_key_macro_data AS moving "
+            "WHERE moving.profile = t_key_macro_data.profile AND moving.fn_layer = t_key_macro_data.fn_layer "
+            "AND moving.key_code = ?)",
+            -1);
+        statement.BindInt(1, move.second);
+        statement.BindInt(2, move.first);
+        if (!Written(statement.Step() == MoveDone))
+            return -1;
+    }
     std::string cases;
     std::string codes;
     for (size_t index = 0; index < moves.size(); ++index) {
@@ -45,7 +66,6 @@ int ProfileDatabase::MoveKeyCodes(const std::vector<std::pair<int, int>>& moves)
     }
     const std::string sql
         = "UPDATE t_key_macro_data SET key_code = CASE key_code" + cases + " END WHERE key_code IN (" + codes + ")";
-    CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, sql.c_str(), -1);
     int parameter = 1;

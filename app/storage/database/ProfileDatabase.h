@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,12 +60,14 @@ public:
     // first since the last take; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
 
-    // The version of what the rows mean, kept in the file's header: 0 for a file that never recorded one, -1 when
-    // it cannot be read. Setting it is part of the caller's transaction when one is open.
-    int DataVersion();
+    // The version of what the rows mean, kept in the file's header: 0 for a file that never recorded one, whatever
+    // number it holds otherwise; none when it cannot be read (the reason is noted for TakeWriteProblem). Setting it
+    // is part of the caller's transaction when one is open.
+    std::optional<int> DataVersion();
     bool SetDataVersion(int version);
     // Every key row of a code that moves takes the code it moves to, all in one statement, so that codes may
-    // swap; the number of rows moved, or -1 when the statement failed.
+    // swap; a row already at a code that a row of its profile moves to, and that does not move itself, is deleted
+    // first. Part of the caller's transaction; the number of rows moved, or -1 when a statement failed.
     int MoveKeyCodes(const std::vector<std::pair<int, int>>& moves);
 
     // Runs the writes in one transaction under the lock: all of them, or (false) none.

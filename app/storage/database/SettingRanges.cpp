@@ -3,6 +3,8 @@
 #include "platform/text/WideNumber.h"
 
 #include <algorithm>
+#include <climits>
+#include <string_view>
 
 namespace {
 
@@ -10,6 +12,9 @@ constexpr int kColourMask = 0xFFFFFF;
 constexpr int kByteMask = 0xFF;
 constexpr int kLowestLiftOff = 1;
 constexpr int kHighestLiftOff = 2;
+
+// Past ten digits no int is left.
+constexpr size_t kMostDigits = 10;
 
 CString Decimal(int value)
 {
@@ -113,6 +118,29 @@ int StageCount(const std::vector<SettingText>& settings, const SettingRanges& ra
 
 }
 
+std::optional<int> DecimalNumber(const CString& text)
+{
+    std::wstring_view digits(text.GetString(), static_cast<size_t>(text.GetLength()));
+    const bool negative = digits.starts_with(L'-');
+    if (negative)
+        digits.remove_prefix(1);
+    while (digits.size() > 1 && digits.front() == L'0')
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > kMostDigits)
+        return std::nullopt;
+    long long value = 0;
+    for (const wchar_t digit : digits) {
+        if (digit < L'0' || digit > L'9')
+            return std::nullopt;
+        value = value * 10 + (digit - L'0');
+    }
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
 std::vector<SettingText> LimitSettings(const std::vector<SettingText>& settings, const SettingRanges& ranges,
     const StoredSetting& stored, RangeChanges* changes)
 {
@@ -124,19 +152,17 @@ std::vector<SettingText> LimitSettings(const std::vector<SettingText>& settings,
             limited.emplace_back(key, given);
             continue;
         }
-        const int number = _wtoi(given.GetString());
-        const std::optional<int> kept = Kept(rule, number, key, ranges, stored);
+        const std::optional<int> kept = Kept(rule, _wtoi(given.GetString()), key, ranges, stored);
         if (!kept)
             continue;
-        if (*kept != number && changes)
-            changes->push_back({ key, given, *kept });
+        if (DecimalNumber(given) != kept && changes)
+            changes->push_back({ RangeChange::Kind::Setting, 0, key, given, *kept });
         limited.emplace_back(key, Decimal(*kept));
     }
     return limited;
 }
 
-void LimitLight(LightRow& light, const std::function<CString(const wchar_t* field)>& given, const CString& item,
-    RangeChanges* changes)
+void LimitLight(LightRow& light, const std::function<CString(const wchar_t* field)>& given, RangeChanges* changes)
 {
     struct Field {
         const wchar_t* name;
@@ -157,23 +183,50 @@ void LimitLight(LightRow& light, const std::function<CString(const wchar_t* fiel
     for (const Field& field : fields) {
         int& value = light.*field.field;
         const int kept = Bounded(field.rule, value);
-        if (kept != value && changes)
-            changes->push_back({ item + L" " + field.name, given(field.name), kept });
+        const CString text = given(field.name);
+        if (DecimalNumber(text) != kept && changes)
+            changes->push_back({ RangeChange::Kind::Light, light.mode, field.name, text, kept });
         value = kept;
     }
 }
 
-CString ListRangeChanges(const RangeChanges& changes, size_t maxLines)
+bool LimitKey(KeyRow& key, const KeyTexts& given, RangeChanges* changes)
 {
-    CString lines;
-    for (size_t index = 0; index < changes.size() && index <= maxLines; ++index) {
-        const RangeChange& change = changes[index];
-        CString line = L"\u2026";
-        if (index < maxLines) {
-            const CString given = change.given.IsEmpty() ? CString(L"\"\"") : change.given;
-            line.Format(L"%s: %s \u2192 %d", change.name.GetString(), given.GetString(), change.kept);
-        }
-        lines += lines.IsEmpty() ? line : L"\n" + line;
+    const auto keepDefault = [&](const CString& text) {
+        if (changes)
+            changes->push_back({ RangeChange::Kind::KeyWithoutFunction, key.key_code, CString(), text, 0 });
+        return false;
+    };
+    const std::optional<int> type = DecimalNumber(given.type);
+    if (!type || *type < 1 || *type > HighestKeyType)
+        return keepDefault(given.type);
+    if (*type == KeyCombinationType) {
+        const std::optional<int> usage = DecimalNumber(given.value);
+        if (!usage || *usage < 0 || *usage > HighestKeyByte)
+            return keepDefault(given.value);
+        const std::optional<int> modifiers = DecimalNumber(given.value2);
+        if (!modifiers || (*modifiers & ~KeyPageModifierBits) != 0)
+            return keepDefault(given.value2);
     }
-    return lines;
+    // Every other function is named by its number, which a word does not give.
+    if (*type != FireKeyType && !DecimalNumber(given.value))
+        return keepDefault(given.value);
+    if (*type == FireKeyType) {
+        const struct {
+            RangeChange::Kind kind;
+            int KeyRow::*field;
+            int lowest;
+            const CString& text;
+        } numbers[] = {
+            { RangeChange::Kind::FireInterval, &KeyRow::macro_value, LowestFireInterval, given.value },
+            { RangeChange::Kind::FireCount, &KeyRow::macro_value2, 0, given.value2 },
+        };
+        for (const auto& number : numbers) {
+            int& value = key.*number.field;
+            value = std::clamp(value, number.lowest, HighestKeyByte);
+            if (DecimalNumber(number.text) != value && changes)
+                changes->push_back({ number.kind, key.key_code, CString(), number.text, value });
+        }
+    }
+    return true;
 }

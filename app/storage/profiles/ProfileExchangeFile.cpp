@@ -4,11 +4,17 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SettingRanges.h"
 #include "app/storage/profiles/ExchangeFileXml.h"
+#include "app/storage/profiles/LightModes.h"
 #include "app/storage/xml/XmlDocument.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -121,10 +127,10 @@ int NumberAttribute(const XmlDocument& document, const wchar_t* name)
     return DecimalAttribute(document.GetAttribute(name));
 }
 
-// A key item of a file: its row and the text it gives for the row's macro_value.
+// A key item of a file: its row and the texts it gives for the row's type and numbers.
 struct KeyItem {
     KeyRow row;
-    CString value;
+    KeyTexts texts;
 };
 
 // A lighting item of a file: its row's values, in what the light page offers, and what that changed.
@@ -137,10 +143,26 @@ struct LightItem {
 struct ProfileFileContents {
     std::vector<KeyItem> keys;
     int skippedKeys = 0;
-    std::optional<int> lightMode;
+    // The text of the active light mode, when the file has a lighting section.
+    std::optional<CString> lightMode;
     std::vector<LightItem> lights;
     std::vector<ProfileDatabase::ConfigValue> settings;
 };
+
+// Calls read for each child element of the main one whose name is one of names, the first of each name only,
+// in the file's order, positioned on it.
+void ForEachNamedChild(XmlDocument& document, std::span<const std::wstring_view> names,
+    const std::function<void(std::wstring_view name)>& read)
+{
+    document.EnterElement();
+    std::set<std::wstring_view> seen;
+    while (document.FindElement()) {
+        const std::wstring_view name = MainElementName(document);
+        if (std::find(names.begin(), names.end(), name) != names.end() && seen.insert(name).second)
+            read(name);
+    }
+    document.LeaveElement();
+}
 
 void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFileContents& contents)
 {
@@ -148,15 +170,18 @@ void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFile
     while (document.FindElement(L"item")) {
         KeyItem item;
         KeyRow& key = item.row;
-        key.key_code = NumberAttribute(document, L"key_code");
-        if (modelKeys && !modelKeys->contains(key.key_code)) {
+        // An item that names no key, or a key the model lacks, is left out.
+        const std::optional<int> code = DecimalNumber(document.GetAttribute(L"key_code"));
+        if (!code || (modelKeys && !modelKeys->contains(*code))) {
             ++contents.skippedKeys;
             continue;
         }
-        key.macro_type = NumberAttribute(document, L"macro_type");
-        item.value = document.GetAttribute(L"macro_value");
-        key.macro_value = DecimalAttribute(item.value);
-        key.macro_value2 = NumberAttribute(document, L"macro_value2");
+        key.key_code = *code;
+        item.texts = { document.GetAttribute(L"macro_type"), document.GetAttribute(L"macro_value"),
+            document.GetAttribute(L"macro_value2") };
+        key.macro_type = DecimalAttribute(item.texts.type);
+        key.macro_value = DecimalAttribute(item.texts.value);
+        key.macro_value2 = DecimalAttribute(item.texts.value2);
         key.macro_value3 = NumberAttribute(document, L"macro_value3");
         key.macro_desc = document.GetAttribute(L"macro_desc");
         contents.keys.push_back(item);
@@ -166,16 +191,19 @@ void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFile
 
 void ReadLights(XmlDocument& document, ProfileFileContents& contents)
 {
-    contents.lightMode = NumberAttribute(document, L"lightmode");
+    contents.lightMode = document.GetAttribute(L"lightmode");
     document.EnterElement();
     while (document.FindElement(L"item")) {
+        // An item that names no mode is of no row.
+        const std::optional<int> mode = DecimalNumber(document.GetAttribute(L"light_mode"));
+        if (!mode)
+            continue;
         LightItem item;
-        item.row.mode = NumberAttribute(document, L"light_mode");
+        item.row.mode = *mode;
         for (const LightField& field : LightFields)
             item.row.*field.field = NumberAttribute(document, field.name);
         LimitLight(
-            item.row, [&document](const wchar_t* field) { return document.GetAttribute(field); },
-            Numbered(L"light_mode %d", item.row.mode), &item.limited);
+            item.row, [&document](const wchar_t* field) { return document.GetAttribute(field); }, &item.limited);
         contents.lights.push_back(item);
     }
     document.LeaveElement();
@@ -185,24 +213,41 @@ void ReadDpi(XmlDocument& document, ProfileFileContents& contents)
 {
     for (const wchar_t* key : DpiSettings)
         contents.settings.emplace_back(key, document.GetAttribute(key));
-    document.EnterElement();
-    for (int stage = 0; stage < DpiStages; ++stage) {
-        if (!document.FindElement(Numbered(L"DPI%d", stage + 1)))
-            continue;
+    std::vector<CString> names;
+    for (int stage = 0; stage < DpiStages; ++stage)
+        names.push_back(Numbered(L"DPI%d", stage + 1));
+    const std::vector<std::wstring_view> stages(names.begin(), names.end());
+    ForEachNamedChild(document, stages, [&](std::wstring_view name) {
+        const int stage = static_cast<int>(std::find(stages.begin(), stages.end(), name) - stages.begin());
         contents.settings.emplace_back(Numbered(L"dpi_group%d_value", stage), document.GetAttribute(L"value"));
         contents.settings.emplace_back(Numbered(L"dpi_group%d_rgb", stage), document.GetAttribute(L"color"));
-    }
-    document.LeaveElement();
+    });
 }
 
 void ReadMouse(XmlDocument& document, ProfileFileContents& contents)
 {
-    document.EnterElement();
-    for (const wchar_t* key : MouseSettings) {
-        if (document.FindElement(key))
-            contents.settings.emplace_back(key, document.GetAttribute(L"value"));
-    }
-    document.LeaveElement();
+    const std::vector<std::wstring_view> settings(std::begin(MouseSettings), std::end(MouseSettings));
+    ForEachNamedChild(document, settings, [&](std::wstring_view name) {
+        contents.settings.emplace_back(CString(std::wstring(name).c_str()), document.GetAttribute(L"value"));
+    });
+}
+
+// The sections of the profile, in any order.
+ProfileFileContents ReadContents(XmlDocument& document, bool hasLight, const std::set<int>* modelKeys)
+{
+    ProfileFileContents contents;
+    constexpr std::wstring_view kSections[] = { L"keyitems", L"Lightitems", L"Mouse_DPI", L"Mouse" };
+    ForEachNamedChild(document, kSections, [&](std::wstring_view name) {
+        if (name == kSections[0])
+            ReadKeys(document, modelKeys, contents);
+        else if (name == kSections[1] && hasLight)
+            ReadLights(document, contents);
+        else if (name == kSections[2])
+            ReadDpi(document, contents);
+        else
+            ReadMouse(document, contents);
+    });
+    return contents;
 }
 
 // The ids of the stored macros; none when they could not be read whole.
@@ -220,9 +265,10 @@ std::optional<std::set<int>> MacroIds(ProfileDatabase& database)
     return ids;
 }
 
-// Stores the last item of each key. A file names a macro by its number alone, which in this database is no macro
-// or one that merely took the number: a key that would play a macro the database lacks keeps its default (no row),
-// and is noted in limited.
+// Stores the last item of each key, its numbers brought into what the key page offers and the mouse takes. A key
+// whose function the mouse cannot play keeps its default (no row), and so does a key that would play a macro the
+// database lacks: a file names a macro by its number alone, which in this database is no macro or one that merely
+// took the number. What was changed is noted in limited.
 bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items, RangeChanges& limited)
 {
     const std::optional<std::set<int>> macros = MacroIds(database);
@@ -236,18 +282,48 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
             continue;
         KeyRow key = item.row;
         key.profile = profile;
-        const bool stored = key.macro_value != 0 || key.macro_value2 != 0;
-        if (stored && key.macro_type == MacroKeyType && !macros->contains(key.macro_value)) {
+        // An item with both numbers 0 gives the key its default, as the file says.
+        if (key.macro_value == 0 && key.macro_value2 == 0)
+            continue;
+        const std::optional<int> macro = DecimalNumber(item.texts.value);
+        if (DecimalNumber(item.texts.type) == MacroKeyType && (!macro || !macros->contains(*macro))) {
             // Macro 0 is no macro: such a key has its default, as the file's number already says.
-            if (key.macro_value != 0)
-                limited.push_back({ Numbered(L"key_code %d macro_value", key.key_code), item.value, 0 });
-            key.macro_value = 0;
-            key.macro_value2 = 0;
+            if (macro != 0)
+                limited.push_back({ RangeChange::Kind::KeyWithoutMacro, key.key_code, CString(), item.texts.value, 0 });
+            continue;
         }
+        if (!LimitKey(key, item.texts, &limited))
+            continue;
         if (!database.StoreKey(key))
             return false;
     }
     return true;
+}
+
+// The light mode the profile is to show: the file's when the profile has its row; else, noted in limited, the one
+// the profile shows, or the model's first mode it has a row for. None for a profile without light rows.
+std::optional<int> ActiveLightMode(ProfileDatabase& database, int profile, const CString& given, RangeChanges& limited)
+{
+    std::vector<LightRow*> rows;
+    database.ListLights(profile, rows);
+    std::set<int> modes;
+    std::optional<int> shown;
+    for (const LightRow* row : rows) {
+        modes.insert(row->mode);
+        if (row->status == 1)
+            shown = row->mode;
+    }
+    FreeRows(rows);
+    const std::optional<int> mode = DecimalNumber(given);
+    if (mode && modes.contains(*mode))
+        return mode;
+    for (const LightModes::Mode& model : LightModes::Table()) {
+        if (!shown && modes.contains(model.mode))
+            shown = model.mode;
+    }
+    if (shown)
+        limited.push_back({ RangeChange::Kind::LightMode, 0, L"lightmode", given, *shown });
+    return shown;
 }
 
 // Overwrites the lighting rows the file carries: the last item of each mode the profile has a row for.
@@ -281,8 +357,11 @@ bool StoreContents(ProfileDatabase& database, int profile, const CString& name, 
     if (!database.RenameProfile(profile, name) || !database.DeleteKeys(profile)
         || !StoreKeys(database, profile, contents.keys, limited))
         return false;
-    if (contents.lightMode && !database.SetActiveLight(profile, *contents.lightMode))
-        return false;
+    if (contents.lightMode) {
+        const std::optional<int> mode = ActiveLightMode(database, profile, *contents.lightMode, limited);
+        if (mode && !database.SetActiveLight(profile, *mode))
+            return false;
+    }
     if (!StoreLights(database, profile, contents.lights, limited))
         return false;
     const StoredSetting stored = [&database, profile](const CString& key) -> std::optional<int> {
@@ -333,18 +412,11 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
     result.status = XmlFileStatus::Load(document, path, L"profile");
     if (!result.status.Ok())
         return result;
+    // The sections are read from "profileinfo", or from "profile" itself in a file without it.
     document.EnterElement();
-    if (document.FindElement(L"profileinfo"))
-        document.EnterElement();
-    ProfileFileContents contents;
-    if (document.FindElement(L"keyitems"))
-        ReadKeys(document, modelKeys, contents);
-    if (hasLight && document.FindElement(L"Lightitems"))
-        ReadLights(document, contents);
-    if (document.FindElement(L"Mouse_DPI"))
-        ReadDpi(document, contents);
-    if (document.FindElement(L"Mouse"))
-        ReadMouse(document, contents);
+    if (!document.FindElement(L"profileinfo"))
+        document.LeaveElement();
+    const ProfileFileContents contents = ReadContents(document, hasLight, modelKeys);
 
     const CString name = NameFromPath(path);
     RangeChanges limited;

@@ -16,9 +16,11 @@ public:
     // Reads the file into the profile: the profile takes the file's name (without folder and ".xml"), loses its
     // key assignments for those of the file, and takes the lighting rows and settings the file carries, brought
     // into what the pages offer and the mouse takes (ranges); all of it in one transaction, with the mark of
-    // sendTask (unless 0) that the mouse has still to be sent the profile. Key items of codes that modelKeys
-    // (when given) lacks are left out and counted; a key that would play a macro the database lacks keeps its
-    // default, and is listed with the values limited.
+    // sendTask (unless 0) that the mouse has still to be sent the profile. The sections, and the settings within
+    // theirs, are read in any order. Key items that name no key, or a code that modelKeys (when given) lacks, are
+    // left out and counted; a key whose function the mouse cannot play, or that would play a macro the database
+    // lacks, keeps its default; a light mode the profile has no row for leaves the one it shows. Each value
+    // stored otherwise than the file's text says is listed.
     static ProfileImportResult Import(ProfileDatabase& database, const CString& path, int profile, bool hasLight,
         const std::set<int>* modelKeys = nullptr, int sendTask = 0, const SettingRanges& ranges = {});
 };

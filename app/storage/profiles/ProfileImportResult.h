@@ -13,6 +13,6 @@ struct ProfileImportResult {
     CString newName;
     // The values stored otherwise than the file gives them, each once with the value stored.
     RangeChanges limited;
-    // Key items left out because the model has no such key.
+    // Key items left out because they name no key, or one the model lacks.
     int skippedKeys = 0;
 };

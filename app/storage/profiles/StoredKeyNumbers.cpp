@@ -2,6 +2,7 @@
 
 #include "app/storage/database/ProfileDatabase.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,10 +26,10 @@ bool Renumbered(const CString& deviceAttribute)
 
 bool StoredKeyNumbers::Update(ProfileDatabase& database, const CString& deviceAttribute, int keysTask)
 {
-    const int version = database.DataVersion();
-    if (version < 0)
+    const std::optional<int> version = database.DataVersion();
+    if (!version)
         return false;
-    if (version >= ButtonNumbersVersion)
+    if (*version >= ButtonNumbersVersion)
         return true;
     if (Renumbered(deviceAttribute)) {
         const int moved = database.MoveKeyCodes(ButtonMoves);

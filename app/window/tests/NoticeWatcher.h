@@ -4,6 +4,7 @@
 // change and, on the box's thread (the hand-over its loop serves), records its text and presses a button.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/window/UserNotices.h"
+#include "app/window/tests/TextExtent.h"
 #include "app/window/tests/WindowChanges.h"
 #include "platform/base/Event.h"
 #include "platform/base/KernelObject.h"
@@ -64,6 +65,14 @@ public:
         std::lock_guard guard(m_lock);
         return m_captions;
     }
+    // Whether each box's text, wrapped as the box wraps it, fits the box's place for it; measured from the call on
+    // (the text's font needs the drawing library started).
+    void MeasureFit() { m_measure = true; }
+    std::vector<bool> Fits()
+    {
+        std::lock_guard guard(m_lock);
+        return m_fits;
+    }
     // The label of the last box's OK button.
     CString Button()
     {
@@ -109,6 +118,9 @@ private:
             m_texts.push_back(text ? text->GetTitle() : CString());
             m_captions.push_back(caption ? caption->GetTitle() : CString());
             m_button = ok ? ok->GetTitle() : CString();
+            if (m_measure && text)
+                m_fits.push_back(Measure(*text, text->GetTitle(), static_cast<float>(text->GetRect().Width())).Height
+                    <= static_cast<float>(text->GetRect().Height()));
             if (!m_saveAs.empty())
                 Save(box, m_saveAs);
             m_saveAs.clear();
@@ -134,10 +146,12 @@ private:
     const wchar_t* m_windowName;
     NoticeAnswer m_answer;
     std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_measure { false };
     std::string m_saveAs;
     std::mutex m_lock;
     std::vector<CString> m_texts;
     std::vector<CString> m_captions;
+    std::vector<bool> m_fits;
     CString m_button;
     HANDLE m_ended;
     WindowChanges m_changes;

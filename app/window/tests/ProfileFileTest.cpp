@@ -129,7 +129,8 @@ namespace {
         }
         ASSERT_EQ(answerer.Texts().size(), 1u);
         EXPECT_EQ(answerer.Texts()[0],
-            GetLanguageString(L"LAN", 445) + L"\ndpi_index: 2147483647 \u2192 0\ndpi_count: -2147483648 \u2192 1");
+            GetLanguageString(L"LAN", 445)
+                + L"\nCurrent DPI stage: 2147483647 \u2192 DPI 1\nStages: -2147483648 \u2192 1");
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_mouse->GetMouse().Settings().dpiIndex, 0);
         EXPECT_EQ(m_mouse->GetMouse().Settings().dpiCount, 1);

@@ -1,5 +1,8 @@
 // The profile exchange file's import on any bytes: whatever the file holds, every value stored for a field
-// of the mouse's writes is within what its page offers, and what is stored encodes without undefined behaviour.
+// of the mouse's writes is within what its page offers, the key table carries each key's numbers as stored, what
+// is listed as changed was stored otherwise than its text says, and what is stored encodes without undefined
+// behaviour.
+#include "app/device/protocol/KeyFunctionTable.h"
 #include "app/device/protocol/SettingEncoder.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/ProfileExchangeFile.h"
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +79,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     static Store store;
     const ProfileImportResult result
         = ProfileExchangeFile::Import(store.database, store.Input(data, size), kProfile, true);
-    for (const RangeChange& change : result.limited)
-        Check(change.kept != _wtoi(change.given.GetString()));
+    for (const RangeChange& change : result.limited) {
+        // A value listed as changed is stored otherwise than its text says; a key that keeps its default has none.
+        const bool keyDefault
+            = change.kind == RangeChange::Kind::KeyWithoutMacro || change.kind == RangeChange::Kind::KeyWithoutFunction;
+        Check(keyDefault || DecimalNumber(change.given) != change.kept);
+    }
+
+    // Each key's numbers are what its table entry carries.
+    std::vector<KeyRow*> keys;
+    store.database.ListKeys(kProfile, keys);
+    KeyFunctionTable table;
+    table.Apply(keys, {});
+    for (const KeyRow* key : keys) {
+        Check(key->macro_type >= 1 && key->macro_type <= HighestKeyType);
+        const KeyFunctionTable::Entry entry = table.At(key->key_code);
+        if (key->macro_type == FireKeyType)
+            Check(entry[1] == key->macro_value && entry[2] == key->macro_value2);
+        if (key->macro_type == KeyCombinationType)
+            Check(key->macro_value >= 0 && key->macro_value <= HighestKeyByte
+                && (key->macro_value2 & ~KeyPageModifierBits) == 0);
+    }
+    FreeRows(keys);
 
     DpiStageSettings stages;
     stages.index = store.Stored(L"dpi_index");
@@ -88,12 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         stages.values[stage] = store.Stored(key);
     }
     SettingEncoder::DpiStages(stages, DpiScale {});
+    int shownModes = 0;
     for (int mode = 0; mode < kLightModes; ++mode) {
         LightRow light;
         Check(store.database.GetLight(kProfile, mode, light));
+        shownModes += light.status == 1 ? 1 : 0;
         Check(light.brightness >= 0 && light.brightness <= HighestLightLevel && light.speed >= 0
             && light.speed <= HighestLightLevel);
         SettingEncoder::Lighting(light);
     }
+    Check(shownModes <= 1);
     return 0;
 }

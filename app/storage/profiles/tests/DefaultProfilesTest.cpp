@@ -4,7 +4,9 @@
 
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -144,8 +146,9 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
         ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         EXPECT_EQ(stored(), earlier);
         EXPECT_EQ(m_database.DataVersion(), c.after == earlier ? StoredKeyNumbers::ButtonNumbersVersion : 0);
-        if (c.after != earlier)
+        if (c.after != earlier) {
             ASSERT_TRUE(m_database.SetDataVersion(0));
+        }
 
         ASSERT_TRUE(open(c.model));
         EXPECT_EQ(stored(), c.after);
@@ -155,6 +158,51 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
         ASSERT_TRUE(open(c.model));
         EXPECT_EQ(stored(), c.after) << "moved once";
         EXPECT_TRUE(m_database.PendingTasks().empty());
+    }
+}
+
+// A row of the first numbering already at the number another row moves to (an old row for key 5 beside the DPI
+// button's row for key 7) gives way: each key has one row, the one the page showed for its button. A file whose
+// header holds a negative version is of an earlier numbering, as its number says, and opens.
+TEST_F(DefaultProfilesTest, EachKeyKeepsOneRowOverTheMoveAndANegativeVersionIsAnEarlierOne)
+{
+    constexpr int KeysTask = 6;
+    const auto keysOf = [this](int profile) {
+        std::vector<std::pair<int, int>> rows;
+        std::vector<KeyRow*> keys;
+        m_database.ListKeys(profile, keys);
+        for (const KeyRow* key : keys)
+            rows.emplace_back(key->key_code, key->macro_value);
+        FreeRows(keys);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto open = [this] {
+        return DefaultProfiles::OpenDatabase(m_database, PathOf(""), L"VX1", 0, L"Profile", ModelDefaults(), KeysTask);
+    };
+    for (const int version : { 0, -1, -2147483647 }) {
+        SCOPED_TRACE(version);
+        ASSERT_TRUE(open());
+        ASSERT_TRUE(m_database.WriteWhole([this] { return m_database.DeleteKeys(1) && m_database.DeleteKeys(2); }));
+        // Profile 1: the DPI button's row at 7 and an old row at 5; profile 2: a row at 5 alone.
+        for (const auto& [profile, code, value] : { std::tuple { 1, 7, 107 }, { 1, 5, 105 }, { 2, 5, 205 } }) {
+            KeyRow key;
+            key.profile = profile;
+            key.key_code = code;
+            key.macro_type = 1;
+            key.macro_value = value;
+            ASSERT_GT(m_database.SaveKey(key), 0);
+        }
+        ASSERT_TRUE(m_database.SetDataVersion(version));
+        EXPECT_EQ(m_database.DataVersion(), version) << "read as the number it is";
+
+        ASSERT_TRUE(open()) << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
+        EXPECT_TRUE(m_database.OpenProblem().Ok());
+        EXPECT_EQ(keysOf(1), (std::vector<std::pair<int, int>> { { 5, 107 } }));
+        EXPECT_EQ(keysOf(2), (std::vector<std::pair<int, int>> { { 5, 205 } })) << "nothing moved onto it";
+        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
+        EXPECT_EQ(m_database.PendingTasks(), std::vector<int> { KeysTask });
+        ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
     }
 }
 

@@ -2,13 +2,16 @@
 
 #include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
+#include "app/storage/database/tests/RangeChangePrinter.h"
 #include "app/storage/profiles/DefaultProfiles.h"
+#include "app/storage/profiles/LightModes.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,17 +151,22 @@ TEST_F(ProfileExchangeFileTest, ExportThenImportRoundTripsEveryRow)
 TEST_F(ProfileExchangeFileTest, ValuesPastWhatThePageAndTheMouseTakeAreStoredInRangeAndListedOnce)
 {
     FillProfile(1);
+    const auto lightItem = [](const char* mode, const char* brightness, const char* speed) {
+        std::string item = std::string("<item light_mode=\"") + mode + "\" brightness=\"" + brightness + "\" speed=\""
+            + speed + "\"";
+        for (int slot = 1; slot <= LightModes::ColorCount; ++slot)
+            item += " color_value" + std::to_string(slot) + "=\"0\"";
+        return item + "/>";
+    };
     const std::string file = "<profile><profileinfo>"
                              "<Lightitems lightmode=\"2\">"
-                             "<item light_mode=\"2\" brightness=\"99\" speed=\"1\"/>"
-                             "<item light_mode=\"42\" brightness=\"99\"/>"
-                             "<item light_mode=\"3\" brightness=\"15\" speed=\"16\"/>"
-                             "<item light_mode=\"2\" brightness=\"2147483647\" speed=\"-2147483648\"/>"
-                             "</Lightitems>"
-                             "<Mouse_DPI dpi_flag=\"1\" dpi_index=\"14\" dpi_count=\"99999999999\"/>"
-                             "<Mouse><button_respondtime value=\"300\"/><report_rate value=\"257\"/>"
-                             "<sleep_light value=\"-1\"/></Mouse>"
-                             "</profileinfo></profile>";
+        + lightItem("2", "99", "1") + lightItem("42", "99", "0") + lightItem("3", "15", "16")
+        + lightItem("2", "2147483647", "-2147483648")
+        + "</Lightitems>"
+          "<Mouse_DPI dpi_flag=\"1\" dpi_index=\"14\" dpi_count=\"99999999999\"/>"
+          "<Mouse><button_respondtime value=\"300\"/><report_rate value=\"257\"/>"
+          "<sleep_light value=\"-1\"/></Mouse>"
+          "</profileinfo></profile>";
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Limits.xml", file), 1, true);
     ASSERT_TRUE(result.imported);
     EXPECT_EQ(Config(1, L"dpi_count"), CString(L"6"));
@@ -175,16 +183,17 @@ TEST_F(ProfileExchangeFileTest, ValuesPastWhatThePageAndTheMouseTakeAreStoredInR
     EXPECT_EQ(light.brightness, HighestLightLevel);
     EXPECT_EQ(light.speed, HighestLightLevel);
 
+    using Kind = RangeChange::Kind;
     const RangeChanges expected = {
-        { L"light_mode 3 brightness", L"15", HighestLightLevel },
-        { L"light_mode 3 speed", L"16", HighestLightLevel },
-        { L"light_mode 2 brightness", L"2147483647", HighestLightLevel },
-        { L"light_mode 2 speed", L"-2147483648", 0 },
-        { L"dpi_index", L"14", 5 },
-        { L"dpi_count", L"99999999999", 6 },
-        { L"button_respondtime", L"300", HighestResponseTime },
-        { L"report_rate", L"257", 8 },
-        { L"sleep_light", L"-1", 30 },
+        { Kind::Light, 3, L"brightness", L"15", HighestLightLevel },
+        { Kind::Light, 3, L"speed", L"16", HighestLightLevel },
+        { Kind::Light, 2, L"brightness", L"2147483647", HighestLightLevel },
+        { Kind::Light, 2, L"speed", L"-2147483648", 0 },
+        { Kind::Setting, 0, L"dpi_index", L"14", 5 },
+        { Kind::Setting, 0, L"dpi_count", L"99999999999", 6 },
+        { Kind::Setting, 0, L"button_respondtime", L"300", HighestResponseTime },
+        { Kind::Setting, 0, L"report_rate", L"257", 8 },
+        { Kind::Setting, 0, L"sleep_light", L"-1", 30 },
     };
     EXPECT_EQ(result.limited, expected);
 }
@@ -207,7 +216,7 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysOnlyAMacroTheDatabaseHolds)
     const std::string file = "<profile><profileinfo><keyitems>" + item(0, MacroKeyType, missing)
         + item(0, MacroKeyType, held) + item(1, MacroKeyType, missing) + item(2, MacroKeyType, held)
         + item(2, MacroKeyType, missing + "x") + item(3, MacroKeyType, "0", 5) + item(4, MacroKeyType, "0")
-        + item(5, 2, missing) + "</keyitems></profileinfo></profile>";
+        + item(5, 2, missing) + item(6, MacroKeyType, held + "x") + "</keyitems></profileinfo></profile>";
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Keys.xml", file), 1, true);
     ASSERT_TRUE(result.imported);
 
@@ -219,12 +228,106 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysOnlyAMacroTheDatabaseHolds)
     FreeRows(keys);
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 0, macro }, { 5, macro + 1 } }))
-        << "a key's last item counts; macro 0 and a key combination are no macro";
+        << "a key's last item counts; macro 0 and a key combination are no macro, nor a number with trailing text";
     const RangeChanges expected = {
-        { L"key_code 1 macro_value", CString(std::to_wstring(macro + 1).c_str()), 0 },
-        { L"key_code 2 macro_value", CString((std::to_wstring(macro + 1) + L"x").c_str()), 0 },
+        { RangeChange::Kind::KeyWithoutMacro, 1, L"", CString(std::to_wstring(macro + 1).c_str()), 0 },
+        { RangeChange::Kind::KeyWithoutMacro, 2, L"", CString((std::to_wstring(macro + 1) + L"x").c_str()), 0 },
+        { RangeChange::Kind::KeyWithoutMacro, 6, L"", CString((std::to_wstring(macro) + L"x").c_str()), 0 },
     };
     EXPECT_EQ(result.limited, expected);
+}
+
+// The sections of a profile, and the settings and stages within theirs, are read in whatever order the file
+// gives them, from "profileinfo" or, without it, from "profile"; the first section of a name counts.
+TEST_F(ProfileExchangeFileTest, SectionsAndTheirSettingsAreReadInAnyOrder)
+{
+    FillProfile(1);
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Ordered.xml"), 1, L"x", true));
+    const std::string ordered = Read("Ordered.xml");
+    const auto section = [&ordered](const std::string& name) {
+        const size_t start = ordered.find("<" + name + ">");
+        const size_t from = start == std::string::npos ? ordered.find("<" + name + " ") : start;
+        const std::string end = "</" + name + ">\r\n";
+        return ordered.substr(from, ordered.find(end, from) + end.size() - from);
+    };
+    // The lines of a section's children in the opposite order.
+    const auto reversed = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line + "\n");
+        std::string turned = lines.front();
+        for (size_t line = lines.size() - 2; line > 0; --line)
+            turned += lines[line];
+        return turned + lines.back();
+    };
+    const std::string sections
+        = reversed(section("Mouse")) + reversed(section("Mouse_DPI")) + section("Lightitems") + section("keyitems");
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        { "in profileinfo",
+            "<profile><profileinfo name=\"x\">\r\n" + sections
+                + "<Mouse><report_rate value=\"1\"/></Mouse></profileinfo></profile>" },
+        { "in profile", "<profile>\r\n" + sections + "</profile>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_database.DeleteKeys(2));
+        ASSERT_TRUE(m_database.SetConfig(2, L"report_rate", L"4"));
+        ASSERT_NE(Snapshot(2), Snapshot(1));
+        const ProfileImportResult result
+            = ProfileExchangeFile::Import(m_database, Write("Turned.xml", c.file), 2, true);
+        ASSERT_TRUE(result.imported);
+        EXPECT_EQ(Snapshot(2), Snapshot(1));
+        EXPECT_TRUE(result.limited.empty());
+    }
+}
+
+// A light mode the profile has no row for (unknown, of another model, no number, or none given) leaves the profile
+// showing its mode, or, when it shows none, the model's first mode it has a row for; the import lists it. A mode it
+// has a row for is shown, unlisted.
+TEST_F(ProfileExchangeFileTest, ALightModeWithoutARowKeepsTheOneShown)
+{
+    constexpr int Shown = 2;
+    const int firstOfTheModel = LightModes::Table()[0].mode;
+    // Profile 3 lacks the row of mode 4, as a model without it does.
+    ASSERT_EQ(m_database.m_db.Execute("DELETE FROM t_light_data WHERE profile = 3 AND mode = 4", nullptr, nullptr), 0);
+    struct Case {
+        const char* attribute;
+        const wchar_t* given;
+        int profile;
+        bool noneShown;
+        int kept;
+        bool listed;
+    };
+    const Case cases[] = {
+        { " lightmode=\"99\"", L"99", 1, false, Shown, true },
+        { " lightmode=\"-1\"", L"-1", 1, false, Shown, true },
+        { " lightmode=\"abc\"", L"abc", 1, false, Shown, true },
+        { " lightmode=\"3abc\"", L"3abc", 1, false, Shown, true },
+        { "", L"", 1, false, Shown, true },
+        { " lightmode=\"4\"", L"4", 3, false, Shown, true },
+        { " lightmode=\"99\"", L"99", 1, true, firstOfTheModel, true },
+        { " lightmode=\"0\"", L"0", 1, false, 0, false },
+        { " lightmode=\"4\"", L"4", 1, false, 4, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + " into profile " + std::to_string(c.profile));
+        ASSERT_TRUE(m_database.SetActiveLight(c.profile, c.noneShown ? -1 : Shown));
+        const std::string file = std::string("<profile><profileinfo><Lightitems") + c.attribute
+            + "><item light_mode=\"3\" brightness=\"1\" speed=\"1\"/></Lightitems></profileinfo></profile>";
+        const ProfileImportResult result
+            = ProfileExchangeFile::Import(m_database, Write("Modes.xml", file), c.profile, true);
+        ASSERT_TRUE(result.imported);
+        EXPECT_EQ(m_database.GetActiveLightMode(c.profile), c.kept);
+        LightRow shown;
+        ASSERT_TRUE(m_database.GetLight(c.profile, c.kept, shown));
+        EXPECT_EQ(shown.status, 1) << "one mode is shown";
+        const RangeChange listed { RangeChange::Kind::LightMode, 0, L"lightmode", c.given, c.kept };
+        EXPECT_EQ(std::count(result.limited.begin(), result.limited.end(), listed), c.listed ? 1 : 0);
+    }
 }
 
 TEST_F(ProfileExchangeFileTest, ExportWritesTheFileLineByLine)
@@ -296,11 +399,10 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
     EXPECT_EQ(Name(1), CString()) << "a file name of four characters or fewer gives an empty name";
 
     std::vector<KeyRow*> keys;
-    m_database.ListKeys(1, keys);
-    ASSERT_EQ(keys.size(), 1u) << "old assignments cleared; an item without values is not stored";
-    EXPECT_EQ(keys[0]->key_code, 9);
-    EXPECT_EQ(keys[0]->macro_type, 0);
-    FreeRows(keys);
+    EXPECT_EQ(m_database.ListKeys(1, keys), 0)
+        << "old assignments cleared; an item without values is not stored, nor one of a type the key page lacks";
+    const RangeChange typeLacking { RangeChange::Kind::KeyWithoutFunction, 9, L"", L"x", 0 };
+    EXPECT_NE(std::find(result.limited.begin(), result.limited.end(), typeLacking), result.limited.end());
 
     EXPECT_EQ(m_database.GetActiveLightMode(1), 6) << "the active mode is set even without a row for some items";
     LightRow light;
@@ -410,7 +512,7 @@ TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
     const std::set<int> modelKeys { 0, 1, 2, 3, 4, 5 };
     std::string file = "<profile><profileinfo><keyitems>";
     for (int item = 0; item < Items; ++item) {
-        file += "<item key_code=\"" + std::to_string(item % Codes) + "\" macro_type=\"2\" macro_value=\""
+        file += "<item key_code=\"" + std::to_string(item % Codes) + "\" macro_type=\"1\" macro_value=\""
             + std::to_string(item) + "\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"k\"/>";
     }
     file += "</keyitems></profileinfo></profile>";

@@ -1,0 +1,140 @@
+// A hostile profile file imported as a person does, through the profile list and the desktop's file chooser, in
+// English and then in Chinese: the boxes that follow tell every change in the pages' words, and the key page, the
+// light page, the database and the simulated mouse hold one and the same value.
+#include "app/e2e/tests/DesktopTest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2etest::profile_import {
+
+using e2e::ProgramRun;
+using e2e::WaitUntil;
+
+const std::string kFireInterval = PathIn(kKeyPage, KeyPageId::FireIntervalEdit);
+const std::string kFireCount = PathIn(kKeyPage, KeyPageId::FireCountEdit);
+// The forward button: fourth on the picture.
+constexpr int kForwardButtonItem = 3;
+// The rows of the language drop-down: Chinese first.
+constexpr int kChineseRow = 0;
+
+// The forward button a fire key of 300 ms and -1 repeats, the back button a combination of a key past the key
+// table's byte, the DPI button a macro this program does not hold, the lighting a mode the mouse does not have and
+// the sensor options a word.
+const std::string kHostileFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo><keyitems>"
+                                 "<item key_code=\"4\" macro_type=\"7\" macro_value=\"300\" macro_value2=\"-1\" "
+                                 "macro_value3=\"0\" macro_desc=\"Fire key\"/>"
+                                 "<item key_code=\"3\" macro_type=\"2\" macro_value=\"300\" macro_value2=\"1\" "
+                                 "macro_value3=\"0\" macro_desc=\"Ctrl + ?\"/>"
+                                 "<item key_code=\"5\" macro_type=\"4\" macro_value=\"7\" macro_value2=\"0\" "
+                                 "macro_value3=\"0\" macro_desc=\"Custom 7\"/></keyitems>"
+                                 "<Lightitems lightmode=\"99\"/><Mouse><sensor_flag value=\"abc\"/></Mouse>"
+                                 "</profileinfo></profile>";
+
+class ProfileImportEndToEndTest : public DesktopTest {
+protected:
+    // Imports the file through the profile list and reads the boxes that tell its changes: the lines below each
+    // box's first line, in order, and the number of boxes.
+    std::pair<std::vector<std::string>, size_t> ImportTelling(
+        ProgramRun& program, const FakeFileChooser& chooser, const std::filesystem::path& file)
+    {
+        if (!ProfileFile(program, kProfileImport, chooser, file))
+            return {};
+        const std::vector<std::string> texts = ImportNotices(program);
+        std::vector<std::string> lines;
+        for (const std::string& text : texts) {
+            for (size_t start = text.find('\n'); start != std::string::npos;) {
+                const size_t end = text.find('\n', start + 1);
+                lines.push_back(text.substr(start + 1, end == std::string::npos ? end : end - start - 1));
+                start = end;
+            }
+        }
+        return { lines, texts.size() };
+    }
+
+    static bool AllSent(ProgramRun& program)
+    {
+        return program.Idle() && Rows(program, "SELECT task FROM t_mouse_pending").empty();
+    }
+};
+
+TEST_F(ProfileImportEndToEndTest, AHostileFileIsStoredShownAndSentAsOneAndEveryChangeIsTold)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program) && program.Settled(); }));
+    ASSERT_TRUE(OpenTab(program, kLightTab));
+    const std::optional<std::string> modeShown = program.Text(kModeCombo);
+    const auto activeMode = Rows(program, "SELECT mode FROM t_light_data WHERE profile = 1 AND status = 1");
+    const std::string mouseMode = MouseState(program)["wired.setting.light.mode"];
+    ASSERT_EQ(modeShown, "Flow") << "the first mode of a new profile";
+    ASSERT_EQ(activeMode.size(), 1u);
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
+    const std::filesystem::path file = program.HomeFolder() / "Hostile.xml";
+    std::ofstream(file) << kHostileFile;
+
+    const struct {
+        const char* name;
+        std::string mode;
+        std::vector<std::string> lines;
+    } languages[] = {
+        { "english", "Flow",
+            { "Forward button, Interval (ms): 300 \u2192 255", "Forward button, Repeat count: -1 \u2192 0",
+                "Back button keeps its default: the mouse cannot play the function the file gives it.",
+                "DPI button keeps its default: macro 7 is not in this program.", "Light mode: 99 \u2192 Flow",
+                "Sensor options: abc \u2192 none" } },
+        { "chinese", "流光",
+            { "前进键，间隔（毫秒）：300 \u2192 255", "前进键，连发次数：-1 \u2192 0",
+                "后退键保持默认功能：鼠标无法执行文件中的功能。", "DPI 键保持默认功能：此程序中没有宏 7。",
+                "灯光模式：99 \u2192 流光", "传感器设置：abc \u2192 无" } },
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        const auto [told, boxes] = ImportTelling(program, chooser, file);
+        ASSERT_EQ(boxes, 3u) << "the import tells its six changes in three boxes";
+        EXPECT_EQ(told, language.lines);
+        ASSERT_TRUE(WaitUntil([&] { return AllSent(program) && program.Settled(); }));
+
+        EXPECT_EQ(Rows(program,
+                      "SELECT key_code, macro_type, macro_value, macro_value2 FROM t_key_macro_data WHERE profile = 1"),
+            (std::vector<e2e::DatabaseRow> { { std::to_string(kForwardButtonKey), "7", "255", "0" } }))
+            << "the back and DPI buttons keep their defaults";
+        EXPECT_EQ(Stored(program, "sensor_flag"), "0");
+        EXPECT_EQ(Rows(program, "SELECT mode FROM t_light_data WHERE profile = 1 AND status = 1"), activeMode);
+
+        const std::map<std::string, std::string> mouse = MouseState(program);
+        const std::string& table = mouse.at("wired.keys.table");
+        EXPECT_EQ(EntryOf(table, kForwardButtonKey), "30ff00") << "a fire key of 255 ms, no repeats";
+        EXPECT_EQ(EntryOf(table, kBackButtonKey), EntryOf(kFactoryKeyTable, kBackButtonKey));
+        EXPECT_EQ(EntryOf(table, kDpiButtonKey), EntryOf(kFactoryKeyTable, kDpiButtonKey));
+        EXPECT_EQ(mouse.at("wired.setting.light.mode"), mouseMode);
+        EXPECT_EQ(mouse.at("wired.setting.sensor.angle_snapping"), "0");
+        EXPECT_EQ(mouse.at("wired.setting.sensor.motion_sync"), "0");
+
+        ASSERT_TRUE(program.ClickItem(kCallouts, kForwardButtonItem));
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(kFireInterval) == "255" && program.Text(kFireCount) == "0"; }))
+            << "the fire-key panel shows " << program.Text(kFireInterval).value_or("nothing") << " and "
+            << program.Text(kFireCount).value_or("nothing");
+        ASSERT_TRUE(OpenTab(program, kLightTab));
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(kModeCombo) == language.mode; }))
+            << program.Text(kModeCombo).value_or("nothing");
+        ASSERT_TRUE(OpenTab(program, kKeyTab));
+
+        // From English to Chinese for the second import.
+        if (&language == &languages[0]) {
+            ASSERT_TRUE(OpenSettings(program) && ChooseRow(program, kLanguageCombo, kChineseRow)
+                && WaitUntil([&] { return program.Setting(L"LCID") == L"2052"; }) && program.Click(kReturnButton)
+                && program.WaitUntilVisible(kSoftwareSettings, false));
+        }
+    }
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+}

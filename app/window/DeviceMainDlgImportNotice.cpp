@@ -1,0 +1,218 @@
+#include "app/window/DeviceMainDlg.h"
+
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/SettingRanges.h"
+#include "app/storage/profiles/LightModes.h"
+#include "app/window/DpiPageSensorBits.h"
+#include "app/window/MainWindowControls.h"
+#include "ui/controls/CCheckButton.h"
+#include "ui/controls/CRadioButton.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/device/MouseKeyCtrl.h"
+#include "ui/device/ReporteCtrl.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kImportBoxCaptionId = 26;
+constexpr int kValuesChangedTextId = 445;
+constexpr int kNoticeKeyWordId = 103;
+constexpr int kFireCountTextId = 185;
+constexpr int kFireIntervalTextId = 186;
+constexpr int kLightModeTextId = 266;
+constexpr int kNoticeBrightnessId = 278;
+constexpr int kNoticeSpeedId = 279;
+constexpr int kDpiWordId = 640;
+constexpr int kIndicatorColourTextId = 644;
+constexpr int kCurrentStageTextId = 655;
+constexpr int kNoneTextId = 656;
+constexpr int kOnTextId = 657;
+constexpr int kOffTextId = 658;
+constexpr int kColourSlotTextId = 659;
+constexpr int kMacroMissingTextId = 660;
+constexpr int kFunctionMissingTextId = 661;
+constexpr int kChangeTextId = 662;
+constexpr int kPartTextId = 663;
+
+constexpr std::wstring_view kColourField = L"color_value";
+// The box has room for its first line and four more: two changes, whose lines may wrap once each.
+constexpr size_t kChangesPerBox = 2;
+// A text given in the file is shown up to this many characters, so that its line wraps once at most.
+constexpr int kLongestGivenShown = 12;
+
+struct SettingName {
+    const wchar_t* key;
+    int textId;
+};
+constexpr SettingName kSettingNames[] = {
+    { L"button_respondtime", 525 },
+    { L"report_rate", 255 },
+    { L"sensor_flag", 503 },
+    { L"liftoff_height", 501 },
+    { L"sleep_light", 532 },
+    { L"move_wakeup", 533 },
+    { L"move_closelight", 534 },
+    { L"dpi_count", 260 },
+    { L"dpi_index", kCurrentStageTextId },
+};
+
+CString ChangedNumber(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+// What the item named first holds ("Breathing, Speed"), or two items in a row.
+CString Part(const CString& item, const CString& field) { return FillPlaces(LanguageText(kPartTextId), item, field); }
+
+CString StageName(int stage) { return LanguageText(kDpiWordId) + L" " + ChangedNumber(stage + 1); }
+
+// A colour as stored (red in the low byte), written red first.
+CString Colour(int color)
+{
+    CString text;
+    text.Format(L"#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return text;
+}
+
+CString OnOff(int value) { return LanguageText(value ? kOnTextId : kOffTextId); }
+
+CString LightModeName(int mode)
+{
+    const auto& modes = LightModes::Table();
+    const auto found = std::find_if(
+        modes.begin(), modes.end(), [mode](const LightModes::Mode& entry) { return entry.mode == mode; });
+    return found == modes.end() ? ChangedNumber(mode) : LanguageText(found->nameTextId);
+}
+
+// The stage a setting's key names ("dpi_group3_value" names stage 3), or -1.
+int StageOf(const CString& key, const wchar_t* format)
+{
+    for (int stage = 0; stage < SettingRanges().dpiStages; ++stage) {
+        CString stageKey;
+        stageKey.Format(format, stage);
+        if (key == stageKey)
+            return stage;
+    }
+    return -1;
+}
+
+CString Given(const CString& text)
+{
+    if (text.IsEmpty())
+        return L"\"\"";
+    if (text.GetLength() > kLongestGivenShown)
+        return text.Left(kLongestGivenShown - 1) + L"\u2026";
+    return text;
+}
+
+CString ChangeLine(const CString& name, const CString& given, const CString& kept)
+{
+    return FillPlaces(LanguageText(kChangeTextId), name, Given(given) + L" \u2192 " + kept);
+}
+
+}
+
+CString DeviceMainDlg::ImportKeyName(int keyCode)
+{
+    for (size_t index = 0; m_key_list && index < m_default_keys.size(); ++index) {
+        if (m_key_list->GetItemKeyValue(static_cast<int>(index)) == keyCode)
+            return m_key_list->GetItemKeyName(static_cast<int>(index));
+    }
+    return LanguageText(kNoticeKeyWordId) + L" " + ChangedNumber(keyCode);
+}
+
+CString DeviceMainDlg::SettingWords(const CString& key, int value)
+{
+    if (key == L"report_rate" && m_report_rate) {
+        for (int index = 0; index < m_report_rate->GetItemCount(); ++index) {
+            if (m_report_rate->GetItemKeyValue(index) == value)
+                return m_report_rate->GetItemKeyName(index);
+        }
+    }
+    if (key == L"sleep_light" && m_sleep_combo && m_sleep_combo->FindData(value) >= 0)
+        return m_sleep_combo->GetItemText(m_sleep_combo->FindData(value));
+    if (key == L"liftoff_height" && value >= 1 && value <= static_cast<int>(m_liftoff_radios.size())
+        && m_liftoff_radios[static_cast<size_t>(value - 1)])
+        return m_liftoff_radios[static_cast<size_t>(value - 1)]->GetTitle();
+    if (key == L"sensor_flag") {
+        CString boxes;
+        for (size_t box = 0; box < m_sensor_checks.size(); ++box) {
+            if ((value & kSensorBits[box]) && m_sensor_checks[box])
+                boxes = boxes.IsEmpty() ? m_sensor_checks[box]->GetTitle()
+                                        : Part(boxes, m_sensor_checks[box]->GetTitle());
+        }
+        return boxes.IsEmpty() ? LanguageText(kNoneTextId) : boxes;
+    }
+    if (key == L"move_wakeup" || key == L"move_closelight")
+        return OnOff(value);
+    if (key == L"dpi_index")
+        return StageName(value);
+    if (StageOf(key, L"dpi_group%d_rgb") >= 0)
+        return Colour(value);
+    return ChangedNumber(value);
+}
+
+CString DeviceMainDlg::ImportChangeLine(const RangeChange& change)
+{
+    using Kind = RangeChange::Kind;
+    switch (change.kind) {
+    case Kind::Setting: {
+        const auto named = std::find_if(std::begin(kSettingNames), std::end(kSettingNames),
+            [&change](const SettingName& setting) { return change.name == setting.key; });
+        CString name = named != std::end(kSettingNames) ? LanguageText(named->textId) : change.name;
+        if (const int stage = StageOf(change.name, L"dpi_group%d_value"); stage >= 0)
+            name = StageName(stage);
+        if (const int stage = StageOf(change.name, L"dpi_group%d_rgb"); stage >= 0)
+            name = Part(StageName(stage), LanguageText(kIndicatorColourTextId));
+        return ChangeLine(name, change.given, SettingWords(change.name, change.kept));
+    }
+    case Kind::Light: {
+        CString field = change.name;
+        CString kept = ChangedNumber(change.kept);
+        if (change.name == L"brightness") {
+            field = LanguageText(kNoticeBrightnessId);
+            kept.Format(L"%d%%", change.kept * 100 / HighestLightLevel);
+        } else if (change.name == L"speed") {
+            field = LanguageText(kNoticeSpeedId);
+        } else {
+            field = FillPlaces(
+                LanguageText(kColourSlotTextId), change.name.Mid(static_cast<int>(kColourField.size())), CString());
+            kept = Colour(change.kept);
+        }
+        return ChangeLine(Part(LightModeName(change.item), field), change.given, kept);
+    }
+    case Kind::LightMode:
+        return ChangeLine(LanguageText(kLightModeTextId), change.given, LightModeName(change.kept));
+    case Kind::FireInterval:
+    case Kind::FireCount:
+        return ChangeLine(Part(ImportKeyName(change.item),
+                              LanguageText(change.kind == Kind::FireInterval ? kFireIntervalTextId : kFireCountTextId)),
+            change.given, ChangedNumber(change.kept));
+    case Kind::KeyWithoutMacro:
+        return FillPlaces(LanguageText(kMacroMissingTextId), ImportKeyName(change.item), Given(change.given));
+    case Kind::KeyWithoutFunction:
+        return FillPlaces(LanguageText(kFunctionMissingTextId), ImportKeyName(change.item), CString());
+    }
+    return CString();
+}
+
+// Every change in a box of its own few, one box after the other, each counted in its caption when there are more.
+void DeviceMainDlg::TellImportChanges(const RangeChanges& changes)
+{
+    const size_t boxes = (changes.size() + kChangesPerBox - 1) / kChangesPerBox;
+    for (size_t box = 0; box < boxes; ++box) {
+        CString text = LanguageText(kValuesChangedTextId);
+        for (size_t index = box * kChangesPerBox; index < std::min(changes.size(), (box + 1) * kChangesPerBox); ++index)
+            text += L"\n" + ImportChangeLine(changes[index]);
+        CString caption = LanguageText(kImportBoxCaptionId);
+        if (boxes > 1)
+            caption.AppendFormat(L" (%d/%d)", static_cast<int>(box + 1), static_cast<int>(boxes));
+        ShowMessageBox(GetSafeHwnd(), text, caption, CUIMessageBox::kOneButton);
+    }
+}

@@ -1,0 +1,239 @@
+// Hostile profile files imported into the window against the simulated mouse: each number a file gives a key, a
+// light or a setting is stored, sent and listed as one, and the import's notice names every change in the
+// pages' words.
+#include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace windowtest {
+namespace {
+
+    // The model's forward button.
+    constexpr int kImportedKey = 4;
+
+    class ImportNoticeTest : public MainFrameTest {
+    protected:
+        void SetUp() override
+        {
+            MainFrameTest::SetUp();
+            m_mouse = PlugWired();
+            OpenFrame();
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            m_folder = m_home.Path() + "/exchange";
+            std::filesystem::create_directories(m_folder);
+        }
+
+        // Imports the sections as a profile file, sends the profile to the mouse and returns the texts of the
+        // boxes that told what was changed.
+        std::vector<CString> Import(const std::string& sections)
+        {
+            const std::string path = m_folder + "/Hostile.xml";
+            std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo>" << sections
+                                << "</profileinfo></profile>";
+            NoticeWatcher boxes(CUIMessageBox::kWindowName);
+            if (!m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())) || !RunTasks())
+                return { L"<not imported>" };
+            return boxes.Texts();
+        }
+
+        // What the profile holds: "forward" for the forward button's row (type, value and value2, or its default),
+        // "light mode" for the mode shown, "light brightness" for the first mode's brightness, else the setting's.
+        std::string Stored(const std::string& what)
+        {
+            const int profile = m_frame->m_profile;
+            if (what == "forward") {
+                KeyRow key;
+                if (!m_database.GetKey(profile, kImportedKey, key))
+                    return "<default>";
+                return std::to_string(key.macro_type) + " " + std::to_string(key.macro_value) + " "
+                    + std::to_string(key.macro_value2);
+            }
+            if (what == "light mode")
+                return std::to_string(m_database.GetActiveLightMode(profile));
+            LightRow light;
+            if (what == "light brightness")
+                return m_database.GetLight(profile, 1, light) ? std::to_string(light.brightness) : "<none>";
+            CString value;
+            if (!m_database.GetConfig(profile, CString(platform::FromUtf8(what).c_str()), value))
+                return "<none>";
+            return platform::ToUtf8(value.GetString());
+        }
+
+        // What the mouse holds: "forward" for the forward button's entry as hexadecimal bytes, else the setting
+        // of its state.
+        std::string Sent(const std::string& what)
+        {
+            if (what == "forward") {
+                const hidsim::MouseKeys::Entry entry = m_mouse->GetMouse().Keys().KeyEntry(kImportedKey);
+                char hex[7];
+                std::snprintf(hex, sizeof hex, "%02x%02x%02x", entry[0], entry[1], entry[2]);
+                return hex;
+            }
+            hidsim::StateMap state;
+            m_mouse->GetMouse().SaveState("", state);
+            return state["setting." + what];
+        }
+
+        std::string m_folder;
+        std::shared_ptr<hidsim::WiredMouse> m_mouse;
+    };
+
+    std::string Setting(const char* name, const char* value)
+    {
+        return std::string("<Mouse><") + name + " value=\"" + value + "\"/></Mouse>";
+    }
+
+    std::string ForwardItem(const char* type, const char* value, const char* value2)
+    {
+        return std::string("<keyitems><item key_code=\"") + std::to_string(kImportedKey) + "\" macro_type=\"" + type
+            + "\" macro_value=\"" + value + "\" macro_value2=\"" + value2 + "\" macro_value3=\"0\" macro_desc=\"k\"/>"
+            + "</keyitems>";
+    }
+
+    // Each field of a profile file as a word, with trailing text, past its range or missing: what the database
+    // stores, what the mouse is sent and the line the import's notice gives it, together.
+    TEST_F(ImportNoticeTest, HostileNumbersAreStoredSentAndListedAsOne)
+    {
+        struct Case {
+            std::string sections;
+            // What the profile holds and what the mouse is sent (as Stored and Sent name them) after the import.
+            std::string stored;
+            std::string storedValue;
+            std::string sent;
+            std::string sentValue;
+            const wchar_t* line;
+        };
+        const std::string lightItem = "<item light_mode=\"1\" brightness=\"3 \" speed=\"2\" color_value1=\"255\" "
+                                      "color_value2=\"0\" color_value3=\"0\" color_value4=\"0\" color_value5=\"0\" "
+                                      "color_value6=\"0\" color_value7=\"0\"/>";
+        const Case cases[] = {
+            { Setting("sensor_flag", "abc"), "sensor_flag", "0", "sensor.angle_snapping", "0",
+                L"Sensor options: abc \u2192 none" },
+            { Setting("sensor_flag", "53x"), "sensor_flag", "53", "sensor.motion_sync", "1",
+                L"Sensor options: 53x \u2192 Motion sync, Ripple control" },
+            { Setting("sensor_flag", "300"), "sensor_flag", "44", "sensor.angle_snapping", "1",
+                L"Sensor options: 300 \u2192 Motion sync, Angle snapping" },
+            { Setting("button_respondtime", "abc"), "button_respondtime", "0", "sleep.response_time", "0",
+                L"Button response time: abc \u2192 0" },
+            { Setting("button_respondtime", "300"), "button_respondtime", "20", "sleep.response_time", "20",
+                L"Button response time: 300 \u2192 20" },
+            { Setting("report_rate", "2Hz"), "report_rate", "2", "report_rate", "2", L"Report rate: 2Hz \u2192 500Hz" },
+            { Setting("sleep_light", "12min"), "sleep_light", "12", "sleep.time", "12",
+                L"Sleep after: 12min \u2192 2 min" },
+            { Setting("move_wakeup", "yes"), "move_wakeup", "0", "sleep.wake_on_move", "0",
+                L"Wake on movement: yes \u2192 off" },
+            { Setting("move_closelight", "2"), "move_closelight", "1", "sleep.light_off_on_move", "1",
+                L"Light off while moving: 2 \u2192 on" },
+            { "<Mouse><liftoff_height/></Mouse>", "liftoff_height", "1", "sensor.liftoff", "1",
+                L"Lift-off distance: \"\" \u2192 1.0mm" },
+            { "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"abc\" dpi_count=\"6\"/>", "dpi_index", "0", "dpi.index", "0",
+                L"Current DPI stage: abc \u2192 DPI 1" },
+            { "<Mouse_DPI dpi_flag=\"4\" dpi_index=\"1\" dpi_count=\"4x\"/>", "dpi_count", "4", "dpi.count", "4",
+                L"Stages: 4x \u2192 4" },
+            { "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"1\" dpi_count=\"6\"><DPI3 value=\"2400\" color=\"red\"/>"
+              "</Mouse_DPI>",
+                "dpi_group2_rgb", "0", "dpi.stage2.color", "000000", L"DPI 3, Indicator colour: red \u2192 #000000" },
+            { "<Lightitems lightmode=\"99\"/>", "light mode", "1", "light.mode", "1", L"Light mode: 99 \u2192 Flow" },
+            { "<Lightitems/>", "light mode", "1", "light.mode", "1", L"Light mode: \"\" \u2192 Flow" },
+            { "<Lightitems lightmode=\"1\">" + lightItem + "</Lightitems>", "light brightness", "3", "light.brightness",
+                "3", L"Flow, Brightness: 3  \u2192 75%" },
+            { ForwardItem("7", "300", "3"), "forward", "7 255 3", "forward", "30ff03",
+                L"Forward button, Interval (ms): 300 \u2192 255" },
+            { ForwardItem("7", "999999", "3"), "forward", "7 255 3", "forward", "30ff03",
+                L"Forward button, Interval (ms): 999999 \u2192 255" },
+            { ForwardItem("7", "256", "3"), "forward", "7 255 3", "forward", "30ff03",
+                L"Forward button, Interval (ms): 256 \u2192 255" },
+            { ForwardItem("7", "20", "-1"), "forward", "7 20 0", "forward", "301400",
+                L"Forward button, Repeat count: -1 \u2192 0" },
+            { ForwardItem("7", "abc", "1"), "forward", "7 5 1", "forward", "300501",
+                L"Forward button, Interval (ms): abc \u2192 5" },
+            { ForwardItem("7", "20", ""), "forward", "7 20 0", "forward", "301400",
+                L"Forward button, Repeat count: \"\" \u2192 0" },
+            { ForwardItem("2", "260", "1"), "forward", "<default>", "forward", "101000",
+                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
+            { ForwardItem("2", "4", "16"), "forward", "<default>", "forward", "101000",
+                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
+            { ForwardItem("2", "4abc", "1"), "forward", "<default>", "forward", "101000",
+                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
+            { ForwardItem("x", "1", "0"), "forward", "<default>", "forward", "101000",
+                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
+            { ForwardItem("4", "7", "0"), "forward", "<default>", "forward", "101000",
+                L"Forward button keeps its default: macro 7 is not in this program." },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sections);
+            const std::vector<CString> boxes = Import(c.sections);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], GetLanguageString(L"LAN", 445) + L"\n" + c.line);
+            EXPECT_EQ(Stored(c.stored), c.storedValue);
+            EXPECT_EQ(Sent(c.sent), c.sentValue);
+        }
+    }
+
+    // Six changes, two of them told over two lines: every one is read, in the order the file gives them, in boxes
+    // that each hold what they show and count themselves in the caption; in the language shown, in the pages'
+    // words.
+    TEST_F(ImportNoticeTest, EveryChangeIsToldInThePagesWordsInBothLanguages)
+    {
+        const std::string sections = "<keyitems><item key_code=\"4\" macro_type=\"4\" macro_value=\"7\" "
+                                     "macro_value2=\"0\"/><item key_code=\"3\" macro_type=\"2\" "
+                                     "macro_value=\"300\" macro_value2=\"0\"/></keyitems>"
+                                     "<Lightitems lightmode=\"99\"/><Mouse_DPI dpi_flag=\"6\" dpi_index=\"14\" "
+                                     "dpi_count=\"6\"/><Mouse><report_rate value=\"257\"/>"
+                                     "<sensor_flag value=\"abc\"/></Mouse>";
+        const struct {
+            int language;
+            std::vector<const wchar_t*> lines;
+        } languages[] = {
+            { 1033,
+                { L"Forward button keeps its default: macro 7 is not in this program.",
+                    L"Back button keeps its default: the mouse cannot play the function the file gives it.",
+                    L"Light mode: 99 \u2192 Flow", L"Current DPI stage: 14 \u2192 DPI 6",
+                    L"Report rate: 257 \u2192 1000Hz", L"Sensor options: abc \u2192 none" } },
+            { 2052,
+                { L"\u524d\u8fdb\u952e\u4fdd\u6301\u9ed8\u8ba4\u529f\u80fd\uff1a\u6b64\u7a0b\u5e8f\u4e2d"
+                  L"\u6ca1\u6709\u5b8f 7\u3002",
+                    L"\u540e\u9000\u952e\u4fdd\u6301\u9ed8\u8ba4\u529f\u80fd\uff1a\u9f20\u6807\u65e0\u6cd5"
+                    L"\u6267\u884c\u6587\u4ef6\u4e2d\u7684\u529f\u80fd\u3002",
+                    L"\u706f\u5149\u6a21\u5f0f\uff1a99 \u2192 \u6d41\u5149",
+                    L"\u5f53\u524d DPI \u6863\u4f4d\uff1a14 \u2192 DPI 6", L"\u56de\u62a5\u7387\uff1a257 \u2192 1000Hz",
+                    L"\u4f20\u611f\u5668\u8bbe\u7f6e\uff1aabc \u2192 \u65e0" } },
+        };
+        for (const auto& language : languages) {
+            SCOPED_TRACE(language.language);
+            CurrentLcid = language.language;
+            m_frame->ApplyLanguage();
+            const std::string path = m_folder + "/Six.xml";
+            std::ofstream(path) << "<profile><profileinfo>" << sections << "</profileinfo></profile>";
+            NoticeWatcher boxes(CUIMessageBox::kWindowName);
+            boxes.MeasureFit();
+            ASSERT_TRUE(m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())));
+            const std::vector<CString> texts = boxes.Texts();
+            ASSERT_EQ(texts.size(), 3u);
+            std::vector<CString> told;
+            for (size_t box = 0; box < texts.size(); ++box) {
+                CString caption;
+                caption.Format(L"%s (%d/3)", GetLanguageString(L"LAN", 26).GetString(), static_cast<int>(box + 1));
+                EXPECT_EQ(boxes.Captions()[box], caption);
+                CString text = texts[box];
+                const CString first = GetLanguageString(L"LAN", 445) + L"\n";
+                ASSERT_EQ(text.Left(first.GetLength()), first);
+                text = text.Mid(first.GetLength());
+                for (int end = text.Find(L'\n'); !text.IsEmpty(); end = text.Find(L'\n')) {
+                    told.push_back(end < 0 ? text : text.Left(end));
+                    text = end < 0 ? CString() : text.Mid(end + 1);
+                }
+            }
+            EXPECT_EQ(told, std::vector<CString>(language.lines.begin(), language.lines.end()));
+            EXPECT_EQ(boxes.Fits(), std::vector<bool>(texts.size(), true)) << "each box holds what it shows";
+        }
+        CurrentLcid = 1033;
+        m_frame->ApplyLanguage();
+    }
+
+}
+}
