@@ -92,7 +92,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     StartupTimeline timeline;
     timeline.entered = StartupTimeline::Now();
     // The font configuration is read while the start goes on: nothing before the window uses fonts.
-    std::future<bool> programFonts = std::async(std::launch::async, LoadProgramFonts);
+    std::future<bool> programFonts = std::async(std::launch::async, [] { return LoadProgramFonts(); });
     ApplyDpiAwareness();
     const XmlFileStatus startupConfig = LoadStartupConfig();
     const CString deviceName = DUI::Manager::GetDeviceName();

@@ -5,14 +5,17 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/FileProblemReport.h"
+#include "app/window/ProgramFonts.h"
 #include "app/window/SingleInstance.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/files/tests/TemporaryHome.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/DpiAwareness.h"
 #include "platform/window/WinUser.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -262,6 +266,59 @@ TEST(FileProblemTest, UnreadableProgramFilesAreNamedWithTheirProblem)
     ReportFileProblem(XmlFileStatus());
     const std::string both = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 1) << "a file that was read is not reported";
+}
+
+// Whether the fonts the program added to the current configuration (not the system's) hold the face.
+bool ProgramFontsHold(const char* family, const char* style)
+{
+    FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* name = nullptr;
+        FcChar8* styleName = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch
+            && FcPatternGetString(fonts->fonts[i], FC_STYLE, 0, &styleName) == FcResultMatch
+            && std::string(reinterpret_cast<const char*>(name)) == family
+            && std::string(reinterpret_cast<const char*>(styleName)) == style)
+            return true;
+    }
+    return false;
+}
+
+// A font folder with a FIFO, a link to /dev/zero and a file of 130 MB among its faces and a FIFO in place of its
+// configuration: each is named and left out at once, and the face beside them is added.
+TEST(ProgramFontsTest, FilesThatAreNoFontsAreNamedAndLeftOutAndTheOtherFacesAdded)
+{
+    TemporaryHome home;
+    const std::filesystem::path folder = std::filesystem::path(home.Path()) / "font";
+    const std::filesystem::path built = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "font";
+    const testing_support::HostileFiles hostile(folder, ".ttf");
+    ASSERT_TRUE(hostile.Ready());
+    std::filesystem::copy_file(built / "OpenSans-Semibold.ttf", folder / "OpenSans-Semibold.ttf");
+    const std::filesystem::path configuration = folder / "fonts.conf";
+    ASSERT_TRUE(testing_support::HostileFiles::Make(testing_support::HostileFiles::Kind::Fifo, configuration));
+
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        // A configuration of the child's own, as a program starts with.
+        FcConfig* fresh = FcInitLoadConfigAndFonts();
+        FcConfigSetCurrent(fresh);
+        FcConfigDestroy(fresh);
+        testing::internal::CaptureStderr();
+        const bool whole = LoadProgramFonts(CString(platform::FromUtf8(folder.string() + "/").c_str()));
+        const std::string log = testing::internal::GetCapturedStderr();
+        std::string wrong = whole ? "the folder was taken whole\n" : "";
+        std::vector<std::filesystem::path> refused { configuration };
+        for (const auto& file : hostile.Files())
+            refused.push_back(file.path);
+        for (const auto& file : refused) {
+            if (log.find(file.string() + ": the file ") == std::string::npos)
+                wrong += file.string() + " is not named\n";
+        }
+        if (!ProgramFontsHold("Open Sans", "Semibold"))
+            wrong += "the face beside them is not added\n";
+        return wrong.empty() ? wrong : wrong + log;
+    });
+    ASSERT_TRUE(answer) << "the fonts waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
 }
 
 // The program itself, started as a user would with the simulated mouse, on the headless screen.
