@@ -35,6 +35,8 @@ namespace {
 
 constexpr DWORD kMainWindowStyle = 0x96000000;
 constexpr int kStartRefusedTextId = 449;
+// A start ended by the session's request ends as the running program does on it.
+constexpr int kEndedBySession = 0;
 
 bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
 {
@@ -48,7 +50,7 @@ bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
 
 // A start that may not run is told on standard error and, on a screen, in a box, which the session's end also
 // closes; the program's fonts are loaded and the language is the one the program would start in.
-void TellStartRefused(const CString& deviceName, const CString& problem)
+void TellStartRefused(SessionEnd& sessionEnd, const CString& deviceName, const CString& problem)
 {
     CString text = GetLanguageString(L"LAN", kStartRefusedTextId);
     if (text.IsEmpty())
@@ -61,7 +63,7 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
     {
-        const SessionEnd sessionEnd;
+        sessionEnd.QuitLoops();
         auto box = std::make_unique<CUIMessageBox>(text, deviceName);
         box->CreateMessageBox(nullptr, CUIMessageBox::kOneButton);
         box->CenterWindow(nullptr);
@@ -91,6 +93,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
     StartupTimeline timeline;
     timeline.entered = StartupTimeline::Now();
+    SessionEnd sessionEnd(kEndedBySession);
     // The font configuration is read while the start goes on: nothing before the window uses fonts.
     std::future<bool> programFonts = std::async(std::launch::async, [] { return LoadProgramFonts(); });
     ApplyDpiAwareness();
@@ -104,7 +107,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     if (single.Refused()) {
         programFonts.wait();
         UseStoredLanguageId();
-        TellStartRefused(deviceName, single.Problem());
+        TellStartRefused(sessionEnd, deviceName, single.Problem());
         return 1;
     }
     if (HasArgument(commandLine, L"--simulated-mouse"))
@@ -140,7 +143,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     dialog->m_startup_timeline.built = StartupTimeline::Now();
     dialog->CenterWindow(nullptr);
     {
-        SessionEnd sessionEnd(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);
+        sessionEnd.PostTo(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);
         const std::unique_ptr<LayoutAnswers> layoutAnswers = AnswerLayoutQueries(*dialog);
         // Hidden needs the notification-area icon to come back by; without one the window starts minimised.
         dialog->ShowModal(hidden ? (dialog->HasTrayIcon() ? SW_HIDE : SW_SHOWMINNOACTIVE) : SW_SHOWNORMAL);

@@ -18,12 +18,15 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -447,6 +450,25 @@ protected:
         return -1;
     }
 
+    // True once the process waits for a lock of flock(2) on a file, as /proc/locks lists its waiting requests.
+    static bool WaitsForFileLock(pid_t pid)
+    {
+        const std::string process = std::to_string(pid);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream locks("/proc/locks");
+            for (std::string line; std::getline(locks, line);) {
+                std::istringstream words(line);
+                std::string number, arrow, kind, advisory, access, owner;
+                if (words >> number >> arrow >> kind >> advisory >> access >> owner && arrow == "->" && kind == "FLOCK"
+                    && owner == process)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // User plus system time of the process, in clock ticks.
     static long CpuTicks(pid_t pid)
     {
@@ -497,6 +519,27 @@ TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
     // The session ends: the program ends as its own exit does, the worker stopped first.
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, std::chrono::seconds(30)), 0);
+}
+
+// A start that waits, here for another program that holds the settings file's lock, ends at once on each of the
+// session's signals, before it has a window to be told in.
+TEST_F(ProgramRunTest, TheSessionsSignalsEndAStartThatWaits)
+{
+    const std::filesystem::path folder = m_home + "/.config/vextor-mouse";
+    std::filesystem::create_directories(folder);
+    struct HeldLock {
+        int descriptor;
+        ~HeldLock() { close(descriptor); }
+    } held { open((folder / "registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) };
+    ASSERT_GE(held.descriptor, 0);
+    ASSERT_EQ(flock(held.descriptor, LOCK_EX), 0);
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t pid = Start();
+        ASSERT_TRUE(WaitsForFileLock(pid)) << "the start does not wait for the settings file";
+        kill(pid, signal);
+        ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(3)), 0) << "the start did not end on the signal";
+    }
 }
 
 TEST_F(ProgramRunTest, TheControlCommandDrivesTheSimulatedMouseWhichIsFoundAsLeftAfterARestart)
