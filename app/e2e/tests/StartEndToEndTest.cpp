@@ -4,6 +4,8 @@
 #include "app/device/worker/TaskCode.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
+#include "app/window/UserNotices.h"
+#include "platform/text/CodePage.h"
 
 #include <signal.h>
 
@@ -149,6 +151,29 @@ TEST_F(StartEndToEndTest, ARefusedStartSpeaksTheStoredLanguage)
     EXPECT_EQ(program.Setting(L"LCID"), L"2052") << "the refused start changed no setting";
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 1);
+}
+
+// A first start whose settings file cannot be made, here with a link where its lock belongs, speaks the desktop's
+// language and tells why the file cannot be made; the link is not followed.
+TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileSpeaksTheDesktopsLanguageAndTellsWhy)
+{
+    const std::string noticeBox = platform::ToUtf8(UserNotices::kWindowName);
+    ProgramRun program(*m_desktop, WithoutMouse());
+    const std::filesystem::path elsewhere = program.HomeFolder() / "elsewhere";
+    std::filesystem::create_directories(program.SettingsFile().parent_path());
+    std::filesystem::create_symlink(elsewhere, program.SettingsFile().string() + ".lock");
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, noticeBox); })) << program.Log();
+    StillWindow(program, noticeBox);
+    const std::optional<std::string> told = program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kTextId));
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told,
+        "The settings file " + program.SettingsFile().string()
+            + " could not be written (Access is denied). Changes of the program's options will not be kept.");
+    EXPECT_EQ(program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kOkId)), "OK");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_FALSE(std::filesystem::exists(program.SettingsFile()));
+    EXPECT_EQ(program.Stop(), 0);
 }
 
 // Another program holding the database's write lock keeps each write of the program waiting for seconds. The
