@@ -26,19 +26,9 @@ constexpr const char* kFontExtensions[] = { ".ttf", ".otf", ".ttc" };
 std::optional<std::string> ReadProgramFile(const std::string& path, std::size_t maxBytes)
 {
     std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes);
-    if (bytes)
-        return bytes;
-    const DWORD error = GetLastError();
-    CString problem;
-    const std::wstring name = platform::FromUtf8(path);
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        problem.Format(L"%s: the file is missing.", name.c_str());
-    else if (error == ERROR_FILE_TOO_LARGE)
-        problem.Format(L"%s: the file is larger than %zu bytes.", name.c_str(), maxBytes);
-    else
-        problem.Format(L"%s: the file cannot be read.", name.c_str());
-    ReportFileProblem(problem);
-    return std::nullopt;
+    if (!bytes)
+        ReportRefusedFile(CString(platform::FromUtf8(path).c_str()), GetLastError());
+    return bytes;
 }
 
 bool LoadConfiguration(const std::string& file)
@@ -76,7 +66,7 @@ bool AddFontFile(const std::string& file)
         return false;
     if (!platform::AddProcessFontData(bytes->data(), bytes->size()).empty())
         return true;
-    ReportFileProblem(CString((platform::FromUtf8(file) + L": the file is no font.").c_str()));
+    ReportRefusedFile(CString(platform::FromUtf8(file).c_str()), ERROR_INVALID_DATA);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "app/window/FileProblemReport.h"
 #include "app/window/ProgramFonts.h"
 #include "app/window/SingleInstance.h"
+#include "platform/base/WinError.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/files/tests/HostileFiles.h"
 #include "platform/files/tests/TemporaryHome.h"
@@ -269,6 +270,24 @@ TEST(FileProblemTest, UnreadableProgramFilesAreNamedWithTheirProblem)
     ReportFileProblem(XmlFileStatus());
     const std::string both = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 1) << "a file that was read is not reported";
+}
+
+TEST(FileProblemTest, AFileThatWasNotTakenIsNamedWithWhy)
+{
+    const struct {
+        DWORD error;
+        const char* told;
+    } cases[] = {
+        { ERROR_FILE_NOT_FOUND, "/p/f: the file is missing.\n" },
+        { ERROR_ACCESS_DENIED, "/p/f: the file cannot be read.\n" },
+        { ERROR_FILE_TOO_LARGE, "/p/f: the file is too large.\n" },
+        { ERROR_INVALID_DATA, "/p/f: the file is damaged.\n" },
+    };
+    for (const auto& test : cases) {
+        testing::internal::CaptureStderr();
+        ReportRefusedFile(L"/p/f", test.error);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), test.told);
+    }
 }
 
 // Whether the fonts the program added to the current configuration (not the system's) hold the face.
