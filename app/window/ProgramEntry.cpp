@@ -2,6 +2,7 @@
 
 #include "app/config/StartupConfig.h"
 #include "app/dialogs/CUIMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/DatabaseProblemText.h"
@@ -143,7 +144,12 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     dialog->m_startup_timeline.built = StartupTimeline::Now();
     dialog->CenterWindow(nullptr);
     {
-        sessionEnd.PostTo(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);
+        // A write waiting for another program's lock on the database would keep the window from taking the
+        // request for seconds: the waits end first.
+        sessionEnd.OnRequest([window = dialog->GetSafeHwnd()] {
+            ProfileDatabase::Instance().EndLockWaits();
+            PostMessageW(window, DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
+        });
         const std::unique_ptr<LayoutAnswers> layoutAnswers = AnswerLayoutQueries(*dialog);
         // Hidden needs the notification-area icon to come back by; without one the window starts minimised.
         dialog->ShowModal(hidden ? (dialog->HasTrayIcon() ? SW_HIDE : SW_SHOWMINNOACTIVE) : SW_SHOWNORMAL);

@@ -56,11 +56,6 @@ SessionEnd::~SessionEnd()
     }
 }
 
-void SessionEnd::PostTo(HWND window, UINT message, LPARAM code)
-{
-    OnRequest([window, message, code] { PostMessageW(window, message, 0, code); });
-}
-
 void SessionEnd::QuitLoops()
 {
     // A thread message needs the thread's queue, which the first look at it makes.

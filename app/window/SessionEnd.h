@@ -5,7 +5,6 @@
 // stored whole or not at all, and a start waiting on a file or on another program must not keep the session waiting.
 // While the main window runs, the request reaches it as WM_APPEXIT, so that it ends the way its own exit does: the
 // worker stopped first, then the process. A box shown without the main window ends its loop on the request.
-#include "platform/base/WinTypes.h"
 
 #include <functional>
 #include <mutex>
@@ -23,13 +22,12 @@ public:
     SessionEnd(const SessionEnd&) = delete;
     SessionEnd& operator=(const SessionEnd&) = delete;
 
-    // From now on a request is posted to the window as the message.
-    void PostTo(HWND window, UINT message, LPARAM code);
+    // From now on a request runs the action, on the thread that watches.
+    void OnRequest(std::function<void()> action);
     // From now on a request ends every modal loop of the calling thread, as WM_QUIT does.
     void QuitLoops();
 
 private:
-    void OnRequest(std::function<void()> action);
     void Watch();
 
     std::mutex m_lock;
