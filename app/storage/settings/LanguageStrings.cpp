@@ -121,8 +121,8 @@ void SettleLanguageId(bool keep)
         id = ReadNumberValue(key, L"LCID");
         RegCloseKey(key);
     } else if (status == ERROR_FILE_NOT_FOUND) {
-        // A first start takes the desktop's language, whether or not its key can be made; storing the choice tells
-        // why not.
+        // A first start takes the desktop's language, also when its key cannot be made: an option written then
+        // tells why.
         id = 0;
     }
 
