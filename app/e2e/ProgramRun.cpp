@@ -77,6 +77,20 @@ namespace {
 
     int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+    // The folder's tree again at the target, with a link to each file.
+    void MirrorFolder(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& error)
+    {
+        std::filesystem::create_directory(target, error);
+        for (auto entry = std::filesystem::recursive_directory_iterator(source, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+            const std::filesystem::path mirrored = target / std::filesystem::relative(entry->path(), source);
+            if (entry->is_directory())
+                std::filesystem::create_directory(mirrored, error);
+            else
+                std::filesystem::create_symlink(entry->path(), mirrored, error);
+        }
+    }
+
 }
 
 ProgramRun::ProgramRun(Desktop& desktop, ProgramOptions options)
@@ -108,6 +122,8 @@ bool ProgramRun::MakeProgramFolder()
         const std::filesystem::path name = entry.path().filename();
         if (name == "language") {
             std::filesystem::copy(entry.path(), own / name, std::filesystem::copy_options::recursive, error);
+        } else if (entry.is_directory()) {
+            MirrorFolder(entry.path(), own / name, error);
         } else if (name == m_program.filename()) {
             // Not a symbolic link: the program takes the folder of the path it runs from as its own.
             std::filesystem::create_hard_link(entry.path(), own / name, error);

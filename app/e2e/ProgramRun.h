@@ -32,7 +32,8 @@ struct ProgramOptions {
     // Other lines of the simulated devices' state that an earlier run left ("receiver.linked=0").
     std::vector<std::string> deviceState;
     // The program starts from a folder of the run's own, which holds it and links to the files beside it but
-    // for a copy of the language folder, which a test may change (LanguageFolder()).
+    // for a copy of the language folder, which a test may change (LanguageFolder()). The other folders are folders
+    // of their own holding links, so that a test may put something else at a file's place (ProgramFolder()).
     bool ownProgramFolder = false;
 };
 
@@ -119,8 +120,9 @@ public:
     std::filesystem::path Screenshot(const std::string& name);
 
     std::filesystem::path HomeFolder() const { return m_folder / "home"; }
-    // The language folder beside the program that runs.
-    std::filesystem::path LanguageFolder() const { return m_program.parent_path() / "language"; }
+    // The folder of the program that runs, and the language folder beside it.
+    std::filesystem::path ProgramFolder() const { return m_program.parent_path(); }
+    std::filesystem::path LanguageFolder() const { return ProgramFolder() / "language"; }
     std::filesystem::path RuntimeFolder() const { return m_folder / "runtime"; }
     std::filesystem::path DataFolder() const;
     std::filesystem::path DatabaseFile(const std::string& model) const;

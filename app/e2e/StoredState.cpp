@@ -81,4 +81,33 @@ std::optional<std::vector<DatabaseRow>> QueryDatabase(const std::filesystem::pat
     return rows;
 }
 
+OtherDatabaseUser::OtherDatabaseUser(const std::filesystem::path& file)
+{
+    if (sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_database);
+        m_database = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(m_database, 5000);
+}
+
+OtherDatabaseUser::~OtherDatabaseUser()
+{
+    LetGo();
+    sqlite3_close(m_database);
+}
+
+bool OtherDatabaseUser::Execute(const std::string& sql)
+{
+    return m_database && sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool OtherDatabaseUser::HoldWriteLock() { return Execute("BEGIN IMMEDIATE"); }
+
+void OtherDatabaseUser::LetGo()
+{
+    if (m_database && !sqlite3_get_autocommit(m_database))
+        sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 }

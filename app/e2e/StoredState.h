@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace e2e {
 
 // A value of a key of the settings file as text (numbers in decimal); nothing when the file is not a
@@ -20,5 +22,24 @@ using DatabaseRow = std::vector<std::string>;
 // The rows a query gives on the database opened read-only (a missing file is not made), each value as
 // text and NULL as ""; nothing when the database cannot be opened or the query fails.
 std::optional<std::vector<DatabaseRow>> QueryDatabase(const std::filesystem::path& file, const std::string& sql);
+
+// Another program at the database, as a person's SQLite shell would be: it changes rows, and may hold the
+// database's write lock (BEGIN IMMEDIATE) until it lets go or ends, which gives the held changes up.
+class OtherDatabaseUser {
+public:
+    explicit OtherDatabaseUser(const std::filesystem::path& file);
+    ~OtherDatabaseUser();
+    OtherDatabaseUser(const OtherDatabaseUser&) = delete;
+    OtherDatabaseUser& operator=(const OtherDatabaseUser&) = delete;
+
+    // The statements, each on its own unless the lock is held; false when one fails.
+    bool Execute(const std::string& sql);
+    // True once it holds the write lock.
+    bool HoldWriteLock();
+    void LetGo();
+
+private:
+    sqlite3* m_database = nullptr;
+};
 
 }

@@ -167,7 +167,9 @@ int DeviceMainDlg::OnProfileAction(WPARAM action, LPARAM profile)
 
 void DeviceMainDlg::ExitProgram()
 {
-    // The process-wide objects close at exit: nothing may still be running on them.
+    // The process-wide objects close at exit: nothing may still be running on them. A write waiting for another
+    // program's lock on the database gives up, so that the worker ends soon; what it cut short stays pending.
+    m_database.EndLockWaits();
     StopWorker(INFINITE);
     m_paintManager.KillMTimer();
     RemoveTrayIcon();

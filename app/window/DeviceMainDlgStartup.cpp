@@ -8,6 +8,7 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/FileProblemReport.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/InputContext.h"
 #include "ui/controls/CCheckButton.h"
@@ -140,7 +141,10 @@ void DeviceMainDlg::OnUiThread(const std::function<void()>& call)
 
 void DeviceMainDlg::AddTrayIcon()
 {
-    HICON icon = DUI::MRender::LoadIconFromFile(GetSkinsFolder() + L"Vextor.ico");
+    const CString iconFile = GetSkinsFolder() + L"Vextor.ico";
+    HICON icon = DUI::MRender::LoadIconFromFile(iconFile);
+    if (!icon)
+        ReportRefusedFile(iconFile, GetLastError());
     m_tray_icon.hWnd = GetSafeHwnd();
     m_tray_icon.uID = kTrayIconId;
     m_tray_icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;

@@ -1,5 +1,6 @@
 #include "app/window/FileProblemReport.h"
 
+#include "platform/base/WinError.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdio>
@@ -14,4 +15,18 @@ void ReportFileProblem(const CString& problem)
 {
     if (!problem.IsEmpty())
         std::fprintf(stderr, "%s\n", platform::ToUtf8(problem.GetString()).c_str());
+}
+
+void ReportRefusedFile(const CString& path, DWORD error)
+{
+    const wchar_t* why = L"is damaged";
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
+        why = L"is missing";
+    else if (error == ERROR_ACCESS_DENIED)
+        why = L"cannot be read";
+    else if (error == ERROR_FILE_TOO_LARGE)
+        why = L"is too large";
+    CString problem;
+    problem.Format(L"%s: the file %s.", path.GetString(), why);
+    ReportFileProblem(problem);
 }

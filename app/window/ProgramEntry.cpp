@@ -2,6 +2,7 @@
 
 #include "app/config/StartupConfig.h"
 #include "app/dialogs/CUIMessageBox.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/DatabaseProblemText.h"
@@ -35,6 +36,8 @@ namespace {
 
 constexpr DWORD kMainWindowStyle = 0x96000000;
 constexpr int kStartRefusedTextId = 449;
+// A start ended by the session's request ends as the running program does on it.
+constexpr int kEndedBySession = 0;
 
 bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
 {
@@ -48,7 +51,7 @@ bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
 
 // A start that may not run is told on standard error and, on a screen, in a box, which the session's end also
 // closes; the program's fonts are loaded and the language is the one the program would start in.
-void TellStartRefused(const CString& deviceName, const CString& problem)
+void TellStartRefused(SessionEnd& sessionEnd, const CString& deviceName, const CString& problem)
 {
     CString text = GetLanguageString(L"LAN", kStartRefusedTextId);
     if (text.IsEmpty())
@@ -61,7 +64,7 @@ void TellStartRefused(const CString& deviceName, const CString& problem)
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
     {
-        const SessionEnd sessionEnd;
+        sessionEnd.QuitLoops();
         auto box = std::make_unique<CUIMessageBox>(text, deviceName);
         box->CreateMessageBox(nullptr, CUIMessageBox::kOneButton);
         box->CenterWindow(nullptr);
@@ -91,8 +94,9 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
     StartupTimeline timeline;
     timeline.entered = StartupTimeline::Now();
+    SessionEnd sessionEnd(kEndedBySession);
     // The font configuration is read while the start goes on: nothing before the window uses fonts.
-    std::future<bool> programFonts = std::async(std::launch::async, LoadProgramFonts);
+    std::future<bool> programFonts = std::async(std::launch::async, [] { return LoadProgramFonts(); });
     ApplyDpiAwareness();
     const XmlFileStatus startupConfig = LoadStartupConfig();
     const CString deviceName = DUI::Manager::GetDeviceName();
@@ -104,7 +108,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     if (single.Refused()) {
         programFonts.wait();
         UseStoredLanguageId();
-        TellStartRefused(deviceName, single.Problem());
+        TellStartRefused(sessionEnd, deviceName, single.Problem());
         return 1;
     }
     if (HasArgument(commandLine, L"--simulated-mouse"))
@@ -140,7 +144,12 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     dialog->m_startup_timeline.built = StartupTimeline::Now();
     dialog->CenterWindow(nullptr);
     {
-        SessionEnd sessionEnd(dialog->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, DeviceMainDlg::kAppExitCode);
+        // A write waiting for another program's lock on the database would keep the window from taking the
+        // request for seconds: the waits end first.
+        sessionEnd.OnRequest([window = dialog->GetSafeHwnd()] {
+            ProfileDatabase::Instance().EndLockWaits();
+            PostMessageW(window, DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
+        });
         const std::unique_ptr<LayoutAnswers> layoutAnswers = AnswerLayoutQueries(*dialog);
         // Hidden needs the notification-area icon to come back by; without one the window starts minimised.
         dialog->ShowModal(hidden ? (dialog->HasTrayIcon() ? SW_HIDE : SW_SHOWMINNOACTIVE) : SW_SHOWNORMAL);

@@ -32,28 +32,15 @@ void SessionEnd::HoldSignals()
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-SessionEnd::SessionEnd(HWND window, UINT message, LPARAM code)
-{
-    Start([window, message, code] { PostMessageW(window, message, 0, code); });
-}
-
-SessionEnd::SessionEnd()
-{
-    // A thread message needs the thread's queue, which the first look at it makes.
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    const DWORD thread = GetCurrentThreadId();
-    Start([thread] { PostThreadMessageW(thread, WM_QUIT, 0, 0); });
-}
-
-void SessionEnd::Start(std::function<void()> onRequest)
+SessionEnd::SessionEnd(int exitCode)
+    : m_onRequest([exitCode] { _exit(exitCode); })
 {
     const sigset_t signals = EndSignals();
     m_signals = signalfd(-1, &signals, SFD_CLOEXEC);
     m_stop = eventfd(0, EFD_CLOEXEC);
     if (m_signals < 0 || m_stop < 0)
         return;
-    m_thread = std::thread([this, onRequest = std::move(onRequest)] { Watch(onRequest); });
+    m_thread = std::thread([this] { Watch(); });
 }
 
 SessionEnd::~SessionEnd()
@@ -69,16 +56,43 @@ SessionEnd::~SessionEnd()
     }
 }
 
-void SessionEnd::Watch(const std::function<void()>& onRequest)
+void SessionEnd::QuitLoops()
+{
+    // A thread message needs the thread's queue, which the first look at it makes.
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD thread = GetCurrentThreadId();
+    OnRequest([thread] { PostThreadMessageW(thread, WM_QUIT, 0, 0); });
+}
+
+void SessionEnd::OnRequest(std::function<void()> action)
+{
+    std::lock_guard guard(m_lock);
+    m_onRequest = std::move(action);
+}
+
+void SessionEnd::Watch()
 {
     pollfd waits[] = { { m_signals, POLLIN, 0 }, { m_stop, POLLIN, 0 } };
-    while (poll(waits, 2, -1) >= 0 || errno == EINTR) {
+    for (;;) {
+        waits[0].revents = waits[1].revents = 0;
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
         if (waits[1].revents)
             return;
         if (!waits[0].revents)
             continue;
         signalfd_siginfo received {};
-        if (read(m_signals, &received, sizeof received) == sizeof received)
-            onRequest();
+        if (read(m_signals, &received, sizeof received) != sizeof received)
+            continue;
+        std::function<void()> action;
+        {
+            std::lock_guard guard(m_lock);
+            action = m_onRequest;
+        }
+        action();
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/gdi/FontSystem.h"
 
+#include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 
 #include <fontconfig/fontconfig.h>
@@ -10,6 +11,7 @@
 
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -110,6 +112,9 @@ PangoContext* TextContext(bool antialias) { return antialias ? System().smooth :
 
 namespace {
 
+    // Larger files are not fonts the windows use.
+    constexpr std::size_t kMaxFontFileBytes = 64u << 20;
+
     // Every top-level window asks for the program's fonts, and each font the configuration gains makes
     // Pango drop the fonts it has loaded: a font the current configuration already has is not added again.
     struct AddedFonts {
@@ -140,19 +145,34 @@ namespace {
         return "data:" + std::to_string(size) + ":" + std::to_string(std::hash<std::string_view> {}(bytes));
     }
 
+    // Under the text lock.
+    std::vector<std::string> AddFontAt(const std::string& path)
+    {
+        auto& added = Added().OfCurrentConfig();
+        if (const auto known = added.find(path); known != added.end())
+            return known->second;
+        auto families = FamiliesOf(path);
+        if (families.empty() || !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())))
+            return {};
+        System().FontsChanged();
+        added.emplace(path, families);
+        return families;
+    }
+
 }
 
 std::vector<std::string> AddProcessFontFile(const std::string& path)
 {
     std::lock_guard guard(TextLock());
-    auto& added = Added().OfCurrentConfig();
-    if (const auto known = added.find(path); known != added.end())
-        return known->second;
-    auto families = FamiliesOf(path);
-    if (families.empty() || !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())))
+    if (const auto& added = Added().OfCurrentConfig(); added.contains(path))
+        return added.at(path);
+    // FreeType opens the path it is given as it finds it, and would wait on a FIFO there: the bytes are taken here.
+    const std::optional<std::string> bytes = ReadRegularFile(path, kMaxFontFileBytes);
+    if (!bytes)
         return {};
-    System().FontsChanged();
-    added.emplace(path, families);
+    auto families = AddProcessFontData(bytes->data(), bytes->size());
+    if (!families.empty())
+        Added().OfCurrentConfig().emplace(path, families);
     return families;
 }
 
@@ -180,7 +200,7 @@ std::vector<std::string> AddProcessFontData(const void* data, std::size_t size)
         }
         written += static_cast<std::size_t>(result);
     }
-    auto families = AddProcessFontFile("/proc/self/fd/" + std::to_string(file));
+    auto families = AddFontAt("/proc/self/fd/" + std::to_string(file));
     if (families.empty())
         close(file);
     else

@@ -5,8 +5,8 @@
 #include "platform/gdi/ImageDecoder.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -67,23 +67,13 @@ HICON ExtractAssociatedIconW(HINSTANCE, LPWSTR path, WORD* iconIndex)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::ifstream file(platform::NativePath(path), std::ios::binary);
-    if (!file) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    const std::optional<std::string> bytes
+        = platform::ReadRegularFile(platform::NativePath(path), platform::kMaxIconFileBytes);
+    if (!bytes)
         return nullptr;
-    }
-    std::vector<BYTE> bytes;
-    bytes.reserve(4096);
-    char chunk[4096];
-    while (file.read(chunk, sizeof(chunk)) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-        if (bytes.size() > platform::kMaxIconFileBytes) {
-            SetLastError(ERROR_INVALID_DATA);
-            return nullptr;
-        }
-    }
     platform::DecodedImage image;
-    if (platform::DecodeImage(bytes.data(), bytes.size(), image) != platform::DecodeResult::Ok
+    if (platform::DecodeImage(reinterpret_cast<const BYTE*>(bytes->data()), bytes->size(), image)
+            != platform::DecodeResult::Ok
         || image.format != platform::ImageFormat::Ico) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;

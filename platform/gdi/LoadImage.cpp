@@ -5,8 +5,8 @@
 #include "platform/gdi/ImageDecoder.h"
 #include "platform/window/Messages.h"
 
-#include <fstream>
-#include <vector>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -21,22 +21,13 @@ HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UIN
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::ifstream file(platform::NativePath(name), std::ios::binary);
-    if (!file) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    // The last error tells why a file was not taken.
+    const std::optional<std::string> bytes = platform::ReadRegularFile(platform::NativePath(name), kMaxImageFileBytes);
+    if (!bytes)
         return nullptr;
-    }
-    std::vector<BYTE> bytes;
-    char chunk[4096];
-    while (file.read(chunk, sizeof(chunk)) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-        if (bytes.size() > kMaxImageFileBytes) {
-            SetLastError(ERROR_INVALID_DATA);
-            return nullptr;
-        }
-    }
     platform::DecodedImage image;
-    if (platform::DecodeImage(bytes.data(), bytes.size(), image) != platform::DecodeResult::Ok
+    if (platform::DecodeImage(reinterpret_cast<const BYTE*>(bytes->data()), bytes->size(), image)
+            != platform::DecodeResult::Ok
         || image.frames.empty()) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/Image.h"
 
+#include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
@@ -7,7 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Gdiplus {
@@ -30,6 +32,24 @@ namespace {
             break;
         }
         return InvalidParameter;
+    }
+
+    // Why ReadRegularFile did not take the file.
+    Status StatusOfRefusedFile(DWORD error)
+    {
+        switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_DIRECTORY:
+            return FileNotFound;
+        case ERROR_ACCESS_DENIED:
+            return AccessDenied;
+        case ERROR_FILE_TOO_LARGE:
+            return OutOfMemory;
+        default:
+            break;
+        }
+        return Win32Error;
     }
 
     std::unique_ptr<platform::Surface> CopyOf(const platform::Surface& source)
@@ -91,23 +111,13 @@ void Image::LoadFile(const WCHAR* filename)
         SetStatus(InvalidParameter);
         return;
     }
-    std::ifstream file(platform::NativePath(filename), std::ios::binary | std::ios::ate);
-    if (!file) {
-        SetStatus(FileNotFound);
+    const std::optional<std::string> bytes
+        = platform::ReadRegularFile(platform::NativePath(filename), kMaxImageFileBytes);
+    if (!bytes) {
+        SetStatus(StatusOfRefusedFile(GetLastError()));
         return;
     }
-    const auto size = static_cast<std::streamoff>(file.tellg());
-    if (size < 0 || static_cast<std::size_t>(size) > kMaxImageFileBytes) {
-        SetStatus(OutOfMemory);
-        return;
-    }
-    std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        SetStatus(Win32Error);
-        return;
-    }
-    Load(bytes.data(), bytes.size());
+    Load(reinterpret_cast<const BYTE*>(bytes->data()), bytes->size());
 }
 
 void Image::LoadStream(IStream* stream)

@@ -19,7 +19,8 @@ StoreLock::StoreLock(const std::string& storePath, Mode mode)
     // A link put at the lock's place would make the lock create or take another file.
     int descriptor = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
-        m_error = ErrorFromErrno(errno);
+        // The link is refused, as a file the store may not use.
+        m_error = errno == ELOOP ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
         return;
     }
     int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The skin images of the process, decoded once and shared by every control that draws them: a
-// file is decoded when the first holder asks for it and freed when the last one lets it go.
+// file is decoded when the first holder asks for it and freed when the last one lets it go. A file that
+// is there but gives no image (a FIFO, a device, a damaged file) is named once on standard error.
 #include "platform/base/CString.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "ui/core/VeloraApi.h"

@@ -1,8 +1,11 @@
 // Starting and ending the program as a person does: a new user's first start without a mouse, a start
 // to the notification area, a second start, the ways out through the tray and the close button, and the
 // session's end while a start that may not run shows why.
+#include "app/device/worker/TaskCode.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
+#include "app/window/UserNotices.h"
+#include "platform/text/CodePage.h"
 
 #include <signal.h>
 
@@ -148,6 +151,56 @@ TEST_F(StartEndToEndTest, ARefusedStartSpeaksTheStoredLanguage)
     EXPECT_EQ(program.Setting(L"LCID"), L"2052") << "the refused start changed no setting";
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 1);
+}
+
+// A first start whose settings file cannot be made, here with a link where its lock belongs, speaks the desktop's
+// language and tells why the file cannot be made; the link is not followed.
+TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileSpeaksTheDesktopsLanguageAndTellsWhy)
+{
+    const std::string noticeBox = platform::ToUtf8(UserNotices::kWindowName);
+    ProgramRun program(*m_desktop, WithoutMouse());
+    const std::filesystem::path elsewhere = program.HomeFolder() / "elsewhere";
+    std::filesystem::create_directories(program.SettingsFile().parent_path());
+    std::filesystem::create_symlink(elsewhere, program.SettingsFile().string() + ".lock");
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, noticeBox); })) << program.Log();
+    StillWindow(program, noticeBox);
+    const std::optional<std::string> told = program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kTextId));
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told,
+        "The settings file " + program.SettingsFile().string()
+            + " could not be written (Access is denied). Changes of the program's options will not be kept.");
+    EXPECT_EQ(program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kOkId)), "OK");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_FALSE(std::filesystem::exists(program.SettingsFile()));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// Another program holding the database's write lock keeps each write of the program waiting for seconds. The
+// session's end does not wait for them: the program ends at once, and the report rate it had sent when its note of
+// the send was cut short stays to be sent again, as any change the mouse may have missed.
+TEST_F(StartEndToEndTest, TheSessionsEndDoesNotWaitForAnotherProgramAtTheDatabase)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    const std::string pending = std::to_string(static_cast<int>(TaskCode::WriteReportRate));
+    const std::string rate = MouseState(program)["wired.setting.report_rate"] == "1" ? "2" : "1";
+    e2e::OtherDatabaseUser other(program.DatabaseFile(kModel));
+    ASSERT_TRUE(other.Execute("UPDATE t_configdata SET value = '" + rate
+        + "' WHERE key = 'report_rate'; INSERT INTO t_mouse_pending(task, changes) VALUES (" + pending + ", 1)"));
+    ASSERT_TRUE(other.HoldWriteLock());
+
+    // The mouse's return has the program send what is pending first.
+    ASSERT_TRUE(Control(program, { "unplug", "wired" }));
+    ASSERT_TRUE(Control(program, { "plug", "wired" }));
+    ASSERT_TRUE(WaitUntil([&] { return MouseState(program)["wired.setting.report_rate"] == rate; }))
+        << "the mouse is sent the pending report rate";
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(3)), 0) << "the end waits for the database's lock";
+    other.LetGo();
+    EXPECT_EQ(program.Query(kModel, "SELECT task, changes FROM t_mouse_pending"),
+        (std::vector<e2e::DatabaseRow> { { pending, "1" } }));
 }
 
 }

@@ -17,6 +17,10 @@ protected:
         auto file = ProgramFolder() / "font" / "fonts.conf";
         ASSERT_TRUE(FcConfigParseAndLoad(m_config.get(), reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue));
         ASSERT_TRUE(FcConfigBuildFonts(m_config.get()));
+        for (const char* face : { "OpenSans-Regular.ttf", "OpenSans-Semibold.ttf" }) {
+            const auto font = ProgramFolder() / "font" / face;
+            ASSERT_TRUE(FcConfigAppFontAddFile(m_config.get(), reinterpret_cast<const FcChar8*>(font.c_str()))) << face;
+        }
     }
 
     // The family and the pattern that the configuration picks for the name.

@@ -59,6 +59,10 @@ public:
     // What made a write, or a read that failed for another reason than a missing row, fail on the open file, the
     // first since the last take; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
+    // For the program's end, from any thread and without the lock, which a waiting statement holds: a statement
+    // waiting for another program's lock on the file gives up at once, and so does every later one. What was cut
+    // short is left as any failed write leaves it.
+    void EndLockWaits();
 
     // The version of what the rows mean, kept in the file's header: 0 for a file that never recorded one, whatever
     // number it holds otherwise; none when it cannot be read (the reason is noted for TakeWriteProblem). Setting it

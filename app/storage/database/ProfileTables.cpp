@@ -143,6 +143,8 @@ DatabaseProblem ProfileDatabase::TakeWriteProblem()
     return std::exchange(m_writeProblem, {});
 }
 
+void ProfileDatabase::EndLockWaits() { m_db.EndLockWaits(); }
+
 bool ProfileDatabase::Written(bool succeeded)
 {
     if (!succeeded)

@@ -2,8 +2,16 @@
 
 #include "app/storage/database/SQLiteStatement.h"
 
+#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
+
+namespace {
+
+// Short, so that an ended wait ends within it and a lock let go is taken soon.
+constexpr int kLockWaitStepMs = 5;
+
+}
 
 SQLiteDB::~SQLiteDB() { InterruptAndClose(); }
 
@@ -26,7 +34,7 @@ bool SQLiteDB::Open(const char* path, const std::string& passPhrase, int flags)
             m_handle = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
+    sqlite3_busy_handler(m_handle, WaitForLock, this);
     sqlite3_exec(m_handle, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
     if (passPhrase.empty())
         return true;
@@ -77,9 +85,24 @@ std::string SQLiteDB::ErrorMessage() const { return m_handle ? sqlite3_errmsg(m_
 
 bool SQLiteDB::InTransaction() const { return m_handle && !sqlite3_get_autocommit(m_handle); }
 
-void SQLiteDB::SetBusyTimeout(int milliseconds)
+void SQLiteDB::SetBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+
+void SQLiteDB::EndLockWaits()
 {
-    m_busyTimeoutMs = milliseconds;
-    if (m_handle)
-        sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
+    {
+        std::lock_guard guard(m_waitLock);
+        m_lockWaitsEnded = true;
+    }
+    m_waitsEnded.notify_all();
+}
+
+int SQLiteDB::WaitForLock(void* connection, int attempts)
+{
+    auto& db = *static_cast<SQLiteDB*>(connection);
+    if (static_cast<long long>(attempts) * kLockWaitStepMs >= db.m_busyTimeoutMs)
+        return 0;
+    std::unique_lock guard(db.m_waitLock);
+    const bool ended = db.m_waitsEnded.wait_for(
+        guard, std::chrono::milliseconds(kLockWaitStepMs), [&db] { return db.m_lockWaitsEnded; });
+    return ended ? 0 : 1;
 }

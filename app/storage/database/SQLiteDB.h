@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 struct sqlite3;
@@ -32,10 +35,18 @@ public:
     bool InTransaction() const;
     // Applies to the open connection and to every later Open.
     void SetBusyTimeout(int milliseconds);
+    // From any thread, when the program ends: a statement waiting for another connection's lock gives up at once
+    // with SQLITE_BUSY, and so does every later one that finds the database locked.
+    void EndLockWaits();
 
 private:
+    // SQLite's busy handler: waits a step while the time-out lasts and the waits were not ended.
+    static int WaitForLock(void* connection, int attempts);
     void InterruptAndClose();
 
     sqlite3* m_handle = nullptr;
-    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    std::atomic<int> m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    std::mutex m_waitLock;
+    std::condition_variable m_waitsEnded;
+    bool m_lockWaitsEnded = false;
 };

@@ -120,7 +120,9 @@ void SettleLanguageId(bool keep)
     if (status == ERROR_SUCCESS) {
         id = ReadNumberValue(key, L"LCID");
         RegCloseKey(key);
-    } else if (status == ERROR_FILE_NOT_FOUND && (!keep || CreateApplicationKey())) {
+    } else if (status == ERROR_FILE_NOT_FOUND) {
+        // A first start takes the desktop's language, also when its key cannot be made: an option written then
+        // tells why.
         id = 0;
     }
 

@@ -27,7 +27,11 @@ CString ApplicationKeyPath()
 LONG WriteText(const CString& valueName, const CString& text)
 {
     HKEY key = nullptr;
-    if (const LONG opened = OpenApplicationKey(key); opened != ERROR_SUCCESS)
+    LONG opened = OpenApplicationKey(key);
+    // The key is missing only when it could not be made: the writer tries again, and tells why it cannot.
+    if (opened == ERROR_FILE_NOT_FOUND)
+        opened = CreateApplicationKey(key);
+    if (opened != ERROR_SUCCESS)
         return opened;
     DWORD bytes = static_cast<DWORD>((text.GetLength() + 1) * 2);
     const LONG result
@@ -51,12 +55,17 @@ LONG OpenApplicationKey(HKEY& key)
     return RegOpenKeyExW(HKEY_CURRENT_USER, ApplicationKeyPath(), 0, KEY_ALL_ACCESS, &key);
 }
 
+LONG CreateApplicationKey(HKEY& key)
+{
+    key = nullptr;
+    return RegCreateKeyExW(HKEY_CURRENT_USER, ApplicationKeyPath(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+        nullptr, &key, nullptr);
+}
+
 bool CreateApplicationKey()
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, ApplicationKeyPath(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-            nullptr, &key, nullptr)
-        != ERROR_SUCCESS)
+    if (CreateApplicationKey(key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;

@@ -2,7 +2,8 @@
 
 // The program's options: decimal text values in the current user's key "SOFTWARE\<device name>".
 // Every function opens the key afresh and closes it again; a key that cannot be opened makes a
-// writer do nothing and a reader return 0. Writers return ERROR_SUCCESS or why nothing was stored.
+// writer do nothing and a reader return 0. A writer that finds no key makes it, as the start would have: a start
+// that could not make it leaves none. Writers return ERROR_SUCCESS or why nothing was stored.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -21,6 +22,8 @@ CString SystemErrorText(LONG error);
 
 // Opens the application key with all access: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or another error.
 LONG OpenApplicationKey(HKEY& key);
+// Creates the application key, or opens it when it exists, with all access: ERROR_SUCCESS or why it cannot.
+LONG CreateApplicationKey(HKEY& key);
 // Creates the application key; true when it exists afterwards.
 bool CreateApplicationKey();
 // The named value of an open key read as a number, with the Windows runtime's rules.

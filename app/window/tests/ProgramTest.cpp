@@ -5,25 +5,33 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/FileProblemReport.h"
+#include "app/window/ProgramFonts.h"
 #include "app/window/SingleInstance.h"
+#include "platform/base/WinError.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/files/tests/TemporaryHome.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/DpiAwareness.h"
 #include "platform/window/WinUser.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -264,6 +272,77 @@ TEST(FileProblemTest, UnreadableProgramFilesAreNamedWithTheirProblem)
     EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 1) << "a file that was read is not reported";
 }
 
+TEST(FileProblemTest, AFileThatWasNotTakenIsNamedWithWhy)
+{
+    const struct {
+        DWORD error;
+        const char* told;
+    } cases[] = {
+        { ERROR_FILE_NOT_FOUND, "/p/f: the file is missing.\n" },
+        { ERROR_ACCESS_DENIED, "/p/f: the file cannot be read.\n" },
+        { ERROR_FILE_TOO_LARGE, "/p/f: the file is too large.\n" },
+        { ERROR_INVALID_DATA, "/p/f: the file is damaged.\n" },
+    };
+    for (const auto& test : cases) {
+        testing::internal::CaptureStderr();
+        ReportRefusedFile(L"/p/f", test.error);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), test.told);
+    }
+}
+
+// Whether the fonts the program added to the current configuration (not the system's) hold the face.
+bool ProgramFontsHold(const char* family, const char* style)
+{
+    FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* name = nullptr;
+        FcChar8* styleName = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch
+            && FcPatternGetString(fonts->fonts[i], FC_STYLE, 0, &styleName) == FcResultMatch
+            && std::string(reinterpret_cast<const char*>(name)) == family
+            && std::string(reinterpret_cast<const char*>(styleName)) == style)
+            return true;
+    }
+    return false;
+}
+
+// A font folder with a FIFO, a link to /dev/zero and a file of 130 MB among its faces and a FIFO in place of its
+// configuration: each is named and left out at once, and the face beside them is added.
+TEST(ProgramFontsTest, FilesThatAreNoFontsAreNamedAndLeftOutAndTheOtherFacesAdded)
+{
+    TemporaryHome home;
+    const std::filesystem::path folder = std::filesystem::path(home.Path()) / "font";
+    const std::filesystem::path built = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "font";
+    const testing_support::HostileFiles hostile(folder, ".ttf");
+    ASSERT_TRUE(hostile.Ready());
+    std::filesystem::copy_file(built / "OpenSans-Semibold.ttf", folder / "OpenSans-Semibold.ttf");
+    const std::filesystem::path configuration = folder / "fonts.conf";
+    ASSERT_TRUE(testing_support::HostileFiles::Make(testing_support::HostileFiles::Kind::Fifo, configuration));
+
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        // A configuration of the child's own, as a program starts with.
+        FcConfig* fresh = FcInitLoadConfigAndFonts();
+        FcConfigSetCurrent(fresh);
+        FcConfigDestroy(fresh);
+        testing::internal::CaptureStderr();
+        const bool whole = LoadProgramFonts(CString(platform::FromUtf8(folder.string() + "/").c_str()));
+        const std::string log = testing::internal::GetCapturedStderr();
+        std::string wrong = whole ? "the folder was taken whole\n" : "";
+        std::vector<std::filesystem::path> refused { configuration };
+        for (const auto& file : hostile.Files())
+            refused.push_back(file.path);
+        for (const auto& file : refused) {
+            if (log.find(file.string() + ": the file ") == std::string::npos)
+                wrong += file.string() + " is not named\n";
+        }
+        if (!ProgramFontsHold("Open Sans", "Semibold"))
+            wrong += "the face beside them is not added\n";
+        return wrong.empty() ? wrong : wrong + log;
+    });
+    ASSERT_TRUE(answer) << "the fonts waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
+}
+
 // The program itself, started as a user would with the simulated mouse, on the headless screen.
 class ProgramRunTest : public ::testing::Test {
 protected:
@@ -390,6 +469,25 @@ protected:
         return -1;
     }
 
+    // True once the process waits for a lock of flock(2) on a file, as /proc/locks lists its waiting requests.
+    static bool WaitsForFileLock(pid_t pid)
+    {
+        const std::string process = std::to_string(pid);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream locks("/proc/locks");
+            for (std::string line; std::getline(locks, line);) {
+                std::istringstream words(line);
+                std::string number, arrow, kind, advisory, access, owner;
+                if (words >> number >> arrow >> kind >> advisory >> access >> owner && arrow == "->" && kind == "FLOCK"
+                    && owner == process)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // User plus system time of the process, in clock ticks.
     static long CpuTicks(pid_t pid)
     {
@@ -440,6 +538,27 @@ TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
     // The session ends: the program ends as its own exit does, the worker stopped first.
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, std::chrono::seconds(30)), 0);
+}
+
+// A start that waits, here for another program that holds the settings file's lock, ends at once on each of the
+// session's signals, before it has a window to be told in.
+TEST_F(ProgramRunTest, TheSessionsSignalsEndAStartThatWaits)
+{
+    const std::filesystem::path folder = m_home + "/.config/vextor-mouse";
+    std::filesystem::create_directories(folder);
+    struct HeldLock {
+        int descriptor;
+        ~HeldLock() { close(descriptor); }
+    } held { open((folder / "registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) };
+    ASSERT_GE(held.descriptor, 0);
+    ASSERT_EQ(flock(held.descriptor, LOCK_EX), 0);
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t pid = Start();
+        ASSERT_TRUE(WaitsForFileLock(pid)) << "the start does not wait for the settings file";
+        kill(pid, signal);
+        ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(3)), 0) << "the start did not end on the signal";
+    }
 }
 
 TEST_F(ProgramRunTest, TheControlCommandDrivesTheSimulatedMouseWhichIsFoundAsLeftAfterARestart)

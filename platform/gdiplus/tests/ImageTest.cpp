@@ -1,11 +1,13 @@
 #include "GdiplusTestSupport.h"
 #include "platform/com/GlobalMemory.h"
 #include "platform/com/HGlobalStream.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/gdi/tests/TestImages.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -99,6 +101,28 @@ TEST_F(ImageTest, UnreadableImagesReportAFailedStatus)
     EXPECT_EQ(missing.GetLastStatus(), FileNotFound);
     Bitmap huge(100000, 100000);
     EXPECT_EQ(huge.GetLastStatus(), InvalidParameter);
+}
+
+// A FIFO without a writer or a link to /dev/zero at an image's place is refused at once; a file of 130 MB is read
+// within the limit and is no image.
+TEST_F(ImageTest, AFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("gdiplus-image-hostile-" + std::to_string(getpid()));
+    const testing_support::HostileFiles hostile(folder, ".png");
+    ASSERT_TRUE(hostile.Ready());
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        std::string wrong;
+        for (const auto& file : hostile.Files()) {
+            const bool large = file.kind == testing_support::HostileFiles::Kind::LargeFile;
+            const Image image(file.path.wstring().c_str());
+            if (image.GetLastStatus() != (large ? UnknownImageFormat : AccessDenied))
+                wrong += std::string(file.what) + ": status " + std::to_string(image.GetLastStatus()) + "\n";
+        }
+        return wrong;
+    });
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(answer) << "an image waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
 }
 
 TEST_F(ImageTest, AnimatedGifFramesAndDelays)

@@ -349,7 +349,7 @@ TEST_F(RegistryTest, ALinkAtTheLocksPlaceIsNotFollowed)
             std::ofstream(target) << "kept";
         std::filesystem::create_symlink(target, lock);
 
-        EXPECT_NE(SetText(key, L"exit_mode", L"0"), ERROR_SUCCESS) << "no write without the lock";
+        EXPECT_EQ(SetText(key, L"exit_mode", L"0"), ERROR_ACCESS_DENIED) << "no write without the lock";
         EXPECT_EQ(ReadStore(), before);
         EXPECT_EQ(std::filesystem::exists(target), targetExists) << "nothing made through the link";
         if (targetExists) {

@@ -1,11 +1,14 @@
 #include "ui/core/MRender.h"
 
 #include "RenderTestSupport.h"
+#include "platform/files/tests/HostileFiles.h"
 #include "platform/gdi/tests/TestImages.h"
 #include "platform/module/Module.h"
+#include "ui/core/ImageStore.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -53,6 +56,44 @@ TEST_F(ImageLoadingTest, LoadsFilesAndThumbnails)
     EXPECT_EQ(MRender::LoadImageFromFile(CString(L"/nonexistent/skin.png")), nullptr);
     EXPECT_EQ(MRender::LoadImageFromFile(Write("bad.png", { 1, 2, 3, 4, 5 })), nullptr);
     EXPECT_EQ(MRender::LoadImageFromFileEx(CString(L"/nonexistent/skin.png"), 4, 4), nullptr);
+}
+
+// A FIFO, a link to /dev/zero and a file of 130 MB at a skin image's place give no image at once, shared or not, and
+// each is named once in the log, however often it is asked for; a missing file is not named.
+TEST_F(ImageLoadingTest, FilesThatGiveNoImageAreLeftOutAndNamedOnce)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("mrender-hostile-" + std::to_string(getpid()));
+    const testing_support::HostileFiles hostile(folder, ".png");
+    ASSERT_TRUE(hostile.Ready());
+    const std::filesystem::path missing = folder / "missing.png";
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+        std::string wrong;
+        testing::internal::CaptureStderr();
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& file : hostile.Files()) {
+                const CString path(file.path.wstring().c_str());
+                if (DUI::ImageStore::Load(path) || MRender::LoadImageFromFile(path))
+                    wrong += std::string(file.what) + " gave an image\n";
+            }
+            if (DUI::ImageStore::Load(CString(missing.wstring().c_str())))
+                wrong += "the missing file gave an image\n";
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        for (const auto& file : hostile.Files()) {
+            const std::string named = file.path.string() + ": the file ";
+            size_t count = 0;
+            for (size_t at = log.find(named); at != std::string::npos; at = log.find(named, at + 1))
+                ++count;
+            if (count != 1)
+                wrong += std::string(file.what) + " named " + std::to_string(count) + " times\n";
+        }
+        if (log.find(missing.string()) != std::string::npos)
+            wrong += "the missing file is named\n";
+        return wrong.empty() ? wrong : wrong + log;
+    });
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(answer) << "a load waited or went on past the deadline";
+    EXPECT_EQ(*answer, "");
 }
 
 TEST_F(ImageLoadingTest, LoadsImagesCompiledIntoTheProgram)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -62,6 +63,34 @@ TEST_F(ProfileLockTest, SequencesFromTwoThreadsNeverInterleave)
     EXPECT_TRUE(counts.empty());
     EXPECT_EQ(Query("M1", "SELECT count(DISTINCT profile) FROM t_configdata"),
         std::vector<std::string> { std::to_string(2 * Iterations) });
+}
+
+// At the program's end a write waiting for another program's lock on the file gives up at once, and so does each
+// later one while that lock is held; once it is let go, writes go through again.
+TEST_F(ProfileLockTest, EndedLockWaitsGiveUpAtOnceOnlyWhileAnotherProgramHoldsTheFile)
+{
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    ASSERT_EQ(db.AddProfile(ProfileRow()), 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(FilePath("M1").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Far shorter than the wait of five seconds a write would otherwise make.
+    constexpr std::chrono::seconds kAtOnce { 2 };
+    std::future<bool> waiting = std::async(std::launch::async, [&db] { return db.SetConfig(1, L"dpi_index", L"3"); });
+    db.EndLockWaits();
+    ASSERT_EQ(waiting.wait_for(kAtOnce), std::future_status::ready) << "the waiting write did not give up";
+    EXPECT_FALSE(waiting.get());
+    std::future<bool> later = std::async(std::launch::async, [&db] { return db.SetConfig(1, L"dpi_index", L"4"); });
+    ASSERT_EQ(later.wait_for(kAtOnce), std::future_status::ready) << "a later write waited";
+    EXPECT_FALSE(later.get());
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(db.SetConfig(1, L"dpi_index", L"5"));
+    EXPECT_EQ(Query("M1", "SELECT value FROM t_configdata WHERE profile = 1 AND key = 'dpi_index'"),
+        std::vector<std::string> { "5" });
 }
 
 }

@@ -277,20 +277,23 @@ TEST_F(LanguageStringsTest, StartUpSettlesTheLanguage)
     }
 }
 
-TEST_F(LanguageStringsTest, UnusableRegistryKeeps2052AndStoresNothing)
+// Without a settings file that can be made, the start takes the desktop's language as a first start does.
+TEST_F(LanguageStringsTest, UnusableRegistryTakesTheDesktopsLanguageAndStoresNothing)
 {
     std::ofstream(m_home.Path() + "/blocker") << "x";
     setenv("XDG_CONFIG_HOME", (m_home.Path() + "/blocker/config").c_str(), 1);
-    setenv("LANG", "de_DE.UTF-8", 1);
-
     SupportedLanguages = { { 2052, 1 }, { 1033, 1 } };
+
+    setenv("LANG", "de_DE.UTF-8", 1);
+    CurrentLcid = 2052;
     InitLanguageId();
-    EXPECT_EQ(CurrentLcid, 2052);
+    EXPECT_EQ(CurrentLcid, 1033) << "a language not offered gives English";
     EXPECT_FALSE(ApplicationKeyExists());
 
-    SupportedLanguages = { { 1033, 1 } };
+    setenv("LANG", "zh_CN.UTF-8", 1);
+    CurrentLcid = 1033;
     InitLanguageId();
-    EXPECT_EQ(CurrentLcid, 1033);
+    EXPECT_EQ(CurrentLcid, 2052);
     EXPECT_FALSE(ApplicationKeyExists());
 }
 

@@ -1,23 +1,62 @@
 #include "app/storage/settings/RegistryOptions.h"
 
 #include "SettingsFixture.h"
+#include "platform/base/WinError.h"
+#include "platform/files/tests/UnwritableFolder.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
 using RegistryOptionsTest = SettingsFixture;
 
-TEST_F(RegistryOptionsTest, FirstStartCreatesAnEmptyApplicationKeyOnlyWhenReadingAnOption)
+TEST_F(RegistryOptionsTest, FirstStartCreatesAnEmptyApplicationKeyWhenReadingAnOptionAndAWriterMakesIt)
 {
     EXPECT_EQ(ReadDeviceType(), 0);
     EXPECT_FALSE(ApplicationKeyExists());
-    WriteSettingString(L"exit_mode", L"1");
-    EXPECT_FALSE(ApplicationKeyExists());
-
     EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
     EXPECT_TRUE(ApplicationKeyExists());
     EXPECT_EQ(StoredText(L"exit_mode"), L"<missing>");
+
+    // A start that could not make the key leaves none: a later change of an option makes it.
+    TemporaryHome later;
+    EXPECT_FALSE(ApplicationKeyExists());
+    EXPECT_EQ(WriteSettingString(L"exit_mode", L"1"), ERROR_SUCCESS);
+    EXPECT_EQ(StoredText(L"exit_mode"), L"1");
+}
+
+// A first start whose settings file cannot be made, in a folder it may not write in or with a link at its lock's
+// place, takes the desktop's language, and an option written then tells why the file cannot be made, not that the
+// key is missing.
+TEST_F(RegistryOptionsTest, AFirstStartThatCannotMakeTheSettingsFileTakesTheDesktopsLanguageAndTellsWhy)
+{
+    setenv("LANG", "en_US.UTF-8", 1);
+    SupportedLanguages = { { 2052, 1 }, { 1033, 1 } };
+    const std::filesystem::path config = std::filesystem::path(m_home.Path()) / ".config";
+    const auto firstStart = [&] {
+        CurrentLcid = 2052;
+        InitLanguageId();
+        EXPECT_EQ(CurrentLcid, 1033) << "the desktop's language";
+        EXPECT_FALSE(ApplicationKeyExists());
+        const LONG written = WriteDeviceType(101);
+        EXPECT_EQ(written, ERROR_ACCESS_DENIED) << SystemErrorText(written).GetString();
+        EXPECT_NE(OptionsWriteProblem(written).Find(SystemErrorText(ERROR_ACCESS_DENIED)), -1);
+    };
+    {
+        SCOPED_TRACE("a folder it may not write in");
+        std::filesystem::create_directories(config);
+        const testing_support::UnwritableFolder unwritable(config);
+        ASSERT_TRUE(unwritable.Holds());
+        firstStart();
+    }
+    {
+        SCOPED_TRACE("a link at the lock's place");
+        std::filesystem::create_directories(config / "vextor-mouse");
+        std::filesystem::create_symlink(config / "elsewhere", config / "vextor-mouse" / "registry.lock");
+        firstStart();
+        EXPECT_FALSE(std::filesystem::exists(config / "elsewhere")) << "the link is not followed";
+    }
 }
 
 struct NumberCase {
