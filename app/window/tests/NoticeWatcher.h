@@ -5,11 +5,10 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/window/UserNotices.h"
 #include "app/window/tests/WindowChanges.h"
-#include "platform/base/Event.h"
-#include "platform/base/KernelObject.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/MWindow.h"
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -33,11 +31,7 @@ public:
     explicit NoticeWatcher(const wchar_t* windowName = UserNotices::kWindowName, NoticeAnswer answer = NoticeAnswer::Ok)
         : m_windowName(windowName)
         , m_answer(answer)
-        , m_ended(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this] {
-            Watch();
-            SetEvent(m_ended);
-        })
+        , m_thread("answers the boxes", [this] { Watch(); })
     {
     }
     // Called on the boxes' thread: the watcher may be waiting for it to answer a box, which is served while
@@ -46,9 +40,7 @@ public:
     {
         m_stop = true;
         m_changes.Wake();
-        WaitServingHandOvers(m_ended, INFINITE);
-        m_thread.join();
-        CloseHandle(m_ended);
+        m_thread.Join();
     }
     NoticeWatcher(const NoticeWatcher&) = delete;
     NoticeWatcher& operator=(const NoticeWatcher&) = delete;
@@ -139,9 +131,8 @@ private:
     std::vector<CString> m_texts;
     std::vector<CString> m_captions;
     CString m_button;
-    HANDLE m_ended;
     WindowChanges m_changes;
-    std::thread m_thread;
+    testing_support::HelperThread m_thread;
 };
 
 }

@@ -9,10 +9,12 @@
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/shell/tests/FakeFileManager.h"
 #include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MProgress.h"
 #include "ui/core/ControlCodes.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -681,14 +683,20 @@ namespace {
             m_window->updateAnswers = { kOk };
             m_dialog->m_remote_fw_version = L"124";
             std::chrono::steady_clock::time_point asked;
-            std::thread person([&] {
-                // The download is under way once its file exists.
+            std::atomic<bool> ended { false };
+            std::atomic<bool> underWay { false };
+            testing_support::HelperThread person("cancels the download under way", [&] {
+                // The download is under way once its file exists; an update that ended first never was.
                 const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (!fs::exists(partial) && std::chrono::steady_clock::now() < limit)
+                while (!(underWay = fs::exists(partial)) && !ended && std::chrono::steady_clock::now() < limit)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (!underWay)
+                    return;
                 asked = std::chrono::steady_clock::now();
                 RunOnWindowThread(m_dialog->GetSafeHwnd(), [&] {
                     UpdateTipDlg& notice = *m_dialog->m_update_tip_dlg;
+                    if (!IsWindow(notice.GetSafeHwnd()))
+                        return;
                     if (test.ask == Ask::Button)
                         notice.OnMessage(UpdateTipDlg::kCancelId, DUI::NotifyActionDone, 0, 0);
                     else
@@ -697,7 +705,9 @@ namespace {
             });
             m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
             const auto closed = std::chrono::steady_clock::now();
-            person.join();
+            ended = true;
+            person.Join();
+            ASSERT_TRUE(underWay) << "the download never got under way: its file never showed";
             EXPECT_LT(closed - asked, std::chrono::seconds(5)) << "the deadline is some 23 seconds away";
             EXPECT_EQ(FindWindowW(nullptr, UpdateTipDlg::kWindowName), nullptr);
             EXPECT_EQ(m_window->updateMessages.size(), 1u) << "the offer, and no failure";
@@ -729,7 +739,7 @@ namespace {
         m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
         ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
         m_server.Release();
-        EXPECT_TRUE(m_dialog->StopWorker(INFINITE));
+        EXPECT_TRUE(m_dialog->StopWorker(20000)) << "the worker did not stop";
         EXPECT_TRUE(LogContains("was cancelled"));
         EXPECT_TRUE(TempFiles().empty());
     }
