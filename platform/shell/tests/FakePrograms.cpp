@@ -18,7 +18,7 @@ FakePrograms::FakePrograms(bool onlyThese)
     m_folder = mkdtemp(pattern);
     const char* path = std::getenv("PATH");
     m_savedPath = path ? path : "";
-    // Scripts run /bin/sh by its full name and use only its built-in commands.
+    // Scripts run /bin/sh and setpriv by their full names and otherwise use only built-in commands.
     std::string newPath = onlyThese ? m_folder : m_folder + ":" + m_savedPath;
     setenv("PATH", newPath.c_str(), 1);
 }
