@@ -1,11 +1,11 @@
 #include "app/e2e/ProgramRun.h"
 
 #include "app/window/LayoutAnswers.h"
+#include "platform/base/tests/HelperProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,10 +61,9 @@ namespace {
         for (const std::string& entry : environment)
             envp.push_back(const_cast<char*>(entry.c_str()));
         envp.push_back(nullptr);
-        const pid_t pid = fork();
+        // The program goes with the test, also when the test dies without cleaning up.
+        const pid_t pid = testing_support::ForkHelper();
         if (pid == 0) {
-            // The program goes with the test, also when the test dies without cleaning up.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int null = open("/dev/null", O_RDONLY);
             dup2(null, 0);
             dup2(output, 1);
@@ -144,10 +143,8 @@ bool ProgramRun::MakeProgramFolder()
 ProgramRun::~ProgramRun()
 {
     m_layout.reset();
-    if (m_pid > 0 && !m_exitCode) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-    }
+    if (m_pid > 0 && !m_exitCode)
+        testing_support::EndHelper(m_pid);
     if (!m_folder.empty())
         std::filesystem::remove_all(m_folder);
 }
@@ -495,8 +492,7 @@ CommandResult ProgramRun::RunProgram(const std::vector<std::string>& arguments, 
         std::max(std::chrono::milliseconds(0),
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())));
     if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        testing_support::EndHelper(pid);
         return result;
     }
     result.exitCode = ExitCodeOf(status);

@@ -1,5 +1,8 @@
 #include "app/e2e/Screenshot.h"
 
+#include "app/e2e/Waiting.h"
+#include "platform/base/tests/HelperProcess.h"
+
 #include <cairo.h>
 
 #include <sys/wait.h>
@@ -14,6 +17,7 @@ namespace {
 
     constexpr const char* kTileSize = "480x300>";
     constexpr const char* kColumns = "4x";
+    constexpr std::chrono::milliseconds kMontageTime { 120000 };
 
 }
 
@@ -59,13 +63,19 @@ std::filesystem::path SaveContactSheet(const std::vector<std::filesystem::path>&
     argv.push_back(nullptr);
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    const pid_t pid = fork();
+    const pid_t pid = testing_support::ForkHelper();
     if (pid == 0) {
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    if (pid < 0)
+        return {};
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kMontageTime)) {
+        testing_support::EndHelper(pid);
+        return {};
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
     return std::filesystem::exists(file) ? file : std::filesystem::path();
 }

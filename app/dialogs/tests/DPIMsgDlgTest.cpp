@@ -1,13 +1,11 @@
 #include "app/dialogs/DPIMsgDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
-#include "platform/base/Event.h"
-#include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MProgress.h"
 #include "ui/controls/MText.h"
 
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -160,15 +158,8 @@ TEST_F(DPIMsgDlgTest, FollowsTheWorkAreaOfTheMoment)
 TEST_F(DPIMsgDlgTest, AValueFromAnotherThreadIsShownOnTheWindowsThread)
 {
     popup.threads.clear();
-    HANDLE shown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     UINT result = 0;
-    std::thread worker([&] {
-        result = popup.ShowDpi(12345);
-        SetEvent(shown);
-    });
-    EXPECT_EQ(WaitServingHandOvers(shown, INFINITE), WAIT_OBJECT_0);
-    worker.join();
-    CloseHandle(shown);
+    testing_support::HelperThread("shows a value", [&] { result = popup.ShowDpi(12345); }).Join();
     EXPECT_NE(result, 0u);
     EXPECT_EQ(ValueText(), CString(L"12345"));
     EXPECT_TRUE(IsWindowVisible(window));

@@ -12,6 +12,7 @@
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ protected:
     }
     static void Pump()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);

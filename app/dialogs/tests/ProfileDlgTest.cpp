@@ -1,6 +1,7 @@
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/text/CodePage.h"
 #include "ui/controls/DListBox.h"
 #include "ui/core/CEditWindow.h"
@@ -102,6 +103,7 @@ protected:
     // Serves the waiting messages as the list's own loop does.
     void PumpAsList(ProfileDlg& dialog)
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         for (int i = 0; i < 2000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
             if (dialog.PreTranslateMessage(&message))

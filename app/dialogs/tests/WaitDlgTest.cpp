@@ -2,10 +2,11 @@
 #include "app/dialogs/TaskWait.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/CGifPicture.h"
 
 #include <atomic>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -20,19 +21,23 @@ protected:
     }
     void TearDown() override
     {
-        if (worker.joinable())
-            worker.join();
+        worker.reset();
         OwnedDialogTest::TearDown();
     }
     // The worker ending a task: the end goes over to the window's thread, as the main window hands it.
     void EndOnWorker(TaskCode task)
     {
-        worker = std::thread(
+        worker.emplace("ends the task",
             [this, task] { handedOver = RunOnWindowThread(owner, [this, task] { wait.TaskEnded(task); }); });
+    }
+    void JoinWorker()
+    {
+        ASSERT_TRUE(worker) << "the task was never ended";
+        worker->Join();
     }
 
     TaskWait wait;
-    std::thread worker;
+    std::optional<testing_support::HelperThread> worker;
     std::atomic<BOOL> handedOver { FALSE };
 };
 
@@ -62,7 +67,7 @@ TEST_F(WaitDlgTest, SpinnerCoversTheMiddleOfItsOwnerUntilItsTaskEnds)
         });
     });
     EXPECT_TRUE(queuedWithASpinner) << "the spinner exists before its task is queued";
-    worker.join();
+    JoinWorker();
     EXPECT_TRUE(handedOver);
     EXPECT_FALSE(IsWindow(spinner));
     EXPECT_TRUE(IsWindowEnabled(owner));
@@ -78,7 +83,7 @@ TEST_F(WaitDlgTest, ATaskThatEndsAtOnceStillEndsTheWait)
 
     // Ended on the worker while the window's thread is still on its way into the loop.
     wait.Run(owner, TaskCode::WriteProfile, [&] { EndOnWorker(TaskCode::WriteProfile); });
-    worker.join();
+    JoinWorker();
     EXPECT_TRUE(handedOver);
     EXPECT_EQ(CountWindows(WaitDlg::kWindowName), 0);
     EXPECT_TRUE(IsWindowEnabled(owner));
@@ -97,7 +102,7 @@ TEST_F(WaitDlgTest, OnlyTheEndOfItsOwnTaskClosesIt)
             EndOnWorker(TaskCode::FactoryReset);
         });
     });
-    worker.join();
+    JoinWorker();
     EXPECT_TRUE(openAfterAnotherTask);
     // A late end finds no wait: nothing happens.
     wait.TaskEnded(TaskCode::FactoryReset);

@@ -1,5 +1,6 @@
 #include "app/keycapture/RawKeyTranslator.h"
 
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/text/CodePage.h"
 
@@ -52,6 +53,7 @@ protected:
 
     static void Pump()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);

@@ -2,17 +2,14 @@
 
 // Asks a window for an answer again and again from a thread of its own while the window's thread does some work,
 // and keeps how long each answer took.
-#include "platform/base/Event.h"
-#include "platform/base/KernelObject.h"
-#include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
+#include "platform/window/tests/HelperThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -22,23 +19,17 @@ public:
     using Duration = std::chrono::steady_clock::duration;
 
     explicit AnswerProbe(HWND window)
-        : m_ended(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this, window] {
+        : m_thread("asks the window for answers", [this, window] {
             while (!m_stop) {
                 const auto asked = std::chrono::steady_clock::now();
                 SendMessageW(window, WM_NULL, 0, 0);
                 m_answers.push_back(std::chrono::steady_clock::now() - asked);
             }
-            SetEvent(m_ended);
         })
     {
     }
 
-    ~AnswerProbe()
-    {
-        Stop();
-        CloseHandle(m_ended);
-    }
+    ~AnswerProbe() { Stop(); }
 
     AnswerProbe(const AnswerProbe&) = delete;
     AnswerProbe& operator=(const AnswerProbe&) = delete;
@@ -46,11 +37,8 @@ public:
     // Called on the window's thread, which serves the question still waiting.
     void Stop()
     {
-        if (!m_thread.joinable())
-            return;
         m_stop = true;
-        WaitServingHandOvers(m_ended, INFINITE);
-        m_thread.join();
+        m_thread.Join();
     }
 
     // After Stop: the window answered all through `work` when no answer was as long as half of it (a window held
@@ -76,8 +64,7 @@ private:
 
     std::atomic<bool> m_stop { false };
     std::vector<Duration> m_answers;
-    HANDLE m_ended;
-    std::thread m_thread;
+    testing_support::HelperThread m_thread;
 };
 
 }

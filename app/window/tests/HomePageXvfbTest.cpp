@@ -3,6 +3,7 @@
 // GoogleTest comes before Xlib, whose macros clash with its names.
 #include <gtest/gtest.h>
 
+#include "platform/base/tests/HelperProcess.h"
 #include "platform/display/x11/tests/XvfbServer.h"
 
 #include <X11/Xlib.h>
@@ -40,10 +41,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+        testing_support::EndHelper(m_pid);
         if (m_probe)
             XCloseDisplay(m_probe);
         m_server.reset();
@@ -55,7 +53,7 @@ protected:
     {
         const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
         const std::string program = (folder / "vextor-mouse").string();
-        m_pid = fork();
+        m_pid = testing_support::ForkHelper();
         if (m_pid == 0) {
             setenv("HOME", m_home.c_str(), 1);
             setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);

@@ -5,6 +5,7 @@
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "platform/text/CodePage.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/MControlFont.h"
 
 #include <sys/socket.h>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace windowtest {
 namespace {
@@ -216,7 +216,7 @@ namespace {
         std::string tooLong;
         std::atomic<bool> done { false };
         // The server talks to one client at a time: the first hangs up before the second comes.
-        std::thread client([&] {
+        testing_support::HelperThread client("asks the layout socket", [&] {
             if (SocketClient first(path); first.Connected())
                 twoAnswers = first.Exchange("control 38\ncontrol 999\n", 2);
             if (SocketClient second(path); second.Connected())
@@ -224,7 +224,7 @@ namespace {
             done = true;
         });
         EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-        client.join();
+        client.Join();
         EXPECT_EQ(twoAnswers, "ok 1 1350 10 1380 40\nnone\n");
         EXPECT_EQ(tooLong, "error request too long\n");
 

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <source_location>
 #include <string>
 
 namespace windowtest {
@@ -43,6 +44,7 @@ protected:
 
     void TearDown() override
     {
+        const testing_support::WaitDeadline stuck("the end of the frame and its worker", testing_support::kStuckLimit);
         if (m_frame) {
             m_frame->DestroyWindow();
             m_frame.reset();
@@ -63,20 +65,20 @@ protected:
     }
 
     // Runs the tasks queued so far; the step of the last one has ended once a marker behind it was taken.
-    bool RunTasks()
+    bool RunTasks(std::source_location where = std::source_location::current())
     {
         const auto idle = [this] { return m_frame->m_task_queue.Empty(); };
-        if (!PumpUntil(idle))
+        if (!PumpUntil(idle, where))
             return false;
         m_frame->QueueTask(TaskCode::NoAction15);
-        return PumpUntil(idle);
+        return PumpUntil(idle, where);
     }
 
     // Lets the window paint what changed.
-    void Paint()
+    void Paint(std::source_location where = std::source_location::current())
     {
         UpdateWindow(m_frame->GetSafeHwnd());
-        PumpUntil([] { return true; });
+        PumpUntil([] { return true; }, where);
     }
 
     platform::HeadlessDisplay& Screen() { return static_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay()); }

@@ -111,7 +111,7 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         // The worker stays in the first pause of a device arrival until the spinner has been seen.
         HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        m_dialog->SetTaskPause([release](DWORD) { return WaitForSingleObject(release, INFINITE) == WAIT_OBJECT_0; });
+        m_dialog->SetTaskPause([release](DWORD) { return WaitForSingleObject(release, 20000) == WAIT_OBJECT_0; });
         m_dialog->QueueTask(TaskCode::DeviceArrived);
         HWND spinner = nullptr;
         bool windowDisabled = false;
@@ -120,7 +120,11 @@ namespace {
             windowDisabled = !IsWindowEnabled(Window());
             SetEvent(release);
         });
-        m_dialog->WaitForTask(TaskCode::ReadAgain);
+        {
+            const testing_support::WaitDeadline stuck(
+                "the end of the task the spinner waits for", testing_support::kStuckLimit);
+            m_dialog->WaitForTask(TaskCode::ReadAgain);
+        }
         ASSERT_NE(spinner, nullptr);
         EXPECT_TRUE(windowDisabled);
         EXPECT_FALSE(IsWindow(spinner)) << "closed from the worker at the end of its task";

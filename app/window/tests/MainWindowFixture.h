@@ -13,6 +13,7 @@
 #include "app/window/DeviceMainDlg.h"
 #include "platform/base/Thread.h"
 #include "platform/base/Time.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/files/tests/TemporaryHome.h"
 #include "platform/text/CodePage.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <vector>
 
 // Texts in failure messages.
@@ -141,6 +143,7 @@ protected:
 
     void TearDown() override
     {
+        const testing_support::WaitDeadline stuck("the end of the window and its worker", testing_support::kStuckLimit);
         Close();
         // The bus forgets its handles: the manager closes its own first.
         m_hid.ClearCurrentHandle();
@@ -184,10 +187,14 @@ protected:
         m_dialog.reset();
     }
 
-    // Serves the window's thread (messages and hand-overs) until the condition holds; false after 20 s.
-    static bool PumpUntil(const std::function<bool()>& condition)
+    // Serves the window's thread (messages and hand-overs) until the condition holds; false after 20 s. A message
+    // that never comes back (a modal loop nobody ends) ends the test program with the place of the wait.
+    static bool PumpUntil(
+        const std::function<bool()>& condition, std::source_location where = std::source_location::current())
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        constexpr std::chrono::seconds kLimit { 20 };
+        const testing_support::WaitDeadline stuck(2 * kLimit, where);
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -202,16 +209,16 @@ protected:
     }
 
     // Runs the tasks queued so far to their end.
-    bool RunQueuedTasks()
+    bool RunQueuedTasks(std::source_location where = std::source_location::current())
     {
-        return PumpUntil([this] { return m_dialog->m_task_queue.Empty(); }) && WaitForStepEnd();
+        return PumpUntil([this] { return m_dialog->m_task_queue.Empty(); }, where) && WaitForStepEnd(where);
     }
 
     // The step that took the last task has ended once a marker task queued behind it was taken.
-    bool WaitForStepEnd()
+    bool WaitForStepEnd(std::source_location where = std::source_location::current())
     {
         m_dialog->QueueTask(TaskCode::NoAction15);
-        return PumpUntil([this] { return m_dialog->m_task_queue.Empty(); });
+        return PumpUntil([this] { return m_dialog->m_task_queue.Empty(); }, where);
     }
 
     CString Config(const wchar_t* key, int profile = 1)
@@ -240,6 +247,7 @@ protected:
         return recent;
     }
 
+    const testing_support::WaitDeadline m_stuck { "the end of the test", testing_support::kTestLimit };
     TemporaryHome m_home;
     HidDeviceManager m_hid { hidsim::SimulatedHidBackend::Instance() };
     ProfileDatabase m_database;

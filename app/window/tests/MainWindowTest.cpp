@@ -5,9 +5,11 @@
 #include "app/storage/settings/RegistryOptions.h"
 #include "platform/files/FileSystem.h"
 #include "platform/window/InputContext.h"
+#include "platform/window/tests/HelperThread.h"
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -233,21 +235,21 @@ namespace {
         // inside the worker's exchange, the worker would wait for the window's thread while holding the
         // device manager, which that thread may be waiting for to check another interface of the plug.
         struct DeviceMonitor {
-            std::thread thread;
+            std::optional<testing_support::HelperThread> thread;
             std::atomic<bool> told = false;
             ~DeviceMonitor()
             {
-                if (!thread.joinable())
+                if (!thread)
                     return;
                 PumpUntil([this] { return told.load(); });
-                thread.join();
+                thread.reset();
             }
         } monitor;
         std::atomic<bool> pulled = false;
         hidsim::Bus::Instance().SetWriteHook([&](const std::string& written, const hidsim::Bytes& data) {
             if (data.size() <= 1 || data[1] != kInfoRequest || pulled.exchange(true))
                 return;
-            monitor.thread = std::thread([&] {
+            monitor.thread.emplace("unplugs the mouse", [&] {
                 hidsim::Bus::Instance().Unplug(*mouse);
                 monitor.told = true;
             });

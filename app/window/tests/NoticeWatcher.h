@@ -6,11 +6,10 @@
 #include "app/window/UserNotices.h"
 #include "app/window/tests/TextExtent.h"
 #include "app/window/tests/WindowChanges.h"
-#include "platform/base/Event.h"
-#include "platform/base/KernelObject.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/MWindow.h"
@@ -21,7 +20,6 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -34,11 +32,7 @@ public:
     explicit NoticeWatcher(const wchar_t* windowName = UserNotices::kWindowName, NoticeAnswer answer = NoticeAnswer::Ok)
         : m_windowName(windowName)
         , m_answer(answer)
-        , m_ended(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this] {
-            Watch();
-            SetEvent(m_ended);
-        })
+        , m_thread("answers the boxes", [this] { Watch(); })
     {
     }
     // Called on the boxes' thread: the watcher may be waiting for it to answer a box, which is served while
@@ -47,9 +41,7 @@ public:
     {
         m_stop = true;
         m_changes.Wake();
-        WaitServingHandOvers(m_ended, INFINITE);
-        m_thread.join();
-        CloseHandle(m_ended);
+        m_thread.Join();
     }
     NoticeWatcher(const NoticeWatcher&) = delete;
     NoticeWatcher& operator=(const NoticeWatcher&) = delete;
@@ -153,9 +145,8 @@ private:
     std::vector<CString> m_captions;
     std::vector<bool> m_fits;
     CString m_button;
-    HANDLE m_ended;
     WindowChanges m_changes;
-    std::thread m_thread;
+    testing_support::HelperThread m_thread;
 };
 
 }

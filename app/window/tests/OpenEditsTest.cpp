@@ -6,6 +6,7 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/dialogs/ProfileAction.h"
 #include "app/window/MacroPageIds.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "ui/controls/CNumberEditWnd.h"
 #include "ui/controls/MEdit.h"
 #include "ui/controls/MTabCtrl.h"
@@ -56,6 +57,7 @@ namespace open_edits {
 
         static void Pump()
         {
+            const testing_support::WaitDeadline stuck;
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&message);

@@ -8,6 +8,7 @@
 #include "app/window/ProgramFonts.h"
 #include "app/window/SingleInstance.h"
 #include "platform/base/WinError.h"
+#include "platform/base/tests/HelperProcess.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/files/tests/HostileFiles.h"
 #include "platform/files/tests/TemporaryHome.h"
@@ -20,12 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -353,10 +356,8 @@ protected:
     }
     void TearDown() override
     {
-        for (pid_t pid : m_started) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        for (pid_t pid : m_started)
+            testing_support::EndHelper(pid);
         std::filesystem::remove_all(m_home);
     }
 
@@ -380,7 +381,7 @@ protected:
     pid_t Start(bool simulatedMouse = true, int errorOutput = -1)
     {
         const std::string program = Program();
-        pid_t pid = fork();
+        pid_t pid = testing_support::ForkHelper();
         if (pid == 0) {
             UseTheTestsUser();
             if (errorOutput >= 0)
@@ -398,14 +399,15 @@ protected:
         std::string output;
     };
 
-    // The control command, as a person types it: the program with --simulated-mouse-control and the words.
+    // The control command, as a person types it: the program with --simulated-mouse-control and the words; exit code
+    // -1 when it has not ended within 30 s.
     Answer Control(const std::vector<std::string>& words) const
     {
         const std::string program = Program();
         int output[2];
         if (pipe(output) != 0)
             return {};
-        pid_t pid = fork();
+        pid_t pid = testing_support::ForkHelper();
         if (pid == 0) {
             UseTheTestsUser();
             dup2(output[1], STDOUT_FILENO);
@@ -420,13 +422,27 @@ protected:
             _exit(127);
         }
         close(output[1]);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto left = [&] {
+            return static_cast<int>(std::max<long long>(0,
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count()));
+        };
         Answer answer;
         char buffer[4096];
-        for (ssize_t count; (count = read(output[0], buffer, sizeof buffer)) > 0;)
+        pollfd readable { output[0], POLLIN, 0 };
+        for (ssize_t count; poll(&readable, 1, left()) > 0 && (count = read(output[0], buffer, sizeof buffer)) > 0;)
             answer.output.append(buffer, static_cast<size_t>(count));
         close(output[0]);
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            if (left() == 0) {
+                testing_support::EndHelper(pid);
+                answer.exitCode = -1;
+                return answer;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         answer.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
         return answer;
     }

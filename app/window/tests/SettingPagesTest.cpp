@@ -177,6 +177,48 @@ namespace {
         EXPECT_EQ(m_frame->m_dpi_slider->GetProgress(), DpiToSensorCode(Sensor(), dpi));
     }
 
+    // Each choice of a stage reaches the mouse once, also the choice of the stage it ran before the last one, whether
+    // the stage is pressed or its value opened (and left with Escape, which sends nothing of its own).
+    TEST_F(SettingPagesTest, ChoosingAnotherStageAndTheFirstAgainMakesEachActiveOnTheMouse)
+    {
+        DUI::DPIControl& stages = *m_frame->m_dpi_control;
+        const struct {
+            const char* what;
+            std::function<CPoint(CRect card)> place;
+            bool escape;
+        } ways[] = {
+            { "pressed beside its value", [](CRect card) { return CPoint(card.left + 2, card.bottom - 3); }, false },
+            { "its value opened", [](CRect card) { return CPoint(card.CenterPoint().x, card.top + kStageValueLine); },
+                true },
+        };
+        m_frame->m_tab_strip->SetSelectItem(kDpiTab);
+        Paint();
+        const int first = stages.GetSelectItem();
+        ASSERT_EQ(Held().dpiIndex, first);
+        const int other = first == stages.GetItemCount() - 1 ? 0 : stages.GetItemCount() - 1;
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.what);
+            for (const int stage : { other, first }) {
+                SCOPED_TRACE(stage);
+                CRect card = stages.GetCardRect(stage);
+                card.OffsetRect(stages.GetRect().TopLeft());
+                ClickAt(way.place(card));
+                ASSERT_TRUE(PumpUntil([&] { return stages.GetSelectItem() == stage; }));
+                if (way.escape) {
+                    const HWND window = m_frame->GetSafeHwnd();
+                    ASSERT_TRUE(PumpUntil([&] { return GetFocus() && GetFocus() != window; }))
+                        << "the value opens for typing";
+                    Screen().PressKey(VK_ESCAPE);
+                    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == window; })) << "Escape closes it";
+                }
+                ASSERT_TRUE(RunTasks());
+                EXPECT_EQ(_wtoi(Stored(L"dpi_index").GetString()), stage);
+                EXPECT_EQ(Held().dpiIndex, stage);
+                EXPECT_EQ(NewCommands(), std::vector<int> { 0x03 }) << "one choice, one write";
+            }
+        }
+    }
+
     TEST_F(SettingPagesTest, FewerStagesKeepTheIndexInRangeAndAllSixAreStillSent)
     {
         Store(L"dpi_index", L"5");

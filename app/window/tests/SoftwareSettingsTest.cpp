@@ -11,11 +11,13 @@
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/TestConfigFolder.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/files/tests/UnwritableFolder.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/registry/AutostartEntry.h"
 #include "platform/shell/tests/FakePrograms.h"
 #include "platform/text/WideNumber.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/MComboBox.h"
@@ -43,7 +45,6 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 namespace windowtest::softwaresettings {
 namespace {
@@ -93,6 +94,7 @@ namespace {
 
         static void HandleQueuedMessages()
         {
+            const testing_support::WaitDeadline stuck;
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&message);
@@ -1009,7 +1011,7 @@ namespace {
         std::atomic<bool> opening { false };
         std::atomic<bool> servedWhileOpening { false };
         std::atomic<bool> answered { false };
-        std::thread other([&] {
+        testing_support::HelperThread other("hands the window a call, then answers the handler", [&] {
             RunOnWindowThread(w.GetSafeHwnd(), [&] { servedWhileOpening = opening.load(); });
             std::ofstream(answer) << "0\n";
             answered = true;
@@ -1020,7 +1022,7 @@ namespace {
         opening = false;
         EXPECT_TRUE(answered) << "the link waited for the handler, which waited for the window";
         EXPECT_TRUE(PumpUntil([&] { return answered.load(); }));
-        other.join();
+        other.Join();
         EXPECT_TRUE(servedWhileOpening);
         EXPECT_TRUE(answerer.Texts().empty()) << "the handler opened the page";
     }

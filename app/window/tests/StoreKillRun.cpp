@@ -31,6 +31,8 @@
 #include "app/window/SimulatedFactorySettings.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "platform/base/Time.h"
+#include "platform/base/tests/HelperProcess.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/text/CodePage.h"
@@ -148,6 +150,7 @@ public:
 // Serves the window's thread until the condition holds; false after a minute.
 bool PumpUntil(const std::function<bool()>& condition)
 {
+    const testing_support::WaitDeadline stuck(std::chrono::minutes(2));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -331,7 +334,7 @@ int RunProgram(const std::string& role, long killAt)
 // The run in a child of this process, which has no thread yet; how it ended.
 int RunInChild(const std::string& home, const std::function<int()>& run)
 {
-    const pid_t child = fork();
+    const pid_t child = testing_support::ForkHelper();
     if (child == 0) {
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home.c_str(), 1);

@@ -3,20 +3,22 @@
 // as after it, never apart and never mixed. The runs are store-kill-run processes on homes of their own.
 #include "app/device/sim/control/StateText.h"
 #include "app/storage/database/tests/QueryDump.h"
+#include "platform/base/tests/HelperProcess.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -27,6 +29,8 @@ namespace fs = std::filesystem;
 
 // Kill points run side by side, each a run and a restart on a home of its own.
 constexpr int kParallelRuns = 4;
+// A batch of them takes some seconds; one that has not ended long after is stuck.
+constexpr std::chrono::seconds kRunLimit { 180 };
 
 // A profile file with a key the mouse has, one it lacks, and settings other than the profile's.
 constexpr const char* kImportedProfile
@@ -140,19 +144,29 @@ protected:
         for (std::string& argument : arguments)
             argumentPointers.push_back(argument.data());
         argumentPointers.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argumentPointers.data(), environmentPointers.data())
-            != 0)
-            return -1;
+        const pid_t pid = testing_support::ForkHelper();
+        if (pid == 0) {
+            execve(program.c_str(), argumentPointers.data(), environmentPointers.data());
+            _exit(127);
+        }
         return pid;
     }
 
-    // Its exit code; -1 when it ended otherwise.
+    // Its exit code; -1 when it ended otherwise, or did not end within the time of a batch (it is ended then).
     static int Wait(pid_t pid)
     {
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        if (pid < 0)
             return -1;
+        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "a store-kill-run did not end within " << kRunLimit.count() << " s";
+                testing_support::EndHelper(pid);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

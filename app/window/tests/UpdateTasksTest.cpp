@@ -9,11 +9,13 @@
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/shell/tests/FakeFileManager.h"
 #include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MProgress.h"
 #include "ui/core/ControlCodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -687,16 +689,23 @@ namespace {
             m_window->updateAnswers = { kOk };
             m_dialog->m_remote_fw_version = L"124";
             std::chrono::steady_clock::time_point asked;
-            std::thread person([&] {
-                // Once its file holds what the server sent, the download waits for the rest.
+            std::atomic<bool> ended { false };
+            std::atomic<bool> underWay { false };
+            testing_support::HelperThread person("cancels the download under way", [&] {
+                // Once its file holds what the server sent, the download waits for the rest; an update that ended
+                // first never got there.
                 const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 std::error_code error;
-                while (fs::file_size(partial, error) != held.holdAfter && std::chrono::steady_clock::now() < limit)
+                while (!(underWay = fs::file_size(partial, error) == held.holdAfter) && !ended
+                    && std::chrono::steady_clock::now() < limit)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                EXPECT_EQ(fs::file_size(partial, error), held.holdAfter) << "the download did not write what was sent";
+                if (!underWay)
+                    return;
                 asked = std::chrono::steady_clock::now();
                 RunOnWindowThread(m_dialog->GetSafeHwnd(), [&] {
                     UpdateTipDlg& notice = *m_dialog->m_update_tip_dlg;
+                    if (!IsWindow(notice.GetSafeHwnd()))
+                        return;
                     if (test.ask == Ask::Button)
                         notice.OnMessage(UpdateTipDlg::kCancelId, DUI::NotifyActionDone, 0, 0);
                     else
@@ -705,7 +714,9 @@ namespace {
             });
             m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
             const auto closed = std::chrono::steady_clock::now();
-            person.join();
+            ended = true;
+            person.Join();
+            ASSERT_TRUE(underWay) << "the download did not write what was sent";
             EXPECT_LT(closed - asked, deadline / 4) << "the download waited for its deadline";
             EXPECT_EQ(FindWindowW(nullptr, UpdateTipDlg::kWindowName), nullptr);
             EXPECT_EQ(m_window->updateMessages.size(), 1u) << "the offer, and no failure";
@@ -737,7 +748,7 @@ namespace {
         m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
         ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
         m_server.Release();
-        EXPECT_TRUE(m_dialog->StopWorker(INFINITE));
+        EXPECT_TRUE(m_dialog->StopWorker(20000)) << "the worker did not stop";
         EXPECT_TRUE(LogContains("was cancelled"));
         EXPECT_TRUE(TempFiles().empty());
     }

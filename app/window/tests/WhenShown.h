@@ -6,10 +6,10 @@
 #include "app/window/tests/WindowChanges.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
+#include "platform/window/tests/HelperThread.h"
 
 #include <atomic>
 #include <functional>
-#include <thread>
 #include <utility>
 
 namespace windowtest {
@@ -19,14 +19,15 @@ public:
     WhenShown(const wchar_t* windowName, std::function<void(HWND)> step)
         : m_name(windowName)
         , m_step(std::move(step))
-        , m_thread([this] { Watch(); })
+        , m_thread("steps the windows shown", [this] { Watch(); })
     {
     }
+    // Called on the windows' thread: a step handed over meanwhile is served while the watcher ends.
     ~WhenShown()
     {
         m_stop = true;
         m_changes.Wake();
-        m_thread.join();
+        m_thread.Join();
     }
     WhenShown(const WhenShown&) = delete;
     WhenShown& operator=(const WhenShown&) = delete;
@@ -51,7 +52,7 @@ private:
     std::function<void(HWND)> m_step;
     std::atomic<bool> m_stop { false };
     WindowChanges m_changes;
-    std::thread m_thread;
+    testing_support::HelperThread m_thread;
 };
 
 }

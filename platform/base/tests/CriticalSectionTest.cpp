@@ -1,4 +1,5 @@
 #include "platform/base/CriticalSection.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -7,6 +8,7 @@ namespace {
 
 TEST(CriticalSection, IsReentrantAndExcludesOtherThreadsAndANullLockHoldsNothing)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     {

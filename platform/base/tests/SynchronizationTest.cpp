@@ -1,6 +1,7 @@
 #include "platform/base/Event.h"
 #include "platform/base/Thread.h"
 #include "platform/base/WinError.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ DWORD Worker(LPVOID parameter)
 
 TEST(ThreadTest, ThreadHandleIsSignalledWithItsExitCode)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, Worker, &go, 0, &id);
@@ -75,6 +77,7 @@ TEST(ThreadTest, ThreadHandleIsSignalledWithItsExitCode)
 
 TEST(ThreadTest, WaitForAnyReportsTheFirstSignalledObject)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     HANDLE first = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE second = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     HANDLE both[2] { first, second };

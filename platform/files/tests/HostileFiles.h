@@ -4,6 +4,8 @@
 // no one writes to, a link to /dev/zero and a sparse file of 130 MB. A read that comes back waits, grows without end
 // or takes long, so the checks run where a deadline holds: in a child process, or beside a watchdog that opens the
 // FIFO's other end once the deadline has passed.
+#include "platform/base/tests/HelperProcess.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -116,7 +118,7 @@ inline std::optional<std::string> RunInChildWithin(
     int answer[2];
     if (pipe2(answer, O_CLOEXEC) != 0)
         return std::nullopt;
-    const pid_t child = fork();
+    const pid_t child = testing_support::ForkHelper();
     if (child == 0) {
         close(answer[0]);
         LimitGrowth(1ull << 30);

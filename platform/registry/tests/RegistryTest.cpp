@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/base/WinError.h"
+#include "platform/base/tests/HelperProcess.h"
 #include "platform/files/tests/HostileFiles.h"
 #include "platform/files/tests/TemporaryHome.h"
 #include "platform/registry/AutostartEntry.h"
@@ -470,7 +471,7 @@ TEST_F(RegistryTest, ThreadsWritingTogetherLoseNothing)
 // Runs the body in a child process; true when the child ran it to the end and it returned true.
 bool RunsInChild(const std::function<bool()>& body, pid_t& child)
 {
-    child = fork();
+    child = testing_support::ForkHelper();
     if (child == 0)
         _exit(body() ? 0 : 1);
     return child > 0;

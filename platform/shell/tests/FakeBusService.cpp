@@ -1,5 +1,7 @@
 #include "FakeBusService.h"
 
+#include "platform/base/tests/WaitDeadline.h"
+
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -30,6 +32,7 @@ FakeBusService::~FakeBusService()
             g_dbus_connection_unregister_object(m_connection, m_registration);
     });
     g_main_loop_quit(m_loop);
+    const WaitDeadline stuck("the end of the fake service's thread", kStuckLimit);
     m_thread.join();
     if (m_connection) {
         g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
@@ -64,6 +67,7 @@ void FakeBusService::RunOnThread(std::function<void()> call)
             return G_SOURCE_REMOVE;
         },
         &job);
+    const WaitDeadline stuck("a call run on the fake service's thread", kStuckLimit);
     std::unique_lock guard(mutex);
     changed.wait(guard, [&] { return done; });
 }

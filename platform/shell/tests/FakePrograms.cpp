@@ -18,7 +18,7 @@ FakePrograms::FakePrograms(bool onlyThese)
     m_folder = mkdtemp(pattern);
     const char* path = std::getenv("PATH");
     m_savedPath = path ? path : "";
-    // Scripts run /bin/sh by its full name and use only its built-in commands.
+    // Scripts run /bin/sh and setpriv by their full names and otherwise use only built-in commands.
     std::string newPath = onlyThese ? m_folder : m_folder + ":" + m_savedPath;
     setenv("PATH", newPath.c_str(), 1);
 }
@@ -35,7 +35,12 @@ void FakePrograms::Add(const std::string& name, const std::string& body)
     std::string path = PathOf(name);
     {
         std::ofstream file(path);
-        file << "#!/bin/sh\n" << body << "\n";
+        // The script runs again under setpriv, killed when the thread that started it ends, so that one the test
+        // leaves waiting ends with the test program, however that ends.
+        file << "#!/bin/sh\n"
+             << "[ \"$FAKE_PROGRAM_TIED\" = $$ ] || "
+             << "{ export FAKE_PROGRAM_TIED=$$; exec /usr/bin/setpriv --pdeathsig KILL -- \"$0\" \"$@\"; }\n"
+             << body << "\n";
     }
     chmod(path.c_str(), 0755);
 }

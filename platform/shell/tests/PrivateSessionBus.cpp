@@ -1,20 +1,21 @@
 #include "PrivateSessionBus.h"
 
+#include "platform/base/tests/HelperProcess.h"
+
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-extern char** environ;
-
 namespace testing_support {
 
 namespace {
+
+    constexpr int kStartMilliseconds = 10000;
 
     constexpr char kConfiguration[]
         = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -44,22 +45,23 @@ PrivateSessionBus::PrivateSessionBus()
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     std::string configArgument = "--config-file=" + configPath;
     const char* argv[] = { "dbus-daemon", configArgument.c_str(), "--nofork", "--print-address=1", nullptr };
-    bool started = posix_spawnp(&m_pid, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    m_pid = ForkHelper();
+    if (m_pid == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        execvp(argv[0], const_cast<char**>(argv));
+        _exit(127);
+    }
     close(pipeEnds[1]);
-    if (!started) {
-        m_pid = -1;
+    if (m_pid < 0) {
         close(pipeEnds[0]);
         return;
     }
     std::string address;
+    pollfd printed { pipeEnds[0], POLLIN, 0 };
     char c;
-    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+    while (poll(&printed, 1, kStartMilliseconds) > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
         address += c;
     close(pipeEnds[0]);
     if (address.empty())
@@ -70,10 +72,7 @@ PrivateSessionBus::PrivateSessionBus()
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    EndHelper(m_pid, SIGTERM);
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }

@@ -17,6 +17,8 @@ public:
 
     bool Running() const { return !m_address.empty(); }
     const std::string& Address() const { return m_address; }
+    // Where its configuration and socket are.
+    const std::string& Folder() const { return m_folder; }
 
 private:
     pid_t m_pid = -1;

@@ -6,12 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <thread>
 
 using testing_support::FakePrograms;
 
@@ -80,7 +75,8 @@ TEST(ShellExecuteTest, RefusesEverythingButWebAddressesWithoutStartingAnything)
     EXPECT_FALSE(std::filesystem::exists(fakes.PathOf("args"))) << "refused calls start nothing";
 }
 
-// The handler's exit status decides, however long it takes to come: one that finds no browser fails.
+// The handler's exit status decides, however long it takes to come: one that finds no browser fails, also when it
+// looks for one a second first.
 TEST(ShellExecuteTest, WaitsForTheHandlersExitStatus)
 {
     const struct {
@@ -95,21 +91,12 @@ TEST(ShellExecuteTest, WaitsForTheHandlersExitStatus)
     for (const auto& item : cases) {
         SCOPED_TRACE(item.exitCode);
         FakePrograms fakes;
-        // The handler ends with the code the test gives it, once the test gives it.
-        const std::string answer = fakes.PathOf("answer");
-        ASSERT_EQ(mkfifo(answer.c_str(), 0600), 0);
+        const std::string code = item.exitCode;
         fakes.Add("xdg-open",
-            "read -r code < \"" + answer
-                + "\"\n[ \"$code\" = 0 ] || echo 'xdg-open: no method available' >&2\n"
-                  "exit \"$code\"");
-        std::thread person([&] {
-            // Opening the pipe waits for the handler to read it: the call has started it by then.
-            std::ofstream(answer) << item.exitCode << '\n';
-        });
+            "[ " + code + " = 0 ] || { /bin/sleep 1; echo 'xdg-open: no method available' >&2; }\nexit " + code);
         SetLastError(ERROR_SUCCESS);
         const INT_PTR result
             = Code(ShellExecuteW(nullptr, L"open", L"https://example.com", nullptr, nullptr, SW_SHOWNORMAL));
-        person.join();
         EXPECT_EQ(result > 32, item.result > 32) << result;
         if (item.result <= 32) {
             EXPECT_EQ(result, item.result);

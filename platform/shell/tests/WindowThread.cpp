@@ -1,6 +1,7 @@
 #include "WindowThread.h"
 
 #include "platform/base/Thread.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/shell/Dbt.h"
 
 #include <chrono>
@@ -33,6 +34,7 @@ WindowThread::WindowThread(std::function<std::wstring(UINT, WPARAM, LPARAM)> cop
     : m_copyText(std::move(copyText))
 {
     m_thread = std::thread([this] { Loop(); });
+    const WaitDeadline stuck("the test's window thread", kStuckLimit);
     std::unique_lock guard(m_mutex);
     m_changed.wait(guard, [this] { return m_ready; });
 }
@@ -40,6 +42,7 @@ WindowThread::WindowThread(std::function<std::wstring(UINT, WPARAM, LPARAM)> cop
 WindowThread::~WindowThread()
 {
     PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+    const WaitDeadline stuck("the end of the test's window thread", kStuckLimit);
     m_thread.join();
 }
 
@@ -111,6 +114,7 @@ void WindowThread::RunOnThread(std::function<void()> call)
         doneChanged.notify_all();
     };
     PostThreadMessageW(m_threadId, kRunCall, 0, reinterpret_cast<LPARAM>(&wrapped));
+    const WaitDeadline stuck("a call run on the test's window thread", kStuckLimit);
     std::unique_lock guard(doneMutex);
     doneChanged.wait(guard, [&] { return done; });
 }

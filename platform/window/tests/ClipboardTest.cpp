@@ -1,7 +1,7 @@
 #include "ClipboardTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include <thread>
+#include "platform/window/tests/HelperThread.h"
 
 using namespace testing_support;
 
@@ -28,10 +28,10 @@ protected:
     {
         decltype(call()) result {};
         DWORD error = 0;
-        std::thread([&] {
+        testing_support::HelperThread("calls the clipboard", [&] {
             result = call();
             error = GetLastError();
-        }).join();
+        }).Join();
         SetLastError(error);
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/base/Event.h"
 #include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 
 #include <atomic>
 #include <thread>
@@ -19,8 +20,7 @@ TEST_F(HandOverTest, RunsOnTheOwnerThreadInOrderAndReturnsAfterTheCall)
     const DWORD owner = GetCurrentThreadId();
     std::vector<int> order;
     std::vector<DWORD> threads;
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread worker([&] {
+    HelperThread("hands three calls over", [&] {
         for (int step = 0; step < 3; ++step) {
             EXPECT_TRUE(RunOnWindowThread(window, [&, step] {
                 order.push_back(step);
@@ -29,11 +29,7 @@ TEST_F(HandOverTest, RunsOnTheOwnerThreadInOrderAndReturnsAfterTheCall)
             // The call has run when the hand-over returns.
             EXPECT_EQ(order.size(), static_cast<size_t>(step + 1));
         }
-        SetEvent(done);
-    });
-    EXPECT_EQ(WaitServingHandOvers(done, 5000), WAIT_OBJECT_0);
-    worker.join();
-    CloseHandle(done);
+    }).Join();
     EXPECT_EQ(order, (std::vector<int> { 0, 1, 2 }));
     EXPECT_EQ(threads, (std::vector<DWORD> { owner, owner, owner }));
 }
@@ -51,8 +47,9 @@ TEST_F(HandOverTest, GoneWindowRunsNothing)
     HWND window = MakeWindow(&NewRecorder(), WS_POPUP, { 0, 0, 10, 10 });
     DestroyWindow(window);
     bool ran = false;
-    std::thread worker([&] { EXPECT_FALSE(RunOnWindowThread(window, [&] { ran = true; })); });
-    worker.join();
+    HelperThread("hands a call to a gone window", [&] {
+        EXPECT_FALSE(RunOnWindowThread(window, [&] { ran = true; }));
+    }).Join();
     EXPECT_FALSE(ran);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the owner's own error code stays";
 }
@@ -70,10 +67,11 @@ TEST_F(HandOverTest, HandOverToAThreadThatEndsReturnsWithoutRunning)
     });
     WaitForSingleObject(created, 5000);
     bool ran = false;
-    std::thread worker([&] { EXPECT_FALSE(RunOnWindowThread(window, [&] { ran = true; })); });
+    HelperThread worker(
+        "hands a call to a thread that ends", [&] { EXPECT_FALSE(RunOnWindowThread(window, [&] { ran = true; })); });
     SetEvent(release);
     owner.join();
-    worker.join();
+    worker.Join();
     EXPECT_FALSE(ran);
     CloseHandle(created);
     CloseHandle(release);
@@ -86,17 +84,10 @@ TEST_F(HandOverTest, WaitTimesOutAndServesSentMessages)
     HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     EXPECT_EQ(WaitServingHandOvers(never, 20), WAIT_TIMEOUT);
 
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread sender([&] {
-        SendMessageW(window, WM_USER + 5, 0, 0);
-        SetEvent(done);
-    });
-    EXPECT_EQ(WaitServingHandOvers(done, 5000), WAIT_OBJECT_0);
-    sender.join();
+    HelperThread("sends a message", [&] { SendMessageW(window, WM_USER + 5, 0, 0); }).Join();
     EXPECT_EQ(recorder.Count(WM_USER + 5), 1);
     EXPECT_EQ(WaitServingHandOvers(reinterpret_cast<HANDLE>(0x7777), 0), WAIT_FAILED);
     CloseHandle(never);
-    CloseHandle(done);
 }
 
 }

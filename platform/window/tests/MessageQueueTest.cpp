@@ -81,6 +81,7 @@ TEST_F(MessageQueueTest, SendCallsDirectlyOnTheOwnerThread)
 
 TEST_F(MessageQueueTest, SendFromAnotherThreadRunsOnTheOwnerAndReturnsItsResult)
 {
+    const WaitDeadline stuck("the message posted behind the send", kStuckLimit);
     Recorder& recorder = NewRecorder();
     std::atomic<DWORD> handledOn = 0;
     std::atomic<bool> insideSend = false;
@@ -109,6 +110,7 @@ TEST_F(MessageQueueTest, SendFromAnotherThreadRunsOnTheOwnerAndReturnsItsResult)
 
 TEST_F(MessageQueueTest, SendsBetweenTwoThreadsDoNotDeadlock)
 {
+    const WaitDeadline stuck("the end of the sends between the two threads", kStuckLimit);
     Recorder& mine = NewRecorder();
     HWND window = MakeWindow(&mine, WS_POPUP, { 0, 0, 10, 10 });
     std::atomic<HWND> otherWindow = nullptr;
@@ -178,6 +180,7 @@ namespace {
 
 TEST_F(MessageQueueTest, OtherThreadsPostSendAndInvalidateWhileTheOwnerPumps)
 {
+    const WaitDeadline stuck("the quit posted behind the other threads", kStuckLimit);
     constexpr int Posts = 300;
     constexpr int Sends = 150;
     constexpr int Invalidations = 150;
@@ -260,6 +263,7 @@ namespace {
 
 TEST_F(MessageQueueTest, BlockedOwnerWakesForInvalidationAndForTheClock)
 {
+    const WaitDeadline stuck("the paint and the timer that wake the owner", kStuckLimit);
     Recorder& recorder = NewRecorder();
     HWND window = MakeWindow(&recorder, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
     Pump();
@@ -293,6 +297,7 @@ namespace {
 
 TEST_F(MessageQueueTest, ShowingAWindowFromAnotherThreadActivatesItOnItsOwnThread)
 {
+    const WaitDeadline stuck("the show from the other thread", kStuckLimit);
     Recorder& recorder = NewRecorder();
     HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 50, 50 });
     DWORD owner = GetCurrentThreadId();
@@ -320,6 +325,7 @@ TEST_F(MessageQueueTest, ShowingAWindowFromAnotherThreadActivatesItOnItsOwnThrea
 
 TEST_F(MessageQueueTest, HidingOrMinimisingFromAnotherThreadPassesActivationOnOnTheOwnerThread)
 {
+    const WaitDeadline stuck("the hide from the other thread", kStuckLimit);
     DWORD owner = GetCurrentThreadId();
     for (int command : { SW_HIDE, SW_MINIMIZE }) {
         SCOPED_TRACE(command);

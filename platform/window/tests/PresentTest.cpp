@@ -131,6 +131,7 @@ protected:
 
 TEST_F(PresentTest, OtherThreadsPostAndLookUpWindowsWhilePixelsArePresented)
 {
+    const WaitDeadline stuck("the posts beside the held present", kStuckLimit);
     struct Case {
         const char* name;
         std::function<void(HWND)> present;
@@ -195,6 +196,7 @@ class PaintOrderTest : public WindowTest { };
 
 TEST_F(PaintOrderTest, PaintsComeInStackingOrderParentsFirstAndOnlyForTheThreadsOwnWindows)
 {
+    const WaitDeadline stuck("the paints of the other thread", kStuckLimit);
     Recorder& log = NewRecorder();
     HWND back = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 0, 0, 50, 50 });
     HWND front = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 0, 0, 50, 50 });

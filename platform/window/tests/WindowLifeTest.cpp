@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/window/tests/HelperThread.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -196,10 +198,10 @@ TEST_F(WindowLifeTest, CloseDestroysByDefaultAndOnlyTheOwnerThreadDestroys)
     HWND window = MakeWindow(&recorder, WS_POPUP, { 0, 0, 10, 10 });
     BOOL fromOther = TRUE;
     DWORD error = 0;
-    std::thread([&] {
+    HelperThread("destroys a window of another thread", [&] {
         fromOther = DestroyWindow(window);
         error = GetLastError();
-    }).join();
+    }).Join();
     EXPECT_FALSE(fromOther);
     EXPECT_EQ(error, ERROR_ACCESS_DENIED);
     EXPECT_TRUE(IsWindow(window));

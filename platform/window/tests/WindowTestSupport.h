@@ -2,6 +2,7 @@
 
 // Windows that record what they receive, on a fresh headless display per test.
 #include "platform/base/Thread.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/WinUser.h"
 
@@ -117,6 +118,7 @@ inline HWND MakeWindow(Recorder* recorder, DWORD style, RECT rect, HWND parent =
 // Dispatches everything that is ready, including paints and due timers; returns the number dispatched.
 inline int Pump(int limit = 1000)
 {
+    const testing_support::WaitDeadline stuck;
     MSG message;
     int count = 0;
     while (count < limit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -166,6 +168,7 @@ protected:
     // Recorders live until the windows of the test are gone.
     Recorder& NewRecorder() { return recorders_.emplace_back(); }
 
+    const WaitDeadline stuck_ { "the end of the test", kTestLimit };
     platform::HeadlessDisplay* display_ = nullptr;
     std::deque<Recorder> recorders_;
 };

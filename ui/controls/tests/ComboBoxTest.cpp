@@ -1,3 +1,4 @@
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/CComboBoxList.h"
 #include "ui/controls/CComboBoxWnd.h"
 #include "ui/controls/MComboBox.h"
@@ -335,7 +336,7 @@ TEST_F(ComboBoxTest, ItemsChangedFromAnotherThreadWhileOpenDoNotTear)
     combo = Add(new MComboBox(&owner, 7, CRect(20, 20, 180, 50), 1, 1));
     Fill(4);
     std::atomic<bool> stop { false };
-    std::thread worker([&] {
+    testing_support::HelperThread worker("fills the combo box", [&] {
         for (int round = 0; !stop && round < 5000; ++round) {
             std::this_thread::yield();
             combo->AddItem(L"worker", round, nullptr, Gdiplus::Color(0));
@@ -355,7 +356,7 @@ TEST_F(ComboBoxTest, ItemsChangedFromAnotherThreadWhileOpenDoNotTear)
         Paint();
     }
     stop = true;
-    worker.join();
+    worker.Join();
     EXPECT_EQ(combo->GetTitle(), combo->GetItemText(combo->GetCurSel()));
     dialog.manager.RemoveControl(combo);
 }

@@ -1,5 +1,6 @@
 // The gallery's band of edits and list boxes on a private X server: a user clicks into each edit
 // and types, and the window is saved beside the test program as edits-xvfb.png.
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/tests/ThreadWindows.h"
 #include "ui/controls/CEditWnd.h"
@@ -53,6 +54,7 @@ protected:
     // Dispatches what arrives until the condition holds or ten seconds have passed (a loaded X server is slow).
     bool PumpUntil(const std::function<bool()>& done)
     {
+        const testing_support::WaitDeadline stuck;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         MSG message;
         do {

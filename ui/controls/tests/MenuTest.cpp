@@ -1,3 +1,4 @@
+#include "platform/base/tests/WaitDeadline.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/MenuWnd.h"
 #include "ui/controls/tests/ControlTestSupport.h"
@@ -42,6 +43,7 @@ protected:
     // Dispatches everything, keeping the menu messages that reach the owner.
     void PumpMenu()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         for (int i = 0; i < 2000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
             if (message.hwnd == window && message.message == MenuMessage) {

@@ -1,5 +1,6 @@
 // The combo drop-down and the menu on a real X server: a private Xvfb, driven through XTest.
 // The window core's and GoogleTest's names come first: the X headers' macros clash with them.
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Messages.h"
 #include "platform/window/tests/ThreadWindows.h"
@@ -80,6 +81,7 @@ protected:
     }
     void Pump()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.hwnd == m_window && message.message == MenuMessage) {

@@ -2,6 +2,7 @@
 // tooltips and a balloon tip, on the headless display and on a private X server.
 #include "ui/controls/tests/ShowcaseDialog.h"
 
+#include "platform/base/tests/WaitDeadline.h"
 #include "ui/controls/tests/ControlTestSupport.h"
 #include "ui/core/MAirBladder.h"
 #include "ui/core/MScroll.h"
@@ -67,6 +68,7 @@ protected:
     }
     void PumpShowcase()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         for (int i = 0; i < 4000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
             if (showcase && showcase->PreTranslateMessage(&message))

@@ -1,3 +1,4 @@
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/LightSlider.h"
 #include "ui/controls/MSlider.h"
@@ -8,7 +9,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -285,8 +285,7 @@ TEST_F(SliderTest, DragStepsFromTheTimerThreadReachTheOwnerOnTheWindowThread)
     dialog.notifications.clear();
     for (int tick = 0; tick < 2; ++tick) {
         slider->AgeLastStep(61);
-        std::thread ticking([&] { dialog.manager.OnMTimer(timer); });
-        ticking.join();
+        testing_support::HelperThread("ticks the slider's timer", [&] { dialog.manager.OnMTimer(timer); }).Join();
     }
     EXPECT_TRUE(dialog.notifications.empty()) << "nothing reached the owner on the timer's thread";
     EXPECT_EQ(slider->GetProgress(), 1);
@@ -297,8 +296,7 @@ TEST_F(SliderTest, DragStepsFromTheTimerThreadReachTheOwnerOnTheWindowThread)
 
     slider->OnControlLButtonUp(0, CPoint(1010, 30));
     slider->AgeLastStep(100);
-    std::thread late([&] { dialog.manager.OnMTimer(timer); });
-    late.join();
+    testing_support::HelperThread("ticks the slider's timer late", [&] { dialog.manager.OnMTimer(timer); }).Join();
     Pump(&dialog);
     EXPECT_EQ(Codes(ValueChanged).size(), 1u) << "no step after the release";
 }

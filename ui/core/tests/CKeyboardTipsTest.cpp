@@ -1,5 +1,6 @@
 #include "ui/core/CKeyboardTips.h"
 
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Messages.h"
 #include "ui/core/MHandlerWindow.h"
@@ -43,6 +44,7 @@ protected:
     }
     void Pump()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);

@@ -1,3 +1,4 @@
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/com/ComInit.h"
 #include "platform/com/GlobalMemory.h"
 #include "platform/display/headless/HeadlessDisplay.h"
@@ -212,6 +213,7 @@ protected:
     }
     void Pump()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);

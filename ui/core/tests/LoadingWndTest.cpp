@@ -1,5 +1,6 @@
 #include "ui/core/LoadingWnd.h"
 
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/tests/TestImages.h"
 #include "platform/window/Messages.h"
@@ -87,6 +88,7 @@ protected:
     }
     void Pump()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);

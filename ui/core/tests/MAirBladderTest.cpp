@@ -1,4 +1,5 @@
 #include "ui/core/MAirBladder.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/module/Module.h"
 #include "platform/window/Messages.h"
@@ -41,6 +42,7 @@ protected:
     }
     void Pump()
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);

@@ -1,6 +1,8 @@
 // The skinned dialog base on the headless display: close paths and their result codes, the order of
 // InitUI and UISize, message dispatch, notifications, focus, balloon anchors and window drag.
 #include "ui/core/MDialog.h"
+#include "platform/base/tests/WaitDeadline.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
@@ -63,6 +65,7 @@ class MDialogTest : public coretest::CoreWindowTest {
 protected:
     void PumpDialog(MDialog& dialog)
     {
+        const testing_support::WaitDeadline stuck;
         MSG message;
         for (int i = 0; i < 2000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
             if (dialog.PreTranslateMessage(&message))
@@ -88,7 +91,8 @@ TEST_F(MDialogTest, EveryClosePathEndsShowModalWithItsCode)
         { "no", [](MDialog& d) { d.DoNo(); }, 7 },
         { "WM_CLOSE", [](MDialog& d) { d.PostMessageW(WM_CLOSE, 0, 0); }, 0 },
         { "private message", [](MDialog& d) { d.PostMessageW(DUI::WM_USERCLOSEWINDOW, 42, 0); }, 42 },
-        { "other thread", [](MDialog& d) { std::thread([&d] { d.DoYes(); }).join(); }, 6 },
+        { "other thread", [](MDialog& d) { testing_support::HelperThread("presses Yes", [&d] { d.DoYes(); }).Join(); },
+            6 },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

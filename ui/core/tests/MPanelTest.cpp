@@ -1,6 +1,7 @@
 // The container control: content extents and scroll-bar visibility, the content shift, the mouse
 // wheel, repaint requests, notification bubbling, enabling and the factory by name.
 #include "ui/core/MPanel.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/ControlFactory.h"
 #include "ui/core/MDialog.h"
@@ -256,6 +257,8 @@ class PanelWindowTest : public coretest::CoreWindowTest {
 protected:
     void PumpDialog(DUI::MDialog& dialog)
     {
+        // A message that never comes back (a modal loop nobody ends) ends the test program with this place.
+        const testing_support::WaitDeadline stuck;
         MSG message;
         for (int i = 0; i < 2000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
             if (dialog.PreTranslateMessage(&message))

@@ -1,4 +1,5 @@
 #include "ui/core/MShadow.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
@@ -76,6 +77,8 @@ protected:
     }
     void Pump()
     {
+        // A message that never comes back (a modal loop nobody ends) ends the test program with this place.
+        const testing_support::WaitDeadline stuck;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);

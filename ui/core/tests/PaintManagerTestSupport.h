@@ -2,6 +2,7 @@
 
 // A window built only from the core classes: an MWindow whose PaintManager holds probe controls
 // that paint a flat colour through their cached image and record what reaches them.
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/window/WinUser.h"
@@ -166,6 +167,8 @@ protected:
     // Dispatches what is queued, through the dialog's PreTranslateMessage as a modal loop would.
     void Pump(TestDialog* dialog = nullptr)
     {
+        // A message that never comes back (a modal loop nobody ends) ends the test program with this place.
+        const testing_support::WaitDeadline stuck;
         MSG message;
         for (int i = 0; i < 2000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
             if (dialog && dialog->PreTranslateMessage(&message))
@@ -181,6 +184,7 @@ protected:
         return point;
     }
 
+    const testing_support::WaitDeadline stuck_ { "the end of the test", testing_support::kTestLimit };
     platform::HeadlessDisplay* display_ = nullptr;
     ULONG_PTR token_ = 0;
 };

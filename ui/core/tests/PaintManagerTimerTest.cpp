@@ -1,6 +1,6 @@
-#include "platform/base/Event.h"
 #include "platform/base/Thread.h"
-#include "platform/window/HandOver.h"
+#include "platform/base/tests/WaitDeadline.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <atomic>
@@ -195,8 +195,11 @@ TEST_F(PaintManagerTimerTest, DestroyingTheWindowWaitsForARunningTickAndKeepsThe
     };
     dialog.manager.SetMTimer(1);
     // Inside the tick: the count goes up before the tick's own work starts.
-    while (!inTick)
-        std::this_thread::yield();
+    {
+        const testing_support::WaitDeadline stuck("the first tick", std::chrono::seconds(20));
+        while (!inTick)
+            std::this_thread::yield();
+    }
     dialog.DestroyWindow();
     EXPECT_FALSE(inTick);
     int ticks = probe->ticks;
@@ -303,13 +306,12 @@ TEST_F(PaintManagerTimerTest, PostedWorkRunsOnTheWindowThreadUnlessItsControlWen
     dialog.manager.AddControl(1, gone);
     const DWORD windowThread = GetCurrentThreadId();
     std::vector<std::pair<int, DWORD>> ran;
-    std::thread timer([&] {
+    testing_support::HelperThread("posts work for the window", [&] {
         EXPECT_FALSE(dialog.manager.IsWindowThread());
         for (int step = 0; step < 3; ++step)
             dialog.manager.PostToWindowThread(probe, [&ran, step] { ran.push_back({ step, GetCurrentThreadId() }); });
         dialog.manager.PostToWindowThread(gone, [&ran] { ran.push_back({ 99, GetCurrentThreadId() }); });
-    });
-    timer.join();
+    }).Join();
     EXPECT_TRUE(ran.empty()) << "nothing runs until the window takes its messages";
     dialog.manager.RemoveControl(gone);
     Pump(&dialog);
@@ -318,14 +320,9 @@ TEST_F(PaintManagerTimerTest, PostedWorkRunsOnTheWindowThreadUnlessItsControlWen
 
     bool handed = false;
     DWORD handedOn = 0;
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread worker([&] {
+    testing_support::HelperThread("hands work to the window", [&] {
         handed = dialog.manager.HandToWindowThread([&] { handedOn = GetCurrentThreadId(); });
-        SetEvent(done);
-    });
-    EXPECT_EQ(WaitServingHandOvers(done, 10000), WAIT_OBJECT_0);
-    worker.join();
-    CloseHandle(done);
+    }).Join();
     EXPECT_TRUE(handed);
     EXPECT_EQ(handedOn, windowThread);
 }

@@ -1,14 +1,12 @@
 #include "ui/device/DPIControl.h"
-#include "platform/base/Event.h"
 #include "platform/base/Thread.h"
-#include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/ValueEditWnd2.h"
 #include "ui/device/tests/DeviceTestSupport.h"
 
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -221,14 +219,7 @@ TEST_F(DPIControlTest, SelectingFromTheWorkerClosesTheEditOnTheWindowThread)
     Type("\b\b\b\b\b4000");
     dialog.notifications.clear();
     owner.threads.clear();
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread worker([&] {
-        stages->SetSelectItem(5);
-        SetEvent(done);
-    });
-    EXPECT_EQ(WaitServingHandOvers(done, 10000), WAIT_OBJECT_0);
-    worker.join();
-    CloseHandle(done);
+    testing_support::HelperThread("selects a stage", [&] { stages->SetSelectItem(5); }).Join();
     Pump(&dialog);
     EXPECT_EQ(Codes(), "29");
     EXPECT_EQ(owner.threads, (std::vector<DWORD> { windowThread }));
@@ -247,17 +238,12 @@ TEST_F(DPIControlTest, RefillingTheStagesCommitsTheEditToTheStageItWasTypedFor)
         if (code == DUI::NotifyEditEnded)
             selectedAtClose = stages->GetSelectItem();
     };
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread worker([&] {
+    testing_support::HelperThread("refills the stages", [&] {
         stages->ClearList();
         for (int value : { 400, 800, 1600 })
             stages->AddItem(value, 0xFFFFFF);
         stages->SetSelectItem(2);
-        SetEvent(done);
-    });
-    EXPECT_EQ(WaitServingHandOvers(done, 10000), WAIT_OBJECT_0);
-    worker.join();
-    CloseHandle(done);
+    }).Join();
     EXPECT_EQ(Codes(), "29") << "closed once, before the stages went";
     EXPECT_EQ(selectedAtClose, 4);
     EXPECT_EQ(stages->GetDPIValue(0), 400) << "the new first stage keeps its value";

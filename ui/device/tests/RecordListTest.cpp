@@ -1,3 +1,4 @@
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/MPanel.h"
 #include "ui/core/MScroll.h"
 #include "ui/device/CRecordList.h"
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -343,7 +343,7 @@ TEST_F(RecordListTest, RecordsLeaveTheListOnlyAsCopiesWhileAnotherThreadChangesT
 
     list->DeleteAllItems();
     std::atomic<bool> done { false };
-    std::thread recorder([&] {
+    testing_support::HelperThread recorder("records into the list", [&] {
         for (int round = 0; round < 200; ++round) {
             list->DeleteAllItems();
             for (int k = 0; k < 8; ++k)
@@ -351,6 +351,7 @@ TEST_F(RecordListTest, RecordsLeaveTheListOnlyAsCopiesWhileAnotherThreadChangesT
         }
         done = true;
     });
+    const testing_support::WaitDeadline stuck;
     while (!done) {
         for (const RecordItem& record : list->GetRecordItems())
             ASSERT_STREQ(record.text.GetString(), L"Event");
@@ -360,7 +361,7 @@ TEST_F(RecordListTest, RecordsLeaveTheListOnlyAsCopiesWhileAnotherThreadChangesT
         int stamp = 0;
         list->GetRecordInfo(list->GetItemCount() - 1, text, type, value, stamp);
     }
-    recorder.join();
+    recorder.Join();
     EXPECT_EQ(list->GetItemCount(), 8);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/device/ReporteCtrl.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/core/MPanel.h"
 #include "ui/device/tests/DeviceTestSupport.h"
 
@@ -192,7 +193,7 @@ TEST_F(ReporteCtrlTest, HoveredAndSelectedButtonsWearTheSelectionColour)
 TEST_F(ReporteCtrlTest, WorkerRefillsWhileTheWindowDrawsAndHovers)
 {
     std::atomic<bool> done { false };
-    std::thread worker([&] {
+    testing_support::HelperThread worker("refills the rates", [&] {
         for (int round = 0; round < 40; ++round) {
             rates->DeleteAllItems();
             for (int k = 0; k < 4 + round % 4; ++k)
@@ -205,7 +206,7 @@ TEST_F(ReporteCtrlTest, WorkerRefillsWhileTheWindowDrawsAndHovers)
         rates->OnControlMouseMove(0, CPoint(x, 40));
         Paint();
     }
-    worker.join();
+    worker.Join();
     EXPECT_EQ(rates->GetSelectItem(), 1);
     EXPECT_EQ(rates->GetItemCount(), 7);
 }

@@ -1,6 +1,7 @@
 // The stage editor and the DPI slider on one page, the slider's steps setting the selected stage's
 // value as the performance page does: what a step leaves to repaint, and that the page painted
 // step by step looks as the page painted whole.
+#include "platform/base/tests/WaitDeadline.h"
 #include "ui/controls/DPISlider.h"
 #include "ui/controls/MTabLayout.h"
 #include "ui/core/ControlCodes.h"
@@ -99,6 +100,8 @@ protected:
     // The pointer's own messages only: the paint they ask for is still pending afterwards.
     void MovePointer(POINT point)
     {
+        // A message that never comes back (a modal loop nobody ends) ends the test program with this place.
+        const testing_support::WaitDeadline stuck;
         display_->MoveMouse(point);
         MSG message;
         while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {

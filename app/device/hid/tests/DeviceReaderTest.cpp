@@ -1,6 +1,7 @@
 // The reader of one interface over a backend like the system's hidapi: a read ends only with input or its
 // time-out, and nothing can wake it.
 #include "app/device/hid/DeviceReader.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,7 @@ protected:
 
 TEST_F(DeviceReaderTest, StopsWithinOneReadWhenTheBackendCannotWakeIt)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     ASSERT_TRUE(m_backend.WaitForReads(1));
     const auto start = Clock::now();
     m_reader.RequestStop();
@@ -175,6 +177,7 @@ TEST_F(DeviceReaderTest, StopsWithinOneReadWhenTheBackendCannotWakeIt)
 
 TEST_F(DeviceReaderTest, NotificationsGoToTheirHandlerAndRepliesToTheWaitingExchange)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     DeviceReader::Exchange exchange(m_reader, 1s);
     m_backend.Deliver({ 0xC2, 0x24 });
     m_backend.Deliver(Reply(0x13));
@@ -190,6 +193,7 @@ TEST_F(DeviceReaderTest, NotificationsGoToTheirHandlerAndRepliesToTheWaitingExch
 
 TEST_F(DeviceReaderTest, AFailedReadEndsTheExchangeAtOnceAndTheReading)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     DeviceReader::Exchange exchange(m_reader, 1s);
     m_backend.Deliver({});
     DeviceReader::Input input;
@@ -210,6 +214,7 @@ TEST_F(DeviceReaderTest, AFailedReadEndsTheExchangeAtOnceAndTheReading)
 // reply does not come then either, the next time-outs cost the following commands nothing.
 TEST_F(DeviceReaderTest, AnOwedReplyIsAwaitedOnceForASilentDevice)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     constexpr auto Window = 300ms;
     DeviceReader::Input input;
     {
@@ -236,6 +241,7 @@ TEST_F(DeviceReaderTest, AnOwedReplyIsAwaitedOnceForASilentDevice)
 // no reply to that command, however late the reader hands it on: that command takes its own.
 TEST_F(DeviceReaderTest, AReplyReadBeforeAnExchangeBeganIsNotItsReply)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     constexpr auto Window = 50ms;
     BoundedBackend backend;
     HoldingClock clock;

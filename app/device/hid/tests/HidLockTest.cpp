@@ -1,5 +1,6 @@
 #include "app/device/hid/CommandReport.h"
 #include "app/device/hid/tests/HidTestSupport.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +48,7 @@ namespace {
 
     TEST_F(HidLockTest, RefreshOnTheUiThreadWaitsForTheWorkersExchange)
     {
+        const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
         auto mouse = PlugWired();
         Refresh();
         const std::string path = mouse->Path(kVendorInterface);

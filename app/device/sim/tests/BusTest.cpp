@@ -1,5 +1,6 @@
 #include "app/device/sim/VendorDevice.h"
 #include "app/device/sim/tests/SimTestSupport.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <chrono>
 #include <map>
@@ -102,6 +103,7 @@ namespace {
     // that comes meanwhile ends the wait.
     TEST_F(BusTest, RealTimeReadsWaitForTheirInputAndKeepNoHistory)
     {
+        const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
         Bus::Instance().SetRealTime(true);
         Bus::Instance().SetHistoryKept(false);
         m_mouse->SetFaults({ .replyDelayMs = 40 });
@@ -214,6 +216,7 @@ namespace {
 
     TEST_F(BusTest, CloseDuringAReadOfAnotherThreadIsAViolation)
     {
+        const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
         Bus::Instance().Plug(m_mouse);
         hid_device* handle = Hid().OpenPath(m_mouse->Path(kVendorInterface).c_str());
         Bus::Instance().SetReadHook([handle](const std::string&) { Hid().Close(handle); });

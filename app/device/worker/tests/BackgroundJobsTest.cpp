@@ -1,5 +1,6 @@
 #include "app/device/worker/BackgroundJobs.h"
 
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ private:
 class BackgroundJobsTest : public ::testing::Test {
 protected:
     BackgroundJobsTest() { platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()); }
+
+    const testing_support::WaitDeadline stuck { "the end of the test", testing_support::kStuckLimit };
 };
 
 TEST_F(BackgroundJobsTest, JobsRunInTheirOrderOnAThreadOfTheirOwnWhileThePosterGoesOn)

@@ -3,6 +3,7 @@
 
 #include "platform/base/Event.h"
 #include "platform/base/Thread.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
@@ -41,6 +42,7 @@ protected:
 
 TEST(CThreadBasicTest, RepeatsStepsUntilStoppedAndEndsAnIdleWaitAtOnce)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     CountingWorker worker;
     ASSERT_TRUE(worker.Start(2, CThreadBasic::kRepeat));
     EXPECT_FALSE(worker.Start(2, CThreadBasic::kRepeat)) << "a running thread is not started twice";
@@ -58,6 +60,7 @@ TEST(CThreadBasicTest, RepeatsStepsUntilStoppedAndEndsAnIdleWaitAtOnce)
 
 TEST(CThreadBasicTest, RunOnceCallsOneStepAndSignalsDone)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     CountingWorker worker;
     worker.tasks.Push(TaskCode::ReadAgain);
     ASSERT_TRUE(worker.Start(2, CThreadBasic::kRunOnce));
@@ -71,6 +74,7 @@ TEST(CThreadBasicTest, RunOnceCallsOneStepAndSignalsDone)
 
 TEST(CThreadBasicTest, StopTimesOutWhileAStepWillNotEnd)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     CountingWorker worker;
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<bool> blocked { false };
@@ -92,6 +96,7 @@ TEST(CThreadBasicTest, StopTimesOutWhileAStepWillNotEnd)
 // A step that hands work to a window of the stopping thread: the stop serves it instead of deadlocking.
 TEST(CThreadBasicTest, StopServesTheHandOversOfTheStepInProgress)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     ASSERT_TRUE(platform::InstallDisplay(std::make_unique<platform::HeadlessDisplay>()));
     WNDCLASSW windowClass {};
     windowClass.lpfnWndProc = DefWindowProcW;

@@ -1,4 +1,5 @@
 #include "app/device/worker/TaskQueue.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ TEST(TaskQueueTest, TasksLeaveInTheOrderQueuedWithoutMerging)
 
 TEST(TaskQueueTest, WaitBlocksUntilATaskIsQueued)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     TaskQueue queue;
     std::atomic<bool> taken = false;
     auto worker = std::async(std::launch::async, [&] {
@@ -48,6 +50,7 @@ TEST(TaskQueueTest, WaitBlocksUntilATaskIsQueued)
 
 TEST(TaskQueueTest, NotificationsWakeTheWorkerAndKeepTheirPlaceAmongTheTasks)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     TaskQueue queue;
     auto worker = std::async(std::launch::async, [&] { return queue.WaitPop(); });
     EXPECT_EQ(worker.wait_for(20ms), std::future_status::timeout);
@@ -67,6 +70,7 @@ TEST(TaskQueueTest, NotificationsWakeTheWorkerAndKeepTheirPlaceAmongTheTasks)
 
 TEST(TaskQueueTest, ATakenItemKeepsTheQueueBusyUntilTheWorkerAsksForTheNext)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     TaskQueue queue;
     EXPECT_TRUE(queue.Idle());
     queue.Push(TaskCode::WriteKeys);
@@ -85,6 +89,7 @@ TEST(TaskQueueTest, ATakenItemKeepsTheQueueBusyUntilTheWorkerAsksForTheNext)
 
 TEST(TaskQueueTest, StopRequestEndsAWaitForTasks)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     TaskQueue queue;
     auto worker = std::async(std::launch::async, [&] { return queue.WaitPop(); });
     queue.RequestStop();
@@ -96,6 +101,7 @@ TEST(TaskQueueTest, StopRequestEndsAWaitForTasks)
 
 TEST(TaskQueueTest, StopRequestEndsAPauseInsideATask)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     TaskQueue queue;
     auto worker = std::async(std::launch::async, [&] { return queue.SleepUnlessStopped(Forever); });
     EXPECT_EQ(worker.wait_for(10ms), std::future_status::timeout);
@@ -116,6 +122,7 @@ TEST(TaskQueueTest, PauseRunsItsTimeAndIgnoresQueuedTasks)
 
 TEST(TaskQueueTest, TasksFromSeveralThreadsAreAllTaken)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     TaskQueue queue;
     constexpr int PerProducer = 500;
     const TaskCode producers[] = { TaskCode::WriteDpiStages, TaskCode::WriteLighting, TaskCode::WriteKeys };

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <atomic>
 #include <string>
@@ -203,6 +204,7 @@ TEST_F(MacroTransactionsTest, TheKeysOfEveryProfileThatPlayADeletedMacroGoWithIt
 // ones, never the macro emptied or half filled.
 TEST_F(MacroTransactionsTest, AReaderNeverSeesEventsHalfReplaced)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     constexpr int EventsPerSave = 12;
     constexpr int Saves = 150;
     const int macro = m_db.AddMacro(CString(L"M"));

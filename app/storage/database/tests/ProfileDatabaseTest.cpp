@@ -2,6 +2,7 @@
 
 #include "app/storage/database/ProfileSchema.h"
 #include "app/storage/database/Utf8Text.h"
+#include "platform/base/tests/HelperProcess.h"
 
 #include <chrono>
 #include <fstream>
@@ -169,7 +170,7 @@ TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsDat
     int release[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(release), 0);
-    pid_t child = fork();
+    pid_t child = testing_support::ForkHelper();
     ASSERT_GE(child, 0);
     if (child == 0) {
         sqlite3* handle = nullptr;

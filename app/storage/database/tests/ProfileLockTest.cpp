@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@ using ProfileLockTest = DatabaseFixture;
 
 TEST_F(ProfileLockTest, OperationWaitsWhileAnotherThreadHoldsTheLock)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     ProfileDatabase db;
     ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
     std::atomic<bool> finished = false;
@@ -32,6 +34,7 @@ TEST_F(ProfileLockTest, OperationWaitsWhileAnotherThreadHoldsTheLock)
 // between and each thread would be handed the other's id.
 TEST_F(ProfileLockTest, SequencesFromTwoThreadsNeverInterleave)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     ProfileDatabase db;
     ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
     constexpr int Iterations = 300;

@@ -2,6 +2,7 @@
 // short, its file is damaged, its folder cannot be written or the disk fills up: the next start always finds
 // the whole default set, and every problem is reported.
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
+#include "platform/base/tests/HelperProcess.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -54,7 +55,7 @@ protected:
     // A start in a child process, prepared by setup; its exit code says how it went.
     pid_t StartChild(const std::function<void()>& setup = {})
     {
-        const pid_t child = fork();
+        const pid_t child = testing_support::ForkHelper();
         if (child == 0) {
             if (setup)
                 setup();
@@ -179,7 +180,7 @@ TEST_F(DatabaseRecoveryTest, AFirstStartKilledAtAnyMomentLeavesTheNextStartTheWh
             // Most kills fall within the time a whole first start takes, the rest anywhere in its first 60 ms.
             const auto limit = run % 5 == 4 ? FirstMoments : window;
             const long delay = static_cast<long>(random() % static_cast<unsigned>(limit.count() + 1));
-            const pid_t child = fork();
+            const pid_t child = testing_support::ForkHelper();
             if (child == 0) {
                 sigevent event {};
                 event.sigev_notify = SIGEV_SIGNAL;
@@ -265,7 +266,7 @@ TEST_F(DatabaseRecoveryTest, AReadOnlyDataFolderIsReportedAndWhatItHoldsIsStillR
 
         int report[2];
         ASSERT_EQ(pipe(report), 0);
-        const pid_t child = fork();
+        const pid_t child = testing_support::ForkHelper();
         if (child == 0) {
             asUser();
             ProfileDatabase database;

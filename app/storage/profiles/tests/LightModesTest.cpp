@@ -3,6 +3,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/WriteTransaction.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <string>
 #include <thread>
@@ -100,6 +101,7 @@ TEST_F(LightModesTest, ASeedingIsPartOfAnOpenTransactionAndHappensWholeOrNotAtAl
 
 TEST_F(LightModesTest, AProfileWithRowsKeepsThemAndTwoSeedingsAtOnceMakeEachModeOnce)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     const LightModes::Model model { { 1, 1, 1, 1, 1, 1 }, 101 };
     ASSERT_TRUE(LightModes::Seed(m_database, 1, model));
     LightRow changed;

@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "platform/base/tests/WaitDeadline.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -205,6 +206,7 @@ TEST_F(LanguageStringsTest, AFileTooLargeOrCutInsideACharacterIsTold)
 // Another program may replace a language file at any moment: what the read returned is all that is parsed.
 TEST_F(LanguageStringsTest, AFileThatChangesWhileItIsReadIsParsedAsFarAsItWasRead)
 {
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     const int changing = FirstTestLanguage + 300;
     WriteLanguageFile(changing, "[LAN]\n1=a\n");
     WriteLanguageFile(changing + 1, "[LAN]\n1=b\n");

@@ -3,9 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/base/tests/HelperProcess.h"
+
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,9 +94,8 @@ OpenboxSession::OpenboxSession(const std::string& displayName)
         environment.push_back(variable.data());
     environment.push_back(nullptr);
     const char* arguments[] = { Program, "--sm-disable", nullptr };
-    m_pid = fork();
+    m_pid = ForkHelper();
     if (m_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -126,10 +125,7 @@ OpenboxSession::~OpenboxSession()
 {
     // Killed outright: openbox can miss a SIGTERM that comes just before its main loop waits, and then waits
     // forever; it keeps nothing that needs a clean end.
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-    }
+    EndHelper(m_pid);
     if (!m_folder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);

@@ -1,10 +1,10 @@
 #include "XvfbServer.h"
 
+#include "platform/base/tests/HelperProcess.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,10 +47,9 @@ XvfbServer::XvfbServer(int width, int height)
     std::string displayFd = "3";
     std::vector<const char*> arguments { program.c_str(), "-displayfd", displayFd.c_str(), "-screen", "0",
         screen.c_str(), "-nolisten", "tcp", "-noreset", nullptr };
-    m_pid = fork();
+    // Ended as the test ends it, so that it removes its lock file and socket.
+    m_pid = ForkHelper(SIGTERM);
     if (m_pid == 0) {
-        // The server goes with the test process, also when that one dies without cleaning up.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
         int null = open("/dev/null", O_WRONLY);
         dup2(fds[1], 3);
         dup2(null, 1);
@@ -76,13 +75,6 @@ XvfbServer::XvfbServer(int width, int height)
         m_name = ":" + number;
 }
 
-XvfbServer::~XvfbServer()
-{
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    int status;
-    waitpid(m_pid, &status, 0);
-}
+XvfbServer::~XvfbServer() { EndHelper(m_pid, SIGTERM); }
 
 }
