@@ -87,8 +87,9 @@ TEST_F(ReporteCtrlTest, ButtonsStayWholeInsideANarrowRow)
             EXPECT_GE(button.left, 0) << i;
             EXPECT_LE(button.right, c.width) << i;
             EXPECT_GE(button.Width(), 40) << i << ": room for its text";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(button.left, rates->GetItemRect(i - 1).right) << i;
+            }
         }
     }
 }
