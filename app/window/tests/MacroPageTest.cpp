@@ -1278,6 +1278,65 @@ namespace {
         }
     }
 
+    // With no macro shown the boxes show what a new macro starts with whatever is done to them: no edit stores
+    // anything or leaves a value of its own, and a box left open when the page changes shows them so again.
+    TEST_F(MacroEditTest, WithNoMacroShownTheBoxesKeepANewMacrosValuesAndNoEditStores)
+    {
+        constexpr int kKeyTabIndex = 1;
+        const auto choose = [this](UINT radio) {
+            Get<DUI::CRadioButton>(radio).SetCheck(1);
+            Notify(radio, kDone);
+        };
+        struct Case {
+            const char* edit;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "a play count typed",
+                [&] {
+                    SetEdit(PlayCountEdit, L"9");
+                    Notify(PlayCountEdit, kEditEnded);
+                } },
+            { "a play count left open at a page change",
+                [&] {
+                    ShowMacroTab();
+                    ClickOn(PlayCountEdit);
+                    ASSERT_TRUE(Get<DUI::MEdit>(PlayCountEdit).IsEditFocused());
+                    m_frame->m_tab_strip->SetSelectItem(kKeyTabIndex);
+                    ShowMacroTab();
+                } },
+            { "another play type", [&] { choose(PlayType1Radio); } },
+            { "no delays", [&] { choose(NoDelayRadio); } },
+            { "a fixed delay typed",
+                [&] {
+                    choose(FixedDelayRadio);
+                    SetEdit(FixedDelayEdit, L"300");
+                    Notify(FixedDelayEdit, kEditEnded);
+                } },
+            { "a click inserted", [&] { m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105); } },
+        };
+        EXPECT_EQ(Notify(DeleteButton, kDone), 1);
+        ASSERT_EQ(List().GetItemCount(), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.edit);
+            c.act();
+            EXPECT_TRUE(Checked(RealDelayRadio));
+            EXPECT_TRUE(Checked(PlayCountRadio));
+            EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
+            EXPECT_TRUE(Enabled(PlayCountEdit));
+            EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50"));
+            EXPECT_FALSE(Enabled(FixedDelayEdit));
+            EXPECT_TRUE(Shown().empty());
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            EXPECT_TRUE(macros.empty()) << "no macro stored";
+            FreeRows(macros);
+            for (int macro : { 0, m_macro })
+                EXPECT_TRUE(Stored(macro).empty()) << "no event stored for macro " << macro;
+        }
+        EXPECT_TRUE(m_frame->messages.empty());
+    }
+
     TEST_F(MacroEditTest, ARefillWaitsForTheRecordingAndARecordingStopsWithTheLink)
     {
         const int other = AddStoredMacro(L"Other");
