@@ -426,6 +426,8 @@ namespace {
             EXPECT_FALSE(Enabled(id)) << id;
         EXPECT_FALSE(m_frame->m_tab_strip->IsEnabled());
         EXPECT_FALSE(m_frame->m_profile_button->IsEnabled());
+        EXPECT_FALSE(m_frame->GetControl(FrameControlId::ResetButton)->IsEnabled())
+            << "the reset of every setting would take away the macro recorded into";
         EXPECT_TRUE(Enabled(RecordButton));
 
         Key('A', L"A", false, 200000);
@@ -443,6 +445,7 @@ namespace {
         EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(358));
         EXPECT_TRUE(Enabled(MacroListId));
         EXPECT_TRUE(m_frame->m_tab_strip->IsEnabled());
+        EXPECT_TRUE(m_frame->GetControl(FrameControlId::ResetButton)->IsEnabled());
         EXPECT_FALSE(Enabled(FixedDelayEdit)) << "beside an unchosen radio";
         EXPECT_TRUE(Enabled(PlayCountEdit));
         Key('C', L"C", false, 300000);
