@@ -643,6 +643,9 @@ private:
     int ShowMacroListMenu();
     int ShowRecordListMenu();
     void ShowEventEditor(int visible);
+    bool EventEditorShown();
+    // The editor shows the record's kind and value; the list's selection is the record its edits change.
+    void ShowEventInEditor(int record);
     void ShowMacroSettings(const MacroRow& macro);
     void ShowNoMacro();
     void RefillMacroPage();

@@ -122,6 +122,8 @@ void DeviceMainDlg::RefillMacroPage()
 
 void DeviceMainDlg::ShowMacro(int macroId)
 {
+    if (macroId <= 0)
+        return ShowNoMacro();
     m_shown_macro = macroId;
     MacroRow macro;
     m_database.GetMacro(macroId, macro);
@@ -207,8 +209,11 @@ void DeviceMainDlg::ShowSelectedMacro()
 int DeviceMainDlg::SaveMacroSettings()
 {
     const int macroId = m_shown_macro;
-    if (macroId <= 0)
+    // With no macro the boxes keep showing what a new macro starts with: nothing took the edit.
+    if (macroId <= 0) {
+        ShowNoMacro();
         return 0;
+    }
     MacroRow stored;
     m_database.GetMacro(macroId, stored);
     MacroRow macro = stored;
@@ -256,8 +261,12 @@ std::vector<MacroEventRow> DeviceMainDlg::ShownMacroEvents()
 bool DeviceMainDlg::SaveMacroEvents()
 {
     const int macroId = m_shown_macro;
-    if (macroId <= 0 || !MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
+    if (!MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
         return false;
+    if (macroId <= 0) {
+        ShowNoMacro();
+        return false;
+    }
     const std::vector<MacroEventRow> rows = ShownMacroEvents();
     if (StoredEventsAre(macroId, rows))
         return true;

@@ -309,25 +309,40 @@ int DeviceMainDlg::OnRecordListNotify(UINT code)
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
     if (!records)
         return 0;
-    // The rows draw no button of their own: the right button opens their menu.
-    if (code == DUI::NotifySecondaryArea || code == DUI::CRecordList::NotifyRightReleased)
-        return records->GetCurSel() >= 0 ? ShowRecordListMenu() : 1;
+    const int selected = records->GetCurSel();
+    // The rows draw no button of their own: the right button opens their menu. An open editor follows the record it
+    // selected, so that no edit lands in another.
+    if (code == DUI::NotifySecondaryArea || code == DUI::CRecordList::NotifyRightReleased) {
+        if (selected < 0)
+            return 1;
+        if (EventEditorShown())
+            ShowEventInEditor(selected);
+        return ShowRecordListMenu();
+    }
     if (code != DUI::CRecordList::NotifyReleased)
         return 1;
-    const int selected = records->GetCurSel();
     if (selected < 0)
         return 0;
+    ShowEventInEditor(selected);
+    return 1;
+}
+
+void DeviceMainDlg::ShowEventInEditor(int record)
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return;
     CString text;
     int type = 0;
     int value = 0;
     int stamp = 0;
-    records->GetRecordInfo(selected, text, type, value, stamp);
+    records->GetRecordInfo(record, text, type, value, stamp);
     ShowEventEditor(1);
     auto* kind = MacroPageControl<DUI::MComboBox>(m_macro_page, EventKindCombo);
     auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, EventValueEdit);
     auto* buttons = MacroPageControl<DUI::MComboBox>(m_macro_page, EventButtonCombo);
     if (!kind || !edit || !buttons)
-        return 1;
+        return;
     buttons->SetVisible(0);
     edit->EnableCharMessage(1);
     edit->SetTitle(L"");
@@ -372,7 +387,6 @@ int DeviceMainDlg::OnRecordListNotify(UINT code)
     default:
         break;
     }
-    return 1;
 }
 
 int DeviceMainDlg::ShowRecordListMenu()
@@ -526,6 +540,8 @@ int DeviceMainDlg::DeleteMacroEvent()
     if (selected < 0)
         return 0;
     records->DeleteItem(selected);
+    // The editor showed the event that is gone.
+    ShowEventEditor(0);
     SaveMacroEvents();
     return 1;
 }
@@ -534,6 +550,7 @@ int DeviceMainDlg::ClearMacroEvents()
 {
     if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
         records->DeleteAllItems();
+    ShowEventEditor(0);
     SaveMacroEvents();
     return 1;
 }

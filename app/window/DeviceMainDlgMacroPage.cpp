@@ -176,6 +176,12 @@ void DeviceMainDlg::ShowEventEditor(int visible)
     }
 }
 
+bool DeviceMainDlg::EventEditorShown()
+{
+    DUI::MControl* panel = m_macro_page ? m_macro_page->GetControl(EditorPanel) : nullptr;
+    return panel && panel->IsVisible();
+}
+
 // Three columns on the page's panel: the macros, the events of the chosen one, the recording options above
 // the event editor. Offsets and sizes follow the window's scale, the arrow buttons keep their pixels.
 void DeviceMainDlg::LayoutMacroPage(CRect client)

@@ -27,11 +27,13 @@ constexpr int kNoMacroTextId = 387;
 // A longer pause between two recorded keys is kept as this.
 constexpr DWORD kLongestRecordedDelay = 31000;
 
-// Everything a recording would disturb; the record button itself stays usable to stop it.
-constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameControlId::ProfileButton, MacroListId,
-    NewMacroButton, DeleteButton, RecordListId, InsertButton, DeleteEventButton, ClearButton, OptionsPanel, EditorPanel,
-    NoDelayRadio, RealDelayRadio, FixedDelayRadio, FixedDelayEdit, PlayType1Radio, PlayType2Radio, PlayCountRadio,
-    PlayCountEdit, EventKindCombo, EventValueCaption, EventValueEdit, EventButtonCombo, MoveUpButton, MoveDownButton };
+// Everything a recording would disturb, the reset of every setting among them, which takes away the macro recorded
+// into; the record button itself stays usable to stop it.
+constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameControlId::ProfileButton,
+    FrameControlId::ResetButton, MacroListId, NewMacroButton, DeleteButton, RecordListId, InsertButton,
+    DeleteEventButton, ClearButton, OptionsPanel, EditorPanel, NoDelayRadio, RealDelayRadio, FixedDelayRadio,
+    FixedDelayEdit, PlayType1Radio, PlayType2Radio, PlayCountRadio, PlayCountEdit, EventKindCombo, EventValueCaption,
+    EventValueEdit, EventButtonCombo, MoveUpButton, MoveDownButton };
 
 }
 
@@ -148,9 +150,9 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
 void DeviceMainDlg::SetMacroPageEnabled(int enable)
 {
     for (UINT id : kLockedWhileRecording) {
-        DUI::MControl* control = id == FrameControlId::TabStrip || id == FrameControlId::ProfileButton ? FindControl(id)
-            : m_macro_page ? m_macro_page->GetControl(id)
-                           : nullptr;
+        const bool onFrame = id == FrameControlId::TabStrip || id == FrameControlId::ProfileButton
+            || id == FrameControlId::ResetButton;
+        DUI::MControl* control = onFrame ? FindControl(id) : m_macro_page ? m_macro_page->GetControl(id) : nullptr;
         if (control)
             control->SetEnabled(enable);
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace DUI {
 
@@ -122,6 +123,7 @@ void CRecordList::ForgetDrawing()
 {
     m_hover = -1;
     m_selection = -1;
+    m_beforePress.reset();
     m_firstDrawn = -1;
     m_lastDrawn = -1;
 }
@@ -145,10 +147,14 @@ int CRecordList::InsertString(int index, CString text, int type, int value, int 
     {
         CriticalSectionLock guard(&m_recordLock);
         auto record = std::make_unique<RecordItem>(RecordItem { text, type, value, stamp, {} });
-        if (index < 0 || index >= static_cast<int>(m_records.size()))
+        if (index < 0 || index >= static_cast<int>(m_records.size())) {
             m_records.push_back(std::move(record));
-        else
+        } else {
             m_records.insert(m_records.begin() + index, std::move(record));
+            // The selection stays on its record, which the page may be editing.
+            if (m_selection >= index)
+                ++m_selection;
+        }
         m_selectedStamp = 0;
         last = static_cast<int>(m_records.size()) - 1;
     }
@@ -443,6 +449,8 @@ int CRecordList::OnControlMouseMove(UINT, CPoint point)
     return 0;
 }
 
+// The selection moves only with a notice of its choice: a press shows its record chosen, and a release away from
+// the records gives the selection and its lit stamp back.
 int CRecordList::OnControlLButtonDown(UINT, CPoint point)
 {
     if (!m_enabled || !m_rect.PtInRect(point))
@@ -453,6 +461,7 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint point)
         CriticalSectionLock guard(&m_recordLock);
         const int previous = m_selection;
         const int previousStamp = m_selectedStamp;
+        m_beforePress = Choice { previous, previousStamp };
         m_selection = IsValidIndex(m_hover) ? m_hover : -1;
         if (m_selection != -1)
             m_selectedStamp = m_records[static_cast<size_t>(m_selection)]->timeStamp;
@@ -467,22 +476,31 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint point)
 
 int CRecordList::OnControlLButtonUp(UINT, CPoint point)
 {
-    if (!m_enabled || !m_rect.PtInRect(point))
-        return 0;
-    bool changed;
+    bool chosen = false;
+    bool changed = false;
     {
         CriticalSectionLock guard(&m_recordLock);
-        if (!IsValidIndex(m_hover))
-            return 0;
-        changed = m_selection != m_hover;
-        m_selection = m_hover;
+        const std::optional<Choice> before = std::exchange(m_beforePress, std::nullopt);
+        chosen = m_enabled && m_rect.PtInRect(point) && IsValidIndex(m_hover);
+        if (chosen) {
+            const int stamp = m_records[static_cast<size_t>(m_hover)]->timeStamp;
+            changed = m_selection != m_hover || m_selectedStamp != stamp;
+            m_selection = m_hover;
+            m_selectedStamp = stamp;
+        } else if (before) {
+            changed = m_selection != before->selection || m_selectedStamp != before->stamp;
+            m_selection = before->selection;
+            m_selectedStamp = before->stamp;
+        }
     }
-    Notify(NotifyReleased, 0);
+    if (chosen)
+        Notify(NotifyReleased, 0);
     if (changed)
         Repaint();
     return 0;
 }
 
+// Only a release on a record selects it; elsewhere the selection stays.
 int CRecordList::OnControlRButtonUp(UINT, CPoint point)
 {
     if (!m_enabled)
@@ -491,13 +509,13 @@ int CRecordList::OnControlRButtonUp(UINT, CPoint point)
     bool changed;
     {
         CriticalSectionLock guard(&m_recordLock);
-        const int previous = m_selection;
-        m_selection = IsValidIndex(m_hover) ? m_hover : -1;
+        if (!m_rect.PtInRect(point) || !IsValidIndex(m_hover))
+            return 1;
+        changed = m_selection != m_hover;
+        m_selection = m_hover;
         selection = m_selection;
-        changed = m_selection != previous;
     }
-    if (selection != -1 && m_rect.PtInRect(point))
-        Notify(NotifyRightReleased, static_cast<WPARAM>(selection));
+    Notify(NotifyRightReleased, static_cast<WPARAM>(selection));
     if (changed)
         Repaint();
     return 1;

@@ -4,6 +4,7 @@
 #include "ui/device/RecordItem.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace DUI {
@@ -116,6 +117,12 @@ private:
     int m_hover = -1;
     int m_selection = -1;
     int m_selectedStamp = 0;
+    // The choice a press found, given back when the press is released away from the records.
+    struct Choice {
+        int selection;
+        int stamp;
+    };
+    std::optional<Choice> m_beforePress;
     int m_firstDrawn = -1;
     int m_lastDrawn = -1;
     int m_inRowOffset = 0;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -181,6 +182,85 @@ namespace {
             SendMessageW(window, WM_MOUSEMOVE, 0, at);
             SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
             SendMessageW(window, WM_LBUTTONUP, 0, at);
+        }
+
+        // Whether the event editor is closed, or shows the selected record: its kind, and its key, button or delay.
+        testing::AssertionResult EditorShowsTheSelection()
+        {
+            if (!Visible(EditorPanel))
+                return testing::AssertionSuccess() << "closed";
+            const int selected = Records().GetCurSel();
+            if (selected < 0)
+                return testing::AssertionFailure() << "open with no record selected";
+            const DUI::RecordItem record = Records().GetRecordItems().at(static_cast<size_t>(selected));
+            const CString kind = Get<DUI::MComboBox>(EventKindCombo).GetItemText(0);
+            const CString value = Get<DUI::MEdit>(EventValueEdit).GetTitle();
+            const long button = Get<DUI::MComboBox>(EventButtonCombo).GetCurData();
+            const std::string shown = platform::ToUtf8(kind.GetString()) + " "
+                + (Visible(EventButtonCombo) ? std::to_string(button) : platform::ToUtf8(value.GetString()));
+            std::string expected;
+            switch (record.type) {
+            case kDelayEvent:
+                expected = platform::ToUtf8(Text(395).GetString()) + " " + std::to_string(record.value);
+                break;
+            case kKeyDownEvent:
+            case kKeyUpEvent:
+                expected = platform::ToUtf8(Text(394).GetString()) + " "
+                    + platform::ToUtf8(record.text.Mid(record.text.Find(L"  ") + 2).GetString());
+                break;
+            default: {
+                const std::pair<int, long> items[] = { { 1, 1 }, { 2, 3 }, { 4, 2 }, { 16, 5 }, { 8, 6 } };
+                const auto item = std::find_if(std::begin(items), std::end(items),
+                    [&record](const auto& bitAndItem) { return bitAndItem.first == record.value; });
+                expected = platform::ToUtf8(Text(393).GetString()) + " "
+                    + std::to_string(item == std::end(items) ? -1 : item->second);
+            }
+            }
+            if (shown == expected)
+                return testing::AssertionSuccess() << "shows record " << selected;
+            return testing::AssertionFailure()
+                << "shows \"" << shown << "\" with record " << selected << " selected, \"" << expected << "\"";
+        }
+
+        // Edits the record the editor shows as a person would, by its kind: a delay of 300 ms, the key F5 or the
+        // Forward button. The event list as the edit should leave it.
+        std::vector<std::string> EditTheShownEvent()
+        {
+            const int selected = Records().GetCurSel();
+            const std::vector<DUI::RecordItem> before = Records().GetRecordItems();
+            const DUI::RecordItem edited = before.at(static_cast<size_t>(selected));
+            std::vector<std::string> expected;
+            for (size_t i = 0; i < before.size(); ++i) {
+                const DUI::RecordItem& record = before[i];
+                const bool paired = record.timeStamp == edited.timeStamp && record.type != kDelayEvent;
+                if (edited.type == kDelayEvent && static_cast<int>(i) == selected)
+                    expected.push_back("1 300 300 ms");
+                else if ((edited.type == kKeyDownEvent || edited.type == kKeyUpEvent) && paired)
+                    expected.push_back(
+                        Line(record.type, kF5, CString((record.type == kKeyUpEvent ? L"\u2191  F5" : L"\u2193  F5"))));
+                else if ((edited.type == kButtonDownEvent || edited.type == kButtonUpEvent) && paired)
+                    expected.push_back(Line(record.type, 16,
+                        CString(record.type == kButtonUpEvent ? L"\u2191  Forward" : L"\u2193  Forward")));
+                else
+                    expected.push_back(Line(record.type, record.value, record.text));
+            }
+            if (edited.type == kDelayEvent) {
+                SetEdit(EventValueEdit, L"300");
+                Notify(EventValueEdit, kEditEnded);
+            } else if (edited.type == kKeyDownEvent || edited.type == kKeyUpEvent) {
+                Notify(EventValueEdit, DUI::NotifyEditShown);
+                m_frame->m_capture_vk = kF5;
+                m_frame->m_capture_text = L"F5";
+                Notify(EventValueEdit, kEditEnded);
+            } else {
+                auto& buttons = Get<DUI::MComboBox>(EventButtonCombo);
+                for (int item = 0; item < buttons.GetItemCount(); ++item) {
+                    if (buttons.GetItemData(item) == 5)
+                        buttons.SetCurSel(item);
+                }
+                Notify(EventButtonCombo, kDone);
+            }
+            return expected;
         }
 
         std::shared_ptr<hidsim::WiredMouse> m_mouse;
@@ -346,6 +426,8 @@ namespace {
             EXPECT_FALSE(Enabled(id)) << id;
         EXPECT_FALSE(m_frame->m_tab_strip->IsEnabled());
         EXPECT_FALSE(m_frame->m_profile_button->IsEnabled());
+        EXPECT_FALSE(m_frame->GetControl(FrameControlId::ResetButton)->IsEnabled())
+            << "the reset of every setting would take away the macro recorded into";
         EXPECT_TRUE(Enabled(RecordButton));
 
         Key('A', L"A", false, 200000);
@@ -363,6 +445,7 @@ namespace {
         EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(358));
         EXPECT_TRUE(Enabled(MacroListId));
         EXPECT_TRUE(m_frame->m_tab_strip->IsEnabled());
+        EXPECT_TRUE(m_frame->GetControl(FrameControlId::ResetButton)->IsEnabled());
         EXPECT_FALSE(Enabled(FixedDelayEdit)) << "beside an unchosen radio";
         EXPECT_TRUE(Enabled(PlayCountEdit));
         Key('C', L"C", false, 300000);
@@ -1198,6 +1281,65 @@ namespace {
         }
     }
 
+    // With no macro shown the boxes show what a new macro starts with whatever is done to them: no edit stores
+    // anything or leaves a value of its own, and a box left open when the page changes shows them so again.
+    TEST_F(MacroEditTest, WithNoMacroShownTheBoxesKeepANewMacrosValuesAndNoEditStores)
+    {
+        constexpr int kKeyTabIndex = 1;
+        const auto choose = [this](UINT radio) {
+            Get<DUI::CRadioButton>(radio).SetCheck(1);
+            Notify(radio, kDone);
+        };
+        struct Case {
+            const char* edit;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "a play count typed",
+                [&] {
+                    SetEdit(PlayCountEdit, L"9");
+                    Notify(PlayCountEdit, kEditEnded);
+                } },
+            { "a play count left open at a page change",
+                [&] {
+                    ShowMacroTab();
+                    ClickOn(PlayCountEdit);
+                    ASSERT_TRUE(Get<DUI::MEdit>(PlayCountEdit).IsEditFocused());
+                    m_frame->m_tab_strip->SetSelectItem(kKeyTabIndex);
+                    ShowMacroTab();
+                } },
+            { "another play type", [&] { choose(PlayType1Radio); } },
+            { "no delays", [&] { choose(NoDelayRadio); } },
+            { "a fixed delay typed",
+                [&] {
+                    choose(FixedDelayRadio);
+                    SetEdit(FixedDelayEdit, L"300");
+                    Notify(FixedDelayEdit, kEditEnded);
+                } },
+            { "a click inserted", [&] { m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105); } },
+        };
+        EXPECT_EQ(Notify(DeleteButton, kDone), 1);
+        ASSERT_EQ(List().GetItemCount(), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.edit);
+            c.act();
+            EXPECT_TRUE(Checked(RealDelayRadio));
+            EXPECT_TRUE(Checked(PlayCountRadio));
+            EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
+            EXPECT_TRUE(Enabled(PlayCountEdit));
+            EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50"));
+            EXPECT_FALSE(Enabled(FixedDelayEdit));
+            EXPECT_TRUE(Shown().empty());
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            EXPECT_TRUE(macros.empty()) << "no macro stored";
+            FreeRows(macros);
+            for (int macro : { 0, m_macro })
+                EXPECT_TRUE(Stored(macro).empty()) << "no event stored for macro " << macro;
+        }
+        EXPECT_TRUE(m_frame->messages.empty());
+    }
+
     TEST_F(MacroEditTest, ARefillWaitsForTheRecordingAndARecordingStopsWithTheLink)
     {
         const int other = AddStoredMacro(L"Other");
@@ -1573,6 +1715,123 @@ namespace {
 
             ASSERT_TRUE(m_database.DeleteMacro(forward));
             ASSERT_TRUE(m_database.DeleteMacro(other));
+        }
+        EXPECT_TRUE(m_frame->messages.empty());
+    }
+
+    // The event editor is closed or shows the selected event: whatever takes away the event it shows, or selects
+    // another, leaves it showing no event that is gone, and the edit that follows changes only the event shown, in
+    // the macro shown, in the store and on the mouse.
+    TEST_F(AssignedMacroTest, TheEventEditorShowsNoEventThatIsGoneAndItsEditChangesOnlyTheEventShown)
+    {
+        constexpr int kOtherKey = 4;
+        constexpr int kEditedKey = 5;
+        constexpr int kDelayOfA = 1;
+        constexpr UINT kSettingsResetButton = 247;
+        const std::vector<MacroEventRow> otherEvents { Event(kKeyDownEvent, 'B', L"\u2193  B", 20),
+            Event(kDelayEvent, 200, L"200 ms", 21), Event(kKeyUpEvent, 'B', L"\u2191  B", 20) };
+        const std::vector<MacroEventRow> editedEvents { Event(kKeyDownEvent, 'A', L"\u2193  A", 10),
+            Event(kDelayEvent, 120, L"120 ms", 11), Event(kKeyUpEvent, 'A', L"\u2191  A", 10),
+            Event(kButtonDownEvent, 2, L"\u2193  RB", 12), Event(kButtonUpEvent, 2, L"\u2191  RB", 12) };
+        const auto closeMenu = [] {
+            PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
+        };
+        struct Case {
+            const char* step;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "the event deleted", [&] { Notify(DeleteEventButton, kDone); } },
+            { "the events cleared", [&] { Notify(ClearButton, kDone); } },
+            { "its macro deleted", [&] { Notify(DeleteButton, kDone); } },
+            { "another macro chosen",
+                [&] {
+                    List().SetCurSel(0);
+                    Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+                } },
+            { "a language switch",
+                [&] {
+                    CurrentLcid = 2052;
+                    m_frame->ApplyLanguage();
+                } },
+            { "a device change", [&] { m_frame->QueueTask(TaskCode::DeviceArrived); } },
+            { "another event right-clicked",
+                [&] {
+                    Records().SetCurSel(3);
+                    Notify(RecordListId, DUI::CRecordList::NotifyRightReleased);
+                    closeMenu();
+                } },
+            { "another event pressed and released away",
+                [&] {
+                    HWND window = m_frame->GetSafeHwnd();
+                    const CPoint pressed = Records().GetShownRowRect(3).CenterPoint();
+                    const CRect list = Records().GetRect();
+                    const CPoint away(list.right + 40, list.bottom + 40);
+                    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(pressed.x, pressed.y));
+                    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pressed.x, pressed.y));
+                    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(away.x, away.y));
+                    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(away.x, away.y));
+                } },
+            { "a delay inserted before it",
+                [&] { m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103); } },
+            { "the reset of every setting",
+                [&] {
+                    NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                    EXPECT_EQ(m_frame->OnMessage(kSettingsResetButton, kDone, 0, 0), 1);
+                } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.step);
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            for (const MacroRow* macro : macros)
+                ASSERT_TRUE(m_database.DeleteMacro(macro->macro_id));
+            FreeRows(macros);
+            const int other = AddStoredMacro(L"Custom 1", otherEvents);
+            const int edited = AddStoredMacro(L"Custom 2", editedEvents);
+            Assign(kOtherKey, other);
+            Assign(kEditedKey, edited);
+            WriteKeys(true, kOtherKey);
+            WriteKeys(true, kEditedKey);
+            m_frame->RefreshMacroPage();
+            List().SetCurSel(1);
+            Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+            ShowMacroTab();
+            Choose(kDelayOfA);
+            ASSERT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTitle(), CString(L"120"));
+
+            c.act();
+            ASSERT_TRUE(RunTasks());
+            Paint();
+            const testing::AssertionResult editor = EditorShowsTheSelection();
+            EXPECT_TRUE(editor);
+            if (CurrentLcid != 1033) {
+                CurrentLcid = 1033;
+                m_frame->ApplyLanguage();
+            }
+            if (!editor)
+                continue;
+            std::map<int, std::vector<std::string>> untouched;
+            for (int macro : { other, edited })
+                untouched[macro] = Stored(macro);
+            // Closed, it opens on the first event of the macro shown, if there is one.
+            if (!Visible(EditorPanel) && Records().GetItemCount() > 0)
+                Choose(0);
+            if (Visible(EditorPanel)) {
+                const int shown = static_cast<int>(List().GetItemData(List().GetCurSel()));
+                const std::vector<std::string> expected = EditTheShownEvent();
+                EXPECT_EQ(Shown(), expected);
+                EXPECT_EQ(Stored(shown), expected) << "stored into the macro shown";
+                untouched.erase(shown);
+            }
+            for (const auto& [macro, events] : untouched)
+                EXPECT_EQ(Stored(macro), events) << "macro " << macro << " keeps its events";
+            ASSERT_TRUE(RunTasks());
+            for (const auto& [key, macro] : { std::pair { kOtherKey, other }, std::pair { kEditedKey, edited } }) {
+                if (!StoredMacro(macro).name.IsEmpty())
+                    EXPECT_EQ(Keys().Macro(key), EntriesOf(m_database, macro)) << "the mouse plays macro " << macro;
+            }
         }
         EXPECT_TRUE(m_frame->messages.empty());
     }

@@ -203,7 +203,7 @@ TEST_F(RecordListTest, APressLightsEveryRecordOfItsTimeStamp)
         list->OnControlLButtonDown(0, CPoint(60, rowTop(6) + 4));
         list->OnControlLButtonUp(0, CPoint(60, rowTop(6) + 4));
         ExpectNotes(RecordListId, "a press below the records, then its release", PressBelowTheRecords);
-        EXPECT_EQ(list->GetCurSel(), -1);
+        EXPECT_EQ(list->GetCurSel(), 3) << "released away from the records: the selection before the press";
         Paint();
         EXPECT_EQ(Pixel(RecordListRect.left + 2, rowTop(5)), LitColor) << "the lit stamp stays";
         page->RemoveControl(list);
@@ -239,6 +239,61 @@ TEST_F(RecordListTest, ClicksReportTheirRecord)
     EXPECT_EQ(list->OnControlLButtonUp(0, onOne), 0);
     EXPECT_EQ(list->OnControlRButtonUp(0, onOne), 0);
     ExpectNotes(RecordListId, "disabled", NothingReported);
+}
+
+// The page edits the selected record: the selection moves only with a notice of it, and a record inserted before
+// it leaves it on its record.
+TEST_F(RecordListTest, TheSelectionMovesOnlyWithANoticeAndStaysOnItsRecord)
+{
+    CRecordList* list = AddList(1.0f);
+    ASSERT_NE(list, nullptr);
+    Fill(list, 4);
+    Paint();
+    const auto on = [](int record) { return CPoint(60, RecordListRect.top + record * 36 + 4); };
+    const auto lit = [&](int record) { return Pixel(RecordListRect.left + 2, on(record).y) == LitColor; };
+    const CPoint belowRecords(60, RecordListRect.top + 5 * 36);
+    const CPoint outside(RecordListRect.right + 20, on(1).y);
+    list->OnControlMouseMove(0, on(1));
+    list->OnControlLButtonDown(0, on(1));
+    list->OnControlLButtonUp(0, on(1));
+    ExpectNotes(RecordListId, "a click on record 1", ClickOnRecordOne);
+    for (const CPoint away : { belowRecords, outside }) {
+        list->OnControlMouseMove(0, on(3));
+        list->OnControlLButtonDown(0, on(3));
+        list->OnControlMouseMove(MK_LBUTTON, away);
+        list->OnControlLButtonUp(0, away);
+        ExpectNotes(RecordListId, "a press released away", PressOnRecordThree);
+        EXPECT_EQ(list->GetCurSel(), 1);
+        list->OnControlMouseMove(0, away);
+        list->OnControlRButtonUp(0, away);
+        ExpectNotes(RecordListId, "a right release away", NothingReported);
+        EXPECT_EQ(list->GetCurSel(), 1);
+        Paint();
+        EXPECT_TRUE(lit(1));
+        EXPECT_FALSE(lit(3)) << "the pressed record's stamp is no longer lit";
+    }
+    list->OnControlMouseMove(0, on(3));
+    list->OnControlLButtonDown(0, on(3));
+    list->OnControlMouseMove(MK_LBUTTON, on(2));
+    list->OnControlLButtonUp(0, on(2));
+    ExpectNotes(RecordListId, "a press released on another record", Notes { { 1, 3, 0 }, { 2, 0, 0 } });
+    EXPECT_EQ(list->GetCurSel(), 2);
+    list->OnControlMouseMove(0, outside);
+    Paint();
+    EXPECT_TRUE(lit(2));
+    EXPECT_FALSE(lit(3)) << "the chosen record's stamp is lit";
+
+    struct Insert {
+        int at;
+        int selection;
+    };
+    const Insert inserts[] = { { 0, 3 }, { 3, 4 }, { 5, 4 }, { -1, 4 } };
+    for (const Insert& insert : inserts) {
+        list->InsertString(insert.at, L"N", RecordItem::Delay, 50, 9);
+        EXPECT_EQ(list->GetCurSel(), insert.selection) << "inserted at " << insert.at;
+        EXPECT_EQ(list->GetRecordItems().at(static_cast<size_t>(list->GetCurSel())).text, CString(L"A 2"));
+    }
+    ExpectNotes(RecordListId, "inserts", NothingReported);
 }
 
 TEST_F(RecordListTest, EditsChangeTheRecordsWithoutNotifying)
