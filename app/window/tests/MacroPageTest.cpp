@@ -1829,8 +1829,9 @@ namespace {
                 EXPECT_EQ(Stored(macro), events) << "macro " << macro << " keeps its events";
             ASSERT_TRUE(RunTasks());
             for (const auto& [key, macro] : { std::pair { kOtherKey, other }, std::pair { kEditedKey, edited } }) {
-                if (!StoredMacro(macro).name.IsEmpty())
+                if (!StoredMacro(macro).name.IsEmpty()) {
                     EXPECT_EQ(Keys().Macro(key), EntriesOf(m_database, macro)) << "the mouse plays macro " << macro;
+                }
             }
         }
         EXPECT_TRUE(m_frame->messages.empty());
