@@ -3,6 +3,7 @@
 #include "app/device/hid/HidDeviceManager.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/storage/database/SettingRanges.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/AnsweringWait.h"
 #include "app/window/FrameControlIds.h"
@@ -27,9 +28,6 @@ constexpr UINT kFirmwareUpdateButton = 245;
 constexpr UINT kApplicationUpdateButton = 246;
 constexpr UINT kSettingsResetButton = 247;
 constexpr UINT kReturnButton = 270;
-// The fire-key panel's count and interval edits.
-constexpr UINT kFireCountEdit = 99;
-constexpr UINT kFireIntervalEdit = 102;
 constexpr UINT kCheckUpdatesButton = 273;
 constexpr UINT kLanguageCombo = 275;
 constexpr UINT kShowTipsCheck = 276;
@@ -77,9 +75,9 @@ LRESULT DeviceMainDlg::DispatchControlMessage(UINT id, UINT code, WPARAM wParam,
     case KeyPageId::CaptureEdit:
         return OnCaptureEditMessage(code);
     case KeyPageId::FireCountEdit:
-        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 0, 255) : 1;
+        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 0, HighestKeyByte) : 1;
     case KeyPageId::FireIntervalEdit:
-        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 5, 255) : 1;
+        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, LowestFireInterval, HighestKeyByte) : 1;
     case PointerSettingId::SpeedSlider:
         return OnMouseSpeedChanged(code);
     case PointerSettingId::WheelLinesEdit:

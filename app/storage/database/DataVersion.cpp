@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int VersionRow = 100;
-constexpr int MoveDone = 101;
+constexpr int StepDone = 101;
 
 }
 
@@ -55,7 +55,7 @@ int ProfileDatabase::MoveKeyCodes(const std::vector<std::pair<int, int>>& moves)
             -1);
         statement.BindInt(1, move.second);
         statement.BindInt(2, move.first);
-        if (!Written(statement.Step() == MoveDone))
+        if (!Written(statement.Step() == StepDone))
             return -1;
     }
     std::string cases;
@@ -75,7 +75,27 @@ int ProfileDatabase::MoveKeyCodes(const std::vector<std::pair<int, int>>& moves)
     }
     for (const auto& move : moves)
         statement.BindInt(parameter++, move.first);
-    if (!Written(statement.Step() == MoveDone))
+    if (!Written(statement.Step() == StepDone))
         return -1;
     return m_db.Changes();
+}
+
+bool ProfileDatabase::SetKeyNumbers(int keyId, int value, int value2)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "UPDATE t_key_macro_data SET macro_value = ?, macro_value2 = ? WHERE key_id = ?", -1);
+    statement.BindInt(1, value);
+    statement.BindInt(2, value2);
+    statement.BindInt(3, keyId);
+    return Written(statement.Step() == StepDone);
+}
+
+bool ProfileDatabase::DeleteKeyRow(int keyId)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "DELETE FROM t_key_macro_data WHERE key_id = ?", -1);
+    statement.BindInt(1, keyId);
+    return Written(statement.Step() == StepDone);
 }

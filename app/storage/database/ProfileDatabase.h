@@ -73,6 +73,10 @@ public:
     // swap; a row already at a code that a row of its profile moves to, and that does not move itself, is deleted
     // first. Part of the caller's transaction; the number of rows moved, or -1 when a statement failed.
     int MoveKeyCodes(const std::vector<std::pair<int, int>>& moves);
+    // The key row of the id takes the numbers of its function, or is deleted, its key given back its default. Part
+    // of the caller's transaction; false when the statement failed.
+    bool SetKeyNumbers(int keyId, int value, int value2);
+    bool DeleteKeyRow(int keyId);
 
     // Runs the writes in one transaction under the lock: all of them, or (false) none.
     bool WriteWhole(const std::function<bool()>& writes);
@@ -107,7 +111,8 @@ public:
     // A profile row of the given id, without configuration rows.
     bool InsertProfile(int profile, const CString& name);
     bool RenameProfile(int profile, const CString& name);
-    int ListProfiles(std::vector<ProfileRow*>& rows);
+    // complete as for ListKeys.
+    int ListProfiles(std::vector<ProfileRow*>& rows, bool* complete = nullptr);
     bool SetActiveProfile(int profile);
     int GetActiveProfile();
 

@@ -233,13 +233,19 @@ bool ProfileDatabase::RenameProfile(int profile, const CString& name)
     return Written(Succeeded(statement.Step()));
 }
 
-int ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows)
+int ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows, bool* complete)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_profile_data", -1);
-    return CollectRows(statement, rows, ReadProfile);
+    bool finished = false;
+    const int count = CollectRows(statement, rows, ReadProfile, &finished);
+    if (!finished)
+        NoteWriteFailure();
+    if (complete)
+        *complete = finished;
+    return count;
 }
 
 bool ProfileDatabase::SetActiveProfile(int profile)

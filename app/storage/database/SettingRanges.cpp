@@ -16,6 +16,13 @@ constexpr int kHighestLiftOff = 2;
 // Past ten digits no int is left.
 constexpr size_t kMostDigits = 10;
 
+struct NamedFunctions {
+    int type;
+    int highest;
+};
+// Mouse functions, multimedia, DPI functions, special functions and system shortcuts.
+constexpr NamedFunctions kNamedFunctions[] = { { 1, 10 }, { 3, 8 }, { 5, 3 }, { 6, 2 }, { 8, 11 } };
+
 CString Decimal(int value)
 {
     CString text;
@@ -118,6 +125,15 @@ int StageCount(const std::vector<SettingText>& settings, const SettingRanges& ra
 
 }
 
+int HighestNamedKeyFunction(int type)
+{
+    for (const NamedFunctions& named : kNamedFunctions) {
+        if (named.type == type)
+            return named.highest;
+    }
+    return 0;
+}
+
 std::optional<int> DecimalNumber(const CString& text)
 {
     std::wstring_view digits(text.GetString(), static_cast<size_t>(text.GetLength()));
@@ -209,7 +225,11 @@ bool LimitKey(KeyRow& key, const KeyTexts& given, RangeChanges* changes)
             return keepDefault(given.value2);
     }
     // Every other function is named by its number, which a word does not give.
-    if (*type != FireKeyType && !DecimalNumber(given.value))
+    const std::optional<int> value = DecimalNumber(given.value);
+    if (*type != FireKeyType && !value)
+        return keepDefault(given.value);
+    // A value its category does not name leaves the button an entry that does nothing, or what it had before.
+    if (const int highest = HighestNamedKeyFunction(*type); highest > 0 && (*value < 1 || *value > highest))
         return keepDefault(given.value);
     if (*type == FireKeyType) {
         const struct {

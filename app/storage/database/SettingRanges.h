@@ -28,6 +28,12 @@ inline constexpr int HighestKeyByte = 255;
 // The modifier buttons of the key page: Ctrl, Shift, Alt and Win.
 inline constexpr int KeyPageModifierBits = 0x0F;
 
+// The functions of a category that the key page names by a value from 1 to this one, each of which the mouse's key
+// table plays as the page shows it: mouse functions (the combo's six and the four scroll directions the key list
+// shows), multimedia, DPI functions, special functions and system shortcuts. 0 for the categories that are not
+// named so.
+int HighestNamedKeyFunction(int type);
+
 struct SettingRanges {
     // The stage count runs from 1 to the stages of the model's DPI table; the chosen stage lies below the count.
     int dpiStages = 6;
@@ -97,7 +103,7 @@ struct KeyTexts {
 
 // A key's function brought into what the key page offers and the mouse takes: a fire key's interval and count
 // are kept to their edits' ends, each change noted. False, with the change noted, when the key page offers no
-// such function (a type outside 1 to 9, or a type or value that is no number) or the mouse cannot play it (a
-// combination of a key or modifiers past what the key page makes and the key table carries): the key keeps its
-// default.
+// such function (a type outside 1 to 9, a type or value that is no number, or a value its category does not name)
+// or the mouse cannot play it (a combination of a key or modifiers past what the key page makes and the key table
+// carries): the key keeps its default.
 bool LimitKey(KeyRow& key, const KeyTexts& given, RangeChanges* changes);

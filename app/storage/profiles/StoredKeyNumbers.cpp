@@ -1,8 +1,10 @@
 #include "app/storage/profiles/StoredKeyNumbers.h"
 
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/SettingRanges.h"
 
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,71 @@ bool Renumbered(const CString& deviceAttribute)
     return false;
 }
 
+CString Decimal(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+// The row as an import now stores it: none for a key that keeps its default.
+std::optional<KeyRow> Played(KeyRow row, const std::set<int>& macros)
+{
+    if (row.macro_type == MacroKeyType && !macros.contains(row.macro_value))
+        return std::nullopt;
+    const KeyTexts texts { Decimal(row.macro_type), Decimal(row.macro_value), Decimal(row.macro_value2) };
+    if (!LimitKey(row, texts, nullptr))
+        return std::nullopt;
+    return row;
+}
+
+// Gives each key row of the profiles what an import now stores for it: the number of rows changed, or -1 when a
+// statement failed.
+int KeepPlayedFunctions(ProfileDatabase& database)
+{
+    std::vector<MacroRow*> macroRows;
+    bool complete = false;
+    database.ListMacros(macroRows, &complete);
+    std::set<int> macros;
+    for (const MacroRow* macro : macroRows)
+        macros.insert(macro->macro_id);
+    FreeRows(macroRows);
+    if (!complete)
+        return -1;
+
+    std::vector<ProfileRow*> profiles;
+    database.ListProfiles(profiles, &complete);
+    std::vector<int> ids;
+    for (const ProfileRow* profile : profiles)
+        ids.push_back(profile->profile);
+    FreeRows(profiles);
+    if (!complete)
+        return -1;
+
+    int changed = 0;
+    for (const int profile : ids) {
+        std::vector<KeyRow*> keys;
+        database.ListKeys(profile, keys, &complete);
+        std::vector<std::pair<int, std::optional<KeyRow>>> repairs;
+        for (const KeyRow* key : keys) {
+            const std::optional<KeyRow> played = Played(*key, macros);
+            if (!played || played->macro_value != key->macro_value || played->macro_value2 != key->macro_value2)
+                repairs.emplace_back(key->key_id, played);
+        }
+        FreeRows(keys);
+        if (!complete)
+            return -1;
+        for (const auto& [keyId, played] : repairs) {
+            const bool written = played ? database.SetKeyNumbers(keyId, played->macro_value, played->macro_value2)
+                                        : database.DeleteKeyRow(keyId);
+            if (!written)
+                return -1;
+        }
+        changed += static_cast<int>(repairs.size());
+    }
+    return changed;
+}
+
 }
 
 bool StoredKeyNumbers::Update(ProfileDatabase& database, const CString& deviceAttribute, int keysTask)
@@ -29,12 +96,20 @@ bool StoredKeyNumbers::Update(ProfileDatabase& database, const CString& deviceAt
     const std::optional<int> version = database.DataVersion();
     if (!version)
         return false;
-    if (*version >= ButtonNumbersVersion)
+    if (*version >= PlayedFunctionsVersion)
         return true;
-    if (Renumbered(deviceAttribute)) {
+    int changed = 0;
+    if (*version < ButtonNumbersVersion && Renumbered(deviceAttribute)) {
         const int moved = database.MoveKeyCodes(ButtonMoves);
-        if (moved < 0 || (moved > 0 && keysTask != 0 && !database.MarkPending(keysTask)))
+        if (moved < 0)
             return false;
+        changed += moved;
     }
-    return database.SetDataVersion(ButtonNumbersVersion);
+    const int repaired = KeepPlayedFunctions(database);
+    if (repaired < 0)
+        return false;
+    changed += repaired;
+    if (changed > 0 && keysTask != 0 && !database.MarkPending(keysTask))
+        return false;
+    return database.SetDataVersion(PlayedFunctionsVersion);
 }

@@ -2,6 +2,7 @@
 // sent to the mouse and confirmed.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/SaveWaitDlg.h"
+#include "app/storage/database/SettingRanges.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/WhenShown.h"
 
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace windowtest {
 namespace {
@@ -312,6 +314,38 @@ namespace {
         ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
         EXPECT_EQ(m_mouse->GetMouse().Keys().Macro(kMiddleKey)->size(), 8u);
         EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
+    }
+
+    // Each function the combos offer is one a profile file may give the key and have stored as it is, so that an
+    // exported profile comes back whole; the combos of categories the key list shows only by them offer every one.
+    TEST_F(KeyPageTest, EveryFunctionTheCombosOfferIsOneAnImportKeeps)
+    {
+        OpenKeyPage();
+        const struct {
+            DUI::MComboBox* combo;
+            int type;
+            bool offersEvery;
+        } combos[] = {
+            { m_frame->m_mouse_function_combo, 1, false },
+            { m_frame->m_multimedia_combo, 3, true },
+            { m_frame->m_dpi_function_combo, 5, true },
+            { m_frame->m_special_combo, 6, true },
+            { m_frame->m_shortcut_combo, 8, true },
+        };
+        for (const auto& c : combos) {
+            SCOPED_TRACE(c.type);
+            const int highest = HighestNamedKeyFunction(c.type);
+            std::set<long> offered;
+            for (int item = 0; item < c.combo->GetItemCount(); ++item) {
+                const long value = c.combo->GetItemData(item);
+                EXPECT_TRUE(value >= 1 && value <= highest) << value;
+                offered.insert(value);
+            }
+            EXPECT_EQ(offered.size(), static_cast<size_t>(c.combo->GetItemCount()));
+            if (c.offersEvery) {
+                EXPECT_EQ(static_cast<int>(offered.size()), highest);
+            }
+        }
     }
 
     // The macro box shows the macro the chosen key plays, and nothing for a key that plays none, also after the macro

@@ -1,10 +1,12 @@
 #include "app/device/protocol/KeyCodes.h"
 #include "app/device/protocol/KeyFunctionTable.h"
 #include "app/device/protocol/KeyFunctionType.h"
+#include "app/storage/database/SettingRanges.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,29 @@ TEST(KeyFunctionTableTest, EachAssignmentGivesItsEntry)
         EXPECT_EQ(Hex(Table({ Row(2, c.type, c.value, c.value2) }).At(2)), c.entry) << c.name;
     EXPECT_EQ(Hex(Table({ Row(2, kSpecialFunction, 1), Row(2, kSpecialFunction, 3) }).At(2)), "60 04 00")
         << "an unknown special function keeps what the button had after the first byte";
+}
+
+// Each value a category names on the key page, and an import keeps, is its own entry of the key table; the value
+// past the last plays what an unknown one does, so that the limit keeps no function the mouse plays.
+TEST(KeyFunctionTableTest, EveryNamedFunctionIsPlayedAndNoneBeyond)
+{
+    // A button without a default: no entry keeps bytes of one.
+    constexpr int Button = 6;
+    const auto entry = [](int type, int value) { return Hex(Table({ Row(Button, type, value) }).At(Button)); };
+    for (const int type : { kMouseFunction, kMultimediaFunction, kDpiFunction, kSpecialFunction, kSystemShortcut }) {
+        SCOPED_TRACE(type);
+        const int highest = HighestNamedKeyFunction(type);
+        const std::string unknown = entry(type, highest + 1);
+        EXPECT_EQ(entry(type, 0), unknown);
+        std::set<std::string> played;
+        for (int value = 1; value <= highest; ++value) {
+            EXPECT_NE(entry(type, value), unknown) << value;
+            played.insert(entry(type, value));
+        }
+        EXPECT_EQ(static_cast<int>(played.size()), highest) << "each value its own entry";
+    }
+    for (const int type : { kKeyCombination, kMacroFunction, kFireKey, kDisabledKey })
+        EXPECT_EQ(HighestNamedKeyFunction(type), 0) << type;
 }
 
 TEST(KeyFunctionTableTest, AMacroKeyPlaysItsMacroAsItsPlayTypeSays)

@@ -169,8 +169,9 @@ TEST(SettingRangesTest, LightLevelsAndColoursAreKeptToThePageAndNotedWithTheirTe
 }
 
 // A key's numbers as the key page offers them and the mouse's key table carries them: a fire key's interval and
-// count are kept to the edits' ends; a function the page has no such key for, one named by no number, or a
-// combination past the table's byte, leaves the key its default. Each is noted with the file's text.
+// count are kept to the edits' ends; a function the page has no such key for, one named by no number or by a value
+// its category does not name, or a combination past the table's byte, leaves the key its default. Each is noted
+// with the file's text.
 TEST(SettingRangesTest, KeyNumbersAreKeptToTheKeyPageAndTheKeyTable)
 {
     using Kind = RangeChange::Kind;
@@ -207,6 +208,19 @@ TEST(SettingRangesTest, KeyNumbersAreKeptToTheKeyPageAndTheKeyTable)
         { L"10", L"1", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"10", 0 } } },
         { L"x", L"1", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"x", 0 } } },
         { L"1", L"3", L"0", true, 3, 0, {} },
+        { L"1", L"10", L"0", true, 10, 0, {} },
+        { L"1", L"11", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"11", 0 } } },
+        { L"1", L"37900", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"37900", 0 } } },
+        { L"1", L"0", L"5", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"0", 0 } } },
+        { L"3", L"8", L"0", true, 8, 0, {} },
+        { L"3", L"9", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"9", 0 } } },
+        { L"5", L"3", L"0", true, 3, 0, {} },
+        { L"5", L"-1", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"-1", 0 } } },
+        { L"6", L"2", L"0", true, 2, 0, {} },
+        { L"6", L"3", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"3", 0 } } },
+        { L"8", L"11", L"0", true, 11, 0, {} },
+        { L"8", L"12", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"12", 0 } } },
+        { L"9", L"37900", L"0", true, 37900, 0, {} },
         { L"4", L"999", L"0", true, 999, 0, {} },
         { L"3", L"3x", L"0", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"3x", 0 } } },
         { L"1", L"", L"1", false, 0, 0, { { Kind::KeyWithoutFunction, Key, L"", L"", 0 } } },

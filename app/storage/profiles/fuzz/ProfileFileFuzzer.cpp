@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         Check(keyDefault || DecimalNumber(change.given) != change.kept);
     }
 
-    // Each key's numbers are what its table entry carries.
+    // Each key's numbers are what its table entry carries, naming a function it plays.
     std::vector<KeyRow*> keys;
     store.database.ListKeys(kProfile, keys);
     KeyFunctionTable table;
@@ -99,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         if (key->macro_type == KeyCombinationType)
             Check(key->macro_value >= 0 && key->macro_value <= HighestKeyByte
                 && (key->macro_value2 & ~KeyPageModifierBits) == 0);
+        if (const int highest = HighestNamedKeyFunction(key->macro_type); highest > 0)
+            Check(key->macro_value >= 1 && key->macro_value <= highest);
     }
     FreeRows(keys);
 

@@ -1,4 +1,5 @@
 #include "app/storage/profiles/DefaultProfiles.h"
+#include "app/storage/database/SettingRanges.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "app/storage/profiles/StoredKeyNumbers.h"
 
@@ -6,6 +7,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -96,7 +99,7 @@ TEST_F(DefaultProfilesTest, AnIncompleteDatabaseIsCompletedAndKeepsWhatItHolds)
 TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
 {
     constexpr int KeysTask = 6;
-    // Each row's code and the macro_value that tells which key it was stored for.
+    // Each row's code and the interval of the fire key that tells which key it was stored for.
     using Rows = std::map<std::pair<int, int>, int>;
     const auto stored = [this] {
         Rows rows;
@@ -126,14 +129,14 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::ToUtf8(c.model));
         ASSERT_TRUE(open(c.model));
-        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
+        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
         EXPECT_TRUE(m_database.PendingTasks().empty()) << "a new database has no rows to move";
         ASSERT_TRUE(m_database.SetDataVersion(0));
         for (const auto& [place, value] : earlier) {
             KeyRow key;
             key.profile = place.first;
             key.key_code = place.second;
-            key.macro_type = 1;
+            key.macro_type = FireKeyType;
             key.macro_value = value;
             ASSERT_GT(m_database.SaveKey(key), 0);
         }
@@ -145,7 +148,7 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
         EXPECT_EQ(open(c.model), c.after == earlier) << "a move that fails fails the opening";
         ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         EXPECT_EQ(stored(), earlier);
-        EXPECT_EQ(m_database.DataVersion(), c.after == earlier ? StoredKeyNumbers::ButtonNumbersVersion : 0);
+        EXPECT_EQ(m_database.DataVersion(), c.after == earlier ? StoredKeyNumbers::PlayedFunctionsVersion : 0);
         if (c.after != earlier) {
             ASSERT_TRUE(m_database.SetDataVersion(0));
         }
@@ -153,7 +156,7 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
         ASSERT_TRUE(open(c.model));
         EXPECT_EQ(stored(), c.after);
         EXPECT_EQ(m_database.PendingTasks(), c.pending);
-        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
+        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
         ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
         ASSERT_TRUE(open(c.model));
         EXPECT_EQ(stored(), c.after) << "moved once";
@@ -189,7 +192,7 @@ TEST_F(DefaultProfilesTest, EachKeyKeepsOneRowOverTheMoveAndANegativeVersionIsAn
             KeyRow key;
             key.profile = profile;
             key.key_code = code;
-            key.macro_type = 1;
+            key.macro_type = FireKeyType;
             key.macro_value = value;
             ASSERT_GT(m_database.SaveKey(key), 0);
         }
@@ -200,10 +203,120 @@ TEST_F(DefaultProfilesTest, EachKeyKeepsOneRowOverTheMoveAndANegativeVersionIsAn
         EXPECT_TRUE(m_database.OpenProblem().Ok());
         EXPECT_EQ(keysOf(1), (std::vector<std::pair<int, int>> { { 5, 107 } }));
         EXPECT_EQ(keysOf(2), (std::vector<std::pair<int, int>> { { 5, 205 } })) << "nothing moved onto it";
-        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
+        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
         EXPECT_EQ(m_database.PendingTasks(), std::vector<int> { KeysTask });
         ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
     }
+}
+
+// Imports of earlier versions stored any number a file gave a key, which the mouse took as its low byte or as an
+// entry that does nothing while the page showed the number or the file's text. A database they left has each such
+// row given, once, in the transaction that opens it, what an import now stores: a fire key's numbers kept to the
+// key page's edits, any other such key its default; the mouse is still to be sent its keys. Rows the mouse plays
+// as shown stay as they are. A database that refuses the change tells why and keeps its rows.
+TEST_F(DefaultProfilesTest, KeyRowsTheMouseCannotPlayAsShownAreRepairedOnce)
+{
+    constexpr int KeysTask = 6;
+    struct Row {
+        int profile;
+        int code;
+        int type;
+        int value;
+        int value2;
+        // The numbers kept, or none for a key given back its default.
+        std::optional<std::pair<int, int>> kept;
+    };
+    ASSERT_TRUE(MakeDefaultProfiles());
+    const int macro = m_database.AddMacro(L"Custom 1");
+    ASSERT_GT(macro, 0);
+    const Row rows[] = {
+        { 1, 0, 1, 1, 0, std::pair { 1, 0 } },
+        { 1, 1, FireKeyType, 300, 3, std::pair { 255, 3 } },
+        { 1, 2, FireKeyType, 999999, -1, std::pair { 255, 0 } },
+        { 1, 3, FireKeyType, 1, 256, std::pair { 5, 255 } },
+        { 1, 4, FireKeyType, 20, 3, std::pair { 20, 3 } },
+        { 1, 5, KeyCombinationType, 260, 1, std::nullopt },
+        { 2, 0, KeyCombinationType, 4, 16, std::nullopt },
+        { 2, 1, KeyCombinationType, 4, 3, std::pair { 4, 3 } },
+        { 2, 2, 1, 37900, 0, std::nullopt },
+        { 2, 3, 1, 10, 0, std::pair { 10, 0 } },
+        { 2, 4, 3, 9, 0, std::nullopt },
+        { 2, 5, 5, 0, 7, std::nullopt },
+        { 3, 0, 6, 3, 0, std::nullopt },
+        { 3, 1, 6, 2, 0, std::pair { 2, 0 } },
+        { 3, 2, 8, 12, 0, std::nullopt },
+        { 3, 3, 8, 11, 0, std::pair { 11, 0 } },
+        { 3, 4, MacroKeyType, macro + 1, 0, std::nullopt },
+        { 3, 5, MacroKeyType, macro, 0, std::pair { macro, 0 } },
+        { 4, 0, 9, 1, 0, std::pair { 1, 0 } },
+        { 4, 1, 12, 1, 0, std::nullopt },
+    };
+    // The rows as (profile, code, type, value, value2, text), the text telling that a row is the one stored before.
+    using Keys = std::vector<std::tuple<int, int, int, int, int, std::string>>;
+    const auto keys = [this] {
+        Keys stored;
+        for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
+            std::vector<KeyRow*> listed;
+            m_database.ListKeys(profile, listed);
+            for (const KeyRow* key : listed) {
+                stored.emplace_back(profile, key->key_code, key->macro_type, key->macro_value, key->macro_value2,
+                    platform::ToUtf8(key->macro_desc.GetString()));
+            }
+            FreeRows(listed);
+        }
+        std::sort(stored.begin(), stored.end());
+        return stored;
+    };
+    Keys earlier;
+    Keys repaired;
+    for (const Row& row : rows) {
+        KeyRow key;
+        key.profile = row.profile;
+        key.key_code = row.code;
+        key.macro_type = row.type;
+        key.macro_value = row.value;
+        key.macro_value2 = row.value2;
+        key.macro_desc.Format(L"row %d.%d", row.profile, row.code);
+        ASSERT_GT(m_database.SaveKey(key), 0);
+        const std::string text = platform::ToUtf8(key.macro_desc.GetString());
+        earlier.emplace_back(row.profile, row.code, row.type, row.value, row.value2, text);
+        if (row.kept)
+            repaired.emplace_back(row.profile, row.code, row.type, row.kept->first, row.kept->second, text);
+    }
+    std::sort(earlier.begin(), earlier.end());
+    std::sort(repaired.begin(), repaired.end());
+    ASSERT_EQ(keys(), earlier);
+    ASSERT_TRUE(m_database.SetDataVersion(StoredKeyNumbers::ButtonNumbersVersion));
+    const auto open = [this] {
+        return DefaultProfiles::OpenDatabase(m_database, PathOf(""), L"v1", 0, L"Profile", ModelDefaults(), KeysTask);
+    };
+
+    for (const char* refused : { "UPDATE", "DELETE" }) {
+        SCOPED_TRACE(refused);
+        const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE ") + refused
+            + " ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'the rows are kept by a trigger'); END";
+        ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+        EXPECT_FALSE(open());
+        EXPECT_NE(m_database.OpenProblem().Message().Find(L"(the rows are kept by a trigger)"), -1)
+            << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
+        ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        EXPECT_EQ(keys(), earlier);
+        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+    }
+
+    ASSERT_TRUE(open()) << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
+    EXPECT_TRUE(m_database.OpenProblem().Ok());
+    EXPECT_EQ(keys(), repaired);
+    EXPECT_EQ(m_database.PendingTasks(), std::vector<int> { KeysTask });
+    EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
+
+    ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
+    const std::string opened = Dump(DatabaseFile());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(keys(), repaired) << "repaired once";
+    EXPECT_EQ(Dump(DatabaseFile()), opened);
+    EXPECT_TRUE(m_database.PendingTasks().empty());
 }
 
 TEST_F(DefaultProfilesTest, ExistingProfilesStayAndTheActiveOneBecomesCurrent)

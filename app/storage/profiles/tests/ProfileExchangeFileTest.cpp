@@ -6,6 +6,7 @@
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/profiles/LightModes.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
+#include "platform/text/WideNumber.h"
 
 #include <sqlite3.h>
 
@@ -512,8 +513,9 @@ TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
     const std::set<int> modelKeys { 0, 1, 2, 3, 4, 5 };
     std::string file = "<profile><profileinfo><keyitems>";
     for (int item = 0; item < Items; ++item) {
-        file += "<item key_code=\"" + std::to_string(item % Codes) + "\" macro_type=\"1\" macro_value=\""
-            + std::to_string(item) + "\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"k\"/>";
+        file += "<item key_code=\"" + std::to_string(item % Codes)
+            + "\" macro_type=\"1\" macro_value=\"1\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\""
+            + std::to_string(item) + "\"/>";
     }
     file += "</keyitems></profileinfo></profile>";
     const ProfileImportResult result
@@ -524,7 +526,7 @@ TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
     m_database.ListKeys(1, keys);
     std::vector<std::pair<int, int>> stored;
     for (const KeyRow* key : keys)
-        stored.emplace_back(key->key_code, key->macro_value);
+        stored.emplace_back(key->key_code, _wtoi(key->macro_desc.GetString()));
     FreeRows(keys);
     std::sort(stored.begin(), stored.end());
     std::vector<std::pair<int, int>> expected;
