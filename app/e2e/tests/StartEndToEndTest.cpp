@@ -154,23 +154,37 @@ TEST_F(StartEndToEndTest, ARefusedStartSpeaksTheStoredLanguage)
 }
 
 // A first start whose settings file cannot be made, here with a link where its lock belongs, speaks the desktop's
-// language and tells why the file cannot be made; the link is not followed.
-TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileSpeaksTheDesktopsLanguageAndTellsWhy)
+// language and tells once why the file cannot be made; the link is not followed. What the run could not store holds
+// for it: the mouse's pages and its database are its model's.
+TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileTellsWhyOnceAndWorksFully)
 {
     const std::string noticeBox = platform::ToUtf8(UserNotices::kWindowName);
-    ProgramRun program(*m_desktop, WithoutMouse());
+    const std::string noticeText = noticeBox + "/" + std::to_string(CUIMessageBox::kTextId);
+    ProgramRun program(*m_desktop);
     const std::filesystem::path elsewhere = program.HomeFolder() / "elsewhere";
     std::filesystem::create_directories(program.SettingsFile().parent_path());
     std::filesystem::create_symlink(elsewhere, program.SettingsFile().string() + ".lock");
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, noticeBox); })) << program.Log();
-    StillWindow(program, noticeBox);
-    const std::optional<std::string> told = program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kTextId));
-    ASSERT_TRUE(told);
-    EXPECT_EQ(*told,
+    EXPECT_EQ(program.Text(noticeText),
         "The settings file " + program.SettingsFile().string()
             + " could not be written (Access is denied). Changes of the program's options will not be kept.");
     EXPECT_EQ(program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kOkId)), "OK");
+    ASSERT_TRUE(ClickIn(program, noticeBox, kOkButton));
+    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the first read of the mouse";
+
+    ASSERT_TRUE(OpenMouse(program)) << "another notice: " << program.Text(noticeText).value_or("none");
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
+    EXPECT_TRUE(CalloutsDrawn(program)) << "the mouse picture with its keys";
+    const auto dpiKeyRow = program.Item(kKeyList, kDpiButtonKey);
+    EXPECT_TRUE(dpiKeyRow && dpiKeyRow->visible && !dpiKeyRow->rect.Empty()) << "the key list lists the keys";
+    EXPECT_EQ(program.Text(kKeyName), kLeftButtonName);
+    ASSERT_TRUE(OpenTab(program, kLightTab));
+    EXPECT_EQ(program.Text(kModeCombo), "Flow") << "the first of the model's light modes";
+    EXPECT_TRUE(std::filesystem::is_regular_file(program.DatabaseFile(kModel)));
+    EXPECT_FALSE(std::filesystem::exists(program.DatabaseFile(""))) << "a database of no model";
+    EXPECT_FALSE(Shown(program, noticeBox)) << "one notice: " << program.Text(noticeText).value_or("");
+
     EXPECT_FALSE(std::filesystem::exists(elsewhere));
     EXPECT_FALSE(std::filesystem::exists(program.SettingsFile()));
     EXPECT_EQ(program.Stop(), 0);

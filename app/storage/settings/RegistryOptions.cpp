@@ -1,6 +1,7 @@
 #include "app/storage/settings/RegistryOptions.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/UnkeptOptions.h"
 #include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/registry/Registry.h"
@@ -8,6 +9,9 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/WideNumber.h"
 #include "ui/core/Manager.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -24,7 +28,25 @@ CString ApplicationKeyPath()
     return path;
 }
 
-LONG WriteText(const CString& valueName, const CString& text)
+UnkeptOptions& Unkept()
+{
+    static UnkeptOptions options;
+    return options;
+}
+
+// The text of the option the run set and the file did not take.
+std::optional<CString> UnkeptText(const CString& valueName)
+{
+    return Unkept().Find(platform::registry::RegistryStore::FilePath(), ApplicationKeyPath(), valueName);
+}
+
+// A text read back as from the file: one that would not fit the query reads as none.
+int NumberOfText(const CString& text)
+{
+    return static_cast<DWORD>((text.GetLength() + 1) * 2) <= ValueBufferBytes ? _wtoi(text) : 0;
+}
+
+LONG StoreText(const CString& valueName, const CString& text)
 {
     HKEY key = nullptr;
     LONG opened = OpenApplicationKey(key);
@@ -37,6 +59,17 @@ LONG WriteText(const CString& valueName, const CString& text)
     const LONG result
         = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.GetString()), bytes);
     RegCloseKey(key);
+    return result;
+}
+
+LONG WriteText(const CString& valueName, const CString& text)
+{
+    const LONG result = StoreText(valueName, text);
+    const std::string file = platform::registry::RegistryStore::FilePath();
+    if (result == ERROR_SUCCESS)
+        Unkept().Forget(file, ApplicationKeyPath(), valueName);
+    else
+        Unkept().Hold(file, ApplicationKeyPath(), valueName, text);
     return result;
 }
 
@@ -81,6 +114,8 @@ int ReadNumberValue(HKEY key, const CString& valueName)
 
 int ReadSettingInt(const CString& valueName)
 {
+    if (const std::optional<CString> unkept = UnkeptText(valueName))
+        return NumberOfText(*unkept);
     HKEY key = nullptr;
     LONG status = OpenApplicationKey(key);
     if (status == ERROR_FILE_NOT_FOUND) {
@@ -98,6 +133,8 @@ LONG WriteSettingString(const CString& valueName, const CString& text) { return 
 
 int ReadDeviceType()
 {
+    if (const std::optional<CString> unkept = UnkeptText(L"DeviceType"))
+        return NumberOfText(*unkept);
     HKEY key = nullptr;
     if (OpenApplicationKey(key) != ERROR_SUCCESS)
         return 0;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The program's options: decimal text values in the current user's key "SOFTWARE\<device name>".
-// Every function opens the key afresh and closes it again; a key that cannot be opened makes a
-// writer do nothing and a reader return 0. A writer that finds no key makes it, as the start would have: a start
-// that could not make it leaves none. Writers return ERROR_SUCCESS or why nothing was stored.
+// Every function opens the key afresh and closes it again; a key that cannot be opened makes a reader return 0. A
+// writer that finds no key makes it, as the start would have: a start that could not make it leaves none. Writers
+// return ERROR_SUCCESS or why nothing was stored; what the file did not take still holds for the run, and the readers
+// give it back as it was written.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 

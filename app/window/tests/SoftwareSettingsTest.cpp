@@ -11,10 +11,12 @@
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/TestConfigFolder.h"
+#include "platform/base/WinError.h"
 #include "platform/base/tests/WaitDeadline.h"
 #include "platform/files/tests/UnwritableFolder.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/registry/AutostartEntry.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/tests/FakePrograms.h"
 #include "platform/text/WideNumber.h"
 #include "platform/window/tests/HelperThread.h"
@@ -25,6 +27,7 @@
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MPanel.h"
+#include "ui/core/Manager.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/DPIControl.h"
@@ -59,6 +62,20 @@ namespace {
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
+    }
+
+    // The option's text as the settings file holds it, whatever the run holds; empty when it has none.
+    std::wstring FileOption(const wchar_t* name)
+    {
+        HKEY key = nullptr;
+        const CString path = L"SOFTWARE\\" + DUI::Manager::GetDeviceName();
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return {};
+        wchar_t text[128] {};
+        DWORD size = sizeof(text) - sizeof(wchar_t);
+        const LONG status = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(key);
+        return status == ERROR_SUCCESS ? text : L"";
     }
 
     class SoftwareSettingsTest : public MainFrameTest {
@@ -357,7 +374,7 @@ namespace {
 
     // A full disk (a file-size limit stands for it, and binds root too) keeps the options out of the settings
     // file: the person hears of it once in the language shown, however many options fail, and the file keeps what
-    // it held.
+    // it held. The run goes by what was chosen: the close button puts the window away.
     TEST_F(SoftwareSettingsTest, OptionsTheSettingsFileDoesNotTakeAreToldOnce)
     {
         struct Case {
@@ -396,9 +413,15 @@ namespace {
             const std::string told = platform::ToUtf8(watcher.Texts().front().GetString());
             for (const std::string& words : test.words)
                 EXPECT_NE(told.find(words), std::string::npos) << told;
+            EXPECT_EQ(FileOption(L"showDPITips"), L"1");
+            EXPECT_EQ(FileOption(L"exit_mode"), L"0") << "the file keeps what it held";
             EXPECT_EQ(ReadSettingInt(L"showDPITips"), 1);
-            EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0) << "the file keeps what it held";
+            EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1) << "the run reads back what was chosen";
         }
+        NoticeWatcher answerer(CUIMessageBox::kWindowName);
+        Click(w.m_close_button);
+        EXPECT_TRUE(IsIconic(w.GetSafeHwnd())) << "the close button does what the page shows";
+        EXPECT_TRUE(m_frame->exitCodes.empty());
     }
 
     // An autostart entry that cannot be written is told with its file and the reason in the language shown; once it

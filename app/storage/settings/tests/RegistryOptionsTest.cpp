@@ -3,9 +3,12 @@
 #include "SettingsFixture.h"
 #include "platform/base/WinError.h"
 #include "platform/files/tests/UnwritableFolder.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -126,15 +129,72 @@ TEST_F(RegistryOptionsTest, TheKeyFollowsTheDeviceName)
     EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1);
 }
 
-TEST_F(RegistryOptionsTest, UnusableStoreMakesWritersSilentAndReadersZero)
+// Each option the program writes holds for the run when the settings file does not take it: it reads back as it was
+// written, nothing is stored, and every write tells the same reason, the one notice the person gets. Once the folder
+// takes changes, the start's language and the options written then are stored.
+TEST_F(RegistryOptionsTest, OptionsTheFileDoesNotTakeHoldForTheRunAndTellOneReason)
 {
-    std::ofstream(m_home.Path() + "/blocker") << "x";
-    setenv("XDG_CONFIG_HOME", (m_home.Path() + "/blocker/config").c_str(), 1);
-    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
-    EXPECT_FALSE(ApplicationKeyExists());
-    WriteSettingString(L"exit_mode", L"1");
-    WriteDeviceType(3);
-    EXPECT_EQ(ReadDeviceType(), 0);
+    struct Option {
+        const wchar_t* name;
+        std::function<LONG()> write;
+        int expected;
+    };
+    const Option options[] = {
+        { L"DeviceType", [] { return WriteDeviceType(101); }, 101 },
+        { L"showDPITips", [] { return WriteSettingString(L"showDPITips", L"1"); }, 1 },
+        { L"exit_mode", [] { return WriteSettingString(L"exit_mode", L"1"); }, 1 },
+        { L"autorun_minimize", [] { return WriteSettingString(L"autorun_minimize", L"1"); }, 1 },
+        { L"DeviceType", [] { return WriteDeviceType(102); }, 102 },
+        { L"LCID", [] { return WriteLanguageId(2052); }, 2052 },
+        { L"exit_mode", [] { return WriteSettingString(L"exit_mode", L"0"); }, 0 },
+    };
+    const auto readBack = [](const Option& option) {
+        return std::wstring(option.name) == L"DeviceType" ? ReadDeviceType() : ReadSettingInt(option.name);
+    };
+    setenv("LANG", "en_US.UTF-8", 1);
+    SupportedLanguages = { { 2052, 1 }, { 1033, 1 } };
+    const std::filesystem::path config = std::filesystem::path(m_home.Path()) / ".config";
+    std::filesystem::create_directories(config);
+    const auto refusedRun = [&] {
+        CurrentLcid = 2052;
+        InitLanguageId();
+        EXPECT_EQ(CurrentLcid, 1033);
+        EXPECT_EQ(ReadSettingInt(L"LCID"), 1033) << "the start's language";
+        const LONG first = options[0].write();
+        EXPECT_NE(first, ERROR_SUCCESS);
+        for (const Option& option : options) {
+            SCOPED_TRACE(option.name);
+            const LONG written = option.write();
+            EXPECT_EQ(written, first);
+            EXPECT_EQ(OptionsWriteProblem(written), OptionsWriteProblem(first));
+            EXPECT_EQ(readBack(option), option.expected);
+        }
+        EXPECT_EQ(ReadDeviceType(), 102);
+        EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
+        EXPECT_FALSE(ApplicationKeyExists());
+        EXPECT_FALSE(std::filesystem::exists(platform::registry::RegistryStore::FilePath()));
+    };
+    {
+        SCOPED_TRACE("a folder it may not write in");
+        const testing_support::UnwritableFolder unwritable(config);
+        ASSERT_TRUE(unwritable.Holds());
+        refusedRun();
+    }
+    CurrentLcid = 2052;
+    InitLanguageId();
+    EXPECT_EQ(CurrentLcid, 1033);
+    EXPECT_EQ(StoredText(L"LCID"), L"1033");
+    EXPECT_EQ(WriteDeviceType(103), ERROR_SUCCESS);
+    EXPECT_EQ(StoredText(L"DeviceType"), L"103");
+    EXPECT_EQ(ReadDeviceType(), 103);
+    {
+        SCOPED_TRACE("a file where the folder belongs");
+        std::ofstream(m_home.Path() + "/blocker") << "x";
+        setenv("XDG_CONFIG_HOME", (m_home.Path() + "/blocker/config").c_str(), 1);
+        refusedRun();
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(ReadDeviceType(), 103) << "what one file did not take is not read from another";
 }
 
 }
