@@ -34,6 +34,7 @@ constexpr SystemMessage SystemMessages[] = {
     { ERROR_MORE_DATA, L"More data is available.\r\n" },
     { ERROR_NO_MORE_ITEMS, L"No more data is available.\r\n" },
     { ERROR_DIRECTORY, L"The directory name is invalid.\r\n" },
+    { ERROR_IO_DEVICE, L"The request could not be performed because of an I/O device error.\r\n" },
 };
 
 }

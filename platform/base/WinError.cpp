@@ -33,7 +33,12 @@ DWORD ErrorFromErrno(int error)
     case ENOTEMPTY:
         return ERROR_DIR_NOT_EMPTY;
     case ENOSPC:
+    case EDQUOT:
         return ERROR_DISK_FULL;
+    case EFBIG:
+        return ERROR_FILE_TOO_LARGE;
+    case EIO:
+        return ERROR_IO_DEVICE;
     case EBADF:
         return ERROR_INVALID_HANDLE;
     case EINVAL:
