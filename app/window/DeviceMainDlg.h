@@ -602,8 +602,11 @@ public:
     void RefreshMacroPage();
     void ShowMacro(int macroId);
     int SaveMacroSettings();
+    // What becomes of delays that an edit leaves before the macro's first key or button, which the mouse never
+    // plays: dropped (the key or button they followed is gone), or the edit is refused (it put them there).
+    enum class LeadingDelays { Dropped, Refused };
     // False when the events could not be stored: the stored ones stay. Events as they are stored store nothing.
-    bool SaveMacroEvents();
+    bool SaveMacroEvents(LeadingDelays leading = LeadingDelays::Dropped);
     int NewMacro();
     int DeleteMacro();
     int ToggleMacroRecording();
@@ -649,6 +652,7 @@ private:
     void ShowMacroSettings(const MacroRow& macro);
     void ShowNoMacro();
     void RefillMacroPage();
+    void DropStoredLeadingDelays(const std::vector<MacroRow*>& macros);
     void RefillIfHeldBack();
     bool MacroPageBusy();
     void ShowSelectedMacro();

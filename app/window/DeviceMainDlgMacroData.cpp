@@ -102,6 +102,7 @@ void DeviceMainDlg::RefillMacroPage()
         records->DeleteAllItems();
     std::vector<MacroRow*> macros;
     m_database.ListMacros(macros);
+    DropStoredLeadingDelays(macros);
     if (macros.empty() || !m_macro_list) {
         ShowNoMacro();
         return FreeRows(macros);
@@ -120,6 +121,30 @@ void DeviceMainDlg::RefillMacroPage()
     ShowMacro(static_cast<int>(m_macro_list->GetItemData(0)));
 }
 
+// Delays stored before a macro's first key or button were never played by the mouse, which waits only after an
+// entry: the macros are kept without them, so that the page and the files hold what the mouse plays. Where the
+// store refuses, the page still shows none (ShowMacro) and the next save of the macro's events drops them.
+void DeviceMainDlg::DropStoredLeadingDelays(const std::vector<MacroRow*>& macros)
+{
+    for (const MacroRow* macro : macros) {
+        std::vector<MacroEventRow*> stored;
+        m_database.ListMacroEvents(macro->macro_id, stored);
+        const size_t leading = LeadingMacroDelays(stored);
+        std::vector<MacroEventRow> kept;
+        for (size_t i = leading; i < stored.size(); ++i) {
+            kept.push_back(*stored[i]);
+            kept.back().record_index = static_cast<int>(kept.size() - 1);
+        }
+        FreeRows(stored);
+        if (leading == 0)
+            continue;
+        if (!m_database.ReplaceMacroEvents(macro->macro_id, kept)) {
+            m_database.TakeWriteProblem();
+            WriteLog(kLogLevel, "The delays before the first event of macro %d were not dropped", macro->macro_id);
+        }
+    }
+}
+
 void DeviceMainDlg::ShowMacro(int macroId)
 {
     if (macroId <= 0)
@@ -134,8 +159,8 @@ void DeviceMainDlg::ShowMacro(int macroId)
     records->DeleteAllItems();
     std::vector<MacroEventRow*> events;
     m_database.ListMacroEvents(macroId, events);
-    for (const MacroEventRow* event : events)
-        records->AddString(event->desc, event->type, event->value, event->delay_time);
+    for (size_t i = LeadingMacroDelays(events); i < events.size(); ++i)
+        records->AddString(events[i]->desc, events[i]->type, events[i]->value, events[i]->delay_time);
     FreeRows(events);
 }
 
@@ -258,16 +283,32 @@ std::vector<MacroEventRow> DeviceMainDlg::ShownMacroEvents()
     return rows;
 }
 
-bool DeviceMainDlg::SaveMacroEvents()
+bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
 {
     const int macroId = m_shown_macro;
-    if (!MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
         return false;
     if (macroId <= 0) {
         ShowNoMacro();
         return false;
     }
-    const std::vector<MacroEventRow> rows = ShownMacroEvents();
+    std::vector<MacroEventRow> rows = ShownMacroEvents();
+    // The mouse waits only after a key or button: the page never shows a wait before the first one.
+    if (const int first = static_cast<int>(LeadingMacroDelays(rows)); first > 0) {
+        if (leading == LeadingDelays::Refused) {
+            ShowMacro(macroId);
+            ShowMacroMessage(LeadingDelayText, EventsCaptionText);
+            return false;
+        }
+        const int selected = records->GetCurSel();
+        for (int i = 0; i < first; ++i)
+            records->DeleteItem(0);
+        records->SetCurSel(selected >= first ? selected - first : -1);
+        if (selected >= 0 && selected < first)
+            ShowEventEditor(0);
+        rows = ShownMacroEvents();
+    }
     if (StoredEventsAre(macroId, rows))
         return true;
     // The mouse waits after an event no longer than one entry holds: the page never shows a longer wait.

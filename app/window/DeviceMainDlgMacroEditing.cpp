@@ -421,7 +421,7 @@ int DeviceMainDlg::OnRecordListMenu(LPARAM item)
     }
     if (moved) {
         records->UpdateControl(1, 0);
-        SaveMacroEvents();
+        SaveMacroEvents(LeadingDelays::Refused);
     }
     return 1;
 }
@@ -563,7 +563,7 @@ int DeviceMainDlg::MoveMacroEventUp()
         records->SwapItem(selected, selected - 1);
         records->SetCurSel(selected - 1);
         records->UpdateControl(1, 0);
-        SaveMacroEvents();
+        SaveMacroEvents(LeadingDelays::Refused);
     }
     return 1;
 }
@@ -576,7 +576,7 @@ int DeviceMainDlg::MoveMacroEventDown()
         records->SwapItem(selected, selected + 1);
         records->SetCurSel(selected + 1);
         records->UpdateControl(1, 0);
-        SaveMacroEvents();
+        SaveMacroEvents(LeadingDelays::Refused);
     }
     return 1;
 }
@@ -651,7 +651,7 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
     }
     if (item == kInsertDelayItem) {
         records->InsertString(selected, DelayText(kInsertedDelay), kDelayEvent, kInsertedDelay, stamp);
-        SaveMacroEvents();
+        SaveMacroEvents(LeadingDelays::Refused);
         return 1;
     }
     // A pair of events more: refused when the mouse could no longer take the macro.

@@ -17,12 +17,12 @@ namespace {
 
 constexpr wchar_t kMacroFilter[] = L"Macro (*.xml)\0*.xml\0";
 
-// An imported macro must be one the mouse can play when it is assigned to a key.
+// An imported macro must be one the mouse can play when it is assigned to a key, every delay of it included.
 MacroEventsVerdict JudgeForTheMouse(std::span<MacroEventRow* const> events)
 {
     switch (EncodeMacroForDevice(events).result) {
     case MacroEncoding::Result::Encoded:
-        return MacroEventsVerdict::Playable;
+        return LeadingMacroDelays(events) > 0 ? MacroEventsVerdict::LeadingDelay : MacroEventsVerdict::Playable;
     case MacroEncoding::Result::TooLong:
         return MacroEventsVerdict::TooManyEntries;
     case MacroEncoding::Result::DelayTooLong:

@@ -118,6 +118,9 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     } else if (m_record_delay_mode == 2) {
         delay = m_record_delay;
     }
+    // The mouse waits only after a key or button: none is recorded before the macro's first.
+    if (records->GetEventCount() == 0)
+        delay = 0;
     // After delays already at the end of the macro, the wait is cut to what the mouse still waits there.
     if (delay != 0)
         delay = std::min(delay, MacroWaitRoom(ShownMacroEvents()));

@@ -17,6 +17,7 @@ constexpr int kTooManyEntriesId = 431;
 constexpr int kTooManyEventsId = 432;
 constexpr int kNotStoredId = 433;
 constexpr int kWaitTooLongId = 646;
+constexpr int kLeadingDelayId = 649;
 
 CString Text(int id) { return GetLanguageString(L"LAN", id); }
 
@@ -45,6 +46,8 @@ CString Reason(const MacroImportResult& result, int entryLimit)
         return limited;
     case MacroFileProblem::WaitTooLong:
         return Text(kWaitTooLongId);
+    case MacroFileProblem::LeadingDelay:
+        return Text(kLeadingDelayId);
     case MacroFileProblem::TooManyEvents:
         limited.Format(L"%s %d", Text(kTooManyEventsId).GetString(), MostMacroEvents);
         return limited;

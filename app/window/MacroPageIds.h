@@ -71,6 +71,8 @@ constexpr int EventsCaptionText = 355;
 constexpr int EventLimitText = 386;
 // The notice that the delays between two events would add up to a longer wait than the mouse takes.
 constexpr int WaitTooLongText = 645;
+// The notice that an edit would make the macro begin with a delay.
+constexpr int LeadingDelayText = 648;
 
 // The fixed delay edit's text when it is left empty, in milliseconds.
 constexpr wchar_t DefaultFixedDelay[] = L"50";

@@ -113,6 +113,22 @@ MacroEncoding EncodeMacroForDevice(std::span<const MacroEventRow> events)
     return Encode(pointers);
 }
 
+size_t LeadingMacroDelays(std::span<const MacroEventRow> events)
+{
+    size_t count = 0;
+    while (count < events.size() && events[count].type == kDelayEvent)
+        ++count;
+    return count;
+}
+
+size_t LeadingMacroDelays(std::span<MacroEventRow* const> events)
+{
+    size_t count = 0;
+    while (count < events.size() && events[count] && events[count]->type == kDelayEvent)
+        ++count;
+    return count;
+}
+
 int MacroWaitRoom(std::span<const MacroEventRow> events)
 {
     bool entered = false;

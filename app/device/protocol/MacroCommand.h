@@ -52,6 +52,10 @@ struct MacroEncoding {
 // holds; a key without a keyboard usage gives no entry.
 MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events);
 MacroEncoding EncodeMacroForDevice(std::span<const MacroEventRow> events);
+// The number of delays the events begin with, before any key or button: no entry comes before them for the mouse
+// to wait after, so it never plays them.
+size_t LeadingMacroDelays(std::span<const MacroEventRow> events);
+size_t LeadingMacroDelays(std::span<MacroEventRow* const> events);
 // The milliseconds of delay that may still follow the events before the next entry: what the last entry's
 // wait has left, or kLongestMacroDelay before any entry.
 int MacroWaitRoom(std::span<const MacroEventRow> events);

@@ -243,7 +243,8 @@ TEST_F(MacroPageEndToEndTest, ARightClickedMacroIsShownAndTakesTheEditsThatFollo
         ASSERT_TRUE(program.Click(kDeleteEventButton));
         const std::string playsRelease = "b00100" + kUsageOfA;
         EXPECT_TRUE(WaitUntil([&] { return RightButtonMacro(program) == playsRelease; })) << RightButtonMacro(program);
-        EXPECT_EQ(EventsOf(program, "Keys"), (std::vector<e2e::DatabaseRow>(keyEvents.begin() + 1, keyEvents.end())));
+        // The delay after it goes with it: the mouse waits only after an event.
+        EXPECT_EQ(EventsOf(program, "Keys"), (std::vector<e2e::DatabaseRow>(keyEvents.begin() + 2, keyEvents.end())));
         EXPECT_EQ(EventsOf(program, "Clicks"), clickEvents) << "the macro shown before keeps its events";
     }
     {

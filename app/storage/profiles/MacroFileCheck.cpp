@@ -31,6 +31,8 @@ MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroImportRules
         return MacroFileProblem::TooManyEntries;
     case MacroEventsVerdict::WaitTooLong:
         return MacroFileProblem::WaitTooLong;
+    case MacroEventsVerdict::LeadingDelay:
+        return MacroFileProblem::LeadingDelay;
     }
     return MacroFileProblem::UnplayableEvent;
 }

@@ -18,7 +18,7 @@ inline constexpr int LongestFixedDelay = 10000;
 inline constexpr int MostMacroPlayTimes = 255;
 
 // How the mouse takes a macro's events; the device protocol judges.
-enum class MacroEventsVerdict { Playable, UnplayableEvent, TooManyEntries, WaitTooLong };
+enum class MacroEventsVerdict { Playable, UnplayableEvent, TooManyEntries, WaitTooLong, LeadingDelay };
 using MacroEventsCheck = std::function<MacroEventsVerdict(std::span<MacroEventRow* const> events)>;
 
 // What the mouse the macros are imported for takes.

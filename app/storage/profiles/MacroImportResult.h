@@ -25,6 +25,8 @@ enum class MacroFileProblem {
     TooManyEntries,
     // Delays between two events that add up to more than the mouse waits there.
     WaitTooLong,
+    // Delays before the macro's first key or button, which the mouse never waits.
+    LeadingDelay,
     // More events than a macro holds.
     TooManyEvents,
     NotStored,

@@ -271,6 +271,16 @@ namespace {
         for (int delay = 1; delay <= 7; ++delay)
             longWait += Item(delay, 1, 10000);
         longWait += Item(8, 3, 0x41);
+        // Delays before the first key, which the mouse never waits: in one macro of all, the whole file is refused.
+        const auto macroItem = [](const std::string& name, const std::string& items) {
+            return "<macro_item macro_name=\"" + name
+                + "\" macro_type=\"0\" play_times=\"1\" delay_type=\"2\" delay_time=\"300\">\r\n<record_item>\r\n"
+                + items + "</record_item>\r\n</macro_item>\r\n";
+        };
+        const std::string lateStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n"
+            + macroItem("fine", Item(0, 2, 0x4D) + Item(1, 1, 300) + Item(2, 3, 0x4D))
+            + macroItem("late", Item(0, 1, 300) + Item(1, 2, 0x4D) + Item(2, 1, 300) + Item(3, 3, 0x4D))
+            + "</macro>\r\n";
 
         struct Case {
             const char* name;
@@ -292,6 +302,11 @@ namespace {
             { "kind.xml", false, OneMacroFile("kind", Item(0, 9, 1)), Text(430), L"kind" },
             { "many.xml", false, OneMacroFile("many", tooMany), entryLimit, L"many" },
             { "wait.xml", false, OneMacroFile("wait", longWait), Text(646), L"wait" },
+            { "first.xml", false,
+                OneMacroFile("first", Item(0, 1, 300) + Item(1, 2, 0x4D) + Item(2, 1, 300) + Item(3, 3, 0x4D)),
+                Text(649), L"first" },
+            { "pause.xml", false, OneMacroFile("pause", Item(0, 1, 300)), Text(649), L"pause" },
+            { "late.xml", true, lateStart, Text(649), L"late" },
             { "damaged.xml", true, "<macro><macro_item>", Text(424), nullptr },
         };
         const std::vector<std::wstring> before = Macros();

@@ -465,7 +465,8 @@ namespace {
         Key('A', L"A", false, 1);
         Key('A', L"A", true, 90000);
         Notify(RecordButton, kDone);
-        const std::vector<std::string> fixed { "1 50 50 ms", "2 65 " + kDown + "A", "1 50 50 ms", "3 65 " + kUp + "A" };
+        // No delay before the macro's first key, which the mouse would not wait.
+        const std::vector<std::string> fixed { "2 65 " + kDown + "A", "1 50 50 ms", "3 65 " + kUp + "A" };
         EXPECT_EQ(Stored(macro), fixed);
 
         Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
@@ -610,8 +611,8 @@ namespace {
         const int macro = AddStoredMacro(L"Long");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            std::vector<MacroEventRow> events;
-            for (int i = 0; i < c.stored; ++i) {
+            std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'Z', L"\u2193  Z") };
+            for (int i = 1; i < c.stored; ++i) {
                 events.push_back(Event(kDelayEvent, 1, L"1 ms", i));
                 events.back().record_index = i;
             }
@@ -797,10 +798,10 @@ namespace {
     TEST_F(MacroEditTest, MovesDeletionsAndClearingAreStored)
     {
         const std::vector<std::string> start = Shown();
-        Choose(1);
+        Choose(2);
         Notify(MoveUpButton, kDone);
-        EXPECT_EQ(Records().GetCurSel(), 0);
-        std::vector<std::string> expected { start[1], start[0], start[2], start[3], start[4] };
+        EXPECT_EQ(Records().GetCurSel(), 1);
+        std::vector<std::string> expected { start[0], start[2], start[1], start[3], start[4] };
         EXPECT_EQ(Stored(m_macro), expected);
 
         Records().SetCurSel(4);
@@ -808,11 +809,11 @@ namespace {
         EXPECT_EQ(Stored(m_macro), expected) << "the last record stays last";
 
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
-        expected = { start[4], start[1], start[0], start[2], start[3] };
+        expected = { start[4], start[0], start[2], start[1], start[3] };
         EXPECT_EQ(Stored(m_macro), expected) << "moved to the top";
         Records().SetCurSel(0);
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 103);
-        expected = { start[1], start[0], start[2], start[3], start[4] };
+        expected = { start[0], start[2], start[1], start[3], start[4] };
         EXPECT_EQ(Stored(m_macro), expected) << "and to the bottom";
 
         Records().SetCurSel(1);
@@ -843,9 +844,9 @@ namespace {
         expected.insert(expected.begin() + 5, { "4 4 " + kDown + "MB", "1 50 50 ms", "5 4 " + kUp + "MB" });
         EXPECT_EQ(Stored(m_macro), expected) << "records 5, 6 and 7 after record 4";
 
-        Records().SetCurSel(0);
+        Records().SetCurSel(1);
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103);
-        expected.insert(expected.begin(), "1 50 50 ms");
+        expected.insert(expected.begin() + 1, "1 50 50 ms");
         EXPECT_EQ(Stored(m_macro), expected) << "a delay goes before the selection";
 
         // The mouse takes so many entries: a pair more than that is refused.
@@ -887,6 +888,7 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.records << " records, item " << c.item);
             Notify(ClearButton, kDone);
+            Records().AddString(L"\u2193  Z", kKeyDownEvent, 'Z', 1);
             while (Records().GetItemCount() < c.records)
                 Records().AddString(L"1 ms", kDelayEvent, 1, 1);
             Records().SetCurSel(-1);
@@ -1851,6 +1853,199 @@ namespace {
         Notify(DeleteButton, kDone);
         WriteKeys();
         EXPECT_EQ(Keys().KeyEntry(3), defaultEntry);
+    }
+
+    // The mouse waits only after a key or button: a recording puts no delay before the macro's first, whatever its
+    // delays, and the page shows the waits the mouse plays.
+    TEST_F(AssignedMacroTest, ARecordingBeginsWithItsFirstKeyAsTheMousePlaysIt)
+    {
+        constexpr int kButton = 4;
+        constexpr std::uint8_t kUsageOfM = 0x10;
+        struct Case {
+            const char* name;
+            UINT delayRadio;
+            std::vector<MacroEventRow> stored;
+            std::vector<std::string> shown;
+            hidsim::Bytes played;
+        };
+        const Case cases[] = {
+            { "a fixed delay of 300 ms", FixedDelayRadio, {},
+                { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" },
+                { 0x30, 0x2C, 0x01, kUsageOfM, 0xB0, 1, 0, kUsageOfM } },
+            { "recorded delays", RealDelayRadio, {}, { "2 77 " + kDown + "M", "1 120 120 ms", "3 77 " + kUp + "M" },
+                { 0x30, 120, 0, kUsageOfM, 0xB0, 1, 0, kUsageOfM } },
+            // The wait before the first key recorded follows the macro's last event.
+            { "a fixed delay after the macro's events", FixedDelayRadio,
+                { Event(kKeyDownEvent, 'A', L"\u2193  A", 1), Event(kKeyUpEvent, 'A', L"\u2191  A", 1) },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A", "1 300 300 ms", "2 77 " + kDown + "M", "1 300 300 ms",
+                    "3 77 " + kUp + "M" },
+                { 0x30, 1, 0, 0x04, 0xB0, 0x2C, 0x01, 0x04, 0x30, 0x2C, 0x01, kUsageOfM, 0xB0, 1, 0, kUsageOfM } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int macro = AddStoredMacro(L"Recorded", c.stored);
+            m_frame->RefreshMacroPage();
+            Get<DUI::CRadioButton>(c.delayRadio).SetCheck(1);
+            Notify(c.delayRadio, kDone);
+            SetEdit(FixedDelayEdit, L"300");
+            Notify(FixedDelayEdit, kEditEnded);
+            Notify(RecordButton, kDone);
+            Key('M', L"M", false, 5000);
+            Key('M', L"M", true, 5120);
+            EXPECT_EQ(Shown(), c.shown) << "while it records";
+            Notify(RecordButton, kDone);
+            Assign(kButton, macro);
+            WriteKeys(true, kButton);
+            EXPECT_EQ(Shown(), c.shown);
+            EXPECT_EQ(Stored(macro), c.shown);
+            ASSERT_TRUE(Keys().Macro(kButton));
+            EXPECT_EQ(*Keys().Macro(kButton), c.played);
+            ASSERT_TRUE(m_database.DeleteMacro(macro));
+        }
+        EXPECT_TRUE(m_frame->messages.empty());
+    }
+
+    // An edit never leaves a wait before the macro's first key or button, which the mouse would not make: deleting the
+    // event that began the macro drops the delays that followed it, and a move or an inserted delay that would put
+    // one first is refused with a word. The page, the store and the mouse agree after each.
+    TEST_F(AssignedMacroTest, AnEditLeavesNoWaitBeforeTheFirstEvent)
+    {
+        constexpr int kButton = 4;
+        constexpr LPARAM kMoveTop = 100;
+        constexpr LPARAM kMoveBottom = 103;
+        constexpr LPARAM kInsertDelay = 103;
+        const std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'A', L"\u2193  A", 10),
+            Event(kDelayEvent, 100, L"100 ms", 11), Event(kDelayEvent, 20, L"20 ms", 12),
+            Event(kKeyUpEvent, 'A', L"\u2191  A", 10), Event(kDelayEvent, 50, L"50 ms", 13),
+            Event(kButtonDownEvent, 1, L"\u2193  LB", 14), Event(kButtonUpEvent, 1, L"\u2191  LB", 14) };
+        const auto select = [this](int record) { Records().SetCurSel(record); };
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+            // The events left, by their place in the macro before the edit; whether the edit was refused.
+            std::vector<size_t> left;
+            bool refused;
+        };
+        const std::vector<size_t> all { 0, 1, 2, 3, 4, 5, 6 };
+        const Case cases[] = {
+            { "the first event deleted",
+                [&] {
+                    select(0);
+                    Notify(DeleteEventButton, kDone);
+                },
+                { 3, 4, 5, 6 }, false },
+            { "the first key moved down",
+                [&] {
+                    select(0);
+                    Notify(MoveDownButton, kDone);
+                },
+                all, true },
+            { "the first key moved to the bottom",
+                [&] {
+                    select(0);
+                    m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, kMoveBottom);
+                },
+                all, true },
+            { "a delay moved up to the top",
+                [&] {
+                    select(1);
+                    Notify(MoveUpButton, kDone);
+                },
+                all, true },
+            { "a delay moved to the top",
+                [&] {
+                    select(4);
+                    m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, kMoveTop);
+                },
+                all, true },
+            { "a delay inserted before the first event",
+                [&] {
+                    select(0);
+                    m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertDelay);
+                },
+                all, true },
+            { "a delay inserted into a macro without events",
+                [&] {
+                    Notify(ClearButton, kDone);
+                    select(-1);
+                    m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertDelay);
+                },
+                {}, true },
+            { "a key moved to the top",
+                [&] {
+                    select(3);
+                    m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, kMoveTop);
+                },
+                { 3, 0, 1, 2, 4, 5, 6 }, false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int macro = AddStoredMacro(L"Edited", events);
+            Assign(kButton, macro);
+            m_frame->RefreshMacroPage();
+            WriteKeys(true, kButton);
+            const std::vector<std::string> start = Shown();
+            m_frame->messages.clear();
+            c.act();
+            ASSERT_TRUE(RunTasks());
+            std::vector<std::string> expected;
+            for (size_t event : c.left)
+                expected.push_back(start.at(event));
+            EXPECT_EQ(Shown(), expected);
+            EXPECT_EQ(Stored(macro), expected);
+            using Messages = std::vector<std::pair<int, int>>;
+            const Messages told = c.refused ? Messages { { LeadingDelayText, EventsCaptionText } } : Messages {};
+            EXPECT_EQ(m_frame->messages, told);
+            EXPECT_EQ(Keys().Macro(kButton), EntriesOf(m_database, macro)) << "the mouse plays the macro shown";
+            ASSERT_TRUE(m_database.DeleteMacro(macro));
+        }
+    }
+
+    // Macros stored with delays before their first key or button, which the mouse never waited: filling the page
+    // stores every such macro without them, and where the store refuses, the page still shows none and the next save
+    // drops them. The mouse plays what it played before.
+    TEST_F(AssignedMacroTest, DelaysStoredBeforeTheFirstEventAreDroppedWhenThePageIsFilled)
+    {
+        constexpr int kButton = 4;
+        std::vector<MacroEventRow> leading { Event(kDelayEvent, 300, L"300 ms", 1), Event(kDelayEvent, 20, L"20 ms", 2),
+            Event(kKeyDownEvent, 'M', L"\u2193  M", 3), Event(kDelayEvent, 300, L"300 ms", 4),
+            Event(kKeyUpEvent, 'M', L"\u2191  M", 3) };
+        for (size_t i = 0; i < leading.size(); ++i)
+            leading[i].record_index = static_cast<int>(i);
+        const std::vector<std::string> played { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" };
+        const int shown = AddStoredMacro(L"Custom 1", leading);
+        const int pause = AddStoredMacro(L"Custom 2", { Event(kDelayEvent, 50, L"50 ms", 5) });
+        Assign(kButton, shown);
+        WriteKeys(true, kButton);
+        ASSERT_TRUE(Keys().Macro(kButton));
+        const hidsim::Bytes before = *Keys().Macro(kButton);
+
+        m_frame->RefreshMacroPage();
+        EXPECT_EQ(Shown(), played);
+        EXPECT_EQ(Stored(shown), played);
+        EXPECT_TRUE(Stored(pause).empty()) << "a macro not shown, of a delay alone";
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Keys().Macro(kButton), before);
+        EXPECT_EQ(EntriesOf(m_database, shown), before);
+
+        ASSERT_TRUE(m_database.ReplaceMacroEvents(shown, leading));
+        ASSERT_EQ(m_database.m_db.Execute(
+                      "CREATE TRIGGER refuse BEFORE DELETE ON t_macrorecord BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                      nullptr, nullptr),
+            0);
+        m_frame->RefreshMacroPage();
+        EXPECT_EQ(Shown(), played) << "shown as the mouse plays it";
+        EXPECT_EQ(Stored(shown).size(), leading.size()) << "kept where the store refused";
+        ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        Choose(1);
+        SetEdit(EventValueEdit, L"250");
+        Notify(EventValueEdit, kEditEnded);
+        const std::vector<std::string> edited { "2 77 " + kDown + "M", "1 250 250 ms", "3 77 " + kUp + "M" };
+        EXPECT_EQ(Stored(shown), edited);
+        EXPECT_EQ(Shown(), edited);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Keys().Macro(kButton), EntriesOf(m_database, shown));
+        EXPECT_TRUE(m_frame->messages.empty());
     }
 
 }

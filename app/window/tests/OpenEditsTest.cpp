@@ -110,11 +110,17 @@ namespace open_edits {
         w.OnMessage(MacroPageId::NewMacroButton, DUI::NotifyActionDone, 0, 0);
         ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
         const int macro = static_cast<int>(w.m_macro_list->GetItemData(0));
+        // A key's press with the delay after it: the mouse waits only after an event.
+        MacroEventRow press;
+        press.type = 2;
+        press.value = 'A';
+        press.desc = L"\u2193  A";
         MacroEventRow delay;
         delay.type = 1;
+        delay.record_index = 1;
         delay.value = 40;
         delay.desc = L"40 ms";
-        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, { delay }));
+        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, { press, delay }));
         w.RefreshMacroPage();
         ASSERT_TRUE(RunTasks());
 
@@ -177,7 +183,7 @@ namespace open_edits {
             { "an event's delay",
                 [&] {
                     ShowTab(kMacroTab);
-                    records.SetCurSel(0);
+                    records.SetCurSel(1);
                     w.OnMessage(MacroPageId::RecordListId, DUI::CRecordList::NotifyReleased, 0, 0);
                     Paint();
                     Pump();
@@ -187,14 +193,14 @@ namespace open_edits {
                 [&](int) {
                     std::vector<MacroEventRow*> rows;
                     m_database.ListMacroEvents(macro, rows);
-                    const CString stored = number(rows.empty() ? -1 : rows[0]->value);
+                    const CString stored = number(rows.size() < 2 ? -1 : rows[1]->value);
                     FreeRows(rows);
                     return stored;
                 },
                 [&] {
                     CString text;
                     int type = 0, value = 0, stamp = 0;
-                    records.GetRecordInfo(0, text, type, value, stamp);
+                    records.GetRecordInfo(1, text, type, value, stamp);
                     return number(value);
                 },
                 [] { return CString(); }, [&] { return delayEdit.IsEditFocused() != 0; } },

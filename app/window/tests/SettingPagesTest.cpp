@@ -913,7 +913,7 @@ namespace {
             const char* table;
             std::function<void()> act;
         };
-        constexpr UINT kInsertDelayItem = 103;
+        constexpr UINT kInsertLeftClickItem = 105;
         const Case cases[] = {
             { "a light's brightness", "UPDATE", "t_light_data",
                 [&] {
@@ -933,7 +933,7 @@ namespace {
                     Act(MacroPageId::PlayCountEdit, DUI::NotifyEditEnded);
                 } },
             { "a macro's events", "INSERT", "t_macrorecord",
-                [&] { PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertDelayItem); } },
+                [&] { PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertLeftClickItem); } },
         };
         NoticeWatcher watcher;
         for (const Case& c : cases) {

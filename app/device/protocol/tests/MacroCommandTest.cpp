@@ -178,6 +178,37 @@ TEST(MacroCommandTest, TheWaitRoomIsWhatTheLastEntryHasLeft)
     }
 }
 
+// Delays before the first key or button follow no entry: they are the ones the mouse never plays.
+TEST(MacroCommandTest, TheLeadingDelaysAreThoseBeforeTheFirstKeyOrButton)
+{
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        size_t leading;
+    };
+    const Case cases[] = {
+        { "no events", {}, 0 },
+        { "a key first", { { kKeyDownEvent, 'B' }, { kDelayEvent, 50 } }, 0 },
+        { "a button first", { { kButtonDownEvent, 1 }, { kDelayEvent, 50 } }, 0 },
+        { "two delays before a key", { { kDelayEvent, 300 }, { kDelayEvent, 5 }, { kKeyUpEvent, 'B' } }, 2 },
+        { "only delays", { { kDelayEvent, 300 }, { kDelayEvent, 5 } }, 2 },
+    };
+    for (const Case& c : cases) {
+        std::vector<MacroEventRow> rows;
+        for (const Event& event : c.events) {
+            MacroEventRow row;
+            row.type = event.type;
+            row.value = event.value;
+            rows.push_back(row);
+        }
+        std::vector<MacroEventRow*> pointers;
+        for (MacroEventRow& row : rows)
+            pointers.push_back(&row);
+        EXPECT_EQ(LeadingMacroDelays(rows), c.leading) << c.name;
+        EXPECT_EQ(LeadingMacroDelays(pointers), c.leading) << c.name;
+    }
+}
+
 TEST(MacroCommandTest, SevenEntriesOrMoreGoInChunksOf27Bytes)
 {
     MacroEncoding six = Encode(KeyTaps(6));
