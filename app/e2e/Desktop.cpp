@@ -269,6 +269,13 @@ bool Desktop::RequestMaximized(XWindow window, bool maximized)
     return sent != 0;
 }
 
+bool Desktop::RequestSize(XWindow window, int width, int height)
+{
+    const int sent = XResizeWindow(m_connection, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    Sync();
+    return sent != 0;
+}
+
 bool Desktop::RequestClose(XWindow window)
 {
     XEvent event {};

@@ -65,6 +65,8 @@ public:
     XWindow KeyboardFocus() const;
     // Asks the window manager to maximise or restore the window, as its title bar button does.
     bool RequestMaximized(XWindow window, bool maximized);
+    // Asks for the window at another size, as a tool or script of the desktop does; the window manager decides.
+    bool RequestSize(XWindow window, int width, int height);
     // Asks the window to close with the request a window manager sends for its close button or Alt+F4
     // (WM_DELETE_WINDOW), also to a window the manager does not frame, such as a tool window.
     bool RequestClose(XWindow window);

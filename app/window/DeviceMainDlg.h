@@ -72,6 +72,8 @@ public:
 
     int OnInitDialog() override;
     int OnNcActivate(int active) override;
+    // The window manager keeps the window to MinimumSize, or to a smaller work area whole.
+    int OnGetMinMaxInfo(MINMAXINFO* info) override;
     void OnTimer(UINT id) override;
     // The orderly shutdown: stops the worker, removes the notification-area icon, destroys the window.
     virtual int DestroyWindow();
@@ -205,6 +207,8 @@ public:
     void FillDeviceList();
     // The window's scale for its pages (m_ui_scale) at a client size.
     static float PageScale(CRect client);
+    // The least size the pages fit at.
+    static CSize MinimumSize();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
     // The right edge of a page's panel of that design width: its design gap to the window's edge, and never

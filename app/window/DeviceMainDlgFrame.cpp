@@ -10,6 +10,8 @@
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceState.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCaptionTextId = 1;
@@ -69,6 +71,24 @@ void DeviceMainDlg::InitUI(CRect client)
     // that shows nothing yet has no first frame to hurry.
     if (m_startup_deferred)
         m_paintManager.PrepareText();
+}
+
+int DeviceMainDlg::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    if (!info)
+        return 1;
+    m_paintManager.OnGetMinMaxInfo(info);
+    // A work area smaller than the least size has the window fitted to it, as at the start.
+    CSize least = MinimumSize();
+    MONITORINFO monitor { sizeof(MONITORINFO), {}, {}, 0 };
+    if (GetMonitorInfoW(MonitorFromWindow(GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const CRect work(monitor.rcWork);
+        least.cx = std::min(least.cx, work.Width());
+        least.cy = std::min(least.cy, work.Height());
+    }
+    info->ptMinTrackSize.x = least.cx;
+    info->ptMinTrackSize.y = least.cy;
+    return 1;
 }
 
 void DeviceMainDlg::BuildFrame()

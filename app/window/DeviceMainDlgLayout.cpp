@@ -29,6 +29,11 @@ constexpr int kLogoTop = 60;
 constexpr int kStatusBarHeight = 50;
 // The widest page's panel leaves this much room to the window's right edge at the design size.
 constexpr int kPageRightGap = 140;
+// The least size every page fits at. Narrower, the status bar's version runs into its message, and the DPI stages,
+// drawn at their own size, come nearer their slider; lower, the software settings' last option runs into the line
+// above their links.
+constexpr int kMinimumWidth = 1250;
+constexpr int kMinimumHeight = 712;
 // The home page's no-device message, and the larger one that names a command.
 constexpr int kMessageTop = 200;
 constexpr int kMessageWidth = 500;
@@ -68,6 +73,8 @@ float DeviceMainDlg::PageScale(CRect client)
         / static_cast<float>(kDesignWidth - kPageLeft - kPageRightGap);
     return std::max(std::min({ byHeight, panelsHigh, panelsWide }), 0.0f);
 }
+
+CSize DeviceMainDlg::MinimumSize() { return CSize(kMinimumWidth, kMinimumHeight); }
 
 int DeviceMainDlg::Scaled(int v) const { return static_cast<int>(static_cast<float>(v) * m_ui_scale); }
 

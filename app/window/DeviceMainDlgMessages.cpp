@@ -60,6 +60,8 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
             FinishStartup();
         return result;
     }
+    case WM_GETMINMAXINFO:
+        return OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
     case WM_DEVICECHANGE: {
         const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
         if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && header

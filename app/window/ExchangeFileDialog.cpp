@@ -9,6 +9,7 @@ namespace {
 
 constexpr DWORD kFileDialogFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 constexpr int kNoFileChooserTextId = 588;
+constexpr int kPathTooLongTextId = 489;
 constexpr int kExchangeNoticeCaptionId = 576;
 
 // A name is offered as a file of the folder the chooser shows: a separator in it would name another folder.
@@ -29,8 +30,10 @@ CString AskExchangeFile(HWND owner, ExchangeFileDialog kind, const wchar_t* filt
     WTL::CFileDialog dialog(kind == ExchangeFileDialog::Open, L"xml",
         fileName.IsEmpty() ? nullptr : fileName.GetString(), kFileDialogFlags, filter, owner);
     if (dialog.DoModal(owner) != IDOK) {
-        if (CommDlgExtendedError() != 0)
-            ShowMessageBox(owner, GetLanguageString(L"LAN", kNoFileChooserTextId),
+        const DWORD error = CommDlgExtendedError();
+        if (error != 0)
+            ShowMessageBox(owner,
+                GetLanguageString(L"LAN", error == FNERR_BUFFERTOOSMALL ? kPathTooLongTextId : kNoFileChooserTextId),
                 GetLanguageString(L"LAN", kExchangeNoticeCaptionId), CUIMessageBox::kOneButton);
         return CString();
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -128,15 +129,15 @@ CFileDialog::CFileDialog(
     , m_szFileTitle {}
 {
     if (fileName)
-        std::wcsncpy(m_szFileName, fileName, MAX_PATH - 1);
+        std::wcsncpy(m_szFileName, fileName, std::size(m_szFileName) - 1);
     m_ofn.lStructSize = sizeof(m_ofn);
     m_ofn.hwndOwner = parent;
     m_ofn.lpstrFilter = filter;
     m_ofn.nFilterIndex = 1;
     m_ofn.lpstrFile = m_szFileName;
-    m_ofn.nMaxFile = MAX_PATH;
+    m_ofn.nMaxFile = static_cast<DWORD>(std::size(m_szFileName));
     m_ofn.lpstrFileTitle = m_szFileTitle;
-    m_ofn.nMaxFileTitle = MAX_PATH;
+    m_ofn.nMaxFileTitle = static_cast<DWORD>(std::size(m_szFileTitle));
     m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
     m_ofn.lpstrDefExt = defaultExtension;
 }
@@ -188,11 +189,14 @@ INT_PTR CFileDialog::DoModal(HWND parent)
     const std::wstring& path = *chosen;
     std::size_t slash = path.rfind(L'/');
     std::wstring title = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    // A path that does not fit the caller's buffer is refused, as the system dialog does.
-    if (path.size() >= m_ofn.nMaxFile || title.size() >= MAX_PATH)
+    const bool titleFits = !m_ofn.lpstrFileTitle || title.size() < m_ofn.nMaxFileTitle;
+    if (path.size() >= m_ofn.nMaxFile || !titleFits) {
+        lastDialogError = FNERR_BUFFERTOOSMALL;
         return IDCANCEL;
+    }
     std::wcscpy(m_ofn.lpstrFile, path.c_str());
-    std::wcscpy(m_szFileTitle, title.c_str());
+    if (m_ofn.lpstrFileTitle)
+        std::wcscpy(m_ofn.lpstrFileTitle, title.c_str());
     return IDOK;
 }
 

@@ -13,6 +13,16 @@ void SetTextOf(Window* window, LPCWSTR text)
         WindowManager::Get().GetDisplay().SetNativeWindowTitle(window->native, window->text.c_str());
 }
 
+MINMAXINFO QueryMinMaxInfo(HWND window)
+{
+    MINMAXINFO info {};
+    info.ptMaxSize = { GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED) };
+    info.ptMinTrackSize = { 0, 0 };
+    info.ptMaxTrackSize = { GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+    Send(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
 }
 
 using namespace platform::window;
@@ -69,11 +79,7 @@ void LimitSize(HWND handle, WINDOWPOS* position)
     DWORD style = static_cast<DWORD>(GetWindowLongW(handle, GWL_STYLE));
     if (!position || (position->flags & SWP_NOSIZE) || (style & WS_MINIMIZE) || !(style & (WS_THICKFRAME | WS_CAPTION)))
         return;
-    MINMAXINFO info {};
-    info.ptMaxSize = { GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED) };
-    info.ptMinTrackSize = { 0, 0 };
-    info.ptMaxTrackSize = { GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) };
-    Send(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const MINMAXINFO info = QueryMinMaxInfo(handle);
     position->cx
         = std::clamp<int>(position->cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
     position->cy

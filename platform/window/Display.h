@@ -111,6 +111,9 @@ public:
     virtual void SetNativeWindowMinimized(NativeWindowId id, bool minimized) = 0;
     // The window is maximised; the core sizes it itself, the display only keeps the state.
     virtual void SetNativeWindowMaximized(NativeWindowId id, bool maximized) = 0;
+    // The least size the user may give the window (its WM_GETMINMAXINFO tracking size), which the display's window
+    // manager is told to keep to; 0 for no least width or height. A display without a window manager has none to tell.
+    virtual void SetNativeWindowMinimumSize(NativeWindowId, SIZE) { }
     // A caption drag under the pressed left button, starting at a screen point: true when the
     // display's window manager moves the window, false to let the core follow the pointer itself.
     virtual bool BeginMoveDrag(NativeWindowId id, POINT screen) = 0;

@@ -226,9 +226,12 @@ void RunMoveLoop(HWND window, POINT start, bool offerToDisplay);
 // Queues a pointer move as the display would report it (SetCursorPos).
 void InjectMouseMove(POINT screen);
 void SetTextOf(Window* window, LPCWSTR text);
+// The window's sizes as its procedure gives them (WM_GETMINMAXINFO); no least tracking size unless it gives one.
+MINMAXINFO QueryMinMaxInfo(HWND window);
 
 // Takes the place and state that the display's window manager gave a top-level window, with the
-// messages a move, size or state change sends, without asking the display for it again.
+// messages a move, size or state change sends, without asking the display for it again; a normal
+// window sized below its least tracking size takes that size, and the display is asked for it.
 void FollowNativePlacement(HWND window, RECT screen, NativeWindowState state);
 
 // Tells the display how a top-level window is layered after its style or attributes changed.

@@ -3,6 +3,7 @@
 #include "platform/base/Thread.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::window {
 
@@ -151,6 +152,13 @@ void FollowNativePlacement(HWND handle, RECT screen, NativeWindowState state)
     auto& manager = WindowManager::Get();
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     bool minimised = state == NativeWindowState::Minimized;
+    bool enlarged = false;
+    if (state == NativeWindowState::Normal) {
+        const POINT least = QueryMinMaxInfo(handle).ptMinTrackSize;
+        enlarged = screen.right - screen.left < least.x || screen.bottom - screen.top < least.y;
+        screen.right = std::max(screen.right, screen.left + least.x);
+        screen.bottom = std::max(screen.bottom, screen.top + least.y);
+    }
     {
         auto lock = LockManager();
         Window* window = manager.Find(handle);
@@ -171,6 +179,12 @@ void FollowNativePlacement(HWND handle, RECT screen, NativeWindowState state)
     }
     SetWindowPos(
         handle, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top, flags);
+    // The window manager's own place was below the least size: the display is asked for the window's.
+    if (enlarged) {
+        auto lock = LockManager();
+        if (Window* window = manager.Find(handle); window && window->native)
+            manager.GetDisplay().SetNativeWindowBounds(window->native, window->window);
+    }
     if (minimised && GetActiveWindow() == handle)
         ActivateOtherWindow(handle);
 }
@@ -214,7 +228,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     position.cy = std::max(position.cy, 0);
 
     RECT oldWindow, oldClient, newWindow;
-    bool wasShown, sizeChanged, moved;
+    bool wasShown, sizeChanged, moved, native;
     {
         auto lock = LockManager();
         Window* window = manager.Find(handle);
@@ -226,7 +240,12 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         newWindow = { position.x, position.y, position.x + position.cx, position.y + position.cy };
         sizeChanged = Width(newWindow) != Width(oldWindow) || Height(newWindow) != Height(oldWindow);
         moved = newWindow.left != oldWindow.left || newWindow.top != oldWindow.top;
+        native = window->native != 0;
     }
+    // The window manager learns the least size before it shows the window or lets the user size it anew.
+    std::optional<POINT> leastSize;
+    if (native && (sizeChanged || (position.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED))))
+        leastSize = QueryMinMaxInfo(handle).ptMinTrackSize;
     RECT newClient = oldClient;
     OffsetRect(&newClient, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
     if (sizeChanged || (position.flags & SWP_FRAMECHANGED)) {
@@ -253,6 +272,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         bool minimised = window->style & WS_MINIMIZE;
         if (window->native) {
             auto& display = manager.GetDisplay();
+            if (leastSize)
+                display.SetNativeWindowMinimumSize(window->native, SIZE { leastSize->x, leastSize->y });
             if (!minimised && (sizeChanged || moved))
                 display.SetNativeWindowBounds(window->native, window->window);
             if (position.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))

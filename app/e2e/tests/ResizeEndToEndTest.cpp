@@ -1,6 +1,7 @@
 // The window maximised and restored through the window manager as a person does it, while a page or the
 // software settings show: every page is laid out as a fresh start at the size it ends at, the settings show
-// nothing of another page through them and their back arrow still works.
+// nothing of another page through them and their back arrow still works. Asked for a size below the one its
+// pages fit at, the window keeps that size.
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ constexpr std::uint32_t kAccent = 0xFF4B00;
 constexpr int kMarkEnds = 2;
 constexpr double kDesignHeight = 788.0;
 constexpr int kCaptionRow = 25;
+// The least size the pages fit at, which the window keeps to.
+constexpr int kLeastWidth = 1250;
+constexpr int kLeastHeight = 712;
 
 class ResizeEndToEndTest : public DesktopTest {
 protected:
@@ -102,6 +106,16 @@ TEST_F(ResizeEndToEndTest, AfterAMaximiseAndARestoreEveryPageIsLaidOutAsAFreshSt
     EXPECT_EQ(restored.thumb, fresh.thumb) << "the thumb where a fresh start puts it";
     EXPECT_TRUE(restored.settings == fresh.settings) << e2e::SavePng(restored.settings, "e2e_resize_restored");
     EXPECT_NEAR(TitleMarkHeight(program), kTitleMarkHeight, kMarkEnds);
+
+    // Asked for a window smaller than its pages fit, as the walk sized it: the window manager keeps it at the least.
+    const auto restoredState = program.Window();
+    ASSERT_TRUE(restoredState);
+    ASSERT_TRUE(m_desktop->RequestSize(restoredState->xwindow, 900, 600));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shown = program.Window();
+        return shown && shown->width == kLeastWidth && shown->height == kLeastHeight;
+    })) << "the window went below the size its pages fit at";
+    EXPECT_FALSE(program.Screenshot("e2e_resize_least").empty());
     EXPECT_EQ(program.Stop(), 0);
 
     // The next start, maximised from the first: as the maximise before.

@@ -7,6 +7,7 @@
 #include "platform/shell/tests/FakePortal.h"
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -237,6 +238,36 @@ namespace {
         }
         EXPECT_EQ(boxes.Texts(), std::vector<CString> { Text(434) + L"\nOffice.xml" });
         EXPECT_FALSE(std::filesystem::exists(m_folder + "/no"));
+    }
+
+    // A path longer than the 260 characters of the class library's buffers is written and read back whole; one
+    // longer than the system takes is refused with its own word, neither as a cancel nor as a missing chooser.
+    TEST_F(ProfileFileTest, ALongPathIsWrittenAndReadAndOneBeyondTheSystemsLimitIsToldAsTooLong)
+    {
+        const std::string longFile = m_folder + "/" + std::string(246, 'L') + ".xml";
+        ASSERT_GT(longFile.size(), MAX_PATH);
+        const std::vector<std::wstring> exported = ProfileRows(m_database, 1);
+        {
+            NoticeWatcher boxes(CUIMessageBox::kWindowName);
+            FakePortal portal;
+            portal.Answer(0, "file://" + longFile);
+            EXPECT_TRUE(m_dialog->ExportProfile(1));
+            EXPECT_TRUE(std::filesystem::exists(longFile));
+            m_database.SetConfig(1, L"report_rate", L"8");
+            EXPECT_TRUE(m_dialog->ImportProfile(1));
+            EXPECT_EQ(ProfileRows(m_database, 1), exported);
+            EXPECT_TRUE(boxes.Texts().empty());
+        }
+        const std::string tooLong = "/" + std::string(PATH_MAX, 'd') + "/Office.xml";
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + tooLong);
+            EXPECT_FALSE(m_dialog->ExportProfile(1));
+            EXPECT_FALSE(m_dialog->ImportProfile(1));
+        }
+        EXPECT_EQ(boxes.Texts(), (std::vector<CString> { Text(489), Text(489) }));
+        EXPECT_EQ(ProfileRows(m_database, 1), exported);
     }
 
     // A FIFO chosen as the profile to import is refused at once: the import never waits for a writer, and the

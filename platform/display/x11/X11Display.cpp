@@ -338,13 +338,9 @@ NativeWindowId X11Display::CreateNativeWindow(const NativeWindowParams& params)
 void X11Display::SetHintsLocked(Native& native)
 {
     Window window = native.xwindow;
-    XSizeHints size {};
-    size.flags = USPosition | USSize | PPosition | PSize;
-    size.x = native.bounds.left;
-    size.y = native.bounds.top;
-    size.width = std::max(1, native.width);
-    size.height = std::max(1, native.height);
-    XSetWMNormalHints(m_x, window, &size);
+    SetNormalHintsLocked(native,
+        RECT { native.bounds.left, native.bounds.top, native.bounds.left + native.width,
+            native.bounds.top + native.height });
     XWMHints wm {};
     wm.flags = InputHint | StateHint;
     wm.input = True;
@@ -379,6 +375,22 @@ void X11Display::SetHintsLocked(Native& native)
         XSetTransientForHint(m_x, window, owner->xwindow);
     if (!native.unmanaged)
         RemoveDecorations(m_x, m_atoms, window);
+}
+
+void X11Display::SetNormalHintsLocked(const Native& native, const RECT& place)
+{
+    XSizeHints size {};
+    size.flags = USPosition | USSize | PPosition | PSize;
+    size.x = place.left;
+    size.y = place.top;
+    size.width = std::max<int>(1, place.right - place.left);
+    size.height = std::max<int>(1, place.bottom - place.top);
+    if (native.minimum.cx > 0 || native.minimum.cy > 0) {
+        size.flags |= PMinSize;
+        size.min_width = std::max<int>(1, native.minimum.cx);
+        size.min_height = std::max<int>(1, native.minimum.cy);
+    }
+    XSetWMNormalHints(m_x, native.xwindow, &size);
 }
 
 void X11Display::SetTitleLocked(Native& native)
@@ -507,13 +519,7 @@ void X11Display::SetNativeWindowBounds(NativeWindowId id, const RECT& screen)
     native->configureSerial = NextRequest(m_x);
     XMoveResizeWindow(m_x, native->xwindow, screen.left, screen.top, static_cast<unsigned>(std::max(1, width)),
         static_cast<unsigned>(std::max(1, height)));
-    XSizeHints size {};
-    size.flags = USPosition | USSize | PPosition | PSize;
-    size.x = screen.left;
-    size.y = screen.top;
-    size.width = std::max(1, width);
-    size.height = std::max(1, height);
-    XSetWMNormalHints(m_x, native->xwindow, &size);
+    SetNormalHintsLocked(*native, screen);
 }
 
 void X11Display::RestackNativeWindows(const std::vector<NativeWindowId>& topmostFirst)
@@ -624,6 +630,16 @@ void X11Display::SetNativeWindowMaximized(NativeWindowId id, bool maximized)
     bool mapped = XGetWindowAttributes(m_x, native->xwindow, &attributes) && attributes.map_state != IsUnmapped;
     ChangeNetWmState(m_x, m_atoms, native->xwindow, mapped, maximized, m_atoms.netWmStateMaximizedVert,
         m_atoms.netWmStateMaximizedHorz);
+}
+
+void X11Display::SetNativeWindowMinimumSize(NativeWindowId id, SIZE minimum)
+{
+    Section section(*this);
+    Native* native = FindLocked(id);
+    if (!native || (native->minimum.cx == minimum.cx && native->minimum.cy == minimum.cy))
+        return;
+    native->minimum = minimum;
+    SetNormalHintsLocked(*native, native->placed);
 }
 
 bool X11Display::BeginMoveDrag(NativeWindowId id, POINT screen)

@@ -68,6 +68,8 @@ public:
 
     // Maximised state through _NET_WM_STATE (the core sizes the window itself).
     void SetNativeWindowMaximized(NativeWindowId id, bool maximized) override;
+    // The least size through WM_NORMAL_HINTS, which window managers keep to when the user sizes the window.
+    void SetNativeWindowMinimumSize(NativeWindowId id, SIZE minimum) override;
     // Hands a caption drag under a pressed left button to the window manager; false when none runs.
     bool BeginMoveDrag(NativeWindowId id, POINT screen) override;
 
@@ -126,6 +128,7 @@ private:
         RECT bounds {}; // where the core has the window, and the framebuffer's size
         RECT placed {}; // where the server has it, or was last asked to put it
         unsigned long configureSerial = 0; // the request that last moved or sized the window
+        SIZE minimum {}; // the least size the user may give it; 0 for none
         std::wstring title;
         int width = 0;
         int height = 0;
@@ -161,6 +164,8 @@ private:
     bool CreateXWindowLocked(Native& native);
     void DestroyXWindowLocked(Native& native);
     void SetHintsLocked(Native& native);
+    // WM_NORMAL_HINTS: the place the program asks for, and the least size.
+    void SetNormalHintsLocked(const Native& native, const RECT& place);
     // Grabs the pointer for the most recently shown pointer-grabbing window, or releases it.
     void UpdatePointerGrabLocked();
     void SetTitleLocked(Native& native);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 using testing_support::FakePortal;
 using testing_support::FakePrograms;
@@ -208,6 +210,51 @@ TEST(FileDialogTest, WithNoChooserAtAllTheDialogFailsCleanlyWithAMessage)
     AddChooser(fakes, "zenity", "", 1);
     EXPECT_EQ(RunDialog(false).result, IDCANCEL);
     EXPECT_EQ(CommDlgExtendedError(), 0u) << "the user's cancel";
+}
+
+// A path as long as the system takes comes back whole; one beyond the caller's buffers is refused with its own
+// error, which the caller can tell apart from the user's cancel.
+TEST(FileDialogTest, LongPathsComeBackWholeAndPathsBeyondTheBuffersAreRefusedAsTooSmall)
+{
+    // A name of 250 bytes in a folder: 269 characters in all.
+    const std::string longExport = "/tmp/walk1/exports/" + std::string(246, 'L') + ".xml";
+    const auto ofLength = [](std::size_t length) {
+        const std::string file = "/f.xml";
+        return "/" + std::string(length - 1 - file.size(), 'd') + file;
+    };
+    const struct {
+        const char* what;
+        bool open;
+        std::string answer;
+        DWORD maxFile; // the caller's buffer in characters, 0 for the dialog's own
+        INT_PTR result;
+        DWORD error;
+    } cases[] = {
+        { "a 269-character export", false, longExport, 0, IDOK, 0 },
+        { "a path of PATH_MAX - 1 characters", true, ofLength(PATH_MAX - 1), 0, IDOK, 0 },
+        { "a path of PATH_MAX characters", true, ofLength(PATH_MAX), 0, IDCANCEL, FNERR_BUFFERTOOSMALL },
+        { "a name longer than the title's buffer", false, "/tmp/" + std::string(MAX_PATH, 'n') + ".xml", 0, IDCANCEL,
+            FNERR_BUFFERTOOSMALL },
+        { "a caller's buffer of MAX_PATH", true, longExport, MAX_PATH, IDCANCEL, FNERR_BUFFERTOOSMALL },
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        FakePrograms fakes;
+        AddChooser(fakes, "zenity", item.answer, 0);
+        WTL::CFileDialog dialog(item.open, L"xml", nullptr, kProgramFlags, kProfileFilter, nullptr);
+        if (item.maxFile)
+            dialog.m_ofn.nMaxFile = item.maxFile;
+        EXPECT_EQ(dialog.DoModal(nullptr), item.result);
+        EXPECT_EQ(CommDlgExtendedError(), item.error);
+        const std::wstring path = dialog.m_szFileName;
+        if (item.result != IDOK) {
+            EXPECT_EQ(path, L"");
+            continue;
+        }
+        EXPECT_EQ(path.size(), item.answer.size());
+        EXPECT_TRUE(path == std::wstring(item.answer.begin(), item.answer.end()));
+        EXPECT_EQ(std::wstring(dialog.m_szFileTitle), path.substr(path.rfind(L'/') + 1));
+    }
 }
 
 TEST(FileDialogTest, TheOwnerIsDisabledAndTheThreadsWindowsServedWhileTheDialogIsUp)

@@ -277,6 +277,44 @@ TEST_F(WindowStateTest, PlacesAndStatesGivenByTheWindowManagerReachTheWindow)
     }
 }
 
+// A window manager that sizes a window below the least size its procedure gives is not followed below it: the
+// window takes its least size and the display is asked for it. Larger sizes and a maximised window are followed.
+TEST_F(WindowStateTest, TheWindowManagerCannotSizeAWindowBelowItsLeastTrackingSize)
+{
+    Recorder& log = NewRecorder();
+    log.handler = [](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_GETMINMAXINFO)
+            return std::nullopt;
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = { 250, 180 };
+        return 0;
+    };
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, { 100, 100, 400, 300 });
+    using State = platform::NativeWindowState;
+    struct Step {
+        const char* what;
+        RECT placed;
+        State state;
+        RECT taken;
+    };
+    const Step steps[] = {
+        { "narrower and lower", { 120, 90, 220, 150 }, State::Normal, { 120, 90, 370, 270 } },
+        { "narrower only", { 120, 90, 200, 390 }, State::Normal, { 120, 90, 370, 390 } },
+        { "at the least size", { 130, 90, 380, 270 }, State::Normal, { 130, 90, 380, 270 } },
+        { "larger", { 120, 90, 520, 390 }, State::Normal, { 120, 90, 520, 390 } },
+        { "maximised on a small screen", { 0, 0, 200, 150 }, State::Maximized, { 0, 0, 200, 150 } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        display_->PlaceByUser(window, step.placed, step.state);
+        RECT rect;
+        GetWindowRect(window, &rect);
+        EXPECT_TRUE(EqualRect(&rect, &step.taken));
+        RECT native = display_->BoundsOf(window);
+        EXPECT_TRUE(EqualRect(&native, &step.taken)) << "the display has the window where the core has it";
+        Pump();
+    }
+}
+
 TEST_F(WindowStateTest, ShowWindowReportsThePreviousVisibility)
 {
     Recorder& log = NewRecorder();

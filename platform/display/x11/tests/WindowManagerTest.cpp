@@ -4,6 +4,7 @@
 #include "platform/window/Messages.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <atomic>
@@ -169,6 +170,43 @@ TEST_F(X11WindowManagerTest, MaximiseRestoreAndMinimiseByTheWindowManagerReachTh
     EXPECT_TRUE(CoreRectIs(window, normal));
     EXPECT_TRUE(PumpUntil([&] { return ShowsPatternEverywhere(window, 300, 200); }));
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == window; }));
+}
+
+// The least size the window's procedure gives reaches the window manager as WM_NORMAL_HINTS before the window
+// shows, and a request to size the window below it ends at it, on the server and in the core alike.
+TEST_F(X11WindowManagerTest, TheWindowManagerKeepsTheWindowToItsLeastSize)
+{
+    static constexpr SIZE kLeast { 250, 180 };
+    recorder_.handler = [](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_PAINT) {
+            PaintWith(window, PatternAt);
+            return 0;
+        }
+        if (message == WM_GETMINMAXINFO) {
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = { kLeast.cx, kLeast.cy };
+            return 0;
+        }
+        return std::nullopt;
+    };
+    HWND window = MakeWindow(&recorder_, WS_POPUP | WS_VISIBLE, { 100, 100, 400, 300 });
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+
+    XSizeHints hints {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(probe_, XWindowOf(window), &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, kLeast.cx);
+    EXPECT_EQ(hints.min_height, kLeast.cy);
+
+    // As another client (a tiling key, a script) asks for a smaller window.
+    XResizeWindow(probe_, XWindowOf(window), 150, 100);
+    XSync(probe_, False);
+    const RECT least { 100, 100, 100 + kLeast.cx, 100 + kLeast.cy };
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT shown = ScreenRectOf(window);
+        return EqualRect(&shown, &least) && CoreRectIs(window, least);
+    })) << "the window went below its least size";
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPatternEverywhere(window, kLeast.cx, kLeast.cy); }));
 }
 
 TEST_F(X11WindowManagerTest, TheProgramsOwnMaximiseAndRestoreAgreeWithTheWindowManager)

@@ -1,0 +1,172 @@
+// The window as the window manager sizes it: never smaller than the size its pages fit at, where every page keeps
+// apart, and on the window, what stands apart on it at the design size, in both languages; on a work area smaller
+// than that size the window still takes the work area whole.
+#include "app/window/tests/MainFrameFixture.h"
+
+#include "app/window/MacroPageIds.h"
+#include "ui/controls/MTabCtrl.h"
+#include "ui/device/BatteryCtrl.h"
+
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline void PrintTo(const CSize& size, std::ostream* out) { *out << size.cx << " x " << size.cy; }
+
+namespace windowtest {
+namespace {
+
+    using platform::NativeWindowState;
+
+    const CRect kDesign(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight);
+    // What the walk sized the window to; the pages tore there.
+    const CRect kSmall(0, 0, 900, 600);
+
+    std::string Named(const DUI::MControl* control, const CRect& place)
+    {
+        return "control " + std::to_string(control->GetControlID()) + " at (" + std::to_string(place.left) + ", "
+            + std::to_string(place.top) + ")-(" + std::to_string(place.right) + ", " + std::to_string(place.bottom)
+            + ")";
+    }
+
+    class MinimumSizeTest : public MainFrameTest {
+    protected:
+        void Open(int language)
+        {
+            CurrentLcid = language;
+            PlugWired();
+            OpenFrame();
+            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(RunTasks());
+        }
+
+        // As a person sizes the window through the window manager; the size the window took.
+        CSize SizeByUser(const CRect& rect)
+        {
+            Screen().PlaceByUser(m_frame->GetSafeHwnd(), rect, NativeWindowState::Normal);
+            Paint();
+            CRect window;
+            GetWindowRect(m_frame->GetSafeHwnd(), &window);
+            return window.Size();
+        }
+
+        // Every control that shows: those of the page shown, and the frame's but those the page's panel covers, at
+        // their places.
+        std::map<DUI::MControl*, CRect> Shown(const DUI::MControl* panel)
+        {
+            DeviceMainDlg& w = *m_frame;
+            const std::vector<DUI::MControl*> frame { w.m_background, w.m_mouse_picture, w.m_title_bar, w.m_status_bar,
+                w.m_logo, w.m_caption_text, w.m_version_text, w.m_status_text, w.m_close_button, w.m_maximize_button,
+                w.m_minimize_button, w.m_settings_button, w.m_battery, w.m_device_state_text, w.m_profile_button,
+                w.m_reset_button, w.m_tab_background, w.m_tab_strip };
+            std::vector<DUI::MControl*> controls;
+            for (DUI::MControl* page : { w.m_home_page, w.m_key_page, w.m_dpi_page, w.m_macro_page, w.m_light_page,
+                     w.m_device_settings_page, w.m_software_settings_page })
+                page->CollectSubtree(controls);
+            for (DUI::MControl* control : frame) {
+                const CRect place = control->GetRect();
+                const CRect cover = panel ? panel->GetRect() : CRect();
+                CRect under;
+                if (!under.IntersectRect(&place, &cover) || under != place)
+                    controls.push_back(control);
+            }
+            std::map<DUI::MControl*, CRect> shown;
+            for (DUI::MControl* control : controls) {
+                if (control->IsVisible() && control->IsParentVisible() && !control->GetRect().IsRectEmpty())
+                    shown[control] = control->GetRect();
+            }
+            return shown;
+        }
+
+        // What stood apart at the design size stands apart now, and what lay on the window still does.
+        void ExpectLaidOutAsAtTheDesignSize(const std::map<DUI::MControl*, CRect>& design, const DUI::MControl* panel)
+        {
+            CRect client;
+            GetClientRect(m_frame->GetSafeHwnd(), &client);
+            const std::map<DUI::MControl*, CRect> now = Shown(panel);
+            for (auto first = design.begin(); first != design.end(); ++first) {
+                DUI::MControl* control = first->first;
+                ASSERT_TRUE(now.count(control)) << Named(control, first->second) << " no longer shows";
+                const CRect place = now.at(control);
+                CRect inside;
+                if (inside.IntersectRect(&first->second, &kDesign) && inside == first->second) {
+                    inside.IntersectRect(&place, &client);
+                    EXPECT_EQ(inside, place) << Named(control, place) << " runs off the window";
+                }
+                for (auto second = std::next(first); second != design.end(); ++second) {
+                    CRect overlap;
+                    if (overlap.IntersectRect(&first->second, &second->second))
+                        continue;
+                    EXPECT_FALSE(overlap.IntersectRect(&place, &now.at(second->first)))
+                        << Named(control, place) << " covers " << Named(second->first, now.at(second->first));
+                }
+            }
+        }
+
+        // Shows a page, in the order of the tabs from the home page the program starts with; its panel, which covers
+        // the frame's model picture where it lies.
+        const DUI::MControl* ShowPage(int page)
+        {
+            DeviceMainDlg& w = *m_frame;
+            if (page == 1) {
+                // As a click on the mouse's card on the home page: the tabs, the profile and the model's picture
+                // show with the key page.
+                w.OnDeviceSelected();
+                EXPECT_TRUE(RunTasks());
+            } else if (page < 6) {
+                w.m_tab_strip->SetSelectItem(page);
+            } else {
+                const CPoint settings = w.m_settings_button->GetRect().CenterPoint();
+                Screen().MoveMouse(settings);
+                Screen().Click(platform::MouseButton::Left, settings);
+                EXPECT_TRUE(PumpUntil([&w] { return w.m_software_settings_page->IsVisible() != 0; }));
+            }
+            const DUI::MControl* const panels[]
+                = { nullptr, w.m_key_panel, w.m_dpi_panel, w.m_macro_page->GetControl(MacroPageId::Panel),
+                      w.m_light_panel, w.m_settings_panel, w.m_software_settings_page->GetControl(269) };
+            return panels[page];
+        }
+    };
+
+    TEST_F(MinimumSizeTest, TheWindowKeepsToTheSizeItsPagesFitAtInBothLanguages)
+    {
+        const CSize least = DeviceMainDlg::MinimumSize();
+        ASSERT_LT(least.cx, kDesign.Width());
+        ASSERT_LT(least.cy, kDesign.Height());
+        const char* const pages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            Open(language);
+            for (int page = 0; page < static_cast<int>(std::size(pages)); ++page) {
+                SCOPED_TRACE(pages[page]);
+                const DUI::MControl* panel = ShowPage(page);
+                ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
+                const std::map<DUI::MControl*, CRect> design = Shown(panel);
+                EXPECT_EQ(SizeByUser(kSmall), least) << "the window went below the size its pages fit at";
+                ExpectLaidOutAsAtTheDesignSize(design, panel);
+                SavePng("minimum_size_" + std::to_string(language) + "_" + pages[page]);
+            }
+            EXPECT_EQ(SizeByUser(CRect(CPoint(0, 0), least + CSize(1, 1))), least + CSize(1, 1));
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+    }
+
+    // A laptop's work area lower and narrower than that size: the window may take all of it, as at the start.
+    TEST_F(MinimumSizeTest, ASmallerWorkAreaIsTakenWhole)
+    {
+        const CSize least = DeviceMainDlg::MinimumSize();
+        const CRect work(0, 0, least.cx - 46, least.cy - 40);
+        Screen().SetMonitors({ { { 0, 0, work.right, work.bottom + 30 }, work, true } });
+        Open(1033);
+        EXPECT_EQ(SizeByUser(work), work.Size());
+        EXPECT_EQ(SizeByUser(kSmall), work.Size());
+    }
+
+}
+}
