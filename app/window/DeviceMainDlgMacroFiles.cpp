@@ -17,12 +17,12 @@ namespace {
 
 constexpr wchar_t kMacroFilter[] = L"Macro (*.xml)\0*.xml\0";
 
-// An imported macro must be one the mouse can play when it is assigned to a key, every delay of it included.
+// An imported macro must be one the mouse can play when it is assigned to a key.
 MacroEventsVerdict JudgeForTheMouse(std::span<MacroEventRow* const> events)
 {
     switch (EncodeMacroForDevice(events).result) {
     case MacroEncoding::Result::Encoded:
-        return LeadingMacroDelays(events) > 0 ? MacroEventsVerdict::LeadingDelay : MacroEventsVerdict::Playable;
+        return MacroEventsVerdict::Playable;
     case MacroEncoding::Result::TooLong:
         return MacroEventsVerdict::TooManyEntries;
     case MacroEncoding::Result::DelayTooLong:
@@ -32,6 +32,8 @@ MacroEventsVerdict JudgeForTheMouse(std::span<MacroEventRow* const> events)
     }
     return MacroEventsVerdict::UnplayableEvent;
 }
+
+size_t UnplayedLead(std::span<MacroEventRow* const> events) { return LeadingMacroDelays(events); }
 
 }
 
@@ -51,7 +53,7 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     if (path.IsEmpty())
         return false;
     const CString caption = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
-    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse };
+    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, UnplayedLead };
     MacroImportResult result;
     const bool sameModel = m_database.WithModelFile(modelFile, [&] {
         result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
@@ -73,6 +75,8 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
         if (m_macro_combo)
             m_macro_combo->AddItem(macro.name, macro.id, nullptr, Gdiplus::Color(0));
     }
+    if (const CString leftOut = MacroLeadLeftOutText(result); !leftOut.IsEmpty())
+        ShowMessageBox(GetSafeHwnd(), leftOut, caption, CUIMessageBox::kOneButton);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/ExchangeFileMessages.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kFileTooLargeId = 423;
@@ -17,7 +19,12 @@ constexpr int kTooManyEntriesId = 431;
 constexpr int kTooManyEventsId = 432;
 constexpr int kNotStoredId = 433;
 constexpr int kWaitTooLongId = 646;
-constexpr int kLeadingDelayId = 649;
+constexpr int kNothingPlayableId = 650;
+constexpr int kLeadLeftOutId = 651;
+constexpr int kMoreMacrosId = 652;
+constexpr int kMacroLabelId = 125;
+// The box has room for the lead-in text and three lines below it.
+constexpr size_t kMostNameLines = 3;
 
 CString Text(int id) { return GetLanguageString(L"LAN", id); }
 
@@ -46,8 +53,8 @@ CString Reason(const MacroImportResult& result, int entryLimit)
         return limited;
     case MacroFileProblem::WaitTooLong:
         return Text(kWaitTooLongId);
-    case MacroFileProblem::LeadingDelay:
-        return Text(kLeadingDelayId);
+    case MacroFileProblem::NothingPlayable:
+        return Text(kNothingPlayableId);
     case MacroFileProblem::TooManyEvents:
         limited.Format(L"%s %d", Text(kTooManyEventsId).GetString(), MostMacroEvents);
         return limited;
@@ -62,4 +69,26 @@ CString Reason(const MacroImportResult& result, int entryLimit)
 CString MacroImportProblemText(const MacroImportResult& result, const CString& path, int entryLimit)
 {
     return NothingImportedText(Reason(result, entryLimit), path, result.macroName);
+}
+
+CString MacroLeadLeftOutText(const MacroImportResult& result)
+{
+    std::vector<CString> names;
+    for (const ImportedMacro& macro : result.imported) {
+        if (macro.leadLeftOut)
+            names.push_back(macro.name);
+    }
+    if (names.empty())
+        return CString();
+    // Past the room, the last line counts the macros not named.
+    const size_t named = names.size() <= kMostNameLines ? names.size() : kMostNameLines - 1;
+    CString text = Text(kLeadLeftOutId);
+    for (size_t i = 0; i < named; ++i)
+        text += L"\n" + Text(kMacroLabelId) + L": \"" + NameInMessage(names[i]) + L"\"";
+    if (named < names.size()) {
+        CString count;
+        count.Format(L"%d", static_cast<int>(names.size() - named));
+        text += L"\n" + FillPlaces(Text(kMoreMacrosId), count, CString());
+    }
+    return text;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// What the user is told of a macro file that was refused, in the current language.
+// What the user is told of a macro file that was refused, or of what an import left out, in the current language.
 #include "app/storage/profiles/MacroImportResult.h"
 #include "platform/base/CString.h"
 
 // That nothing was imported, why, the macro the problem lies in and the file's name, a line each.
 // entryLimit is the most key and mouse events the mouse takes in one macro.
 CString MacroImportProblemText(const MacroImportResult& result, const CString& path, int entryLimit);
+// Which imported macros were stored without the delays they began with, a line each for as many as the box holds
+// and a count of the rest; empty when none were.
+CString MacroLeadLeftOutText(const MacroImportResult& result);

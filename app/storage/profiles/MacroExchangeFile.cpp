@@ -59,13 +59,16 @@ MacroImportResult Import(
     if (result.problem != MacroFileProblem::None)
         return result;
 
+    std::vector<bool> leadLeftOut;
+    for (MacroWithEvents& macro : content.macros)
+        leadLeftOut.push_back(LeaveOutUnplayedLead(macro, rules));
     const std::vector<int> ids = database.AddMacrosWithEvents(content.macros);
     if (ids.size() != content.macros.size()) {
         result.problem = MacroFileProblem::NotStored;
         return result;
     }
     for (size_t i = 0; i < ids.size(); ++i)
-        result.imported.push_back({ ids[i], content.macros[i].macro.name });
+        result.imported.push_back({ ids[i], content.macros[i].macro.name, leadLeftOut[i] });
     return result;
 }
 

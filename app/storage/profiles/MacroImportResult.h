@@ -25,8 +25,8 @@ enum class MacroFileProblem {
     TooManyEntries,
     // Delays between two events that add up to more than the mouse waits there.
     WaitTooLong,
-    // Delays before the macro's first key or button, which the mouse never waits.
-    LeadingDelay,
+    // Events of which the mouse plays none: delays only.
+    NothingPlayable,
     // More events than a macro holds.
     TooManyEvents,
     NotStored,
@@ -35,6 +35,8 @@ enum class MacroFileProblem {
 struct ImportedMacro {
     int id = 0;
     CString name;
+    // The delays it began with in the file were left out: the mouse never plays them.
+    bool leadLeftOut = false;
 };
 
 struct MacroImportResult {

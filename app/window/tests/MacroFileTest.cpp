@@ -2,6 +2,7 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/window/MacroPageIds.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/TextExtent.h"
 #include "platform/files/tests/HostileFiles.h"
@@ -11,6 +12,7 @@
 #include "ui/core/MWindow.h"
 #include "ui/core/Manager.h"
 #include "ui/core/tests/LayeredTestSupport.h"
+#include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
 
 #include <filesystem>
@@ -84,6 +86,17 @@ namespace {
             + "</macroitems>\r\n</macro>\r\n";
     }
 
+    // An all-macros file of the named macros with their items, each set to a fixed delay of 300 ms.
+    std::string AllMacrosFile(const std::vector<std::pair<std::string, std::string>>& macros)
+    {
+        std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n";
+        for (const auto& [name, items] : macros)
+            file += "<macro_item macro_name=\"" + name
+                + "\" macro_type=\"0\" play_times=\"1\" delay_type=\"2\" delay_time=\"300\">\r\n<record_item>\r\n"
+                + items + "</record_item>\r\n</macro_item>\r\n";
+        return file + "</macro>\r\n";
+    }
+
     class MacroFileTest : public MainWindowTest {
     protected:
         void SetUp() override
@@ -99,13 +112,13 @@ namespace {
             Open();
             ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
             // The macro page and the key page build these two; here a bare panel holds them.
-            auto* page = static_cast<DUI::MPanel*>(
+            m_page = static_cast<DUI::MPanel*>(
                 m_dialog->CreateControl(L"MTabLayout", 52, CRect(0, 0, 1400, 788), L"", 1, 1));
-            ASSERT_NE(page, nullptr);
+            ASSERT_NE(m_page, nullptr);
             m_dialog->m_macro_list = static_cast<DUI::MacroList*>(
-                page->CreateControl(L"MacroList", 153, CRect(10, 10, 300, 400), L"", 1, 1));
+                m_page->CreateControl(L"MacroList", 153, CRect(10, 10, 300, 400), L"", 1, 1));
             m_dialog->m_macro_combo = static_cast<DUI::MComboBox*>(
-                page->CreateControl(L"MComboBox", 74, CRect(400, 10, 600, 40), L"", 1, 1));
+                m_page->CreateControl(L"MComboBox", 74, CRect(400, 10, 600, 40), L"", 1, 1));
             ASSERT_NE(m_dialog->m_macro_list, nullptr);
             ASSERT_NE(m_dialog->m_macro_combo, nullptr);
             m_folder = m_home.Path() + "/macros";
@@ -183,6 +196,7 @@ namespace {
             DUI::Manager::SetFontName(m_face);
         }
 
+        DUI::MPanel* m_page = nullptr;
         std::string m_folder;
         ULONG_PTR m_gdiplus = 0;
         CString m_face;
@@ -271,16 +285,10 @@ namespace {
         for (int delay = 1; delay <= 7; ++delay)
             longWait += Item(delay, 1, 10000);
         longWait += Item(8, 3, 0x41);
-        // Delays before the first key, which the mouse never waits: in one macro of all, the whole file is refused.
-        const auto macroItem = [](const std::string& name, const std::string& items) {
-            return "<macro_item macro_name=\"" + name
-                + "\" macro_type=\"0\" play_times=\"1\" delay_type=\"2\" delay_time=\"300\">\r\n<record_item>\r\n"
-                + items + "</record_item>\r\n</macro_item>\r\n";
-        };
-        const std::string lateStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n"
-            + macroItem("fine", Item(0, 2, 0x4D) + Item(1, 1, 300) + Item(2, 3, 0x4D))
-            + macroItem("late", Item(0, 1, 300) + Item(1, 2, 0x4D) + Item(2, 1, 300) + Item(3, 3, 0x4D))
-            + "</macro>\r\n";
+        // Delays only, which the mouse never plays: in one macro of all, the whole file is refused.
+        const std::string onlyDelays
+            = AllMacrosFile({ { "fine", Item(0, 2, 0x4D) + Item(1, 1, 300) + Item(2, 3, 0x4D) },
+                { "pause", Item(0, 1, 300) + Item(1, 1, 20) } });
 
         struct Case {
             const char* name;
@@ -302,11 +310,8 @@ namespace {
             { "kind.xml", false, OneMacroFile("kind", Item(0, 9, 1)), Text(430), L"kind" },
             { "many.xml", false, OneMacroFile("many", tooMany), entryLimit, L"many" },
             { "wait.xml", false, OneMacroFile("wait", longWait), Text(646), L"wait" },
-            { "first.xml", false,
-                OneMacroFile("first", Item(0, 1, 300) + Item(1, 2, 0x4D) + Item(2, 1, 300) + Item(3, 3, 0x4D)),
-                Text(649), L"first" },
-            { "pause.xml", false, OneMacroFile("pause", Item(0, 1, 300)), Text(649), L"pause" },
-            { "late.xml", true, lateStart, Text(649), L"late" },
+            { "pause.xml", false, OneMacroFile("pause", Item(0, 1, 300)), Text(650), L"pause" },
+            { "pauses.xml", true, onlyDelays, Text(650), L"pause" },
             { "damaged.xml", true, "<macro><macro_item>", Text(424), nullptr },
         };
         const std::vector<std::wstring> before = Macros();
@@ -324,6 +329,98 @@ namespace {
             EXPECT_EQ(closer.texts, std::vector<CString> { expected }) << c.name;
             EXPECT_EQ(Macros(), before) << c.name;
         }
+    }
+
+    // Files exported from fixed-delay recordings begin with a delay, which the mouse never played: they import
+    // without it, and one box names the macros that lost theirs, in either language.
+    TEST_F(MacroFileTest, MacrosBeginningWithDelaysImportWithoutThemAndTheBoxNamesThem)
+    {
+        auto* records = static_cast<DUI::CRecordList*>(
+            m_page->CreateControl(L"CRecordList", MacroPageId::RecordListId, CRect(400, 60, 800, 400), nullptr, 1, 1));
+        ASSERT_NE(records, nullptr);
+        m_dialog->m_macro_page = m_page;
+        const std::string late
+            = Item(0, 1, 300) + Item(1, 1, 20) + Item(2, 2, 0x4D) + Item(3, 1, 300) + Item(4, 3, 0x4D);
+        const std::string fine = Item(0, 2, 0x4E) + Item(1, 1, 300) + Item(2, 3, 0x4E);
+        const std::vector<std::string> lateEvents = { "2 77", "1 300", "3 77" };
+        const std::vector<std::string> fineEvents = { "2 78", "1 300", "3 78" };
+        std::vector<std::pair<std::string, std::string>> many;
+        for (int macro = 1; macro <= 5; ++macro)
+            many.push_back({ "Custom " + std::to_string(macro), late });
+        // Names wider than a line of the box are cut there.
+        const std::wstring wide[] = { std::wstring(30, L'W'), std::wstring(30, L'宽'), std::wstring(30, L'M') };
+        std::vector<std::pair<CString, std::vector<std::string>>> wideAdded;
+        std::vector<std::pair<std::string, std::string>> wideFile;
+        std::vector<CString> wideNamed;
+        for (const std::wstring& name : wide) {
+            wideFile.push_back({ platform::ToUtf8(name), late });
+            wideAdded.push_back({ name.c_str(), lateEvents });
+            wideNamed.push_back((name.substr(0, 15) + L"\u2026").c_str());
+        }
+
+        struct Case {
+            const char* name;
+            bool all;
+            std::string bytes;
+            // Each macro the import adds and its events as "type value".
+            std::vector<std::pair<CString, std::vector<std::string>>> added;
+            std::vector<CString> named;
+            int more;
+        };
+        const Case cases[] = {
+            { "late.xml", false, OneMacroFile("late", late), { { L"late", lateEvents } }, { L"late" }, 0 },
+            { "mixed.xml", true, AllMacrosFile({ { "first", late }, { "fine", fine }, { "second", late } }),
+                { { L"first", lateEvents }, { L"fine", fineEvents }, { L"second", lateEvents } },
+                { L"first", L"second" }, 0 },
+            { "many.xml", true, AllMacrosFile(many),
+                { { L"Custom 1", lateEvents }, { L"Custom 2", lateEvents }, { L"Custom 3", lateEvents },
+                    { L"Custom 4", lateEvents }, { L"Custom 5", lateEvents } },
+                { L"Custom 1", L"Custom 2" }, 3 },
+            { "wide.xml", true, AllMacrosFile(wideFile), wideAdded, wideNamed, 0 },
+        };
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(language) + " " + c.name);
+                const int listed = m_dialog->m_macro_list->GetItemCount();
+                MessageBoxCloser closer;
+                {
+                    FakePortal portal;
+                    portal.Answer(0, WriteFile(c.name, c.bytes));
+                    ASSERT_TRUE(c.all ? m_dialog->ImportAllMacros() : m_dialog->ImportMacro());
+                }
+                CString told = Text(651);
+                for (const CString& name : c.named)
+                    told += L"\n" + Text(125) + L": \"" + name + L"\"";
+                if (c.more)
+                    told += L"\n" + FillPlaces(Text(652), std::to_wstring(c.more).c_str(), CString());
+                EXPECT_EQ(closer.texts, std::vector<CString> { told });
+                EXPECT_EQ(closer.fits, std::vector<bool> { true }) << "the whole text shows in the box";
+
+                ASSERT_EQ(m_dialog->m_macro_list->GetItemCount(), listed + static_cast<int>(c.added.size()));
+                for (size_t i = 0; i < c.added.size(); ++i) {
+                    const int row = listed + static_cast<int>(i);
+                    const auto& [name, events] = c.added[i];
+                    EXPECT_EQ(m_dialog->m_macro_list->GetItemText(row), name);
+                    EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(row), name);
+                    const int id = static_cast<int>(m_dialog->m_macro_list->GetItemData(row));
+                    std::vector<MacroEventRow*> stored;
+                    m_database.ListMacroEvents(id, stored);
+                    std::vector<std::string> storedEvents;
+                    for (const MacroEventRow* event : stored)
+                        storedEvents.push_back(std::to_string(event->type) + " " + std::to_string(event->value));
+                    FreeRows(stored);
+                    EXPECT_EQ(storedEvents, events) << "stored";
+                    m_dialog->m_macro_list->SetCurSel(row);
+                    m_dialog->ShowMacro(id);
+                    std::vector<std::string> shown;
+                    for (const DUI::RecordItem& record : records->GetRecordItems())
+                        shown.push_back(std::to_string(record.type) + " " + std::to_string(record.value));
+                    EXPECT_EQ(shown, events) << "shown";
+                }
+            }
+        }
+        CurrentLcid = 1033;
     }
 
     // The import runs on the window's thread: a FIFO chosen as the file is refused at once, with the reason an

@@ -22,6 +22,15 @@ MacroEventsVerdict JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
     return entries > MacroTestEntryLimit ? MacroEventsVerdict::TooManyEntries : MacroEventsVerdict::Playable;
 }
 
+// The delays (type 1) before the first key or button.
+size_t LeadLikeTheMouse(std::span<MacroEventRow* const> events)
+{
+    size_t lead = 0;
+    while (lead < events.size() && events[lead]->type == 1)
+        ++lead;
+    return lead;
+}
+
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 // An item line of a macro file.
@@ -99,11 +108,13 @@ protected:
 
     MacroImportResult ImportOne(const CString& path)
     {
-        return MacroExchangeFile::ImportOne(m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse });
+        return MacroExchangeFile::ImportOne(
+            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, LeadLikeTheMouse });
     }
     MacroImportResult ImportAll(const CString& path)
     {
-        return MacroExchangeFile::ImportAll(m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse });
+        return MacroExchangeFile::ImportAll(
+            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, LeadLikeTheMouse });
     }
 };
 
@@ -276,6 +287,12 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
             MacroFileProblem::TooManyEntries, XmlFileStatus::Problem::None, L"m" },
         { "more events than a macro holds", One, OneMacroFile(GoodSettings, tooManyEvents),
             MacroFileProblem::TooManyEvents, XmlFileStatus::Problem::None, L"m" },
+        { "delays only", One, OneMacroFile(GoodSettings, Item("w", 0, 1, 300, 0) + Item("w", 1, 1, 5, 0)),
+            MacroFileProblem::NothingPlayable, XmlFileStatus::Problem::None, L"m" },
+        { "delays only after a good macro", All,
+            AllMacrosFile(MacroItem(GoodSettings, KeyTap)
+                + MacroItem("macro_name=\"pause\" play_times=\"1\"", Item("w", 0, 1, 300, 0))),
+            MacroFileProblem::NothingPlayable, XmlFileStatus::Problem::None, L"pause" },
         { "a bad macro after good ones", All,
             AllMacrosFile(MacroItem(GoodSettings, KeyTap)
                 + MacroItem("macro_name=\"second\" play_times=\"1\"", Item("x", 0, 0, 1, 1))),
@@ -293,12 +310,65 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
     }
 }
 
+// The mouse waits only after a key or button: delays before the first one, in the order of the indexes, are left
+// out of what is stored, and the import says which macros lost them; the other events keep their indexes.
+TEST_F(MacroExchangeFileTest, TheDelaysAMacroBeginsWithAreLeftOut)
+{
+    enum Import { One, All };
+    struct Case {
+        const char* name;
+        Import import;
+        std::string bytes;
+        std::vector<std::wstring> stored;
+        std::vector<bool> leadLeftOut;
+    };
+    const Case cases[] = {
+        { "delays before the first key", One,
+            OneMacroFile(GoodSettings,
+                Item("w", 0, 1, 300, 0) + Item("w", 1, 1, 5, 0) + Item("d", 2, 2, 65, 1) + Item("p", 3, 1, 300, 0)
+                    + Item("u", 4, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 2 65 1 d", L"  1 3 300 0 p", L"  3 4 65 1 u" }, { true } },
+        { "a delay written first but played between the keys", One,
+            OneMacroFile(GoodSettings, Item("p", 1, 1, 300, 0) + Item("d", 0, 2, 65, 1) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 0 65 1 d", L"  1 1 300 0 p", L"  3 2 65 1 u" }, { false } },
+        { "a delay written after the key but played first", One,
+            OneMacroFile(GoodSettings, Item("d", 1, 2, 65, 1) + Item("w", 0, 1, 300, 0) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 1 65 1 d", L"  3 2 65 1 u" }, { true } },
+        { "all macros, two of them beginning with delays", All,
+            AllMacrosFile(
+                MacroItem("macro_name=\"a\" play_times=\"1\"", Item("w", 0, 1, 40, 0) + Item("d", 1, 2, 65, 0))
+                + MacroItem("macro_name=\"b\" play_times=\"1\"", KeyTap)
+                + "<macro_item macro_name=\"c\" play_times=\"1\"/>\r\n"
+                + MacroItem("macro_name=\"d\" play_times=\"1\"", Item("w", 0, 1, 20, 0) + Item("b", 1, 4, 1, 0))),
+            { L"macro a 0 1 0 0", L"  2 1 65 0 d", L"macro b 0 1 0 0", L"  2 0 65 7 d", L"  3 1 65 7 u",
+                L"macro c 0 1 0 0", L"macro d 0 1 0 0", L"  4 1 1 0 b" },
+            { true, false, false, true } },
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::wstring> before = Stored();
+        const std::string file = "lead-" + std::to_string(&c - cases) + ".xml";
+        const MacroImportResult result
+            = c.import == One ? ImportOne(Write(file, c.bytes)) : ImportAll(Write(file, c.bytes));
+        ASSERT_TRUE(result.Ok()) << c.name;
+        std::vector<bool> leadLeftOut;
+        for (const ImportedMacro& macro : result.imported)
+            leadLeftOut.push_back(macro.leadLeftOut);
+        EXPECT_EQ(leadLeftOut, c.leadLeftOut) << c.name;
+        const std::vector<std::wstring> after = Stored();
+        ASSERT_GE(after.size(), before.size()) << c.name;
+        EXPECT_EQ(std::vector<std::wstring>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+            c.stored)
+            << c.name;
+    }
+}
+
 TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
 {
     std::string fourEntries = KeyTap + KeyTap;
-    std::string mostEvents;
-    for (int index = 0; index < MostMacroEvents; ++index)
+    std::string mostEvents = Item("d", 0, 2, 65, 0);
+    for (int index = 1; index < MostMacroEvents - 1; ++index)
         mostEvents += Item("delay", index, 1, 10, index);
+    mostEvents += Item("u", MostMacroEvents - 1, 3, 65, 0);
     const std::string file = AllMacrosFile(
         MacroItem(
             "macro_name=\"a\" macro_type=\"2\" play_times=\"255\" delay_type=\"2\" delay_time=\"10000\"", fourEntries)
