@@ -171,6 +171,8 @@ TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileTellsWhyOnceAn
             + " could not be written (Access is denied). Changes of the program's options will not be kept.");
     EXPECT_EQ(program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kOkId)), "OK");
     ASSERT_TRUE(ClickIn(program, noticeBox, kOkButton));
+    // The window takes clicks again once the box is gone.
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, noticeBox); })) << "the notice stays";
     ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the first read of the mouse";
 
     ASSERT_TRUE(OpenMouse(program)) << "another notice: " << program.Text(noticeText).value_or("none");
