@@ -1,8 +1,11 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "ui/controls/MText.h"
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -84,6 +87,80 @@ TEST_F(MessageBoxTest, ResultNamesTheButtonOrTheCloseThatEndedIt)
         EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
         EXPECT_EQ(FindBox(), nullptr) << c.name << ": the box is gone";
     }
+}
+
+// What a box of a chain saw once it showed: whether it had the activation and the keyboard focus, and the button
+// its key answered.
+struct Answered {
+    bool focused = false;
+    UINT result = 0;
+    friend bool operator==(const Answered&, const Answered&) = default;
+};
+
+void PrintTo(const Answered& answered, std::ostream* out)
+{
+    *out << (answered.focused ? "focused" : "without the focus") << ", answered " << answered.result;
+}
+
+class MessageBoxChainTest : public MessageBoxTest {
+protected:
+    // Shows a two-button box with the text; once its loop runs, meanwhile runs (another box, a desktop's change),
+    // then the box is looked at and answered with the key as a person gives it.
+    Answered ShowAndAnswer(const wchar_t* text, UINT key, const std::function<void()>& meanwhile = {})
+    {
+        Answered answered;
+        step->Queue([this, text, key, meanwhile, &answered] {
+            if (meanwhile)
+                meanwhile();
+            HWND box = BoxWithText(text);
+            answered.focused = box && GetActiveWindow() == box && GetFocus() == box;
+            display_->PressKey(key);
+        });
+        const testing_support::WaitDeadline stuck(
+            "the box \"" + platform::ToUtf8(text) + "\" to take its key", testing_support::kStuckLimit);
+        answered.result = ShowMessageBox(owner, text, L"Caption", CUIMessageBox::kTwoButtons);
+        return answered;
+    }
+
+    static HWND BoxWithText(const wchar_t* text)
+    {
+        struct Search {
+            const wchar_t* text;
+            HWND found;
+        } search { text, nullptr };
+        EnumWindows(
+            [](HWND window, LPARAM parameter) {
+                auto* wanted = reinterpret_cast<Search*>(parameter);
+                auto* box = dynamic_cast<CUIMessageBox*>(DUI::MWindow::FromHandle(window));
+                auto* shown = box ? static_cast<DUI::MText*>(box->GetControl(CUIMessageBox::kTextId)) : nullptr;
+                if (shown && shown->GetTitle() == wanted->text)
+                    wanted->found = window;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+};
+
+// Every box has the keyboard focus when it shows, whatever box closed before it, so that Enter and Escape answer
+// it: one after the other, one shown while another waits (a notice over the import's box), and one whose owner the
+// desktop's window manager gives the focus meanwhile (a start that maps the main window under a notice).
+TEST_F(MessageBoxChainTest, EveryBoxTakesTheFocusAndTheKeys)
+{
+    const Answered yes { true, 1 };
+    const Answered no { true, 2 };
+    EXPECT_EQ(ShowAndAnswer(L"first", VK_RETURN), yes);
+    EXPECT_EQ(ShowAndAnswer(L"second", VK_ESCAPE), no) << "after another box";
+
+    Answered over;
+    EXPECT_EQ(ShowAndAnswer(L"below", VK_ESCAPE, [&] { over = ShowAndAnswer(L"over", VK_RETURN); }), no)
+        << "once the box over it closed";
+    EXPECT_EQ(over, yes);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+
+    EXPECT_EQ(ShowAndAnswer(L"owner focused", VK_RETURN, [&] { display_->ActivateByUser(owner); }), yes)
+        << "after the desktop gave the owner the focus";
+    EXPECT_EQ(GetActiveWindow(), owner);
 }
 
 TEST_F(MessageBoxTest, ButtonsCaptionAndTextFollowTheType)
