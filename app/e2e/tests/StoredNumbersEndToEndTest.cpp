@@ -134,19 +134,13 @@ protected:
         });
     }
 
-    // Imports the file through the profile list and answers the boxes that list what was changed; their texts.
+    // Imports the file through the profile list and answers the box that lists what was changed; its text.
     std::optional<std::string> ImportListingChanges(
         ProgramRun& program, const FakeFileChooser& chooser, const std::filesystem::path& file)
     {
         if (!ProfileFile(program, kProfileImport, chooser, file))
             return std::nullopt;
-        const std::vector<std::string> texts = ImportNotices(program);
-        if (texts.empty())
-            return std::nullopt;
-        std::string listed;
-        for (const std::string& text : texts)
-            listed += text + "\n";
-        return listed;
+        return ImportNotice(program);
     }
 };
 
