@@ -4,7 +4,8 @@
 #include "ui/core/MDialog.h"
 
 // The program's skinned message box: a caption, a message and one button (type 0), two buttons
-// (type 4) or none (any other type, closed only from outside).
+// (type 4) or none (any other type, closed only from outside). A message longer than the box holds makes it taller,
+// up to the height of the work area it shows in; a message longer still scrolls.
 class CUIMessageBox : public DUI::MDialog {
 public:
     static constexpr int kOneButton = 0;
@@ -32,9 +33,13 @@ public:
     int OnDestroy() override;
 
 private:
+    void AddText(CRect rect);
+    void AddScrollingText(CRect rect, const CString& face);
     void AddButton(UINT id, CRect rect, int textId);
+    int TallestHeight() const;
 
     CString m_caption;
     CString m_text;
     int m_type = kOneButton;
+    int m_height = kHeight;
 };

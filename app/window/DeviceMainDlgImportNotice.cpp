@@ -39,8 +39,6 @@ constexpr int kChangeTextId = 662;
 constexpr int kPartTextId = 663;
 
 constexpr std::wstring_view kColourField = L"color_value";
-// The box has room for its first line and four more: two changes, whose lines may wrap once each.
-constexpr size_t kChangesPerBox = 2;
 // A text given in the file is shown up to this many characters, so that its line wraps once at most.
 constexpr int kLongestGivenShown = 12;
 
@@ -202,17 +200,13 @@ CString DeviceMainDlg::ImportChangeLine(const RangeChange& change)
     return CString();
 }
 
-// Every change in a box of its own few, one box after the other, each counted in its caption when there are more.
+// Every change, a line each, in one box that grows with its lines.
 void DeviceMainDlg::TellImportChanges(const RangeChanges& changes)
 {
-    const size_t boxes = (changes.size() + kChangesPerBox - 1) / kChangesPerBox;
-    for (size_t box = 0; box < boxes; ++box) {
-        CString text = LanguageText(kValuesChangedTextId);
-        for (size_t index = box * kChangesPerBox; index < std::min(changes.size(), (box + 1) * kChangesPerBox); ++index)
-            text += L"\n" + ImportChangeLine(changes[index]);
-        CString caption = LanguageText(kImportBoxCaptionId);
-        if (boxes > 1)
-            caption.AppendFormat(L" (%d/%d)", static_cast<int>(box + 1), static_cast<int>(boxes));
-        ShowMessageBox(GetSafeHwnd(), text, caption, CUIMessageBox::kOneButton);
-    }
+    if (changes.empty())
+        return;
+    CString text = LanguageText(kValuesChangedTextId);
+    for (const RangeChange& change : changes)
+        text += L"\n" + ImportChangeLine(change);
+    ShowMessageBox(GetSafeHwnd(), text, LanguageText(kImportBoxCaptionId), CUIMessageBox::kOneButton);
 }

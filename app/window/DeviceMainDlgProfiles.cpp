@@ -23,6 +23,7 @@ constexpr int kExportCaptionId = 27;
 constexpr int kTooLargeTextId = 435;
 constexpr int kNotAProfileTextId = 436;
 constexpr int kKeysLeftOutTextId = 446;
+constexpr int kKeyLeftOutTextId = 664;
 
 }
 
@@ -112,9 +113,10 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
     if (result.skippedKeys > 0) {
         CString count;
         count.Format(L"%d", result.skippedKeys);
-        CString text = GetLanguageString(L"LAN", kKeysLeftOutTextId);
+        CString text = GetLanguageString(L"LAN", result.skippedKeys == 1 ? kKeyLeftOutTextId : kKeysLeftOutTextId);
         text.Replace(L"%d", count);
-        m_notices.Report(path + L"\n" + text);
+        // Each import is told, also one of the same file again.
+        m_notices.ReportEachTime(path + L"\n" + text);
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);

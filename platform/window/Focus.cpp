@@ -3,6 +3,7 @@
 #include "platform/base/Thread.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace platform::window {
@@ -35,6 +36,30 @@ namespace {
     bool Contains(const std::vector<HWND>& windows, HWND handle)
     {
         return std::find(windows.begin(), windows.end(), handle) != windows.end();
+    }
+
+    // The first window of the stacking, other than the one leaving, that can be activated and is one of those wanted;
+    // called under the manager's lock.
+    HWND FirstActivatable(HWND leaving, const std::function<bool(const Window&)>& wanted)
+    {
+        auto& manager = WindowManager::Get();
+        for (HWND top : manager.topLevels) {
+            Window* candidate = manager.Find(top);
+            if (top != leaving && CanActivate(candidate) && wanted(*candidate))
+                return top;
+        }
+        return nullptr;
+    }
+
+    // A window that its modal pop-up disables hands the activation to the pop-up, which waits for an answer, as a
+    // press on the window does.
+    HWND ActivatedFor(HWND handle)
+    {
+        if (handle && !IsWindowEnabled(handle)) {
+            if (HWND popup = GetWindow(handle, GW_ENABLEDPOPUP))
+                return popup;
+        }
+        return handle;
     }
 
 }
@@ -106,13 +131,11 @@ void ActivateOtherWindow(HWND leaving)
         if (CanActivate(owner)) {
             next = owner->handle;
         } else {
-            for (HWND top : manager.topLevels) {
-                Window* candidate = manager.Find(top);
-                if (top != leaving && CanActivate(candidate) && !(candidate->exStyle & WS_EX_TOOLWINDOW)) {
-                    next = top;
-                    break;
-                }
-            }
+            // A modal pop-up that disables the owner waits for an answer, before any other window.
+            if (owner && (owner->style & WS_DISABLED))
+                next = FirstActivatable(leaving, [owner](const Window& top) { return top.owner == owner->handle; });
+            if (!next)
+                next = FirstActivatable(leaving, [](const Window& top) { return !(top.exStyle & WS_EX_TOOLWINDOW); });
         }
         if (Window* chosen = manager.Find(next))
             sameThread = chosen->thread == GetCurrentThreadId();
@@ -179,6 +202,8 @@ void ProcessActivationRequest(ThreadQueue& queue)
         request = queue.activationRequest;
         queue.hasActivationRequest = false;
     }
+    // The request may be older than the modal pop-up that now disables its window.
+    request = ActivatedFor(request);
     if (!request || IsWindow(request))
         ActivateWindow(request, WA_ACTIVE);
 }
@@ -267,7 +292,7 @@ BOOL SetForegroundWindow(HWND handle)
             return FALSE;
     }
     if (sameThread)
-        ActivateWindow(handle, WA_ACTIVE);
+        ActivateWindow(ActivatedFor(handle), WA_ACTIVE);
     else
         RequestActivation(handle);
     return TRUE;

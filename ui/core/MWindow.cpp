@@ -158,6 +158,19 @@ UINT MWindow::ShowModal(int show)
         return static_cast<UINT>(-1);
     UINT result = 0;
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    // A window shown while another modal one of the same owner waits (a notice over a question) leaves the owner
+    // disabled for that one, and hands the focus back to it.
+    const bool ownerWaits = owner && !::IsWindowEnabled(owner);
+    const auto giveBack = [&] {
+        if (!owner)
+            return;
+        if (!ownerWaits) {
+            ::EnableWindow(owner, TRUE);
+            ::SetFocus(owner);
+        } else if (HWND waiting = ::GetWindow(owner, GW_ENABLEDPOPUP); waiting && waiting != m_hWnd) {
+            ::SetFocus(waiting);
+        }
+    };
     ShowWindow(show);
     if (owner)
         ::EnableWindow(owner, FALSE);
@@ -171,10 +184,7 @@ UINT MWindow::ShowModal(int show)
         // The owner is enabled before the window goes, so that activation returns to it.
         if (message.message == WM_CLOSE && message.hwnd == m_hWnd) {
             result = static_cast<UINT>(message.wParam);
-            if (owner) {
-                ::EnableWindow(owner, TRUE);
-                ::SetFocus(owner);
-            }
+            giveBack();
         }
         if (!PreTranslateMessage(&message)) {
             ::TranslateMessage(&message);
@@ -185,10 +195,7 @@ UINT MWindow::ShowModal(int show)
             break;
         }
     }
-    if (owner) {
-        ::EnableWindow(owner, TRUE);
-        ::SetFocus(owner);
-    }
+    giveBack();
     if (quit)
         ::PostQuitMessage(static_cast<int>(message.wParam));
     return result;

@@ -1,8 +1,13 @@
 #include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/DPIMsgDlg.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
+#include "platform/base/tests/WaitDeadline.h"
+#include "ui/controls/MRichEdit.h"
 #include "ui/controls/MText.h"
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -84,6 +89,172 @@ TEST_F(MessageBoxTest, ResultNamesTheButtonOrTheCloseThatEndedIt)
         EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
         EXPECT_EQ(FindBox(), nullptr) << c.name << ": the box is gone";
     }
+}
+
+// What a box of a chain saw once it showed: whether it had the activation and the keyboard focus, and the button
+// its key answered.
+struct Answered {
+    bool focused = false;
+    UINT result = 0;
+    friend bool operator==(const Answered&, const Answered&) = default;
+};
+
+void PrintTo(const Answered& answered, std::ostream* out)
+{
+    *out << (answered.focused ? "focused" : "without the focus") << ", answered " << answered.result;
+}
+
+class MessageBoxChainTest : public MessageBoxTest {
+protected:
+    // Shows a two-button box with the text; once its loop runs, meanwhile runs (another box, a desktop's change),
+    // then the box is looked at and answered with the key as a person gives it.
+    Answered ShowAndAnswer(const wchar_t* text, UINT key, const std::function<void()>& meanwhile = {})
+    {
+        Answered answered;
+        step->Queue([this, text, key, meanwhile, &answered] {
+            if (meanwhile)
+                meanwhile();
+            HWND box = BoxWithText(text);
+            answered.focused = box && GetActiveWindow() == box && GetFocus() == box;
+            display_->PressKey(key);
+        });
+        const testing_support::WaitDeadline stuck(
+            "the box \"" + platform::ToUtf8(text) + "\" to take its key", testing_support::kStuckLimit);
+        answered.result = ShowMessageBox(owner, text, L"Caption", CUIMessageBox::kTwoButtons);
+        return answered;
+    }
+
+    static HWND BoxWithText(const wchar_t* text)
+    {
+        struct Search {
+            const wchar_t* text;
+            HWND found;
+        } search { text, nullptr };
+        EnumWindows(
+            [](HWND window, LPARAM parameter) {
+                auto* wanted = reinterpret_cast<Search*>(parameter);
+                auto* box = dynamic_cast<CUIMessageBox*>(DUI::MWindow::FromHandle(window));
+                auto* shown = box ? static_cast<DUI::MText*>(box->GetControl(CUIMessageBox::kTextId)) : nullptr;
+                if (shown && shown->GetTitle() == wanted->text)
+                    wanted->found = window;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+};
+
+// Every box has the keyboard focus when it shows, whatever box closed before it, so that Enter and Escape answer
+// it: one after the other, one shown while another waits (a notice over the import's box), one whose owner the
+// desktop's window manager gives the focus meanwhile, and one under which the DPI pop-up is made, shown and hidden
+// (both as at a start that tells a notice).
+TEST_F(MessageBoxChainTest, EveryBoxTakesTheFocusAndTheKeys)
+{
+    const Answered yes { true, 1 };
+    const Answered no { true, 2 };
+    EXPECT_EQ(ShowAndAnswer(L"first", VK_RETURN), yes);
+    EXPECT_EQ(ShowAndAnswer(L"second", VK_ESCAPE), no) << "after another box";
+
+    Answered over;
+    EXPECT_EQ(ShowAndAnswer(L"below", VK_ESCAPE, [&] { over = ShowAndAnswer(L"over", VK_RETURN); }), no)
+        << "once the box over it closed";
+    EXPECT_EQ(over, yes);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+
+    EXPECT_EQ(ShowAndAnswer(L"owner focused", VK_RETURN, [&] { display_->ActivateByUser(owner); }), yes)
+        << "after the desktop gave the owner the focus";
+    EXPECT_EQ(ShowAndAnswer(L"pop-up made", VK_ESCAPE,
+                  [&] {
+                      DPIMsgDlg popup;
+                      popup.CreateHidden(owner);
+                      popup.DestroyWindow();
+                  }),
+        no)
+        << "after the DPI pop-up was made, shown and hidden";
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
+// A message longer than the box holds makes the box taller, up to the work area of a 1366 x 768 screen, its
+// buttons at the bottom; one longer still scrolls, from its first line down to its last with the wheel.
+// The lines of text the area shows whole: the bands of rows with text pixels, less one cut by an edge.
+int LinesShown(const std::pair<int, int>& area, const std::function<bool(int)>& rowHasText)
+{
+    int lines = 0;
+    for (int y = area.first; y < area.second; ++y) {
+        if (!rowHasText(y))
+            continue;
+        const int top = y;
+        while (y < area.second && rowHasText(y))
+            ++y;
+        lines += top > area.first && y < area.second;
+    }
+    return lines;
+}
+
+TEST_F(MessageBoxTest, BoxGrowsWithItsMessageAndAMessageTallerThanTheScreenScrolls)
+{
+    const RECT work { 0, 0, 1366, 728 };
+    display_->SetMonitors({ { { 0, 0, 1366, 768 }, work, true } });
+    const auto lines = [](int count) {
+        CString text = L"First line";
+        for (int line = 2; line <= count; ++line)
+            text.AppendFormat(L"\nLine %d", line);
+        return text;
+    };
+    struct Seen {
+        CRect place;
+        CRect text;
+        CRect ok;
+        int lines = 0;
+    };
+    const auto look = [&](HWND box, Seen& seen) {
+        GetWindowRect(box, &seen.place);
+        auto* dialog = dynamic_cast<CUIMessageBox*>(DUI::MWindow::FromHandle(box));
+        ASSERT_NE(dialog, nullptr);
+        auto* text = dynamic_cast<DUI::MText*>(dialog->GetControl(CUIMessageBox::kTextId));
+        seen.text = dialog->GetControl(CUIMessageBox::kTextId)->GetRect();
+        seen.ok = dialog->GetControl(CUIMessageBox::kOkId)->GetRect();
+        seen.lines = text
+            ? LinesShown({ seen.text.top, seen.text.bottom },
+                [&](int y) { return TextRows(box, CRect(seen.text.left, y, seen.text.right, y + 1)).first >= 0; })
+            : 0;
+    };
+    Seen eight;
+    Run(lines(8), CUIMessageBox::kOneButton, Close::Enter, [&](HWND box) { look(box, eight); });
+    EXPECT_GT(eight.place.Height(), CUIMessageBox::kHeight);
+    EXPECT_LT(eight.place.Height(), work.bottom);
+    EXPECT_EQ(eight.lines, 8) << "a label shows all eight lines";
+    EXPECT_EQ(eight.ok.bottom, eight.place.Height() - 14) << "the button stays at the bottom";
+
+    Seen sixty;
+    CPoint first;
+    CPoint last;
+    CPoint lastScrolled;
+    const CString text = lines(60);
+    Run(text, CUIMessageBox::kOneButton, Close::Enter, [&](HWND box) {
+        look(box, sixty);
+        SavePng(box, "message-box-scrolling.png");
+        auto* dialog = dynamic_cast<CUIMessageBox*>(DUI::MWindow::FromHandle(box));
+        auto* scrolling = dynamic_cast<DUI::MRichEdit*>(dialog->GetControl(CUIMessageBox::kTextId));
+        ASSERT_NE(scrolling, nullptr) << "the message scrolls";
+        CString shown = scrolling->GetTitle();
+        shown.Replace(L"\r\n", L"\n");
+        EXPECT_EQ(shown, text) << "its paragraphs are the message's lines";
+        const unsigned end = static_cast<unsigned>(scrolling->GetTitle().GetLength()) - 1;
+        first = scrolling->PosFromChar(0);
+        last = scrolling->PosFromChar(end);
+        const POINT over = Screen(box, sixty.text.CenterPoint().x, sixty.text.CenterPoint().y);
+        display_->MoveMouse(over);
+        for (int turn = 0; turn < 60; ++turn)
+            display_->Wheel(over, -WHEEL_DELTA);
+        Pump();
+        lastScrolled = scrolling->PosFromChar(end);
+    });
+    EXPECT_EQ(sixty.place.Height(), work.bottom) << "as tall as the work area";
+    EXPECT_GE(first.y, sixty.text.top) << "the first line shows first";
+    EXPECT_GT(last.y, sixty.text.bottom) << "the last line is below";
+    EXPECT_LT(lastScrolled.y, sixty.text.bottom - 16) << "the wheel brings the last line into view";
+    EXPECT_GE(lastScrolled.y, sixty.text.top);
 }
 
 TEST_F(MessageBoxTest, ButtonsCaptionAndTextFollowTheType)

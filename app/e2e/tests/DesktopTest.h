@@ -443,34 +443,18 @@ protected:
         return OpenProfileList(program) && ClickAndCloseProfileList(program, button);
     }
 
-    // The texts of the boxes an import shows to tell what it changed, in order, each closed with its button once
-    // read; a series of boxes counts itself in their captions ("Import (1/3)"). Empty when a box did not show.
-    std::vector<std::string> ImportNotices(e2e::ProgramRun& program)
+    // The text of the box an import shows to tell what it changed, closed with its button once read; nothing when no
+    // box showed or it did not close.
+    std::optional<std::string> ImportNotice(e2e::ProgramRun& program)
     {
-        const std::string caption = kMessageBox + "/" + std::to_string(CUIMessageBox::kCaptionId);
-        const std::string text = kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId);
-        const auto counted
-            = [](int box, int boxes) { return " (" + std::to_string(box) + "/" + std::to_string(boxes) + ")"; };
-        std::vector<std::string> texts;
-        std::string shown;
-        for (int box = 1, boxes = 1; box <= boxes; ++box) {
-            if (!e2e::WaitUntil([&] {
-                    shown = Shown(program, kMessageBox) ? program.Text(caption).value_or("") : "";
-                    return box == 1 ? !shown.empty() : shown.ends_with(counted(box, boxes));
-                }))
-                return {};
-            // The first of a series: " (1/3)" gives the count.
-            const std::string firstOfMany = " (1/";
-            const size_t first = shown.rfind(firstOfMany);
-            if (box == 1 && first != std::string::npos && shown.ends_with(")"))
-                boxes = std::stoi(shown.substr(first + firstOfMany.size()));
-            texts.push_back(program.Text(text).value_or(""));
-            if (!ClickIn(program, kMessageBox, kOkButton))
-                return {};
-        }
-        if (!e2e::WaitUntil([&] { return !Shown(program, kMessageBox); }))
-            return {};
-        return texts;
+        if (StillWindow(program, kMessageBox).Empty())
+            return std::nullopt;
+        const std::optional<std::string> told
+            = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId));
+        if (!program.Click(kMessageBox + "/" + std::to_string(CUIMessageBox::kOkId))
+            || !e2e::WaitUntil([&] { return !Shown(program, kMessageBox); }))
+            return std::nullopt;
+        return told;
     }
 
     // The control's part of the window's picture.

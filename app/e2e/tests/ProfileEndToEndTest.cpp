@@ -260,7 +260,7 @@ TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
     ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the import tells what it changed";
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kMessageBox), "e2e_profile_import_limited").empty());
-    EXPECT_FALSE(ImportNotices(program).empty()) << "every box of the changes is answered";
+    EXPECT_TRUE(ImportNotice(program)) << "the box of the changes is answered";
 
     std::map<std::string, std::string> mouse;
     EXPECT_TRUE(WaitUntil([&] {

@@ -1,7 +1,10 @@
 // A hostile profile file imported as a person does, through the profile list and the desktop's file chooser, in
-// English and then in Chinese: the boxes that follow tell every change in the pages' words, and the key page, the
-// light page, the database and the simulated mouse hold one and the same value.
+// English and then in Chinese: the notice of a key the mouse lacks and the box over which it shows each take Enter,
+// the box tells every change in the pages' words, and the key page, the light page, the database and the simulated
+// mouse hold one and the same value.
 #include "app/e2e/tests/DesktopTest.h"
+#include "app/window/UserNotices.h"
+#include "platform/text/CodePage.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,43 +21,57 @@ using e2e::WaitUntil;
 
 const std::string kFireInterval = PathIn(kKeyPage, KeyPageId::FireIntervalEdit);
 const std::string kFireCount = PathIn(kKeyPage, KeyPageId::FireCountEdit);
+const std::string kNoticeBox = platform::ToUtf8(UserNotices::kWindowName);
 // The forward button: fourth on the picture.
 constexpr int kForwardButtonItem = 3;
 // The rows of the language drop-down: Chinese first.
 constexpr int kChineseRow = 0;
 
 // The forward button a fire key of 300 ms and -1 repeats, the back button a combination of a key past the key
-// table's byte, the DPI button a macro this program does not hold, the lighting a mode the mouse does not have and
-// the sensor options a word.
+// table's byte, the DPI button a macro this program does not hold, a key the mouse does not have, the lighting a mode
+// the mouse does not have and the sensor options a word.
 const std::string kHostileFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo><keyitems>"
                                  "<item key_code=\"4\" macro_type=\"7\" macro_value=\"300\" macro_value2=\"-1\" "
                                  "macro_value3=\"0\" macro_desc=\"Fire key\"/>"
                                  "<item key_code=\"3\" macro_type=\"2\" macro_value=\"300\" macro_value2=\"1\" "
                                  "macro_value3=\"0\" macro_desc=\"Ctrl + ?\"/>"
                                  "<item key_code=\"5\" macro_type=\"4\" macro_value=\"7\" macro_value2=\"0\" "
-                                 "macro_value3=\"0\" macro_desc=\"Custom 7\"/></keyitems>"
+                                 "macro_value3=\"0\" macro_desc=\"Custom 7\"/>"
+                                 "<item key_code=\"99\" macro_type=\"1\" macro_value=\"1\" macro_value2=\"0\" "
+                                 "macro_value3=\"0\" macro_desc=\"Left click\"/></keyitems>"
                                  "<Lightitems lightmode=\"99\"/><Mouse><sensor_flag value=\"abc\"/></Mouse>"
                                  "</profileinfo></profile>";
 
 class ProfileImportEndToEndTest : public DesktopTest {
 protected:
-    // Imports the file through the profile list and reads the boxes that tell its changes: the lines below each
-    // box's first line, in order, and the number of boxes.
-    std::pair<std::vector<std::string>, size_t> ImportTelling(
+    // Imports the file through the profile list and answers with Enter, as a person does, the notice of the key the
+    // mouse lacks and then the box of the changes under it; the notice's text and the box's lines below its first.
+    std::pair<std::string, std::vector<std::string>> ImportTelling(
         ProgramRun& program, const FakeFileChooser& chooser, const std::filesystem::path& file)
     {
         if (!ProfileFile(program, kProfileImport, chooser, file))
             return {};
-        const std::vector<std::string> texts = ImportNotices(program);
-        std::vector<std::string> lines;
-        for (const std::string& text : texts) {
-            for (size_t start = text.find('\n'); start != std::string::npos;) {
-                const size_t end = text.find('\n', start + 1);
-                lines.push_back(text.substr(start + 1, end == std::string::npos ? end : end - start - 1));
-                start = end;
+        std::string notice;
+        std::string changes;
+        for (const auto& [box, text] : { std::pair { kNoticeBox, &notice }, std::pair { kMessageBox, &changes } }) {
+            if (StillWindow(program, box).Empty()) {
+                ADD_FAILURE() << box << " does not show";
+                return {};
+            }
+            *text = program.Text(box + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
+            m_desktop->PressKey("Return");
+            if (!WaitUntil([&] { return !Shown(program, box); })) {
+                ADD_FAILURE() << box << " does not take Enter";
+                return {};
             }
         }
-        return { lines, texts.size() };
+        std::vector<std::string> lines;
+        for (size_t start = changes.find('\n'); start != std::string::npos;) {
+            const size_t end = changes.find('\n', start + 1);
+            lines.push_back(changes.substr(start + 1, end == std::string::npos ? end : end - start - 1));
+            start = end;
+        }
+        return { notice, lines };
     }
 
     static bool AllSent(ProgramRun& program)
@@ -83,23 +100,24 @@ TEST_F(ProfileImportEndToEndTest, AHostileFileIsStoredShownAndSentAsOneAndEveryC
     const struct {
         const char* name;
         std::string mode;
+        std::string notice;
         std::vector<std::string> lines;
     } languages[] = {
-        { "english", "Flow",
+        { "english", "Flow", "1 key assignment in the file is for a key this mouse does not have and was left out.",
             { "Forward button, Interval (ms): 300 \u2192 255", "Forward button, Repeat count: -1 \u2192 0",
                 "Back button keeps its default: the mouse cannot play the function the file gives it.",
                 "DPI button keeps its default: macro 7 is not in this program.", "Light mode: 99 \u2192 Flow",
                 "Sensor options: abc \u2192 none" } },
-        { "chinese", "流光",
+        { "chinese", "流光", "文件中有 1 个按键设置属于此鼠标没有的按键，已略过。",
             { "前进键，间隔（毫秒）：300 \u2192 255", "前进键，连发次数：-1 \u2192 0",
                 "后退键保持默认功能：鼠标无法执行文件中的功能。", "DPI 键保持默认功能：此程序中没有宏 7。",
                 "灯光模式：99 \u2192 流光", "传感器设置：abc \u2192 无" } },
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.name);
-        const auto [told, boxes] = ImportTelling(program, chooser, file);
-        ASSERT_EQ(boxes, 3u) << "the import tells its six changes in three boxes";
-        EXPECT_EQ(told, language.lines);
+        const auto [notice, told] = ImportTelling(program, chooser, file);
+        EXPECT_EQ(notice, file.string() + "\n" + language.notice);
+        ASSERT_EQ(told, language.lines) << "one box tells the six changes";
         ASSERT_TRUE(WaitUntil([&] { return AllSent(program) && program.Settled(); }));
 
         EXPECT_EQ(Rows(program,

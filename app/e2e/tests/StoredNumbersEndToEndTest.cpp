@@ -134,26 +134,20 @@ protected:
         });
     }
 
-    // Imports the file through the profile list and answers the boxes that list what was changed; their texts.
+    // Imports the file through the profile list and answers the box that lists what was changed; its text.
     std::optional<std::string> ImportListingChanges(
         ProgramRun& program, const FakeFileChooser& chooser, const std::filesystem::path& file)
     {
         if (!ProfileFile(program, kProfileImport, chooser, file))
             return std::nullopt;
-        const std::vector<std::string> texts = ImportNotices(program);
-        if (texts.empty())
-            return std::nullopt;
-        std::string listed;
-        for (const std::string& text : texts)
-            listed += text + "\n";
-        return listed;
+        return ImportNotice(program);
     }
 };
 
-// Profile files whose stage count the DPI write's four bits would carry, or that read as no number: the page, the
-// database and the mouse hold one count of 1 to 6 stages and a stage below it, and the import's message names
-// each change with the file's text. A response time past the edit's 20 ms is kept to it; a report rate and a
-// sleep time the pages do not offer leave the profile's own, which the mouse keeps running.
+// Profile files whose stage count the DPI write's four bits would carry, or that read as no number (which keeps
+// the profile's count): the page, the database and the mouse hold one count of 1 to 6 stages and a stage below it,
+// and the import's message names each change with the file's text. A response time past the edit's 20 ms is kept to it;
+// a report rate and a sleep time the pages do not offer leave the profile's own, which the mouse keeps running.
 TEST_F(StoredNumbersEndToEndTest, NumbersFromAProfileFileAreStoredShownAndSentAsOne)
 {
     const FakeFileChooser chooser;
@@ -180,8 +174,8 @@ TEST_F(StoredNumbersEndToEndTest, NumbersFromAProfileFileAreStoredShownAndSentAs
             { "Current DPI stage: 14 \u2192 DPI 6", "Stages: 15 \u2192 6", "Button response time: 300 \u2192 20" },
             "<Mouse><button_respondtime value=\"300\"/><report_rate value=\"257\"/><sleep_light value=\"-1\"/>"
             "</Mouse>" },
+        { "abc", "", 6, 0, { "Current DPI stage: \"\" \u2192 DPI 1", "Stages: abc \u2192 6" }, "" },
         { "0", "0", 1, 0, { "Stages: 0 \u2192 1" }, "" },
-        { "abc", "", 1, 0, { "Current DPI stage: \"\" \u2192 DPI 1", "Stages: abc \u2192 1" }, "" },
         { "0x10", "3", 1, 0, { "Current DPI stage: 3 \u2192 DPI 1", "Stages: 0x10 \u2192 1" }, "" },
         { "", "2", 1, 0, { "Current DPI stage: 2 \u2192 DPI 1", "Stages: \"\" \u2192 1" }, "" },
     };

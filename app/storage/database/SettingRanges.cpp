@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cwctype>
 #include <string_view>
 
 namespace {
@@ -39,7 +40,8 @@ CString StageKey(const wchar_t* format, int stage)
 
 // How a setting is brought into what the page and the mouse take.
 struct Rule {
-    enum class Kind { AsGiven, Span, Choice, Mask, StageDpi };
+    // A count is a span whose text, when it holds no number, keeps the stored count.
+    enum class Kind { AsGiven, Span, Count, Choice, Mask, StageDpi };
     Kind kind = Kind::AsGiven;
     int low = 0;
     int high = 0;
@@ -61,7 +63,7 @@ bool IsStageKey(const CString& key, const wchar_t* format, int stages)
 Rule RuleOf(const CString& key, const SettingRanges& ranges, int count)
 {
     if (key == L"dpi_count")
-        return Span(1, ranges.dpiStages);
+        return { Rule::Kind::Count, 1, ranges.dpiStages };
     if (key == L"dpi_index")
         return Span(0, count - 1);
     if (key == L"button_respondtime")
@@ -90,24 +92,49 @@ int Bounded(const Rule& rule, int given)
     return rule.kind == Rule::Kind::Mask ? given & rule.high : std::clamp(given, rule.low, rule.high);
 }
 
-// The number kept for the given one; nothing for a choice the page does not offer and the profile has none of.
-std::optional<int> Kept(
-    const Rule& rule, int given, const CString& key, const SettingRanges& ranges, const StoredSetting& stored)
+// Whether the text starts with the number _wtoi reads: white space, a sign and a digit.
+bool StartsWithNumber(const CString& text)
 {
+    std::wstring_view rest(text.GetString(), static_cast<size_t>(text.GetLength()));
+    while (!rest.empty() && std::iswspace(static_cast<wint_t>(rest.front())))
+        rest.remove_prefix(1);
+    if (!rest.empty() && (rest.front() == L'-' || rest.front() == L'+'))
+        rest.remove_prefix(1);
+    return !rest.empty() && rest.front() >= L'0' && rest.front() <= L'9';
+}
+
+// The count a text gives: its number, or the stored count for a text that holds none.
+std::optional<int> CountOf(const CString& text, const CString& key, const StoredSetting& stored)
+{
+    if (StartsWithNumber(text))
+        return _wtoi(text.GetString());
+    return stored ? stored(key) : std::nullopt;
+}
+
+// The number kept for the given text; nothing for a choice the page does not offer, or a count that is no number,
+// when the profile has none of its own.
+std::optional<int> Kept(const Rule& rule, const CString& given, const CString& key, const SettingRanges& ranges,
+    const StoredSetting& stored)
+{
+    const int number = _wtoi(given.GetString());
     switch (rule.kind) {
     case Rule::Kind::Span:
     case Rule::Kind::Mask:
-        return Bounded(rule, given);
+        return Bounded(rule, number);
+    case Rule::Kind::Count:
+        if (const std::optional<int> count = CountOf(given, key, stored))
+            return Bounded(rule, *count);
+        return std::nullopt;
     case Rule::Kind::StageDpi:
-        return ranges.stageDpi(given);
+        return ranges.stageDpi(number);
     case Rule::Kind::Choice:
-        if (std::find(rule.choices->begin(), rule.choices->end(), given) != rule.choices->end())
-            return given;
+        if (std::find(rule.choices->begin(), rule.choices->end(), number) != rule.choices->end())
+            return number;
         return stored ? stored(key) : std::nullopt;
     case Rule::Kind::AsGiven:
         break;
     }
-    return given;
+    return number;
 }
 
 // The stage count the profile holds once the settings are stored.
@@ -117,7 +144,7 @@ int StageCount(const std::vector<SettingText>& settings, const SettingRanges& ra
         settings.begin(), settings.end(), [](const SettingText& setting) { return setting.first == L"dpi_count"; });
     std::optional<int> count;
     if (given != settings.end())
-        count = _wtoi(given->second.GetString());
+        count = CountOf(given->second, given->first, stored);
     else if (stored)
         count = stored(L"dpi_count");
     return std::clamp(count.value_or(ranges.dpiStages), 1, ranges.dpiStages);
@@ -168,7 +195,7 @@ std::vector<SettingText> LimitSettings(const std::vector<SettingText>& settings,
             limited.emplace_back(key, given);
             continue;
         }
-        const std::optional<int> kept = Kept(rule, _wtoi(given.GetString()), key, ranges, stored);
+        const std::optional<int> kept = Kept(rule, given, key, ranges, stored);
         if (!kept)
             continue;
         if (DecimalNumber(given) != kept && changes)

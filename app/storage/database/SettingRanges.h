@@ -82,11 +82,11 @@ using StoredSetting = std::function<std::optional<int>(const CString& key)>;
 std::optional<int> DecimalNumber(const CString& text);
 
 // The settings brought into their ranges, each as the decimal text of the number kept: a text that is no
-// number reads as 0, a number past a range's end becomes that end, and a choice the page does not offer gives
-// way to the stored one (without a stored one, or a stored lookup, the setting is left out). The chosen stage
-// lies below the stage count given with it, else below the stored one. Settings no page shows nor the mouse
-// takes stay as given. Each setting stored otherwise than its text says, or from a text that is no number, is
-// noted in changes.
+// number reads as 0, a number past a range's end becomes that end, and a choice the page does not offer, or a stage
+// count that is no number, gives way to the stored one (without a stored one, or a stored lookup, the setting is left
+// out). The chosen stage lies below the stage count given with it, else below the stored one. Settings no page shows
+// nor the mouse takes stay as given. Each setting stored otherwise than its text says, or from a text that is no
+// number, is noted in changes.
 std::vector<SettingText> LimitSettings(const std::vector<SettingText>& settings, const SettingRanges& ranges,
     const StoredSetting& stored, RangeChanges* changes);
 

@@ -184,9 +184,22 @@ namespace {
         }
     }
 
-    // Six changes, two of them told over two lines: every one is read, in the order the file gives them, in boxes
-    // that each hold what they show and count themselves in the caption; in the language shown, in the pages'
-    // words.
+    // The lines of a box's text below its first one, which must be the import's own.
+    std::vector<CString> ChangeLines(const CString& text)
+    {
+        const CString first = GetLanguageString(L"LAN", 445) + L"\n";
+        EXPECT_EQ(text.Left(first.GetLength()), first);
+        std::vector<CString> lines;
+        for (CString rest = text.Mid(first.GetLength()); !rest.IsEmpty();) {
+            const int end = rest.Find(L'\n');
+            lines.push_back(end < 0 ? rest : rest.Left(end));
+            rest = end < 0 ? CString() : rest.Mid(end + 1);
+        }
+        return lines;
+    }
+
+    // Six changes, two of them told over two lines: one box reads every one, in the order the file gives them, in
+    // the language shown and in the pages' words.
     TEST_F(ImportNoticeTest, EveryChangeIsToldInThePagesWordsInBothLanguages)
     {
         const std::string sections = "<keyitems><item key_code=\"4\" macro_type=\"4\" macro_value=\"7\" "
@@ -222,24 +235,98 @@ namespace {
             NoticeWatcher boxes(CUIMessageBox::kWindowName);
             boxes.MeasureFit();
             ASSERT_TRUE(m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())));
-            const std::vector<CString> texts = boxes.Texts();
-            ASSERT_EQ(texts.size(), 3u);
-            std::vector<CString> told;
-            for (size_t box = 0; box < texts.size(); ++box) {
-                CString caption;
-                caption.Format(L"%s (%d/3)", GetLanguageString(L"LAN", 26).GetString(), static_cast<int>(box + 1));
-                EXPECT_EQ(boxes.Captions()[box], caption);
-                CString text = texts[box];
-                const CString first = GetLanguageString(L"LAN", 445) + L"\n";
-                ASSERT_EQ(text.Left(first.GetLength()), first);
-                text = text.Mid(first.GetLength());
-                for (int end = text.Find(L'\n'); !text.IsEmpty(); end = text.Find(L'\n')) {
-                    told.push_back(end < 0 ? text : text.Left(end));
-                    text = end < 0 ? CString() : text.Mid(end + 1);
-                }
+            ASSERT_EQ(boxes.Texts().size(), 1u);
+            EXPECT_EQ(boxes.Captions(), std::vector<CString> { GetLanguageString(L"LAN", 26) });
+            EXPECT_EQ(
+                ChangeLines(boxes.Texts()[0]), std::vector<CString>(language.lines.begin(), language.lines.end()));
+            EXPECT_EQ(boxes.Fits(), std::vector<bool> { true }) << "the box holds what it shows";
+        }
+        CurrentLcid = 1033;
+        m_frame->ApplyLanguage();
+    }
+
+    // An import of twenty-three changes, two of them told over two lines, is one box that shows every line whole and
+    // stands whole on the screen, in both languages at 1920 x 1080 and at 1366 x 768. The boxes are saved beside the
+    // test program as import-notice-<language>-<screen>.png, to be looked at.
+    TEST_F(ImportNoticeTest, ManyChangesAreOneBoxThatHoldsEveryLine)
+    {
+        const std::string sections
+            = "<keyitems><item key_code=\"4\" macro_type=\"7\" macro_value=\"300\" "
+              "macro_value2=\"-1\"/><item key_code=\"3\" macro_type=\"2\" "
+              "macro_value=\"300\" macro_value2=\"1\"/>"
+              "<item key_code=\"5\" macro_type=\"4\" macro_value=\"7\" macro_value2=\"0\"/>"
+              "<item key_code=\"2\" macro_type=\"7\" macro_value=\"abc\" macro_value2=\"999\"/></keyitems>"
+              "<Lightitems lightmode=\"99\"><item light_mode=\"1\" brightness=\"9\" speed=\"-1\" "
+              "color_value1=\"red\" color_value2=\"0\" color_value3=\"0\" color_value4=\"0\" color_value5=\"0\" "
+              "color_value6=\"0\" color_value7=\"0\"/></Lightitems>"
+              "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"14\" dpi_count=\"15\"><DPI1 value=\"99999\" color=\"red\"/>"
+              "<DPI2 value=\"abc\" color=\"-1\"/></Mouse_DPI>"
+              "<Mouse><button_respondtime value=\"300\"/><report_rate value=\"257\"/><sensor_flag value=\"abc\"/>"
+              "<liftoff_height value=\"3\"/><sleep_light value=\"-1\"/><move_wakeup value=\"2\"/>"
+              "<move_closelight value=\"abc\"/></Mouse>";
+        constexpr size_t kChanges = 23;
+        const struct {
+            const char* name;
+            RECT bounds;
+        } screens[] = { { "1920x1080", { 0, 0, 1920, 1080 } }, { "1366x768", { 0, 0, 1366, 768 } } };
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            m_frame->ApplyLanguage();
+            for (const auto& screen : screens) {
+                SCOPED_TRACE(testing::Message() << language << " at " << screen.name);
+                RECT work = screen.bounds;
+                work.bottom -= 40;
+                Screen().SetMonitors({ { screen.bounds, work, true } });
+                const std::string path = m_folder + "/Many.xml";
+                std::ofstream(path) << "<profile><profileinfo>" << sections << "</profileinfo></profile>";
+                NoticeWatcher boxes(CUIMessageBox::kWindowName);
+                boxes.MeasureFit();
+                boxes.SaveNextAs("import-notice-" + std::to_string(language) + "-" + screen.name);
+                ASSERT_TRUE(m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())));
+                ASSERT_EQ(boxes.Texts().size(), 1u) << "one box";
+                EXPECT_EQ(ChangeLines(boxes.Texts()[0]).size(), kChanges);
+                EXPECT_EQ(boxes.Fits(), std::vector<bool> { true }) << "every line shows whole";
+                ASSERT_EQ(boxes.Places().size(), 1u);
+                CRect onScreen;
+                EXPECT_TRUE(onScreen.IntersectRect(&boxes.Places()[0], &work) && onScreen == boxes.Places()[0])
+                    << "the box stands within the work area";
             }
-            EXPECT_EQ(told, std::vector<CString>(language.lines.begin(), language.lines.end()));
-            EXPECT_EQ(boxes.Fits(), std::vector<bool>(texts.size(), true)) << "each box holds what it shows";
+        }
+        Screen().SetMonitors({ { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } });
+        CurrentLcid = 1033;
+        m_frame->ApplyLanguage();
+    }
+
+    // Key assignments for keys the mouse lacks are told in a notice of their own, with the word for one of them or
+    // for several, at each import, also of the same file again.
+    TEST_F(ImportNoticeTest, KeysTheMouseLacksAreToldAtEachImport)
+    {
+        const struct {
+            int language;
+            int keys;
+            const wchar_t* told;
+        } cases[] = {
+            { 1033, 1, L"1 key assignment in the file is for a key this mouse does not have and was left out." },
+            { 1033, 1, L"1 key assignment in the file is for a key this mouse does not have and was left out." },
+            { 1033, 2, L"2 key assignments in the file are for keys this mouse does not have and were left out." },
+            { 2052, 1,
+                L"\u6587\u4ef6\u4e2d\u6709 1 \u4e2a\u6309\u952e\u8bbe\u7f6e\u5c5e\u4e8e\u6b64\u9f20\u6807\u6ca1"
+                L"\u6709\u7684\u6309\u952e\uff0c\u5df2\u7565\u8fc7\u3002" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.language << ", " << c.keys << " keys");
+            CurrentLcid = c.language;
+            m_frame->ApplyLanguage();
+            std::string items;
+            for (int key = 0; key < c.keys; ++key)
+                items += "<item key_code=\"" + std::to_string(90 + key) + "\" macro_type=\"1\" macro_value=\"1\"/>";
+            const std::string path = m_folder + "/Lacking.xml";
+            std::ofstream(path) << "<profile><profileinfo><keyitems>" << items << "</keyitems></profileinfo></profile>";
+            NoticeWatcher notices;
+            ASSERT_TRUE(m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())));
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); })) << "no notice was shown";
+            EXPECT_EQ(
+                notices.Texts(), std::vector<CString> { CString(platform::FromUtf8(path).c_str()) + L"\n" + c.told });
         }
         CurrentLcid = 1033;
         m_frame->ApplyLanguage();

@@ -65,6 +65,12 @@ public:
         std::lock_guard guard(m_lock);
         return m_fits;
     }
+    // Where each box stood on the screen, in the same order.
+    std::vector<CRect> Places()
+    {
+        std::lock_guard guard(m_lock);
+        return m_places;
+    }
     // The label of the last box's OK button.
     CString Button()
     {
@@ -109,6 +115,9 @@ private:
             std::lock_guard guard(m_lock);
             m_texts.push_back(text ? text->GetTitle() : CString());
             m_captions.push_back(caption ? caption->GetTitle() : CString());
+            CRect place;
+            GetWindowRect(box, &place);
+            m_places.push_back(place);
             m_button = ok ? ok->GetTitle() : CString();
             if (m_measure && text)
                 m_fits.push_back(Measure(*text, text->GetTitle(), static_cast<float>(text->GetRect().Width())).Height
@@ -144,6 +153,7 @@ private:
     std::vector<CString> m_texts;
     std::vector<CString> m_captions;
     std::vector<bool> m_fits;
+    std::vector<CRect> m_places;
     CString m_button;
     WindowChanges m_changes;
     testing_support::HelperThread m_thread;

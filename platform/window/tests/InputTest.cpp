@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace testing_support;
 using platform::MouseButton;
@@ -588,6 +589,46 @@ TEST_F(InputTest, PressOnAWindowDisabledByAModalPopupBringsThePopupForward)
     Pump();
     EXPECT_EQ(ownerLog.Count(WM_LBUTTONDOWN), 0);
     EXPECT_EQ(GetActiveWindow(), popup);
+}
+
+// A modal pop-up keeps the activation and the keys while it waits for an answer: when the window manager gives
+// the focus to the owner it disables (it maps the owner after the pop-up showed), from this thread as from another,
+// and when another window of the owner shows and goes.
+TEST_F(InputTest, AModalPopupKeepsTheActivationWhileItsOwnerWaits)
+{
+    Recorder& ownerLog = NewRecorder();
+    Recorder& popupLog = NewRecorder();
+    HWND owner = MakeWindow(&ownerLog, WS_POPUP | WS_VISIBLE, { 0, 0, 300, 300 });
+    HWND popup = MakeWindow(&popupLog, WS_POPUP | WS_VISIBLE, { 100, 100, 200, 200 }, owner, WS_EX_TOOLWINDOW);
+    EnableWindow(owner, FALSE);
+    SetActiveWindow(popup);
+    const auto another = [owner] {
+        return MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, { 0, 0, 50, 50 }, owner, WS_EX_TOOLWINDOW);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        { "the window manager focuses the owner", [&] { display_->ActivateByUser(owner); } },
+        { "the same from another thread", [&] { std::thread([&] { display_->ActivateByUser(owner); }).join(); } },
+        { "another window of the owner shows and hides", [&] { ShowWindow(another(), SW_HIDE); } },
+        { "another window of the owner shows and goes", [&] { DestroyWindow(another()); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        popupLog.Clear();
+        c.meanwhile();
+        display_->PressKey(VK_RETURN);
+        Pump();
+        EXPECT_EQ(GetActiveWindow(), popup);
+        EXPECT_EQ(GetFocus(), popup);
+        EXPECT_EQ(GetForegroundWindow(), popup);
+        EXPECT_EQ(popupLog.Count(WM_KEYDOWN), 1);
+    }
+    EXPECT_EQ(ownerLog.Count(WM_KEYDOWN) + ownerLog.Count(WM_SYSKEYDOWN), 0);
+    EnableWindow(owner, TRUE);
+    display_->ActivateByUser(owner);
+    EXPECT_EQ(GetActiveWindow(), owner) << "once enabled, the owner is activated";
 }
 
 }

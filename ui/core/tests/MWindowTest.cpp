@@ -112,6 +112,44 @@ TEST_F(MWindowTest, PostedCloseGivesTheModalResultAndReenablesTheOwner)
     owner.DestroyWindow();
 }
 
+// A second modal window of the same owner, run while the first one waits (a notice over a question): when it
+// closes the owner stays disabled and the first one has the activation and the focus again, then gives them to
+// the owner when it closes in turn.
+TEST_F(MWindowTest, ModalWindowOverAnotherHandsTheFocusBackToIt)
+{
+    TestWindow owner;
+    TestWindow first;
+    TestWindow second;
+    HWND ownerWindow = owner.Create(nullptr, L"owner", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 400, 300));
+    ASSERT_NE(first.Create(ownerWindow, L"first", WS_POPUP, 0, CRect(50, 50, 150, 150)), nullptr);
+    HWND firstWindow = first.GetSafeHwnd();
+    struct Seen {
+        bool ownerEnabled = true;
+        HWND active = nullptr;
+        HWND focus = nullptr;
+    } afterSecond;
+    first.onMessage = [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_USER)
+            return false;
+        second.Create(ownerWindow, L"second", WS_POPUP, 0, CRect(60, 60, 160, 160));
+        second.PostMessageW(WM_CLOSE, 4, 0);
+        EXPECT_EQ(second.ShowModal(SW_SHOW), 4u);
+        afterSecond = { IsWindowEnabled(ownerWindow) != FALSE, GetActiveWindow(), GetFocus() };
+        first.PostMessageW(WM_CLOSE, 5, 0);
+        result = 0;
+        return true;
+    };
+    first.PostMessageW(WM_USER, 0, 0);
+    EXPECT_EQ(first.ShowModal(SW_SHOW), 5u);
+    EXPECT_FALSE(afterSecond.ownerEnabled) << "the first window still waits for an answer";
+    EXPECT_EQ(afterSecond.active, firstWindow);
+    EXPECT_EQ(afterSecond.focus, firstWindow);
+    EXPECT_TRUE(IsWindowEnabled(ownerWindow));
+    EXPECT_EQ(GetActiveWindow(), ownerWindow);
+    EXPECT_EQ(GetFocus(), ownerWindow);
+    owner.DestroyWindow();
+}
+
 TEST_F(MWindowTest, WindowDestroyedWithoutCloseReturnsZero)
 {
     TestWindow dialog;

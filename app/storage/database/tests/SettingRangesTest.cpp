@@ -44,9 +44,12 @@ TEST(SettingRangesTest, HostileValuesAreStoredAsThePageAndTheMouseHoldThem)
     const Case cases[] = {
         { L"dpi_count", L"15", L"6", true },
         { L"dpi_count", L"0", L"1", true },
-        { L"dpi_count", L"abc", L"1", true },
+        // A count that is no number keeps the stored one.
+        { L"dpi_count", L"abc", L"3", true },
+        { L"dpi_count", L"five", L"3", true },
+        { L"dpi_count", L"", L"3", true },
         { L"dpi_count", L"0x10", L"1", true },
-        { L"dpi_count", L"", L"1", true },
+        { L"dpi_count", L" 4x", L"4", true },
         { L"dpi_count", L"-2147483648", L"1", true },
         { L"dpi_count", L"99999999999", L"6", true },
         { L"dpi_count", L"04", L"4", false },
@@ -116,13 +119,36 @@ TEST(SettingRangesTest, TheChosenStageLiesBelowTheCountItIsStoredWith)
         (RangeChanges { { RangeChange::Kind::Setting, 0, L"dpi_index", L"14", 5 },
             { RangeChange::Kind::Setting, 0, L"dpi_count", L"15", 6 } }));
 
-    EXPECT_EQ(LimitSettings({ { L"dpi_index", L"4" }, { L"dpi_count", L"" } }, ranges, Stored, nullptr),
+    EXPECT_EQ(LimitSettings({ { L"dpi_index", L"4" }, { L"dpi_count", L"0" } }, ranges, Stored, nullptr),
         (std::vector<SettingText> { { L"dpi_index", L"0" }, { L"dpi_count", L"1" } }));
     EXPECT_EQ(LimitSettings({ { L"dpi_index", L"4" } }, ranges, Stored, nullptr),
         (std::vector<SettingText> { { L"dpi_index", L"2" } }))
         << "the stored count of 3";
     EXPECT_EQ(LimitSettings({ { L"dpi_index", L"9" } }, ranges, nullptr, nullptr),
         (std::vector<SettingText> { { L"dpi_index", L"5" } }));
+}
+
+// A stage count that is no number ("five") keeps the count the profile holds, kept to the model's stages, and is
+// listed; the chosen stage lies below it. Without a stored count the profile's own stays, and the chosen stage lies
+// below the model's stages.
+TEST(SettingRangesTest, AStageCountThatIsNoNumberKeepsTheStoredOne)
+{
+    const SettingRanges ranges;
+    const std::vector<SettingText> file = { { L"dpi_index", L"4" }, { L"dpi_count", L"five" } };
+    RangeChanges changes;
+    EXPECT_EQ(LimitSettings(file, ranges, Stored, &changes),
+        (std::vector<SettingText> { { L"dpi_index", L"2" }, { L"dpi_count", L"3" } }));
+    EXPECT_EQ(changes,
+        (RangeChanges { { RangeChange::Kind::Setting, 0, L"dpi_index", L"4", 2 },
+            { RangeChange::Kind::Setting, 0, L"dpi_count", L"five", 3 } }));
+
+    const StoredSetting pastTheModel = [](const CString&) { return std::optional<int>(9); };
+    EXPECT_EQ(LimitSettings({ { L"dpi_count", L"five" } }, ranges, pastTheModel, nullptr),
+        (std::vector<SettingText> { { L"dpi_count", L"6" } }));
+
+    changes.clear();
+    EXPECT_EQ(LimitSettings(file, ranges, nullptr, &changes), (std::vector<SettingText> { { L"dpi_index", L"4" } }));
+    EXPECT_TRUE(changes.empty());
 }
 
 // A choice the page does not offer gives way to what the profile holds; with nothing held it is not stored.
