@@ -32,14 +32,10 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
 
 std::error_code EnsureFolder(const std::string& folder)
 {
+    // Something else of that name already there fails as "not a directory".
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
-        return error;
-    // Something else of that name is no folder, though nothing had to be made.
-    if (!std::filesystem::is_directory(folder, error))
-        return error ? error : std::make_error_code(std::errc::not_a_directory);
-    return {};
+    return error;
 }
 
 }
