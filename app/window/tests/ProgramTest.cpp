@@ -728,8 +728,10 @@ TEST_F(ProgramRunTest, ADataFolderThatCannotBeMadeIsToldAndNothingIsWrittenElsew
     std::ifstream file(dataHome);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "not a folder");
     EXPECT_TRUE(fs::is_empty(startFolder + "/db")) << "a database where the program was started";
-    if (!atRootBefore)
-        EXPECT_FALSE(fs::exists("/Vextor Mouse Files", error)) << "a data folder at the root of the file system";
+    if (!atRootBefore && fs::exists("/Vextor Mouse Files", error)) {
+        ADD_FAILURE() << "a data folder at the root of the file system";
+        fs::remove_all("/Vextor Mouse Files", error);
+    }
 }
 
 }

@@ -69,7 +69,7 @@ TEST_F(ProgramFoldersTest, TheDataFolderIsWholeOrNoneWithItsReason)
         ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", deep);
         const DataFolderLookup lookup = FindDataFolder();
         EXPECT_TRUE(lookup.Found());
-        EXPECT_EQ(lookup.folder, Wide(deep + "/Vextor Mouse Files/"));
+        ASSERT_EQ(lookup.folder, Wide(deep + "/Vextor Mouse Files/"));
         EXPECT_EQ(GetDataFolder(), lookup.folder);
         EXPECT_TRUE(CreateFolderTree(lookup.folder + L"db"));
         EXPECT_TRUE(fs::is_directory(deep + "/Vextor Mouse Files/db"));
