@@ -35,3 +35,14 @@ CString DatabaseProblemText(const DatabaseProblem& problem)
         return problem.Message();
     return FillPlaces(text, problem.path, detail);
 }
+
+CString DataFolderProblemText(const DataFolderLookup& lookup)
+{
+    if (lookup.Found())
+        return {};
+    DatabaseProblem problem;
+    problem.kind = DatabaseProblem::Kind::FolderNotWritable;
+    problem.path = lookup.home;
+    problem.reason = lookup.reason;
+    return DatabaseProblemText(problem);
+}

@@ -130,9 +130,11 @@ void DeviceMainDlg::LoadSelectedDevice()
 
 void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defaults)
 {
-    DefaultProfiles::OpenDatabase(m_database, GetDataFolder(), m_device_attr, deviceType,
+    const DataFolderLookup dataFolder = FindDataFolder();
+    DefaultProfiles::OpenDatabase(m_database, dataFolder.folder, m_device_attr, deviceType,
         GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults, static_cast<int>(TaskCode::WriteKeys));
-    m_notices.Report(DatabaseProblemText(m_database.OpenProblem()));
+    m_notices.Report(
+        dataFolder.Found() ? DatabaseProblemText(m_database.OpenProblem()) : DataFolderProblemText(dataFolder));
 }
 
 std::optional<ModelDefaults> DeviceMainDlg::ReadModelDefaults()

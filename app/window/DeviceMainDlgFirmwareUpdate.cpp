@@ -12,6 +12,7 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "platform/files/FileSystem.h"
+#include "platform/text/CodePage.h"
 
 #include <mutex>
 #include <optional>
@@ -102,7 +103,13 @@ std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
     name.Format(L"firmware-%s.zip", version.GetString());
     CString url;
     url.Format(L"%s//mouse//%s", location.GetString(), name.GetString());
-    const CString folder = GetDataFolder() + L"temp/";
+    const DataFolderLookup dataFolder = FindDataFolder();
+    if (!dataFolder.Found()) {
+        WriteLog(kLogLevel, "the firmware package %s has no folder to go to: %s",
+            platform::ToUtf8(name.GetString()).c_str(), platform::ToUtf8(dataFolder.reason.GetString()).c_str());
+        return std::nullopt;
+    }
+    const CString folder = dataFolder.folder + L"temp/";
     CreateFolderTree(folder);
     const CString target = folder + name;
     RemoveFile(target);

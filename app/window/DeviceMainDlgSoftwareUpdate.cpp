@@ -60,7 +60,14 @@ void DeviceMainDlg::DownloadSetup()
     name.Format(L"Mouse-Setup-%s.zip", version.GetString());
     CString url;
     url.Format(L"%s//%s", location.GetString(), name.GetString());
-    const CString folder = GetDataFolder() + L"temp/";
+    const DataFolderLookup dataFolder = FindDataFolder();
+    if (!dataFolder.Found()) {
+        WriteLog(kLogLevel, "the application package %s has no folder to go to: %s",
+            platform::ToUtf8(name.GetString()).c_str(), platform::ToUtf8(dataFolder.reason.GetString()).c_str());
+        PostUpdateNotice(ApplicationNotDownloaded, 0);
+        return;
+    }
+    const CString folder = dataFolder.folder + L"temp/";
     CreateFolderTree(folder);
     const CString target = folder + name;
     RemoveFile(target);

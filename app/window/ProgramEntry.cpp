@@ -123,8 +123,14 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     for (const platform::registry::DamagedStore& store : platform::registry::TakeDamagedStores())
         settingsFileNotices.push_back(SettingsFileDamageText(store));
     DUI::Manager::SetInstance(instance);
-    const CString databaseFolder = GetDataFolder() + L"db";
-    CreateFolderTree(databaseFolder);
+    // Without its data folder the program keeps nothing: nothing is written in another place instead.
+    const DataFolderLookup dataFolder = FindDataFolder();
+    CString dataFolderProblem = DataFolderProblemText(dataFolder);
+    if (dataFolder.Found()) {
+        const CString databaseFolder = dataFolder.folder + L"db";
+        CreateFolderTree(databaseFolder);
+        dataFolderProblem = DatabaseProblemText(DatabaseProblem::CheckFolder(databaseFolder));
+    }
     CoInitialize(nullptr);
     OleInitialize(nullptr);
     const bool hidden = commandLine && std::wcsstr(commandLine, L"-hide");
@@ -135,7 +141,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         dialog->DeferStartupToFirstFrame();
     // Told once the window runs, whoever started the program.
     dialog->m_notices.Report(startupConfig);
-    dialog->m_notices.Report(DatabaseProblemText(DatabaseProblem::CheckFolder(databaseFolder)));
+    dialog->m_notices.Report(dataFolderProblem);
     for (const CString& notice : settingsFileNotices)
         dialog->m_notices.Report(notice);
     timeline.configured = StartupTimeline::Now();

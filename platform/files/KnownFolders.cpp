@@ -30,16 +30,25 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
     return home + fallbackBelowHome;
 }
 
-bool EnsureFolder(const std::string& folder)
+std::error_code EnsureFolder(const std::string& folder)
 {
+    // Something else of that name already there fails as "not a directory".
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return std::filesystem::is_directory(folder, error);
+    return error;
 }
 
 }
 
 std::string platform::DataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+platform::FolderLookup platform::MakeDataHome()
+{
+    const std::string home = DataHome();
+    if (home.empty())
+        return { "~/.local/share", std::make_error_code(std::errc::no_such_file_or_directory) };
+    return { home, EnsureFolder(home) };
+}
 
 std::string platform::ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
@@ -53,7 +62,7 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
 
     std::string native = platform::DataHome();
     std::wstring wide = platform::FromUtf8(native);
-    if (wide.empty() || wide.size() >= MAX_PATH || !EnsureFolder(native))
+    if (wide.empty() || wide.size() >= MAX_PATH || EnsureFolder(native))
         return E_FAIL;
     wide.copy(path, wide.size());
     path[wide.size()] = L'\0';

@@ -4,6 +4,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <string>
+#include <system_error>
 
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
@@ -15,8 +16,17 @@ constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
 
 namespace platform {
-// $XDG_DATA_HOME, or ~/.local/share when unset or not absolute.
+// A folder looked for, and why it cannot be used; no error when it is there.
+struct FolderLookup {
+    std::string path;
+    std::error_code error;
+};
+
+// $XDG_DATA_HOME, or ~/.local/share when unset or not absolute; empty when no home is known.
 std::string DataHome();
+// The data home as SHGetFolderPathW gives it, made when missing, however long the system lets it be. Without a
+// known home the path is "~/.local/share".
+FolderLookup MakeDataHome();
 // $XDG_CONFIG_HOME, or ~/.config when unset or not absolute.
 std::string ConfigHome();
 }

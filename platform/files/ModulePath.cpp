@@ -79,3 +79,9 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
     fileName[wide.size()] = L'\0';
     return static_cast<DWORD>(wide.size());
 }
+
+std::wstring platform::ProgramFileName()
+{
+    const std::optional<std::string> native = ProgramPath();
+    return native ? platform::FromUtf8(*native) : std::wstring();
+}

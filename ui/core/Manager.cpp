@@ -2,7 +2,6 @@
 
 #include "platform/com/ComInit.h"
 #include "platform/files/ModulePath.h"
-#include "platform/files/PathFunctions.h"
 #include "platform/window/Messages.h"
 #include "platform/module/Module.h"
 #include "platform/window/WinUser.h"
@@ -86,11 +85,8 @@ int Manager::PreTranslateMessage(MSG*) { return AltF4Down() ? 1 : 0; }
 
 CString GetSkinDirectory()
 {
-    wchar_t folder[MAX_PATH] {};
-    GetModuleFileNameW(nullptr, folder, MAX_PATH);
-    PathRemoveFileSpecW(folder);
-    PathAddBackslashW(folder);
-    return CString(folder) + L"skins/" + Manager::GetTheme();
+    const CString program(platform::ProgramFileName().c_str());
+    return program.Left(program.ReverseFind(L'/') + 1) + L"skins/" + Manager::GetTheme();
 }
 
 void M_Trace(const wchar_t*, ...) { }

@@ -3,7 +3,6 @@
 #include "platform/com/DragDrop.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ModulePath.h"
-#include "platform/files/PathFunctions.h"
 #include "ui/core/ImageStore.h"
 #include "ui/core/MAirBladder.h"
 #include "ui/core/MControl.h"
@@ -29,11 +28,8 @@ namespace {
 
     CString ProgramFolder()
     {
-        wchar_t folder[MAX_PATH] {};
-        GetModuleFileNameW(nullptr, folder, MAX_PATH);
-        PathRemoveFileSpecW(folder);
-        PathAddBackslashW(folder);
-        return CString(folder);
+        const CString program(platform::ProgramFileName().c_str());
+        return program.Left(program.ReverseFind(L'/') + 1);
     }
 
     ImgResInfo* NewImageInfo(std::shared_ptr<Gdiplus::Image> image, int frameCount)

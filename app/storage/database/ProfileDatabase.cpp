@@ -55,10 +55,17 @@ ProfileDatabase& ProfileDatabase::Instance()
 bool ProfileDatabase::Open(const CString& dataFolder, const CString& deviceAttribute, const Completion& complete)
 {
     CriticalSectionLock lock(&m_lock);
+    m_problem = {};
+    // Without a data folder there is no file: a relative path would put one wherever the program was started.
+    if (dataFolder.Left(1) != L"/") {
+        m_db.Close();
+        m_path.clear();
+        m_opened = false;
+        return false;
+    }
     CString path;
     path.Format(L"%sdb/%s_data1.db", dataFolder.GetString(), deviceAttribute.GetString());
     m_path = WideToUtf8(path);
-    m_problem = {};
 
     const bool exists = PathFileExistsW(path);
     if (exists && m_db.IsOpen()) {

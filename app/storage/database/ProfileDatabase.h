@@ -42,7 +42,8 @@ public:
 
     // Opens the model's file in "<data folder>db/", checking an existing one (a file that is no sound database
     // is moved aside and a new one made), and creates what is missing: tables, then what complete adds. The
-    // "db" folder is not created here. OpenProblem tells what went wrong.
+    // "db" folder is not created here. OpenProblem tells what went wrong. A data folder that is not absolute (none
+    // was found) names no file: nothing is open afterwards, and the folder's problem is the caller's to tell.
     bool Open(const CString& dataFolder, const CString& deviceAttribute, const Completion& complete = {});
     // Closes the current model's file and opens another's, all under the lock.
     bool Reopen(const CString& dataFolder, const CString& deviceAttribute, int deviceType, const Completion& complete);

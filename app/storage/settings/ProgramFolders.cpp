@@ -18,11 +18,8 @@ constexpr DWORD IniBufferLength = 260;
 
 CString GetExeFolder()
 {
-    wchar_t folder[MAX_PATH] {};
-    GetModuleFileNameW(nullptr, folder, MAX_PATH);
-    PathRemoveFileSpecW(folder);
-    PathAddBackslashW(folder);
-    return folder;
+    const CString program(platform::ProgramFileName().c_str());
+    return program.Left(program.ReverseFind(L'/') + 1);
 }
 
 CString GetConfigFolder()
@@ -38,17 +35,24 @@ CString GetConfigFolder()
 
 CString GetSkinsFolder() { return GetExeFolder() + L"skins/" + DUI::Manager::GetTheme(); }
 
-CString GetDataFolder()
+DataFolderLookup FindDataFolder()
 {
-    wchar_t localData[MAX_PATH + 1] {};
-    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData);
+    const platform::FolderLookup home = platform::MakeDataHome();
+    DataFolderLookup lookup;
+    lookup.home = platform::FromUtf8(home.path).c_str();
+    if (home.error) {
+        lookup.reason = platform::FromUtf8(home.error.message()).c_str();
+        return lookup;
+    }
     // The name comes from the configuration file: a separator in it must not lead out of the folder.
     CString name = DUI::Manager::GetDeviceName();
     name.Replace(L'/', L'_');
-    CString folder(localData);
-    folder.AppendFormat(L"/%s Files/", name.GetString());
-    return folder;
+    lookup.folder = lookup.home;
+    lookup.folder.AppendFormat(L"/%s Files/", name.GetString());
+    return lookup;
 }
+
+CString GetDataFolder() { return FindDataFolder().folder; }
 
 bool CreateFolderTree(const CString& path)
 {

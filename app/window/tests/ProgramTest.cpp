@@ -375,6 +375,10 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("DISPLAY");
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        for (const auto& [name, value] : m_environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        if (!m_startFolder.empty() && chdir(m_startFolder.c_str()) != 0)
+            _exit(126);
     }
 
     // The program; its standard error goes to errorOutput when one is given.
@@ -526,6 +530,9 @@ protected:
 
     std::string m_home;
     std::vector<pid_t> m_started;
+    // What the test's user has besides: variables, and the folder the program is started in.
+    std::vector<std::pair<std::string, std::string>> m_environment;
+    std::string m_startFolder;
 };
 
 TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
@@ -667,6 +674,64 @@ TEST_F(ProgramRunTest, AStartThatMayNotRunLeavesTheSimulatedMouseAlone)
     EXPECT_NE(told.find(lock.string()), std::string::npos) << told;
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_FALSE(std::filesystem::exists(m_home + "/elsewhere"));
+}
+
+// A data folder that cannot be made is told at the start, with the folder and the system's reason, and nothing is
+// written in another place instead: neither at the root of the file system nor where the program was started.
+TEST_F(ProgramRunTest, ADataFolderThatCannotBeMadeIsToldAndNothingIsWrittenElsewhere)
+{
+    namespace fs = std::filesystem;
+    const std::string dataHome = m_home + "/data";
+    std::ofstream(dataHome) << "not a folder";
+    const std::string startFolder = m_home + "/started";
+    fs::create_directories(startFolder + "/db");
+    std::error_code error;
+    const bool atRootBefore = fs::exists("/Vextor Mouse Files", error);
+    m_environment = { { "XDG_DATA_HOME", dataHome } };
+    m_startFolder = startFolder;
+
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t pid = Start(true, output[1]);
+    close(output[1]);
+    std::string told;
+    const auto readUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        char buffer[4096];
+        pollfd readable { output[0], POLLIN, 0 };
+        while (!done()) {
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            ssize_t count = 0;
+            if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0
+                || (count = read(output[0], buffer, sizeof buffer)) <= 0)
+                return;
+            told.append(buffer, static_cast<size_t>(count));
+        }
+    };
+    // Told by the start, and again as the model's database would be opened.
+    const std::string problem = "The folder " + dataHome + " cannot be written (Not a directory).";
+    const auto toldTimes = [&] {
+        size_t times = 0;
+        for (size_t at = told.find(problem); at != std::string::npos; at = told.find(problem, at + 1))
+            ++times;
+        return times;
+    };
+    readUntil([&] { return toldTimes() >= 2; });
+    EXPECT_GE(toldTimes(), 2u) << "the start did not tell the data folder, or no model's database was opened:\n"
+                               << told;
+    kill(pid, SIGTERM);
+    readUntil([] { return false; });
+    close(output[0]);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
+
+    std::ifstream file(dataHome);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "not a folder");
+    EXPECT_TRUE(fs::is_empty(startFolder + "/db")) << "a database where the program was started";
+    if (!atRootBefore && fs::exists("/Vextor Mouse Files", error)) {
+        ADD_FAILURE() << "a data folder at the root of the file system";
+        fs::remove_all("/Vextor Mouse Files", error);
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 #include "app/window/UpdateTextIds.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/TestConfigFolder.h"
+#include "platform/base/tests/ScopedEnvironmentVariable.h"
 #include "platform/files/PathFunctions.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 #include "platform/shell/tests/FakeFileManager.h"
@@ -500,6 +501,8 @@ namespace {
         OpenUpdating();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
+        // The user's data folder, where it cannot be made.
+        std::optional<ScopedEnvironmentVariable> dataHome;
         // The third report (the second data report) fails; the retry goes through.
         const Case cases[] = {
             { "a silent mouse",
@@ -525,6 +528,12 @@ namespace {
                     m_hid.SetCurrentDeviceType(kWiredModel);
                 },
                 false, 0 },
+            { "no data folder to download into",
+                [&](hidsim::VendorDevice&) {
+                    ServeFirmwarePackage({ Image(image) });
+                    dataHome.emplace("XDG_DATA_HOME", m_home.Path() + "/not-a-folder");
+                },
+                false, 0 },
             { "a failed write retried and answered",
                 [&](hidsim::VendorDevice& device) {
                     ServeFirmwarePackage({ Image(image) });
@@ -532,6 +541,7 @@ namespace {
                 },
                 true, 1 },
         };
+        std::ofstream(m_home.Path() + "/not-a-folder") << "x";
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
             m_window->updateMessages.clear();
@@ -550,6 +560,7 @@ namespace {
             }
             EXPECT_EQ(mouse->GetBootloader().EnterCount(), enters + test.enters);
             EXPECT_EQ(mouse->GetBootloader().LeaveCount(), leaves + test.enters) << "update mode is always left";
+            dataHome.reset();
             for (const std::string& left : TempFiles())
                 EXPECT_EQ(left.find("firmware-124"), std::string::npos) << left << " is left";
             fs::remove_all(TempFolder());
@@ -861,11 +872,16 @@ namespace {
             const char* what;
             // Nothing: the server answers 404.
             std::optional<std::vector<TestEntry>> package;
+            // Where the user's data folder would be, when it cannot be made there.
+            std::optional<std::string> dataHome;
             int textId;
         };
+        std::ofstream(m_home.Path() + "/not-a-folder") << "x";
         const Case cases[] = {
-            { "a server that answers 404", std::nullopt, 598 },
-            { "an empty archive", std::vector<TestEntry> {}, 599 },
+            { "a server that answers 404", std::nullopt, std::nullopt, 598 },
+            { "an empty archive", std::vector<TestEntry> {}, std::nullopt, 599 },
+            { "no data folder to download into", std::vector<TestEntry> { TestEntry("Mouse-Setup-1.0.1.exe", "MZ") },
+                m_home.Path() + "/not-a-folder", 598 },
         };
         m_server.Serve("/app/version", { 200, "1.0.1" });
         OpenUpdating();
@@ -879,6 +895,9 @@ namespace {
                 reply = { 200, ReadBytes(package) };
             }
             m_server.Serve("/app///Mouse-Setup-1.0.1.zip", reply);
+            std::optional<ScopedEnvironmentVariable> dataHome;
+            if (test.dataHome)
+                dataHome.emplace("XDG_DATA_HOME", *test.dataHome);
             m_window->updateMessages.clear();
             m_window->updateAnswers = { kOk };
             ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
@@ -890,6 +909,7 @@ namespace {
             EXPECT_EQ(notice.caption, CString(L"Software update"));
             EXPECT_EQ(notice.type, kNotice);
             EXPECT_EQ(notice.thread, GetCurrentThreadId());
+            dataHome.reset();
             EXPECT_TRUE(TempFiles().empty());
             EXPECT_TRUE(IsWindow(m_dialog->GetSafeHwnd())) << "the program keeps running";
         }

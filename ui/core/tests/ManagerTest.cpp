@@ -2,12 +2,17 @@
 
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/files/ModulePath.h"
+#include "platform/files/tests/DeepProgramCopy.h"
+#include "platform/files/tests/TemporaryHome.h"
 #include "platform/module/Module.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +58,18 @@ TEST(ManagerTest, ThemeAndSkinFolderComeFromTheProgram)
     CString expected(program.parent_path().wstring().c_str());
     expected += L"/skins/theme1/";
     EXPECT_EQ(DUI::GetSkinDirectory(), expected);
+}
+
+// A program laid deeper than a path buffer of 260 characters finds its skins where they are.
+TEST(ManagerTest, AProgramInADeepFolderHasItsSkinFolderWhole)
+{
+    TemporaryHome home;
+    const std::optional<testing_support::DeepRun> run = testing_support::RunFromDeepFolder(
+        home.Path(), "ManagerTest.ThemeAndSkinFolderComeFromTheProgram", std::chrono::seconds(60));
+    ASSERT_TRUE(run) << "the copy in the deep folder could not be made, or did not end within a minute";
+    EXPECT_EQ(run->exitCode, 0) << run->output;
+    EXPECT_NE(run->output.find("[       OK ] ManagerTest.ThemeAndSkinFolderComeFromTheProgram"), std::string::npos)
+        << run->output;
 }
 
 TEST(ManagerTest, AccentColourAndStartupParameters)

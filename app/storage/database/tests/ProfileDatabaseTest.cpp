@@ -104,6 +104,31 @@ TEST_F(ProfileDatabaseTest, OpenWhileConnectedKeepsTheConnection)
     EXPECT_TRUE(Query("M2", "SELECT name FROM t_macro_data").empty());
 }
 
+// Without a data folder there is no file: none is made where the program was started, and the one that was open is
+// closed, so that nothing meant for another model reaches it.
+TEST_F(ProfileDatabaseTest, WithoutADataFolderNoFileIsOpen)
+{
+    struct StartedIn {
+        std::filesystem::path previous = std::filesystem::current_path();
+        ~StartedIn() { std::filesystem::current_path(previous); }
+    } startedIn;
+    // Started in a folder holding "db", where a relative path would find one.
+    std::filesystem::current_path(m_root);
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    EXPECT_FALSE(db.Open(L"", L"M2"));
+    EXPECT_EQ(db.ModelFile(), "");
+    EXPECT_LE(db.AddMacro(CString(L"lost")), 0);
+
+    ASSERT_TRUE(db.Reopen(m_dataFolder, L"M1", 1, {}));
+    EXPECT_FALSE(db.Reopen(L"", L"M2", 2, {}));
+    EXPECT_EQ(db.ModelFile(), "");
+    EXPECT_LE(db.AddMacro(CString(L"lost")), 0);
+
+    EXPECT_TRUE(Query("M1", "SELECT name FROM t_macro_data").empty());
+    EXPECT_FALSE(std::filesystem::exists(FilePath("M2")));
+}
+
 // A damaged file's journal belongs to it: it goes aside with the file and is never taken for the new file's.
 TEST_F(ProfileDatabaseTest, ADamagedFileGoesAsideWithItsJournal)
 {

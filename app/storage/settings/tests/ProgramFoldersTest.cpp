@@ -2,9 +2,12 @@
 
 #include "SettingsFixture.h"
 #include "platform/base/tests/ScopedEnvironmentVariable.h"
+#include "platform/files/tests/DeepProgramCopy.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -43,6 +46,45 @@ TEST_F(ProgramFoldersTest, TheDataFolderNeverLeavesTheUsersDataFolder)
         EXPECT_EQ(data.lexically_normal().parent_path().parent_path(), fs::path(local)) << folder;
         EXPECT_TRUE(CreateFolderTree(GetDataFolder() + L"db"));
         EXPECT_TRUE(fs::is_directory(local + "/" + folder + "/db")) << folder;
+    }
+}
+
+// A program laid deeper than a path buffer of 260 characters finds its files where they are.
+TEST_F(ProgramFoldersTest, AProgramInADeepFolderHasItsFolderWhole)
+{
+    const std::optional<testing_support::DeepRun> run = testing_support::RunFromDeepFolder(
+        m_home.Path(), "ProgramFoldersTest.FoldersEndInASeparator", std::chrono::seconds(60));
+    ASSERT_TRUE(run) << "the copy in the deep folder could not be made, or did not end within a minute";
+    EXPECT_EQ(run->exitCode, 0) << run->output;
+    EXPECT_NE(run->output.find("[       OK ] ProgramFoldersTest.FoldersEndInASeparator"), std::string::npos)
+        << run->output;
+}
+
+// The user's data folder comes back whole however long it is; one that cannot be made gives no folder, never another
+// place, and names itself with the system's reason.
+TEST_F(ProgramFoldersTest, TheDataFolderIsWholeOrNoneWithItsReason)
+{
+    const std::string deep = m_home.Path() + "/" + std::string(150, 'x') + "/" + std::string(150, 'y');
+    {
+        ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", deep);
+        const DataFolderLookup lookup = FindDataFolder();
+        EXPECT_TRUE(lookup.Found());
+        ASSERT_EQ(lookup.folder, Wide(deep + "/Vextor Mouse Files/"));
+        EXPECT_EQ(GetDataFolder(), lookup.folder);
+        EXPECT_TRUE(CreateFolderTree(lookup.folder + L"db"));
+        EXPECT_TRUE(fs::is_directory(deep + "/Vextor Mouse Files/db"));
+    }
+
+    std::ofstream(m_home.Path() + "/file") << "x";
+    const std::string cannotBeMade[] = { m_home.Path() + "/file", m_home.Path() + "/file/data" };
+    for (const std::string& dataHome : cannotBeMade) {
+        ScopedEnvironmentVariable given("XDG_DATA_HOME", dataHome);
+        const DataFolderLookup lookup = FindDataFolder();
+        EXPECT_FALSE(lookup.Found()) << dataHome;
+        EXPECT_EQ(lookup.folder, L"") << dataHome;
+        EXPECT_EQ(GetDataFolder(), L"") << dataHome;
+        EXPECT_EQ(lookup.home, Wide(dataHome));
+        EXPECT_EQ(lookup.reason, Wide(std::make_error_code(std::errc::not_a_directory).message())) << dataHome;
     }
 }
 
