@@ -112,19 +112,37 @@ namespace {
 
         int ShownMacro() { return static_cast<int>(List().GetItemData(List().GetCurSel())); }
 
-        // A right click on the list's row or the record, and Escape on the menu it opens.
-        void RightClick(UINT list, int row)
+        // A right click on the macro list's row, and Escape on the menu it opens.
+        void RightClickMacro(int row)
         {
-            if (list == MacroListId) {
-                List().SetCurSel(row);
-                Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
-            } else {
-                Records().SetCurSel(row);
-                Notify(RecordListId, DUI::CRecordList::NotifyRightReleased);
-            }
+            List().SetCurSel(row);
+            Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+            CloseMenu();
+        }
+
+        void CloseMenu()
+        {
             PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
             EXPECT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }))
                 << "the menu closed";
+        }
+
+        // A click with the left or the right button on the drawn row of the record, the pointer then left below the
+        // records, where it lights none.
+        void ClickRecord(int record, bool right = false)
+        {
+            ShowMacroTab();
+            const CPoint on = Records().GetShownRowRect(record).CenterPoint();
+            const CRect list = Records().GetRect();
+            const CPoint below(on.x, list.bottom - 5);
+            HWND window = m_frame->GetSafeHwnd();
+            SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(on.x, on.y));
+            SendMessageW(window, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON,
+                MAKELPARAM(on.x, on.y));
+            SendMessageW(window, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(on.x, on.y));
+            if (right)
+                CloseMenu();
+            SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(below.x, below.y));
         }
 
         // The event list's rows that the window draws lit, as "0 2": each lit row shows the skin's mark at its left.
@@ -904,15 +922,15 @@ namespace {
         const std::vector<size_t> all { 0, 1, 2, 3, 4, 5, 6, 7, 8 };
         const std::vector<size_t> without76 { 0, 1, 2, 3, 4, 5, 6, 8 };
         const Step steps[] = {
-            { "a wait clicked", [&] { Choose(1); }, "1", 1, all },
-            { "another wait right-clicked", [&] { RightClick(RecordListId, 7); }, "7", 7, all },
+            { "a wait clicked", [&] { ClickRecord(1); }, "1", 1, all },
+            { "another wait right-clicked", [&] { ClickRecord(7, true); }, "7", 7, all },
             { "Delete event", [&] { EXPECT_EQ(Notify(DeleteEventButton, kDone), 1); }, "", -1, without76 },
             { "Delete event with nothing lit", [&] { EXPECT_EQ(Notify(DeleteEventButton, kDone), 0); }, "", -1,
                 without76 },
-            { "a key's release clicked", [&] { Choose(2); }, "0 2", 2, without76 },
+            { "a key's release clicked", [&] { ClickRecord(2); }, "0 2", 2, without76 },
             { "a wait made longer than the mouse waits",
                 [&] {
-                    Choose(5);
+                    ClickRecord(5);
                     SetEdit(EventValueEdit, L"3600");
                     Notify(EventValueEdit, kEditEnded);
                     EXPECT_EQ(m_frame->messages,
@@ -922,20 +940,20 @@ namespace {
             { "a button's press clicked in the macro shown first",
                 [&] {
                     ShowMacroOfRow(0);
-                    Choose(3);
+                    ClickRecord(3);
                 },
                 "3 4", 3, without76 },
             { "the macro shown again", [&] { ShowMacroOfRow(1); }, "", -1, without76 },
             { "a key's press clicked and the page refilled",
                 [&] {
-                    Choose(0);
+                    ClickRecord(0);
                     m_frame->RefreshMacroPage();
                 },
                 "", -1, without76 },
             { "a key's press clicked",
                 [&] {
                     ShowMacroOfRow(1);
-                    Choose(6);
+                    ClickRecord(6);
                 },
                 "6 7", 6, without76 },
             { "Delete event", [&] { EXPECT_EQ(Notify(DeleteEventButton, kDone), 1); }, "", -1, { 0, 1, 2, 3, 4, 5 } },
@@ -1015,8 +1033,8 @@ namespace {
         const Step steps[] = {
             { "the page filled", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
             { "the second chosen", [&] { ShowMacroOfRow(1); }, recorded, L"0", L"1" },
-            { "the first right-clicked", [&] { RightClick(MacroListId, 0); }, m_macro, L"300", L"7" },
-            { "the second right-clicked", [&] { RightClick(MacroListId, 1); }, recorded, L"0", L"1" },
+            { "the first right-clicked", [&] { RightClickMacro(0); }, m_macro, L"300", L"7" },
+            { "the second right-clicked", [&] { RightClickMacro(1); }, recorded, L"0", L"1" },
             { "the page filled again", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
         };
         for (const Step& step : steps) {
