@@ -64,7 +64,7 @@ public:
     int GetRecrodTimeStamp(int index);
     // The part of the record's row the last drawing showed, in window coordinates; empty when it showed none.
     CRect GetShownRowRect(int index) const;
-    // The key or button event the record pairs with, -1 for none (RecordPairs.h): lit, changed and deleted with it.
+    // The key or button event the record pairs with (RecordPairs.h), -1 for none; the selection is lit with it.
     int GetPairedRecord(int index);
     // Copies of the records in their order.
     std::vector<RecordItem> GetRecordItems();
