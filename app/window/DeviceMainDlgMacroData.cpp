@@ -185,6 +185,9 @@ void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
     ShowEventEditor(0);
     EnableEdit(page, FixedDelayEdit, 0);
     EnableEdit(page, PlayCountEdit, 0);
+    // The boxes show the macro's own numbers, greyed or not: nothing of a macro shown before.
+    SetNumber(page, FixedDelayEdit, macro.delay_time);
+    SetNumber(page, PlayCountEdit, macro.play_times);
     switch (macro.delay_type) {
     case kNoDelays:
         Check(page, NoDelayRadio);
@@ -195,7 +198,6 @@ void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
     case kFixedDelay:
         Check(page, FixedDelayRadio);
         EnableEdit(page, FixedDelayEdit, 1);
-        SetNumber(page, FixedDelayEdit, macro.delay_time);
         break;
     default:
         break;
@@ -210,7 +212,6 @@ void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
     case kPlayCount:
         Check(page, PlayCountRadio);
         EnableEdit(page, PlayCountEdit, 1);
-        SetNumber(page, PlayCountEdit, macro.play_times);
         break;
     default:
         break;

@@ -102,6 +102,26 @@ CString Arrowed(bool up, const CString& name)
     return text;
 }
 
+// The chosen event of the kind (a key's or a button's press or release) and the event it pairs with take the new key
+// or button together, each keeping its direction: the macro never presses one key and releases another.
+bool SetPairedEvents(DUI::CRecordList& records, int selected, int press, int release, const CString& name, int value)
+{
+    CString text;
+    int type = 0;
+    int old = 0;
+    int stamp = 0;
+    records.GetRecordInfo(selected, text, type, old, stamp);
+    if (type != press && type != release)
+        return false;
+    for (int index : { selected, records.GetPairedRecord(selected) }) {
+        if (index < 0)
+            continue;
+        records.GetRecordInfo(index, text, type, old, stamp);
+        records.SetRecordInfo(index, Arrowed(type == release, name), type, value, stamp);
+    }
+    return true;
+}
+
 CString DelayText(int milliseconds)
 {
     CString text;
@@ -474,7 +494,8 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
     }
     if (code != DUI::NotifyEditEnded)
         return 1;
-    const int selected = records->GetCurSel();
+    // An edit that ends as its panel closes (another macro shown, a refused edit undone) changes no event.
+    const int selected = EventEditorShown() ? records->GetCurSel() : -1;
     if (eventKind == kKeyKind) {
         EndKeyCapture();
         m_capture_mode = 0;
@@ -482,10 +503,8 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         int result = 1;
         if (selected < 0) {
             result = 0;
-        } else if (captured) {
-            const int stamp = records->GetRecrodTimeStamp(selected);
-            records->SetRecordInfo(stamp, kKeyDownEvent, Arrowed(false, m_capture_text), m_capture_vk);
-            records->SetRecordInfo(stamp, kKeyUpEvent, Arrowed(true, m_capture_text), m_capture_vk);
+        } else if (captured
+            && SetPairedEvents(*records, selected, kKeyDownEvent, kKeyUpEvent, m_capture_text, m_capture_vk)) {
             SaveMacroEvents();
         }
         RefillIfHeldBack();
@@ -526,10 +545,8 @@ int DeviceMainDlg::OnEventButtonCombo()
     const int selected = records->GetCurSel();
     if (selected < 0)
         return 0;
-    const int stamp = records->GetRecrodTimeStamp(selected);
-    records->SetRecordInfo(stamp, kButtonDownEvent, Arrowed(false, name), bit);
-    records->SetRecordInfo(stamp, kButtonUpEvent, Arrowed(true, name), bit);
-    SaveMacroEvents();
+    if (SetPairedEvents(*records, selected, kButtonDownEvent, kButtonUpEvent, name, bit))
+        SaveMacroEvents();
     return 1;
 }
 
@@ -539,7 +556,12 @@ int DeviceMainDlg::DeleteMacroEvent()
     const int selected = records ? records->GetCurSel() : -1;
     if (selected < 0)
         return 0;
-    records->DeleteItem(selected);
+    // What the list lights goes: a key or button event with the event it pairs with, so that no press is left
+    // without its release.
+    const int paired = records->GetPairedRecord(selected);
+    records->DeleteItem(std::max(selected, paired));
+    if (paired >= 0)
+        records->DeleteItem(std::min(selected, paired));
     // The editor showed the event that is gone.
     ShowEventEditor(0);
     SaveMacroEvents();

@@ -11,6 +11,7 @@
 #include "ui/controls/MPicture.h"
 #include "ui/controls/MTabLayout.h"
 #include "ui/controls/MText.h"
+#include "ui/core/PaintManager.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
 
@@ -174,6 +175,12 @@ void DeviceMainDlg::ShowEventEditor(int visible)
         if (DUI::MControl* control = m_macro_page->GetControl(id))
             control->SetVisible(visible);
     }
+    // An edit still open in the value field goes with its panel, before a box can tell why the panel closed; its end
+    // then stores nothing.
+    DUI::MControl* valueField = m_macro_page->GetControl(EventValueEdit);
+    DUI::PaintManager* manager = valueField ? valueField->GetManager() : nullptr;
+    if (!visible && manager && manager->GetFocusControl() == valueField)
+        SetFocusControl(nullptr);
 }
 
 bool DeviceMainDlg::EventEditorShown()

@@ -5,6 +5,7 @@
 #include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
+#include "ui/device/RecordPairs.h"
 
 #include <algorithm>
 #include <string>
@@ -155,7 +156,6 @@ int CRecordList::InsertString(int index, CString text, int type, int value, int 
             if (m_selection >= index)
                 ++m_selection;
         }
-        m_selectedStamp = 0;
         last = static_cast<int>(m_records.size()) - 1;
     }
     UpdateScrollBar();
@@ -311,6 +311,12 @@ void CRecordList::GetRecordInfo(int index, CString& text, int& type, int& value,
     stamp = record.timeStamp;
 }
 
+int CRecordList::GetPairedRecord(int index)
+{
+    CriticalSectionLock guard(&m_recordLock);
+    return PairedRecord(m_records, index);
+}
+
 int CRecordList::GetRecrodTimeStamp(int index)
 {
     CriticalSectionLock guard(&m_recordLock);
@@ -345,15 +351,6 @@ int CRecordList::GetCurSel()
 {
     CriticalSectionLock guard(&m_recordLock);
     return m_selection;
-}
-
-void CRecordList::SetTimeStampSelect(int stamp)
-{
-    {
-        CriticalSectionLock guard(&m_recordLock);
-        m_selectedStamp = stamp;
-    }
-    Repaint();
 }
 
 void CRecordList::ShowEdit() { }
@@ -450,7 +447,7 @@ int CRecordList::OnControlMouseMove(UINT, CPoint point)
 }
 
 // The selection moves only with a notice of its choice: a press shows its record chosen, and a release away from
-// the records gives the selection and its lit stamp back.
+// the records gives the selection back.
 int CRecordList::OnControlLButtonDown(UINT, CPoint point)
 {
     if (!m_enabled || !m_rect.PtInRect(point))
@@ -460,13 +457,10 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint point)
     {
         CriticalSectionLock guard(&m_recordLock);
         const int previous = m_selection;
-        const int previousStamp = m_selectedStamp;
-        m_beforePress = Choice { previous, previousStamp };
+        m_beforePress = previous;
         m_selection = IsValidIndex(m_hover) ? m_hover : -1;
-        if (m_selection != -1)
-            m_selectedStamp = m_records[static_cast<size_t>(m_selection)]->timeStamp;
         selection = m_selection;
-        changed = m_selection != previous || m_selectedStamp != previousStamp;
+        changed = m_selection != previous;
     }
     Notify(NotifyPressed, static_cast<WPARAM>(selection));
     if (changed)
@@ -480,17 +474,14 @@ int CRecordList::OnControlLButtonUp(UINT, CPoint point)
     bool changed = false;
     {
         CriticalSectionLock guard(&m_recordLock);
-        const std::optional<Choice> before = std::exchange(m_beforePress, std::nullopt);
+        const std::optional<int> before = std::exchange(m_beforePress, std::nullopt);
         chosen = m_enabled && m_rect.PtInRect(point) && IsValidIndex(m_hover);
         if (chosen) {
-            const int stamp = m_records[static_cast<size_t>(m_hover)]->timeStamp;
-            changed = m_selection != m_hover || m_selectedStamp != stamp;
+            changed = m_selection != m_hover;
             m_selection = m_hover;
-            m_selectedStamp = stamp;
         } else if (before) {
-            changed = m_selection != before->selection || m_selectedStamp != before->stamp;
-            m_selection = before->selection;
-            m_selectedStamp = before->stamp;
+            changed = m_selection != *before;
+            m_selection = *before;
         }
     }
     if (chosen)
@@ -596,14 +587,15 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
     // From the strip drawn now, whenever it was loaded.
     const CPoint iconPlace(static_cast<int>(static_cast<float>(IconLeft) * m_scale), (pitch - m_icons.frameHeight) / 2);
     CriticalSectionLock guard(&m_recordLock);
+    const int paired = PairedRecord(m_records, m_selection);
     const int last = std::min(m_lastDrawn, static_cast<int>(m_records.size()) - 1);
     for (int k = m_firstDrawn; k <= last; ++k) {
         RecordItem& record = *m_records[static_cast<size_t>(k)];
         const int y = (k - m_firstDrawn) * pitch;
         record.rect = CRect(0, y, width, y + pitch);
-        const bool inGroup = record.timeStamp == m_selectedStamp;
+        const bool chosen = k == m_selection || k == paired;
         if (m_rowStrip.image) {
-            const bool lit = k == m_selection || k == m_hover || inGroup;
+            const bool lit = chosen || k == m_hover;
             graphics.DrawImage(m_rowStrip.image.get(), Gdiplus::Rect(0, y, width, pitch - 1),
                 lit ? m_rowStrip.frameWidth : 0, 0, m_rowStrip.frameWidth, m_rowStrip.frameHeight, Gdiplus::UnitPixel);
         }
@@ -615,7 +607,7 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
                 Gdiplus::RectF(NumberLeft, top, NumberWidth, rowHeight), &m_format, &brush);
         }
         if (m_icons.image) {
-            const int frame = IconFrame(record.type, k == m_selection || inGroup);
+            const int frame = IconFrame(record.type, chosen);
             graphics.DrawImage(m_icons.image.get(),
                 Gdiplus::Rect(iconPlace.x, y + iconPlace.y, m_icons.frameWidth, m_icons.frameHeight),
                 frame * m_icons.frameWidth, 0, m_icons.frameWidth, m_icons.frameHeight, Gdiplus::UnitPixel);

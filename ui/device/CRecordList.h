@@ -12,7 +12,7 @@ namespace DUI {
 class MImageList;
 
 // The macro page's list of the edited macro's events: per record its position, an icon for its
-// kind and its text. Pressing a record lights every record of its time stamp. The rows are drawn,
+// kind and its text. The selected record is lit with the event it pairs with. The rows are drawn,
 // hit and scrolled at one pitch, the row height times the scale. The records are filled from the
 // page and from the device thread alike; they never leave the list except as copies.
 class VELORA_API CRecordList : public MPanel {
@@ -64,12 +64,13 @@ public:
     int GetRecrodTimeStamp(int index);
     // The part of the record's row the last drawing showed, in window coordinates; empty when it showed none.
     CRect GetShownRowRect(int index) const;
+    // The key or button event the record pairs with (RecordPairs.h), -1 for none; the selection is lit with it.
+    int GetPairedRecord(int index);
     // Copies of the records in their order.
     std::vector<RecordItem> GetRecordItems();
 
     int SetCurSel(int index);
     int GetCurSel();
-    void SetTimeStampSelect(int stamp);
 
     // The list opens no editor of its own: these do nothing, and its edit text is always empty.
     void ShowEdit();
@@ -116,13 +117,8 @@ private:
     float m_scale = 1.0f;
     int m_hover = -1;
     int m_selection = -1;
-    int m_selectedStamp = 0;
-    // The choice a press found, given back when the press is released away from the records.
-    struct Choice {
-        int selection;
-        int stamp;
-    };
-    std::optional<Choice> m_beforePress;
+    // The selection a press found, given back when the press is released away from the records.
+    std::optional<int> m_beforePress;
     int m_firstDrawn = -1;
     int m_lastDrawn = -1;
     int m_inRowOffset = 0;

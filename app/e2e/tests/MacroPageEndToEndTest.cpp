@@ -238,13 +238,13 @@ TEST_F(MacroPageEndToEndTest, ARightClickedMacroIsShownAndTakesTheEditsThatFollo
     EXPECT_EQ(RightButtonMacro(program), playsKeys);
 
     {
-        SCOPED_TRACE("the first event deleted");
-        ASSERT_TRUE(ChooseEvent(program, 0));
+        SCOPED_TRACE("the delay deleted");
+        ASSERT_TRUE(ChooseEvent(program, 1));
         ASSERT_TRUE(program.Click(kDeleteEventButton));
-        const std::string playsRelease = "b00100" + kUsageOfA;
-        EXPECT_TRUE(WaitUntil([&] { return RightButtonMacro(program) == playsRelease; })) << RightButtonMacro(program);
-        // The delay after it goes with it: the mouse waits only after an event.
-        EXPECT_EQ(EventsOf(program, "Keys"), (std::vector<e2e::DatabaseRow>(keyEvents.begin() + 2, keyEvents.end())));
+        const std::string playsWithoutWait = "300100" + kUsageOfA + "b00100" + kUsageOfA;
+        EXPECT_TRUE(WaitUntil([&] { return RightButtonMacro(program) == playsWithoutWait; }))
+            << RightButtonMacro(program);
+        EXPECT_EQ(EventsOf(program, "Keys"), (std::vector<e2e::DatabaseRow> { keyEvents[0], keyEvents[2] }));
         EXPECT_EQ(EventsOf(program, "Clicks"), clickEvents) << "the macro shown before keeps its events";
     }
     {

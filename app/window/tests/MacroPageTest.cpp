@@ -12,6 +12,7 @@
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
+#include "ui/controls/CEditWnd.h"
 #include "ui/controls/CIconButton.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/MComboBox.h"
@@ -47,9 +48,16 @@ namespace {
     public:
         using DeviceMainDlg::DeviceMainDlg;
         std::vector<std::pair<int, int>> messages;
+        // Looks at the window as a notice shows.
+        std::function<void()> whenTold;
 
     protected:
-        void ShowMacroMessage(int textId, int captionId) override { messages.push_back({ textId, captionId }); }
+        void ShowMacroMessage(int textId, int captionId) override
+        {
+            messages.push_back({ textId, captionId });
+            if (whenTold)
+                whenTold();
+        }
     };
 
     class MacroPageTest : public ProgramFrameTest<MacroPageDlg> {
@@ -94,6 +102,63 @@ namespace {
         {
             Records().SetCurSel(record);
             Notify(RecordListId, DUI::CRecordList::NotifyReleased);
+        }
+
+        void ShowMacroOfRow(int row)
+        {
+            List().SetCurSel(row);
+            Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+        }
+
+        int ShownMacro() { return static_cast<int>(List().GetItemData(List().GetCurSel())); }
+
+        // A right click on the macro list's row, and Escape on the menu it opens.
+        void RightClickMacro(int row)
+        {
+            List().SetCurSel(row);
+            Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
+            CloseMenu();
+        }
+
+        void CloseMenu()
+        {
+            PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
+            EXPECT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }))
+                << "the menu closed";
+        }
+
+        // A click with the left or the right button on the drawn row of the record, the pointer then left below the
+        // records, where it lights none.
+        void ClickRecord(int record, bool right = false)
+        {
+            ShowMacroTab();
+            const CPoint on = Records().GetShownRowRect(record).CenterPoint();
+            const CRect list = Records().GetRect();
+            const CPoint below(on.x, list.bottom - 5);
+            HWND window = m_frame->GetSafeHwnd();
+            SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(on.x, on.y));
+            SendMessageW(window, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON,
+                MAKELPARAM(on.x, on.y));
+            SendMessageW(window, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(on.x, on.y));
+            if (right)
+                CloseMenu();
+            SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(below.x, below.y));
+        }
+
+        // The event list's rows that the window draws lit, as "0 2": each lit row shows the skin's mark at its left.
+        std::string LitRecords()
+        {
+            ShowMacroTab();
+            std::string lit;
+            for (int record = 0; record < Records().GetItemCount(); ++record) {
+                const CRect row = Records().GetShownRowRect(record);
+                EXPECT_FALSE(row.IsRectEmpty()) << "record " << record << " is shown";
+                const DWORD mark = Pixel(CPoint(row.left + 3, row.CenterPoint().y));
+                const bool orange = (mark >> 16 & 0xFF) > 0xC0 && (mark & 0xFF) < 0x60;
+                if (orange)
+                    lit += (lit.empty() ? "" : " ") + std::to_string(record);
+            }
+            return lit;
         }
 
         void Key(int vk, const wchar_t* name, bool up, DWORD at)
@@ -816,9 +881,10 @@ namespace {
         expected = { start[0], start[2], start[1], start[3], start[4] };
         EXPECT_EQ(Stored(m_macro), expected) << "and to the bottom";
 
+        // A key's release goes with its press, and the wait then left before the first event with them.
         Records().SetCurSel(1);
         EXPECT_EQ(Notify(DeleteEventButton, kDone), 1);
-        expected.erase(expected.begin() + 1);
+        expected = { start[3], start[4] };
         EXPECT_EQ(Stored(m_macro), expected);
         Records().SetCurSel(-1);
         EXPECT_EQ(Notify(DeleteEventButton, kDone), 0);
@@ -826,6 +892,163 @@ namespace {
         Notify(ClearButton, kDone);
         EXPECT_TRUE(Shown().empty());
         EXPECT_TRUE(Stored(m_macro).empty());
+    }
+
+    // The event list lights the selected event, with the event it pairs with, or nothing: a right click lights only
+    // what it selects, and what shows the events anew (another macro, the page refilled, a refused edit undone) lights
+    // nothing, whatever stamps the events share. Delete event takes what is lit, and nothing when nothing is.
+    TEST_F(MacroEditTest, TheEventListLightsOnlyTheSelectionAndDeleteEventTakesWhatIsLit)
+    {
+        // "a b" recorded, every event stamped apart, with stamps the macro shown first holds too; three waits after
+        // A's release that the mouse could not make 600 ms longer.
+        const std::vector<MacroEventRow> recorded { Event(kKeyDownEvent, 'A', L"\u2193  A", 11),
+            Event(kDelayEvent, 74, L"74 ms", 12), Event(kKeyUpEvent, 'A', L"\u2191  A", 13),
+            Event(kDelayEvent, 31000, L"31000 ms", 14), Event(kDelayEvent, 31000, L"31000 ms", 15),
+            Event(kDelayEvent, 3000, L"3000 ms", 16), Event(kKeyDownEvent, 'B', L"\u2193  B", 17),
+            Event(kDelayEvent, 76, L"76 ms", 18), Event(kKeyUpEvent, 'B', L"\u2191  B", 19) };
+        const int ab = AddStoredMacro(L"Custom 2", recorded);
+        m_frame->RefreshMacroPage();
+        ShowMacroOfRow(1);
+        const std::vector<std::string> lines = Shown();
+        ASSERT_EQ(lines.size(), recorded.size());
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            const char* lit;
+            int selection;
+            // The events of "a b" left, by their place in the recording.
+            std::vector<size_t> left;
+        };
+        const std::vector<size_t> all { 0, 1, 2, 3, 4, 5, 6, 7, 8 };
+        const std::vector<size_t> without76 { 0, 1, 2, 3, 4, 5, 6, 8 };
+        const Step steps[] = {
+            { "a wait clicked", [&] { ClickRecord(1); }, "1", 1, all },
+            { "another wait right-clicked", [&] { ClickRecord(7, true); }, "7", 7, all },
+            { "Delete event", [&] { EXPECT_EQ(Notify(DeleteEventButton, kDone), 1); }, "", -1, without76 },
+            { "Delete event with nothing lit", [&] { EXPECT_EQ(Notify(DeleteEventButton, kDone), 0); }, "", -1,
+                without76 },
+            { "a key's release clicked", [&] { ClickRecord(2); }, "0 2", 2, without76 },
+            { "a wait made longer than the mouse waits",
+                [&] {
+                    ClickRecord(5);
+                    SetEdit(EventValueEdit, L"3600");
+                    Notify(EventValueEdit, kEditEnded);
+                    EXPECT_EQ(m_frame->messages,
+                        (std::vector<std::pair<int, int>> { { WaitTooLongText, EventsCaptionText } }));
+                },
+                "", -1, without76 },
+            { "a button's press clicked in the macro shown first",
+                [&] {
+                    ShowMacroOfRow(0);
+                    ClickRecord(3);
+                },
+                "3 4", 3, without76 },
+            { "the macro shown again", [&] { ShowMacroOfRow(1); }, "", -1, without76 },
+            { "a key's press clicked and the page refilled",
+                [&] {
+                    ClickRecord(0);
+                    m_frame->RefreshMacroPage();
+                },
+                "", -1, without76 },
+            { "a key's press clicked",
+                [&] {
+                    ShowMacroOfRow(1);
+                    ClickRecord(6);
+                },
+                "6 7", 6, without76 },
+            { "Delete event", [&] { EXPECT_EQ(Notify(DeleteEventButton, kDone), 1); }, "", -1, { 0, 1, 2, 3, 4, 5 } },
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            m_frame->messages.clear();
+            step.act();
+            EXPECT_EQ(LitRecords(), step.lit);
+            EXPECT_EQ(Records().GetCurSel(), step.selection);
+            EXPECT_TRUE(EditorShowsTheSelection());
+            std::vector<std::string> expected;
+            for (size_t event : step.left)
+                expected.push_back(lines.at(event));
+            EXPECT_EQ(Stored(ab), expected);
+            EXPECT_EQ(Stored(m_macro).size(), 5u) << "the macro shown first keeps its events";
+            EXPECT_EQ(Shown(), Stored(ShownMacro()));
+        }
+    }
+
+    // A refused edit closes the editor, and the value field typed in goes with it before the refusal is told: nothing
+    // of the closed panel stays drawn beside the notice.
+    TEST_F(MacroEditTest, TheValueFieldTypedInGoesWithItsPanelBeforeARefusalIsTold)
+    {
+        const std::vector<MacroEventRow> longWait { Event(kKeyDownEvent, 'A', L"\u2193  A", 1),
+            Event(kDelayEvent, 31000, L"31000 ms", 2), Event(kDelayEvent, 31000, L"31000 ms", 3),
+            Event(kDelayEvent, 3000, L"3000 ms", 4), Event(kKeyUpEvent, 'A', L"\u2191  A", 5) };
+        const int macro = AddStoredMacro(L"Custom 2", longWait);
+        m_frame->RefreshMacroPage();
+        ShowMacroOfRow(1);
+        const std::vector<std::string> stored = Stored(macro);
+        ShowMacroTab();
+        Choose(3);
+        ClickOn(EventValueEdit);
+        DUI::CEditWnd* field = Get<DUI::MEdit>(EventValueEdit).GetEditWindow();
+        ASSERT_NE(field, nullptr);
+        const HWND typed = field->GetSafeHwnd();
+        ASSERT_TRUE(IsWindowVisible(typed)) << "the field opened for typing";
+        SetWindowTextW(typed, L"3600");
+        bool panelShown = true;
+        bool fieldShown = true;
+        m_frame->whenTold = [&] {
+            panelShown = Visible(EditorPanel);
+            fieldShown = IsWindow(typed) && IsWindowVisible(typed);
+        };
+        SendMessageW(typed, WM_KEYDOWN, VK_RETURN, 0);
+        m_frame->whenTold = nullptr;
+        ASSERT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { WaitTooLongText, EventsCaptionText } }));
+        EXPECT_FALSE(panelShown) << "the editor closed with the refusal";
+        EXPECT_FALSE(fieldShown) << "the typed field closed before the refusal was told";
+        EXPECT_EQ(Stored(macro), stored);
+        EXPECT_EQ(Shown(), stored);
+    }
+
+    // The boxes show the numbers of the macro shown, greyed where its options leave them unused: nothing of a macro
+    // shown before, whether it was chosen, right-clicked or shown by a refill.
+    TEST_F(MacroEditTest, TheBoxesShowTheNumbersOfTheMacroShown)
+    {
+        MacroRow settings = StoredMacro(m_macro);
+        settings.delay_type = 2;
+        settings.delay_time = 300;
+        settings.play_type = 0;
+        settings.play_times = 7;
+        ASSERT_TRUE(m_database.UpdateMacro(m_macro, settings));
+        const int recorded = AddStoredMacro(L"Custom 2");
+        settings = StoredMacro(recorded);
+        settings.play_type = 1;
+        settings.play_times = 1;
+        ASSERT_TRUE(m_database.UpdateMacro(recorded, settings));
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            int shown;
+            const wchar_t* fixedDelay;
+            const wchar_t* playCount;
+        };
+        const Step steps[] = {
+            { "the page filled", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
+            { "the second chosen", [&] { ShowMacroOfRow(1); }, recorded, L"0", L"1" },
+            { "the first right-clicked", [&] { RightClickMacro(0); }, m_macro, L"300", L"7" },
+            { "the second right-clicked", [&] { RightClickMacro(1); }, recorded, L"0", L"1" },
+            { "the page filled again", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            ASSERT_EQ(ShownMacro(), step.shown);
+            const MacroRow stored = StoredMacro(step.shown);
+            EXPECT_EQ(EditText(FixedDelayEdit), CString(step.fixedDelay));
+            EXPECT_EQ(_wtoi(step.fixedDelay), stored.delay_time);
+            EXPECT_EQ(Enabled(FixedDelayEdit), stored.delay_type == 2);
+            EXPECT_EQ(EditText(PlayCountEdit), CString(step.playCount));
+            EXPECT_EQ(_wtoi(step.playCount), stored.play_times);
+            EXPECT_EQ(Enabled(PlayCountEdit), stored.play_type == 0);
+        }
     }
 
     TEST_F(MacroEditTest, InsertsGoAfterTheSelectionOrAtTheEndWithinTheLimits)
@@ -1066,19 +1289,22 @@ namespace {
     // what is stored. A recording after delays that fill the wait records only what still fits.
     TEST_F(MacroEditTest, DelaysBetweenTwoEventsNeverAddUpPastWhatTheMouseWaits)
     {
-        // 65500 ms after A goes down; 30000 after it goes up.
-        std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'A', L"\u2193  A", 10) };
+        // While Q is held: 65500 ms after A goes down; 30000 after it goes up.
+        std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'Q', L"\u2193  Q", 5),
+            Event(kKeyDownEvent, 'A', L"\u2193  A", 10) };
         for (int i = 0; i < 6; ++i)
             events.push_back(Event(kDelayEvent, 10000, L"10000 ms", 11 + i));
         events.push_back(Event(kDelayEvent, 5500, L"5500 ms", 17));
         events.push_back(Event(kKeyUpEvent, 'A', L"\u2191  A", 10));
         events.push_back(Event(kDelayEvent, 30000, L"30000 ms", 18));
         events.push_back(Event(kKeyDownEvent, 'B', L"\u2193  B", 19));
+        events.push_back(Event(kKeyUpEvent, 'Q', L"\u2191  Q", 5));
         for (size_t i = 0; i < events.size(); ++i)
             events[i].record_index = static_cast<int>(i);
         ASSERT_TRUE(m_database.ReplaceMacroEvents(m_macro, events));
-        constexpr int kLastDelayOfA = 7;
-        constexpr int kUpOfA = 8;
+        constexpr int kFirstDelayOfA = 2;
+        constexpr int kLastDelayOfA = 8;
+        constexpr int kUpOfA = 9;
         struct Case {
             const char* name;
             std::function<void()> act;
@@ -1092,10 +1318,10 @@ namespace {
                 } },
             { "a delay inserted",
                 [&] {
-                    Records().SetCurSel(1);
+                    Records().SetCurSel(kFirstDelayOfA);
                     m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103);
                 } },
-            { "the event between two waits deleted",
+            { "the key pressed and released between two waits deleted",
                 [&] {
                     Choose(kUpOfA);
                     Notify(DeleteEventButton, kDone);
@@ -1125,8 +1351,8 @@ namespace {
         EXPECT_EQ(Stored(m_macro).at(kLastDelayOfA), "1 5535 5535 ms");
         EXPECT_EQ(Shown(), Stored(m_macro));
 
-        // After B, the macro ends with 65000 ms of delays: a fixed delay of 2000 ms before the next key is cut to the
-        // 535 ms the wait has left.
+        // After Q's release, the macro ends with 65000 ms of delays: a fixed delay of 2000 ms before the next key is
+        // cut to the 535 ms the wait has left.
         for (int i = 0; i < 6; ++i)
             Records().AddString(L"10000 ms", kDelayEvent, 10000, 30 + i);
         Records().AddString(L"5000 ms", kDelayEvent, 5000, 36);
@@ -1574,8 +1800,8 @@ namespace {
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x15, 0x00 })) << "the play type goes with the key table";
         ASSERT_TRUE(Keys().Macro(4));
-        EXPECT_EQ(*Keys().Macro(4), (hidsim::Bytes { 0xB0, 0x2C, 0x01, 0x04, 0x30, 80, 0, 0x05, 0xB0, 1, 0, 0x05 }))
-            << "the edited macro goes to the key that plays it";
+        EXPECT_EQ(*Keys().Macro(4), (hidsim::Bytes { 0x30, 80, 0, 0x05, 0xB0, 1, 0, 0x05 }))
+            << "the edited macro goes to the key that plays it: A pressed and released no more";
     }
 
     // A deleted macro leaves no key playing it: in every profile its keys get back their defaults with the delete,
@@ -1839,6 +2065,71 @@ namespace {
         EXPECT_TRUE(m_frame->messages.empty());
     }
 
+    // Changing the key or the button of one event of a pair changes the event it pairs with to the same, in one store:
+    // the page, the database and the mouse press and release the new key. A pair recorded (its events stamped apart),
+    // read from a file (all stamped 0) or inserted inside a press of its own key alike.
+    TEST_F(AssignedMacroTest, AKeyOrButtonChangedInOneEventOfAPairChangesTheOtherToo)
+    {
+        constexpr int kButton = 4;
+        constexpr int kEnter = 0x0D;
+        const std::vector<MacroEventRow> recorded { Event(kKeyDownEvent, 'A', L"\u2193  A", 1),
+            Event(kDelayEvent, 120, L"120 ms", 2), Event(kKeyUpEvent, 'A', L"\u2191  A", 3),
+            Event(kDelayEvent, 300, L"300 ms", 4), Event(kKeyDownEvent, 'B', L"\u2193  B", 5),
+            Event(kKeyUpEvent, 'B', L"\u2191  B", 6) };
+        const std::vector<std::string> enterForA { "2 13 " + kDown + "Enter", "1 120 120 ms", "3 13 " + kUp + "Enter",
+            "1 300 300 ms", "2 66 " + kDown + "B", "3 66 " + kUp + "B" };
+        const std::vector<MacroEventRow> fromFile { Event(kButtonDownEvent, 1, L"\u2193  LB", 0),
+            Event(kDelayEvent, 50, L"50 ms", 0), Event(kButtonUpEvent, 1, L"\u2191  LB", 0),
+            Event(kKeyDownEvent, 'A', L"\u2193  A", 0), Event(kKeyUpEvent, 'A', L"\u2191  A", 0) };
+        const std::vector<MacroEventRow> nested { Event(kKeyDownEvent, 'A', L"\u2193  A", 1),
+            Event(kKeyDownEvent, 'A', L"\u2193  A", 9), Event(kDelayEvent, 50, L"50 ms", 10),
+            Event(kKeyUpEvent, 'A', L"\u2191  A", 9), Event(kKeyUpEvent, 'A', L"\u2191  A", 2) };
+        struct Case {
+            const char* name;
+            std::vector<MacroEventRow> events;
+            int chosen;
+            // Enter for a key, Forward for a button.
+            std::vector<std::string> changed;
+        };
+        const Case cases[] = {
+            { "a recorded key's press", recorded, 0, enterForA },
+            { "a recorded key's release", recorded, 2, enterForA },
+            { "a file's button release", fromFile, 2,
+                { "4 16 " + kDown + "Forward", "1 50 50 ms", "5 16 " + kUp + "Forward", "2 65 " + kDown + "A",
+                    "3 65 " + kUp + "A" } },
+            { "a press inside a press of its key", nested, 1,
+                { "2 65 " + kDown + "A", "2 13 " + kDown + "Enter", "1 50 50 ms", "3 13 " + kUp + "Enter",
+                    "3 65 " + kUp + "A" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int macro = AddStoredMacro(L"Edited", c.events);
+            Assign(kButton, macro);
+            m_frame->RefreshMacroPage();
+            WriteKeys(true, kButton);
+            Choose(c.chosen);
+            if (Visible(EventButtonCombo)) {
+                auto& buttons = Get<DUI::MComboBox>(EventButtonCombo);
+                for (int item = 0; item < buttons.GetItemCount(); ++item) {
+                    if (buttons.GetItemData(item) == 5)
+                        buttons.SetCurSel(item);
+                }
+                Notify(EventButtonCombo, kDone);
+            } else {
+                Notify(EventValueEdit, DUI::NotifyEditShown);
+                m_frame->m_capture_vk = kEnter;
+                m_frame->m_capture_text = L"Enter";
+                Notify(EventValueEdit, kEditEnded);
+            }
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(Shown(), c.changed);
+            EXPECT_EQ(Stored(macro), c.changed);
+            EXPECT_EQ(Keys().Macro(kButton), EntriesOf(m_database, macro)) << "the mouse plays what the page shows";
+            ASSERT_TRUE(m_database.DeleteMacro(macro));
+        }
+        EXPECT_TRUE(m_frame->messages.empty());
+    }
+
     TEST_F(AssignedMacroTest, ADeletedMacrosButtonGetsItsDefaultEntryBack)
     {
         const Entry defaultEntry = Keys().KeyEntry(3);
@@ -1928,12 +2219,12 @@ namespace {
         };
         const std::vector<size_t> all { 0, 1, 2, 3, 4, 5, 6 };
         const Case cases[] = {
-            { "the first event deleted",
+            { "the first event deleted, with its release",
                 [&] {
                     select(0);
                     Notify(DeleteEventButton, kDone);
                 },
-                { 3, 4, 5, 6 }, false },
+                { 5, 6 }, false },
             { "the first key moved down",
                 [&] {
                     select(0);

@@ -115,7 +115,6 @@ inline void AddEventList(coretest::TestDialog& dialog, KeyMacroBand& band)
     for (const Record& record : records)
         band.events->AddString(record.text, record.type, record.value, ++stamp);
     band.events->UpdateTimeStamp(5, 1, 5);
-    band.events->SetTimeStampSelect(5);
     band.events->SetCurSel(4);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace {
@@ -47,7 +48,7 @@ protected:
         list->SetScaleValue(scale);
         return list;
     }
-    // Key-down records with the stamps 1, 2, ..., so that none is lit by the selected stamp 0.
+    // Key-down records, none paired with another: only the selection is lit.
     static void Fill(CRecordList* list, int count)
     {
         for (int k = 0; k < count; ++k)
@@ -176,36 +177,149 @@ TEST_F(RecordListTest, TheWheelReachesTheLastRecordAtEveryScale)
     EXPECT_EQ(fits->OnControlScroll(1, 1, CPoint(60, 60)), 0);
 }
 
-TEST_F(RecordListTest, APressLightsEveryRecordOfItsTimeStamp)
+// Each key or button event pairs with one other: a press and a release of its key or button that share their stamp,
+// as a pair inserted together, else in their order, each press with the first free release after it.
+TEST_F(RecordListTest, EachKeyOrButtonEventPairsWithOneOther)
 {
+    struct Record {
+        int type;
+        int value;
+        int stamp;
+    };
+    struct Case {
+        const char* records;
+        std::vector<Record> shown;
+        std::vector<int> paired;
+    };
+    const Case cases[] = {
+        { "a recording: every record stamped apart",
+            { { RecordItem::KeyDown, 65, 1 }, { RecordItem::Delay, 74, 2 }, { RecordItem::KeyUp, 65, 3 },
+                { RecordItem::Delay, 75, 4 }, { RecordItem::KeyDown, 66, 5 }, { RecordItem::KeyUp, 66, 6 } },
+            { 2, -1, 0, -1, 5, 4 } },
+        { "a pair inserted inside a recorded press of its key",
+            { { RecordItem::KeyDown, 65, 1 }, { RecordItem::KeyDown, 65, 9 }, { RecordItem::Delay, 50, 10 },
+                { RecordItem::KeyUp, 65, 9 }, { RecordItem::KeyUp, 65, 2 } },
+            { 4, 3, -1, 1, 0 } },
+        { "a file's clicks, all stamped 0",
+            { { RecordItem::ButtonDown, 1, 0 }, { RecordItem::ButtonUp, 1, 0 }, { RecordItem::ButtonDown, 1, 0 },
+                { RecordItem::ButtonUp, 1, 0 } },
+            { 1, 0, 3, 2 } },
+        { "two keys held across each other",
+            { { RecordItem::KeyDown, 65, 1 }, { RecordItem::KeyDown, 66, 2 }, { RecordItem::KeyUp, 65, 3 },
+                { RecordItem::KeyUp, 66, 4 } },
+            { 2, 3, 0, 1 } },
+        { "a release before its press, a press never released, a key and a button of one value",
+            { { RecordItem::KeyUp, 65, 1 }, { RecordItem::KeyDown, 65, 1 }, { RecordItem::KeyDown, 1, 2 },
+                { RecordItem::ButtonUp, 1, 2 } },
+            { -1, -1, -1, -1 } },
+    };
+    CRecordList* list = AddList(1.0f);
+    ASSERT_NE(list, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        list->DeleteAllItems();
+        for (const Record& record : c.shown)
+            list->AddString(L"R", record.type, record.value, record.stamp);
+        std::vector<int> paired;
+        for (int record = 0; record < list->GetItemCount(); ++record)
+            paired.push_back(list->GetPairedRecord(record));
+        EXPECT_EQ(paired, c.paired);
+    }
+    EXPECT_EQ(list->GetPairedRecord(-1), -1);
+    EXPECT_EQ(list->GetPairedRecord(4), -1);
+}
+
+// Only the selection is lit, with the event it pairs with, whatever selected it: a selection that went (a deletion,
+// another macro's events, the same shown again) leaves nothing lit, and a stamp records share lights nothing more.
+// The icon is lit with the row; a hovered row lights its background only.
+TEST_F(RecordListTest, OnlyTheSelectionAndTheEventItPairsWithAreLit)
+{
+    struct Record {
+        int type;
+        int value;
+        int stamp;
+    };
+    // A recording of "a b": every record stamped apart. A file's click and key, all stamped 0.
+    const std::vector<Record> recorded { { RecordItem::KeyDown, 65, 1 }, { RecordItem::Delay, 74, 2 },
+        { RecordItem::KeyUp, 65, 3 }, { RecordItem::Delay, 75, 4 }, { RecordItem::KeyDown, 66, 5 },
+        { RecordItem::Delay, 76, 6 }, { RecordItem::KeyUp, 66, 7 } };
+    const std::vector<Record> imported { { RecordItem::ButtonDown, 1, 0 }, { RecordItem::Delay, 50, 0 },
+        { RecordItem::ButtonUp, 1, 0 }, { RecordItem::KeyDown, 65, 0 }, { RecordItem::KeyUp, 65, 0 } };
     for (float scale : { 1.0f, 1.5f }) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         const int pitch = static_cast<int>(36 * scale);
         CRecordList* list = AddList(scale);
         ASSERT_NE(list, nullptr);
-        const int stamps[] = { 1, 2, 7, 7, 3, 7 };
-        for (int stamp : stamps)
-            list->AddString(L"B", RecordItem::KeyDown, 66, stamp);
-        Paint();
-        auto rowTop = [&](int record) { return RecordListRect.top + record * pitch; };
-        EXPECT_EQ(PressedRecordAt(list, CPoint(60, rowTop(3) + 4)), 3);
-        list->OnControlMouseMove(0, CPoint(60, rowTop(1) + 4));
-        Paint();
-        for (int record = 0; record < 6; ++record) {
-            const bool inGroup = stamps[record] == 7;
-            EXPECT_EQ(Pixel(RecordListRect.left + 2, rowTop(record)), inGroup || record == 1 ? LitColor : PlainColor)
-                << "background of " << record;
-            EXPECT_EQ(IconPixel(rowTop(record), pitch, scale), CheckFrameColors[inGroup ? 3 : 2])
-                << "icon of " << record << ": hover does not light it";
+        const auto rowTop = [&](int record) { return RecordListRect.top + record * pitch; };
+        const auto on = [&](int record) { return CPoint(60, rowTop(record) + 4); };
+        const CPoint outside(RecordListRect.right + 20, RecordListRect.top + 4);
+        const auto show = [list](const std::vector<Record>& records) {
+            list->DeleteAllItems();
+            for (const Record& record : records)
+                list->AddString(L"R", record.type, record.value, record.stamp);
+        };
+        const auto click = [&](int record) {
+            list->OnControlMouseMove(0, on(record));
+            list->OnControlLButtonDown(0, on(record));
+            list->OnControlLButtonUp(0, on(record));
+        };
+        // The lit rows, with a mark where the icon is not lit as its row is.
+        const auto litRows = [&] {
+            Paint();
+            std::string lit;
+            const std::vector<RecordItem> records = list->GetRecordItems();
+            for (int record = 0; record < static_cast<int>(records.size()); ++record) {
+                const bool row = Pixel(RecordListRect.left + 2, rowTop(record)) == LitColor;
+                const int plainIcon = records[static_cast<size_t>(record)].type == RecordItem::Delay ? 6
+                    : records[static_cast<size_t>(record)].type >= RecordItem::ButtonDown            ? 4
+                                                                                                     : 2;
+                const bool icon = IconPixel(rowTop(record), pitch, scale) == CheckFrameColors[plainIcon + 1];
+                if (row || icon)
+                    lit += (lit.empty() ? "" : " ") + std::to_string(record) + (row == icon ? "" : "!");
+            }
+            return lit;
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            const char* lit;
+            int selection;
+        };
+        const Step steps[] = {
+            { "a file's records shown", [&] { show(imported); }, "", -1 },
+            { "a click on a button's release", [&] { click(2); }, "0 2", 2 },
+            { "another macro's records shown", [&] { show(recorded); }, "", -1 },
+            { "a click on a delay", [&] { click(1); }, "1", 1 },
+            { "a right click on another delay",
+                [&] {
+                    list->OnControlMouseMove(0, on(5));
+                    list->OnControlRButtonUp(0, on(5));
+                },
+                "5", 5 },
+            { "the right-clicked delay deleted", [&] { list->DeleteItem(5); }, "", -1 },
+            { "a click on a key's press", [&] { click(4); }, "4 5", 4 },
+            { "the page selecting a key's release", [&] { list->SetCurSel(2); }, "0 2", 2 },
+            { "a delay inserted before it", [&] { list->InsertString(1, L"R", RecordItem::Delay, 50, 9); }, "0 3", 3 },
+            { "the same records shown again", [&] { show(recorded); }, "", -1 },
+            { "a press released away from the records",
+                [&] {
+                    list->OnControlMouseMove(0, on(4));
+                    list->OnControlLButtonDown(0, on(4));
+                    list->OnControlMouseMove(MK_LBUTTON, outside);
+                    list->OnControlLButtonUp(0, outside);
+                },
+                "", -1 },
+        };
+        for (const Step& step : steps) {
+            step.act();
+            list->OnControlMouseMove(0, outside);
+            EXPECT_EQ(litRows(), step.lit) << "after " << step.what;
+            EXPECT_EQ(list->GetCurSel(), step.selection) << "after " << step.what;
         }
-
-        list->OnControlMouseMove(0, CPoint(60, rowTop(6) + 4));
-        list->OnControlLButtonDown(0, CPoint(60, rowTop(6) + 4));
-        list->OnControlLButtonUp(0, CPoint(60, rowTop(6) + 4));
-        ExpectNotes(RecordListId, "a press below the records, then its release", PressBelowTheRecords);
-        EXPECT_EQ(list->GetCurSel(), 3) << "released away from the records: the selection before the press";
-        Paint();
-        EXPECT_EQ(Pixel(RecordListRect.left + 2, rowTop(5)), LitColor) << "the lit stamp stays";
+        list->SetCurSel(0);
+        list->OnControlMouseMove(0, on(1));
+        EXPECT_EQ(litRows(), "0 1! 2") << "the hovered row's icon stays plain";
+        TakeNotes(RecordListId);
         page->RemoveControl(list);
     }
 }
@@ -270,7 +384,7 @@ TEST_F(RecordListTest, TheSelectionMovesOnlyWithANoticeAndStaysOnItsRecord)
         EXPECT_EQ(list->GetCurSel(), 1);
         Paint();
         EXPECT_TRUE(lit(1));
-        EXPECT_FALSE(lit(3)) << "the pressed record's stamp is no longer lit";
+        EXPECT_FALSE(lit(3)) << "the pressed record is no longer lit";
     }
     list->OnControlMouseMove(0, on(3));
     list->OnControlLButtonDown(0, on(3));
@@ -281,7 +395,7 @@ TEST_F(RecordListTest, TheSelectionMovesOnlyWithANoticeAndStaysOnItsRecord)
     list->OnControlMouseMove(0, outside);
     Paint();
     EXPECT_TRUE(lit(2));
-    EXPECT_FALSE(lit(3)) << "the chosen record's stamp is lit";
+    EXPECT_FALSE(lit(3)) << "only the chosen record is lit";
 
     struct Insert {
         int at;
