@@ -57,8 +57,7 @@ namespace {
         {
             MainFrameTest::SetUp();
             m_mouse = PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             ASSERT_TRUE(RunTasks());
             m_sent = SentCommands(*m_mouse).size();
         }
@@ -983,8 +982,7 @@ namespace {
     TEST_F(MainFrameTest, AResetOfEverySettingReadsTheMouseAgain)
     {
         auto mouse = PlugWired({ .rateCapability = 0x40 });
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         DeviceMainDlg& w = *m_frame;
         const auto stored = [this](const wchar_t* key) {
@@ -1015,8 +1013,7 @@ namespace {
     TEST_F(MainFrameTest, AResetAFullDiskStopsIsToldWithTheDatabasesReason)
     {
         auto mouse = PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         size_t seen = SentCommands(*mouse).size();
         NoticeWatcher notices;
@@ -1065,8 +1062,7 @@ namespace {
             c.spoil(folder + "/VX1_data1.db");
             PlugWired();
             NoticeWatcher notices;
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             ASSERT_TRUE(RunTasks());
             ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
             const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
@@ -1111,8 +1107,7 @@ namespace {
         std::filesystem::create_directories(folder + "/VX1_data1.db");
         const std::shared_ptr<hidsim::WiredMouse> mouse = PlugWired();
         NoticeWatcher notices;
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         RecordingMainDlg& w = *m_frame;
         w.m_tab_strip->SetSelectItem(kDpiTab);
@@ -1407,8 +1402,7 @@ namespace {
         Store(L"report_rate", L"8");
         m_database.SetActiveLight(1, 1);
 
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Stored(L"report_rate"), L"1");
         EXPECT_EQ(m_frame->m_report_rate->GetItemKeyValue(m_frame->m_report_rate->GetSelectItem()), 1);
