@@ -4,6 +4,7 @@
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
+#include "app/window/tests/RefusedChange.h"
 #include "app/window/tests/WhenShown.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
@@ -937,19 +938,15 @@ namespace {
         NoticeWatcher watcher;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            // A text is told once per run: each case's refusal has its own.
-            const std::string reason = std::string(c.table) + " refused, case " + std::to_string(&c - cases);
-            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE ") + c.refused + " ON " + c.table
-                + " BEGIN SELECT RAISE(ABORT, '" + reason + "'); END";
-            ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+            const RefusedChange refused(m_database.m_db, c.refused, c.table, &c - cases);
+            ASSERT_TRUE(refused.Refusing());
             const size_t told = watcher.Texts().size();
             c.act();
             ASSERT_TRUE(PumpUntil([&] { return watcher.Texts().size() > told; }));
             const std::string text = platform::ToUtf8(watcher.Texts().back().GetString());
-            for (const std::string& word : { std::string("could not be written"), reason })
+            for (const std::string& word : { std::string("could not be written"), refused.Reason() })
                 EXPECT_NE(text.find(word), std::string::npos) << text;
             ASSERT_TRUE(RunTasks());
-            ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         }
     }
 
