@@ -41,8 +41,6 @@ const std::string kKeyRowsSql = "SELECT macro_type, macro_value, macro_value2, m
                                 "profile = 1 AND key_code = ";
 const std::string kStageRowsSql
     = "SELECT key, value FROM t_configdata WHERE key LIKE 'dpi_group%' ORDER BY profile, key";
-// A point of the window at its left edge, beside every control.
-constexpr e2e::Point kBesideEverything { 5, 400 };
 // A row of the event list is 36 pixels high at the window's first size.
 constexpr int kEventRowMiddle = 18;
 
@@ -71,11 +69,6 @@ protected:
         return program.Query(kModel, kKeyRowsSql + std::to_string(key)).value_or(std::vector<e2e::DatabaseRow> {});
     }
 
-    bool Settled(ProgramRun& program)
-    {
-        return WaitUntil([&] { return program.Settled(); });
-    }
-
     // The DPI pop-up and the save notices, off for a new user, turned on in the software settings.
     bool ShowNotices(ProgramRun& program)
     {
@@ -92,14 +85,6 @@ protected:
             && ChooseRow(program, kLanguageCombo, kEnglishRow)
             && WaitUntil([&] { return program.Setting(L"LCID") == L"1033"; }) && program.Click(kReturnButton)
             && program.WaitUntilVisible(kSoftwareSettings, false);
-    }
-
-    // A control's picture with the pointer away from the window's controls and the window holding still.
-    std::vector<std::uint32_t> StillPictureOf(ProgramRun& program, const std::string& control)
-    {
-        m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
-        program.StillPicture();
-        return PictureOf(program, control);
     }
 
     // The pixels of the fill that stage cards and the typed value's box share, within a rectangle of the window.
@@ -181,9 +166,7 @@ TEST_F(ChoicesEndToEndTest, AValueBeingTypedWhenTheCableIsPulledReachesNoMouse)
 // rest of the database, as its question says.
 TEST_F(ChoicesEndToEndTest, AResetOfEverySettingReadsTheMouseAgain)
 {
-    e2e::ProgramOptions options;
-    options.unplugged = { "receiver" };
-    ProgramRun program(*m_desktop, options);
+    ProgramRun program(*m_desktop, WithoutReceiver());
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(OpenTab(program, kDpiTab));
@@ -191,15 +174,14 @@ TEST_F(ChoicesEndToEndTest, AResetOfEverySettingReadsTheMouseAgain)
         const auto fastest = program.Item(kReportRates, 6);
         return fastest && fastest->visible;
     })) << "the mouse offers 8000 Hz";
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_EQ(program.Query(kModel, "SELECT COUNT(*) FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
 
     ASSERT_TRUE(OpenTab(program, kDeviceTab));
     ASSERT_TRUE(program.Click(kDeviceResetButton));
     const e2e::Image question = StillWindow(program, kMessageBox);
     EXPECT_FALSE(e2e::SavePng(question, "e2e_reset_question").empty());
-    const std::string asked = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
+    const std::string asked = program.Text(kMessageText).value_or("");
     EXPECT_NE(asked.find("macro is deleted"), std::string::npos) << "the question tells what goes: " << asked;
     ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
     EXPECT_TRUE(WaitUntil([&] { return Shown(program, kWaitDialog); })) << "the program waits for the mouse";
@@ -236,8 +218,7 @@ TEST_F(ChoicesEndToEndTest, ARecordingStoresAndSendsOnlyTheKeysPressedOnTheirSid
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
     const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
     const std::pair<const char*, bool> keys[]
@@ -256,7 +237,7 @@ TEST_F(ChoicesEndToEndTest, ARecordingStoresAndSendsOnlyTheKeysPressedOnTheirSid
     ASSERT_TRUE(ChooseRow(program, kMacroCombo, 0));
     ASSERT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) != entryBefore; }));
     // The mouse takes left Shift as its modifier bit 0x02; the right one's, 0x20, is never sent.
-    const std::string events = MouseState(program)[kRightButtonMacro];
+    const std::string events = RightButtonMacro(program);
     EXPECT_EQ(MacroUsages(events), (std::vector<std::string> { "02", kUsageOfA, kUsageOfA, "02" })) << events;
     EXPECT_EQ(RecordedKeys(program), pressed);
     EXPECT_EQ(program.Stop(), 0);
@@ -371,8 +352,7 @@ TEST_F(ChoicesEndToEndTest, ALanguageSwitchKeepsTheRecordButtonAndTheEventEditor
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
     const auto list = program.Control(kEventList);
     ASSERT_TRUE(list && list->visible);

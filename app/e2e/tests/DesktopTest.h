@@ -8,8 +8,10 @@
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
+#include "app/window/UserNotices.h"
 #include "platform/display/x11/tests/XvfbServer.h"
 #include "platform/shell/tests/FakePrograms.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +74,20 @@ inline const std::string kStages = PathIn(kDpiPage, 113);
 inline const std::string kSlider = PathIn(kDpiPage, 114);
 inline const std::string kStageCount = PathIn(kDpiPage, 117);
 inline const std::string kReportRates = PathIn(kDpiPage, 122);
+// The sensor boxes: angle snapping, motion sync, ripple control.
+inline const std::string kSensorBoxes[] = { PathIn(kDpiPage, 131), PathIn(kDpiPage, 132), PathIn(kDpiPage, 133) };
 
 inline const std::string kMacroList = PathIn(kMacroPage, MacroPageId::MacroListId);
 inline const std::string kNewMacro = PathIn(kMacroPage, MacroPageId::NewMacroButton);
 inline const std::string kEventList = PathIn(kMacroPage, MacroPageId::RecordListId);
 inline const std::string kRecordButton = PathIn(kMacroPage, MacroPageId::RecordButton);
+inline const std::string kEventValueEdit = PathIn(kMacroPage, MacroPageId::EventValueEdit);
+inline const std::string kInsertButton = PathIn(kMacroPage, MacroPageId::InsertButton);
+inline const std::string kDeleteEventButton = PathIn(kMacroPage, MacroPageId::DeleteEventButton);
+inline const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
+// The insert menu's fifth and last item, a delay of 50 ms before the chosen event: the first Down lights the first
+// item.
+constexpr int kInsertDelayDowns = 5;
 
 inline const std::string kModeCombo = PathIn(kLightPage, 194);
 inline const std::string kSecondPreset = PathIn(kLightPage, 207);
@@ -105,6 +116,10 @@ inline const std::string kDropDown = "ComboWnd";
 // The window class of the library's in-place editors (a list's row, a spin box's value).
 inline const std::string kEditorClass = "EditWindow";
 inline const std::string kMessageBox = "MessageBox";
+inline const std::string kMessageText = PathIn(kMessageBox, CUIMessageBox::kTextId);
+// The box of the program's notices: what it could not do.
+inline const std::string kNoticeBox = platform::ToUtf8(UserNotices::kWindowName);
+inline const std::string kNoticeText = PathIn(kNoticeBox, CUIMessageBox::kTextId);
 inline const std::string kNotice = "UpdateTipDlg";
 inline const std::string kWaitDialog = "WaitDlg";
 // The program's own menus, and the notification area item's system menu.
@@ -113,6 +128,8 @@ inline const std::string kPopupMenu = "#32768";
 // The buttons of a message box, in its client coordinates: OK is the only or the left one.
 constexpr e2e::Point kOkButton { 145, 198 };
 constexpr e2e::Point kCancelButton { 285, 198 };
+// A point of the main window at its left edge, beside every control.
+constexpr e2e::Point kBesideEverything { 5, 400 };
 // A drop-down list's rows below its frame, in its client coordinates.
 constexpr int kDropDownFrameTop = 6;
 constexpr int kDropDownRowHeight = 30;
@@ -172,6 +189,14 @@ inline e2e::ProgramOptions WithoutMouse()
 {
     e2e::ProgramOptions options;
     options.unplugged = { "wired", "receiver" };
+    return options;
+}
+
+// A start with the wired mouse alone plugged in.
+inline e2e::ProgramOptions WithoutReceiver()
+{
+    e2e::ProgramOptions options;
+    options.unplugged = { "receiver" };
     return options;
 }
 
@@ -372,15 +397,14 @@ protected:
     bool ChooseRowAndWait(
         e2e::ProgramRun& program, const std::string& combo, int row, const std::function<bool()>& taken)
     {
-        return e2e::WaitUntil([&] { return program.Settled(); }) && ChooseRow(program, combo, row)
-            && e2e::WaitUntil(taken);
+        return Settled(program) && ChooseRow(program, combo, row) && e2e::WaitUntil(taken);
     }
 
     // Chooses the right button on the mouse picture once the program has settled; true once the page names it,
     // so that a function chosen next goes to it.
     static bool ChooseRightButton(e2e::ProgramRun& program)
     {
-        return e2e::WaitUntil([&] { return program.Settled(); }) && program.ClickItem(kCallouts, kRightButtonItem)
+        return Settled(program) && program.ClickItem(kCallouts, kRightButtonItem)
             && e2e::WaitUntil([&] { return program.Text(kKeyName) == kRightButtonName; });
     }
 
@@ -443,15 +467,14 @@ protected:
         return OpenProfileList(program) && ClickAndCloseProfileList(program, button);
     }
 
-    // The text of the box an import shows to tell what it changed, closed with its button once read; nothing when no
-    // box showed or it did not close.
-    std::optional<std::string> ImportNotice(e2e::ProgramRun& program)
+    // The text of the message box that shows, closed with its OK button once read; nothing when no box showed or it
+    // did not close.
+    std::optional<std::string> AnswerBox(e2e::ProgramRun& program)
     {
         if (StillWindow(program, kMessageBox).Empty())
             return std::nullopt;
-        const std::optional<std::string> told
-            = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId));
-        if (!program.Click(kMessageBox + "/" + std::to_string(CUIMessageBox::kOkId))
+        const std::optional<std::string> told = program.Text(kMessageText);
+        if (!program.Click(PathIn(kMessageBox, CUIMessageBox::kOkId))
             || !e2e::WaitUntil([&] { return !Shown(program, kMessageBox); }))
             return std::nullopt;
         return told;
@@ -472,6 +495,22 @@ protected:
         return pixels;
     }
 
+    // The control's picture with the pointer away from the window's controls and the window holding still.
+    std::vector<std::uint32_t> StillPictureOf(e2e::ProgramRun& program, const std::string& control)
+    {
+        m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
+        program.StillPicture();
+        return PictureOf(program, control);
+    }
+
+    // The key list as a refill leaves it, with its first row chosen.
+    static std::vector<std::uint32_t> KeyListWithFirstRow(e2e::ProgramRun& program)
+    {
+        program.ClickItem(kCallouts, 0);
+        program.StillPicture();
+        return PictureOf(program, kKeyList);
+    }
+
     // Clicks the control and waits until the other's picture changed, so that the click was taken.
     static bool ClickAndSeeChange(e2e::ProgramRun& program, const std::string& control, const std::string& changing)
     {
@@ -479,22 +518,110 @@ protected:
         return program.Click(control) && e2e::WaitUntil([&] { return PictureOf(program, changing) != before; });
     }
 
-    // Records A pressed and released into the macro page's current macro; true once the recording stopped.
-    bool RecordKeyA(e2e::ProgramRun& program)
+    // Adds a macro on the macro page; true once the macro list shows it.
+    static bool AddMacro(e2e::ProgramRun& program)
+    {
+        return OpenTab(program, kMacroTab) && ClickAndSeeChange(program, kNewMacro, kMacroList);
+    }
+
+    // Records the key pressed and released into the macro page's current macro; true once the recording stopped.
+    bool RecordKey(e2e::ProgramRun& program, const std::string& key)
     {
         if (!ClickAndSeeChange(program, kRecordButton, kRecordButton))
             return false;
         const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
-        m_desktop->KeyTransition("a", true);
-        m_desktop->KeyTransition("a", false, 50);
+        m_desktop->KeyTransition(key, true);
+        m_desktop->KeyTransition(key, false, 50);
         return e2e::WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; })
             && ClickAndSeeChange(program, kRecordButton, kRecordButton);
+    }
+    bool RecordKeyA(e2e::ProgramRun& program) { return RecordKey(program, "a"); }
+
+    // Chooses the event list's row once it shows; true once the event editor shows its value.
+    static bool ChooseEvent(e2e::ProgramRun& program, int row)
+    {
+        return e2e::WaitUntil([&] {
+            const auto place = program.Item(kEventList, row);
+            return place && place->visible && !place->rect.Empty();
+        }) && program.ClickItem(kEventList, row)
+            && program.WaitUntilVisible(kEventValueEdit);
+    }
+
+    // Chooses a delay of 50 ms before the chosen event from the insert menu.
+    ::testing::AssertionResult InsertDelay(e2e::ProgramRun& program)
+    {
+        if (!program.Click(kInsertButton) || StillWindow(program, kMenu).Empty())
+            return ::testing::AssertionFailure() << "the insert menu does not show";
+        for (int step = 0; step < kInsertDelayDowns; ++step)
+            m_desktop->PressKey("Down");
+        m_desktop->PressKey("Return");
+        return ::testing::AssertionSuccess();
+    }
+
+    // Opens the edit for typing and types the number over what it shows, up to five digits. Its text is not asked for
+    // meanwhile: asking ends the typing.
+    bool TypeNumber(e2e::ProgramRun& program, const std::string& edit, const std::string& number)
+    {
+        constexpr int kDigits = 5;
+        if (!ClickForEditor(program, [&] { return program.Click(edit); }))
+            return false;
+        for (int i = 0; i < kDigits; ++i)
+            m_desktop->PressKey("BackSpace");
+        m_desktop->Type(number);
+        return true;
+    }
+
+    // What the mouse plays for the right button's macro.
+    std::string RightButtonMacro(e2e::ProgramRun& program) { return MouseState(program)[kRightButtonMacro]; }
+
+    // The right button's stored function in the profile: its kind and value.
+    static std::vector<e2e::DatabaseRow> RightButtonRows(e2e::ProgramRun& program, int profile)
+    {
+        return Rows(program,
+            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = " + std::to_string(kRightButtonKey)
+                + " AND profile = " + std::to_string(profile));
+    }
+
+    // Gives the right button the macro of the key page's macro choice row, in place of another function; true once
+    // the mouse plays what it should.
+    bool GiveRightButton(e2e::ProgramRun& program, int row, const std::function<bool()>& played)
+    {
+        if (!OpenTab(program, kKeyTab) || !CalloutsDrawn(program) || !ChooseRightButton(program))
+            return false;
+        const std::string before = KeyEntry(program, kRightButtonKey);
+        return ChooseRowAndWait(
+            program, kMacroCombo, row, [&] { return KeyEntry(program, kRightButtonKey) != before && played(); });
+    }
+
+    // The same, true once the mouse plays the keys of those usages for it.
+    bool GiveRightButton(e2e::ProgramRun& program, int row, const std::vector<std::string>& usages)
+    {
+        return GiveRightButton(program, row, [&] { return MacroUsages(RightButtonMacro(program)) == usages; });
+    }
+
+    // Records A into a new macro and gives it to the right button; true once the mouse plays it.
+    bool MacroOnRightButton(e2e::ProgramRun& program)
+    {
+        return AddMacro(program) && RecordKeyA(program)
+            && GiveRightButton(program, 0, std::vector<std::string> { kUsageOfA, kUsageOfA });
     }
 
     // The rows a query of the model's database gives; none when it cannot be read.
     static std::vector<e2e::DatabaseRow> Rows(e2e::ProgramRun& program, const std::string& sql)
     {
         return program.Query(kModel, sql).value_or(std::vector<e2e::DatabaseRow> {});
+    }
+
+    // True once the program has read its mouse and its worker has nothing left to do.
+    static bool Settled(e2e::ProgramRun& program)
+    {
+        return e2e::WaitUntil([&] { return program.Settled(); });
+    }
+
+    // The program's worker is idle and every change stored has reached the mouse.
+    static bool AllSent(e2e::ProgramRun& program)
+    {
+        return program.Idle() && Rows(program, "SELECT task FROM t_mouse_pending").empty();
     }
 
     // The number of the profile the database has as the current one; empty when not exactly one is.
@@ -561,16 +688,22 @@ protected:
         return rows->front().at(0);
     }
 
-    // The cards the home page shows.
-    static int CardCount(e2e::ProgramRun& program)
+    // The items of the list shown, from its first on.
+    static int ItemsShown(e2e::ProgramRun& program, const std::string& list)
     {
         int count = 0;
         for (;; ++count) {
-            const auto card = program.Item(kDeviceList, count);
-            if (!card || !card->visible || card->rect.Empty())
+            const auto item = program.Item(list, count);
+            if (!item || !item->visible || item->rect.Empty())
                 return count;
         }
     }
+
+    // The cards the home page shows.
+    static int CardCount(e2e::ProgramRun& program) { return ItemsShown(program, kDeviceList); }
+
+    // The stage cards the DPI page shows.
+    static int StageCards(e2e::ProgramRun& program) { return ItemsShown(program, kStages); }
 
     std::unique_ptr<e2e::Desktop> m_desktop;
     std::unique_ptr<e2e::TrayHost> m_tray;

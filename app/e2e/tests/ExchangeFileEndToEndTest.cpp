@@ -1,10 +1,7 @@
 // Profile and macro files as a person meets their failures: a file the import refuses and an export that cannot
 // write are told in a box, and an import whose mouse is unplugged while its file is chosen goes to no other mouse.
 // The settings file found damaged at a start is told once, in the desktop's language.
-#include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
-#include "app/window/UserNotices.h"
-#include "platform/text/CodePage.h"
 
 #include <sys/stat.h>
 
@@ -19,25 +16,11 @@ namespace e2etest::exchange {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-const std::string kMessageText = kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId);
-const std::string kNoticeBox = platform::ToUtf8(UserNotices::kWindowName);
-const std::string kNoticeText = kNoticeBox + "/" + std::to_string(CUIMessageBox::kTextId);
 // The name every file of these tests would give what it imports.
 const std::string kTravelled = "Travelled";
 
 class ExchangeFileEndToEndTest : public DesktopTest {
 protected:
-    // The box the import or export shows; its text, once it was answered.
-    std::optional<std::string> AnswerBox(ProgramRun& program)
-    {
-        if (StillWindow(program, kMessageBox).Empty())
-            return std::nullopt;
-        const std::optional<std::string> text = program.Text(kMessageText);
-        if (!ClickIn(program, kMessageBox, kOkButton) || !WaitUntil([&] { return !Shown(program, kMessageBox); }))
-            return std::nullopt;
-        return text;
-    }
-
     // The names a model's database holds in the table's column; nothing when it cannot be read.
     static std::vector<e2e::DatabaseRow> Names(ProgramRun& program, const std::string& model, const std::string& table)
     {
@@ -59,7 +42,7 @@ TEST_F(ExchangeFileEndToEndTest, ARefusedProfileFileAndAFailedExportAreToldInABo
     FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const std::filesystem::path fifo = program.HomeFolder() / "pipe.xml";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::filesystem::path macroFile = program.HomeFolder() / "macro.xml";
@@ -116,10 +99,7 @@ TEST_F(ExchangeFileEndToEndTest, AnImportWhoseMouseWentWhileItsFileWasChosenLand
     };
     const Case cases[] = {
         { "a macro import", macroFile,
-            [&](ProgramRun& program) {
-                return OpenTab(program, kMacroTab) && ClickAndSeeChange(program, kNewMacro, kMacroList)
-                    && MacroMenuItem(program, 0, kImportMacroItem);
-            },
+            [&](ProgramRun& program) { return AddMacro(program) && MacroMenuItem(program, 0, kImportMacroItem); },
             "t_macro_data" },
         { "a profile import", profileFile,
             [&](ProgramRun& program) {
@@ -132,7 +112,7 @@ TEST_F(ExchangeFileEndToEndTest, AnImportWhoseMouseWentWhileItsFileWasChosenLand
         FakeFileChooser chooser;
         ProgramRun program(*m_desktop);
         ASSERT_TRUE(StartAndOpenMouse(program));
-        ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+        ASSERT_TRUE(Settled(program));
         const std::filesystem::path file = program.HomeFolder() / (kTravelled + ".xml");
         std::ofstream(file) << c.contents;
         ASSERT_FALSE(program.Query("VX2", "SELECT 1")) << "the receiver's model is not open yet";
@@ -200,7 +180,7 @@ TEST_F(ExchangeFileEndToEndTest, ADamagedSettingsFileIsToldOnceInTheDesktopsLang
 
         ASSERT_TRUE(program.Start());
         ASSERT_TRUE(program.WaitForWindow());
-        ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+        ASSERT_TRUE(Settled(program));
         EXPECT_FALSE(Shown(program, kNoticeBox)) << "told once";
         EXPECT_EQ(program.Stop(), 0);
     }

@@ -67,7 +67,7 @@ TEST_F(FrameEndToEndTest, EveryTabShowsItsPage)
         }
     }
     EXPECT_TRUE(program.WaitUntilVisible(kTabStrip, false));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const e2e::Image picture = program.StillPicture();
     ASSERT_FALSE(picture.Empty());
     EXPECT_NE(picture.At(card.left, card.Centre().y), kSelectColour) << "the card was left when the pages opened";

@@ -136,7 +136,7 @@ TEST_F(KeyAndProfileEndToEndTest, ARenameOnlyRenamesWhicheverWayTheListCloses)
     chooser.Answer({});
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     ASSERT_EQ(ActiveProfile(program), "1");
     const std::map<std::string, std::string> mouse = MouseSettings(program);
     const int writes = SettingWrites(program);
@@ -168,7 +168,7 @@ TEST_F(KeyAndProfileEndToEndTest, ARenameOnlyRenamesWhicheverWayTheListCloses)
         EXPECT_EQ(HighlightedProfile(program), 0) << "the list opens on the current profile";
         ASSERT_TRUE(Rename(program, 1, name));
         ASSERT_TRUE(way.close());
-        ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+        ASSERT_TRUE(Settled(program));
         EXPECT_EQ(ProfileName(program, 2), name);
         EXPECT_EQ(ActiveProfile(program), "1");
         EXPECT_EQ(program.Text(kProfileButton), button);
@@ -182,7 +182,7 @@ TEST_F(KeyAndProfileEndToEndTest, ARenameOnlyRenamesWhicheverWayTheListCloses)
     m_desktop->PressKey("Escape");
     ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); }));
     EXPECT_TRUE(WaitUntil([&] { return program.Text(kProfileButton) == "main"; })) << *program.Text(kProfileButton);
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     EXPECT_EQ(ProfileName(program, 1), "main");
     EXPECT_EQ(ActiveProfile(program), "1");
     EXPECT_EQ(MouseSettings(program), mouse);
@@ -202,7 +202,7 @@ TEST_F(KeyAndProfileEndToEndTest, AfterARenameTheListShowsAndExportsTheProfileIn
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const std::optional<std::string> inUse = program.Text(kProfileButton);
     ASSERT_TRUE(inUse && !inUse->empty());
 
@@ -241,11 +241,10 @@ TEST_F(KeyAndProfileEndToEndTest, EachBoxOfTheKeyPageShowsOnlyTheChosenKeysAssig
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(OpenTab(program, kKeyTab));
     ASSERT_TRUE(CalloutsDrawn(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     std::string table = MouseState(program)["wired.keys.table"];
     ASSERT_FALSE(table.empty());
 
@@ -357,7 +356,7 @@ TEST_F(KeyAndProfileEndToEndTest, ANumberConfirmedWithEnterIsWrittenToTheMouseOn
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
 
     struct Case {
         const char* what;
@@ -396,7 +395,7 @@ TEST_F(KeyAndProfileEndToEndTest, ANumberConfirmedWithEnterIsWrittenToTheMouseOn
         m_desktop->PressKey("Return");
         EXPECT_TRUE(WaitUntil([&] { return MouseState(program)[test.mouse] == test.mouseValue; }))
             << MouseState(program)[test.mouse];
-        ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+        ASSERT_TRUE(Settled(program));
         EXPECT_EQ(Stored(program, test.stored), test.typed);
         EXPECT_EQ(SettingWrites(program), writes + 1) << "one change, one write";
     }
@@ -411,7 +410,7 @@ TEST_F(KeyAndProfileEndToEndTest, AFirmwareCheckNobodyAskedForFailsWithoutAWord)
     windowtest::TestConfigFolder config({}, "https://127.0.0.1:1/fw");
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const std::map<std::string, std::string> mouse = MouseState(program);
     ASSERT_TRUE(OpenTab(program, kDeviceTab));
     EXPECT_EQ(program.Text(kFirmwareState), "") << "the page tells no failure nobody asked about";

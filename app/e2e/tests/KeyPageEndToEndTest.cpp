@@ -63,7 +63,7 @@ TEST_F(KeyPageEndToEndTest, EachKeysOwnFunctionLeavesTheFactoryKeyTable)
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(CalloutsDrawn(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     ASSERT_EQ(MouseState(program)["wired.keys.table"], kFactoryKeyTable);
     const struct {
         std::string name;
@@ -82,7 +82,7 @@ TEST_F(KeyPageEndToEndTest, EachKeysOwnFunctionLeavesTheFactoryKeyTable)
     size_t chosen = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+        ASSERT_TRUE(Settled(program));
         ASSERT_TRUE(program.ClickItem(kCallouts, c.item));
         ASSERT_TRUE(WaitUntil([&] { return program.Text(kKeyName) == c.name; }));
         ++chosen;

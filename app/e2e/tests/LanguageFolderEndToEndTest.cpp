@@ -18,8 +18,7 @@ TEST_F(LanguageFolderEndToEndTest, FilesThatAreNoLanguageFilesAreNamedAndTheWind
     options.ownProgramFolder = true;
     ProgramRun program(*m_desktop, options);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_EQ(program.Query(kModel, "SELECT COUNT(*) FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
     ASSERT_EQ(program.Stop(), 0);
 

@@ -188,7 +188,7 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(OpenLightPage(program)) << program.Log();
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the first read of the mouse";
+    ASSERT_TRUE(Settled(program)) << "the first read of the mouse";
     // What a new user has: the mouse as it left the factory and the rows the program made, with the levels of
     // the first mode as its first read of the mouse found them.
     const std::map<std::string, std::string> factory = Settings(MouseState(program), kEverySetting);
@@ -260,7 +260,7 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
     EXPECT_EQ(program.Stop(), 0);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(OpenLightPage(program)) << program.Log();
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the first read of the mouse";
+    ASSERT_TRUE(Settled(program)) << "the first read of the mouse";
     EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kBrightnessText) == brightnessText; }))
         << "the brightness shown as it was";
     EXPECT_EQ(GroupsShown(program), kSteadyMode.groups) << "the steady light shown";

@@ -70,7 +70,7 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
     ASSERT_EQ(RecordedKeys(program), afterUnplug) << "saved when the mouse went";
     m_desktop->KeyTransition("c", false);
     m_desktop->PressKey("d");
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     EXPECT_EQ(RecordedKeys(program), afterUnplug) << "no key is recorded after the stop";
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }

@@ -12,16 +12,8 @@ using e2e::ProgramRun;
 using e2e::WaitUntil;
 
 const std::string kMacroFunction = "4";
-const std::string kEventValueEdit = PathIn(kMacroPage, MacroPageId::EventValueEdit);
-const std::string kInsertButton = PathIn(kMacroPage, MacroPageId::InsertButton);
-const std::string kDeleteEventButton = PathIn(kMacroPage, MacroPageId::DeleteEventButton);
-const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
 // The delay between A's press and release, the second of the three recorded events.
 constexpr int kDelayRow = 1;
-constexpr int kDelayDigits = 5;
-// The insert menu's fifth and last item, a delay of 50 ms before the chosen event: the first Down lights the
-// first item.
-constexpr int kInsertDelayDowns = 5;
 
 // The right button's entry while it plays its macro once and three times: the key's number with the count flag,
 // then the count.
@@ -34,46 +26,11 @@ std::string PlayedA(const std::string& delayLowHigh) { return "30" + delayLowHig
 
 class MacroKeyEndToEndTest : public DesktopTest {
 protected:
-    // Records A into a new macro and gives it to the right button; true once the mouse plays it.
-    bool MacroOnRightButton(ProgramRun& program)
-    {
-        if (!OpenTab(program, kMacroTab) || !ClickAndSeeChange(program, kNewMacro, kMacroList) || !RecordKeyA(program)
-            || !OpenTab(program, kKeyTab) || !CalloutsDrawn(program) || !ChooseRightButton(program))
-            return false;
-        return ChooseRowAndWait(program, kMacroCombo, 0, [&] {
-            return MacroUsages(PlayedMacro(program)) == std::vector<std::string> { kUsageOfA, kUsageOfA };
-        });
-    }
-
-    std::string PlayedMacro(ProgramRun& program) { return MouseState(program)[kRightButtonMacro]; }
-
     // The stored events: type and value, in their order.
     static std::vector<e2e::DatabaseRow> StoredEvents(ProgramRun& program)
     {
         return program.Query(kModel, "SELECT type, value FROM t_macrorecord ORDER BY record_index")
             .value_or(std::vector<e2e::DatabaseRow> {});
-    }
-
-    // Chooses the event list's row once it shows; true once the event editor shows its value.
-    static bool ChooseEvent(ProgramRun& program, int row)
-    {
-        return WaitUntil([&] {
-            const auto place = program.Item(kEventList, row);
-            return place && place->visible && !place->rect.Empty();
-        }) && program.ClickItem(kEventList, row)
-            && program.WaitUntilVisible(kEventValueEdit);
-    }
-
-    // Opens the edit for typing and types the number over what it shows. Its text is not asked for meanwhile:
-    // asking ends the typing.
-    bool TypeNumber(ProgramRun& program, const std::string& edit, const std::string& number)
-    {
-        if (!ClickForEditor(program, [&] { return program.Click(edit); }))
-            return false;
-        for (int i = 0; i < kDelayDigits; ++i)
-            m_desktop->PressKey("BackSpace");
-        m_desktop->Type(number);
-        return true;
     }
 };
 
@@ -102,7 +59,7 @@ TEST_F(MacroKeyEndToEndTest, ARecordedMacroGivenToAKeyIsStoredAndWrittenToTheMou
         return KeyEntry(program, kRightButtonKey) != entryBefore;
     })) << "the key's entry in the mouse";
     // The key's macro: A down and A up.
-    const std::string events = MouseState(program)[kRightButtonMacro];
+    const std::string events = RightButtonMacro(program);
     EXPECT_EQ(MacroUsages(events), (std::vector<std::string> { kUsageOfA, kUsageOfA })) << events;
     const auto key = program.Query(kModel,
         "SELECT macro_type, macro_value, macro_desc FROM t_key_macro_data WHERE profile = 1 AND key_code = "
@@ -120,7 +77,7 @@ TEST_F(MacroKeyEndToEndTest, AMacroAKeyPlaysIsSentAgainAfterEachEditOnTheMacroPa
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(MacroOnRightButton(program)) << PlayedMacro(program);
+    ASSERT_TRUE(MacroOnRightButton(program)) << RightButtonMacro(program);
     const std::string keyEntry = KeyEntry(program, kRightButtonKey);
     ASSERT_TRUE(OpenTab(program, kMacroTab));
 
@@ -129,26 +86,25 @@ TEST_F(MacroKeyEndToEndTest, AMacroAKeyPlaysIsSentAgainAfterEachEditOnTheMacroPa
         ASSERT_TRUE(ChooseEvent(program, kDelayRow));
         ASSERT_TRUE(TypeNumber(program, kEventValueEdit, "300"));
         ASSERT_TRUE(program.ClickItem(kEventList, 0));
-        EXPECT_TRUE(WaitUntil([&] { return PlayedMacro(program) == PlayedA("2c01"); })) << PlayedMacro(program);
+        EXPECT_TRUE(WaitUntil([&] { return RightButtonMacro(program) == PlayedA("2c01"); }))
+            << RightButtonMacro(program);
         EXPECT_EQ(StoredEvents(program), (std::vector<e2e::DatabaseRow> { kKeyADown, { "1", "300" }, kKeyAUp }));
     }
     {
         SCOPED_TRACE("the delay deleted");
         ASSERT_TRUE(ChooseEvent(program, kDelayRow));
         ASSERT_TRUE(program.Click(kDeleteEventButton));
-        EXPECT_TRUE(WaitUntil([&] { return PlayedMacro(program) == PlayedA("0100"); })) << PlayedMacro(program);
+        EXPECT_TRUE(WaitUntil([&] { return RightButtonMacro(program) == PlayedA("0100"); }))
+            << RightButtonMacro(program);
         EXPECT_EQ(StoredEvents(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));
     }
     {
         SCOPED_TRACE("a delay inserted before the release");
         ASSERT_TRUE(ChooseEvent(program, 1));
-        ASSERT_TRUE(program.Click(kInsertButton));
-        ASSERT_FALSE(StillWindow(program, kMenu).Empty()) << "the insert menu";
-        for (int step = 0; step < kInsertDelayDowns; ++step)
-            m_desktop->PressKey("Down");
-        m_desktop->PressKey("Return");
+        ASSERT_TRUE(InsertDelay(program));
         ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kMenu); }));
-        EXPECT_TRUE(WaitUntil([&] { return PlayedMacro(program) == PlayedA("3200"); })) << PlayedMacro(program);
+        EXPECT_TRUE(WaitUntil([&] { return RightButtonMacro(program) == PlayedA("3200"); }))
+            << RightButtonMacro(program);
         EXPECT_EQ(StoredEvents(program), (std::vector<e2e::DatabaseRow> { kKeyADown, { "1", "50" }, kKeyAUp }));
     }
     EXPECT_EQ(KeyEntry(program, kRightButtonKey), keyEntry) << "the key still plays the macro";
@@ -171,23 +127,23 @@ TEST_F(MacroKeyEndToEndTest, EnterKeepsATypedDelayAndEscapeDropsIt)
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(MacroOnRightButton(program)) << PlayedMacro(program);
+    ASSERT_TRUE(MacroOnRightButton(program)) << RightButtonMacro(program);
     ASSERT_TRUE(OpenTab(program, kMacroTab));
     ASSERT_TRUE(ChooseEvent(program, kDelayRow));
 
     ASSERT_TRUE(TypeNumber(program, kEventValueEdit, "400"));
     m_desktop->PressKey("Return");
     EXPECT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Enter ends the typing";
-    EXPECT_TRUE(WaitUntil([&] { return PlayedMacro(program) == PlayedA("9001"); })) << PlayedMacro(program);
+    EXPECT_TRUE(WaitUntil([&] { return RightButtonMacro(program) == PlayedA("9001"); })) << RightButtonMacro(program);
     EXPECT_EQ(StoredEvents(program), (std::vector<e2e::DatabaseRow> { kKeyADown, { "1", "400" }, kKeyAUp }));
 
     ASSERT_TRUE(TypeNumber(program, kEventValueEdit, "700"));
     m_desktop->PressKey("Escape");
     EXPECT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Escape ends the typing";
     EXPECT_TRUE(WaitUntil([&] { return program.Text(kEventValueEdit) == "400"; })) << "the kept delay shows again";
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     EXPECT_EQ(StoredEvents(program), (std::vector<e2e::DatabaseRow> { kKeyADown, { "1", "400" }, kKeyAUp }));
-    EXPECT_EQ(PlayedMacro(program), PlayedA("9001"));
+    EXPECT_EQ(RightButtonMacro(program), PlayedA("9001"));
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -2,17 +2,13 @@
 // shown and edited, delays that the mouse could not wait are refused, a recording ends with its page, and a save
 // the database refused leaves the page on what it holds. Checked on the page, in the database and in the simulated
 // mouse after each step.
-#include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
-#include "app/window/UserNotices.h"
-#include "platform/text/CodePage.h"
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,18 +18,8 @@ namespace e2etest::macro_page {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
-const std::string kInsertButton = PathIn(kMacroPage, MacroPageId::InsertButton);
-const std::string kDeleteEventButton = PathIn(kMacroPage, MacroPageId::DeleteEventButton);
-const std::string kEventValueEdit = PathIn(kMacroPage, MacroPageId::EventValueEdit);
-const std::string kMessageText = kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId);
-const std::string kNoticeBox = platform::ToUtf8(UserNotices::kWindowName);
-const std::string kNoticeText = kNoticeBox + "/" + std::to_string(CUIMessageBox::kTextId);
 // The macro list's menu: Import, Export, Import all, Export all.
 constexpr int kImportAllItem = 3;
-// The insert menu's fifth and last item, a delay of 50 ms before the chosen event.
-constexpr int kInsertDelayDowns = 5;
-constexpr int kPlayCountDigits = 3;
 
 // One event of a macro file: its kind and value.
 struct FileEvent {
@@ -122,17 +108,6 @@ private:
 
 class MacroPageEndToEndTest : public DesktopTest {
 protected:
-    // The box the page shows; its text, once it was answered.
-    std::optional<std::string> AnswerBox(ProgramRun& program)
-    {
-        if (StillWindow(program, kMessageBox).Empty())
-            return std::nullopt;
-        const std::optional<std::string> text = program.Text(kMessageText);
-        if (!ClickIn(program, kMessageBox, kOkButton) || !WaitUntil([&] { return !Shown(program, kMessageBox); }))
-            return std::nullopt;
-        return text;
-    }
-
     // Writes the file and chooses it for the macro list's menu item, opened on the row.
     bool ImportFile(ProgramRun& program, const FakeFileChooser& chooser, int item, const std::string& name,
         const std::string& contents)
@@ -155,33 +130,11 @@ protected:
         return Rows(program, "SELECT play_times FROM t_macro_data WHERE name = '" + name + "'");
     }
 
-    std::string RightButtonMacro(ProgramRun& program) { return MouseState(program)[kRightButtonMacro]; }
-
-    // Gives the right button the macro of the key page's macro choice row; true once the mouse plays what it should.
-    bool GiveRightButton(ProgramRun& program, int row, const std::function<bool()>& played)
-    {
-        if (!OpenTab(program, kKeyTab) || !CalloutsDrawn(program) || !ChooseRightButton(program))
-            return false;
-        const std::string before = KeyEntry(program, kRightButtonKey);
-        return ChooseRowAndWait(
-            program, kMacroCombo, row, [&] { return KeyEntry(program, kRightButtonKey) != before && played(); });
-    }
-
     // Chooses a row of the macro list; true once the page shows its play count.
     bool ShowMacroOfRow(ProgramRun& program, int row, const std::string& playCount)
     {
         return program.ClickItem(kMacroList, row)
             && WaitUntil([&] { return program.Text(kPlayCountEdit) == playCount; });
-    }
-
-    // Chooses the event list's row once it shows; true once the event editor shows its value.
-    static bool ChooseEvent(ProgramRun& program, int row)
-    {
-        return WaitUntil([&] {
-            const auto place = program.Item(kEventList, row);
-            return place && place->visible && !place->rect.Empty();
-        }) && program.ClickItem(kEventList, row)
-            && program.WaitUntilVisible(kEventValueEdit);
     }
 
     // The picture of the event list once it holds still.
@@ -199,9 +152,8 @@ TEST_F(MacroPageEndToEndTest, ARightClickedMacroIsShownAndTakesTheEditsThatFollo
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
     std::vector<FileEvent> clicks;
     for (int click = 0; click < 4; ++click)
         clicks.insert(clicks.end(), { { 4, 1 }, { 1, 30 }, { 5, 1 } });
@@ -249,10 +201,7 @@ TEST_F(MacroPageEndToEndTest, ARightClickedMacroIsShownAndTakesTheEditsThatFollo
     }
     {
         SCOPED_TRACE("a play count typed");
-        ASSERT_TRUE(ClickForEditor(program, [&] { return program.Click(kPlayCountEdit); }));
-        for (int i = 0; i < kPlayCountDigits; ++i)
-            m_desktop->PressKey("BackSpace");
-        m_desktop->Type("7");
+        ASSERT_TRUE(TypeNumber(program, kPlayCountEdit, "7"));
         m_desktop->PressKey("Return");
         EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey).substr(4) == "07"; }))
             << KeyEntry(program, kRightButtonKey);
@@ -271,9 +220,8 @@ TEST_F(MacroPageEndToEndTest, DelaysPastWhatTheMouseWaitsAreRefusedOnImportAndOn
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
 
     const std::vector<int> seventySeconds(7, 10000);
     ASSERT_TRUE(ImportFile(
@@ -297,11 +245,7 @@ TEST_F(MacroPageEndToEndTest, DelaysPastWhatTheMouseWaitsAreRefusedOnImportAndOn
     ASSERT_TRUE(ShowMacroOfRow(program, 1, "2"));
     const std::vector<std::uint32_t> shown = StillEvents(program);
     ASSERT_TRUE(ChooseEvent(program, 1));
-    ASSERT_TRUE(program.Click(kInsertButton));
-    ASSERT_FALSE(StillWindow(program, kMenu).Empty()) << "the insert menu";
-    for (int step = 0; step < kInsertDelayDowns; ++step)
-        m_desktop->PressKey("Down");
-    m_desktop->PressKey("Return");
+    ASSERT_TRUE(InsertDelay(program));
     const std::optional<std::string> told = AnswerBox(program);
     ASSERT_TRUE(told) << "the longer wait is refused in a box";
     EXPECT_NE(told->find("65535 ms"), std::string::npos) << *told;
@@ -321,16 +265,14 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
     const std::vector<e2e::DatabaseRow> recorded
         = Rows(program, "SELECT type, value FROM t_macrorecord ORDER BY record_index");
     ASSERT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));
-    ASSERT_TRUE(GiveRightButton(program, 0, [&] {
-        return MacroUsages(RightButtonMacro(program)) == std::vector<std::string> { kUsageOfA, kUsageOfA };
-    })) << RightButtonMacro(program);
+    ASSERT_TRUE(GiveRightButton(program, 0, std::vector<std::string> { kUsageOfA, kUsageOfA }))
+        << RightButtonMacro(program);
     const std::string played = RightButtonMacro(program);
     ASSERT_TRUE(OpenTab(program, kMacroTab));
     const std::optional<std::string> startText = program.Text(kRecordButton);

@@ -2,7 +2,6 @@
 // profile chosen and the first again, the second renamed, a profile exported and imported over another,
 // and a macro exported and imported as a new one through the desktop's file chooser; checked in the
 // database, on the pages and in the simulated mouse.
-#include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <chrono>
@@ -24,30 +23,6 @@ constexpr int kRightClick = kRightButton;
 class ProfileEndToEndTest : public DesktopTest {
 protected:
     std::string RightButtonEntry(ProgramRun& program) { return KeyEntry(program, kRightButtonKey); }
-
-    static std::vector<e2e::DatabaseRow> RightButtonRows(ProgramRun& program, int profile)
-    {
-        return Rows(program,
-            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = " + std::to_string(kRightButtonKey)
-                + " AND profile = " + std::to_string(profile));
-    }
-
-    // The text of the message box that shows, closed with its button; empty when none shows.
-    std::string Notice(ProgramRun& program)
-    {
-        if (!WaitUntil([&] { return Shown(program, kMessageBox); }))
-            return "";
-        const std::string text = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
-        if (!ClickIn(program, kMessageBox, kOkButton) || !WaitUntil([&] { return !Shown(program, kMessageBox); }))
-            return "";
-        return text;
-    }
-
-    // The program's worker is idle and every change stored has reached the mouse.
-    static bool AllSent(ProgramRun& program)
-    {
-        return program.Idle() && Rows(program, "SELECT task FROM t_mouse_pending").empty();
-    }
 };
 
 // A profile file names the macro a key plays by its number alone. Imported where no macro has that number (before
@@ -58,9 +33,8 @@ TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysOnlyAMacroTheDatabaseHolds)
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
     ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
 
@@ -82,7 +56,7 @@ TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysOnlyAMacroTheDatabaseHolds)
     ASSERT_TRUE(ChooseProfile(program, 3));
     ASSERT_TRUE(WaitUntil([&] { return ActiveProfile(program) == "4" && AllSent(program); }));
     ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
-    std::string notice = Notice(program);
+    std::string notice = AnswerBox(program).value_or("");
     EXPECT_NE(notice.find(backMissing), std::string::npos) << notice;
     EXPECT_EQ(notice.find(forwardMissing), std::string::npos) << notice;
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
@@ -105,12 +79,11 @@ TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysOnlyAMacroTheDatabaseHolds)
 
     // The same file again: neither macro is there now, nor is the one recorded next played by a key.
     ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
-    notice = Notice(program);
+    notice = AnswerBox(program).value_or("");
     EXPECT_NE(notice.find(forwardMissing), std::string::npos) << notice;
     EXPECT_NE(notice.find(backMissing), std::string::npos) << notice;
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
     ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
@@ -126,14 +99,8 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(CalloutsDrawn(program));
     // The first read of the mouse refills the key page, which chooses its first key.
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
-    // The key list as a refill leaves it, with its first row chosen.
-    const auto keyListWithFirstRow = [&] {
-        program.ClickItem(kCallouts, 0);
-        program.StillPicture();
-        return PictureOf(program, kKeyList);
-    };
-    const std::vector<std::uint32_t> defaultKeys = keyListWithFirstRow();
+    ASSERT_TRUE(Settled(program));
+    const std::vector<std::uint32_t> defaultKeys = KeyListWithFirstRow(program);
     const std::string defaultEntry = RightButtonEntry(program);
     ASSERT_FALSE(defaultEntry.empty());
 
@@ -147,7 +114,7 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     const std::string disabledEntry = RightButtonEntry(program);
     const std::vector<e2e::DatabaseRow> disabledRows = RightButtonRows(program, 1);
     ASSERT_EQ(disabledRows.size(), 1u);
-    const std::vector<std::uint32_t> disabledKeys = keyListWithFirstRow();
+    const std::vector<std::uint32_t> disabledKeys = KeyListWithFirstRow(program);
     ASSERT_NE(disabledKeys, defaultKeys) << "the right button's row tells it is disabled";
 
     // The second profile and back: the mouse holds each one's keys in turn and the key page shows them. The
@@ -177,7 +144,7 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Enter ends the rename";
     m_desktop->PressKey("Escape");
     ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); })) << "Escape closes the list";
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     EXPECT_EQ(Rows(program, "SELECT name FROM t_profile_data WHERE profile = 2"),
         (std::vector<e2e::DatabaseRow> { { "office" } }));
     EXPECT_EQ(ActiveProfile(program), "1");
@@ -199,8 +166,7 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     EXPECT_EQ(ActiveProfile(program), "1");
 
     // A recorded macro exported, then imported as a new one, which a key then plays.
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
     const auto macros = Rows(program, "SELECT macro_id FROM t_macro_data");
     ASSERT_EQ(macros.size(), 1u);
@@ -231,7 +197,7 @@ TEST_F(ProfileEndToEndTest, ProfilesSwitchRenameAndTravelThroughFilesAsDoMacros)
     EXPECT_EQ(rightButton.front().at(1), imported.front().at(0)) << "the key names the imported macro";
     std::string events;
     EXPECT_TRUE(WaitUntil([&] {
-        events = MouseState(program)[kRightButtonMacro];
+        events = RightButtonMacro(program);
         return MacroUsages(events) == std::vector<std::string> { kUsageOfA, kUsageOfA };
     })) << events;
     EXPECT_EQ(program.Stop(), 0) << program.Log();
@@ -244,7 +210,7 @@ TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     std::string lights;
     for (int mode = 0; mode <= 6; ++mode) {
         lights += "<item light_mode=\"" + std::to_string(mode) + "\" brightness=\"2147483647\" speed=\"-2147483648\"";
@@ -260,7 +226,7 @@ TEST_F(ProfileEndToEndTest, AProfileFileAtTheLimitsOfANumberIsImportedInRange)
     ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the import tells what it changed";
     EXPECT_FALSE(e2e::SavePng(StillWindow(program, kMessageBox), "e2e_profile_import_limited").empty());
-    EXPECT_TRUE(ImportNotice(program)) << "the box of the changes is answered";
+    EXPECT_TRUE(AnswerBox(program)) << "the box of the changes is answered";
 
     std::map<std::string, std::string> mouse;
     EXPECT_TRUE(WaitUntil([&] {

@@ -3,8 +3,6 @@
 // the box tells every change in the pages' words, and the key page, the light page, the database and the simulated
 // mouse hold one and the same value.
 #include "app/e2e/tests/DesktopTest.h"
-#include "app/window/UserNotices.h"
-#include "platform/text/CodePage.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +19,6 @@ using e2e::WaitUntil;
 
 const std::string kFireInterval = PathIn(kKeyPage, KeyPageId::FireIntervalEdit);
 const std::string kFireCount = PathIn(kKeyPage, KeyPageId::FireCountEdit);
-const std::string kNoticeBox = platform::ToUtf8(UserNotices::kWindowName);
 // The forward button: fourth on the picture.
 constexpr int kForwardButtonItem = 3;
 // The rows of the language drop-down: Chinese first.
@@ -72,11 +69,6 @@ protected:
             start = end;
         }
         return { notice, lines };
-    }
-
-    static bool AllSent(ProgramRun& program)
-    {
-        return program.Idle() && Rows(program, "SELECT task FROM t_mouse_pending").empty();
     }
 };
 

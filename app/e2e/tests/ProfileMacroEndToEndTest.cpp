@@ -32,47 +32,18 @@ const std::string kSteadyMode = "3";
 
 class ProfileMacroEndToEndTest : public DesktopTest {
 protected:
-    // The right button's stored function in the profile: its kind and value.
-    static std::vector<e2e::DatabaseRow> RightButtonRows(ProgramRun& program, int profile)
-    {
-        return Rows(program,
-            "SELECT macro_type, macro_value FROM t_key_macro_data WHERE key_code = " + std::to_string(kRightButtonKey)
-                + " AND profile = " + std::to_string(profile));
-    }
-
     // The keys the mouse plays for the right button's macro.
-    std::vector<std::string> RightButtonPlays(ProgramRun& program)
-    {
-        return MacroUsages(MouseState(program)[kRightButtonMacro]);
-    }
+    std::vector<std::string> RightButtonPlays(ProgramRun& program) { return MacroUsages(RightButtonMacro(program)); }
 
     // A new macro of the key pressed and released, recorded on the macro page; its id once it is stored.
     std::string NewMacroOf(ProgramRun& program, const std::string& key, const std::vector<e2e::DatabaseRow>& stored)
     {
-        if (!OpenTab(program, kMacroTab) || !ClickAndSeeChange(program, kNewMacro, kMacroList)
-            || !ClickAndSeeChange(program, kRecordButton, kRecordButton))
-            return "";
-        const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
-        m_desktop->KeyTransition(key, true);
-        m_desktop->KeyTransition(key, false, 50);
-        if (!WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; })
-            || !ClickAndSeeChange(program, kRecordButton, kRecordButton))
+        if (!AddMacro(program) || !RecordKey(program, key))
             return "";
         const auto newest = Rows(program, "SELECT macro_id FROM t_macro_data ORDER BY macro_id DESC LIMIT 1");
         if (newest.size() != 1 || !WaitUntil([&] { return RecordedKeys(program, newest.front().at(0)) == stored; }))
             return "";
         return newest.front().at(0);
-    }
-
-    // Gives the right button the macro of the key page's macro choice row, in place of another function; true once
-    // the mouse plays those keys for it.
-    bool GiveRightButton(ProgramRun& program, int row, const std::vector<std::string>& plays)
-    {
-        if (!OpenTab(program, kKeyTab) || !CalloutsDrawn(program) || !ChooseRightButton(program))
-            return false;
-        const std::string before = KeyEntry(program, kRightButtonKey);
-        return ChooseRowAndWait(program, kMacroCombo, row,
-            [&] { return KeyEntry(program, kRightButtonKey) != before && RightButtonPlays(program) == plays; });
     }
 
     // Makes the list's row the current profile; true once it is stored and the worker is idle. What the switch sends
@@ -81,14 +52,6 @@ protected:
     {
         return ChooseProfile(program, row)
             && WaitUntil([&] { return program.Settled() && ActiveProfile(program) == std::to_string(row + 1); });
-    }
-
-    // The key list as a refill leaves it, with its first row chosen.
-    std::vector<std::uint32_t> KeyListWithFirstRow(ProgramRun& program)
-    {
-        program.ClickItem(kCallouts, 0);
-        program.StillPicture();
-        return PictureOf(program, kKeyList);
     }
 };
 
@@ -99,30 +62,30 @@ TEST_F(ProfileMacroEndToEndTest, TheMouseAlwaysPlaysTheMacroOfTheProfileShown)
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const std::string macroA = NewMacroOf(program, "a", kRecordedA);
     ASSERT_FALSE(macroA.empty()) << program.Log();
     const std::string macroB = NewMacroOf(program, "b", kRecordedB);
     ASSERT_FALSE(macroB.empty()) << program.Log();
 
-    ASSERT_TRUE(GiveRightButton(program, 0, kPlaysA)) << MouseState(program)[kRightButtonMacro];
+    ASSERT_TRUE(GiveRightButton(program, 0, kPlaysA)) << RightButtonMacro(program);
     const std::string playingA = KeyEntry(program, kRightButtonKey);
     ASSERT_TRUE(SwitchTo(program, 1));
-    ASSERT_TRUE(GiveRightButton(program, 1, kPlaysB)) << MouseState(program)[kRightButtonMacro];
+    ASSERT_TRUE(GiveRightButton(program, 1, kPlaysB)) << RightButtonMacro(program);
     const std::string playingB = KeyEntry(program, kRightButtonKey);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("switch " + std::to_string(round + 1));
         ASSERT_TRUE(SwitchTo(program, 0));
         EXPECT_TRUE(WaitUntil([&] { return RightButtonPlays(program) == kPlaysA; }))
-            << "the first profile's macro: " << MouseState(program)[kRightButtonMacro];
+            << "the first profile's macro: " << RightButtonMacro(program);
         EXPECT_EQ(KeyEntry(program, kRightButtonKey), playingA);
         EXPECT_EQ(RightButtonRows(program, 1), (std::vector<e2e::DatabaseRow> { { kMacroFunction, macroA } }));
         EXPECT_EQ(program.Text(kMacroCombo), "Custom 1");
 
         ASSERT_TRUE(SwitchTo(program, 1));
         EXPECT_TRUE(WaitUntil([&] { return RightButtonPlays(program) == kPlaysB; }))
-            << "the second profile's macro: " << MouseState(program)[kRightButtonMacro];
+            << "the second profile's macro: " << RightButtonMacro(program);
         EXPECT_EQ(KeyEntry(program, kRightButtonKey), playingB);
         EXPECT_EQ(RightButtonRows(program, 2), (std::vector<e2e::DatabaseRow> { { kMacroFunction, macroB } }));
         EXPECT_EQ(program.Text(kMacroCombo), "Custom 2");
@@ -137,7 +100,7 @@ TEST_F(ProfileMacroEndToEndTest, TheMouseAlwaysPlaysTheMacroOfTheProfileShown)
     ASSERT_TRUE(WaitUntil([&] { return RightButtonPlays(program) == kPlaysB; }));
     ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
     EXPECT_TRUE(WaitUntil([&] { return program.Settled() && RightButtonPlays(program) == kPlaysA; }))
-        << MouseState(program)[kRightButtonMacro];
+        << RightButtonMacro(program);
     EXPECT_EQ(KeyEntry(program, kRightButtonKey), playingA);
     EXPECT_EQ(RightButtonRows(program, 2), (std::vector<e2e::DatabaseRow> { { kMacroFunction, macroA } }));
     EXPECT_EQ(ActiveProfile(program), "2");
@@ -153,7 +116,7 @@ TEST_F(ProfileMacroEndToEndTest, ADeletedMacroLeavesNoKeyPlayingIt)
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(CalloutsDrawn(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(ChooseRightButton(program));
     const std::optional<std::string> defaultFunction = program.Text(kMouseFunctionCombo);
     ASSERT_TRUE(defaultFunction);
@@ -175,11 +138,11 @@ TEST_F(ProfileMacroEndToEndTest, ADeletedMacroLeavesNoKeyPlayingIt)
     // The macro list's first row, A, deleted.
     ASSERT_TRUE(OpenTab(program, kMacroTab));
     ASSERT_TRUE(program.ClickItem(kMacroList, 0));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(program.Click(kDeleteMacroButton));
     EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == defaultEntry; }))
         << "the mouse no longer plays it: " << KeyEntry(program, kRightButtonKey);
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     EXPECT_EQ(Rows(program, "SELECT name FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "Custom 2" } }));
     EXPECT_TRUE(Rows(program, macroKeys).empty()) << "no profile's key plays it";
 
@@ -201,7 +164,7 @@ TEST_F(ProfileMacroEndToEndTest, TheLightResetChangesOnlyTheProfileShown)
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const auto lightRows = [&](int profile) {
         return Rows(program,
             "SELECT mode, status, brightness, speed, color_value1 FROM t_light_data WHERE profile = "
@@ -216,7 +179,7 @@ TEST_F(ProfileMacroEndToEndTest, TheLightResetChangesOnlyTheProfileShown)
     ASSERT_TRUE(SwitchTo(program, 1));
     ASSERT_TRUE(ChooseRowAndWait(
         program, kModeCombo, kSteadyRow, [&] { return MouseState(program)[kMouseLightMode] == kSteadyMode; }));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const std::optional<std::string> steadyName = program.Text(kModeCombo);
     const auto secondRows = lightRows(2);
     ASSERT_NE(secondRows, newUserRows);

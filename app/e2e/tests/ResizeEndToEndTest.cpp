@@ -81,7 +81,7 @@ TEST_F(ResizeEndToEndTest, AfterAMaximiseAndARestoreEveryPageIsLaidOutAsAFreshSt
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const Laid fresh = LaidOut(program);
     EXPECT_NEAR(TitleMarkHeight(program), kTitleMarkHeight, kMarkEnds);
 
@@ -123,7 +123,7 @@ TEST_F(ResizeEndToEndTest, AfterAMaximiseAndARestoreEveryPageIsLaidOutAsAFreshSt
     ASSERT_TRUE(program.WaitForWindow()) << program.Log();
     ASSERT_TRUE(program.SetMaximized(true));
     ASSERT_TRUE(OpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const Laid freshMaximised = LaidOut(program);
     EXPECT_EQ(maximised.thumb, freshMaximised.thumb) << "the thumb where a fresh start maximised puts it";
     EXPECT_TRUE(maximised.settings == freshMaximised.settings);

@@ -5,8 +5,6 @@
 // again: the page, the database and the simulated mouse's dump are looked at after each step.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
-#include "app/window/UserNotices.h"
-#include "platform/text/CodePage.h"
 
 #include <signal.h>
 
@@ -23,10 +21,7 @@ using e2e::WaitUntil;
 const std::string kDpiRestoreButton = PathIn(kDpiPage, 112);
 const std::string kLightRestoreButton = PathIn(kLightPage, 198);
 const std::string kBrightnessText = PathIn(kLightPage, 200);
-const std::string kBoxCaption = kMessageBox + "/" + std::to_string(CUIMessageBox::kCaptionId);
-const std::string kBoxText = kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId);
-const std::string kNoticeBox = platform::ToUtf8(UserNotices::kWindowName);
-const std::string kNoticeText = kNoticeBox + "/" + std::to_string(CUIMessageBox::kTextId);
+const std::string kBoxCaption = PathIn(kMessageBox, CUIMessageBox::kCaptionId);
 const std::string kMouseLightMode = "wired.setting.light.mode";
 const std::string kMouseColour = "wired.setting.light.color1";
 const std::string kMouseStageCount = "wired.setting.dpi.count";
@@ -44,10 +39,6 @@ const std::string kPurpleOnMouse = "f000ff";
 constexpr int kFourStagesRow = 3;
 const std::string kStoredStages = "SELECT key, value FROM t_configdata WHERE profile = 1 AND (key LIKE 'dpi_group%' "
                                   "OR key IN ('dpi_index', 'dpi_count')) ORDER BY key";
-// The sensor boxes: angle snapping, motion sync, ripple control.
-const std::string kSensorBoxes[] = { PathIn(kDpiPage, 131), PathIn(kDpiPage, 132), PathIn(kDpiPage, 133) };
-// A point of the window at its left edge, beside every control.
-constexpr e2e::Point kBesideEverything { 5, 400 };
 const std::string kLightRefused = "The mouse did not take the restore of its default lighting. The defaults shown are "
                                   "kept and sent to the mouse when it connects again.";
 const std::string kStagesRefused = "The mouse did not take the restore of its default DPI stages. The defaults shown "
@@ -55,11 +46,6 @@ const std::string kStagesRefused = "The mouse did not take the restore of its de
 
 class RestoreEndToEndTest : public DesktopTest {
 protected:
-    static bool Settled(ProgramRun& program)
-    {
-        return WaitUntil([&] { return program.Settled(); });
-    }
-
     // The profile's light rows, without what tells whose they are.
     static std::vector<e2e::DatabaseRow> LightRows(ProgramRun& program, int profile)
     {
@@ -95,25 +81,12 @@ protected:
         return group;
     }
 
-    // The stage cards the DPI page shows.
-    static int StageCards(ProgramRun& program)
-    {
-        int count = 0;
-        for (;; ++count) {
-            const auto card = program.Item(kStages, count);
-            if (!card || !card->visible || card->rect.Empty())
-                return count;
-        }
-    }
-
     // The sensor boxes as the DPI page draws them, the pointer away from them and the window holding still.
     std::vector<std::vector<std::uint32_t>> SensorBoxes(ProgramRun& program)
     {
-        m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
-        program.StillPicture();
         std::vector<std::vector<std::uint32_t>> boxes;
         for (const std::string& box : kSensorBoxes)
-            boxes.push_back(PictureOf(program, box));
+            boxes.push_back(StillPictureOf(program, box));
         return boxes;
     }
 
@@ -168,7 +141,7 @@ TEST_F(RestoreEndToEndTest, EachRestoreAsksInTheBodyUnderItsNameInEitherLanguage
                 box, std::string("e2e_restore_question_") + language.name + "_" + std::to_string(question.tab))
                              .empty());
             EXPECT_EQ(program.Text(kBoxCaption), question.caption);
-            EXPECT_EQ(program.Text(kBoxText), question.text);
+            EXPECT_EQ(program.Text(kMessageText), question.text);
             ASSERT_TRUE(ClickIn(program, kMessageBox, kCancelButton));
             ASSERT_TRUE(WaitUntil([&] { return !program.Window(kMessageBox); }));
         }
@@ -231,9 +204,7 @@ TEST_F(RestoreEndToEndTest, EveryNewProfileStartsAsTheMouseCameAndTheLightRestor
 // again, the mouse takes the restore and all three agree.
 TEST_F(RestoreEndToEndTest, ALightRestoreTheMouseRefusesIsToldAndTakenWhenItComesBack)
 {
-    e2e::ProgramOptions options;
-    options.unplugged = { "receiver" };
-    ProgramRun program(*m_desktop, options);
+    ProgramRun program(*m_desktop, WithoutReceiver());
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(OpenTab(program, kLightTab));
@@ -275,9 +246,7 @@ TEST_F(RestoreEndToEndTest, ALightRestoreTheMouseRefusesIsToldAndTakenWhenItCome
 // before it reads the mouse, so that the page, the profile and the mouse all hold the defaults.
 TEST_F(RestoreEndToEndTest, ADpiRestoreAKillLeftUntakenIsTakenAtTheNextStart)
 {
-    e2e::ProgramOptions options;
-    options.unplugged = { "receiver" };
-    ProgramRun program(*m_desktop, options);
+    ProgramRun program(*m_desktop, WithoutReceiver());
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(OpenTab(program, kDpiTab));

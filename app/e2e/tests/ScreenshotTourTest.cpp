@@ -42,7 +42,6 @@ const std::string kEventEditor = "RecordEditDlg";
 const std::string kEventEditorTitle = kEventEditor + "/31";
 const std::string kEventEditorClose = kEventEditor + "/32";
 const std::string kEventEditorFieldCaption = kEventEditor + "/33";
-const std::string kInsertButton = PathIn(kMacroPage, MacroPageId::InsertButton);
 const std::string kComboClose = PathIn(kKeyPage, KeyPageId::ComboCloseButton);
 // The insert menu's fourth item inserts a key.
 constexpr int kInsertKeyItem = 4;
@@ -277,8 +276,7 @@ TEST_P(ScreenshotTourTest, EveryPageAndDialogIsDrawnWholeAndReadsRight)
 
     {
         SCOPED_TRACE("the macro list's rename editor and the event editor");
-        ASSERT_TRUE(OpenTab(program, kMacroTab));
-        ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+        ASSERT_TRUE(AddMacro(program));
         ASSERT_TRUE(RecordKeyA(program));
         SavePage(program, "macro_events");
         const auto row = program.Item(kMacroList, 0);

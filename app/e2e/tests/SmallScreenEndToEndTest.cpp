@@ -121,7 +121,7 @@ TEST_P(SmallScreenEndToEndTest, TheWindowFitsTheScreenAndEveryTitleButtonWorksWh
     EXPECT_TRUE(ControlOnScreen(program, kProfileButton));
 
     // The profile list opens above the profile button, at the screen's bottom right.
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(OpenProfileList(program));
     const auto list = program.Window(kProfileList);
     ASSERT_TRUE(list);

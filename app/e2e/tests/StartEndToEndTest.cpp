@@ -173,7 +173,7 @@ TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileTellsWhyOnceAn
     ASSERT_TRUE(ClickIn(program, noticeBox, kOkButton));
     // The window takes clicks again once the box is gone.
     ASSERT_TRUE(WaitUntil([&] { return !Shown(program, noticeBox); })) << "the notice stays";
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the first read of the mouse";
+    ASSERT_TRUE(Settled(program)) << "the first read of the mouse";
 
     ASSERT_TRUE(OpenMouse(program)) << "another notice: " << program.Text(noticeText).value_or("none");
     ASSERT_TRUE(OpenTab(program, kKeyTab));
@@ -199,7 +199,7 @@ TEST_F(StartEndToEndTest, TheSessionsEndDoesNotWaitForAnotherProgramAtTheDatabas
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); }));
+    ASSERT_TRUE(Settled(program));
     const std::string pending = std::to_string(static_cast<int>(TaskCode::WriteReportRate));
     const std::string rate = MouseState(program)["wired.setting.report_rate"] == "1" ? "2" : "1";
     e2e::OtherDatabaseUser other(program.DatabaseFile(kModel));

@@ -16,13 +16,11 @@ namespace e2etest::stored_numbers {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
-// The three sensor boxes and the "sensor_flag" bit of each.
-const std::string kSensorBoxes[] = { PathIn(kDpiPage, 131), PathIn(kDpiPage, 132), PathIn(kDpiPage, 133) };
+// The "sensor_flag" bit of each sensor box.
 constexpr int kSensorBits[] = { 4, 8, 16 };
 const std::string kRippleBox = kSensorBoxes[2];
 const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kResponseEdit = PathIn(kDevicePage, 136);
-const std::string kPlayCountEdit = PathIn(kMacroPage, MacroPageId::PlayCountEdit);
 const std::string kFixedDelayEdit = PathIn(kMacroPage, MacroPageId::FixedDelayEdit);
 // The "sensor_flag" bit of the third sensor box, which the mouse is not asked about.
 constexpr int kRippleBit = 16;
@@ -32,12 +30,9 @@ constexpr int kSixStagesRow = 5;
 constexpr int kSixthStage = 5;
 // A press this far inside a stage card's lower left corner, beside its value, only chooses the stage.
 constexpr int kBesideValue = 4;
-// A point of the window at its left edge, beside every control.
-constexpr e2e::Point kBesideEverything { 5, 400 };
 // The right button's entry while it plays its macro a number of times: the key's number with the count flag,
 // then the count.
 const std::string kPlayedBy = "9022";
-constexpr int kTypedDigits = 5;
 
 class StoredNumbersEndToEndTest : public DesktopTest {
 protected:
@@ -50,22 +45,6 @@ protected:
     {
         const std::string writes = MouseState(program)["wired.setting_writes"];
         return writes.empty() ? -1 : std::stoi(writes);
-    }
-
-    static bool Settled(ProgramRun& program)
-    {
-        return WaitUntil([&] { return program.Settled(); });
-    }
-
-    // The stage cards the DPI page shows.
-    static int StageCards(ProgramRun& program)
-    {
-        int count = 0;
-        for (;; ++count) {
-            const auto card = program.Item(kStages, count);
-            if (!card || !card->visible || card->rect.Empty())
-                return count;
-        }
     }
 
     // Chooses a stage with a press beside its value once the page has settled.
@@ -89,14 +68,6 @@ protected:
         return thumb ? std::optional<e2e::Rect>(thumb->rect) : std::nullopt;
     }
 
-    // A control's picture with the pointer away from the window's controls and the window holding still.
-    std::vector<std::uint32_t> StillPictureOf(ProgramRun& program, const std::string& control)
-    {
-        m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
-        program.StillPicture();
-        return PictureOf(program, control);
-    }
-
     static int SensorFlag(ProgramRun& program)
     {
         const auto flag = Stored(program, "sensor_flag");
@@ -110,28 +81,10 @@ protected:
             + (MouseSetting(program, "sensor.motion_sync") == "1" ? 4 : 0);
     }
 
-    // Opens the edit for typing and types the number over what it shows; a press on the first event ends the
-    // typing.
-    bool TypeNumber(ProgramRun& program, const std::string& edit, const std::string& number)
+    // Types the play count over what the edit shows; a press on the first event ends the typing.
+    bool TypePlayCount(ProgramRun& program, const std::string& count)
     {
-        if (!ClickForEditor(program, [&] { return program.Click(edit); }))
-            return false;
-        for (int i = 0; i < kTypedDigits; ++i)
-            m_desktop->PressKey("BackSpace");
-        m_desktop->Type(number);
-        return program.ClickItem(kEventList, 0);
-    }
-
-    // Records A into a new macro and gives it to the right button; true once the mouse plays it.
-    bool MacroOnRightButton(ProgramRun& program)
-    {
-        if (!OpenTab(program, kMacroTab) || !ClickAndSeeChange(program, kNewMacro, kMacroList) || !RecordKeyA(program)
-            || !OpenTab(program, kKeyTab) || !CalloutsDrawn(program) || !ChooseRightButton(program))
-            return false;
-        return ChooseRowAndWait(program, kMacroCombo, 0, [&] {
-            return MacroUsages(MouseState(program)[kRightButtonMacro])
-                == std::vector<std::string> { kUsageOfA, kUsageOfA };
-        });
+        return TypeNumber(program, kPlayCountEdit, count) && program.ClickItem(kEventList, 0);
     }
 
     // Imports the file through the profile list and answers the box that lists what was changed; its text.
@@ -140,7 +93,7 @@ protected:
     {
         if (!ProfileFile(program, kProfileImport, chooser, file))
             return std::nullopt;
-        return ImportNotice(program);
+        return AnswerBox(program);
     }
 };
 
@@ -227,11 +180,11 @@ TEST_F(StoredNumbersEndToEndTest, APlayCountPastTheKeyTablesByteIsKeptTo255)
     for (const char* typed : { "300", "256", "999" }) {
         SCOPED_TRACE(typed);
         // A count the mouse takes first, so that the typed one is seen to arrive.
-        ASSERT_TRUE(TypeNumber(program, kPlayCountEdit, "7"));
+        ASSERT_TRUE(TypePlayCount(program, "7"));
         ASSERT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == kPlayedBy + "07"; }))
             << KeyEntry(program, kRightButtonKey);
 
-        ASSERT_TRUE(TypeNumber(program, kPlayCountEdit, typed));
+        ASSERT_TRUE(TypePlayCount(program, typed));
         EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == kPlayedBy + "ff"; }))
             << KeyEntry(program, kRightButtonKey);
         EXPECT_EQ(program.Query(kModel, "SELECT play_type, play_times FROM t_macro_data"),
@@ -254,7 +207,7 @@ TEST_F(StoredNumbersEndToEndTest, AMacroGoneWithTheResetLeavesNoCountOnTheMacroP
     const std::vector<std::uint32_t> noEvents = StillPictureOf(program, kEventList);
     ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
     ASSERT_TRUE(RecordKeyA(program));
-    ASSERT_TRUE(TypeNumber(program, kPlayCountEdit, "255"));
+    ASSERT_TRUE(TypePlayCount(program, "255"));
     ASSERT_TRUE(WaitUntil([&] {
         return program.Query(kModel, "SELECT play_times FROM t_macro_data")
             == std::optional(std::vector<e2e::DatabaseRow> { { "255" } });

@@ -171,8 +171,7 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
 
     {
         SCOPED_TRACE("a macro recorded and given to the key");
-        ASSERT_TRUE(OpenTab(program, kMacroTab));
-        ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+        ASSERT_TRUE(AddMacro(program));
         ASSERT_TRUE(RecordKeyA(program));
         const auto macros = program.Query(kModel, "SELECT macro_id, name FROM t_macro_data");
         ASSERT_TRUE(macros && macros->size() == 1);

@@ -45,8 +45,7 @@ TEST_F(UnplugEndToEndTest, AMousePulledOutDuringARecordingAndDuringTheFirmwareWr
     ASSERT_TRUE(m_server.Running());
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(OpenTab(program, kMacroTab));
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(AddMacro(program));
     const std::map<std::string, std::string> mouse = MouseSettings(program);
     ASSERT_FALSE(mouse.empty());
     const auto configuration = program.Query(kModel, kConfiguration);

@@ -62,7 +62,7 @@ TEST_F(UpdateEndToEndTest, ANewerFirmwareFoundAfterADeviceReadIsWrittenToTheSimu
     EXPECT_FALSE(SaveWindow(program, kNotice, "e2e_firmware_notice").empty());
     m_server.Release();
     ASSERT_TRUE(WaitUntil([&] { return !program.Window(kNotice); })) << "the notice closes when the update ends";
-    ASSERT_TRUE(WaitUntil([&] { return program.Settled(); })) << "the update's tasks end";
+    ASSERT_TRUE(Settled(program)) << "the update's tasks end";
     EXPECT_FALSE(Shown(program, kMessageBox)) << "no failure to tell";
 
     EXPECT_EQ(MouseState(program)["wired.bootloader.firmware"], WrittenFirmware(m_image))

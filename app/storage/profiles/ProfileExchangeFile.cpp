@@ -5,6 +5,7 @@
 #include "app/storage/database/SettingRanges.h"
 #include "app/storage/profiles/ExchangeFileXml.h"
 #include "app/storage/profiles/LightModes.h"
+#include "app/storage/profiles/StoredMacroIds.h"
 #include "app/storage/xml/XmlDocument.h"
 
 #include <algorithm>
@@ -250,28 +251,13 @@ ProfileFileContents ReadContents(XmlDocument& document, bool hasLight, const std
     return contents;
 }
 
-// The ids of the stored macros; none when they could not be read whole.
-std::optional<std::set<int>> MacroIds(ProfileDatabase& database)
-{
-    std::vector<MacroRow*> macros;
-    bool complete = false;
-    database.ListMacros(macros, &complete);
-    std::set<int> ids;
-    for (const MacroRow* macro : macros)
-        ids.insert(macro->macro_id);
-    FreeRows(macros);
-    if (!complete)
-        return std::nullopt;
-    return ids;
-}
-
 // Stores the last item of each key, its numbers brought into what the key page offers and the mouse takes. A key
 // whose function the mouse cannot play keeps its default (no row), and so does a key that would play a macro the
 // database lacks: a file names a macro by its number alone, which in this database is no macro or one that merely
 // took the number. What was changed is noted in limited.
 bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items, RangeChanges& limited)
 {
-    const std::optional<std::set<int>> macros = MacroIds(database);
+    const std::optional<std::set<int>> macros = StoredMacroIds(database);
     if (!macros)
         return false;
     std::map<int, const KeyItem*> lastOfKey;

@@ -2,6 +2,7 @@
 
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SettingRanges.h"
+#include "app/storage/profiles/StoredMacroIds.h"
 
 #include <optional>
 #include <set>
@@ -46,17 +47,12 @@ std::optional<KeyRow> Played(KeyRow row, const std::set<int>& macros)
 // statement failed.
 int KeepPlayedFunctions(ProfileDatabase& database)
 {
-    std::vector<MacroRow*> macroRows;
-    bool complete = false;
-    database.ListMacros(macroRows, &complete);
-    std::set<int> macros;
-    for (const MacroRow* macro : macroRows)
-        macros.insert(macro->macro_id);
-    FreeRows(macroRows);
-    if (!complete)
+    const std::optional<std::set<int>> macros = StoredMacroIds(database);
+    if (!macros)
         return -1;
 
     std::vector<ProfileRow*> profiles;
+    bool complete = false;
     database.ListProfiles(profiles, &complete);
     std::vector<int> ids;
     for (const ProfileRow* profile : profiles)
@@ -71,7 +67,7 @@ int KeepPlayedFunctions(ProfileDatabase& database)
         database.ListKeys(profile, keys, &complete);
         std::vector<std::pair<int, std::optional<KeyRow>>> repairs;
         for (const KeyRow* key : keys) {
-            const std::optional<KeyRow> played = Played(*key, macros);
+            const std::optional<KeyRow> played = Played(*key, *macros);
             if (!played || played->macro_value != key->macro_value || played->macro_value2 != key->macro_value2)
                 repairs.emplace_back(key->key_id, played);
         }

@@ -21,8 +21,7 @@ namespace {
         {
             MainFrameTest::SetUp();
             m_mouse = PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             m_folder = m_home.Path() + "/exchange";
             std::filesystem::create_directories(m_folder);
         }
@@ -31,13 +30,31 @@ namespace {
         // boxes that told what was changed.
         std::vector<CString> Import(const std::string& sections)
         {
-            const std::string path = m_folder + "/Hostile.xml";
-            std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo>" << sections
-                                << "</profileinfo></profile>";
+            const std::string path
+                = ProfileFile("Hostile.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", sections);
             NoticeWatcher boxes(CUIMessageBox::kWindowName);
-            if (!m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())) || !RunTasks())
+            if (!ImportFrom(path) || !RunTasks())
                 return { L"<not imported>" };
             return boxes.Texts();
+        }
+
+        // Writes a profile file of the sections, after the declaration given (or none); its path.
+        std::string ProfileFile(const std::string& name, const std::string& declaration, const std::string& sections)
+        {
+            const std::string path = m_folder + "/" + name;
+            std::ofstream(path) << declaration << "<profile><profileinfo>" << sections << "</profileinfo></profile>";
+            return path;
+        }
+
+        bool ImportFrom(const std::string& path)
+        {
+            return m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str()));
+        }
+
+        void UseLanguage(int lcid)
+        {
+            CurrentLcid = lcid;
+            m_frame->ApplyLanguage();
         }
 
         // What the profile holds: "forward" for the forward button's row (type, value and value2, or its default),
@@ -110,6 +127,11 @@ namespace {
         const std::string lightItem = "<item light_mode=\"1\" brightness=\"3 \" speed=\"2\" color_value1=\"255\" "
                                       "color_value2=\"0\" color_value3=\"0\" color_value4=\"0\" color_value5=\"0\" "
                                       "color_value6=\"0\" color_value7=\"0\"/>";
+        // A function the mouse cannot play: the forward button keeps its default.
+        const auto unplayable = [](const char* type, const char* value, const char* value2) {
+            return Case { ForwardItem(type, value, value2), "forward", "<default>", "forward", "101000",
+                L"Forward button keeps its default: the mouse cannot play the function the file gives it." };
+        };
         const Case cases[] = {
             { Setting("sensor_flag", "abc"), "sensor_flag", "0", "sensor.angle_snapping", "0",
                 L"Sensor options: abc \u2192 none" },
@@ -153,24 +175,15 @@ namespace {
                 L"Forward button, Interval (ms): abc \u2192 5" },
             { ForwardItem("7", "20", ""), "forward", "7 20 0", "forward", "301400",
                 L"Forward button, Repeat count: \"\" \u2192 0" },
-            { ForwardItem("2", "260", "1"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("2", "4", "16"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("2", "4abc", "1"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("x", "1", "0"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("1", "37900", "0"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("3", "9", "0"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("5", "0", "2"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("6", "3", "0"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
-            { ForwardItem("8", "-1", "0"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." },
+            unplayable("2", "260", "1"),
+            unplayable("2", "4", "16"),
+            unplayable("2", "4abc", "1"),
+            unplayable("x", "1", "0"),
+            unplayable("1", "37900", "0"),
+            unplayable("3", "9", "0"),
+            unplayable("5", "0", "2"),
+            unplayable("6", "3", "0"),
+            unplayable("8", "-1", "0"),
             { ForwardItem("4", "7", "0"), "forward", "<default>", "forward", "101000",
                 L"Forward button keeps its default: macro 7 is not in this program." },
         };
@@ -228,21 +241,18 @@ namespace {
         };
         for (const auto& language : languages) {
             SCOPED_TRACE(language.language);
-            CurrentLcid = language.language;
-            m_frame->ApplyLanguage();
-            const std::string path = m_folder + "/Six.xml";
-            std::ofstream(path) << "<profile><profileinfo>" << sections << "</profileinfo></profile>";
+            UseLanguage(language.language);
+            const std::string path = ProfileFile("Six.xml", "", sections);
             NoticeWatcher boxes(CUIMessageBox::kWindowName);
             boxes.MeasureFit();
-            ASSERT_TRUE(m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())));
+            ASSERT_TRUE(ImportFrom(path));
             ASSERT_EQ(boxes.Texts().size(), 1u);
             EXPECT_EQ(boxes.Captions(), std::vector<CString> { GetLanguageString(L"LAN", 26) });
             EXPECT_EQ(
                 ChangeLines(boxes.Texts()[0]), std::vector<CString>(language.lines.begin(), language.lines.end()));
             EXPECT_EQ(boxes.Fits(), std::vector<bool> { true }) << "the box holds what it shows";
         }
-        CurrentLcid = 1033;
-        m_frame->ApplyLanguage();
+        UseLanguage(1033);
     }
 
     // An import of twenty-three changes, two of them told over two lines, is one box that shows every line whole and
@@ -270,19 +280,17 @@ namespace {
             RECT bounds;
         } screens[] = { { "1920x1080", { 0, 0, 1920, 1080 } }, { "1366x768", { 0, 0, 1366, 768 } } };
         for (const int language : { 1033, 2052 }) {
-            CurrentLcid = language;
-            m_frame->ApplyLanguage();
+            UseLanguage(language);
             for (const auto& screen : screens) {
                 SCOPED_TRACE(testing::Message() << language << " at " << screen.name);
                 RECT work = screen.bounds;
                 work.bottom -= 40;
                 Screen().SetMonitors({ { screen.bounds, work, true } });
-                const std::string path = m_folder + "/Many.xml";
-                std::ofstream(path) << "<profile><profileinfo>" << sections << "</profileinfo></profile>";
+                const std::string path = ProfileFile("Many.xml", "", sections);
                 NoticeWatcher boxes(CUIMessageBox::kWindowName);
                 boxes.MeasureFit();
                 boxes.SaveNextAs("import-notice-" + std::to_string(language) + "-" + screen.name);
-                ASSERT_TRUE(m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())));
+                ASSERT_TRUE(ImportFrom(path));
                 ASSERT_EQ(boxes.Texts().size(), 1u) << "one box";
                 EXPECT_EQ(ChangeLines(boxes.Texts()[0]).size(), kChanges);
                 EXPECT_EQ(boxes.Fits(), std::vector<bool> { true }) << "every line shows whole";
@@ -293,8 +301,7 @@ namespace {
             }
         }
         Screen().SetMonitors({ { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 }, true } });
-        CurrentLcid = 1033;
-        m_frame->ApplyLanguage();
+        UseLanguage(1033);
     }
 
     // Key assignments for keys the mouse lacks are told in a notice of their own, with the word for one of them or
@@ -315,21 +322,18 @@ namespace {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.language << ", " << c.keys << " keys");
-            CurrentLcid = c.language;
-            m_frame->ApplyLanguage();
+            UseLanguage(c.language);
             std::string items;
             for (int key = 0; key < c.keys; ++key)
                 items += "<item key_code=\"" + std::to_string(90 + key) + "\" macro_type=\"1\" macro_value=\"1\"/>";
-            const std::string path = m_folder + "/Lacking.xml";
-            std::ofstream(path) << "<profile><profileinfo><keyitems>" << items << "</keyitems></profileinfo></profile>";
+            const std::string path = ProfileFile("Lacking.xml", "", "<keyitems>" + items + "</keyitems>");
             NoticeWatcher notices;
-            ASSERT_TRUE(m_frame->ImportProfileFrom(CString(platform::FromUtf8(path).c_str())));
+            ASSERT_TRUE(ImportFrom(path));
             ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); })) << "no notice was shown";
             EXPECT_EQ(
                 notices.Texts(), std::vector<CString> { CString(platform::FromUtf8(path).c_str()) + L"\n" + c.told });
         }
-        CurrentLcid = 1033;
-        m_frame->ApplyLanguage();
+        UseLanguage(1033);
     }
 
 }

@@ -20,8 +20,7 @@ namespace {
         void OpenKeyPage()
         {
             PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             m_frame->m_device_list->SetSelectDevice(kWiredModel);
             m_frame->OnDeviceSelected();
             Paint();

@@ -84,8 +84,7 @@ namespace {
         void OpenKeyPage()
         {
             m_mouse = PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             m_frame->m_device_list->SetSelectDevice(kWiredModel);
             m_frame->OnDeviceSelected();
             m_frame->m_show_save_wait = 0;

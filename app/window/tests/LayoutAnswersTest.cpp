@@ -98,8 +98,7 @@ namespace {
     TEST_F(LayoutAnswersTest, AnotherWindowsControlsAndListRowsAreFoundAfterItsName)
     {
         PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; })) << "the model's profiles";
+        ASSERT_TRUE(OpenFrameAndRead()) << "the model's profiles";
         const std::string path = std::string("ProfileDlg/") + std::to_string(ProfileDlg::kExportId);
         EXPECT_EQ(Ask("control " + path), "none") << "not open";
         ProfileDlg list(1, m_frame->GetSafeHwnd(), m_database);

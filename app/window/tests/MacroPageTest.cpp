@@ -2,6 +2,7 @@
 // the assigned ones sent to the simulated mouse.
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
+#include "app/window/tests/RefusedChange.h"
 
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
@@ -42,6 +43,7 @@ namespace {
     constexpr UINT kEditEnded = DUI::NotifyEditEnded;
     constexpr int kMacroTab = 3;
     constexpr int kF5 = 0x74;
+    constexpr UINT kSettingsResetButton = 247;
 
     // The main window as the program builds it, with its notices kept instead of shown.
     class MacroPageDlg : public DeviceMainDlg {
@@ -91,6 +93,48 @@ namespace {
         bool Enabled(UINT id) { return m_frame->m_macro_page->GetControl(id)->IsEnabled() != 0; }
         LRESULT Notify(UINT id, UINT code) { return m_frame->OnMessage(id, code, 0, 0); }
         void SetEdit(UINT id, const wchar_t* text) { Get<DUI::MEdit>(id).SetTitle(text); }
+        // Types the text over the edit's and ends the typing.
+        void Type(UINT edit, const wchar_t* text)
+        {
+            SetEdit(edit, text);
+            Notify(edit, kEditEnded);
+        }
+        void ChooseRadio(UINT radio)
+        {
+            Get<DUI::CRadioButton>(radio).SetCheck(1);
+            Notify(radio, kDone);
+        }
+        // Closes the program's menu that shows.
+        void CloseMenu()
+        {
+            PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
+        }
+        // The reset of every setting, its question answered.
+        void ResetEverySetting()
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            EXPECT_EQ(m_frame->OnMessage(kSettingsResetButton, kDone, 0, 0), 1);
+        }
+
+        // The boxes show what a new macro starts with: recorded delays, a fixed delay of 50 ms left unused, and one
+        // play.
+        testing::AssertionResult ShowsANewMacrosBoxes()
+        {
+            const std::pair<const char*, bool> boxes[] = {
+                { "recorded delays chosen", Checked(RealDelayRadio) },
+                { "a play count chosen", Checked(PlayCountRadio) },
+                { "a count of 1", EditText(PlayCountEdit) == CString(L"1") },
+                { "the count open to typing", Enabled(PlayCountEdit) },
+                { "a fixed delay of 50 ms", EditText(FixedDelayEdit) == CString(L"50") },
+                { "the fixed delay closed to typing", !Enabled(FixedDelayEdit) },
+            };
+            for (const auto& [what, shown] : boxes) {
+                if (!shown)
+                    return testing::AssertionFailure() << "not " << what;
+            }
+            return testing::AssertionSuccess();
+        }
 
         int NewMacro()
         {
@@ -202,13 +246,31 @@ namespace {
             return macro;
         }
 
-        int AddStoredMacro(const wchar_t* name, std::vector<MacroEventRow> events = {})
+        int AddStoredMacro(const wchar_t* name, const std::vector<MacroEventRow>& events = {})
         {
             const int id = m_database.AddMacro(CString(name));
+            EXPECT_TRUE(ReplaceStoredEvents(id, events));
+            return id;
+        }
+
+        // Stores the events as the macro's, in their order.
+        bool ReplaceStoredEvents(int macroId, std::vector<MacroEventRow> events)
+        {
             for (size_t i = 0; i < events.size(); ++i)
                 events[i].record_index = static_cast<int>(i);
-            EXPECT_TRUE(m_database.ReplaceMacroEvents(id, events));
-            return id;
+            return m_database.ReplaceMacroEvents(macroId, events);
+        }
+
+        // Gives the profile's button the macro, as the key page stores it.
+        void Assign(int button, int macroId, int profile = 1)
+        {
+            KeyRow key;
+            key.profile = profile;
+            key.key_code = button;
+            key.macro_type = kMacroFunction;
+            key.macro_value = macroId;
+            key.macro_desc = StoredMacro(macroId).name;
+            m_database.SaveKey(key);
         }
 
         static MacroEventRow Event(int type, int value, const wchar_t* desc, int stamp = 0)
@@ -310,8 +372,7 @@ namespace {
                     expected.push_back(Line(record.type, record.value, record.text));
             }
             if (edited.type == kDelayEvent) {
-                SetEdit(EventValueEdit, L"300");
-                Notify(EventValueEdit, kEditEnded);
+                Type(EventValueEdit, L"300");
             } else if (edited.type == kKeyDownEvent || edited.type == kKeyUpEvent) {
                 Notify(EventValueEdit, DUI::NotifyEditShown);
                 m_frame->m_capture_vk = kF5;
@@ -360,11 +421,7 @@ namespace {
     TEST_F(MacroPageTest, AFreshPageShowsRealDelaysAndOnePlayWithTheEditorHidden)
     {
         OpenPage();
-        EXPECT_TRUE(Checked(RealDelayRadio));
-        EXPECT_TRUE(Checked(PlayCountRadio));
-        EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
-        EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50"));
-        EXPECT_FALSE(Enabled(FixedDelayEdit));
+        EXPECT_TRUE(ShowsANewMacrosBoxes());
         for (UINT id : { EditorPanel, EditorCaption, EventKindCombo, EventValueCaption, EventValueEdit,
                  EventButtonCombo, MoveUpButton, MoveDownButton })
             EXPECT_FALSE(Visible(id)) << id;
@@ -420,8 +477,7 @@ namespace {
         EXPECT_EQ(List().GetItemText(0), Text(351) + L" 1");
         EXPECT_EQ(StoredMacro(macro).name, Text(351) + L" 1");
 
-        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
-        Notify(FixedDelayRadio, kDone);
+        ChooseRadio(FixedDelayRadio);
         EXPECT_TRUE(Enabled(FixedDelayEdit));
         EXPECT_EQ(StoredMacro(macro).delay_type, 2);
         EXPECT_EQ(StoredMacro(macro).delay_time, 50);
@@ -464,17 +520,14 @@ namespace {
         EXPECT_EQ(StoredMacro(macro).play_times, before.play_times);
         // A count still being typed when another setting is saved is stored in the byte as well.
         SetEdit(PlayCountEdit, L"300");
-        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
-        Notify(FixedDelayRadio, kDone);
+        ChooseRadio(FixedDelayRadio);
         EXPECT_EQ(StoredMacro(macro).play_times, 255);
 
-        Get<DUI::CRadioButton>(PlayType2Radio).SetCheck(1);
-        Notify(PlayType2Radio, kDone);
+        ChooseRadio(PlayType2Radio);
         EXPECT_FALSE(Enabled(PlayCountEdit));
         EXPECT_EQ(StoredMacro(macro).play_type, 2);
         EXPECT_EQ(StoredMacro(macro).play_times, 1);
-        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
-        Notify(NoDelayRadio, kDone);
+        ChooseRadio(NoDelayRadio);
         EXPECT_FALSE(Enabled(FixedDelayEdit));
         EXPECT_EQ(StoredMacro(macro).delay_type, 0);
         EXPECT_EQ(StoredMacro(macro).delay_time, 0);
@@ -522,8 +575,7 @@ namespace {
     {
         OpenPage();
         const int macro = NewMacro();
-        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
-        Notify(FixedDelayRadio, kDone);
+        ChooseRadio(FixedDelayRadio);
         SetEdit(FixedDelayEdit, L"");
         Notify(RecordButton, kDone);
         EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50")) << "an empty edit records 50 ms";
@@ -534,8 +586,7 @@ namespace {
         const std::vector<std::string> fixed { "2 65 " + kDown + "A", "1 50 50 ms", "3 65 " + kUp + "A" };
         EXPECT_EQ(Stored(macro), fixed);
 
-        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
-        Notify(NoDelayRadio, kDone);
+        ChooseRadio(NoDelayRadio);
         Notify(RecordButton, kDone);
         Key(VK_LSHIFT, L"LShift", false, 5);
         Key(VK_LSHIFT, L"LShift", true, 9000);
@@ -580,8 +631,7 @@ namespace {
     {
         OpenPage();
         const int macro = NewMacro();
-        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
-        Notify(NoDelayRadio, kDone);
+        ChooseRadio(NoDelayRadio);
         Notify(RecordButton, kDone);
         ASSERT_TRUE(m_frame->m_recording);
         Key('B', L"B", true, 1000);
@@ -604,8 +654,7 @@ namespace {
     {
         OpenPage();
         const int macro = NewMacro();
-        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
-        Notify(NoDelayRadio, kDone);
+        ChooseRadio(NoDelayRadio);
         Notify(RecordButton, kDone);
         Key('A', L"A", false, 1000);
         Notify(RecordButton, kDone);
@@ -638,14 +687,11 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             std::vector<MacroEventRow> events;
-            for (int i = 0; i < c.stored; ++i) {
+            for (int i = 0; i < c.stored; ++i)
                 events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', i % 2 ? L"\u2191  Z" : L"\u2193  Z"));
-                events.back().record_index = i;
-            }
-            ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, events));
+            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
             m_frame->RefreshMacroPage();
-            Get<DUI::CRadioButton>(RealDelayRadio).SetCheck(1);
-            Notify(RealDelayRadio, kDone);
+            ChooseRadio(RealDelayRadio);
             m_frame->messages.clear();
             ASSERT_EQ(Notify(RecordButton, kDone), 1);
             Key('A', L"A", false, 1000);
@@ -677,14 +723,11 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'Z', L"\u2193  Z") };
-            for (int i = 1; i < c.stored; ++i) {
+            for (int i = 1; i < c.stored; ++i)
                 events.push_back(Event(kDelayEvent, 1, L"1 ms", i));
-                events.back().record_index = i;
-            }
-            ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, events));
+            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
             m_frame->RefreshMacroPage();
-            Get<DUI::CRadioButton>(c.delayRadio).SetCheck(1);
-            Notify(c.delayRadio, kDone);
+            ChooseRadio(c.delayRadio);
             m_frame->messages.clear();
             ASSERT_EQ(Notify(RecordButton, kDone), 1);
             Key('A', L"A", false, 1000);
@@ -706,8 +749,7 @@ namespace {
         OpenPage();
         ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }));
         const int macro = NewMacro();
-        Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
-        Notify(NoDelayRadio, kDone);
+        ChooseRadio(NoDelayRadio);
         Notify(RecordButton, kDone);
         const auto settle = [] {
             PumpUntil([] {
@@ -846,8 +888,7 @@ namespace {
         EXPECT_FALSE(m_frame->m_key_translator);
 
         Choose(1);
-        SetEdit(EventValueEdit, L"20000");
-        Notify(EventValueEdit, kEditEnded);
+        Type(EventValueEdit, L"20000");
         EXPECT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTitle(), CString(L"10000"));
 
         Choose(4);
@@ -1231,42 +1272,26 @@ namespace {
                     Key('Q', L"Q", true, 1100);
                     Notify(RecordButton, kDone);
                 } },
-            { "a play count", "UPDATE", "t_macro_data",
-                [&] {
-                    SetEdit(PlayCountEdit, L"7");
-                    Notify(PlayCountEdit, kEditEnded);
-                } },
-            { "a delay setting", "UPDATE", "t_macro_data",
-                [&] {
-                    Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
-                    Notify(FixedDelayRadio, kDone);
-                } },
+            { "a play count", "UPDATE", "t_macro_data", [&] { Type(PlayCountEdit, L"7"); } },
+            { "a delay setting", "UPDATE", "t_macro_data", [&] { ChooseRadio(FixedDelayRadio); } },
             { "a name", "UPDATE", "t_macro_data",
                 [&] {
                     List().ModifyItemString(0, L"Burst");
                     Notify(MacroListId, DUI::MacroList::NotifyRenamed);
                 } },
         };
-        KeyRow key;
-        key.profile = 1;
-        key.key_code = 3;
-        key.macro_type = kMacroFunction;
-        key.macro_value = m_macro;
-        key.macro_desc = L"Custom 1";
-        m_database.SaveKey(key);
+        Assign(3, m_macro);
         m_frame->m_profile = 1;
         const std::vector<std::string> events = Stored(m_macro);
         NoticeWatcher watcher;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::string reason = std::string(c.table) + " refused, case " + std::to_string(&c - cases);
-            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE ") + c.refused + " ON " + c.table
-                + " BEGIN SELECT RAISE(ABORT, '" + reason + "'); END";
-            ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+            const RefusedChange refused(m_database.m_db, c.refused, c.table, &c - cases);
+            ASSERT_TRUE(refused.Refusing());
             const size_t told = watcher.Texts().size();
             c.act();
             ASSERT_TRUE(PumpUntil([&] { return watcher.Texts().size() > told; })) << "the refusal is told";
-            EXPECT_NE(platform::ToUtf8(watcher.Texts().back().GetString()).find(reason), std::string::npos);
+            EXPECT_NE(platform::ToUtf8(watcher.Texts().back().GetString()).find(refused.Reason()), std::string::npos);
             EXPECT_EQ(Stored(m_macro), events);
             EXPECT_EQ(Shown(), events) << "the page shows the stored events";
             EXPECT_TRUE(Checked(RealDelayRadio));
@@ -1274,10 +1299,10 @@ namespace {
             EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
             EXPECT_EQ(List().GetItemText(0), CString(L"Custom 1"));
             EXPECT_EQ(Combo().GetItemText(0), CString(L"Custom 1"));
+            KeyRow key;
             ASSERT_TRUE(m_database.GetKey(1, 3, key));
             EXPECT_EQ(key.macro_desc, CString(L"Custom 1"));
             EXPECT_FALSE(m_frame->m_recording);
-            ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         }
         EXPECT_EQ(StoredMacro(m_macro).name, CString(L"Custom 1"));
         EXPECT_EQ(StoredMacro(m_macro).play_times, 1);
@@ -1299,9 +1324,7 @@ namespace {
         events.push_back(Event(kDelayEvent, 30000, L"30000 ms", 18));
         events.push_back(Event(kKeyDownEvent, 'B', L"\u2193  B", 19));
         events.push_back(Event(kKeyUpEvent, 'Q', L"\u2191  Q", 5));
-        for (size_t i = 0; i < events.size(); ++i)
-            events[i].record_index = static_cast<int>(i);
-        ASSERT_TRUE(m_database.ReplaceMacroEvents(m_macro, events));
+        ASSERT_TRUE(ReplaceStoredEvents(m_macro, events));
         constexpr int kFirstDelayOfA = 2;
         constexpr int kLastDelayOfA = 8;
         constexpr int kUpOfA = 9;
@@ -1313,8 +1336,7 @@ namespace {
             { "a delay made longer",
                 [&] {
                     Choose(kLastDelayOfA);
-                    SetEdit(EventValueEdit, L"5536");
-                    Notify(EventValueEdit, kEditEnded);
+                    Type(EventValueEdit, L"5536");
                 } },
             { "a delay inserted",
                 [&] {
@@ -1345,8 +1367,7 @@ namespace {
 
         m_frame->messages.clear();
         Choose(kLastDelayOfA);
-        SetEdit(EventValueEdit, L"5535");
-        Notify(EventValueEdit, kEditEnded);
+        Type(EventValueEdit, L"5535");
         EXPECT_TRUE(m_frame->messages.empty()) << "the longest wait is taken";
         EXPECT_EQ(Stored(m_macro).at(kLastDelayOfA), "1 5535 5535 ms");
         EXPECT_EQ(Shown(), Stored(m_macro));
@@ -1357,10 +1378,8 @@ namespace {
             Records().AddString(L"10000 ms", kDelayEvent, 10000, 30 + i);
         Records().AddString(L"5000 ms", kDelayEvent, 5000, 36);
         ASSERT_TRUE(m_frame->SaveMacroEvents());
-        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
-        Notify(FixedDelayRadio, kDone);
-        SetEdit(FixedDelayEdit, L"2000");
-        Notify(FixedDelayEdit, kEditEnded);
+        ChooseRadio(FixedDelayRadio);
+        Type(FixedDelayEdit, L"2000");
         Notify(RecordButton, kDone);
         Key('C', L"C", false, 1000);
         Key('C', L"C", true, 1100);
@@ -1393,8 +1412,7 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             ShowMacroTab();
-            Get<DUI::CRadioButton>(NoDelayRadio).SetCheck(1);
-            Notify(NoDelayRadio, kDone);
+            ChooseRadio(NoDelayRadio);
             Notify(RecordButton, kDone);
             ASSERT_TRUE(m_frame->m_recording);
             Key('Q', L"Q", false, clock += 100);
@@ -1420,17 +1438,14 @@ namespace {
     TEST_F(MacroEditTest, ARightClickBelowTheMacrosShowsNoneAndStoresNothing)
     {
         const std::vector<std::string> stored = Stored(m_macro);
-        SetEdit(PlayCountEdit, L"4");
-        Notify(PlayCountEdit, kEditEnded);
+        Type(PlayCountEdit, L"4");
         List().SetCurSel(-1);
         Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
-        PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(CloseMenu());
         EXPECT_TRUE(Shown().empty());
         EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105);
-        SetEdit(PlayCountEdit, L"9");
-        Notify(PlayCountEdit, kEditEnded);
+        Type(PlayCountEdit, L"9");
         Notify(ClearButton, kDone);
         EXPECT_EQ(Stored(m_macro), stored);
         EXPECT_EQ(StoredMacro(m_macro).play_times, 4);
@@ -1473,11 +1488,7 @@ namespace {
         };
         const Case cases[] = {
             { "deleted on the page", [&] { EXPECT_EQ(Notify(DeleteButton, kDone), 1); } },
-            { "the reset of every setting",
-                [&] {
-                    NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
-                    EXPECT_EQ(m_frame->OnMessage(247, kDone, 0, 0), 1);
-                } },
+            { "the reset of every setting", [&] { ResetEverySetting(); } },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.how);
@@ -1499,11 +1510,7 @@ namespace {
             c.remove();
             ASSERT_TRUE(RunTasks());
             ASSERT_EQ(List().GetItemCount(), 0);
-            EXPECT_TRUE(Checked(RealDelayRadio));
-            EXPECT_TRUE(Checked(PlayCountRadio));
-            EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
-            EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50"));
-            EXPECT_FALSE(Enabled(FixedDelayEdit));
+            EXPECT_TRUE(ShowsANewMacrosBoxes());
             EXPECT_TRUE(Shown().empty());
             EXPECT_FALSE(Visible(EditorPanel));
         }
@@ -1514,20 +1521,12 @@ namespace {
     TEST_F(MacroEditTest, WithNoMacroShownTheBoxesKeepANewMacrosValuesAndNoEditStores)
     {
         constexpr int kKeyTabIndex = 1;
-        const auto choose = [this](UINT radio) {
-            Get<DUI::CRadioButton>(radio).SetCheck(1);
-            Notify(radio, kDone);
-        };
         struct Case {
             const char* edit;
             std::function<void()> act;
         };
         const Case cases[] = {
-            { "a play count typed",
-                [&] {
-                    SetEdit(PlayCountEdit, L"9");
-                    Notify(PlayCountEdit, kEditEnded);
-                } },
+            { "a play count typed", [&] { Type(PlayCountEdit, L"9"); } },
             { "a play count left open at a page change",
                 [&] {
                     ShowMacroTab();
@@ -1536,13 +1535,12 @@ namespace {
                     m_frame->m_tab_strip->SetSelectItem(kKeyTabIndex);
                     ShowMacroTab();
                 } },
-            { "another play type", [&] { choose(PlayType1Radio); } },
-            { "no delays", [&] { choose(NoDelayRadio); } },
+            { "another play type", [&] { ChooseRadio(PlayType1Radio); } },
+            { "no delays", [&] { ChooseRadio(NoDelayRadio); } },
             { "a fixed delay typed",
                 [&] {
-                    choose(FixedDelayRadio);
-                    SetEdit(FixedDelayEdit, L"300");
-                    Notify(FixedDelayEdit, kEditEnded);
+                    ChooseRadio(FixedDelayRadio);
+                    Type(FixedDelayEdit, L"300");
                 } },
             { "a click inserted", [&] { m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 105); } },
         };
@@ -1551,12 +1549,7 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.edit);
             c.act();
-            EXPECT_TRUE(Checked(RealDelayRadio));
-            EXPECT_TRUE(Checked(PlayCountRadio));
-            EXPECT_EQ(EditText(PlayCountEdit), CString(L"1"));
-            EXPECT_TRUE(Enabled(PlayCountEdit));
-            EXPECT_EQ(EditText(FixedDelayEdit), CString(L"50"));
-            EXPECT_FALSE(Enabled(FixedDelayEdit));
+            EXPECT_TRUE(ShowsANewMacrosBoxes());
             EXPECT_TRUE(Shown().empty());
             std::vector<MacroRow*> macros;
             m_database.ListMacros(macros);
@@ -1586,15 +1579,8 @@ namespace {
 
     TEST_F(MacroEditTest, ARenameReachesTheMacroChoiceAndTheCurrentProfilesKeys)
     {
-        for (int profile : { 1, 2 }) {
-            KeyRow key;
-            key.profile = profile;
-            key.key_code = 3;
-            key.macro_type = kMacroFunction;
-            key.macro_value = m_macro;
-            key.macro_desc = L"Custom 1";
-            m_database.SaveKey(key);
-        }
+        for (int profile : { 1, 2 })
+            Assign(3, m_macro, profile);
         m_frame->m_profile = 1;
         List().SetCurSel(0);
         List().ModifyItemString(0, L"Burst");
@@ -1678,8 +1664,7 @@ namespace {
         const CRect delay = m_frame->m_macro_page->GetControl(FixedDelayEdit)->GetRect();
         const DWORD behind = Pixel(CPoint(delay.left - 3, delay.CenterPoint().y));
         const DWORD disabled = fill(FixedDelayEdit);
-        Get<DUI::CRadioButton>(FixedDelayRadio).SetCheck(1);
-        Notify(FixedDelayRadio, kDone);
+        ChooseRadio(FixedDelayRadio);
         ASSERT_TRUE(Enabled(FixedDelayEdit));
         ShowMacroTab();
         const DWORD enabled = fill(FixedDelayEdit);
@@ -1751,17 +1736,6 @@ namespace {
             m_frame->m_profile = 1;
         }
 
-        void Assign(int button, int macroId, int profile = 1)
-        {
-            KeyRow key;
-            key.profile = profile;
-            key.key_code = button;
-            key.macro_type = kMacroFunction;
-            key.macro_value = macroId;
-            key.macro_desc = StoredMacro(macroId).name;
-            m_database.SaveKey(key);
-        }
-
         void WriteKeys(bool withMacroOf = false, int button = 0)
         {
             if (withMacroOf)
@@ -1784,8 +1758,7 @@ namespace {
         Key('B', L"B", false, 5420);
         Key('B', L"B", true, 5500);
         Notify(RecordButton, kDone);
-        SetEdit(PlayCountEdit, L"3");
-        Notify(PlayCountEdit, kEditEnded);
+        Type(PlayCountEdit, L"3");
         Assign(4, macro);
         WriteKeys(true, 4);
         ASSERT_TRUE(Keys().Macro(4));
@@ -1793,8 +1766,7 @@ namespace {
             (hidsim::Bytes { 0x30, 120, 0, 0x04, 0xB0, 0x2C, 0x01, 0x04, 0x30, 80, 0, 0x05, 0xB0, 1, 0, 0x05 }));
         EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x25, 0x03 })) << "button 4 plays its macro three times";
 
-        Get<DUI::CRadioButton>(PlayType1Radio).SetCheck(1);
-        Notify(PlayType1Radio, kDone);
+        ChooseRadio(PlayType1Radio);
         Records().SetCurSel(0);
         Notify(DeleteEventButton, kDone);
         ASSERT_TRUE(RunTasks());
@@ -1884,16 +1856,11 @@ namespace {
                     Choose(0);
                     Notify(DeleteEventButton, kDone);
                 } },
-            { "a play count typed",
-                [&] {
-                    SetEdit(PlayCountEdit, L"7");
-                    Notify(PlayCountEdit, kEditEnded);
-                } },
+            { "a play count typed", [&] { Type(PlayCountEdit, L"7"); } },
             { "a delay edited",
                 [&] {
                     Choose(1);
-                    SetEdit(EventValueEdit, L"300");
-                    Notify(EventValueEdit, kEditEnded);
+                    Type(EventValueEdit, L"300");
                 } },
             { "an event inserted",
                 [&] {
@@ -1928,8 +1895,7 @@ namespace {
             ASSERT_EQ(Shown(), otherEvents);
             List().SetCurSel(rowOf(forward));
             Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
-            PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
-            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
+            ASSERT_NO_FATAL_FAILURE(CloseMenu());
             EXPECT_EQ(Shown(), Stored(forward)) << "the right-clicked macro is shown";
             EXPECT_EQ(EditText(PlayCountEdit), CString(L"3"));
 
@@ -1955,16 +1921,11 @@ namespace {
         constexpr int kOtherKey = 4;
         constexpr int kEditedKey = 5;
         constexpr int kDelayOfA = 1;
-        constexpr UINT kSettingsResetButton = 247;
         const std::vector<MacroEventRow> otherEvents { Event(kKeyDownEvent, 'B', L"\u2193  B", 20),
             Event(kDelayEvent, 200, L"200 ms", 21), Event(kKeyUpEvent, 'B', L"\u2191  B", 20) };
         const std::vector<MacroEventRow> editedEvents { Event(kKeyDownEvent, 'A', L"\u2193  A", 10),
             Event(kDelayEvent, 120, L"120 ms", 11), Event(kKeyUpEvent, 'A', L"\u2191  A", 10),
             Event(kButtonDownEvent, 2, L"\u2193  RB", 12), Event(kButtonUpEvent, 2, L"\u2191  RB", 12) };
-        const auto closeMenu = [] {
-            PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
-            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
-        };
         struct Case {
             const char* step;
             std::function<void()> act;
@@ -1988,7 +1949,7 @@ namespace {
                 [&] {
                     Records().SetCurSel(3);
                     Notify(RecordListId, DUI::CRecordList::NotifyRightReleased);
-                    closeMenu();
+                    CloseMenu();
                 } },
             { "another event pressed and released away",
                 [&] {
@@ -2003,11 +1964,7 @@ namespace {
                 } },
             { "a delay inserted before it",
                 [&] { m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 103); } },
-            { "the reset of every setting",
-                [&] {
-                    NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
-                    EXPECT_EQ(m_frame->OnMessage(kSettingsResetButton, kDone, 0, 0), 1);
-                } },
+            { "the reset of every setting", [&] { ResetEverySetting(); } },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.step);
@@ -2176,10 +2133,8 @@ namespace {
             SCOPED_TRACE(c.name);
             const int macro = AddStoredMacro(L"Recorded", c.stored);
             m_frame->RefreshMacroPage();
-            Get<DUI::CRadioButton>(c.delayRadio).SetCheck(1);
-            Notify(c.delayRadio, kDone);
-            SetEdit(FixedDelayEdit, L"300");
-            Notify(FixedDelayEdit, kEditEnded);
+            ChooseRadio(c.delayRadio);
+            Type(FixedDelayEdit, L"300");
             Notify(RecordButton, kDone);
             Key('M', L"M", false, 5000);
             Key('M', L"M", true, 5120);
@@ -2298,11 +2253,9 @@ namespace {
     TEST_F(AssignedMacroTest, DelaysStoredBeforeTheFirstEventAreDroppedWhenThePageIsFilled)
     {
         constexpr int kButton = 4;
-        std::vector<MacroEventRow> leading { Event(kDelayEvent, 300, L"300 ms", 1), Event(kDelayEvent, 20, L"20 ms", 2),
-            Event(kKeyDownEvent, 'M', L"\u2193  M", 3), Event(kDelayEvent, 300, L"300 ms", 4),
-            Event(kKeyUpEvent, 'M', L"\u2191  M", 3) };
-        for (size_t i = 0; i < leading.size(); ++i)
-            leading[i].record_index = static_cast<int>(i);
+        const std::vector<MacroEventRow> leading { Event(kDelayEvent, 300, L"300 ms", 1),
+            Event(kDelayEvent, 20, L"20 ms", 2), Event(kKeyDownEvent, 'M', L"\u2193  M", 3),
+            Event(kDelayEvent, 300, L"300 ms", 4), Event(kKeyUpEvent, 'M', L"\u2191  M", 3) };
         const std::vector<std::string> played { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" };
         const int shown = AddStoredMacro(L"Custom 1", leading);
         const int pause = AddStoredMacro(L"Custom 2", { Event(kDelayEvent, 50, L"50 ms", 5) });
@@ -2319,7 +2272,7 @@ namespace {
         EXPECT_EQ(Keys().Macro(kButton), before);
         EXPECT_EQ(EntriesOf(m_database, shown), before);
 
-        ASSERT_TRUE(m_database.ReplaceMacroEvents(shown, leading));
+        ASSERT_TRUE(ReplaceStoredEvents(shown, leading));
         ASSERT_EQ(m_database.m_db.Execute(
                       "CREATE TRIGGER refuse BEFORE DELETE ON t_macrorecord BEGIN SELECT RAISE(ABORT, 'refused'); END",
                       nullptr, nullptr),
@@ -2329,8 +2282,7 @@ namespace {
         EXPECT_EQ(Stored(shown).size(), leading.size()) << "kept where the store refused";
         ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         Choose(1);
-        SetEdit(EventValueEdit, L"250");
-        Notify(EventValueEdit, kEditEnded);
+        Type(EventValueEdit, L"250");
         const std::vector<std::string> edited { "2 77 " + kDown + "M", "1 250 250 ms", "3 77 " + kUp + "M" };
         EXPECT_EQ(Stored(shown), edited);
         EXPECT_EQ(Shown(), edited);

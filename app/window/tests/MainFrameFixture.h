@@ -64,6 +64,13 @@ protected:
         m_frame->ShowWindow(SW_SHOWNORMAL);
     }
 
+    // Opens the window over the mice plugged in; true once it has read them.
+    bool OpenFrameAndRead()
+    {
+        OpenFrame();
+        return !HasFatalFailure() && PumpUntil([this] { return m_frame->m_first_read_done == 1; });
+    }
+
     // Runs the tasks queued so far; the step of the last one has ended once a marker behind it was taken.
     bool RunTasks(std::source_location where = std::source_location::current())
     {

@@ -212,8 +212,7 @@ namespace {
     TEST_F(MainFrameTest, APickedModelShowsItsPictureWhereItsDefinitionPlacesItAndItsLightTabByItsFlag)
     {
         PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         const std::string folder = platform::ToUtf8(GetConfigFolder().GetString()) + "device/";
         struct Case {
@@ -262,8 +261,7 @@ namespace {
         info.battery = 45;
         info.charging = 1;
         auto receiver = PlugReceiver(true, info);
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
 
         receiver->SetLinked(false);

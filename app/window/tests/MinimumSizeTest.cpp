@@ -37,8 +37,7 @@ namespace {
         {
             CurrentLcid = language;
             PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             ASSERT_TRUE(RunTasks());
         }
 

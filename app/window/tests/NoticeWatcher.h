@@ -46,37 +46,17 @@ public:
     NoticeWatcher(const NoticeWatcher&) = delete;
     NoticeWatcher& operator=(const NoticeWatcher&) = delete;
 
-    std::vector<CString> Texts()
-    {
-        std::lock_guard guard(m_lock);
-        return m_texts;
-    }
+    std::vector<CString> Texts() { return Read(m_texts); }
     // The title lines of the boxes, in the same order.
-    std::vector<CString> Captions()
-    {
-        std::lock_guard guard(m_lock);
-        return m_captions;
-    }
+    std::vector<CString> Captions() { return Read(m_captions); }
     // Whether each box's text, wrapped as the box wraps it, fits the box's place for it; measured from the call on
     // (the text's font needs the drawing library started).
     void MeasureFit() { m_measure = true; }
-    std::vector<bool> Fits()
-    {
-        std::lock_guard guard(m_lock);
-        return m_fits;
-    }
+    std::vector<bool> Fits() { return Read(m_fits); }
     // Where each box stood on the screen, in the same order.
-    std::vector<CRect> Places()
-    {
-        std::lock_guard guard(m_lock);
-        return m_places;
-    }
+    std::vector<CRect> Places() { return Read(m_places); }
     // The label of the last box's OK button.
-    CString Button()
-    {
-        std::lock_guard guard(m_lock);
-        return m_button;
-    }
+    CString Button() { return Read(m_button); }
     // The next box, as drawn on the headless screen, goes to the PNG file of that name.
     void SaveNextAs(const std::string& name)
     {
@@ -85,6 +65,13 @@ public:
     }
 
 private:
+    // What the boxes' thread recorded, as it stands now.
+    template <class Recorded> Recorded Read(const Recorded& recorded)
+    {
+        std::lock_guard guard(m_lock);
+        return recorded;
+    }
+
     // A box already showing when the watcher is told to stop is still answered.
     void Watch()
     {

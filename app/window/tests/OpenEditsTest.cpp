@@ -34,8 +34,7 @@ namespace open_edits {
         {
             MainFrameTest::SetUp();
             m_mouse = PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             m_frame->m_show_dpi_tips = 0;
             m_frame->m_show_save_wait = 0;
             OpenPages();

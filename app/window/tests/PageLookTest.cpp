@@ -56,8 +56,7 @@ namespace {
             const std::string prefix = std::to_string(language) + "_";
             hidsim::Bus::Instance().Reset();
             PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             ASSERT_TRUE(RunTasks());
             Look(prefix + "home");
             // The macro and device pages show what the worker finds when (the update checks' answers, the stored

@@ -4,6 +4,7 @@
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
+#include "app/window/tests/RefusedChange.h"
 #include "app/window/tests/WhenShown.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
@@ -57,8 +58,7 @@ namespace {
         {
             MainFrameTest::SetUp();
             m_mouse = PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             ASSERT_TRUE(RunTasks());
             m_sent = SentCommands(*m_mouse).size();
         }
@@ -938,19 +938,15 @@ namespace {
         NoticeWatcher watcher;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            // A text is told once per run: each case's refusal has its own.
-            const std::string reason = std::string(c.table) + " refused, case " + std::to_string(&c - cases);
-            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE ") + c.refused + " ON " + c.table
-                + " BEGIN SELECT RAISE(ABORT, '" + reason + "'); END";
-            ASSERT_EQ(m_database.m_db.Execute(trigger.c_str(), nullptr, nullptr), 0);
+            const RefusedChange refused(m_database.m_db, c.refused, c.table, &c - cases);
+            ASSERT_TRUE(refused.Refusing());
             const size_t told = watcher.Texts().size();
             c.act();
             ASSERT_TRUE(PumpUntil([&] { return watcher.Texts().size() > told; }));
             const std::string text = platform::ToUtf8(watcher.Texts().back().GetString());
-            for (const std::string& word : { std::string("could not be written"), reason })
+            for (const std::string& word : { std::string("could not be written"), refused.Reason() })
                 EXPECT_NE(text.find(word), std::string::npos) << text;
             ASSERT_TRUE(RunTasks());
-            ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         }
     }
 
@@ -983,8 +979,7 @@ namespace {
     TEST_F(MainFrameTest, AResetOfEverySettingReadsTheMouseAgain)
     {
         auto mouse = PlugWired({ .rateCapability = 0x40 });
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         DeviceMainDlg& w = *m_frame;
         const auto stored = [this](const wchar_t* key) {
@@ -1015,8 +1010,7 @@ namespace {
     TEST_F(MainFrameTest, AResetAFullDiskStopsIsToldWithTheDatabasesReason)
     {
         auto mouse = PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         size_t seen = SentCommands(*mouse).size();
         NoticeWatcher notices;
@@ -1065,8 +1059,7 @@ namespace {
             c.spoil(folder + "/VX1_data1.db");
             PlugWired();
             NoticeWatcher notices;
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             ASSERT_TRUE(RunTasks());
             ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
             const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
@@ -1111,8 +1104,7 @@ namespace {
         std::filesystem::create_directories(folder + "/VX1_data1.db");
         const std::shared_ptr<hidsim::WiredMouse> mouse = PlugWired();
         NoticeWatcher notices;
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         RecordingMainDlg& w = *m_frame;
         w.m_tab_strip->SetSelectItem(kDpiTab);
@@ -1407,8 +1399,7 @@ namespace {
         Store(L"report_rate", L"8");
         m_database.SetActiveLight(1, 1);
 
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Stored(L"report_rate"), L"1");
         EXPECT_EQ(m_frame->m_report_rate->GetItemKeyValue(m_frame->m_report_rate->GetSelectItem()), 1);

@@ -546,8 +546,7 @@ namespace {
     TEST_F(SoftwareSettingsTest, TheReturnButtonLeadsBackToThePagesOrTheHomePage)
     {
         auto mouse = PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         OpenSettings();
         EXPECT_FALSE(w.m_settings_button->IsVisible());
@@ -582,8 +581,7 @@ namespace {
     TEST_F(SoftwareSettingsTest, TheSaveStatementShowsOnceWithTheLayoutOpen)
     {
         auto mouse = PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         ASSERT_EQ(w.m_status_text->GetTitle(), Text(2));
         ASSERT_EQ(w.m_links_caption->GetTitle(), Text(2));
@@ -615,8 +613,7 @@ namespace {
     TEST_F(SoftwareSettingsTest, ALanguageSwitchRetitlesEveryControlAndKeepsTheVersionLines)
     {
         auto mouse = PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         struct Title {
             DUI::MControlFont* control;
@@ -786,8 +783,7 @@ namespace {
     TEST_F(SoftwareSettingsTest, TheLightModesAreRenamedWithoutALitMouse)
     {
         PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         struct Case {
             const char* what;
@@ -816,8 +812,7 @@ namespace {
     TEST_F(SoftwareSettingsTest, MacroNamesFollowTheLanguageInEveryList)
     {
         PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         std::vector<int> macroIds;
         for (const wchar_t* name : { L"Custom 1", L"Work Copy", L"Sniper" }) {
@@ -869,8 +864,7 @@ namespace {
     TEST_F(SoftwareSettingsTest, ThePagesInAnotherLanguageAsTheyLook)
     {
         PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         ChooseLanguage(2052);
         w.m_device_list->SetSelectDevice(kWiredModel);
@@ -1090,8 +1084,7 @@ namespace {
     TEST_F(ResetTest, ACancelledResetLeavesTheDatabase)
     {
         PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         ChangeDatabase();
         NoticeWatcher answerer(CUIMessageBox::kWindowName, NoticeAnswer::Cancel);
         EXPECT_EQ(m_frame->OnMessage(247, DUI::NotifyActionDone, 0, 0), 0);
@@ -1108,8 +1101,7 @@ namespace {
         for (UINT button : { 46u, 247u }) {
             SCOPED_TRACE(button);
             PlugWired();
-            OpenFrame();
-            ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+            ASSERT_TRUE(OpenFrameAndRead());
             ChangeDatabase();
             const std::string file = m_database.m_path;
             NoticeWatcher answerer(CUIMessageBox::kWindowName);

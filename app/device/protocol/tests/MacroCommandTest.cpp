@@ -14,7 +14,8 @@ struct Event {
     int value;
 };
 
-MacroEncoding Encode(const std::vector<Event>& events)
+// The events as the stored rows of one macro, in their order.
+std::vector<MacroEventRow> Rows(const std::vector<Event>& events)
 {
     std::vector<MacroEventRow> rows;
     for (size_t i = 0; i < events.size(); ++i) {
@@ -25,10 +26,22 @@ MacroEncoding Encode(const std::vector<Event>& events)
         row.value = events[i].value;
         rows.push_back(row);
     }
+    return rows;
+}
+
+// The rows as the database lists them.
+std::vector<MacroEventRow*> Listed(std::vector<MacroEventRow>& rows)
+{
     std::vector<MacroEventRow*> pointers;
     for (MacroEventRow& row : rows)
         pointers.push_back(&row);
-    return EncodeMacroForDevice(pointers);
+    return pointers;
+}
+
+MacroEncoding Encode(const std::vector<Event>& events)
+{
+    std::vector<MacroEventRow> rows = Rows(events);
+    return EncodeMacroForDevice(Listed(rows));
 }
 
 // kind, delay and code of each entry.
@@ -166,13 +179,7 @@ TEST(MacroCommandTest, TheWaitRoomIsWhatTheLastEntryHasLeft)
             { { kKeyDownEvent, 'B' }, { kDelayEvent, 30000 }, { kKeyDownEvent, 173 }, { kDelayEvent, 30000 } }, 5535 },
     };
     for (const Case& c : cases) {
-        std::vector<MacroEventRow> rows;
-        for (const Event& event : c.events) {
-            MacroEventRow row;
-            row.type = event.type;
-            row.value = event.value;
-            rows.push_back(row);
-        }
+        const std::vector<MacroEventRow> rows = Rows(c.events);
         EXPECT_EQ(MacroWaitRoom(rows), c.room) << c.name;
         EXPECT_EQ(EncodeMacroForDevice(rows).result, Result::Encoded) << c.name;
     }
@@ -194,18 +201,9 @@ TEST(MacroCommandTest, TheLeadingDelaysAreThoseBeforeTheFirstKeyOrButton)
         { "only delays", { { kDelayEvent, 300 }, { kDelayEvent, 5 } }, 2 },
     };
     for (const Case& c : cases) {
-        std::vector<MacroEventRow> rows;
-        for (const Event& event : c.events) {
-            MacroEventRow row;
-            row.type = event.type;
-            row.value = event.value;
-            rows.push_back(row);
-        }
-        std::vector<MacroEventRow*> pointers;
-        for (MacroEventRow& row : rows)
-            pointers.push_back(&row);
+        std::vector<MacroEventRow> rows = Rows(c.events);
         EXPECT_EQ(LeadingMacroDelays(rows), c.leading) << c.name;
-        EXPECT_EQ(LeadingMacroDelays(pointers), c.leading) << c.name;
+        EXPECT_EQ(LeadingMacroDelays(Listed(rows)), c.leading) << c.name;
     }
 }
 
