@@ -810,6 +810,10 @@ private:
     int OnFireKeyButtonClicked();
     int OnComboKeyConfirmed();
     int OnFireKeyConfirmed();
+    // The fire-key panel shown with the numbers of a fire key, or with its defaults.
+    void OpenFireKeyPanel(const KeyRow& row);
+    // The combination panel's box and modifiers show the key's combination, when it holds one.
+    void ShowHeldCombination(const KeyRow& row);
     int OnDisableKeyClicked();
     // The end of every handler that stored a key: the key task queued, then the save notice.
     int StoreAndSendKeys();

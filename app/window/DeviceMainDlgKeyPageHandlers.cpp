@@ -56,6 +56,16 @@ int ModifierBit(ModifierButton button)
     return found != std::end(kModifiers) ? found->bit : 0;
 }
 
+// The key's name in a combination's text: what follows the modifiers' text, or the whole text in one written
+// otherwise.
+CString CombinationKeyName(const CString& text, const CString& modifiers)
+{
+    if (modifiers.IsEmpty())
+        return text;
+    const CString lead = modifiers + L" + ";
+    return text.Left(lead.GetLength()) == lead ? text.Mid(lead.GetLength()) : text;
+}
+
 }
 
 // A finished click or choice on the key page.
@@ -256,7 +266,31 @@ int DeviceMainDlg::OnComboKeyButtonClicked()
             manager->SetFocusControl(nullptr);
         manager->SetFocusControl(m_capture_edit);
     }
+    ShowHeldCombination(CurrentKeyAssignment());
     return 1;
+}
+
+// The panel shows the combination the key holds as if it had just been typed: a key pressed now replaces it whole,
+// and a Save that nobody changed stores it again.
+void DeviceMainDlg::ShowHeldCombination(const KeyRow& row)
+{
+    if (row.macro_type != kKeyCombination)
+        return;
+    int held = 0;
+    for (const Modifier& modifier : kModifiers) {
+        DUI::MButton3* button = m_modifier_buttons[modifier.button];
+        if (!button)
+            continue;
+        const bool on = row.macro_value2 & modifier.bit;
+        button->SetCheck(on ? 1 : 0);
+        if (on)
+            held |= modifier.bit;
+    }
+    m_capture_typed_modifiers = held;
+    m_capture_vk = HidUsageToVirtualKey(row.macro_value);
+    int bits = 0;
+    m_capture_text = CombinationKeyName(row.macro_desc, KeyCombinationText(CString(), bits));
+    ShowKeyCombination();
 }
 
 int DeviceMainDlg::OnFireKeyButtonClicked()
@@ -264,7 +298,7 @@ int DeviceMainDlg::OnFireKeyButtonClicked()
     m_capture_vk = 0;
     m_capture_text.Empty();
     ShowKeyComboPanel(0);
-    ShowFireKeyPanel(1);
+    OpenFireKeyPanel(CurrentKeyAssignment());
     return 1;
 }
 
