@@ -8,6 +8,9 @@
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
+#include "platform/window/Messages.h"
+#include "ui/controls/CEditWnd.h"
+#include "ui/controls/MEdit.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/PaintManager.h"
@@ -300,6 +303,36 @@ int DeviceMainDlg::OnFireKeyButtonClicked()
     ShowKeyComboPanel(0);
     OpenFireKeyPanel(CurrentKeyAssignment());
     return 1;
+}
+
+// Enter in the fire-key panel works as its Save button, Escape as its close button. A box being typed in takes the
+// key first, as the program's other editors do, so that Enter saves the number typed, brought into its range.
+bool DeviceMainDlg::OnFireKeyPanelKey(MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE))
+        return false;
+    if (!m_fire_panel || !m_fire_panel->IsVisible() || !m_fire_panel->IsParentVisible())
+        return false;
+    const bool typing = IsFireKeyEditWindow(message.hwnd);
+    if (!typing && message.hwnd != GetSafeHwnd())
+        return false;
+    // A key held down saves once.
+    if (HIWORD(message.lParam) & KF_REPEAT)
+        return true;
+    if (typing)
+        ::DispatchMessageW(&message);
+    OnMessage(message.wParam == VK_RETURN ? FireSaveButton : FireCloseButton, DUI::NotifyActionDone, 0, 0);
+    return true;
+}
+
+bool DeviceMainDlg::IsFireKeyEditWindow(HWND window) const
+{
+    for (DUI::MControlFont* control : { m_fire_count_edit, m_fire_interval_edit }) {
+        const auto* edit = dynamic_cast<DUI::MEdit*>(control);
+        if (window && edit && edit->GetEditWindow() && edit->GetEditWindow()->GetSafeHwnd() == window)
+            return true;
+    }
+    return false;
 }
 
 CString DeviceMainDlg::KeyCombinationText(const CString& keyText, int& bits) const

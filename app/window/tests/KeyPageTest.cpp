@@ -843,5 +843,83 @@ namespace {
         }
     }
 
+    // Enter in the fire-key panel saves what it shows, also a number still being typed (brought into its range), and
+    // Escape closes it unsaved, also while a number is being typed; the panel closed, both keys do nothing.
+    TEST_F(KeyPageTest, EnterSavesTheFireKeyPanelAndEscapeClosesIt)
+    {
+        OpenKeyPage();
+        DeviceMainDlg& page = *m_frame;
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }))
+            << "the window never came to the front";
+        // The window's own loop: the window sees each message first.
+        const auto pump = [this] {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (m_frame->PreTranslateMessage(&message))
+                    continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        };
+        const auto typeInto = [&](DUI::MControlFont* edit, const wchar_t* text) {
+            const CPoint centre = edit->GetRect().CenterPoint();
+            Screen().MoveMouse(centre);
+            Screen().Click(platform::MouseButton::Left, centre);
+            pump();
+            for (int i = 0; i < 4; ++i)
+                Screen().PressKey(VK_BACK);
+            for (const wchar_t* key = text; *key; ++key)
+                Screen().PressKey(static_cast<UINT>(*key));
+            pump();
+            ASSERT_TRUE(static_cast<DUI::MEdit*>(edit)->IsEditFocused()) << "the box is being typed in";
+        };
+        const auto press = [&](UINT key) {
+            Screen().PressKey(key);
+            pump();
+        };
+        const auto expectStored = [this](int interval, int count) {
+            const std::optional<KeyRow> stored = Stored(kMiddleKey);
+            ASSERT_TRUE(stored) << "nothing stored";
+            EXPECT_EQ(stored->macro_type, 7);
+            EXPECT_EQ(stored->macro_value, interval);
+            EXPECT_EQ(stored->macro_value2, count);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(OnMouse(kMiddleKey),
+                (Entry { 0x30, static_cast<std::uint8_t>(interval), static_cast<std::uint8_t>(count) }));
+        };
+
+        SelectRow(kMiddleRow);
+        ASSERT_EQ(Notify(84), 1);
+        typeInto(page.m_fire_interval_edit, L"50");
+        press(VK_RETURN);
+        expectStored(50, 1);
+        EXPECT_TRUE(page.m_fire_panel->IsVisible()) << "the panel stays open, as after Save";
+        EXPECT_EQ(page.m_fire_interval_edit->GetTitle(), CString(L"50"));
+
+        typeInto(page.m_fire_count_edit, L"300");
+        press(VK_RETURN);
+        EXPECT_EQ(page.m_fire_count_edit->GetTitle(), CString(L"255"));
+        expectStored(50, 255);
+
+        typeInto(page.m_fire_count_edit, L"9");
+        press(VK_ESCAPE);
+        EXPECT_FALSE(page.m_fire_panel->IsVisible()) << "Escape while typing closes the panel";
+        expectStored(50, 255);
+
+        // Opened again and nothing typed: the keys reach the window itself.
+        ASSERT_EQ(Notify(84), 1);
+        NewCommands();
+        press(VK_RETURN);
+        expectStored(50, 255);
+        EXPECT_FALSE(NewCommands().empty()) << "Enter saved and sent";
+        press(VK_ESCAPE);
+        EXPECT_FALSE(page.m_fire_panel->IsVisible());
+
+        m_database.DeleteKeys(1);
+        press(VK_RETURN);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_FALSE(Stored(kMiddleKey)) << "the panel closed, Enter saves nothing";
+    }
+
 }
 }
