@@ -471,6 +471,7 @@ public:
 
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int PreTranslateMessage(MSG* message) override;
     int OnDeviceSelected();
     void OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadcast, WPARAM event);
     int OnTrayNotify(LPARAM mouseMessage);
@@ -810,6 +811,13 @@ private:
     int OnFireKeyButtonClicked();
     int OnComboKeyConfirmed();
     int OnFireKeyConfirmed();
+    // The fire-key panel's Enter and Escape, from the window's loop; true when the key was the panel's.
+    bool OnFireKeyPanelKey(MSG& message);
+    bool IsFireKeyEditWindow(HWND window) const;
+    // The fire-key panel shown with the numbers of a fire key, or with its defaults.
+    void OpenFireKeyPanel(const KeyRow& row);
+    // The combination panel's box and modifiers show the key's combination, when it holds one.
+    void ShowHeldCombination(const KeyRow& row);
     int OnDisableKeyClicked();
     // The end of every handler that stored a key: the key task queued, then the save notice.
     int StoreAndSendKeys();

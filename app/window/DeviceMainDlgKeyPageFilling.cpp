@@ -179,9 +179,16 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
     ShowFireKeyPanel(0);
     const KeyRow row = CurrentKeyAssignment();
     ShowFunctionBoxes(row);
+    if (row.macro_type == kFireKey)
+        OpenFireKeyPanel(row);
+}
+
+// The panel opens on the numbers the key holds: a Save that nobody changed writes them again, not the defaults.
+void DeviceMainDlg::OpenFireKeyPanel(const KeyRow& row)
+{
+    ShowFireKeyPanel(1);
     if (row.macro_type != kFireKey || !m_fire_interval_edit || !m_fire_count_edit)
         return;
-    ShowFireKeyPanel(1);
     m_fire_interval_edit->SetTitle(Number(row.macro_value));
     m_fire_count_edit->SetTitle(Number(row.macro_value2));
 }

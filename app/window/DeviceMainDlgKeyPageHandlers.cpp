@@ -8,6 +8,9 @@
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
+#include "platform/window/Messages.h"
+#include "ui/controls/CEditWnd.h"
+#include "ui/controls/MEdit.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/MControlFont.h"
 #include "ui/core/PaintManager.h"
@@ -54,6 +57,16 @@ int ModifierBit(ModifierButton button)
     const auto found = std::find_if(std::begin(kModifiers), std::end(kModifiers),
         [button](const Modifier& modifier) { return modifier.button == button; });
     return found != std::end(kModifiers) ? found->bit : 0;
+}
+
+// The key's name in a combination's text: what follows the modifiers' text, or the whole text in one written
+// otherwise.
+CString CombinationKeyName(const CString& text, const CString& modifiers)
+{
+    if (modifiers.IsEmpty())
+        return text;
+    const CString lead = modifiers + L" + ";
+    return text.Left(lead.GetLength()) == lead ? text.Mid(lead.GetLength()) : text;
 }
 
 }
@@ -256,7 +269,31 @@ int DeviceMainDlg::OnComboKeyButtonClicked()
             manager->SetFocusControl(nullptr);
         manager->SetFocusControl(m_capture_edit);
     }
+    ShowHeldCombination(CurrentKeyAssignment());
     return 1;
+}
+
+// The panel shows the combination the key holds as if it had just been typed: a key pressed now replaces it whole,
+// and a Save that nobody changed stores it again.
+void DeviceMainDlg::ShowHeldCombination(const KeyRow& row)
+{
+    if (row.macro_type != kKeyCombination)
+        return;
+    int held = 0;
+    for (const Modifier& modifier : kModifiers) {
+        DUI::MButton3* button = m_modifier_buttons[modifier.button];
+        if (!button)
+            continue;
+        const bool on = row.macro_value2 & modifier.bit;
+        button->SetCheck(on ? 1 : 0);
+        if (on)
+            held |= modifier.bit;
+    }
+    m_capture_typed_modifiers = held;
+    m_capture_vk = HidUsageToVirtualKey(row.macro_value);
+    int bits = 0;
+    m_capture_text = CombinationKeyName(row.macro_desc, KeyCombinationText(CString(), bits));
+    ShowKeyCombination();
 }
 
 int DeviceMainDlg::OnFireKeyButtonClicked()
@@ -264,8 +301,38 @@ int DeviceMainDlg::OnFireKeyButtonClicked()
     m_capture_vk = 0;
     m_capture_text.Empty();
     ShowKeyComboPanel(0);
-    ShowFireKeyPanel(1);
+    OpenFireKeyPanel(CurrentKeyAssignment());
     return 1;
+}
+
+// Enter in the fire-key panel works as its Save button, Escape as its close button. A box being typed in takes the
+// key first, as the program's other editors do, so that Enter saves the number typed, brought into its range.
+bool DeviceMainDlg::OnFireKeyPanelKey(MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE))
+        return false;
+    if (!m_fire_panel || !m_fire_panel->IsVisible() || !m_fire_panel->IsParentVisible())
+        return false;
+    const bool typing = IsFireKeyEditWindow(message.hwnd);
+    if (!typing && message.hwnd != GetSafeHwnd())
+        return false;
+    // A key held down saves once.
+    if (HIWORD(message.lParam) & KF_REPEAT)
+        return true;
+    if (typing)
+        ::DispatchMessageW(&message);
+    OnMessage(message.wParam == VK_RETURN ? FireSaveButton : FireCloseButton, DUI::NotifyActionDone, 0, 0);
+    return true;
+}
+
+bool DeviceMainDlg::IsFireKeyEditWindow(HWND window) const
+{
+    for (DUI::MControlFont* control : { m_fire_count_edit, m_fire_interval_edit }) {
+        const auto* edit = dynamic_cast<DUI::MEdit*>(control);
+        if (window && edit && edit->GetEditWindow() && edit->GetEditWindow()->GetSafeHwnd() == window)
+            return true;
+    }
+    return false;
 }
 
 CString DeviceMainDlg::KeyCombinationText(const CString& keyText, int& bits) const

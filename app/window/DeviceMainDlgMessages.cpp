@@ -49,6 +49,13 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
     return result;
 }
 
+int DeviceMainDlg::PreTranslateMessage(MSG* message)
+{
+    if (message && OnFireKeyPanelKey(*message))
+        return 1;
+    return MDialog::PreTranslateMessage(message);
+}
+
 LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -36,4 +36,16 @@ void ButtonTitle::Draw(
 
 bool ButtonTitle::IsReady() const { return m_font != nullptr; }
 
+Gdiplus::REAL ButtonTitle::Width(Gdiplus::Graphics& graphics, const wchar_t* text) const
+{
+    if (!m_font || !text || !*text)
+        return 0;
+    Gdiplus::RectF bounds;
+    graphics.MeasureString(
+        text, static_cast<INT>(std::wcslen(text)), m_font.get(), Gdiplus::PointF(0, 0), &m_format, &bounds);
+    return bounds.Width;
+}
+
+void ButtonTitle::CutToLayout() { m_format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter); }
+
 }

@@ -17,6 +17,10 @@ public:
 
     // False when neither the window nor the system has the font: the title is then left out.
     bool IsReady() const;
+    // The text's width on one line; 0 without the font.
+    Gdiplus::REAL Width(Gdiplus::Graphics& graphics, const wchar_t* text) const;
+    // From now on a text wider than the layout it is drawn in is cut with an ellipsis.
+    void CutToLayout();
     void Draw(
         Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout, const Gdiplus::Brush& brush);
 

@@ -7,6 +7,11 @@
 
 namespace DUI {
 
+namespace {
+    // Between a title cut short and the icon after it, and the button's edge before it.
+    constexpr Gdiplus::REAL TitleGap = 6;
+}
+
 CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
     : MPushButton(parent, id, rect, title, visible, enabled)
 {
@@ -62,6 +67,7 @@ void CIconButton::RenderCells(HDC& dc, int width, int height)
     if (m_title.IsEmpty())
         return;
     ButtonTitle title(*this);
+    const Gdiplus::RectF box = TitleBox(title, graphics);
     const Gdiplus::Color colors[FrameCount] = { m_textColor, m_hoverColor, m_pressedColor, m_disabledColor };
     for (int i = 0; i < FrameCount; ++i) {
         if (m_icon) {
@@ -72,10 +78,24 @@ void CIconButton::RenderCells(HDC& dc, int width, int height)
         }
         Gdiplus::SolidBrush brush(colors[i]);
         title.Draw(graphics, m_title,
-            Gdiplus::RectF(static_cast<float>(i * width + m_textRect.left + 1), static_cast<float>(m_textRect.top + 1),
-                static_cast<float>(m_textRect.Width()), static_cast<float>(m_textRect.Height())),
-            brush);
+            Gdiplus::RectF(static_cast<Gdiplus::REAL>(i * width) + box.X, box.Y, box.Width, box.Height), brush);
     }
+}
+
+Gdiplus::RectF CIconButton::TitleBox(ButtonTitle& title, Gdiplus::Graphics& graphics) const
+{
+    Gdiplus::RectF box(static_cast<Gdiplus::REAL>(m_textRect.left + 1), static_cast<Gdiplus::REAL>(m_textRect.top + 1),
+        static_cast<Gdiplus::REAL>(m_textRect.Width()), static_cast<Gdiplus::REAL>(m_textRect.Height()));
+    // An icon before the title's middle leads it; only one that follows it can be reached.
+    if (!m_icon || m_iconRect.left <= m_textRect.CenterPoint().x || m_iconRect.left >= m_textRect.right)
+        return box;
+    const Gdiplus::REAL roomEnd = static_cast<Gdiplus::REAL>(m_iconRect.left) - TitleGap;
+    if (box.X + (box.Width + title.Width(graphics, m_title)) / 2 <= roomEnd)
+        return box;
+    title.CutToLayout();
+    box.X = static_cast<Gdiplus::REAL>(m_textRect.left) + TitleGap;
+    box.Width = roomEnd - box.X;
+    return box;
 }
 
 void CIconButton::SetTextRect(CRect text, CRect icon)

@@ -6,8 +6,10 @@
 
 namespace DUI {
 
+class ButtonTitle;
+
 // A skinned push button with an icon and a title, each in a rectangle of its own, the title in one
-// of four colours by state.
+// of four colours by state. The title stays clear of an icon that follows it inside its rectangle.
 class VELORA_API CIconButton : public MPushButton {
 public:
     CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
@@ -26,6 +28,9 @@ public:
 
 private:
     void RenderCells(HDC& dc, int width, int height);
+    // Where the title is drawn in the button: centred in its rectangle, or, when it would reach an icon that follows
+    // it there, in the room before the icon, cut with an ellipsis where it is wider.
+    Gdiplus::RectF TitleBox(ButtonTitle& title, Gdiplus::Graphics& graphics) const;
 
     int m_frameSize = 8;
     Gdiplus::Image* m_icon = nullptr;

@@ -17,6 +17,8 @@ DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
     : ListBoxBase(parent, id, rect, visible, DefaultItemHeight, DragMargin)
 {
     m_format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    // A row's text that does not fit ends in an ellipsis inside the row.
+    m_format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
     m_alignment = 1;
     m_vAlignment = 4;
 }
@@ -83,8 +85,8 @@ void DListBox::DrawRows(Gdiplus::Graphics& graphics, int width)
         DrawRowFrame(graphics, top, width, i == m_selection || i == m_hoverRow);
         if (font && !item.text.IsEmpty()) {
             graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
-                Gdiplus::RectF(0, static_cast<Gdiplus::REAL>(top), static_cast<Gdiplus::REAL>(width),
-                    static_cast<Gdiplus::REAL>(m_itemHeight)),
+                Gdiplus::RectF(static_cast<Gdiplus::REAL>(EditorInset), static_cast<Gdiplus::REAL>(top),
+                    static_cast<Gdiplus::REAL>(width - 2 * EditorInset), static_cast<Gdiplus::REAL>(m_itemHeight)),
                 &m_format, &brush);
         }
     });

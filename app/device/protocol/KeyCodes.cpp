@@ -119,6 +119,21 @@ int VirtualKeyToHidUsage(int virtualKey)
     return 0;
 }
 
+int HidUsageToVirtualKey(int usage)
+{
+    if (usage <= 0)
+        return 0;
+    for (const Run& run : kRuns) {
+        if (usage >= run.firstUsage && usage <= run.firstUsage + run.last - run.first)
+            return run.first + usage - run.firstUsage;
+    }
+    for (const Mapping& mapping : kUsages) {
+        if (mapping.to == usage)
+            return mapping.from;
+    }
+    return 0;
+}
+
 int ModifierToHidBit(int code)
 {
     for (const Mapping& mapping : kModifierBits) {

@@ -1,6 +1,7 @@
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "platform/base/tests/WaitDeadline.h"
 #include "platform/text/CodePage.h"
 #include "ui/controls/DListBox.h"
@@ -185,6 +186,8 @@ TEST_F(ProfileDlgTest, OpensAboveTheButtonWithTheModelsProfilesAndTheCurrentOneS
     DUI::CEditWindow* editor = list->GetEditWindow();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd()));
+    EXPECT_EQ(SendMessageW(editor->GetSafeHwnd(), EM_GETLIMITTEXT, 0, 0), ProfileNames::LongestName)
+        << "a name is as long as an import makes it";
     // A repaint of the list leaves the editor, a child window, as it has drawn itself.
     HWND editorWindow = editor->GetSafeHwnd();
     RedrawWindow(editorWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

@@ -5,6 +5,7 @@
 #include "app/storage/database/SettingRanges.h"
 #include "app/storage/profiles/ExchangeFileXml.h"
 #include "app/storage/profiles/LightModes.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/profiles/StoredMacroIds.h"
 #include "app/storage/xml/XmlDocument.h"
 
@@ -363,11 +364,11 @@ bool StoreContents(ProfileDatabase& database, int profile, const CString& name, 
     return true;
 }
 
-// The file's name without its folder and its last four characters (".xml").
+// The file's name without its folder and its last four characters (".xml"), as long as a rename allows.
 CString NameFromPath(const CString& path)
 {
     const CString file = path.Mid(path.ReverseFind(L'/') + 1);
-    return file.GetLength() > 4 ? file.Left(file.GetLength() - 4) : CString();
+    return file.GetLength() > 4 ? file.Left(std::min(file.GetLength() - 4, ProfileNames::LongestName)) : CString();
 }
 
 }

@@ -12,6 +12,8 @@ class ProfileNames {
 public:
     // The language text id of the word for a profile (section "LAN").
     static constexpr int ProfileWordId = 61;
+    // The most characters a name has: as many as the profile list's rename editor takes.
+    static constexpr int LongestName = 120;
 
     static CString Localize(const CString& storedName, const CString& profileWord);
     // The stored name; nothing when the profile does not exist or cannot be read.

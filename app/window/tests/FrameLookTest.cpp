@@ -3,6 +3,8 @@
 #include "app/window/tests/TextExtent.h"
 
 #include "app/device/hid/tests/NotPermittedBackend.h"
+#include "app/storage/profiles/ProfileExchangeFile.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/DeviceRuleCommand.h"
 #include "app/window/FrameControlIds.h"
@@ -12,6 +14,7 @@
 #include "ui/core/ControlCodes.h"
 #include "ui/device/CDeviceList.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -350,6 +353,59 @@ namespace {
         ASSERT_TRUE(m_frame->m_home_page->IsVisible());
         EXPECT_FALSE(outlined()) << "no card is under the pointer";
         SavePng("frame_home_again");
+    }
+
+    // A profile imported from a file of a long name takes as much of the name as a rename allows, and the profile
+    // button shows it cut with an ellipsis before its chevron.
+    TEST_F(FrameLookTest, ALongImportedNameIsCutToTheRenameLimitAndEndsInAnEllipsisBeforeTheChevron)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        DeviceMainDlg& w = *m_frame;
+        PickWiredModel(w);
+        ASSERT_TRUE(RunTasks());
+        const std::wstring fileName(246, L'H');
+        const CString path = CString(platform::FromUtf8(m_home.Path()).c_str()) + L"/" + fileName.c_str() + L".xml";
+        ASSERT_TRUE(ProfileExchangeFile::Export(m_database, path, w.m_profile, L"Profile 1", true));
+        ASSERT_TRUE(w.ImportProfileFrom(path));
+        const CString name = ProfileNames::Read(m_database, w.m_profile).value_or(CString());
+        EXPECT_EQ(name, CString(fileName.substr(0, ProfileNames::LongestName).c_str()));
+        EXPECT_EQ(w.m_profile_button->GetTitle(), name);
+
+        // The title's marks: where the button differs from itself with a blank title.
+        const CRect button = w.m_profile_button->GetRect();
+        const auto picture = [&] {
+            Paint();
+            std::vector<DWORD> pixels;
+            for (int y = button.top; y < button.bottom; ++y)
+                for (int x = button.left; x < button.right; ++x)
+                    pixels.push_back(Pixel(x, y));
+            return pixels;
+        };
+        const std::vector<DWORD> titled = picture();
+        SavePng("frame_long_profile_name");
+        w.m_profile_button->SetTitle(L" ");
+        const std::vector<DWORD> blank = picture();
+        w.ShowProfileName();
+        std::map<int, std::pair<int, int>> ink; // column: first and last row
+        for (size_t i = 0; i < titled.size(); ++i) {
+            if (titled[i] == blank[i])
+                continue;
+            const int x = button.left + static_cast<int>(i) % button.Width();
+            const int y = button.top + static_cast<int>(i) / button.Width();
+            auto [column, added] = ink.try_emplace(x, y, y);
+            column->second.second = y;
+        }
+        ASSERT_FALSE(ink.empty()) << "the title is drawn";
+        constexpr int kChevronLeft = 110;
+        EXPECT_GT(ink.begin()->first, button.left) << "inside the button";
+        EXPECT_LT(ink.rbegin()->first, button.left + kChevronLeft - 2) << "clear of the chevron";
+        // The last marks are the ellipsis's dots on the line, where a letter stands the height of the line.
+        const int last = ink.rbegin()->first;
+        for (auto column = ink.lower_bound(last - 8); column != ink.end(); ++column)
+            EXPECT_LE(column->second.second - column->second.first, 3) << "column " << column->first;
+        EXPECT_GE(ink.begin()->second.second - ink.begin()->second.first, 8) << "a letter";
     }
 
 }

@@ -759,5 +759,166 @@ namespace {
         EXPECT_EQ(OnMouse(kMiddleKey), (Entry { 0x80, 0xE2, 0x00 }));
     }
 
+    // Each editor opens on what its key holds when the key is left and chosen again, as the database and the mouse
+    // hold it, and a Save that nobody changed writes the same again; a key that holds none opens on the defaults.
+    TEST_F(KeyPageTest, EachEditorOpensOnWhatTheKeyHolds)
+    {
+        OpenKeyPage();
+        DeviceMainDlg& page = *m_frame;
+        struct Editor {
+            const char* what;
+            int row; // in the list, the key's own code
+            UINT open;
+            UINT close;
+            UINT save;
+            std::function<void()> set;
+            int type;
+            int value;
+            int value2;
+            Entry onMouse;
+            std::function<std::vector<CString>()> shown;
+            std::vector<CString> held;
+            std::vector<CString> defaults;
+        };
+        // What the editor shows: the fire key's interval and count; the combination's box and its lit modifiers.
+        const auto fireShown = [&page] {
+            return std::vector<CString> { page.m_fire_interval_edit->GetTitle(), page.m_fire_count_edit->GetTitle() };
+        };
+        const auto comboShown = [&page] {
+            CString lit;
+            for (DUI::MButton3* modifier : page.m_modifier_buttons)
+                lit += modifier->GetCheck() ? L"1" : L"0";
+            return std::vector<CString> { page.m_capture_edit->GetTitle(), lit };
+        };
+        const Editor editors[] = {
+            { "fire key", kMiddleRow, 84, 104, 103,
+                [&page] {
+                    page.m_fire_count_edit->SetTitle(L"3");
+                    page.m_fire_interval_edit->SetTitle(L"50");
+                },
+                7, 50, 3, Entry { 0x30, 50, 3 }, fireShown, { L"50", L"3" }, { L"5", L"1" } },
+            { "key combination", kRightRow, 82, 88, 95,
+                [&page] {
+                    page.m_modifier_buttons[0]->SetCheck(1);
+                    page.m_capture_vk = 'C';
+                    page.m_capture_text = L"C";
+                },
+                2, 6, 1, Entry { 0x70, 0x01, 0x06 }, comboShown, { L"Ctrl + C", L"1000" }, { L"", L"0000" } },
+        };
+        for (const Editor& editor : editors) {
+            SCOPED_TRACE(editor.what);
+            SelectRow(editor.row);
+            ASSERT_EQ(Notify(editor.open), 1);
+            editor.set();
+            ASSERT_EQ(Notify(editor.save), 1);
+            ASSERT_TRUE(RunTasks());
+            const auto expectHeld = [&](const char* when) {
+                SCOPED_TRACE(when);
+                const std::optional<KeyRow> stored = Stored(editor.row);
+                ASSERT_TRUE(stored);
+                EXPECT_EQ(stored->macro_type, editor.type);
+                EXPECT_EQ(stored->macro_value, editor.value);
+                EXPECT_EQ(stored->macro_value2, editor.value2);
+                EXPECT_EQ(OnMouse(editor.row), editor.onMouse);
+            };
+            expectHeld("saved");
+
+            Notify(editor.close);
+            SelectRow(0);
+            SelectRow(editor.row);
+            ASSERT_EQ(Notify(editor.open), 1);
+            EXPECT_EQ(editor.shown(), editor.held) << "opened again";
+            const std::optional<KeyRow> before = Stored(editor.row);
+            ASSERT_EQ(Notify(editor.save), 1);
+            ASSERT_TRUE(RunTasks());
+            expectHeld("saved unchanged");
+            EXPECT_EQ(Stored(editor.row)->macro_desc, before->macro_desc);
+
+            // The back key holds neither.
+            SelectRow(kBackKey);
+            ASSERT_EQ(Notify(editor.open), 1);
+            EXPECT_EQ(editor.shown(), editor.defaults) << "a key that holds none";
+            Notify(editor.close);
+        }
+    }
+
+    // Enter in the fire-key panel saves what it shows, also a number still being typed (brought into its range), and
+    // Escape closes it unsaved, also while a number is being typed; the panel closed, both keys do nothing.
+    TEST_F(KeyPageTest, EnterSavesTheFireKeyPanelAndEscapeClosesIt)
+    {
+        OpenKeyPage();
+        DeviceMainDlg& page = *m_frame;
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }))
+            << "the window never came to the front";
+        // The window's own loop: the window sees each message first.
+        const auto pump = [this] {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (m_frame->PreTranslateMessage(&message))
+                    continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        };
+        const auto typeInto = [&](DUI::MControlFont* edit, const wchar_t* text) {
+            const CPoint centre = edit->GetRect().CenterPoint();
+            Screen().MoveMouse(centre);
+            Screen().Click(platform::MouseButton::Left, centre);
+            pump();
+            for (int i = 0; i < 4; ++i)
+                Screen().PressKey(VK_BACK);
+            for (const wchar_t* key = text; *key; ++key)
+                Screen().PressKey(static_cast<UINT>(*key));
+            pump();
+            ASSERT_TRUE(static_cast<DUI::MEdit*>(edit)->IsEditFocused()) << "the box is being typed in";
+        };
+        const auto press = [&](UINT key) {
+            Screen().PressKey(key);
+            pump();
+        };
+        const auto expectStored = [this](int interval, int count) {
+            const std::optional<KeyRow> stored = Stored(kMiddleKey);
+            ASSERT_TRUE(stored) << "nothing stored";
+            EXPECT_EQ(stored->macro_type, 7);
+            EXPECT_EQ(stored->macro_value, interval);
+            EXPECT_EQ(stored->macro_value2, count);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(OnMouse(kMiddleKey),
+                (Entry { 0x30, static_cast<std::uint8_t>(interval), static_cast<std::uint8_t>(count) }));
+        };
+
+        SelectRow(kMiddleRow);
+        ASSERT_EQ(Notify(84), 1);
+        typeInto(page.m_fire_interval_edit, L"50");
+        press(VK_RETURN);
+        expectStored(50, 1);
+        EXPECT_TRUE(page.m_fire_panel->IsVisible()) << "the panel stays open, as after Save";
+        EXPECT_EQ(page.m_fire_interval_edit->GetTitle(), CString(L"50"));
+
+        typeInto(page.m_fire_count_edit, L"300");
+        press(VK_RETURN);
+        EXPECT_EQ(page.m_fire_count_edit->GetTitle(), CString(L"255"));
+        expectStored(50, 255);
+
+        typeInto(page.m_fire_count_edit, L"9");
+        press(VK_ESCAPE);
+        EXPECT_FALSE(page.m_fire_panel->IsVisible()) << "Escape while typing closes the panel";
+        expectStored(50, 255);
+
+        // Opened again and nothing typed: the keys reach the window itself.
+        ASSERT_EQ(Notify(84), 1);
+        NewCommands();
+        press(VK_RETURN);
+        expectStored(50, 255);
+        EXPECT_FALSE(NewCommands().empty()) << "Enter saved and sent";
+        press(VK_ESCAPE);
+        EXPECT_FALSE(page.m_fire_panel->IsVisible());
+
+        m_database.DeleteKeys(1);
+        press(VK_RETURN);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_FALSE(Stored(kMiddleKey)) << "the panel closed, Enter saves nothing";
+    }
+
 }
 }

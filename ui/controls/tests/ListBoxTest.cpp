@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -386,6 +387,42 @@ TEST_P(ListBoxRowChangeTest, TheEditedRowMovesWithTheRowsAndNoOtherRowIsRenamed)
 
 INSTANTIATE_TEST_SUITE_P(Changes, ListBoxRowChangeTest, ::testing::ValuesIn(RowChangeCases),
     [](const ::testing::TestParamInfo<RowChangeCase>& info) { return std::string(info.param.name); });
+
+// A row's text too wide for the row ends in an ellipsis inside it; one that fits is centred as before.
+TEST_F(ListBoxTest, DListBoxCutsARowTooWideWithAnEllipsis)
+{
+    auto* list = Create<DListBox>(L"DListBox");
+    ASSERT_NE(list, nullptr);
+    list->SetFontWidth(14);
+    list->AddString(L"HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH", 100L, -1);
+    list->AddString(L"Row", 101L, -1);
+    Paint();
+    // The columns of a row that hold a pixel not of its face, each with the first and last line it is in.
+    const auto ink = [this](int row) {
+        std::map<int, std::pair<int, int>> columns;
+        for (int x = 21; x < 219; ++x) {
+            for (int y = 20 + 36 * row + 1; y < 20 + 36 * (row + 1) - 1; ++y) {
+                if (Pixel(x, y) == RowColour)
+                    continue;
+                auto [column, added] = columns.try_emplace(x, y, y);
+                column->second.second = y;
+            }
+        }
+        return columns;
+    };
+    const auto cut = ink(0);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_GE(cut.begin()->first, 20 + 6) << "inside the row";
+    EXPECT_LT(cut.rbegin()->first, 220 - 6) << "inside the row";
+    // The last marks are the ellipsis's dots on the line, where a letter stands the height of the line.
+    const int last = cut.rbegin()->first;
+    for (auto column = cut.lower_bound(last - 8); column != cut.end(); ++column)
+        EXPECT_LE(column->second.second - column->second.first, 3) << "column " << column->first;
+    EXPECT_GE(cut.begin()->second.second - cut.begin()->second.first, 8) << "a letter";
+    const auto fits = ink(1);
+    ASSERT_FALSE(fits.empty());
+    EXPECT_NEAR((fits.begin()->first + fits.rbegin()->first) / 2, 120, 2) << "centred";
+}
 
 TEST_F(ListBoxTest, RightButtonOutsideTheRowsReportsNoRow)
 {

@@ -11,6 +11,7 @@
 #include "ui/core/MPanel.h"
 
 #include <functional>
+#include <map>
 #include <ostream>
 
 namespace {
@@ -66,6 +67,22 @@ protected:
             for (int x = area.left; x < area.right; ++x)
                 count += (Pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
         return count;
+    }
+    // The columns of the area that hold a pixel of none of the plain colours, each with the first and last row it is
+    // in: where a title is drawn over a plain face.
+    std::map<int, std::pair<int, int>> InkColumns(const CRect& area, std::initializer_list<DWORD> plain)
+    {
+        std::map<int, std::pair<int, int>> columns;
+        for (int x = area.left; x < area.right; ++x) {
+            for (int y = area.top; y < area.bottom; ++y) {
+                const DWORD pixel = Pixel(x, y);
+                if (std::find(plain.begin(), plain.end(), pixel) != plain.end())
+                    continue;
+                auto [column, added] = columns.try_emplace(x, y, y);
+                column->second.second = y;
+            }
+        }
+        return columns;
     }
 };
 
@@ -189,6 +206,38 @@ TEST_F(PushButtonsTest, IconButtonShowsItsIconFrameByStateAndNothingWithoutATitl
         }
         dialog.manager.RemoveControl(button);
     }
+}
+
+// A title that would reach the icon after it is drawn in the room before the icon, ending in an ellipsis there; one
+// that fits stays centred in its rectangle.
+TEST_F(PushButtonsTest, IconButtonCutsATitleThatWouldReachTheIconAfterIt)
+{
+    const CRect rect(20, 20, 170, 46);
+    const std::wstring iconStrip = L"controls_icon_after_" + std::to_wstring(getpid()) + L".png";
+    const DWORD iconColor = 0xFF00FFFF;
+    WriteSkin(iconStrip, testimages::Png(controltest::Strip(&iconColor, 1, 10)));
+    auto* button = Add(new CIconButton(&dialog, 5, rect, L"Go", 1, 1));
+    button->SetImage(StripName, 4);
+    button->SetFontWidth(14);
+    ASSERT_EQ(button->SetIconImage(iconStrip.c_str(), 1), 1);
+    button->SetTextRect(CRect(0, 0, 130, 26), CRect(110, 8, 120, 18));
+    const CRect face(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
+    Paint();
+    auto ink = InkColumns(face, { FrameColors[0], iconColor });
+    ASSERT_FALSE(ink.empty());
+    EXPECT_NEAR((ink.begin()->first + ink.rbegin()->first) / 2, rect.left + 1 + 65, 2) << "centred as it was";
+
+    button->SetTitle(L"HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH");
+    Paint();
+    ink = InkColumns(face, { FrameColors[0], iconColor });
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.begin()->first, rect.left + 6) << "clear of the button's edge";
+    EXPECT_LE(ink.rbegin()->first, rect.left + 110 - 6) << "clear of the icon";
+    // The last marks are the ellipsis's dots on the line, where a letter stands the height of the line.
+    const int last = ink.rbegin()->first;
+    for (auto column = ink.lower_bound(last - 8); column != ink.end(); ++column)
+        EXPECT_LE(column->second.second - column->second.first, 3) << "column " << column->first;
+    EXPECT_GE(ink.begin()->second.second - ink.begin()->second.first, 8) << "a letter";
 }
 
 // Only the icon button changes the pointer: a hand over it, an arrow off it, and neither while pressed.

@@ -55,7 +55,7 @@ std::string Hex(const Entry& entry)
     return text;
 }
 
-TEST(KeyCodesTest, EveryListedVirtualKeyHasItsKeyboardUsage)
+TEST(KeyCodesTest, EveryListedVirtualKeyHasItsKeyboardUsageAndBack)
 {
     std::vector<std::pair<int, int>> expected = {
         { '0', 39 },
@@ -126,10 +126,14 @@ TEST(KeyCodesTest, EveryListedVirtualKeyHasItsKeyboardUsage)
         expected.push_back({ key, 104 + key - 124 });
     for (int key = 97; key <= 105; ++key)
         expected.push_back({ key, 89 + key - 97 });
-    for (const auto& [key, usage] : expected)
+    for (const auto& [key, usage] : expected) {
         EXPECT_EQ(VirtualKeyToHidUsage(key), usage) << "virtual key " << key;
+        EXPECT_EQ(HidUsageToVirtualKey(usage), key) << "usage " << usage;
+    }
     for (int unmapped : { 0, 1, 166, 255, 300, 1000, -5 })
         EXPECT_EQ(VirtualKeyToHidUsage(unmapped), 0) << "virtual key " << unmapped;
+    for (int unmapped : { 0, 1, 3, 102, 116, 255, 256, -5 })
+        EXPECT_EQ(HidUsageToVirtualKey(unmapped), 0) << "usage " << unmapped;
 }
 
 TEST(KeyCodesTest, ModifiersGiveTheirBitsAndOtherCodesStay)
