@@ -164,13 +164,6 @@ namespace {
             CloseMenu();
         }
 
-        void CloseMenu()
-        {
-            PostMessageW(FindWindowW(L"MWindow", L"Menu Window"), WM_CLOSE, 0, 0);
-            EXPECT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }))
-                << "the menu closed";
-        }
-
         // A click with the left or the right button on the drawn row of the record, the pointer then left below the
         // records, where it lights none.
         void ClickRecord(int record, bool right = false)
