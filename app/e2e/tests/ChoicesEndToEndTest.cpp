@@ -243,8 +243,8 @@ TEST_F(ChoicesEndToEndTest, ARecordingStoresAndSendsOnlyTheKeysPressedOnTheirSid
     EXPECT_EQ(program.Stop(), 0);
 }
 
-// A key combination shows and stores only what is sent: after a language switch Ctrl alone is Ctrl alone, and a
-// key captured before the panel was closed and opened again is neither shown nor stored.
+// A key combination shows and stores only what is sent: after a language switch Ctrl alone is Ctrl alone, the panel
+// opens again on the combination stored, and a key captured before the panel was closed is neither shown nor stored.
 TEST_F(ChoicesEndToEndTest, AKeyCombinationShowsAndStoresOnlyWhatIsSent)
 {
     ProgramRun program(*m_desktop);
@@ -256,25 +256,32 @@ TEST_F(ChoicesEndToEndTest, AKeyCombinationShowsAndStoresOnlyWhatIsSent)
 
     ASSERT_TRUE(program.Click(kComboKeyButton));
     ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
-    const std::vector<std::uint32_t> emptyBox = StillPictureOf(program, kCaptureEdit);
     ASSERT_TRUE(program.Click(kCtrlButton));
     ASSERT_TRUE(program.Click(kComboSaveButton));
     EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == "700100"; }))
         << KeyEntry(program, kRightButtonKey);
     EXPECT_EQ(KeyRows(program, kRightButtonKey), (std::vector<e2e::DatabaseRow> { { "2", "0", "1", "Ctrl" } }));
 
-    // A is captured, the panel closed without saving and opened again: the box is empty, and Shift is Shift alone.
+    // The panel closed and opened again. Its box's caret blinks: the box shows as it did once the caret is in the
+    // same phase.
+    const auto openPanel = [&] {
+        ASSERT_TRUE(program.Click(kComboCloseButton));
+        ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit, false));
+        ASSERT_TRUE(program.Click(kComboKeyButton));
+        ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
+        m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
+    };
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    const std::vector<std::uint32_t> storedBox = StillPictureOf(program, kCaptureEdit);
+
+    // A is captured and the panel closed without saving: it opens again on Ctrl alone.
     ASSERT_TRUE(ClickForEditor(program, [&] { return program.Click(kCaptureEdit); }));
     m_desktop->PressKey("a");
-    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) != emptyBox; })) << "A is shown";
-    ASSERT_TRUE(program.Click(kComboCloseButton));
-    ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit, false));
-    ASSERT_TRUE(program.Click(kComboKeyButton));
-    ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
-    // The open box's caret blinks: the box shows as it did empty once the caret is in the same phase.
-    m_desktop->MoveTo(program.ToScreen(kBesideEverything).value_or(e2e::Point {}));
-    EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) == emptyBox; }))
-        << "no key shows that would not be sent";
+    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) != storedBox; })) << "A is shown";
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) == storedBox; }))
+        << "the stored combination shows, and no key that would not be sent";
+    ASSERT_TRUE(program.Click(kCtrlButton));
     ASSERT_TRUE(program.Click(kShiftButton));
     ASSERT_TRUE(program.Click(kComboSaveButton));
     EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == "700200"; }))
