@@ -126,7 +126,7 @@ private:
     bool ImportProfileFrom(const CString& path, const ProfileImportTarget& target);
     // What an import stored otherwise than its file gives it, every change in the pages' words, a few to a box
     // (DeviceMainDlgImportNotice).
-    void TellImportChanges(const std::vector<RangeChange>& changes);
+    void TellImportChanges(const std::vector<RangeChange>& changes, const CString& leftOut);
     CString ImportChangeLine(const RangeChange& change);
     // The name the key page gives the key.
     CString ImportKeyName(int keyCode);

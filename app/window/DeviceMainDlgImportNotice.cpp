@@ -201,11 +201,12 @@ CString DeviceMainDlg::ImportChangeLine(const RangeChange& change)
 }
 
 // Every change, a line each, in one box that grows with its lines.
-void DeviceMainDlg::TellImportChanges(const RangeChanges& changes)
+void DeviceMainDlg::TellImportChanges(const RangeChanges& changes, const CString& leftOut)
 {
     if (changes.empty())
         return;
-    CString text = LanguageText(kValuesChangedTextId);
+    CString text = leftOut.IsEmpty() ? CString() : leftOut + L"\n\n";
+    text += LanguageText(kValuesChangedTextId);
     for (const RangeChange& change : changes)
         text += L"\n" + ImportChangeLine(change);
     ShowMessageBox(GetSafeHwnd(), text, LanguageText(kImportBoxCaptionId), CUIMessageBox::kOneButton);

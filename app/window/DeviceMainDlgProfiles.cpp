@@ -110,16 +110,19 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
         TellStoreProblem();
         return false;
     }
+    CString leftOut;
     if (result.skippedKeys > 0) {
         CString count;
         count.Format(L"%d", result.skippedKeys);
-        CString text = GetLanguageString(L"LAN", result.skippedKeys == 1 ? kKeyLeftOutTextId : kKeysLeftOutTextId);
-        text.Replace(L"%d", count);
-        // Each import is told, also one of the same file again.
-        m_notices.ReportEachTime(path + L"\n" + text);
+        leftOut = GetLanguageString(L"LAN", result.skippedKeys == 1 ? kKeyLeftOutTextId : kKeysLeftOutTextId);
+        leftOut.Replace(L"%d", count);
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);
-    TellImportChanges(result.limited);
+    // One box tells the import: the keys left out lead the list of changes when there is one.
+    if (!result.limited.empty())
+        TellImportChanges(result.limited, leftOut);
+    else if (!leftOut.IsEmpty())
+        m_notices.ReportEachTime(path + L"\n" + leftOut); // Each import is told, also one of the same file again.
     return true;
 }

@@ -41,27 +41,27 @@ const std::string kHostileFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n
 
 class ProfileImportEndToEndTest : public DesktopTest {
 protected:
-    // Imports the file through the profile list and answers with Enter, as a person does, the notice of the key the
-    // mouse lacks and then the box of the changes under it; the notice's text and the box's lines below its first.
+    // Imports the file through the profile list and answers its one box with Enter, as a person does; the sentence
+    // on the keys the mouse lacks that leads the box, and the box's lines of changes.
     std::pair<std::string, std::vector<std::string>> ImportTelling(
         ProgramRun& program, const FakeFileChooser& chooser, const std::filesystem::path& file)
     {
         if (!ProfileFile(program, kProfileImport, chooser, file))
             return {};
-        std::string notice;
-        std::string changes;
-        for (const auto& [box, text] : { std::pair { kNoticeBox, &notice }, std::pair { kMessageBox, &changes } }) {
-            if (StillWindow(program, box).Empty()) {
-                ADD_FAILURE() << box << " does not show";
-                return {};
-            }
-            *text = program.Text(box + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
-            m_desktop->PressKey("Return");
-            if (!WaitUntil([&] { return !Shown(program, box); })) {
-                ADD_FAILURE() << box << " does not take Enter";
-                return {};
-            }
+        if (StillWindow(program, kMessageBox).Empty()) {
+            ADD_FAILURE() << "the import's box does not show";
+            return {};
         }
+        const std::string text = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
+        EXPECT_FALSE(Shown(program, kNoticeBox)) << "a second box shows over the import's";
+        m_desktop->PressKey("Return");
+        if (!WaitUntil([&] { return !Shown(program, kMessageBox); })) {
+            ADD_FAILURE() << "the import's box does not take Enter";
+            return {};
+        }
+        const size_t split = text.find("\n\n");
+        const std::string notice = split == std::string::npos ? std::string() : text.substr(0, split);
+        const std::string changes = split == std::string::npos ? text : text.substr(split + 2);
         std::vector<std::string> lines;
         for (size_t start = changes.find('\n'); start != std::string::npos;) {
             const size_t end = changes.find('\n', start + 1);
@@ -108,7 +108,7 @@ TEST_F(ProfileImportEndToEndTest, AHostileFileIsStoredShownAndSentAsOneAndEveryC
     for (const auto& language : languages) {
         SCOPED_TRACE(language.name);
         const auto [notice, told] = ImportTelling(program, chooser, file);
-        EXPECT_EQ(notice, file.string() + "\n" + language.notice);
+        EXPECT_EQ(notice, language.notice);
         ASSERT_EQ(told, language.lines) << "one box tells the six changes";
         ASSERT_TRUE(WaitUntil([&] { return AllSent(program) && program.Settled(); }));
 

@@ -304,8 +304,8 @@ namespace {
         UseLanguage(1033);
     }
 
-    // Key assignments for keys the mouse lacks are told in a notice of their own, with the word for one of them or
-    // for several, at each import, also of the same file again.
+    // Key assignments for keys the mouse lacks are told, with the word for one of them or for several, at each import,
+    // also of the same file again: in a notice of their own, or leading the box of the changes when there are any.
     TEST_F(ImportNoticeTest, KeysTheMouseLacksAreToldAtEachImport)
     {
         const struct {
@@ -334,6 +334,18 @@ namespace {
                 notices.Texts(), std::vector<CString> { CString(platform::FromUtf8(path).c_str()) + L"\n" + c.told });
         }
         UseLanguage(1033);
+
+        // With changes to tell as well, the keys left out lead the one box of the changes: no box shows over it.
+        const std::string path = ProfileFile("LackingAndChanged.xml", "",
+            "<keyitems><item key_code=\"90\" macro_type=\"1\" macro_value=\"1\"/></keyitems>"
+            "<Mouse><sensor_flag value=\"abc\"/></Mouse>");
+        NoticeWatcher notices;
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
+        ASSERT_TRUE(ImportFrom(path));
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0],
+            CString(cases[0].told) + L"\n\n" + GetLanguageString(L"LAN", 445) + L"\nSensor options: abc \u2192 none");
+        EXPECT_EQ(notices.Texts(), std::vector<CString> {});
     }
 
 }
