@@ -313,10 +313,12 @@ TEST_F(KeyAndProfileEndToEndTest, ACombinationTypedWithItsModifiersIsTheOneStore
         { "a", "Control_L", kCtrlButton, kShiftButton, "Ctrl + A", { "2", "4", "1", "Ctrl + A" }, "700104" },
         { "F5", "Shift_L", kShiftButton, kCtrlButton, "Shift + F5", { "2", "62", "2", "Shift + F5" }, "70023e" },
     };
-    // The panel opens waiting for the key; the pointer rests away from its buttons, whose look then tells their check.
+    // The panel opens waiting for the key; the pointer rests away from its buttons, whose look then tells their check
+    // once the window holds still.
     ASSERT_TRUE(program.Click(kComboKeyButton));
     ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
     ASSERT_TRUE(program.MoveTo(kKeyName));
+    program.StillPicture();
     const std::map<std::string, std::vector<std::uint32_t>> unchecked {
         { kCtrlButton, PictureOf(program, kCtrlButton) }, { kShiftButton, PictureOf(program, kShiftButton) }
     };
