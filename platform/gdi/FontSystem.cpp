@@ -148,14 +148,10 @@ namespace {
     // Under the text lock.
     std::vector<std::string> AddFontAt(const std::string& path)
     {
-        auto& added = Added().OfCurrentConfig();
-        if (const auto known = added.find(path); known != added.end())
-            return known->second;
         auto families = FamiliesOf(path);
         if (families.empty() || !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())))
             return {};
         System().FontsChanged();
-        added.emplace(path, families);
         return families;
     }
 

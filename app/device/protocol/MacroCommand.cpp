@@ -93,17 +93,14 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
             return encoding;
         }
     }
-    if (delayed && !entries.empty())
+    if (delayed)
         entries.back().delay = static_cast<std::uint16_t>(delay);
     return encoding;
 }
 
 }
 
-MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events)
-{
-    return Encode(std::vector<const MacroEventRow*>(events.begin(), events.end()));
-}
+MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events) { return Encode(events); }
 
 MacroEncoding EncodeMacroForDevice(std::span<const MacroEventRow> events)
 {

@@ -153,6 +153,8 @@ protected:
 
     static constexpr size_t kDataByte = 4;
 
+    // First, so that it also bounds the reader's end.
+    const testing_support::WaitDeadline m_stuck { "the end of the test", testing_support::kStuckLimit };
     BoundedBackend m_backend;
     std::mutex m_notificationsLock;
     std::vector<DeviceReader::Input> m_notifications;
@@ -164,7 +166,6 @@ protected:
 
 TEST_F(DeviceReaderTest, StopsWithinOneReadWhenTheBackendCannotWakeIt)
 {
-    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     ASSERT_TRUE(m_backend.WaitForReads(1));
     const auto start = Clock::now();
     m_reader.RequestStop();
@@ -177,7 +178,6 @@ TEST_F(DeviceReaderTest, StopsWithinOneReadWhenTheBackendCannotWakeIt)
 
 TEST_F(DeviceReaderTest, NotificationsGoToTheirHandlerAndRepliesToTheWaitingExchange)
 {
-    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     DeviceReader::Exchange exchange(m_reader, 1s);
     m_backend.Deliver({ 0xC2, 0x24 });
     m_backend.Deliver(Reply(0x13));
@@ -193,7 +193,6 @@ TEST_F(DeviceReaderTest, NotificationsGoToTheirHandlerAndRepliesToTheWaitingExch
 
 TEST_F(DeviceReaderTest, AFailedReadEndsTheExchangeAtOnceAndTheReading)
 {
-    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     DeviceReader::Exchange exchange(m_reader, 1s);
     m_backend.Deliver({});
     DeviceReader::Input input;
@@ -214,7 +213,6 @@ TEST_F(DeviceReaderTest, AFailedReadEndsTheExchangeAtOnceAndTheReading)
 // reply does not come then either, the next time-outs cost the following commands nothing.
 TEST_F(DeviceReaderTest, AnOwedReplyIsAwaitedOnceForASilentDevice)
 {
-    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     constexpr auto Window = 300ms;
     DeviceReader::Input input;
     {
@@ -241,7 +239,6 @@ TEST_F(DeviceReaderTest, AnOwedReplyIsAwaitedOnceForASilentDevice)
 // no reply to that command, however late the reader hands it on: that command takes its own.
 TEST_F(DeviceReaderTest, AReplyReadBeforeAnExchangeBeganIsNotItsReply)
 {
-    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
     constexpr auto Window = 50ms;
     BoundedBackend backend;
     HoldingClock clock;
