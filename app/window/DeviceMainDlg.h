@@ -369,7 +369,7 @@ private:
     // database. False, told to the user, when nothing was stored.
     bool StoreChange(TaskCode send, const std::function<bool()>& writes);
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
-    bool StoreSettings(TaskCode send, std::initializer_list<SettingText> settings, bool queue = true);
+    bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);
     // Worker side: runs the send of a task and clears the task's mark when the mouse took it.
     void SendStored(TaskCode task, const std::function<bool()>& send);
     // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
