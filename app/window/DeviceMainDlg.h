@@ -707,6 +707,9 @@ public:
     void CheckFirmwareVersion(CheckOrigin origin = CheckOrigin::AfterDeviceRead);
     // On the update jobs' thread: the package downloaded, unpacked and shown.
     void DownloadSetup();
+    // The folder a package of the kind is downloaded and unpacked in, the data folder's "temp/", made; nothing,
+    // logged, when there is no data folder.
+    static std::optional<CString> PackageFolder(const CString& package, const char* kind);
     // On the update jobs' thread: the image of the package, nothing of which stays on disk.
     std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage();
     // On the worker: true when the mouse took the whole image.
