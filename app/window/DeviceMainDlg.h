@@ -124,8 +124,8 @@ private:
         int profile = 0;
     };
     bool ImportProfileFrom(const CString& path, const ProfileImportTarget& target);
-    // What an import stored otherwise than its file gives it, every change in the pages' words, a few to a box
-    // (DeviceMainDlgImportNotice).
+    // What an import stored otherwise than its file gives it, every change in the pages' words, in one box led by
+    // what the import left out, when given (DeviceMainDlgImportNotice).
     void TellImportChanges(const std::vector<RangeChange>& changes, const CString& leftOut);
     CString ImportChangeLine(const RangeChange& change);
     // The name the key page gives the key.
