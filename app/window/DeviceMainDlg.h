@@ -124,8 +124,8 @@ private:
         int profile = 0;
     };
     bool ImportProfileFrom(const CString& path, const ProfileImportTarget& target);
-    // What an import stored otherwise than its file gives it, every change in the pages' words, a few to a box
-    // (DeviceMainDlgImportNotice).
+    // What an import stored otherwise than its file gives it, every change in the pages' words, in one box led by
+    // what the import left out, when given (DeviceMainDlgImportNotice).
     void TellImportChanges(const std::vector<RangeChange>& changes, const CString& leftOut);
     CString ImportChangeLine(const RangeChange& change);
     // The name the key page gives the key.
@@ -369,7 +369,7 @@ private:
     // database. False, told to the user, when nothing was stored.
     bool StoreChange(TaskCode send, const std::function<bool()>& writes);
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
-    bool StoreSettings(TaskCode send, std::initializer_list<SettingText> settings, bool queue = true);
+    bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);
     // Worker side: runs the send of a task and clears the task's mark when the mouse took it.
     void SendStored(TaskCode task, const std::function<bool()>& send);
     // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
@@ -707,6 +707,9 @@ public:
     void CheckFirmwareVersion(CheckOrigin origin = CheckOrigin::AfterDeviceRead);
     // On the update jobs' thread: the package downloaded, unpacked and shown.
     void DownloadSetup();
+    // The folder a package of the kind is downloaded and unpacked in, the data folder's "temp/", made; nothing,
+    // logged, when there is no data folder.
+    static std::optional<CString> PackageFolder(const CString& package, const char* kind);
     // On the update jobs' thread: the image of the package, nothing of which stays on disk.
     std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage();
     // On the worker: true when the mouse took the whole image.

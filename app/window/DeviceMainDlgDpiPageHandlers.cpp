@@ -176,12 +176,7 @@ int DeviceMainDlg::OnRestoreDpiClicked()
         return 1;
     // The stages and the mark that the mouse is still to restore its own go in together; the page shows them at
     // once, and the mouse is sent nothing when they were not stored.
-    const std::vector<ModelDefaultsWriter::Setting> stages = ModelDefaultsWriter::Settings(*defaults, true);
-    const int profile = m_profile;
-    if (!StoreChange(TaskCode::RestoreDpi, [this, profile, &stages] {
-            return std::all_of(stages.begin(), stages.end(),
-                [&](const auto& stage) { return m_database.SetConfig(profile, stage.first, stage.second); });
-        }))
+    if (!StoreSettings(TaskCode::RestoreDpi, ModelDefaultsWriter::Settings(*defaults, true), false))
         return 1;
     ShowRestoredStages();
     QueueTask(TaskCode::RestoreDpi);

@@ -10,9 +10,7 @@
 #include "app/device/update/VersionText.h"
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/storage/settings/ProgramFolders.h"
 #include "platform/files/FileSystem.h"
-#include "platform/text/CodePage.h"
 
 #include <mutex>
 #include <optional>
@@ -103,14 +101,10 @@ std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
     name.Format(L"firmware-%s.zip", version.GetString());
     CString url;
     url.Format(L"%s//mouse//%s", location.GetString(), name.GetString());
-    const DataFolderLookup dataFolder = FindDataFolder();
-    if (!dataFolder.Found()) {
-        WriteLog(kLogLevel, "the firmware package %s has no folder to go to: %s",
-            platform::ToUtf8(name.GetString()).c_str(), platform::ToUtf8(dataFolder.reason.GetString()).c_str());
+    const std::optional<CString> packageFolder = PackageFolder(name, "firmware");
+    if (!packageFolder)
         return std::nullopt;
-    }
-    const CString folder = dataFolder.folder + L"temp/";
-    CreateFolderTree(folder);
+    const CString& folder = *packageFolder;
     const CString target = folder + name;
     RemoveFile(target);
     m_firmware_download.HttpDownloadFile(url, target, m_uiWindow);

@@ -130,14 +130,16 @@ void DeviceMainDlg::DropStoredLeadingDelays(const std::vector<MacroRow*>& macros
         std::vector<MacroEventRow*> stored;
         m_database.ListMacroEvents(macro->macro_id, stored);
         const size_t leading = LeadingMacroDelays(stored);
+        if (leading == 0) {
+            FreeRows(stored);
+            continue;
+        }
         std::vector<MacroEventRow> kept;
         for (size_t i = leading; i < stored.size(); ++i) {
             kept.push_back(*stored[i]);
             kept.back().record_index = static_cast<int>(kept.size() - 1);
         }
         FreeRows(stored);
-        if (leading == 0)
-            continue;
         if (!m_database.ReplaceMacroEvents(macro->macro_id, kept)) {
             m_database.TakeWriteProblem();
             WriteLog(kLogLevel, "The delays before the first event of macro %d were not dropped", macro->macro_id);

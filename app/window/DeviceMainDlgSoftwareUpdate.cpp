@@ -10,6 +10,7 @@
 #include "platform/text/CodePage.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -45,6 +46,19 @@ void DeviceMainDlg::StartSetupDownload()
         m_update_jobs.Post([this] { DownloadSetup(); });
 }
 
+std::optional<CString> DeviceMainDlg::PackageFolder(const CString& package, const char* kind)
+{
+    const DataFolderLookup dataFolder = FindDataFolder();
+    if (!dataFolder.Found()) {
+        WriteLog(kLogLevel, "the %s package %s has no folder to go to: %s", kind,
+            platform::ToUtf8(package.GetString()).c_str(), platform::ToUtf8(dataFolder.reason.GetString()).c_str());
+        return std::nullopt;
+    }
+    const CString folder = dataFolder.folder + L"temp/";
+    CreateFolderTree(folder);
+    return folder;
+}
+
 // The new version is never started from here: it is unpacked and shown, and the user installs it.
 void DeviceMainDlg::DownloadSetup()
 {
@@ -60,15 +74,12 @@ void DeviceMainDlg::DownloadSetup()
     name.Format(L"Mouse-Setup-%s.zip", version.GetString());
     CString url;
     url.Format(L"%s//%s", location.GetString(), name.GetString());
-    const DataFolderLookup dataFolder = FindDataFolder();
-    if (!dataFolder.Found()) {
-        WriteLog(kLogLevel, "the application package %s has no folder to go to: %s",
-            platform::ToUtf8(name.GetString()).c_str(), platform::ToUtf8(dataFolder.reason.GetString()).c_str());
+    const std::optional<CString> packageFolder = PackageFolder(name, "application");
+    if (!packageFolder) {
         PostUpdateNotice(ApplicationNotDownloaded, 0);
         return;
     }
-    const CString folder = dataFolder.folder + L"temp/";
-    CreateFolderTree(folder);
+    const CString& folder = *packageFolder;
     const CString target = folder + name;
     RemoveFile(target);
     const int downloaded = m_download.HttpDownloadFile(url, target, m_uiWindow);

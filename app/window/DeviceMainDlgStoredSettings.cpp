@@ -61,7 +61,7 @@ bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writ
     return stored;
 }
 
-bool DeviceMainDlg::StoreSettings(TaskCode send, std::initializer_list<SettingText> settings, bool queue)
+bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue)
 {
     const int profile = m_profile;
     const bool stored = StoreChange(send, [this, profile, &settings] {
