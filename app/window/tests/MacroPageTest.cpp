@@ -1353,7 +1353,7 @@ namespace {
             const std::vector<std::string> stored = Stored(m_macro);
             m_frame->messages.clear();
             c.act();
-            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 645, 355 } }));
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { WaitTooLongText, EventsCaptionText } }));
             EXPECT_EQ(Stored(m_macro), stored);
             EXPECT_EQ(Shown(), stored) << "the page shows what is stored";
         }
