@@ -174,8 +174,6 @@ TEST_F(MessageBoxChainTest, EveryBoxTakesTheFocusAndTheKeys)
     EXPECT_EQ(GetActiveWindow(), owner);
 }
 
-// A message longer than the box holds makes the box taller, up to the work area of a 1366 x 768 screen, its
-// buttons at the bottom; one longer still scrolls, from its first line down to its last with the wheel.
 // The lines of text the area shows whole: the bands of rows with text pixels, less one cut by an edge.
 int LinesShown(const std::pair<int, int>& area, const std::function<bool(int)>& rowHasText)
 {
@@ -191,6 +189,8 @@ int LinesShown(const std::pair<int, int>& area, const std::function<bool(int)>& 
     return lines;
 }
 
+// A message longer than the box holds makes the box taller, up to the work area of a 1366 x 768 screen, its
+// buttons at the bottom; one longer still scrolls, from its first line down to its last with the wheel.
 TEST_F(MessageBoxTest, BoxGrowsWithItsMessageAndAMessageTallerThanTheScreenScrolls)
 {
     const RECT work { 0, 0, 1366, 728 };

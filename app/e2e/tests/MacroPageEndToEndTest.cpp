@@ -2,9 +2,8 @@
 // shown and edited, delays that the mouse could not wait are refused, a recording ends with its page, and a save
 // the database refused leaves the page on what it holds. Checked on the page, in the database and in the simulated
 // mouse after each step.
+#include "app/e2e/StoredState.h"
 #include "app/e2e/tests/DesktopTest.h"
-
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -82,19 +81,15 @@ std::vector<FileEvent> KeyAWithDelays(const std::vector<int>& delays)
 class RefusingTable {
 public:
     RefusingTable(const std::filesystem::path& database, const std::string& table)
+        : m_other(database)
+        , m_refusing(m_other.Execute("CREATE TRIGGER refuse_for_the_test BEFORE INSERT ON " + table
+              + " BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"))
     {
-        if (sqlite3_open_v2(database.c_str(), &m_database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_busy_timeout(m_database, 5000);
-        const std::string sql = "CREATE TRIGGER refuse_for_the_test BEFORE INSERT ON " + table
-            + " BEGIN SELECT RAISE(ABORT, 'refused for the test'); END";
-        m_refusing = sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~RefusingTable()
     {
         if (m_refusing)
-            sqlite3_exec(m_database, "DROP TRIGGER refuse_for_the_test", nullptr, nullptr, nullptr);
-        sqlite3_close(m_database);
+            m_other.Execute("DROP TRIGGER refuse_for_the_test");
     }
     RefusingTable(const RefusingTable&) = delete;
     RefusingTable& operator=(const RefusingTable&) = delete;
@@ -102,8 +97,8 @@ public:
     bool Refusing() const { return m_refusing; }
 
 private:
-    sqlite3* m_database = nullptr;
-    bool m_refusing = false;
+    e2e::OtherDatabaseUser m_other;
+    bool m_refusing;
 };
 
 class MacroPageEndToEndTest : public DesktopTest {

@@ -52,7 +52,7 @@ protected:
             ADD_FAILURE() << "the import's box does not show";
             return {};
         }
-        const std::string text = program.Text(kMessageBox + "/" + std::to_string(CUIMessageBox::kTextId)).value_or("");
+        const std::string text = program.Text(kMessageText).value_or("");
         EXPECT_FALSE(Shown(program, kNoticeBox)) << "a second box shows over the import's";
         m_desktop->PressKey("Return");
         if (!WaitUntil([&] { return !Shown(program, kMessageBox); })) {

@@ -107,7 +107,7 @@ TEST_F(ResizeEndToEndTest, AfterAMaximiseAndARestoreEveryPageIsLaidOutAsAFreshSt
     EXPECT_TRUE(restored.settings == fresh.settings) << e2e::SavePng(restored.settings, "e2e_resize_restored");
     EXPECT_NEAR(TitleMarkHeight(program), kTitleMarkHeight, kMarkEnds);
 
-    // Asked for a window smaller than its pages fit, as the walk sized it: the window manager keeps it at the least.
+    // Asked for a window well smaller than its pages fit: the window manager keeps it at the least.
     const auto restoredState = program.Window();
     ASSERT_TRUE(restoredState);
     ASSERT_TRUE(m_desktop->RequestSize(restoredState->xwindow, 900, 600));

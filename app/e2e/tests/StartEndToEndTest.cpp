@@ -4,8 +4,6 @@
 #include "app/device/worker/TaskCode.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
-#include "app/window/UserNotices.h"
-#include "platform/text/CodePage.h"
 
 #include <signal.h>
 
@@ -158,24 +156,22 @@ TEST_F(StartEndToEndTest, ARefusedStartSpeaksTheStoredLanguage)
 // for it: the mouse's pages and its database are its model's.
 TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileTellsWhyOnceAndWorksFully)
 {
-    const std::string noticeBox = platform::ToUtf8(UserNotices::kWindowName);
-    const std::string noticeText = noticeBox + "/" + std::to_string(CUIMessageBox::kTextId);
     ProgramRun program(*m_desktop);
     const std::filesystem::path elsewhere = program.HomeFolder() / "elsewhere";
     std::filesystem::create_directories(program.SettingsFile().parent_path());
     std::filesystem::create_symlink(elsewhere, program.SettingsFile().string() + ".lock");
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(WaitUntil([&] { return Shown(program, noticeBox); })) << program.Log();
-    EXPECT_EQ(program.Text(noticeText),
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kNoticeBox); })) << program.Log();
+    EXPECT_EQ(program.Text(kNoticeText),
         "The settings file " + program.SettingsFile().string()
             + " could not be written (Access is denied). Changes of the program's options will not be kept.");
-    EXPECT_EQ(program.Text(noticeBox + "/" + std::to_string(CUIMessageBox::kOkId)), "OK");
-    ASSERT_TRUE(ClickIn(program, noticeBox, kOkButton));
+    EXPECT_EQ(program.Text(PathIn(kNoticeBox, CUIMessageBox::kOkId)), "OK");
+    ASSERT_TRUE(ClickIn(program, kNoticeBox, kOkButton));
     // The window takes clicks again once the box is gone.
-    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, noticeBox); })) << "the notice stays";
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); })) << "the notice stays";
     ASSERT_TRUE(Settled(program)) << "the first read of the mouse";
 
-    ASSERT_TRUE(OpenMouse(program)) << "another notice: " << program.Text(noticeText).value_or("none");
+    ASSERT_TRUE(OpenMouse(program)) << "another notice: " << program.Text(kNoticeText).value_or("none");
     ASSERT_TRUE(OpenTab(program, kKeyTab));
     EXPECT_TRUE(CalloutsDrawn(program)) << "the mouse picture with its keys";
     const auto dpiKeyRow = program.Item(kKeyList, kDpiButtonKey);
@@ -185,7 +181,7 @@ TEST_F(StartEndToEndTest, AFirstStartThatCannotMakeItsSettingsFileTellsWhyOnceAn
     EXPECT_EQ(program.Text(kModeCombo), "Flow") << "the first of the model's light modes";
     EXPECT_TRUE(std::filesystem::is_regular_file(program.DatabaseFile(kModel)));
     EXPECT_FALSE(std::filesystem::exists(program.DatabaseFile(""))) << "a database of no model";
-    EXPECT_FALSE(Shown(program, noticeBox)) << "one notice: " << program.Text(noticeText).value_or("");
+    EXPECT_FALSE(Shown(program, kNoticeBox)) << "one notice: " << program.Text(kNoticeText).value_or("");
 
     EXPECT_FALSE(std::filesystem::exists(elsewhere));
     EXPECT_FALSE(std::filesystem::exists(program.SettingsFile()));

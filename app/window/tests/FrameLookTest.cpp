@@ -360,8 +360,7 @@ namespace {
     TEST_F(FrameLookTest, ALongImportedNameIsCutToTheRenameLimitAndEndsInAnEllipsisBeforeTheChevron)
     {
         PlugWired();
-        OpenFrame();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_first_read_done == 1; }));
+        ASSERT_TRUE(OpenFrameAndRead());
         DeviceMainDlg& w = *m_frame;
         PickWiredModel(w);
         ASSERT_TRUE(RunTasks());

@@ -104,6 +104,24 @@ namespace {
             Get<DUI::CRadioButton>(radio).SetCheck(1);
             Notify(radio, kDone);
         }
+        // Gives the key event the editor shows the key, as a press in its value field does.
+        void CaptureEventKey(int vk, const wchar_t* name)
+        {
+            Notify(EventValueEdit, DUI::NotifyEditShown);
+            m_frame->m_capture_vk = vk;
+            m_frame->m_capture_text = name;
+            Notify(EventValueEdit, kEditEnded);
+        }
+        // Gives the button event the editor shows the Forward button.
+        void ChooseForwardButton()
+        {
+            auto& buttons = Get<DUI::MComboBox>(EventButtonCombo);
+            for (int item = 0; item < buttons.GetItemCount(); ++item) {
+                if (buttons.GetItemData(item) == 5)
+                    buttons.SetCurSel(item);
+            }
+            Notify(EventButtonCombo, kDone);
+        }
         // Closes the program's menu that shows.
         void CloseMenu()
         {
@@ -367,17 +385,9 @@ namespace {
             if (edited.type == kDelayEvent) {
                 Type(EventValueEdit, L"300");
             } else if (edited.type == kKeyDownEvent || edited.type == kKeyUpEvent) {
-                Notify(EventValueEdit, DUI::NotifyEditShown);
-                m_frame->m_capture_vk = kF5;
-                m_frame->m_capture_text = L"F5";
-                Notify(EventValueEdit, kEditEnded);
+                CaptureEventKey(kF5, L"F5");
             } else {
-                auto& buttons = Get<DUI::MComboBox>(EventButtonCombo);
-                for (int item = 0; item < buttons.GetItemCount(); ++item) {
-                    if (buttons.GetItemData(item) == 5)
-                        buttons.SetCurSel(item);
-                }
-                Notify(EventButtonCombo, kDone);
+                ChooseForwardButton();
             }
             return expected;
         }
@@ -1353,7 +1363,7 @@ namespace {
             const std::vector<std::string> stored = Stored(m_macro);
             m_frame->messages.clear();
             c.act();
-            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 645, 355 } }));
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { WaitTooLongText, EventsCaptionText } }));
             EXPECT_EQ(Stored(m_macro), stored);
             EXPECT_EQ(Shown(), stored) << "the page shows what is stored";
         }
@@ -2058,19 +2068,10 @@ namespace {
             m_frame->RefreshMacroPage();
             WriteKeys(true, kButton);
             Choose(c.chosen);
-            if (Visible(EventButtonCombo)) {
-                auto& buttons = Get<DUI::MComboBox>(EventButtonCombo);
-                for (int item = 0; item < buttons.GetItemCount(); ++item) {
-                    if (buttons.GetItemData(item) == 5)
-                        buttons.SetCurSel(item);
-                }
-                Notify(EventButtonCombo, kDone);
-            } else {
-                Notify(EventValueEdit, DUI::NotifyEditShown);
-                m_frame->m_capture_vk = kEnter;
-                m_frame->m_capture_text = L"Enter";
-                Notify(EventValueEdit, kEditEnded);
-            }
+            if (Visible(EventButtonCombo))
+                ChooseForwardButton();
+            else
+                CaptureEventKey(kEnter, L"Enter");
             ASSERT_TRUE(RunTasks());
             EXPECT_EQ(Shown(), c.changed);
             EXPECT_EQ(Stored(macro), c.changed);

@@ -21,7 +21,7 @@ namespace {
     using platform::NativeWindowState;
 
     const CRect kDesign(0, 0, DeviceMainDlg::kWidth, DeviceMainDlg::kHeight);
-    // What the walk sized the window to; the pages tore there.
+    // A size well below the least, at which the pages would tear.
     const CRect kSmall(0, 0, 900, 600);
 
     std::string Named(const DUI::MControl* control, const CRect& place)

@@ -346,6 +346,25 @@ TEST(ProgramFontsTest, FilesThatAreNoFontsAreNamedAndLeftOutAndTheOtherFacesAdde
     EXPECT_EQ(*answer, "");
 }
 
+// The milliseconds left until the deadline; none once it has passed.
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    return static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count()));
+}
+
+// Adds what the descriptor gives to the output until `done` holds, the descriptor ends or the deadline passes.
+void ReadUntil(
+    int descriptor, std::chrono::steady_clock::time_point deadline, std::string& output,
+    const std::function<bool()>& done = [] { return false; })
+{
+    char buffer[4096];
+    pollfd readable { descriptor, POLLIN, 0 };
+    for (ssize_t count; !done() && poll(&readable, 1, MillisecondsLeft(deadline)) > 0
+         && (count = read(descriptor, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(count));
+}
+
 // The program itself, started as a user would with the simulated mouse, on the headless screen.
 class ProgramRunTest : public ::testing::Test {
 protected:
@@ -427,20 +446,12 @@ protected:
         }
         close(output[1]);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        const auto left = [&] {
-            return static_cast<int>(std::max<long long>(0,
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                    .count()));
-        };
         Answer answer;
-        char buffer[4096];
-        pollfd readable { output[0], POLLIN, 0 };
-        for (ssize_t count; poll(&readable, 1, left()) > 0 && (count = read(output[0], buffer, sizeof buffer)) > 0;)
-            answer.output.append(buffer, static_cast<size_t>(count));
+        ReadUntil(output[0], deadline, answer.output);
         close(output[0]);
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) != pid) {
-            if (left() == 0) {
+            if (MillisecondsLeft(deadline) == 0) {
                 testing_support::EndHelper(pid);
                 answer.exitCode = -1;
                 return answer;
@@ -696,18 +707,7 @@ TEST_F(ProgramRunTest, ADataFolderThatCannotBeMadeIsToldAndNothingIsWrittenElsew
     close(output[1]);
     std::string told;
     const auto readUntil = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        char buffer[4096];
-        pollfd readable { output[0], POLLIN, 0 };
-        while (!done()) {
-            const auto left
-                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            ssize_t count = 0;
-            if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0
-                || (count = read(output[0], buffer, sizeof buffer)) <= 0)
-                return;
-            told.append(buffer, static_cast<size_t>(count));
-        }
+        ReadUntil(output[0], std::chrono::steady_clock::now() + std::chrono::seconds(60), told, done);
     };
     // Told by the start, and again as the model's database would be opened.
     const std::string problem = "The folder " + dataHome + " cannot be written (Not a directory).";
