@@ -5,6 +5,7 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/window/MacroNames.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/base/Time.h"
@@ -16,7 +17,6 @@
 #include "ui/core/ControlCodes.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
-#include "ui/device/MouseKeyCtrl.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,7 +25,6 @@ namespace {
 
 using namespace MacroPageId;
 
-constexpr UINT kKeyList = 65;
 constexpr int kInsertCaptionId = 368;
 constexpr int kPressKeyTipId = PressKeyTipText;
 constexpr int kMouseKindId = MouseEventKindText;
@@ -296,10 +295,8 @@ bool DeviceMainDlg::StoreMacroName(int macroId, const CString& name)
     });
     if (!stored)
         return false;
-    if (auto* keyList = dynamic_cast<DUI::MouseKeyCtrl*>(FindControl(kKeyList))) {
-        for (int keyCode : playing)
-            keyList->SetItemKeyDesc(keyCode, name);
-    }
+    for (int keyCode : playing)
+        ShowKeyText(keyCode, LocalizeMacroName(name));
     return true;
 }
 

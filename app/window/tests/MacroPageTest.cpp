@@ -27,6 +27,7 @@
 #include "ui/device/MComboBox2.h"
 #include "ui/device/MacroList.h"
 #include "ui/device/MouseKeyCtrl.h"
+#include "ui/device/MouseCtrl.h"
 
 #include <algorithm>
 #include <functional>
@@ -1595,6 +1596,13 @@ namespace {
         EXPECT_EQ(key.macro_desc, CString(L"Burst"));
         ASSERT_TRUE(m_database.GetKey(2, 3, key));
         EXPECT_EQ(key.macro_desc, CString(L"Custom 1")) << "other profiles keep theirs";
+        // The key page's list and the labels on the mouse's picture show the new name.
+        int keyRow = 0;
+        while (keyRow < static_cast<int>(m_frame->m_default_keys.size()) - 1
+            && m_frame->m_key_list->GetItemKeyValue(keyRow) != 3)
+            ++keyRow;
+        EXPECT_EQ(m_frame->m_key_list->GetItemKeyDesc(keyRow), CString(L"Burst"));
+        EXPECT_EQ(m_frame->m_key_callouts->GetItemText(keyRow), CString(L"Burst"));
 
         List().ModifyItemString(0, L"");
         EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 0);
