@@ -824,7 +824,7 @@ private:
     int OnDisableKeyClicked();
     // The end of every handler that stored a key: the key task queued, then the save notice.
     int StoreAndSendKeys();
-    bool ConfirmKeyReset();
+    bool ConfirmKeyReset(int questionId);
     void ShowSelectedKey(int index, int keyValue);
     KeyRow CurrentKeyAssignment();
     void ShowFunctionBoxes(const KeyRow& row);

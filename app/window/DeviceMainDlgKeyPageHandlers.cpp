@@ -27,6 +27,7 @@ namespace {
 using namespace KeyPageId;
 
 constexpr int kResetQuestionId = 170;
+constexpr int kRestoreKeyQuestionId = 682;
 constexpr int kResetCaptionId = 171;
 constexpr int kDisabledValue = 1;
 
@@ -163,16 +164,16 @@ int DeviceMainDlg::OnMousePictureKeySelected()
     return 1;
 }
 
-bool DeviceMainDlg::ConfirmKeyReset()
+bool DeviceMainDlg::ConfirmKeyReset(int questionId)
 {
     return ShowMessageBox(
-               GetSafeHwnd(), LanguageText(kResetQuestionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
+               GetSafeHwnd(), LanguageText(questionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
         != static_cast<UINT>(IDCANCEL);
 }
 
 int DeviceMainDlg::OnResetKeysClicked()
 {
-    if (!ConfirmKeyReset())
+    if (!ConfirmKeyReset(kResetQuestionId))
         return 0;
     m_current_key = 0;
     SelectKeyRow(0);
@@ -185,7 +186,8 @@ int DeviceMainDlg::OnResetKeysClicked()
 
 int DeviceMainDlg::OnRestoreKeyClicked()
 {
-    if (!ConfirmKeyReset())
+    // The restore of the selected key asks about that key alone.
+    if (!ConfirmKeyReset(kRestoreKeyQuestionId))
         return 0;
     const int key = m_current_key;
     const auto model = std::find_if(

@@ -436,9 +436,10 @@ namespace {
         ASSERT_EQ(StoredCount(), 2u);
         NewCommands();
 
-        for (UINT button : { 68u, 64u }) {
+        // The selected key's restore asks about that key, the reset of every key about every key.
+        for (const auto [button, question] : { std::pair { 68u, 682 }, std::pair { 64u, 170 } }) {
             const auto boxes = WithAnswers({ kAnswerCancel }, [&] { EXPECT_EQ(Notify(button), 0); });
-            EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+            EXPECT_EQ(boxes, std::vector<CString> { Text(question) });
         }
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(StoredCount(), 2u);
@@ -446,7 +447,7 @@ namespace {
 
         // The restore takes back the selected key only.
         auto boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Notify(68), 1); });
-        EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(682) });
         EXPECT_FALSE(Stored(kRightKey));
         EXPECT_TRUE(Stored(kMiddleKey));
         EXPECT_EQ(ListText(kRightRow), Text(107));
@@ -469,7 +470,7 @@ namespace {
         Store(kLeftKey, 3, 6, 0, L"Volume up");
         SelectRow(0);
         boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Notify(68), 1); });
-        EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+        EXPECT_EQ(boxes, std::vector<CString> { Text(682) });
         EXPECT_FALSE(Stored(kLeftKey));
     }
 
