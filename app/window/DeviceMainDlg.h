@@ -697,6 +697,8 @@ public:
         // The new application's package could not be downloaded, or held nothing to install.
         ApplicationNotDownloaded = 5,
         ApplicationPackageEmpty = 6,
+        // A check the user started while the new application downloads: it asked nothing.
+        DownloadUnderWay = 7,
     };
     // What is known of the newest version: nothing before a check, then the check's outcome.
     enum UpdateState : int { NotCompared = 0, NewerAvailable = 1, NotNewer = 2, CheckNotDone = 3 };

@@ -50,6 +50,9 @@ int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
     case ApplicationPackageEmpty:
         ShowUpdateMessage(Text(kNothingToInstallTextId), Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
+    case DownloadUnderWay:
+        ShowUpdateMessage(Text(kDownloadUnderWayTextId), Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        break;
     default:
         break;
     }

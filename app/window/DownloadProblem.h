@@ -15,6 +15,7 @@ struct DownloadProblem {
 // The texts of the notices (language ids).
 constexpr int kProgramNotDownloadedTextId = 730;
 constexpr int kFirmwareNotDownloadedTextId = 731;
+constexpr int kDownloadUnderWayTextId = 738;
 
 // The headline (a language id), then on its own line the reason, in the current language.
 CString DownloadProblemText(int headlineId, const DownloadProblem& problem);

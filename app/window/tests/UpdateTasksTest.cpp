@@ -46,6 +46,7 @@ namespace {
     constexpr int kServerStoppedId = 733;
     constexpr int kNotOfferedId = 734;
     constexpr int kNotSavedId = 737;
+    constexpr int kDownloadUnderWayId = 738;
 
     struct NoticeStep {
         CString status;
@@ -858,6 +859,49 @@ namespace {
             }
             fs::remove_all(TempFolder());
         }
+    }
+
+    // "Check now" while the program's package downloads says that it is on its way and asks the server nothing; a
+    // request accepted meanwhile starts no second download behind it.
+    TEST_F(UpdateTest, CheckNowWhileTheProgramDownloadsSaysSoAndAsksNothing)
+    {
+        const std::string package = m_home.Path() + "/setup.zip";
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { { "Mouse-Setup-1.0.1.exe", std::string(30000, 'M') } }));
+        HttpsReply held { 200, ReadBytes(package) };
+        held.holdAfter = held.body.size() / 2;
+        const std::string packagePath = "/app///Mouse-Setup-1.0.1.zip";
+        m_server.Serve(packagePath, held);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        ASSERT_TRUE(Settle());
+        const auto asked = [&](const std::string& path) {
+            const auto requests = m_server.Requests();
+            return std::count_if(
+                requests.begin(), requests.end(), [&](const auto& request) { return request.path == path; });
+        };
+        m_window->updateAnswers = { kOk };
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
+        ASSERT_EQ(m_window->updateMessages.size(), 1u) << "the offer";
+
+        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+        m_dialog->QueueTask(TaskCode::DownloadSetup);
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_TRUE(PumpUntil([this] { return m_window->updateMessages.size() == 2; })) << "the check said nothing";
+        ASSERT_EQ(m_window->updateMessages.size(), 2u);
+        EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", kDownloadUnderWayId));
+        EXPECT_EQ(m_window->updateMessages[1].caption, CString(L"Software update"));
+        EXPECT_EQ(m_window->updateMessages[1].type, kNotice);
+        EXPECT_EQ(asked("/app/version"), 1) << "the check asked the server again";
+
+        m_server.Release();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(asked(packagePath), 1) << "a second download followed the first";
+        ASSERT_EQ(m_window->updateMessages.size(), 3u);
+        EXPECT_EQ(
+            m_window->updateMessages[2].text, GetLanguageString(L"LAN", 585) + L"\n" + GetDataFolder() + L"temp/");
+        EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
     }
 
     TEST_F(UpdateTest, AnAcceptedApplicationUpdateIsUnpackedAndShownNeverRun)
