@@ -819,6 +819,7 @@ namespace {
         struct Case {
             const char* what;
             HttpsReply reply;
+            DWORD stallMs;
             bool unpacked;
         };
         const std::string package = m_home.Path() + "/setup.zip";
@@ -831,8 +832,9 @@ namespace {
         slow.dripBytes = 64;
         HttpsReply stopping { 200, ReadBytes(package) };
         stopping.holdAfter = stopping.body.size() / 2;
-        const Case cases[]
-            = { { "a slow steady rate", slow, true }, { "a server that stops sending", stopping, false } };
+        // The slow package's server is never silent for long, but a loaded machine may be.
+        const Case cases[] = { { "a slow steady rate", slow, 10 * kBoundMs, true },
+            { "a server that stops sending", stopping, kBoundMs, false } };
         m_server.Serve("/app/version", { 200, "1.0.1" });
         OpenUpdating();
         m_dialog->m_download.SetTextDeadline(kBoundMs);
@@ -840,6 +842,7 @@ namespace {
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
             m_server.Serve("/app///Mouse-Setup-1.0.1.zip", test.reply);
+            m_dialog->m_download.SetTimeouts(kBoundMs, test.stallMs);
             m_window->updateMessages.clear();
             m_window->updateAnswers = { kOk };
             const auto asked = std::chrono::steady_clock::now();

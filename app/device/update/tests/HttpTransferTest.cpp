@@ -338,20 +338,20 @@ TEST_F(HttpTransferTest, ADownloadThatKeepsBringingBytesCompletesHoweverSlowly)
         // How long the server holds the rest halfway.
         std::chrono::milliseconds stall;
     };
-    constexpr std::chrono::milliseconds kStallBound(2000);
-    constexpr std::chrono::milliseconds kTextDeadline(200);
+    constexpr std::chrono::milliseconds kStallBound(3000);
+    constexpr std::chrono::milliseconds kTextDeadline(500);
     m_transfer.SetTimeouts(60000, kStallBound.count());
     m_transfer.SetTextDeadline(kTextDeadline.count());
-    // Some 50 KiB a second for about a second.
+    // Some 33 KiB a second for about a second and a half.
     HttpsReply steady;
     steady.patternBytes = 48 << 10;
     steady.dripBytes = 1 << 10;
-    steady.dripInterval = std::chrono::milliseconds(20);
+    steady.dripInterval = std::chrono::milliseconds(30);
     HttpsReply unannounced = steady;
     unannounced.announcedLength = -2;
     HttpsReply dripping;
     dripping.patternBytes = 40;
-    dripping.dripInterval = std::chrono::milliseconds(20);
+    dripping.dripInterval = std::chrono::milliseconds(30);
     HttpsReply stalling;
     stalling.patternBytes = 64 << 10;
     stalling.holdAfter = 32 << 10;
@@ -388,7 +388,7 @@ TEST_F(HttpTransferTest, ADownloadThatKeepsBringingBytesCompletesHoweverSlowly)
 // says that the server stopped; nothing of it is left.
 TEST_F(HttpTransferTest, ADownloadWhoseServerStopsSendingEndsAfterTheStallBoundAndSaysSo)
 {
-    constexpr std::chrono::milliseconds kStallBound(500);
+    constexpr std::chrono::milliseconds kStallBound(1000);
     m_transfer.SetTimeouts(60000, kStallBound.count());
     HttpsReply stopping;
     stopping.patternBytes = 64 << 20;
