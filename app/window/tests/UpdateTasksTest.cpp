@@ -41,12 +41,10 @@ namespace {
     constexpr int kNotice = 0;
     // The connect and stall bounds of the tests' transfers.
     constexpr DWORD kBoundMs = 500;
-    constexpr int kProgramNotDownloadedId = 730;
-    constexpr int kFirmwareNotDownloadedId = 731;
+    // The reasons a download's failure gives.
     constexpr int kServerStoppedId = 733;
     constexpr int kNotOfferedId = 734;
     constexpr int kNotSavedId = 737;
-    constexpr int kDownloadUnderWayId = 738;
 
     struct NoticeStep {
         CString status;
@@ -531,7 +529,7 @@ namespace {
                 [&](hidsim::VendorDevice&) {
                     m_server.Serve("/fw//mouse//firmware-124.zip", { 404, "" });
                 },
-                false, 0, [] { return NotDownloaded(kFirmwareNotDownloadedId, kNotOfferedId, L"404"); } },
+                false, 0, [] { return NotDownloaded(kFirmwareNotDownloadedTextId, kNotOfferedId, L"404"); } },
             { "a server that stops sending",
                 [&](hidsim::VendorDevice&) {
                     HttpsReply stopping;
@@ -539,7 +537,7 @@ namespace {
                     stopping.holdAfter = 2 * HttpTransfer::kReadBlock;
                     m_server.Serve("/fw//mouse//firmware-124.zip", stopping);
                 },
-                false, 0, [] { return NotDownloaded(kFirmwareNotDownloadedId, kServerStoppedId, L"1"); } },
+                false, 0, [] { return NotDownloaded(kFirmwareNotDownloadedTextId, kServerStoppedId, L"1"); } },
             { "no image in the package",
                 [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(image, "firmware-125.bin") }); }, false, 0,
                 {} },
@@ -560,7 +558,7 @@ namespace {
                 false, 0,
                 [] {
                     const DataFolderLookup lookup = FindDataFolder();
-                    return NotDownloaded(kFirmwareNotDownloadedId, kNotSavedId, lookup.home, lookup.reason);
+                    return NotDownloaded(kFirmwareNotDownloadedTextId, kNotSavedId, lookup.home, lookup.reason);
                 } },
             { "a failed write retried and answered",
                 [&](hidsim::VendorDevice& device) {
@@ -856,8 +854,8 @@ namespace {
                 EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
             } else {
                 EXPECT_GE(took, std::chrono::milliseconds(kBoundMs));
-                EXPECT_EQ(
-                    m_window->updateMessages[1].text, NotDownloaded(kProgramNotDownloadedId, kServerStoppedId, L"1"));
+                EXPECT_EQ(m_window->updateMessages[1].text,
+                    NotDownloaded(kProgramNotDownloadedTextId, kServerStoppedId, L"1"));
                 EXPECT_TRUE(TempFiles().empty());
             }
             fs::remove_all(TempFolder());
@@ -893,7 +891,7 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_TRUE(PumpUntil([this] { return m_window->updateMessages.size() == 2; })) << "the check said nothing";
         ASSERT_EQ(m_window->updateMessages.size(), 2u);
-        EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", kDownloadUnderWayId));
+        EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", kDownloadUnderWayTextId));
         EXPECT_EQ(m_window->updateMessages[1].caption, CString(L"Software update"));
         EXPECT_EQ(m_window->updateMessages[1].type, kNotice);
         EXPECT_EQ(asked("/app/version"), 1) << "the check asked the server again";
@@ -985,17 +983,17 @@ namespace {
         const std::vector<TestEntry> setup { TestEntry("Mouse-Setup-1.0.1.exe", "MZ") };
         const Case cases[] = {
             { "a server that answers 404", std::nullopt, std::nullopt, false,
-                [] { return NotDownloaded(kProgramNotDownloadedId, kNotOfferedId, L"404"); } },
+                [] { return NotDownloaded(kProgramNotDownloadedTextId, kNotOfferedId, L"404"); } },
             { "an empty archive", std::vector<TestEntry> {}, std::nullopt, false,
                 [] { return GetLanguageString(L"LAN", 599); } },
             { "no data folder to download into", setup, m_home.Path() + "/not-a-folder", false,
                 [] {
                     const DataFolderLookup lookup = FindDataFolder();
-                    return NotDownloaded(kProgramNotDownloadedId, kNotSavedId, lookup.home, lookup.reason);
+                    return NotDownloaded(kProgramNotDownloadedTextId, kNotSavedId, lookup.home, lookup.reason);
                 } },
             { "a file where the download folder would be", setup, std::nullopt, true,
                 [] {
-                    return NotDownloaded(kProgramNotDownloadedId, kNotSavedId, GetDataFolder() + L"temp/",
+                    return NotDownloaded(kProgramNotDownloadedTextId, kNotSavedId, GetDataFolder() + L"temp/",
                         L"The directory name is invalid");
                 } },
         };
