@@ -22,6 +22,7 @@
 #include "app/keycapture/RawKeyTranslator.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/window/DeviceMainDef.h"
+#include "app/window/DownloadProblem.h"
 #include "app/window/HomePageView.h"
 #include "app/window/StartupTimeline.h"
 #include "app/window/UserNotices.h"
@@ -696,6 +697,8 @@ public:
         // The new application's package could not be downloaded, or held nothing to install.
         ApplicationNotDownloaded = 5,
         ApplicationPackageEmpty = 6,
+        // A check the user started while the new application downloads: it asked nothing.
+        DownloadUnderWay = 7,
     };
     // What is known of the newest version: nothing before a check, then the check's outcome.
     enum UpdateState : int { NotCompared = 0, NewerAvailable = 1, NotNewer = 2, CheckNotDone = 3 };
@@ -708,10 +711,11 @@ public:
     // On the update jobs' thread: the package downloaded, unpacked and shown.
     void DownloadSetup();
     // The folder a package of the kind is downloaded and unpacked in, the data folder's "temp/", made; nothing,
-    // logged, when there is no data folder.
-    static std::optional<CString> PackageFolder(const CString& package, const char* kind);
-    // On the update jobs' thread: the image of the package, nothing of which stays on disk.
-    std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage();
+    // logged and with the problem filled in, when there is no data folder.
+    static std::optional<CString> PackageFolder(const CString& package, const char* kind, DownloadProblem& problem);
+    // On the update jobs' thread: the image of the package, nothing of which stays on disk; without it, why the
+    // package was not downloaded when that was the failure.
+    std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage(std::optional<DownloadProblem>& notDownloaded);
     // On the worker: true when the mouse took the whole image.
     bool WriteFirmwareImage(const std::vector<std::uint8_t>& image);
     bool SendFirmware(const std::vector<std::uint8_t>& image);
@@ -752,8 +756,10 @@ private:
     void StartSetupDownload();
     void RunFirmwareUpdate();
     void WriteDownloadedFirmware();
-    enum class FirmwareOutcome { Updated, Failed, Cancelled };
-    void FinishFirmwareUpdate(FirmwareOutcome outcome);
+    enum class FirmwareOutcome { Updated, Failed, Cancelled, NotDownloaded };
+    void FinishFirmwareUpdate(FirmwareOutcome outcome, const DownloadProblem& notDownloaded = {});
+    // Tells the person why the application's package was not downloaded.
+    void TellSetupNotDownloaded(const DownloadProblem& problem);
     // The notice's Cancel or close, UI thread: ends the download or unpacking; the mouse's writing is never cut.
     void CancelFirmwareUpdate();
     void OfferApplicationUpdate();
@@ -765,6 +771,9 @@ private:
     // The person cancelled the firmware update under way; read by its job.
     std::atomic<bool> m_firmware_cancelled { false };
     FirmwareOutcome m_firmware_outcome = FirmwareOutcome::Failed;
+    // Why the last package of each kind was not downloaded, for its notice; UI thread.
+    DownloadProblem m_setup_not_downloaded;
+    DownloadProblem m_firmware_not_downloaded;
     // The image the firmware update's download left for the worker to write.
     std::mutex m_firmware_image_lock;
     std::optional<std::vector<std::uint8_t>> m_firmware_image;

@@ -34,7 +34,8 @@ constexpr DWORD kNoticeCloseDelayMs = 100;
 void DeviceMainDlg::RunFirmwareUpdate()
 {
     m_firmware_jobs.Post([this] {
-        std::optional<std::vector<std::uint8_t>> image = DownloadFirmwareImage();
+        std::optional<DownloadProblem> notDownloaded;
+        std::optional<std::vector<std::uint8_t>> image = DownloadFirmwareImage(notDownloaded);
         // From here on the mouse is written, which nothing may cut halfway: the notice stops offering Cancel.
         bool write = false;
         OnUiThread([this, &image, &write] {
@@ -43,7 +44,12 @@ void DeviceMainDlg::RunFirmwareUpdate()
                 m_update_tip_dlg->SetCancellable(false);
         });
         if (!write) {
-            FinishFirmwareUpdate(m_firmware_cancelled ? FirmwareOutcome::Cancelled : FirmwareOutcome::Failed);
+            if (m_firmware_cancelled)
+                FinishFirmwareUpdate(FirmwareOutcome::Cancelled);
+            else if (notDownloaded)
+                FinishFirmwareUpdate(FirmwareOutcome::NotDownloaded, *notDownloaded);
+            else
+                FinishFirmwareUpdate(FirmwareOutcome::Failed);
             return;
         }
         {
@@ -66,12 +72,13 @@ void DeviceMainDlg::WriteDownloadedFirmware()
 }
 
 // The notice closes with the update's outcome.
-void DeviceMainDlg::FinishFirmwareUpdate(FirmwareOutcome outcome)
+void DeviceMainDlg::FinishFirmwareUpdate(FirmwareOutcome outcome, const DownloadProblem& notDownloaded)
 {
     Pause(kNoticeCloseDelayMs);
-    OnUiThread([this, outcome] {
+    OnUiThread([this, outcome, &notDownloaded] {
         m_firmware_update_running = false;
         m_firmware_outcome = outcome;
+        m_firmware_not_downloaded = notDownloaded;
         if (m_update_tip_dlg)
             m_update_tip_dlg->Close(outcome == FirmwareOutcome::Updated);
     });
@@ -86,7 +93,8 @@ void DeviceMainDlg::CancelFirmwareUpdate()
     m_firmware_download.Cancel();
 }
 
-std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
+std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage(
+    std::optional<DownloadProblem>& notDownloaded)
 {
     ShowUpgradeProgress(kDownloadingTextId, kDownloadStarted);
     CString version;
@@ -101,15 +109,19 @@ std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage()
     name.Format(L"firmware-%s.zip", version.GetString());
     CString url;
     url.Format(L"%s//mouse//%s", location.GetString(), name.GetString());
-    const std::optional<CString> packageFolder = PackageFolder(name, "firmware");
-    if (!packageFolder)
+    DownloadProblem problem;
+    const std::optional<CString> packageFolder = PackageFolder(name, "firmware", problem);
+    if (!packageFolder) {
+        notDownloaded = problem;
         return std::nullopt;
+    }
     const CString& folder = *packageFolder;
     const CString target = folder + name;
     RemoveFile(target);
-    m_firmware_download.HttpDownloadFile(url, target, m_uiWindow);
-    if (!PathFileExistsW(target))
+    if (m_firmware_download.HttpDownloadFile(url, target, m_uiWindow) != HttpTransfer::kDone) {
+        notDownloaded = DownloadProblem { m_firmware_download.LastFailure(), folder, {} };
         return std::nullopt;
+    }
     ShowUpgradeProgress(kUnpackingTextId, kDownloaded);
     CString imagePath;
     imagePath.Format(L"%sfirmware-%s.bin", folder.GetString(), version.GetString());

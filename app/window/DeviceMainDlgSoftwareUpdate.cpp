@@ -46,12 +46,13 @@ void DeviceMainDlg::StartSetupDownload()
         m_update_jobs.Post([this] { DownloadSetup(); });
 }
 
-std::optional<CString> DeviceMainDlg::PackageFolder(const CString& package, const char* kind)
+std::optional<CString> DeviceMainDlg::PackageFolder(const CString& package, const char* kind, DownloadProblem& problem)
 {
     const DataFolderLookup dataFolder = FindDataFolder();
     if (!dataFolder.Found()) {
         WriteLog(kLogLevel, "the %s package %s has no folder to go to: %s", kind,
             platform::ToUtf8(package.GetString()).c_str(), platform::ToUtf8(dataFolder.reason.GetString()).c_str());
+        problem = { { HttpTransfer::Problem::NotSaved }, dataFolder.home, dataFolder.reason };
         return std::nullopt;
     }
     const CString folder = dataFolder.folder + L"temp/";
@@ -74,9 +75,10 @@ void DeviceMainDlg::DownloadSetup()
     name.Format(L"Mouse-Setup-%s.zip", version.GetString());
     CString url;
     url.Format(L"%s//%s", location.GetString(), name.GetString());
-    const std::optional<CString> packageFolder = PackageFolder(name, "application");
+    DownloadProblem problem;
+    const std::optional<CString> packageFolder = PackageFolder(name, "application", problem);
     if (!packageFolder) {
-        PostUpdateNotice(ApplicationNotDownloaded, 0);
+        TellSetupNotDownloaded(problem);
         return;
     }
     const CString& folder = *packageFolder;
@@ -86,10 +88,10 @@ void DeviceMainDlg::DownloadSetup()
     // Only the program's end cancels this download: there is nobody left to tell.
     if (downloaded == HttpTransfer::kCancelled)
         return;
-    if (downloaded != HttpTransfer::kDone || !PathFileExistsW(target)) {
+    if (downloaded != HttpTransfer::kDone) {
         WriteLog(
             kLogLevel, "the application package %s was not downloaded", platform::ToUtf8(name.GetString()).c_str());
-        PostUpdateNotice(ApplicationNotDownloaded, 0);
+        TellSetupNotDownloaded({ m_download.LastFailure(), folder, {} });
         return;
     }
     ExtractedItems extracted;
@@ -104,4 +106,10 @@ void DeviceMainDlg::DownloadSetup()
     if (!ShowInFileManager(folder, extracted.topNames))
         WriteLog(kLogLevel, "no file manager showed the new version");
     PostUpdateNotice(ApplicationUnpacked, 0);
+}
+
+void DeviceMainDlg::TellSetupNotDownloaded(const DownloadProblem& problem)
+{
+    OnUiThread([this, &problem] { m_setup_not_downloaded = problem; });
+    PostUpdateNotice(ApplicationNotDownloaded, 0);
 }

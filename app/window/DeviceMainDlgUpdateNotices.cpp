@@ -17,7 +17,6 @@ constexpr int kInstallNowTextId = 583;
 constexpr int kCheckFailedTextId = 584;
 constexpr int kSavedInFolderTextId = 585;
 constexpr int kFirmwareFailedTextId = 594;
-constexpr int kDownloadFailedTextId = 598;
 constexpr int kNothingToInstallTextId = 599;
 constexpr int kQuestionBox = 4;
 constexpr UINT kOkPressed = 1;
@@ -45,9 +44,14 @@ int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
         break;
     }
     case ApplicationNotDownloaded:
-    case ApplicationPackageEmpty:
-        ShowUpdateMessage(Text(kind == ApplicationNotDownloaded ? kDownloadFailedTextId : kNothingToInstallTextId),
+        ShowUpdateMessage(DownloadProblemText(kProgramNotDownloadedTextId, m_setup_not_downloaded),
             Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        break;
+    case ApplicationPackageEmpty:
+        ShowUpdateMessage(Text(kNothingToInstallTextId), Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        break;
+    case DownloadUnderWay:
+        ShowUpdateMessage(Text(kDownloadUnderWayTextId), Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     default:
         break;
@@ -100,7 +104,10 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     if (result == kOkPressed || m_firmware_outcome == FirmwareOutcome::Cancelled)
         return;
     m_update_failure_shown = true;
-    ShowUpdateMessage(Text(kFirmwareFailedTextId), Text(kFirmwareCaptionId), CUIMessageBox::kOneButton);
+    ShowUpdateMessage(m_firmware_outcome == FirmwareOutcome::NotDownloaded
+            ? DownloadProblemText(kFirmwareNotDownloadedTextId, m_firmware_not_downloaded)
+            : Text(kFirmwareFailedTextId),
+        Text(kFirmwareCaptionId), CUIMessageBox::kOneButton);
     m_update_failure_shown = false;
 }
 

@@ -28,6 +28,11 @@ std::optional<CString> FetchVersion(HttpTransfer& transfer, const CString& url, 
 
 void DeviceMainDlg::CheckSoftwareVersion()
 {
+    // While the new version downloads, its check was answered: the person hears that it is on its way.
+    if (!m_update_jobs.Idle()) {
+        PostUpdateNotice(DownloadUnderWay, 0);
+        return;
+    }
     CString url;
     OnUiThread([this, &url] {
         m_remote_sw_version.Empty();

@@ -47,13 +47,27 @@ HINTERNET OpenSession(const CString& agent, DWORD connectMs, DWORD stallMs)
     return session;
 }
 
-// The request when the server answered it with 200.
-InternetHandle OpenOkRequest(void* session, const CString& url)
+// What became of a request the server did not answer.
+HttpTransfer::Failure OpenFailure(DWORD error)
+{
+    switch (error) {
+    case ERROR_INTERNET_SECURE_FAILURE:
+    case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
+    case ERROR_INTERNET_INVALID_URL:
+        return { HttpTransfer::Problem::NotVerified };
+    default:
+        return { HttpTransfer::Problem::NoConnection };
+    }
+}
+
+// The request when the server answered it with 200; otherwise why not.
+InternetHandle OpenOkRequest(void* session, const CString& url, HttpTransfer::Failure& failure)
 {
     InternetHandle request(InternetOpenUrlW(session, url, kRequestHeaders, static_cast<DWORD>(-1), kOpenFlags, 0));
     if (!request) {
-        WriteLog(kLogLevel, "HTTP request for %s failed, error %u", platform::ToUtf8(url.GetString()).c_str(),
-            GetLastError());
+        const DWORD error = GetLastError();
+        WriteLog(kLogLevel, "HTTP request for %s failed, error %u", platform::ToUtf8(url.GetString()).c_str(), error);
+        failure = OpenFailure(error);
         return nullptr;
     }
     DWORD status = 0;
@@ -62,6 +76,7 @@ InternetHandle OpenOkRequest(void* session, const CString& url)
         || status != kStatusOk) {
         WriteLog(kLogLevel, "HTTP request for %s answered with status %u", platform::ToUtf8(url.GetString()).c_str(),
             status);
+        failure = { HttpTransfer::Problem::NotOffered, status };
         return nullptr;
     }
     return request;
@@ -76,11 +91,18 @@ std::optional<std::uint64_t> AnnouncedLength(void* request)
     return length;
 }
 
+// Why a read of the body failed: a server silent for the stall bound, or a connection lost.
+HttpTransfer::Failure ReadFailure(DWORD error, DWORD stallMs)
+{
+    if (error == ERROR_INTERNET_TIMEOUT)
+        return { HttpTransfer::Problem::ServerStopped, stallMs };
+    return { HttpTransfer::Problem::NoConnection };
 }
 
-// The session of one transfer, open while it runs: its end, Cancel, its deadline or a window of its body under the
-// slowest rate (which a thread of the session watches for) closes it, whichever comes first, and so ends any wait of
-// the transfer.
+}
+
+// The session of one transfer, open while it runs: its end, Cancel or its deadline (which a thread of the session
+// watches for) closes it, whichever comes first, and so ends any wait of the transfer.
 class HttpTransfer::Session {
 public:
     using Clock = std::chrono::steady_clock;
@@ -117,42 +139,22 @@ public:
 
     HINTERNET Handle() const { return m_handle; }
     bool TimedOut() const { return m_timedOut; }
-    bool TooSlow() const { return m_tooSlow; }
 
     // From the start of the transfer.
     std::chrono::milliseconds Deadline() const
     {
         std::lock_guard guard(m_owner.m_sessionLock);
-        return m_deadline;
+        return m_deadline.value_or(std::chrono::milliseconds(0));
     }
 
-    void SetDeadline(std::chrono::milliseconds deadline)
+    // From now on only the stall bound, Cancel and the transfer's end end it.
+    void DropDeadline()
     {
         {
             std::lock_guard guard(m_owner.m_sessionLock);
-            m_deadline = deadline;
+            m_deadline.reset();
         }
         m_owner.m_sessionClosed.notify_all();
-    }
-
-    // From now on each window of that length must bring the slowest rate's bytes.
-    void WatchRate(std::chrono::milliseconds window)
-    {
-        {
-            std::lock_guard guard(m_owner.m_sessionLock);
-            m_window = window;
-            m_windowStart = Clock::now();
-            m_windowBase = m_received;
-        }
-        m_owner.m_sessionClosed.notify_all();
-    }
-
-    void Received(std::uint64_t bytes) { m_received += bytes; }
-
-    std::chrono::milliseconds RateWindow() const
-    {
-        std::lock_guard guard(m_owner.m_sessionLock);
-        return m_window;
     }
 
 private:
@@ -163,47 +165,26 @@ private:
             for (;;) {
                 if (m_owner.m_session != m_handle)
                     return;
-                const Clock::time_point now = Clock::now();
-                if (now >= m_start + m_deadline) {
+                if (!m_deadline) {
+                    m_owner.m_sessionClosed.wait(lock);
+                    continue;
+                }
+                if (Clock::now() >= m_start + *m_deadline) {
                     m_timedOut = true;
                     break;
                 }
-                const bool watchingRate = m_window.count() > 0;
-                if (watchingRate && now >= m_windowStart + m_window && !NextWindow(now)) {
-                    m_tooSlow = true;
-                    break;
-                }
-                Clock::time_point wake = m_start + m_deadline;
-                if (watchingRate)
-                    wake = std::min(wake, m_windowStart + m_window);
-                m_owner.m_sessionClosed.wait_until(lock, wake);
+                m_owner.m_sessionClosed.wait_until(lock, m_start + *m_deadline);
             }
         }
         m_owner.CloseSession();
     }
 
-    // Under the owner's session lock, once a window has passed: false when it brought less than the slowest rate.
-    bool NextWindow(Clock::time_point now)
-    {
-        const std::uint64_t received = m_received;
-        if (received - m_windowBase < kSlowestBytesPerSecond * static_cast<std::uint64_t>(m_window.count()) / 1000)
-            return false;
-        m_windowStart = now;
-        m_windowBase = received;
-        return true;
-    }
-
     HttpTransfer& m_owner;
     const HINTERNET m_handle;
     const Clock::time_point m_start;
-    // Guarded by the owner's session lock.
-    std::chrono::milliseconds m_deadline;
-    std::chrono::milliseconds m_window { 0 };
-    Clock::time_point m_windowStart;
-    std::uint64_t m_windowBase = 0;
-    std::atomic<std::uint64_t> m_received { 0 };
+    // Guarded by the owner's session lock; none once dropped.
+    std::optional<std::chrono::milliseconds> m_deadline;
     std::atomic<bool> m_timedOut { false };
-    std::atomic<bool> m_tooSlow { false };
     std::thread m_watch;
 };
 
@@ -226,27 +207,10 @@ void HttpTransfer::SetTextDeadline(DWORD milliseconds)
     m_textDeadlineMs = milliseconds;
 }
 
-void HttpTransfer::SetRateWindow(DWORD milliseconds)
-{
-    std::lock_guard guard(m_settingsLock);
-    m_rateWindowMs = milliseconds;
-}
-
-std::chrono::milliseconds HttpTransfer::FileDeadline(std::uint64_t bytes) const
-{
-    return FileDeadlineOf(CurrentSettings(), bytes);
-}
-
-std::chrono::milliseconds HttpTransfer::FileDeadlineOf(const Settings& settings, std::uint64_t bytes)
-{
-    return std::chrono::milliseconds(settings.textDeadlineMs)
-        + std::chrono::milliseconds(bytes * 1000 / kSlowestBytesPerSecond);
-}
-
 HttpTransfer::Settings HttpTransfer::CurrentSettings() const
 {
     std::lock_guard guard(m_settingsLock);
-    return { m_agent, m_connectMs, m_stallMs, m_textDeadlineMs, m_rateWindowMs };
+    return { m_agent, m_connectMs, m_stallMs, m_textDeadlineMs };
 }
 
 void HttpTransfer::Cancel()
@@ -271,53 +235,62 @@ bool HttpTransfer::CloseSession()
     return true;
 }
 
-int HttpTransfer::Stopped(const Session& session, const CString& url) const
+int HttpTransfer::Fail(const Session& session, const CString& url, Failure failure)
 {
+    const std::string where = platform::ToUtf8(url.GetString());
     if (m_cancelled) {
-        WriteLog(kLogLevel, "HTTP transfer of %s was cancelled", platform::ToUtf8(url.GetString()).c_str());
+        WriteLog(kLogLevel, "HTTP transfer of %s was cancelled", where.c_str());
+        m_failure = { Problem::Cancelled };
         return kCancelled;
     }
-    if (session.TimedOut())
-        WriteLog(kLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms",
-            platform::ToUtf8(url.GetString()).c_str(), static_cast<long long>(session.Deadline().count()));
-    if (session.TooSlow())
-        WriteLog(kLogLevel, "HTTP transfer of %s brought less than %llu bytes a second for %lld ms",
-            platform::ToUtf8(url.GetString()).c_str(), static_cast<unsigned long long>(kSlowestBytesPerSecond),
-            static_cast<long long>(session.RateWindow().count()));
+    if (session.TimedOut()) {
+        WriteLog(kLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms", where.c_str(),
+            static_cast<long long>(session.Deadline().count()));
+        failure = { Problem::NoConnection };
+    }
+    if (failure.problem == Problem::ServerStopped)
+        WriteLog(kLogLevel, "HTTP transfer of %s: the server sent nothing for %llu ms", where.c_str(),
+            static_cast<unsigned long long>(failure.detail));
+    m_failure = failure;
     return kFailed;
 }
 
 int HttpTransfer::HttpGetText(const CString& url, CString& text)
 {
+    m_failure = {};
     const Settings settings = CurrentSettings();
     Session session(*this, settings, std::chrono::milliseconds(settings.textDeadlineMs));
-    if (!session.Handle())
+    if (!session.Handle()) {
+        m_failure = { Problem::NoConnection };
         return kNoInternet;
-    InternetHandle request = OpenOkRequest(session.Handle(), url);
+    }
+    Failure failure;
+    InternetHandle request = OpenOkRequest(session.Handle(), url, failure);
     if (!request)
-        return Stopped(session, url);
+        return Fail(session, url, failure);
     std::string bytes;
     // One byte past the limit is enough to refuse the text, however slowly it comes.
     char block[kMaxTextBytes + 1];
     while (!m_cancelled) {
         DWORD read = 0;
         if (!InternetReadFile(request.get(), block, static_cast<DWORD>(sizeof(block) - bytes.size()), &read))
-            return Stopped(session, url);
+            return Fail(session, url, ReadFailure(GetLastError(), settings.stallMs));
         if (read == 0)
             break;
         bytes.append(block, read);
         if (bytes.size() > kMaxTextBytes) {
             WriteLog(kLogLevel, "HTTP text of %s is longer than %zu bytes", platform::ToUtf8(url.GetString()).c_str(),
                 kMaxTextBytes);
-            return kFailed;
+            return Fail(session, url, { Problem::TooLarge, kMaxTextBytes });
         }
     }
     if (m_cancelled)
-        return Stopped(session, url);
+        return Fail(session, url, {});
     // A NUL would end the text early: what follows it would go unseen by every check.
     if (bytes.find('\0') != std::string::npos) {
         WriteLog(kLogLevel, "HTTP text of %s holds a NUL", platform::ToUtf8(url.GetString()).c_str());
-        return kFailed;
+        // The server answered, with no text.
+        return Fail(session, url, { Problem::NotOffered, kStatusOk });
     }
     text = platform::FromUtf8(bytes).c_str();
     return kDone;
@@ -325,68 +298,68 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
 
 int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND window, std::uint64_t maxBytes)
 {
+    m_failure = {};
     // Each download posts its own sequence from 0.
     m_last_percent = -1;
     PostProgress(window, 0);
     const Settings settings = CurrentSettings();
-    // Until the server has announced the length, the least deadline of a file.
-    Session session(*this, settings, FileDeadlineOf(settings, 0));
-    if (!session.Handle())
+    // The server answers by a text's deadline; its body then takes as long as it keeps coming.
+    Session session(*this, settings, std::chrono::milliseconds(settings.textDeadlineMs));
+    if (!session.Handle()) {
+        m_failure = { Problem::NoConnection };
         return kNoInternet;
+    }
     PostProgress(window, kProgressOpened);
-    InternetHandle request = OpenOkRequest(session.Handle(), url);
+    Failure failure;
+    InternetHandle request = OpenOkRequest(session.Handle(), url, failure);
     if (!request)
-        return Stopped(session, url);
+        return Fail(session, url, failure);
+    session.DropDeadline();
     PostProgress(window, kProgressConnected);
-    const std::optional<std::uint64_t> announced = AnnouncedLength(request.get());
-    const std::uint64_t length = announced.value_or(0);
+    const std::uint64_t length = AnnouncedLength(request.get()).value_or(0);
     if (length > maxBytes) {
         WriteLog(kLogLevel, "download of %s announces %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
             static_cast<unsigned long long>(length));
-        return kFailed;
+        return Fail(session, url, { Problem::TooLarge, maxBytes });
     }
-    session.SetDeadline(FileDeadlineOf(settings, announced.value_or(maxBytes)));
-    session.WatchRate(std::chrono::milliseconds(settings.rateWindowMs));
     OutputFile file(path);
     if (!file.IsOpen())
-        return kFailed;
+        return Fail(session, url, { Problem::NotSaved, file.LastError() });
     const std::uint64_t steps = length / kReadBlock;
     PostProgress(window, kProgressStarted);
 
     std::vector<char> block(kReadBlock);
     std::uint64_t total = 0;
     std::uint64_t blocks = 0;
-    bool failed = false;
     bool ended = false;
-    while (!failed && !ended && !m_cancelled) {
+    while (failure.problem == Problem::None && !ended && !m_cancelled) {
         // A block is what arrives until it is full or the body ends; the limit is checked on every read.
         DWORD filled = 0;
-        bool readFailed = false;
+        Failure readFailure;
         while (filled < kReadBlock && !m_cancelled) {
             const std::uint64_t room = std::min<std::uint64_t>(kReadBlock - filled, maxBytes - total - filled + 1);
             DWORD read = 0;
             if (!InternetReadFile(request.get(), block.data() + filled, static_cast<DWORD>(room), &read)) {
-                readFailed = true;
+                readFailure = ReadFailure(GetLastError(), settings.stallMs);
                 break;
             }
             if (read == 0) {
                 ended = true;
                 break;
             }
-            session.Received(read);
             filled += read;
             if (total + filled > maxBytes) {
                 WriteLog(kLogLevel, "download of %s passes %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
                     static_cast<unsigned long long>(maxBytes));
-                failed = true;
+                failure = { Problem::TooLarge, maxBytes };
                 break;
             }
         }
-        if (failed)
+        if (failure.problem != Problem::None)
             break;
         if (filled > 0) {
             if (!file.WriteAll(block.data(), filled)) {
-                failed = true;
+                failure = { Problem::NotSaved, file.LastError() };
                 break;
             }
             total += filled;
@@ -396,11 +369,12 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
                     static_cast<int>(std::min<std::uint64_t>(
                         kProgressDone, kProgressStarted + (kProgressDone - kProgressStarted) * blocks / steps)));
         }
-        failed = readFailed;
+        failure = readFailure;
     }
-    failed = !file.Close() || failed;
-    if (failed || m_cancelled) {
-        const int result = Stopped(session, url);
+    if (!file.Close() && failure.problem == Problem::None)
+        failure = { Problem::NotSaved, file.LastError() };
+    if (failure.problem != Problem::None || m_cancelled) {
+        const int result = Fail(session, url, failure);
         WriteLog(kLogLevel, "download of %s ended after %llu bytes", platform::ToUtf8(url.GetString()).c_str(),
             static_cast<unsigned long long>(total));
         RemoveFile(path);

@@ -2,10 +2,10 @@
 
 // The two transfers of the updates: a short text (a version) and a file (a package) with progress. An
 // answer counts only with status 200; a text stops at kMaxTextBytes, a file at the caller's limit, each on the
-// byte that passes it; a file that could not be written whole is a failed download and is removed. Every
-// transfer ends by its deadline however slowly the server answers (a file's follows the length its server
-// announced), a file's also once its body comes slower than kSlowestBytesPerSecond for a whole rate window,
-// and Cancel ends it at once.
+// byte that passes it; a file that could not be written whole is a failed download and is removed. A text ends by
+// its deadline however slowly its server answers, and a file's server must answer by that deadline too; a file's
+// body then goes on as long as its server keeps sending, however slowly, and ends once the server sends nothing for
+// the stall bound. Cancel ends either at once.
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -30,14 +30,33 @@ public:
     // ignores it), wParam 0 and lParam the percentage.
     static constexpr UINT kProgressMessage = 1690;
     static constexpr DWORD kConnectTimeoutMs = 15000;
-    static constexpr DWORD kStallTimeoutMs = 20000;
-    // The whole of a text's transfer, and the least a file's has: a file's adds the time its announced length
-    // (its limit when none is announced) takes at the slowest rate it waits for.
+    // The longest a connected server may send nothing: a link that stalls for half a minute goes on.
+    static constexpr DWORD kStallTimeoutMs = 60000;
+    // The whole of a text's transfer, and a file's until its server answered.
     static constexpr DWORD kTextDeadlineMs = 15000;
-    static constexpr std::uint64_t kSlowestBytesPerSecond = 128 << 10;
-    // A file's body is measured in windows of this length from the answer's headers on: a window that brings less
-    // than the slowest rate fails the transfer, whatever its length and deadline.
-    static constexpr DWORD kRateWindowMs = 30000;
+
+    // Why a transfer did not end well, for the person who asked for it.
+    enum class Problem {
+        None,
+        Cancelled,
+        // No connection, or one lost, or no answer in time.
+        NoConnection,
+        // The answer began and then nothing came for the stall bound.
+        ServerStopped,
+        // An answer other than 200.
+        NotOffered,
+        // The address is no https address, or the server's certificate was not accepted.
+        NotVerified,
+        TooLarge,
+        // The file could not be written.
+        NotSaved,
+    };
+    struct Failure {
+        Problem problem = Problem::None;
+        // The server's status (NotOffered), the stall bound in milliseconds (ServerStopped), the limit in bytes
+        // (TooLarge) or the system's error code (NotSaved).
+        std::uint64_t detail = 0;
+    };
 
     int HttpGetText(const CString& url, CString& text);
     // Replaces the file at path; with a window, posts 0, 2, 8, 10, the block progress and 100.
@@ -53,11 +72,10 @@ public:
 
     void SetUserAgent(const CString& agent);
     void SetTimeouts(DWORD connectMs, DWORD stallMs);
-    // The deadline of a text, from which a file's follows.
+    // The deadline of a text, and of a file's answer.
     void SetTextDeadline(DWORD milliseconds);
-    void SetRateWindow(DWORD milliseconds);
-    // The deadline of a file of that many bytes.
-    std::chrono::milliseconds FileDeadline(std::uint64_t bytes) const;
+    // Why the last transfer did not end well (Problem::None when it did); read on the thread that ran it.
+    Failure LastFailure() const { return m_failure; }
 
 private:
     struct Settings {
@@ -65,14 +83,12 @@ private:
         DWORD connectMs;
         DWORD stallMs;
         DWORD textDeadlineMs;
-        DWORD rateWindowMs;
     };
     class Session;
 
     Settings CurrentSettings() const;
-    static std::chrono::milliseconds FileDeadlineOf(const Settings& settings, std::uint64_t bytes);
-    // The result of a transfer that ended early: cancelled, or failed (at its deadline or otherwise).
-    int Stopped(const Session& session, const CString& url) const;
+    // Ends a transfer that did not end well: cancelled, or failed for the reason given (or at its deadline).
+    int Fail(const Session& session, const CString& url, Failure failure);
     void PostProgress(HWND window, int percent);
     // Closes the session of the transfer under way, which ends its waits; false when there is none.
     bool CloseSession();
@@ -84,7 +100,7 @@ private:
     DWORD m_connectMs = kConnectTimeoutMs;
     DWORD m_stallMs = kStallTimeoutMs;
     DWORD m_textDeadlineMs = kTextDeadlineMs;
-    DWORD m_rateWindowMs = kRateWindowMs;
+    Failure m_failure;
     std::mutex m_sessionLock;
     std::condition_variable m_sessionClosed;
     void* m_session = nullptr;

@@ -1,5 +1,6 @@
 #include "app/device/update/OutputFile.h"
 
+#include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 
 #include <cerrno>
@@ -21,6 +22,8 @@ OutputFile::OutputFile(const CString& path, bool readOnly)
     unlink(native.c_str());
     m_descriptor = open(
         native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, readOnly ? kReadOnlyMode : kWritableMode);
+    if (m_descriptor < 0)
+        Failed(errno);
 }
 
 OutputFile::~OutputFile() { Close(); }
@@ -34,8 +37,11 @@ bool OutputFile::WriteAll(const void* data, size_t length)
         const ssize_t written = write(m_descriptor, bytes, length);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            // A write that takes nothing without an error has found the disk full.
+            Failed(written < 0 ? errno : ENOSPC);
             return false;
+        }
         bytes += written;
         length -= static_cast<size_t>(written);
     }
@@ -50,5 +56,9 @@ bool OutputFile::Close()
         return true;
     const int result = close(m_descriptor);
     m_descriptor = -1;
+    if (result != 0)
+        Failed(errno);
     return result == 0;
 }
+
+void OutputFile::Failed(int error) { m_error = ErrorFromErrno(error); }

@@ -6,6 +6,7 @@
 #include "platform/base/tests/ScopedEnvironmentVariable.h"
 #include "platform/inet/tests/LocalHttpsServer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -48,7 +49,7 @@ protected:
 
     LocalHttpsServer m_server;
     ScopedEnvironmentVariable m_trust { "VEXTOR_EXTRA_CA_BUNDLE", m_server.CertificateFile() };
-    windowtest::TestConfigFolder m_config { {}, m_server.Url("/fw") };
+    windowtest::TestConfigFolder m_config { m_server.Url("/app/"), m_server.Url("/fw") };
     const std::vector<std::uint8_t> m_image = FirmwareImage(4800, 9);
 };
 
@@ -138,7 +139,7 @@ TEST_F(UpdateEndToEndTest, ADrippingDownloadIsCancelledFromTheNoticeAndTheNextUp
     };
     const Case cases[]
         = { { "the notice's Cancel", Cancel::Button }, { "the window's close request", Cancel::CloseRequest } };
-    // Eight megabytes announced are given more than a minute; a byte every 50 ms would take five days.
+    // A byte every 50 ms: eight megabytes would take five days.
     testing_support::HttpsReply dripping;
     dripping.patternBytes = 8 << 20;
     dripping.dripInterval = std::chrono::milliseconds(50);
@@ -187,6 +188,42 @@ TEST_F(UpdateEndToEndTest, ADrippingDownloadIsCancelledFromTheNoticeAndTheNextUp
     EXPECT_TRUE(WaitUntil([&] { return !program.Window(kNotice); }));
     EXPECT_FALSE(Shown(program, kMessageBox)) << "no failure to tell";
     EXPECT_EQ(program.Stop(), 0);
+}
+
+// A program download that drips goes on however long it takes: "Check now" meanwhile says that the new version is
+// on its way and asks the server nothing, and ending the program ends the download at once and leaves no file.
+TEST_F(UpdateEndToEndTest, ADrippingProgramDownloadIsToldByCheckNowAndEndsWithTheProgram)
+{
+    ASSERT_TRUE(m_server.Running());
+    testing_support::HttpsReply dripping;
+    dripping.patternBytes = 8 << 20;
+    dripping.dripInterval = std::chrono::milliseconds(50);
+    m_server.Serve("/app///Mouse-Setup-1.0.1.zip", dripping);
+    m_server.Serve("/app/version", { 200, "1.0.1" });
+    const auto versionChecks = [&] {
+        const auto requests = m_server.Requests();
+        return std::count_if(
+            requests.begin(), requests.end(), [](const auto& request) { return request.path == "/app/version"; });
+    };
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    const std::filesystem::path partial = program.DataFolder() / "temp" / "Mouse-Setup-1.0.1.zip";
+    ASSERT_TRUE(OpenSettings(program));
+    ASSERT_TRUE(program.Click(kCheckButton));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new program";
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(partial); })) << "the download is under way";
+
+    ASSERT_TRUE(program.Click(kCheckButton));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "Check now says nothing";
+    EXPECT_FALSE(SaveWindow(program, kMessageBox, "e2e_program_download_under_way").empty());
+    EXPECT_EQ(AnswerBox(program), "The new version is being downloaded. You will be told when it is ready.");
+    EXPECT_EQ(versionChecks(), 1) << "the server was asked again";
+    EXPECT_TRUE(std::filesystem::exists(partial)) << "the download goes on";
+
+    EXPECT_EQ(program.Stop(std::chrono::seconds(10)), 0) << "the download held the program's end";
+    EXPECT_FALSE(std::filesystem::exists(partial)) << "the partial package is removed";
 }
 
 }

@@ -41,6 +41,10 @@ namespace {
     constexpr int kNotice = 0;
     // The connect and stall bounds of the tests' transfers.
     constexpr DWORD kBoundMs = 500;
+    // The reasons a download's failure gives.
+    constexpr int kServerStoppedId = 733;
+    constexpr int kNotOfferedId = 734;
+    constexpr int kNotSavedId = 737;
 
     struct NoticeStep {
         CString status;
@@ -54,6 +58,13 @@ namespace {
     }
 
     std::string Utf8(const CString& text) { return platform::ToUtf8(text.GetString()); }
+
+    // What a person is told of a package that was not downloaded: what failed, and why.
+    CString NotDownloaded(int headlineId, int reasonId, const CString& first = {}, const CString& second = {})
+    {
+        return GetLanguageString(L"LAN", headlineId) + L"\n"
+            + FillPlaces(GetLanguageString(L"LAN", reasonId), first, second);
+    }
 
     // The main window with the update texts and button, whose questions the test answers and whose notice
     // steps it records as the notice shows them.
@@ -495,6 +506,8 @@ namespace {
             std::function<void(hidsim::VendorDevice&)> prepare;
             bool updated;
             int enters;
+            // What the person is told of a package that was not downloaded; otherwise the update's failure.
+            std::function<CString()> notDownloaded;
         };
         auto mouse = PlugReceiver();
         const hidsim::Bytes image = ImageOf(200);
@@ -511,41 +524,55 @@ namespace {
                     device.GetBootloader().FailWrites(1, 2);
                     device.GetBootloader().SetSilent(true);
                 },
-                false, 1 },
+                false, 1, {} },
             { "the package is missing",
                 [&](hidsim::VendorDevice&) {
                     m_server.Serve("/fw//mouse//firmware-124.zip", { 404, "" });
                 },
-                false, 0 },
+                false, 0, [] { return NotDownloaded(kFirmwareNotDownloadedTextId, kNotOfferedId, L"404"); } },
+            { "a server that stops sending",
+                [&](hidsim::VendorDevice&) {
+                    HttpsReply stopping;
+                    stopping.patternBytes = 1 << 20;
+                    stopping.holdAfter = 2 * HttpTransfer::kReadBlock;
+                    m_server.Serve("/fw//mouse//firmware-124.zip", stopping);
+                },
+                false, 0, [] { return NotDownloaded(kFirmwareNotDownloadedTextId, kServerStoppedId, L"1"); } },
             { "no image in the package",
-                [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(image, "firmware-125.bin") }); }, false, 0 },
+                [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(image, "firmware-125.bin") }); }, false, 0,
+                {} },
             { "an image past the block index",
                 [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(hidsim::Bytes((1 << 20) + 1, 0x11)) }); },
-                false, 0 },
+                false, 0, {} },
             { "no current device",
                 [&](hidsim::VendorDevice&) {
                     ServeFirmwarePackage({ Image(image) });
                     m_hid.SetCurrentDeviceType(kWiredModel);
                 },
-                false, 0 },
+                false, 0, {} },
             { "no data folder to download into",
                 [&](hidsim::VendorDevice&) {
                     ServeFirmwarePackage({ Image(image) });
                     dataHome.emplace("XDG_DATA_HOME", m_home.Path() + "/not-a-folder");
                 },
-                false, 0 },
+                false, 0,
+                [] {
+                    const DataFolderLookup lookup = FindDataFolder();
+                    return NotDownloaded(kFirmwareNotDownloadedTextId, kNotSavedId, lookup.home, lookup.reason);
+                } },
             { "a failed write retried and answered",
                 [&](hidsim::VendorDevice& device) {
                     ServeFirmwarePackage({ Image(image) });
                     device.GetBootloader().FailWrites(1, 2);
                 },
-                true, 1 },
+                true, 1, {} },
         };
         std::ofstream(m_home.Path() + "/not-a-folder") << "x";
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
             m_window->updateMessages.clear();
             test.prepare(*mouse);
+            const CString told = test.notDownloaded ? test.notDownloaded() : GetLanguageString(L"LAN", 594);
             const int enters = mouse->GetBootloader().EnterCount();
             const int leaves = mouse->GetBootloader().LeaveCount();
             m_dialog->m_remote_fw_version = L"124";
@@ -556,7 +583,7 @@ namespace {
             EXPECT_TRUE(IsWindowEnabled(m_dialog->GetSafeHwnd()));
             ASSERT_EQ(m_window->updateMessages.size(), test.updated ? 1u : 2u);
             if (!test.updated) {
-                EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", 594));
+                EXPECT_EQ(m_window->updateMessages[1].text, told);
             }
             EXPECT_EQ(mouse->GetBootloader().EnterCount(), enters + test.enters);
             EXPECT_EQ(mouse->GetBootloader().LeaveCount(), leaves + test.enters) << "update mode is always left";
@@ -650,9 +677,8 @@ namespace {
         ServeFirmwarePackage({ Image(image) });
         auto mouse = PlugReceiver();
         OpenUpdating();
-        // The held package would hold whatever waits behind it until its deadline.
+        // The held package would hold whatever waits behind it for the stall bound.
         m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
-        m_dialog->m_download.SetTextDeadline(20000);
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         m_window->updateAnswers = { kOk };
@@ -672,7 +698,7 @@ namespace {
     }
 
     // The notice's Cancel, or its close by the window manager, ends a download whose server holds the rest at once,
-    // leaves nothing of it and tells no failure; the next update does not wait for the cancelled one's deadline.
+    // leaves nothing of it and tells no failure; the next update does not wait for the cancelled one's stall bound.
     TEST_F(UpdateTest, CancellingTheNoticeEndsItsDownloadAtOnceAndTheNextUpdateGoesThrough)
     {
         enum class Ask { Button, WindowManager };
@@ -684,9 +710,9 @@ namespace {
             = { { "the Cancel button", Ask::Button }, { "the window manager's close", Ask::WindowManager } };
         auto mouse = PlugReceiver();
         OpenUpdating();
-        // A megabyte announced is given some 23 seconds.
-        m_dialog->m_firmware_download.SetTimeouts(kBoundMs, 60000);
-        const std::chrono::milliseconds deadline = m_dialog->m_firmware_download.FileDeadline(1 << 20);
+        // Only Cancel ends the held download before the stall bound.
+        constexpr std::chrono::milliseconds kStallBound(60000);
+        m_dialog->m_firmware_download.SetTimeouts(kBoundMs, kStallBound.count());
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         const std::string partial = TempFolder() + "/firmware-124.zip";
@@ -728,7 +754,7 @@ namespace {
             ended = true;
             person.Join();
             ASSERT_TRUE(underWay) << "the download did not write what was sent";
-            EXPECT_LT(closed - asked, deadline / 4) << "the download waited for its deadline";
+            EXPECT_LT(closed - asked, kStallBound / 4) << "the download waited for its stall bound";
             EXPECT_EQ(FindWindowW(nullptr, UpdateTipDlg::kWindowName), nullptr);
             EXPECT_EQ(m_window->updateMessages.size(), 1u) << "the offer, and no failure";
             EXPECT_FALSE(fs::exists(partial)) << "the download's file is removed";
@@ -746,62 +772,137 @@ namespace {
         EXPECT_TRUE(TempFiles().empty());
     }
 
-    TEST_F(UpdateTest, StoppingTheWorkerEndsADownloadAfterItsCurrentRead)
+    // Closing the program ends a program download at once, whether its server holds the rest or drips it: that
+    // download has no Cancel, and nothing else would end it.
+    TEST_F(UpdateTest, StoppingTheWorkerEndsAProgramDownloadAtOnceAndLeavesNothing)
     {
-        HttpsReply large;
-        large.patternBytes = 16 << 20;
-        large.holdAfter = HttpTransfer::kReadBlock;
-        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", large);
+        struct Case {
+            const char* what;
+            HttpsReply reply;
+        };
+        HttpsReply held;
+        held.patternBytes = 16 << 20;
+        held.holdAfter = HttpTransfer::kReadBlock;
+        HttpsReply dripping;
+        dripping.patternBytes = 16 << 20;
+        dripping.dripInterval = std::chrono::milliseconds(10);
+        const Case cases[] = { { "held", held }, { "dripping", dripping } };
+        const std::string partial = TempFolder() + "/Mouse-Setup-1.0.1.zip";
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            m_server.Serve("/app///Mouse-Setup-1.0.1.zip", test.reply);
+            m_server.Serve("/app/version", { 200, "1.0.1" });
+            OpenUpdating();
+            // Neither server is silent for as long as the stall bound.
+            m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+            ASSERT_TRUE(Settle());
+            m_window->updateAnswers = { kOk };
+            m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
+            ASSERT_TRUE(PumpUntil([&] { return fs::exists(partial); })) << "the download is under way";
+            const auto asked = std::chrono::steady_clock::now();
+            EXPECT_TRUE(m_dialog->StopWorker(20000)) << "the worker did not stop";
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+            EXPECT_TRUE(LogContains("was cancelled"));
+            EXPECT_TRUE(TempFiles().empty());
+            Close();
+            ClearCapturedLog();
+        }
+        m_server.Release();
+    }
+
+    // A program package that comes slowly, a little at a time, is unpacked and shown however long it takes; one whose
+    // server stops sending fails after the stall bound and says so.
+    TEST_F(UpdateTest, ASlowProgramDownloadGoesThroughAndOneWhoseServerStopsSendingSaysSo)
+    {
+        struct Case {
+            const char* what;
+            HttpsReply reply;
+            DWORD stallMs;
+            bool unpacked;
+        };
+        const std::string package = m_home.Path() + "/setup.zip";
+        TestEntry setup("Mouse-Setup-1.0.1.exe", std::string(6000, 'M'));
+        setup.stored = true;
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { setup }));
+        // The package at some 3 KiB a second, for several times its stall bound and its server's deadline to answer.
+        HttpsReply slow { 200, ReadBytes(package) };
+        slow.dripInterval = std::chrono::milliseconds(20);
+        slow.dripBytes = 64;
+        HttpsReply stopping { 200, ReadBytes(package) };
+        stopping.holdAfter = stopping.body.size() / 2;
+        // The slow package's server is never silent for long, but a loaded machine may be.
+        const Case cases[] = { { "a slow steady rate", slow, 10 * kBoundMs, true },
+            { "a server that stops sending", stopping, kBoundMs, false } };
         m_server.Serve("/app/version", { 200, "1.0.1" });
         OpenUpdating();
+        m_dialog->m_download.SetTextDeadline(kBoundMs);
         ASSERT_TRUE(Settle());
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            m_server.Serve("/app///Mouse-Setup-1.0.1.zip", test.reply);
+            m_dialog->m_download.SetTimeouts(kBoundMs, test.stallMs);
+            m_window->updateMessages.clear();
+            m_window->updateAnswers = { kOk };
+            const auto asked = std::chrono::steady_clock::now();
+            ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+            const auto took = std::chrono::steady_clock::now() - asked;
+            ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then what became of it";
+            if (test.unpacked) {
+                EXPECT_GT(took, 2 * std::chrono::milliseconds(kBoundMs)) << "the download was not slow";
+                EXPECT_EQ(m_window->updateMessages[1].text,
+                    GetLanguageString(L"LAN", 585) + L"\n" + GetDataFolder() + L"temp/");
+                EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
+            } else {
+                EXPECT_GE(took, std::chrono::milliseconds(kBoundMs));
+                EXPECT_EQ(m_window->updateMessages[1].text,
+                    NotDownloaded(kProgramNotDownloadedTextId, kServerStoppedId, L"1"));
+                EXPECT_TRUE(TempFiles().empty());
+            }
+            fs::remove_all(TempFolder());
+        }
+    }
+
+    // "Check now" while the program's package downloads says that it is on its way and asks the server nothing; a
+    // request accepted meanwhile starts no second download behind it.
+    TEST_F(UpdateTest, CheckNowWhileTheProgramDownloadsSaysSoAndAsksNothing)
+    {
+        const std::string package = m_home.Path() + "/setup.zip";
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { { "Mouse-Setup-1.0.1.exe", std::string(30000, 'M') } }));
+        HttpsReply held { 200, ReadBytes(package) };
+        held.holdAfter = held.body.size() / 2;
+        const std::string packagePath = "/app///Mouse-Setup-1.0.1.zip";
+        m_server.Serve(packagePath, held);
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        OpenUpdating();
+        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        ASSERT_TRUE(Settle());
+        const auto asked = [&](const std::string& path) {
+            const auto requests = m_server.Requests();
+            return std::count_if(
+                requests.begin(), requests.end(), [&](const auto& request) { return request.path == path; });
+        };
         m_window->updateAnswers = { kOk };
         m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
         ASSERT_TRUE(PumpUntil([this] { return m_server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
-        m_server.Release();
-        EXPECT_TRUE(m_dialog->StopWorker(20000)) << "the worker did not stop";
-        EXPECT_TRUE(LogContains("was cancelled"));
-        EXPECT_TRUE(TempFiles().empty());
-    }
+        ASSERT_EQ(m_window->updateMessages.size(), 1u) << "the offer";
 
-    // A program package that comes slower than the slowest rate, its length unknown, fails within its rate window
-    // with the download's failure message, however far its deadline; a check that finds the version again while it
-    // downloads asks nothing, and a request accepted meanwhile starts no second download behind it.
-    TEST_F(UpdateTest, AProgramDownloadUnderTheSlowestRateFailsWithinItsWindowAndNothingWaitsBehindIt)
-    {
-        constexpr std::chrono::milliseconds kWindow(1000);
-        HttpsReply dripping;
-        dripping.patternBytes = 1 << 20;
-        dripping.announcedLength = -2;
-        dripping.dripInterval = std::chrono::milliseconds(100);
-        const std::string package = "/app///Mouse-Setup-1.0.1.zip";
-        m_server.Serve(package, dripping);
-        m_server.Serve("/app/version", { 200, "1.0.1" });
-        OpenUpdating();
-        // Without the rate the limit's deadline, minutes away, would end it.
-        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
-        m_dialog->m_download.SetRateWindow(kWindow.count());
-        ASSERT_TRUE(Settle());
-        const auto packageRequests = [&] {
-            const auto requests = m_server.Requests();
-            return std::count_if(
-                requests.begin(), requests.end(), [&](const auto& request) { return request.path == package; });
-        };
-        m_window->updateMessages.clear();
-        m_window->updateAnswers = { kOk, kOk };
-        m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
-        ASSERT_TRUE(PumpUntil([&] { return packageRequests() == 1; })) << "the package was not asked for";
-        const auto asked = std::chrono::steady_clock::now();
         m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
         m_dialog->QueueTask(TaskCode::DownloadSetup);
-        ASSERT_TRUE(Settle());
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 2 * kWindow) << "the download outlasted its window";
+        ASSERT_TRUE(RunQueuedTasks());
+        EXPECT_TRUE(PumpUntil([this] { return m_window->updateMessages.size() == 2; })) << "the check said nothing";
+        ASSERT_EQ(m_window->updateMessages.size(), 2u);
+        EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", kDownloadUnderWayTextId));
+        EXPECT_EQ(m_window->updateMessages[1].caption, CString(L"Software update"));
+        EXPECT_EQ(m_window->updateMessages[1].type, kNotice);
+        EXPECT_EQ(asked("/app/version"), 1) << "the check asked the server again";
 
-        EXPECT_EQ(packageRequests(), 1) << "a second download followed the first";
-        ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then the failure";
-        EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", 598));
-        EXPECT_TRUE(LogContains("bytes a second for 1000 ms"));
-        EXPECT_TRUE(TempFiles().empty());
+        m_server.Release();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(asked(packagePath), 1) << "a second download followed the first";
+        ASSERT_EQ(m_window->updateMessages.size(), 3u);
+        EXPECT_EQ(
+            m_window->updateMessages[2].text, GetLanguageString(L"LAN", 585) + L"\n" + GetDataFolder() + L"temp/");
+        EXPECT_EQ(TempFiles(), std::vector<std::string> { "Mouse-Setup-1.0.1.exe" });
     }
 
     TEST_F(UpdateTest, AnAcceptedApplicationUpdateIsUnpackedAndShownNeverRun)
@@ -874,14 +975,27 @@ namespace {
             std::optional<std::vector<TestEntry>> package;
             // Where the user's data folder would be, when it cannot be made there.
             std::optional<std::string> dataHome;
-            int textId;
+            // A file stands where the download folder would be.
+            bool fileForFolder;
+            std::function<CString()> told;
         };
         std::ofstream(m_home.Path() + "/not-a-folder") << "x";
+        const std::vector<TestEntry> setup { TestEntry("Mouse-Setup-1.0.1.exe", "MZ") };
         const Case cases[] = {
-            { "a server that answers 404", std::nullopt, std::nullopt, 598 },
-            { "an empty archive", std::vector<TestEntry> {}, std::nullopt, 599 },
-            { "no data folder to download into", std::vector<TestEntry> { TestEntry("Mouse-Setup-1.0.1.exe", "MZ") },
-                m_home.Path() + "/not-a-folder", 598 },
+            { "a server that answers 404", std::nullopt, std::nullopt, false,
+                [] { return NotDownloaded(kProgramNotDownloadedTextId, kNotOfferedId, L"404"); } },
+            { "an empty archive", std::vector<TestEntry> {}, std::nullopt, false,
+                [] { return GetLanguageString(L"LAN", 599); } },
+            { "no data folder to download into", setup, m_home.Path() + "/not-a-folder", false,
+                [] {
+                    const DataFolderLookup lookup = FindDataFolder();
+                    return NotDownloaded(kProgramNotDownloadedTextId, kNotSavedId, lookup.home, lookup.reason);
+                } },
+            { "a file where the download folder would be", setup, std::nullopt, true,
+                [] {
+                    return NotDownloaded(kProgramNotDownloadedTextId, kNotSavedId, GetDataFolder() + L"temp/",
+                        L"The directory name is invalid");
+                } },
         };
         m_server.Serve("/app/version", { 200, "1.0.1" });
         OpenUpdating();
@@ -898,18 +1012,24 @@ namespace {
             std::optional<ScopedEnvironmentVariable> dataHome;
             if (test.dataHome)
                 dataHome.emplace("XDG_DATA_HOME", *test.dataHome);
+            if (test.fileForFolder) {
+                fs::remove_all(TempFolder());
+                std::ofstream(TempFolder()) << "x";
+                ASSERT_TRUE(fs::is_regular_file(TempFolder()));
+            }
             m_window->updateMessages.clear();
             m_window->updateAnswers = { kOk };
             ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
 
             ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then what became of it";
             const TestMainDlg::UpdateMessage& notice = m_window->updateMessages[1];
-            EXPECT_FALSE(GetLanguageString(L"LAN", test.textId).IsEmpty());
-            EXPECT_EQ(notice.text, GetLanguageString(L"LAN", test.textId));
+            EXPECT_EQ(notice.text, test.told());
             EXPECT_EQ(notice.caption, CString(L"Software update"));
             EXPECT_EQ(notice.type, kNotice);
             EXPECT_EQ(notice.thread, GetCurrentThreadId());
             dataHome.reset();
+            if (test.fileForFolder)
+                fs::remove(TempFolder());
             EXPECT_TRUE(TempFiles().empty());
             EXPECT_TRUE(IsWindow(m_dialog->GetSafeHwnd())) << "the program keeps running";
         }

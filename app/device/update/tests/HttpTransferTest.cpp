@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +18,9 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
+
+// Where gtest looks for it: beside the type.
+void PrintTo(HttpTransfer::Problem problem, std::ostream* out) { *out << "problem " << static_cast<int>(problem); }
 
 namespace {
 
@@ -26,6 +30,7 @@ namespace fs = std::filesystem;
 using updatetest::Wide;
 
 using Clock = std::chrono::steady_clock;
+using Problem = HttpTransfer::Problem;
 
 // A transfer ended by its deadline: not before it, and within as much again (a loaded machine's delay), so that a
 // deadline several times too long shows.
@@ -183,6 +188,8 @@ TEST_F(HttpTransferTest, AFailedDownloadLeavesNoFile)
         HttpsReply reply;
         std::uint64_t maxBytes;
         std::vector<int> progress;
+        Problem problem;
+        std::uint64_t detail;
     };
     HttpsReply cut { 200, std::string(20000, 'c') };
     cut.announcedLength = 40000;
@@ -191,10 +198,10 @@ TEST_F(HttpTransferTest, AFailedDownloadLeavesNoFile)
     HttpsReply streamedTooLong = announcedTooLong;
     streamedTooLong.announcedLength = -2;
     const Case cases[] = {
-        { "not found", { 404, "missing" }, HttpTransfer::kMaxPackageBytes, { 0, 2 } },
-        { "cut short", cut, HttpTransfer::kMaxPackageBytes, { 0, 2, 8, 10, 40, 70 } },
-        { "announced over the limit", announcedTooLong, 4096, { 0, 2, 8 } },
-        { "streamed over the limit", streamedTooLong, 4096, { 0, 2, 8, 10 } },
+        { "not found", { 404, "missing" }, HttpTransfer::kMaxPackageBytes, { 0, 2 }, Problem::NotOffered, 404 },
+        { "cut short", cut, HttpTransfer::kMaxPackageBytes, { 0, 2, 8, 10, 40, 70 }, Problem::NoConnection, 0 },
+        { "announced over the limit", announcedTooLong, 4096, { 0, 2, 8 }, Problem::TooLarge, 4096 },
+        { "streamed over the limit", streamedTooLong, 4096, { 0, 2, 8, 10 }, Problem::TooLarge, 4096 },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -202,11 +209,22 @@ TEST_F(HttpTransferTest, AFailedDownloadLeavesNoFile)
         EXPECT_EQ(Download("/package.zip", test.maxBytes), HttpTransfer::kFailed);
         EXPECT_FALSE(fs::exists(m_target));
         EXPECT_EQ(m_window.Posted(), test.progress);
+        EXPECT_EQ(m_transfer.LastFailure().problem, test.problem);
+        EXPECT_EQ(m_transfer.LastFailure().detail, test.detail);
     }
     const std::string port = std::to_string(m_server.Port());
     EXPECT_EQ(m_transfer.HttpDownloadFile(Wide("http://127.0.0.1:" + port + "/package.zip"), Wide(m_target), nullptr),
         HttpTransfer::kFailed);
     EXPECT_FALSE(fs::exists(m_target));
+    EXPECT_EQ(m_transfer.LastFailure().problem, Problem::NotVerified) << "an http address";
+    EXPECT_EQ(m_transfer.HttpDownloadFile(
+                  Wide(m_server.Url("/package.zip")), Wide(m_folder + "/missing/package.zip"), nullptr),
+        HttpTransfer::kFailed);
+    EXPECT_EQ(m_transfer.LastFailure().problem, Problem::NotSaved) << "a folder that is not there";
+    EXPECT_EQ(m_transfer.LastFailure().detail, ERROR_FILE_NOT_FOUND);
+    m_server.Serve("/package.zip", { 200, "package" });
+    EXPECT_EQ(Download("/package.zip"), HttpTransfer::kDone);
+    EXPECT_EQ(m_transfer.LastFailure().problem, Problem::None) << "a download that ended well";
 }
 
 TEST_F(HttpTransferTest, TheLargestPackageIsTakenAndOneByteMoreIsNot)
@@ -225,39 +243,55 @@ TEST_F(HttpTransferTest, TheLargestPackageIsTakenAndOneByteMoreIsNot)
     EXPECT_FALSE(fs::exists(m_target));
 }
 
-// Cancel closes the transfer's session: a read that waits for a server holding the rest of its answer ends at once,
-// not at the deadline or a byte that may never come.
-TEST_F(HttpTransferTest, ACancelledDownloadEndsAtOnceWhileItsServerHoldsTheRestAndLeavesNoFile)
+// Cancel closes the transfer's session: a read that waits for a server holding the rest of its answer, or dripping
+// it, ends at once, not at a byte that may never come.
+TEST_F(HttpTransferTest, ACancelledDownloadEndsAtOnceWhileItsServerHoldsOrDripsTheRestAndLeavesNoFile)
 {
-    m_transfer.SetTimeouts(60000, 60000);
+    struct Case {
+        const char* what;
+        HttpsReply reply;
+        // What the file holds once the download waits for the server.
+        std::uintmax_t written;
+    };
+    constexpr std::chrono::milliseconds kStallBound(60000);
+    m_transfer.SetTimeouts(60000, kStallBound.count());
     HttpsReply held;
     held.patternBytes = 200000;
     held.holdAfter = 2 * HttpTransfer::kReadBlock;
-    m_server.Serve("/package.zip", held);
-    int result = 0;
-    std::thread download([this, &result] { result = Download("/package.zip"); });
-    ASSERT_TRUE(m_server.WaitUntilHolding(std::chrono::seconds(20)));
-    // Once the file holds every byte sent, the download waits in a read that only the closed session ends.
-    const auto limit = Clock::now() + std::chrono::seconds(20);
-    std::error_code error;
-    while (fs::file_size(m_target, error) != held.holdAfter && Clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(fs::file_size(m_target, error), held.holdAfter) << "the download did not write what was sent";
-    const auto start = Clock::now();
-    m_transfer.Cancel();
-    download.join();
-    ExpectEndedWellBefore(Clock::now() - start, m_transfer.FileDeadline(held.patternBytes));
+    HttpsReply dripping;
+    dripping.patternBytes = 200000;
+    dripping.dripInterval = std::chrono::milliseconds(10);
+    const Case cases[] = { { "held", held, held.holdAfter }, { "dripping", dripping, 0 } };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_transfer.Renew();
+        m_server.Serve("/package.zip", test.reply);
+        int result = 0;
+        std::thread download([this, &result] { result = Download("/package.zip"); });
+        // Once the file holds every byte sent, the download waits in a read that only the closed session ends.
+        const auto limit = Clock::now() + std::chrono::seconds(20);
+        std::error_code error;
+        while (fs::file_size(m_target, error) != test.written && Clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(fs::file_size(m_target, error), test.written) << "the download did not write what was sent";
+        const auto start = Clock::now();
+        m_transfer.Cancel();
+        download.join();
+        ExpectEndedWellBefore(Clock::now() - start, kStallBound);
+        EXPECT_EQ(result, HttpTransfer::kCancelled);
+        EXPECT_EQ(m_transfer.LastFailure().problem, Problem::Cancelled);
+        EXPECT_FALSE(fs::exists(m_target));
+        const std::vector<int> posted = m_window.Posted();
+        ASSERT_FALSE(posted.empty());
+        EXPECT_LT(posted.back(), 100);
+    }
     m_server.Release();
-    EXPECT_EQ(result, HttpTransfer::kCancelled);
-    EXPECT_FALSE(fs::exists(m_target));
-    const std::vector<int> posted = m_window.Posted();
-    ASSERT_FALSE(posted.empty());
-    EXPECT_LT(posted.back(), 100);
 }
 
 // However slowly a server answers (a byte now and then, interim answers before its headers), each byte
-// restarting the stall bound, a transfer ends at its deadline.
-TEST_F(HttpTransferTest, ATransferEndsByItsDeadlineHoweverSlowlyTheServerAnswers)
+// restarting the stall bound, a version text ends at its deadline, and so does a package whose answer has not begun
+// by then.
+TEST_F(HttpTransferTest, ATextOrAPackagesAnswerEndsByItsDeadlineHoweverSlowlyTheServerAnswers)
 {
     struct Case {
         const char* what;
@@ -271,13 +305,10 @@ TEST_F(HttpTransferTest, ATransferEndsByItsDeadlineHoweverSlowlyTheServerAnswers
     HttpsReply continuing { 200, "1.0.3" };
     continuing.continuesFirst = true;
     continuing.dripInterval = kDrip;
-    HttpsReply slowPackage;
-    slowPackage.patternBytes = 4000;
-    slowPackage.dripInterval = kDrip;
     const Case cases[] = {
         { "a version text a byte at a time", dripping, false },
         { "interim answers before the headers", continuing, false },
-        { "a package a byte at a time", slowPackage, true },
+        { "interim answers before a package's headers", continuing, true },
     };
     constexpr std::chrono::milliseconds kTextDeadline(1000);
     m_transfer.SetTimeouts(60000, 60000);
@@ -287,100 +318,96 @@ TEST_F(HttpTransferTest, ATransferEndsByItsDeadlineHoweverSlowlyTheServerAnswers
         m_server.Serve("/slow", test.reply);
         const auto start = Clock::now();
         CString text = L"unchanged";
-        EXPECT_EQ(test.file ? Download("/slow", 4096) : m_transfer.HttpGetText(Wide(m_server.Url("/slow")), text),
+        EXPECT_EQ(test.file ? Download("/slow") : m_transfer.HttpGetText(Wide(m_server.Url("/slow")), text),
             HttpTransfer::kFailed);
-        ExpectEndedByDeadline(Clock::now() - start, test.file ? m_transfer.FileDeadline(4000) : kTextDeadline);
+        ExpectEndedByDeadline(Clock::now() - start, kTextDeadline);
+        EXPECT_EQ(m_transfer.LastFailure().problem, Problem::NoConnection) << "no answer in time";
         EXPECT_EQ(text, CString(L"unchanged"));
         EXPECT_FALSE(fs::exists(m_target));
     }
-    // A package's deadline grows with its length: the largest takes minutes.
-    EXPECT_EQ(m_transfer.FileDeadline(4096), std::chrono::milliseconds(1031));
-    m_transfer.SetTextDeadline(HttpTransfer::kTextDeadlineMs);
-    EXPECT_EQ(m_transfer.FileDeadline(HttpTransfer::kMaxPackageBytes), std::chrono::milliseconds(15000 + 512000));
 }
 
-// The deadline of a package follows the length its server announced, not the limit: a small package that drips
-// ends at a text's deadline, and a large one may take longer than that.
-TEST_F(HttpTransferTest, APackagesDeadlineFollowsTheLengthItsServerAnnounced)
-{
-    constexpr std::chrono::milliseconds kTextDeadline(500);
-    m_transfer.SetTimeouts(60000, 60000);
-    m_transfer.SetTextDeadline(kTextDeadline.count());
-
-    // Sixty bytes, half a minute at this pace, under the largest limit.
-    HttpsReply dripping;
-    dripping.patternBytes = 60;
-    dripping.dripInterval = std::chrono::milliseconds(500);
-    m_server.Serve("/small.zip", dripping);
-    auto start = Clock::now();
-    EXPECT_EQ(Download("/small.zip"), HttpTransfer::kFailed);
-    ExpectEndedByDeadline(Clock::now() - start, m_transfer.FileDeadline(60));
-    EXPECT_FALSE(fs::exists(m_target));
-    EXPECT_EQ(m_transfer.FileDeadline(60), kTextDeadline) << "the least deadline of a file";
-
-    // 256 KiB are given two seconds more than a text; the server holds the second half past the text's deadline.
-    HttpsReply large;
-    large.patternBytes = 256 << 10;
-    large.holdAfter = large.patternBytes / 2;
-    m_server.Serve("/large.zip", large);
-    start = Clock::now();
-    std::thread releaser([this, releaseAt = start + 2 * kTextDeadline] {
-        if (m_server.WaitUntilHolding(std::chrono::seconds(20))) {
-            // The state waited for is the time itself: the text's deadline has passed twice over.
-            std::this_thread::sleep_until(releaseAt);
-        }
-        m_server.Release();
-    });
-    EXPECT_EQ(Download("/large.zip"), HttpTransfer::kDone);
-    EXPECT_GT(Clock::now() - start, 2 * kTextDeadline);
-    releaser.join();
-    EXPECT_EQ(Downloaded(), Alphabet(large.patternBytes));
-}
-
-// A package whose body comes slower than the slowest rate ends one rate window after its headers, whether its
-// server announced its length or not; one that keeps above that rate goes on over many windows.
-TEST_F(HttpTransferTest, ADownloadUnderTheSlowestRateEndsAfterItsWindowWhateverLengthItAnnounced)
+// A package goes on as long as its server keeps sending, however slowly: at a steady rate far under a fast link's,
+// its length announced or not, a byte at a time, or after a stall shorter than the stall bound. Neither its length
+// nor a rate ends it.
+TEST_F(HttpTransferTest, ADownloadThatKeepsBringingBytesCompletesHoweverSlowly)
 {
     struct Case {
         const char* what;
         HttpsReply reply;
-        std::uint64_t maxBytes;
-        bool slow;
+        // How long the server holds the rest halfway.
+        std::chrono::milliseconds stall;
     };
-    constexpr std::chrono::milliseconds kWindow(500);
-    m_transfer.SetTimeouts(60000, 60000);
-    m_transfer.SetTextDeadline(kWindow.count());
-    m_transfer.SetRateWindow(kWindow.count());
-    HttpsReply unannounced;
-    unannounced.patternBytes = 200 << 10;
-    unannounced.announcedLength = -2;
-    unannounced.dripInterval = std::chrono::milliseconds(100);
-    HttpsReply announced = unannounced;
-    announced.announcedLength = -1;
-    // Some 640 KiB a second, five times the slowest rate, for about three windows.
+    constexpr std::chrono::milliseconds kStallBound(3000);
+    constexpr std::chrono::milliseconds kTextDeadline(500);
+    m_transfer.SetTimeouts(60000, kStallBound.count());
+    m_transfer.SetTextDeadline(kTextDeadline.count());
+    // Some 33 KiB a second for about a second and a half.
     HttpsReply steady;
-    steady.patternBytes = 768 << 10;
-    steady.dripInterval = std::chrono::milliseconds(25);
-    steady.dripBytes = 16 << 10;
+    steady.patternBytes = 48 << 10;
+    steady.dripBytes = 1 << 10;
+    steady.dripInterval = std::chrono::milliseconds(30);
+    HttpsReply unannounced = steady;
+    unannounced.announcedLength = -2;
+    HttpsReply dripping;
+    dripping.patternBytes = 40;
+    dripping.dripInterval = std::chrono::milliseconds(30);
+    HttpsReply stalling;
+    stalling.patternBytes = 64 << 10;
+    stalling.holdAfter = 32 << 10;
+    // The stall comes last: a release holds for every later answer of the server.
     const Case cases[] = {
-        { "no length announced", unannounced, 256 << 10, true },
-        { "its length announced", announced, 256 << 10, true },
-        { "above the slowest rate", steady, HttpTransfer::kMaxPackageBytes, false },
+        { "a steady slow rate", steady, {} },
+        { "a steady slow rate, its length unknown", unannounced, {} },
+        { "a byte at a time", dripping, {} },
+        { "a stall shorter than the stall bound", stalling, kStallBound * 2 / 5 },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         m_server.Serve("/package.zip", test.reply);
-        const auto start = Clock::now();
-        EXPECT_EQ(Download("/package.zip", test.maxBytes), test.slow ? HttpTransfer::kFailed : HttpTransfer::kDone);
-        if (test.slow) {
-            // Without the rate, the deadline of the limit or the length would end it, some two seconds on.
-            ExpectEndedByDeadline(Clock::now() - start, kWindow);
-            EXPECT_FALSE(fs::exists(m_target));
-        } else {
-            EXPECT_GT(Clock::now() - start, 2 * kWindow);
-            EXPECT_TRUE(Downloaded() == Alphabet(test.reply.patternBytes)) << "the package is not whole";
+        std::thread releaser;
+        if (test.stall.count() > 0) {
+            releaser = std::thread([this, stall = test.stall] {
+                // The state waited for is the time itself: the server is silent that long.
+                if (m_server.WaitUntilHolding(std::chrono::seconds(20)))
+                    std::this_thread::sleep_for(stall);
+                m_server.Release();
+            });
         }
+        const auto start = Clock::now();
+        EXPECT_EQ(Download("/package.zip"), HttpTransfer::kDone);
+        EXPECT_GT(Clock::now() - start, 2 * kTextDeadline) << "the transfer was not slow";
+        if (releaser.joinable())
+            releaser.join();
+        EXPECT_TRUE(Downloaded() == Alphabet(test.reply.patternBytes)) << "the package is not whole";
     }
+    EXPECT_GT(HttpTransfer::kStallTimeoutMs, 30000u) << "a link that stalls for half a minute goes on";
+}
+
+// A package whose server stops sending ends once the server was silent for the stall bound, whatever its length, and
+// says that the server stopped; nothing of it is left.
+TEST_F(HttpTransferTest, ADownloadWhoseServerStopsSendingEndsAfterTheStallBoundAndSaysSo)
+{
+    constexpr std::chrono::milliseconds kStallBound(1000);
+    m_transfer.SetTimeouts(60000, kStallBound.count());
+    HttpsReply stopping;
+    stopping.patternBytes = 64 << 20;
+    stopping.holdAfter = 3 * HttpTransfer::kReadBlock;
+    m_server.Serve("/package.zip", stopping);
+    std::atomic<Clock::rep> silentSince { 0 };
+    std::thread watch([this, &silentSince] {
+        if (m_server.WaitUntilHolding(std::chrono::seconds(20)))
+            silentSince = Clock::now().time_since_epoch().count();
+    });
+    EXPECT_EQ(Download("/package.zip"), HttpTransfer::kFailed);
+    const Clock::time_point ended = Clock::now();
+    watch.join();
+    ASSERT_NE(silentSince.load(), 0) << "the server never held the rest";
+    ExpectEndedByDeadline(ended - Clock::time_point(Clock::duration(silentSince.load())), kStallBound);
+    EXPECT_EQ(m_transfer.LastFailure().problem, Problem::ServerStopped);
+    EXPECT_EQ(m_transfer.LastFailure().detail, static_cast<std::uint64_t>(kStallBound.count()));
+    EXPECT_FALSE(fs::exists(m_target));
+    m_server.Release();
 }
 
 // A cancel given before a transfer begins is kept for it, and for every later one until the transfer is renewed.
@@ -451,6 +478,8 @@ TEST_F(HttpTransferTest, AFullDiskFailsTheDownload)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(result, HttpTransfer::kFailed);
     EXPECT_FALSE(fs::exists(m_target));
+    EXPECT_EQ(m_transfer.LastFailure().problem, Problem::NotSaved);
+    EXPECT_EQ(m_transfer.LastFailure().detail, ERROR_FILE_TOO_LARGE) << "the system's reason";
 }
 
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+// Why an update's package was not downloaded, and how the person who asked for it is told.
+#include "app/device/update/HttpTransfer.h"
+#include "platform/base/CString.h"
+
+struct DownloadProblem {
+    HttpTransfer::Failure failure;
+    // Where the package was to be saved.
+    CString folder;
+    // The system's words for why the folder cannot be used; when empty, those of the failure's error code.
+    CString folderReason;
+};
+
+// The texts of the notices (language ids).
+constexpr int kProgramNotDownloadedTextId = 730;
+constexpr int kFirmwareNotDownloadedTextId = 731;
+constexpr int kDownloadUnderWayTextId = 738;
+
+// The headline (a language id), then on its own line the reason, in the current language.
+CString DownloadProblemText(int headlineId, const DownloadProblem& problem);
