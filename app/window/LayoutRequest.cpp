@@ -211,25 +211,41 @@ std::string StartState(DUI::MDialog& window)
         + std::to_string(start.built) + " " + std::to_string(start.firstPainted);
 }
 
-// The controls that take input inside a control, by their ids in its order.
+// The controls inside a control that take input now (enabled, answering the pointer), by their ids in its order.
 std::string ControlsIn(DUI::MControl& control)
 {
     std::string answer = "ok";
     if (std::vector<DUI::MControl*>* children = control.GetControls()) {
-        for (const DUI::MControl* child : *children)
-            answer += " " + std::to_string(child->GetControlID());
+        for (DUI::MControl* child : *children) {
+            if (child->IsEnabled() && child->GetRresponse())
+                answer += " " + std::to_string(child->GetControlID());
+        }
     }
     return answer;
 }
 
-// The path of the control a press at the pointer goes to: the window's control under it, then inward.
+// The control inside that a press at the point goes to: the last one under it that takes input, as presses are routed.
+DUI::MControl* PressedChild(DUI::MControl& control, CPoint point)
+{
+    DUI::MControl* pressed = nullptr;
+    if (std::vector<DUI::MControl*>* children = control.GetControls()) {
+        for (DUI::MControl* child : *children) {
+            if (child->PtInRect(point) && child->IsVisible() && child->IsEnabled() && child->GetRresponse())
+                pressed = child;
+        }
+    }
+    return pressed;
+}
+
+// The path of the control a press at the pointer goes to: the window's control the pointer is over, then inward.
 std::string HoverPath(DUI::MDialog& window)
 {
     DUI::MControl* control = window.GetPaintManager().GetHoverControl();
-    if (!control)
+    POINT point {};
+    if (!control || !GetCursorPos(&point) || !ScreenToClient(window.GetSafeHwnd(), &point))
         return "none";
     std::string path = std::to_string(control->GetControlID());
-    while ((control = control->GetHotChild()))
+    while ((control = PressedChild(*control, CPoint(point))))
         path += "/" + std::to_string(control->GetControlID());
     return "ok " + path;
 }

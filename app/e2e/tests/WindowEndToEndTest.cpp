@@ -201,3 +201,100 @@ TEST_F(WindowEndToEndTest, AltF4AnswersAQuestionAsItsCancelAndEndsTheProgramAsTh
 }
 
 }
+
+namespace window_end_to_end {
+
+// A 1024 x 768 screen with a panel, smaller than the window's design size: the window takes the work area, and on
+// every page the controls that take input lie apart and on the window, and a press at each one's middle reaches it.
+class SmallWindowEndToEndTest : public DesktopTest {
+protected:
+    e2e::Size ScreenSize() const override { return { 1024, 768 }; }
+
+    // The pointer at the control's middle is over that control (or one inside it) for the window.
+    ::testing::AssertionResult Reaches(ProgramRun& program, const std::string& path, e2e::Point middle)
+    {
+        const auto screen = program.ToScreen(middle);
+        if (!screen)
+            return ::testing::AssertionFailure() << "no window";
+        m_desktop->MoveTo(*screen);
+        std::optional<std::string> hovered;
+        if (WaitUntil([&] {
+                hovered = program.Hovered();
+                return hovered && (*hovered == path || hovered->rfind(path + "/", 0) == 0);
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the middle of " << path << " reaches " << hovered.value_or("nothing");
+    }
+
+    static bool Holds(const e2e::Rect& outer, const e2e::Rect& inner)
+    {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+            && inner.bottom <= outer.bottom;
+    }
+
+    static std::string Named(const std::string& path, const e2e::Rect& rect)
+    {
+        return path + " at (" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ")-("
+            + std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")";
+    }
+
+    // The shown rectangles apart and inside the area.
+    static void ExpectApartAndInside(const std::vector<std::pair<std::string, e2e::Rect>>& shown, const e2e::Rect& area)
+    {
+        for (size_t first = 0; first < shown.size(); ++first) {
+            const e2e::Rect& a = shown[first].second;
+            EXPECT_TRUE(a.left >= area.left && a.top >= area.top && a.right <= area.right && a.bottom <= area.bottom)
+                << Named(shown[first].first, a) << " runs off " << Named("its area", area);
+            for (size_t second = first + 1; second < shown.size(); ++second) {
+                const e2e::Rect& b = shown[second].second;
+                // A backdrop that takes input holds the controls laid on it whole.
+                if (Holds(a, b) || Holds(b, a))
+                    continue;
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    << Named(shown[first].first, a) << " covers " << Named(shown[second].first, b);
+            }
+        }
+    }
+};
+
+TEST_F(SmallWindowEndToEndTest, EveryPagesControlsLieApartAndAPressAtEachOnesMiddleReachesIt)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    const auto window = program.Window();
+    ASSERT_TRUE(window);
+    EXPECT_LE(window->width, m_desktop->Width());
+    EXPECT_LE(window->height, m_desktop->Height());
+    const e2e::Rect client { 0, 0, window->width, window->height };
+    for (int tab : { kKeyTab, kDpiTab, kMacroTab, kLightTab, kDeviceTab }) {
+        SCOPED_TRACE(PageOf(tab));
+        ASSERT_TRUE(OpenTab(program, tab));
+        ASSERT_TRUE(Settled(program));
+        const auto controls = program.ControlsIn(PageOf(tab));
+        ASSERT_TRUE(controls);
+        std::vector<std::pair<std::string, e2e::Rect>> shown;
+        for (const std::string& path : *controls) {
+            const auto place = program.Control(path);
+            if (place && place->visible && !place->rect.Empty())
+                shown.emplace_back(path, place->rect);
+        }
+        ExpectApartAndInside(shown, client);
+        for (const auto& [path, rect] : shown)
+            EXPECT_TRUE(Reaches(program, path, rect.Centre()));
+        EXPECT_FALSE(e2e::SavePng(program.StillPicture(), "e2e_small_window_" + PageOf(tab)).empty());
+    }
+
+    // The DPI page's stage cards lie whole inside their row, apart, and the middle of each reaches the row.
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    const auto row = program.Control(kStages);
+    ASSERT_TRUE(row);
+    std::vector<std::pair<std::string, e2e::Rect>> cards;
+    for (int card = 0; card < StageCards(program); ++card)
+        cards.emplace_back("stage " + std::to_string(card), program.Item(kStages, card)->rect);
+    EXPECT_GE(cards.size(), 5u);
+    ExpectApartAndInside(cards, row->rect);
+    for (const auto& [name, rect] : cards)
+        EXPECT_TRUE(Reaches(program, kStages, rect.Centre())) << name;
+}
+
+}
