@@ -149,7 +149,8 @@ namespace {
     }
 
     // A press on another window of the program while such a pop-up is active closes the pop-up and does nothing
-    // else, as the desktop's own menus do: the pop-up loses the activation, and the press and its release go nowhere.
+    // else, as the desktop's own menus do: the pop-up loses the activation, and the press and its release go no
+    // further.
     bool ClosesActivePopup(WindowManager& manager, Window& root, UINT message)
     {
         Window* active = manager.Find(manager.foreground);
@@ -198,8 +199,13 @@ namespace {
         }
         Window* root = RootOf(window);
         if (!captured && ClosesActivePopup(manager, *root, message)) {
+            // The activation goes back to the window pressed on, unless a modal pop-up holds it disabled.
+            const HWND pressed = (root->style & WS_DISABLED) ? nullptr : root->handle;
             lock.unlock();
-            RequestDeactivation();
+            if (pressed)
+                RequestActivation(pressed);
+            else
+                RequestDeactivation();
             return;
         }
         // A disabled top-level window takes no mouse input; a disabled child's input went to its parent.
