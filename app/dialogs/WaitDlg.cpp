@@ -63,3 +63,5 @@ void WaitDlg::UISize(CRect) { }
 LRESULT WaitDlg::OnMessage(UINT, UINT, WPARAM, LPARAM) { return 0; }
 
 int WaitDlg::OnDestroy() { return 0; }
+
+void WaitDlg::OnSystemClose() { }

@@ -24,6 +24,8 @@ public:
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
     int OnDestroy() override;
+    // The spinner goes with its task, not on the window manager's close.
+    void OnSystemClose() override;
 
 private:
     bool m_closeRequested = false;

@@ -278,6 +278,26 @@ bool ProgramRun::WaitUntilVisible(const std::string& path, bool visible, std::ch
         limit);
 }
 
+std::optional<std::vector<std::string>> ProgramRun::ControlsIn(const std::string& path)
+{
+    const auto answer = m_layout ? m_layout->Ask("controls " + path) : std::nullopt;
+    if (!answer || answer->rfind("ok", 0) != 0)
+        return std::nullopt;
+    std::istringstream words(answer->substr(2));
+    std::vector<std::string> paths;
+    for (std::string id; words >> id;)
+        paths.push_back(path + "/" + id);
+    return paths;
+}
+
+std::optional<std::string> ProgramRun::Hovered()
+{
+    const auto answer = m_layout ? m_layout->Ask("hover") : std::nullopt;
+    if (!answer || answer->rfind("ok ", 0) != 0)
+        return std::nullopt;
+    return answer->substr(3);
+}
+
 std::optional<std::string> ProgramRun::FocusClass()
 {
     const auto answer = m_layout ? m_layout->Ask("focus") : std::nullopt;

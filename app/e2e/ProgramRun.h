@@ -90,6 +90,10 @@ public:
     bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
     // The text a titled control shows (a label's, a button's, an edit's), by its path; nothing when it has none.
     std::optional<std::string> Text(const std::string& path);
+    // The paths of the controls inside the control that take input now.
+    std::optional<std::vector<std::string>> ControlsIn(const std::string& path);
+    // The path of the main window's control under the pointer, which a press there reaches.
+    std::optional<std::string> Hovered();
     // The class name of the program's window with the keyboard focus; nothing when none has it.
     std::optional<std::string> FocusClass();
     // True once the program read the mouse it opens first and its worker has nothing left to do: the pages

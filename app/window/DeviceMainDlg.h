@@ -76,6 +76,8 @@ public:
     // The window manager keeps the window to MinimumSize, or to a smaller work area whole.
     int OnGetMinMaxInfo(MINMAXINFO* info) override;
     void OnTimer(UINT id) override;
+    // Alt+F4 and the window manager's close do what the close button does.
+    void OnSystemClose() override;
     // The orderly shutdown: stops the worker, removes the notification-area icon, destroys the window.
     virtual int DestroyWindow();
     // One worker step.
@@ -212,6 +214,8 @@ public:
     static CSize MinimumSize();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
+    // A size that stays fixed pixels, but shrinks with a window below the design size.
+    int ScaledDown(int v) const;
     // The right edge of a page's panel of that design width: its design gap to the window's edge, and never
     // narrower than its design width at the window's scale.
     int PanelRight(CRect client, int designWidth) const;

@@ -190,6 +190,8 @@ int DeviceMainDlg::OnCloseButton()
     return 1;
 }
 
+void DeviceMainDlg::OnSystemClose() { OnCloseButton(); }
+
 int DeviceMainDlg::OnMaximizeButton()
 {
     OnMaximize();

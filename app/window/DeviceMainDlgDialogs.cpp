@@ -54,7 +54,9 @@ int DeviceMainDlg::OnProfileButton()
     CRect button = m_profile_button->GetRect();
     ClientToScreen(&button);
     ProfileDlg list(m_profile, GetSafeHwnd(), m_database);
-    if (!list.Create(GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, 0, ProfileDlg::RectAbove(button)))
+    // A pop-up list, as a drop-down is: a click outside it only closes it.
+    if (!list.Create(
+            GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, WS_EX_TOOLWINDOW, ProfileDlg::RectAbove(button)))
         return 0;
     m_profile_list = &list;
     list.ShowModal(SW_SHOW);

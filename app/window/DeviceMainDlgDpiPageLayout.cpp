@@ -15,6 +15,7 @@
 #include "ui/device/DPIControl.h"
 #include "ui/device/ReporteCtrl.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -42,8 +43,10 @@ struct SleepChoice {
 constexpr SleepChoice kSleepChoices[] = { { 1, 6 }, { 2, 12 }, { 5, 30 }, { 10, 60 }, { 20, 120 }, { 30, 180 } };
 
 constexpr int kDpiPanelWidth = 1010;
-// Fixed pixels of the page: the editor and the slider stay 80 high at any scale.
+// Fixed pixels of the page, which shrink only with a window below the design size, so that they keep apart: the
+// editor and the slider 80 high, the help and restore buttons, the pointer link's icon.
 constexpr int kStageRowHeight = 80;
+constexpr int kIconSide = 16;
 constexpr int kHelpSide = 20;
 constexpr int kResetSide = 24;
 
@@ -210,6 +213,8 @@ void DeviceMainDlg::ApplyDpiPageLanguage()
         m_sleep_combo->SetItemText(static_cast<int>(i), SleepChoiceText(kSleepChoices[i].minutes));
 }
 
+int DeviceMainDlg::ScaledDown(int v) const { return std::min(v, Scaled(v)); }
+
 // The page rule: a box at the page origin plus the scaled offset, of the scaled size.
 CRect DeviceMainDlg::PageBox(int x, int y, int width, int height) const
 {
@@ -236,27 +241,29 @@ void DeviceMainDlg::LayoutDpiPage(CRect client)
     m_dpi_stages_panel->SetRect(PageBox(15, 50, 980, 250));
     m_dpi_stages_title->SetRect(PageBox(30, 55, 300, 36));
     const CRect stagesHelp = PageBox(30 + 300, 63, 0, 0);
-    m_dpi_stages_help->SetRect(CRect(stagesHelp.TopLeft(), CSize(kHelpSide, kHelpSide)));
+    m_dpi_stages_help->SetRect(CRect(stagesHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
     m_dpi_count_label->SetRect(PageBox(520, 55, 160, 36));
     m_dpi_count_combo->SetRect(PageBox(690, 58, 90, 30));
     m_dpi_apply_button->SetRect(PageBox(790, 58, 120, 30));
     const CRect stagesReset = PageBox(950, 61, 0, 0);
-    m_dpi_restore_button->SetRect(CRect(stagesReset.TopLeft(), CSize(kResetSide, kResetSide)));
+    m_dpi_restore_button->SetRect(CRect(stagesReset.TopLeft(), CSize(ScaledDown(kResetSide), ScaledDown(kResetSide))));
     const int stagesTop = kPageTop + Scaled(100);
     const int stagesLeft = kPageLeft + Scaled(30);
     const int stagesRight = stagesLeft + Scaled(930);
-    m_dpi_control->SetRect(CRect(stagesLeft, stagesTop, stagesRight, stagesTop + kStageRowHeight));
+    const int rowHeight = ScaledDown(kStageRowHeight);
+    m_dpi_control->SetScaleValue(std::min(m_ui_scale, 1.0f));
+    m_dpi_control->SetRect(CRect(stagesLeft, stagesTop, stagesRight, stagesTop + rowHeight));
     const int sliderTop = stagesTop + Scaled(100);
-    m_dpi_slider->SetRect(CRect(stagesLeft, sliderTop, stagesRight, sliderTop + kStageRowHeight));
+    m_dpi_slider->SetRect(CRect(stagesLeft, sliderTop, stagesRight, sliderTop + rowHeight));
     m_dpi_slider->SetScaleValue(m_ui_scale);
 
     // The report rate.
     m_rate_panel->SetRect(PageBox(15, 310, 980, 105));
     m_rate_title->SetRect(PageBox(30, 315, 300, 36));
     const CRect rateHelp = PageBox(30 + 300, 323, 0, 0);
-    m_rate_help->SetRect(CRect(rateHelp.TopLeft(), CSize(kHelpSide, kHelpSide)));
+    m_rate_help->SetRect(CRect(rateHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
     const CRect rateReset = PageBox(950, 321, 0, 0);
-    m_rate_restore_button->SetRect(CRect(rateReset.TopLeft(), CSize(kResetSide, kResetSide)));
+    m_rate_restore_button->SetRect(CRect(rateReset.TopLeft(), CSize(ScaledDown(kResetSide), ScaledDown(kResetSide))));
     m_report_rate->SetRect(PageBox(30, 360, 930, 30));
     m_report_rate->SetScaleValue(m_ui_scale);
 
@@ -271,20 +278,20 @@ void DeviceMainDlg::LayoutDpiPage(CRect client)
     m_liftoff_panel->SetRect(PageBox(345, 430, 319, 208));
     m_liftoff_title->SetRect(PageBox(360, 435, 200, 36));
     const CRect liftoffHelp = PageBox(360 + 200, 443, 0, 0);
-    m_liftoff_help->SetRect(CRect(liftoffHelp.TopLeft(), CSize(kHelpSide, kHelpSide)));
+    m_liftoff_help->SetRect(CRect(liftoffHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
     m_liftoff_radios[0]->SetRect(PageBox(360, 475, 130, 30));
     m_liftoff_radios[1]->SetRect(PageBox(500, 475, 130, 30));
     m_sensor_panel->SetRect(PageBox(355, 510, 299, 120));
     m_sensor_title->SetRect(PageBox(370, 512, 200, 30));
     const CRect sensorHelp = PageBox(370 + 200, 517, 0, 0);
-    m_sensor_help->SetRect(CRect(sensorHelp.TopLeft(), CSize(kHelpSide, kHelpSide)));
+    m_sensor_help->SetRect(CRect(sensorHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
     for (size_t i = 0; i < m_sensor_checks.size(); ++i)
         m_sensor_checks[i]->SetRect(PageBox(370, 542 + 28 * static_cast<int>(i), 270, 28));
 
     m_pointer_panel->SetRect(PageBox(675, 430, 319, 208));
     m_pointer_title->SetRect(PageBox(690, 435, 280, 36));
     const CRect icon = PageBox(690, 490, 0, 0);
-    m_pointer_icon->SetRect(CRect(icon.TopLeft(), CSize(16, 16)));
+    m_pointer_icon->SetRect(CRect(icon.TopLeft(), CSize(ScaledDown(kIconSide), ScaledDown(kIconSide))));
     m_pointer_button->SetRect(PageBox(715, 483, 220, 30));
 
     for (DUI::MControlFont* text : { m_dpi_stages_title, m_rate_title, m_power_title, m_dpi_count_label })

@@ -29,6 +29,7 @@ using namespace KeyPageId;
 constexpr int kResetQuestionId = 170;
 constexpr int kRestoreKeyQuestionId = 682;
 constexpr int kResetCaptionId = 171;
+constexpr int kRestoreKeyCaptionId = 813;
 constexpr int kDisabledValue = 1;
 
 // Modifier bits of a key combination.
@@ -166,8 +167,8 @@ int DeviceMainDlg::OnMousePictureKeySelected()
 
 bool DeviceMainDlg::ConfirmKeyReset(int questionId)
 {
-    return ShowMessageBox(
-               GetSafeHwnd(), LanguageText(questionId), LanguageText(kResetCaptionId), CUIMessageBox::kTwoButtons)
+    const int captionId = questionId == kRestoreKeyQuestionId ? kRestoreKeyCaptionId : kResetCaptionId;
+    return ShowMessageBox(GetSafeHwnd(), LanguageText(questionId), LanguageText(captionId), CUIMessageBox::kTwoButtons)
         != static_cast<UINT>(IDCANCEL);
 }
 

@@ -34,6 +34,12 @@ constexpr int kPageRightGap = 140;
 // above their links.
 constexpr int kMinimumWidth = 1250;
 constexpr int kMinimumHeight = 712;
+// The status bar: the version at the left, the profile button at the right (the width from its left edge to the
+// window's), and the status message between them.
+constexpr int kVersionRight = 225;
+constexpr int kProfileButtonWidth = 170;
+constexpr int kStatusHalfWidth = 400;
+constexpr int kStatusGap = 10;
 // The home page's no-device message, and the larger one that names a command.
 constexpr int kMessageTop = 200;
 constexpr int kMessageWidth = 500;
@@ -132,12 +138,16 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     Place(m_settings_button, CRect(right - 146, 10, right - 116, 40));
     const int captionLeft = (width - 260) / 2;
     Place(m_caption_text, CRect(captionLeft, 10, captionLeft + 260, 40));
-    Place(m_version_text, CRect(25, bottom - 38, 225, bottom - 12));
+    Place(m_version_text, CRect(25, bottom - 38, kVersionRight, bottom - 12));
+    // The status message keeps to the middle, narrowed where the version and the profile button would meet it.
     const int centre = width / 2;
-    Place(m_status_text, CRect(centre - 400, bottom - 38, centre + 400, bottom - 12));
+    const int statusHalf = std::max(0,
+        std::min({ kStatusHalfWidth, centre - kVersionRight - kStatusGap,
+            right - kProfileButtonWidth - kStatusGap - centre }));
+    Place(m_status_text, CRect(centre - statusHalf, bottom - 38, centre + statusHalf, bottom - 12));
     Place(m_battery, CRect(right - 110, 55, right - 15, 85));
     Place(m_device_state_text, CRect(25, 11, 125, 38));
-    Place(m_profile_button, CRect(right - 170, bottom - 38, right - 20, bottom - 12));
+    Place(m_profile_button, CRect(right - kProfileButtonWidth, bottom - 38, right - 20, bottom - 12));
     Place(m_tab_background, CRect(1, 50, 201, bottom - 50));
     if (m_tab_strip) {
         // Every tab whole: the last one must not hang below the strip, which draws only its own rectangle.

@@ -2,6 +2,7 @@
 
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
+#include "app/dialogs/DialogStyle.h"
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
@@ -689,7 +690,7 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
         name = ButtonOfBit(click->bit)->name;
     } else if (item == kInsertKeyItem) {
         RecordEditDlg dialog(LanguageText(397));
-        if (!dialog.Create(GetSafeHwnd(), RecordEditDlg::kWindowName, 0x96000000, 0,
+        if (!dialog.Create(GetSafeHwnd(), RecordEditDlg::kWindowName, kDialogStyle, 0,
                 CRect(0, 0, RecordEditDlg::kWidth, RecordEditDlg::kHeight)))
             return 1;
         dialog.CenterWindow(nullptr);

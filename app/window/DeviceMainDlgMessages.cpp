@@ -2,6 +2,7 @@
 
 #include "app/device/log/WriteLog.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/DialogStyle.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/window/DesktopHidCollection.h"
 #include "platform/base/Process.h"
@@ -34,7 +35,7 @@ CString MatchText(const DeviceListEntry& mode, bool removal)
 void ShowAbout(HWND owner, HidDeviceManager& devices)
 {
     AboutDlg about(devices);
-    if (!about.Create(owner, AboutDlg::kWindowName, 0x96000000, 0, CRect(0, 0, AboutDlg::kWidth, AboutDlg::kHeight)))
+    if (!about.Create(owner, AboutDlg::kWindowName, kDialogStyle, 0, CRect(0, 0, AboutDlg::kWidth, AboutDlg::kHeight)))
         return;
     about.CenterWindow(nullptr);
     about.ShowModal(SW_SHOW);

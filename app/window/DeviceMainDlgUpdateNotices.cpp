@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kFirmwareCaptionId = 551;
 constexpr int kSoftwareCaptionId = 581;
-constexpr int kInstallNowTextId = 583;
 constexpr int kCheckFailedTextId = 584;
 constexpr int kSavedInFolderTextId = 585;
 constexpr int kFirmwareFailedTextId = 594;
@@ -22,6 +21,14 @@ constexpr int kQuestionBox = 4;
 constexpr UINT kOkPressed = 1;
 
 CString Text(int id) { return GetLanguageString(L"LAN", id); }
+
+// "New version: v1.1.0. Install it now?", %1 the version.
+constexpr int kUpdateOfferTextId = 812;
+
+CString UpdateOfferText(const CString& version)
+{
+    return FilledLanguageText(kUpdateOfferTextId, L"New version: v%1. Install it now?", version, {});
+}
 
 }
 
@@ -66,9 +73,7 @@ void DeviceMainDlg::OfferApplicationUpdate()
     if (m_update_offer_open || !m_update_jobs.Idle())
         return;
     m_update_offer_open = true;
-    CString message;
-    message.Format(L"%s:v%s, %s", Text(kNewVersionTextId).GetString(), m_remote_sw_version.GetString(),
-        Text(kInstallNowTextId).GetString());
+    const CString message = UpdateOfferText(m_remote_sw_version);
     if (ShowUpdateMessage(message, Text(kSoftwareCaptionId), kQuestionBox) == kOkPressed)
         QueueTask(TaskCode::DownloadSetup);
     m_update_offer_open = false;
@@ -81,9 +86,9 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     if (m_update_offer_open || m_firmware_update_running)
         return;
     m_update_offer_open = true;
-    CString message;
-    message.Format(L"%s:v%s.%s, %s", Text(kNewVersionTextId).GetString(), m_remote_fw_version.Left(1).GetString(),
-        m_remote_fw_version.Right(2).GetString(), Text(kInstallNowTextId).GetString());
+    CString version;
+    version.Format(L"%s.%s", m_remote_fw_version.Left(1).GetString(), m_remote_fw_version.Right(2).GetString());
+    const CString message = UpdateOfferText(version);
     bool accepted = ShowUpdateMessage(message, Text(kFirmwareCaptionId), kQuestionBox) == kOkPressed;
     if (accepted) {
         m_update_tip_dlg = std::make_unique<UpdateTipDlg>();

@@ -11,6 +11,10 @@
 //   control <path>              ok <visible> <left> <top> <right> <bottom>
 //   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
 //   text <path>                 ok <the control's title as it shows it>, for a titled control
+//   controls <path>             ok <id> <id> ...: the controls inside it that take input now (enabled, answering
+//                               the pointer), in its order
+//   hover                       ok <path> of the control a press at the pointer reaches: the main window's control
+//                               the pointer is over, then inward
 //   focus                       ok <class name> of the window with the keyboard focus
 //   worker                      ok <idle> <first read done> of the main window's device worker
 //   start                       ok <entered> <configured> <built> <first painted>: when the main window's start

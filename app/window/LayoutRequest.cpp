@@ -8,6 +8,7 @@
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/SliderControl.h"
 #include "ui/core/MDialog.h"
+#include "ui/core/PaintManager.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/DPIControl.h"
@@ -210,6 +211,45 @@ std::string StartState(DUI::MDialog& window)
         + std::to_string(start.built) + " " + std::to_string(start.firstPainted);
 }
 
+// The controls inside a control that take input now (enabled, answering the pointer), by their ids in its order.
+std::string ControlsIn(DUI::MControl& control)
+{
+    std::string answer = "ok";
+    if (std::vector<DUI::MControl*>* children = control.GetControls()) {
+        for (DUI::MControl* child : *children) {
+            if (child->IsEnabled() && child->GetRresponse())
+                answer += " " + std::to_string(child->GetControlID());
+        }
+    }
+    return answer;
+}
+
+// The control inside that a press at the point goes to: the last one under it that takes input, as presses are routed.
+DUI::MControl* PressedChild(DUI::MControl& control, CPoint point)
+{
+    DUI::MControl* pressed = nullptr;
+    if (std::vector<DUI::MControl*>* children = control.GetControls()) {
+        for (DUI::MControl* child : *children) {
+            if (child->PtInRect(point) && child->IsVisible() && child->IsEnabled() && child->GetRresponse())
+                pressed = child;
+        }
+    }
+    return pressed;
+}
+
+// The path of the control a press at the pointer goes to: the window's control the pointer is over, then inward.
+std::string HoverPath(DUI::MDialog& window)
+{
+    DUI::MControl* control = window.GetPaintManager().GetHoverControl();
+    POINT point {};
+    if (!control || !GetCursorPos(&point) || !ScreenToClient(window.GetSafeHwnd(), &point))
+        return "none";
+    std::string path = std::to_string(control->GetControlID());
+    while ((control = PressedChild(*control, CPoint(point))))
+        path += "/" + std::to_string(control->GetControlID());
+    return "ok " + path;
+}
+
 }
 
 std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request)
@@ -227,6 +267,8 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
         return path.empty() ? WorkerState(window) : "error too many words";
     if (verb == "start")
         return path.empty() ? StartState(window) : "error too many words";
+    if (verb == "hover")
+        return path.empty() ? HoverPath(window) : "error too many words";
     if (verb == "window") {
         // A window's name may hold spaces: it is the rest of the line.
         std::string rest;
@@ -234,7 +276,7 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
         HWND other = FindProgramWindow(path + rest);
         return other ? WindowState(other) : "none";
     }
-    if (verb != "control" && verb != "item" && verb != "text")
+    if (verb != "control" && verb != "item" && verb != "text" && verb != "controls")
         return "error unknown request";
     const auto parsed = ParsePath(path);
     if (!parsed)
@@ -253,6 +295,8 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     DUI::MControl* control = owner ? Find(*owner, parsed->ids) : nullptr;
     if (!control)
         return "none";
+    if (verb == "controls")
+        return ControlsIn(*control);
     if (verb == "text") {
         auto* titled = dynamic_cast<DUI::MControlFont*>(control);
         return titled ? "ok " + OneLine(platform::ToUtf8(titled->GetTitle().GetString())) : "none";

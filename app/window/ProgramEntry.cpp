@@ -9,6 +9,7 @@
 #include "app/window/DeviceMainDlg.h"
 #include "app/window/DpiAwarenessChoice.h"
 #include "app/window/LayoutAnswers.h"
+#include "app/window/ProgramDisplay.h"
 #include "app/window/ProgramFonts.h"
 #include "app/window/SessionEnd.h"
 #include "app/window/SettingsFileDamageText.h"
@@ -28,6 +29,7 @@
 #include <cwchar>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ constexpr DWORD kMainWindowStyle = 0x96000000;
 constexpr int kStartRefusedTextId = 449;
 // A start ended by the session's request ends as the running program does on it.
 constexpr int kEndedBySession = 0;
+constexpr int kNoDisplayExitCode = 1;
 
 bool HasArgument(LPWSTR commandLine, const wchar_t* argument)
 {
@@ -97,8 +100,17 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     SessionEnd sessionEnd(kEndedBySession);
     // The font configuration is read while the start goes on: nothing before the window uses fonts.
     std::future<bool> programFonts = std::async(std::launch::async, [] { return LoadProgramFonts(); });
-    ApplyDpiAwareness();
     const XmlFileStatus startupConfig = LoadStartupConfig();
+    // Before the single-instance lock: a start that cannot show its window must not hold it, or a later start
+    // would only raise this invisible one.
+    if (const std::optional<std::string> noDisplay = ProgramDisplay::Open()) {
+        UseStoredLanguageId();
+        const CString text = ProgramDisplay::NoDisplayText(*noDisplay);
+        std::fprintf(stderr, "%s\n", platform::ToUtf8(text.GetString()).c_str());
+        programFonts.wait();
+        return kNoDisplayExitCode;
+    }
+    ApplyDpiAwareness();
     const CString deviceName = DUI::Manager::GetDeviceName();
     SingleInstance single(deviceName);
     if (single.AnotherIsRunning()) {

@@ -124,6 +124,43 @@ namespace {
         }
     }
 
+    bool IsButtonPress(UINT message)
+    {
+        return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    }
+
+    // An owned window that the display keeps out of the window manager's hands and that takes the pointer while it
+    // shows: a menu or a drop-down list (an owned tool window, or an owned window that is no pop-up).
+    bool IsPointerHoldingPopup(const Window& window)
+    {
+        if (!window.owner || (window.exStyle & (WS_EX_TOPMOST | WS_EX_NOACTIVATE)))
+            return false;
+        return !(window.style & WS_POPUP) || (window.exStyle & WS_EX_TOOLWINDOW);
+    }
+
+    bool OwnedBy(WindowManager& manager, Window* window, HWND owner)
+    {
+        for (int depth = 0; window && depth < 64; ++depth) {
+            if (window->handle == owner)
+                return true;
+            window = manager.Find(window->owner);
+        }
+        return false;
+    }
+
+    // A press on another window of the program while such a pop-up is active closes the pop-up and does nothing
+    // else, as the desktop's own menus do: the pop-up loses the activation, and the press and its release go no
+    // further.
+    bool ClosesActivePopup(WindowManager& manager, Window& root, UINT message)
+    {
+        Window* active = manager.Find(manager.foreground);
+        if (!IsButtonPress(message) || !active || active->thread != root.thread || !IsPointerHoldingPopup(*active)
+            || OwnedBy(manager, &root, active->handle))
+            return false;
+        manager.swallowedRelease = message + 1;
+        return true;
+    }
+
     void QueueMouse(UINT message, POINT point, short wheel, DWORD buttonTime = 0)
     {
         auto& manager = WindowManager::Get();
@@ -133,6 +170,9 @@ namespace {
             point.y = std::clamp<LONG>(point.y, manager.cursorClip.top, manager.cursorClip.bottom - 1);
         }
         manager.cursorPos = point;
+        // A release that never came (it went to another client) must not take a later press's.
+        if (IsButtonPress(message))
+            manager.swallowedRelease = 0;
         HWND target = nullptr;
         bool captured = false;
         if (manager.capture && manager.Find(manager.capture)) {
@@ -143,6 +183,10 @@ namespace {
         }
         UpdateTracking(manager, target, point);
         manager.mouseWindow = target;
+        if (message == manager.swallowedRelease) {
+            manager.swallowedRelease = 0;
+            return;
+        }
         Window* window = manager.Find(target);
         if (!window) {
             // A press on the desktop or on another application's window takes the activation away,
@@ -153,9 +197,19 @@ namespace {
             }
             return;
         }
+        Window* root = RootOf(window);
+        if (!captured && ClosesActivePopup(manager, *root, message)) {
+            // The activation goes back to the window pressed on, unless a modal pop-up holds it disabled.
+            const HWND pressed = (root->style & WS_DISABLED) ? nullptr : root->handle;
+            lock.unlock();
+            if (pressed)
+                RequestActivation(pressed);
+            else
+                RequestDeactivation();
+            return;
+        }
         // A disabled top-level window takes no mouse input; a disabled child's input went to its parent.
         // A press on a window disabled by a modal pop-up brings that pop-up forward instead.
-        Window* root = RootOf(window);
         if (!captured && (root->style & WS_DISABLED)) {
             if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
                 if (HWND popup = GetWindow(root->handle, GW_ENABLEDPOPUP))
@@ -237,7 +291,15 @@ namespace {
 
         void OnClockAdvanced() override { WindowManager::Get().WakeAll(); }
 
-        void OnCloseRequest(HWND window) override { Post(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+        // A window that a modal one holds disabled takes no input: the window manager's close, which it sends to the
+        // window it last focused, is the modal one's, as a key would be.
+        void OnCloseRequest(HWND window) override
+        {
+            if (!IsWindowEnabled(window))
+                window = GetWindow(window, GW_ENABLEDPOPUP);
+            if (window)
+                Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
 
         void OnWindowPlaced(HWND window, const RECT& screen, NativeWindowState state) override
         {

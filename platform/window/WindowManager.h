@@ -110,6 +110,8 @@ public:
     HWND capture = nullptr;
     HWND foreground = nullptr;
     HWND mouseWindow = nullptr; // the window the pointer was last over
+    // The button release that belongs to a press that only closed a pop-up, and goes nowhere either; 0 for none.
+    UINT swallowedRelease = 0;
     POINT cursorPos {};
     BYTE asyncKeys[256] {};
     UINT doubleClickTime = 500;

@@ -24,6 +24,17 @@ MDialog::~MDialog() = default;
 
 const wchar_t* MDialog::GetClassNameW() { return L"MDialog"; }
 
+LRESULT MDialog::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        OnSystemClose();
+        return 0;
+    }
+    return MPaintedWindow::OnWindowMessage(message, wParam, lParam);
+}
+
+void MDialog::OnSystemClose() { DoCancel(); }
+
 int MDialog::PreTranslateMessage(MSG* message) { return m_paintManager.PreTranslateMessage(message) ? 1 : 0; }
 
 int MDialog::OnInitDialog()

@@ -17,12 +17,15 @@ public:
     ~MDialog() override;
 
     const wchar_t* GetClassNameW() override;
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int PreTranslateMessage(MSG* message) override;
     int OnInitDialog() override;
 
     virtual POINT GetAirBladderPoint(MControl* control, UINT type);
     virtual void OnMinimize();
     virtual void OnMaximize();
+    // The window manager's close (Alt+F4, a title bar's close button): a dialog answers it as its Cancel.
+    virtual void OnSystemClose();
     int OnCreate(CREATESTRUCTW* create) override;
     int OnSize(UINT type, int width, int height) override;
     int OnWindowPosChanging(WINDOWPOS* position) override;

@@ -99,9 +99,11 @@ void DPIControl::OnWindowThread(const std::function<void()>& call)
 
 void DPIControl::PlaceStage(DPIItem& item, int index) const
 {
-    const int x = CardStep * index;
-    item.card = CRect(x, 0, x + m_cardWidth, m_rect.Height());
-    item.entry = CRect(x + EntryLeft, EntryTop, x + m_cardWidth - EntryRightInset, EntryBottom);
+    const int x = Scaled(CardStep) * index;
+    const int width = Scaled(m_cardWidth);
+    item.card = CRect(x, 0, x + width, m_rect.Height());
+    item.entry
+        = CRect(x + Scaled(EntryLeft), Scaled(EntryTop), x + width - Scaled(EntryRightInset), Scaled(EntryBottom));
 }
 
 int DPIControl::AddItem(int value, int color)
@@ -373,6 +375,23 @@ int DPIControl::SetControlFocus(int focus)
     return 1;
 }
 
+int DPIControl::Scaled(int value) const { return static_cast<int>(static_cast<float>(value) * m_scale); }
+
+float DPIControl::ScaledReal(float value) const { return value * m_scale; }
+
+void DPIControl::SetScaleValue(float scale)
+{
+    if (scale <= 0.0f || scale == m_scale)
+        return;
+    m_scale = scale;
+    {
+        CriticalSectionLock guard(&m_stageLock);
+        for (size_t i = 0; i < m_stages.size(); ++i)
+            PlaceStage(*m_stages[i], static_cast<int>(i));
+    }
+    RepaintAll();
+}
+
 void DPIControl::SetControlRect(CRect rect)
 {
     m_rect = rect;
@@ -479,7 +498,7 @@ void DPIControl::Render(Gdiplus::Graphics& graphics)
 void DPIControl::RenderCard(Gdiplus::Graphics& graphics, const DPIItem& item, int index, Gdiplus::FontFamily* family)
 {
     const int x = item.card.left;
-    const int w = m_cardWidth;
+    const int w = item.card.right - item.card.left;
     const int h = m_rect.Height();
     const bool hovered = index == m_hover;
     const bool selected = index == m_selection;
@@ -488,25 +507,25 @@ void DPIControl::RenderCard(Gdiplus::Graphics& graphics, const DPIItem& item, in
     if (!hovered || selected)
         MRender::DrawRoundRectange(graphics, Real(x + 1), 1.0f, Real(w - 2), Real(h - 2), CornerRadius,
             selected ? Manager::m_select_color : Gdiplus::Color(CardFill), OutlineWidth, Gdiplus::Color(CardFill));
-    DrawRectange(
-        graphics, Real(x + 2), 2.0f, Real(w - 4), 45.0f, CornerRadius, Opaque(item.color), hovered && part == 0);
-    DrawRectange2(graphics, Real(x + 2), 38.0f, Real(w - 4), Real(h - 40), CornerRadius, Gdiplus::Color(CardFill),
-        hovered && part == 1);
+    DrawRectange(graphics, Real(x + 2), 2.0f, Real(w - 4), ScaledReal(45.0f), CornerRadius, Opaque(item.color),
+        hovered && part == 0);
+    DrawRectange2(graphics, Real(x + 2), ScaledReal(38.0f), Real(w - 4), Real(h) - ScaledReal(40.0f), CornerRadius,
+        Gdiplus::Color(CardFill), hovered && part == 1);
     if (!family)
         return;
-    Gdiplus::Font font(family, Real(m_fontSize), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    Gdiplus::Font font(family, ScaledReal(Real(m_fontSize)), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     CString value = Decimal(item.value);
     Gdiplus::SolidBrush valueBrush { selected ? Manager::m_select_color : Gdiplus::Color(LightInk) };
     graphics.DrawString(value.GetString(), value.GetLength(), &font,
-        Gdiplus::RectF(Real(x), 35.0f, Real(w), Real(h - 30)), &format, &valueBrush);
+        Gdiplus::RectF(Real(x), ScaledReal(35.0f), Real(w), Real(h) - ScaledReal(30.0f)), &format, &valueBrush);
     CString caption;
     caption.Format(L"DPI %d", index + 1);
     Gdiplus::SolidBrush captionBrush { InkOn(item.color) };
-    graphics.DrawString(caption.GetString(), caption.GetLength(), &font, Gdiplus::RectF(Real(x), 5.0f, Real(w), 30.0f),
-        &format, &captionBrush);
+    graphics.DrawString(caption.GetString(), caption.GetLength(), &font,
+        Gdiplus::RectF(Real(x), ScaledReal(5.0f), Real(w), ScaledReal(30.0f)), &format, &captionBrush);
 }
 
 int DPIControl::OnControlMouseMove(UINT, CPoint point)
@@ -610,6 +629,6 @@ COLORREF DPIControl::GetEditBKColor() const { return 0xFFFFFF; }
 
 COLORREF DPIControl::GetEditTextColor() const { return 0xFFFFFF; }
 
-bool DPIControl::InBand(const CRect& card, CPoint local) const { return local.y < card.top + BandHeight; }
+bool DPIControl::InBand(const CRect& card, CPoint local) const { return local.y < card.top + Scaled(BandHeight); }
 
 }

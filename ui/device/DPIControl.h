@@ -42,6 +42,8 @@ public:
     int GetItemCount();
     int GetHoverItem() const;
     int GetHoverPart() const;
+    // The cards' size against their design size (130 pixels apart, 110 wide, in a control 80 high).
+    void SetScaleValue(float scale);
     // Control-local rectangles of a stage; empty outside the stages.
     CRect GetCardRect(int index);
     CRect GetEntryRect(int index);
@@ -92,6 +94,8 @@ private:
     bool IsEditShown() const;
     void DestroyEditor();
     bool InBand(const CRect& card, CPoint local) const;
+    int Scaled(int value) const;
+    float ScaledReal(float value) const;
     void Notify(UINT code);
 
     // Declared before the stages so that it outlives them.
@@ -104,6 +108,7 @@ private:
     std::atomic<int> m_selection { 0 };
     std::atomic<int> m_colorItem { -1 };
     int m_cardWidth = 110;
+    float m_scale = 1.0f;
     ValueEditWnd2* m_editor = nullptr;
 };
 

@@ -76,7 +76,7 @@ TEST_F(MessageBoxTest, ResultNamesTheButtonOrTheCloseThatEndedIt)
         { "two buttons, right", CUIMessageBox::kTwoButtons, Close::RightButton, 2 },
         { "no button, closed from outside", 7, Close::FromOutside, 9 },
         { "one button, closed from outside", CUIMessageBox::kOneButton, Close::FromOutside, 9 },
-        { "window manager close", CUIMessageBox::kTwoButtons, Close::ByTheWindowManager, 0 },
+        { "window manager close, as Cancel", CUIMessageBox::kTwoButtons, Close::ByTheWindowManager, 2 },
         { "one button, Enter", CUIMessageBox::kOneButton, Close::Enter, 1 },
         { "one button, Escape", CUIMessageBox::kOneButton, Close::Escape, 1 },
         { "two buttons, Enter", CUIMessageBox::kTwoButtons, Close::Enter, 1 },

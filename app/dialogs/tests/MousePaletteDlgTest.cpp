@@ -165,6 +165,26 @@ TEST_F(MousePaletteDlgTest, TypedChannelsAreKeptWithinAByteAndApplied)
     }
 }
 
+// The typed value stays whichever key ends the typing: Enter, or Tab on to the next box.
+TEST_F(MousePaletteDlgTest, EnterAndTabBothKeepTheTypedValue)
+{
+    for (const wchar_t key : { static_cast<wchar_t>(VK_RETURN), static_cast<wchar_t>(VK_TAB) }) {
+        SCOPED_TRACE(key == VK_TAB ? "Tab" : "Enter");
+        MousePaletteDlg dialog(0x000000);
+        HWND window = Open(dialog);
+        Click(window, Centre(EditRect(1)));
+        for (int i = 0; i < 3; ++i)
+            Type(std::wstring(1, static_cast<wchar_t>(VK_BACK)));
+        Type(L"12");
+        Type(std::wstring(1, key));
+        EXPECT_EQ(Edits(dialog), (std::vector<std::wstring> { L"0", L"12", L"0" }));
+        EXPECT_EQ(dialog.GetColor(), RGB(0, 12, 0));
+        UpdateWindow(window);
+        EXPECT_TRUE(Near(PreviewOf(window), RGB(0, 12, 0)));
+        dialog.DestroyWindow();
+    }
+}
+
 TEST_F(MousePaletteDlgTest, ASwatchSetsTheEditsThePaletteAndThePreview)
 {
     MousePaletteDlg dialog(kRed);

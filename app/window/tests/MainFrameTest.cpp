@@ -341,10 +341,11 @@ namespace {
                 { "firmware row 234", { 245, 130, 1240, 190 } }, { "reset row 236", { 245, 200, 1240, 260 } },
                 { "firmware button 245", { 1025, 145, 1225, 175 } }, { "firmware text 240", { 260, 130, 520, 190 } } },
             18, 14 },
-        // Lower than the design: the pages' panels take the room between their origin and the status bar.
+        // Lower than the design: the pages' panels take the room between their origin and the status bar, and the
+        // status message keeps clear of the version and the profile button.
         { "small", 1200, 600, 470.0f / 658.0f,
             { { 30, { 0, 0, 1200, 600 } }, { 34, { 30, 60, 180, 96 } }, { 33, { 1, 550, 1199, 599 } },
-                { 38, { 1150, 10, 1180, 40 } }, { 35, { 470, 10, 730, 40 } }, { 37, { 200, 562, 1000, 588 } },
+                { 38, { 1150, 10, 1180, 40 } }, { 35, { 470, 10, 730, 40 } }, { 37, { 235, 562, 965, 588 } },
                 { 45, { 1030, 562, 1180, 588 } }, { 47, { 1, 50, 201, 550 } }, { 49, { 20, 80, 1180, 550 } },
                 { 55, { 1, 50, 1199, 560 } }, { 56, { 60, 160, 1140, 500 } }, { 57, { 421, 142, 778, 199 } },
                 { 41, { 1118, 10, 1148, 40 } } },

@@ -156,6 +156,33 @@ namespace {
         }
     }
 
+    // The window on the work area of a 1024 x 768 screen with a panel: every page, scaled down, keeps apart what stood
+    // apart at the design size, and on the window what lay on it.
+    TEST_F(MinimumSizeTest, OnASmallScreensWorkAreaEveryPageKeepsItsControlsApart)
+    {
+        const char* const pages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
+        const CRect work(0, 0, 1024, 738);
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            Screen().SetMonitors({ { { 0, 0, 1024, 768 }, work, true } });
+            Open(language);
+            for (int page = 0; page < static_cast<int>(std::size(pages)); ++page) {
+                SCOPED_TRACE(pages[page]);
+                const DUI::MControl* panel = ShowPage(page);
+                ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
+                const std::map<DUI::MControl*, CRect> design = Shown(panel);
+                ASSERT_EQ(SizeByUser(work), work.Size());
+                ExpectLaidOutAsAtTheDesignSize(design, panel);
+                SavePng("small_screen_" + std::to_string(language) + "_" + pages[page]);
+            }
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+    }
+
     // A laptop's work area lower and narrower than that size: the window may take all of it, as at the start.
     TEST_F(MinimumSizeTest, ASmallerWorkAreaIsTakenWhole)
     {

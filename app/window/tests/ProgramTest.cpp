@@ -365,7 +365,7 @@ void ReadUntil(
         output.append(buffer, static_cast<size_t>(count));
 }
 
-// The program itself, started as a user would with the simulated mouse, on the headless screen.
+// The program itself, started as a user would with the simulated mouse, on the headless screen that tests choose.
 class ProgramRunTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -393,6 +393,8 @@ protected:
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("DISPLAY");
+        // The headless screen, which only a test chooses: without it and without an X server the program ends.
+        setenv("VEXTOR_DISPLAY", "headless", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         for (const auto& [name, value] : m_environment)
             setenv(name.c_str(), value.c_str(), 1);
@@ -685,6 +687,40 @@ TEST_F(ProgramRunTest, AStartThatMayNotRunLeavesTheSimulatedMouseAlone)
     EXPECT_NE(told.find(lock.string()), std::string::npos) << told;
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_FALSE(std::filesystem::exists(m_home + "/elsewhere"));
+}
+
+// A start where no window can be shown (no X server, or a Wayland session without XWayland) says so on standard
+// error, naming the display, and ends at once without the single-instance lock, which a later start then takes.
+TEST_F(ProgramRunTest, AStartWithoutADisplaySaysSoAndEndsWithoutTakingTheLock)
+{
+    struct Case {
+        const char* display;
+        const char* told;
+    };
+    const Case cases[] = {
+        { "", "DISPLAY is not set" },
+        { ":987", "no X server answers at DISPLAY=:987" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.display);
+        m_environment = { { "VEXTOR_DISPLAY", "" }, { "DISPLAY", test.display }, { "WAYLAND_DISPLAY", "wayland-0" } };
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        const pid_t pid = Start(true, output[1]);
+        close(output[1]);
+        const int exitCode = WaitForExit(pid, std::chrono::seconds(30));
+        std::string told;
+        ReadUntil(output[0], std::chrono::steady_clock::now() + std::chrono::seconds(5), told, [] { return false; });
+        close(output[0]);
+        EXPECT_EQ(exitCode, 1) << "a start that shows nothing must end";
+        EXPECT_NE(told.find(test.told), std::string::npos) << told;
+        EXPECT_NE(told.find("needs an X server, or XWayland"), std::string::npos) << told;
+        for (const auto& entry : std::filesystem::directory_iterator(m_home))
+            EXPECT_NE(entry.path().extension(), ".lock") << "the lock was taken: " << entry.path();
+    }
+    m_environment.clear();
+    const pid_t shown = Start();
+    EXPECT_EQ(WaitForExit(shown, std::chrono::seconds(3)), -1) << "the next start runs";
 }
 
 // A data folder that cannot be made is told at the start, with the folder and the system's reason, and nothing is

@@ -317,7 +317,7 @@ namespace {
             ASSERT_EQ(m_window->updateMessages.size(), test.asked ? 1u : 0u);
             if (test.asked) {
                 const TestMainDlg::UpdateMessage& question = m_window->updateMessages[0];
-                EXPECT_EQ(Utf8(question.text), "New version:v" + test.reply + ", Install it now?");
+                EXPECT_EQ(Utf8(question.text), "New version: v" + test.reply + ". Install it now?");
                 EXPECT_EQ(question.caption, CString(L"Software update"));
                 EXPECT_EQ(question.type, kQuestion);
                 EXPECT_EQ(question.thread, GetCurrentThreadId());
@@ -422,8 +422,8 @@ namespace {
             ASSERT_EQ(m_window->updateMessages.size(), test.offered ? 1u : 0u);
             if (test.offered) {
                 EXPECT_EQ(Utf8(m_window->updateMessages[0].text),
-                    "New version:v" + test.reply.substr(0, 1) + "." + test.reply.substr(test.reply.size() - 2)
-                        + ", Install it now?");
+                    "New version: v" + test.reply.substr(0, 1) + "." + test.reply.substr(test.reply.size() - 2)
+                        + ". Install it now?");
                 EXPECT_EQ(m_window->updateMessages[0].caption, CString(L"Firmware version"));
             }
         }

@@ -1,0 +1,300 @@
+// The windows as a person meets them: a click that closes a pop-up list only closes it, dialogs open centred on the
+// main window every time, Alt+F4 answers a question as its Cancel and ends the program as the close button does,
+// and the colour dialog keeps a typed channel whichever key ends the typing.
+#include "app/e2e/tests/DesktopTest.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace window_end_to_end {
+
+using e2e::ProgramRun;
+using e2e::WaitUntil;
+using namespace e2etest;
+
+const std::string kSlider = PathIn(kDpiPage, 114);
+const std::string kSleepCombo = PathIn(kDpiPage, 142);
+const std::string kColourDialog = "PaletteDlg";
+const std::string kGreenEdit = kColourDialog + "/38";
+const std::string kColourOk = kColourDialog + "/48";
+const std::string kKeyDialog = "RecordEditDlg";
+// The report rates from 125 Hz: the second is 250 Hz, stored as its interval in ms.
+constexpr int k250Hertz = 1;
+constexpr const char* k250HertzStored = "4";
+// The insert menu's item that asks for a key, reached with the arrow keys.
+constexpr int kInsertKeyDowns = 4;
+// A stage card's colour band is its top part.
+constexpr int kBandMiddle = 12;
+// Each dialog opens this often; the colour dialog every other time right after the profile list closed on Escape.
+constexpr int kOpens = 6;
+
+class WindowEndToEndTest : public DesktopTest {
+protected:
+    // The window's middle on the screen; nothing while it does not show.
+    std::optional<e2e::Point> Middle(ProgramRun& program, const std::string& window = {})
+    {
+        const auto state = program.Window(window);
+        if (!state || !state->shown)
+            return std::nullopt;
+        const e2e::Point corner = m_desktop->ToScreen(state->xwindow, { 0, 0 });
+        return e2e::Point { corner.x + state->width / 2, corner.y + state->height / 2 };
+    }
+
+    // The dialog shows, holding still, with its middle on the main window's.
+    ::testing::AssertionResult CentredOnTheMainWindow(ProgramRun& program, const std::string& dialog)
+    {
+        if (StillWindow(program, dialog).Empty())
+            return ::testing::AssertionFailure() << dialog << " does not show";
+        const auto main = Middle(program);
+        const auto shown = Middle(program, dialog);
+        if (!main || !shown)
+            return ::testing::AssertionFailure() << "no window";
+        if (std::abs(main->x - shown->x) > 1 || std::abs(main->y - shown->y) > 1)
+            return ::testing::AssertionFailure() << dialog << " has its middle at " << shown->x << "," << shown->y
+                                                 << ", the main window at " << main->x << "," << main->y;
+        return ::testing::AssertionSuccess();
+    }
+
+    bool OpenColourDialog(ProgramRun& program)
+    {
+        const auto card = program.Item(kStages, 0);
+        if (!card)
+            return false;
+        program.MoveTo(kStages);
+        const auto band = program.ToScreen({ card->rect.Centre().x, card->rect.top + kBandMiddle });
+        if (!band)
+            return false;
+        m_desktop->Click(*band);
+        return WaitUntil([&] { return Shown(program, kColourDialog); });
+    }
+
+    bool OpenKeyDialog(ProgramRun& program)
+    {
+        if (!program.Click(kInsertButton) || StillWindow(program, kMenu).Empty())
+            return false;
+        for (int step = 0; step < kInsertKeyDowns; ++step)
+            m_desktop->PressKey("Down");
+        m_desktop->PressKey("Return");
+        return WaitUntil([&] { return Shown(program, kKeyDialog); });
+    }
+
+    bool CloseWithEscape(ProgramRun& program, const std::string& window)
+    {
+        m_desktop->PressKey("Escape");
+        return WaitUntil([&] { return !Shown(program, window); });
+    }
+
+    static std::optional<std::string> StageValue(ProgramRun& program, int stage)
+    {
+        return Stored(program, "dpi_group" + std::to_string(stage) + "_value");
+    }
+};
+
+TEST_F(WindowEndToEndTest, AClickThatClosesAPopUpListOnlyClosesIt)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    ASSERT_TRUE(Settled(program));
+    const auto mouseBefore = MouseSettings(program);
+    const auto stages = Rows(program, "SELECT key, value FROM t_configdata WHERE key LIKE 'dpi%' ORDER BY key");
+    const auto rate = Stored(program, "report_rate");
+
+    // The profile list, closed by a click on the DPI slider.
+    ASSERT_TRUE(OpenProfileList(program));
+    const auto slider = program.Control(kSlider);
+    ASSERT_TRUE(slider);
+    const auto onSlider = program.ToScreen({ slider->rect.left + slider->rect.Width() / 3, slider->rect.Centre().y });
+    ASSERT_TRUE(onSlider);
+    m_desktop->Click(*onSlider);
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); })) << "the click closes the list";
+
+    // The sleep time's drop-down, closed by a click on 250 Hz.
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(program.Click(kSleepCombo));
+    ASSERT_FALSE(StillWindow(program, kDropDown).Empty());
+    ASSERT_TRUE(program.ClickItem(kReportRates, k250Hertz));
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kDropDown); })) << "the click closes the drop-down";
+
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(Rows(program, "SELECT key, value FROM t_configdata WHERE key LIKE 'dpi%' ORDER BY key"), stages)
+        << "the click on the slider changed a stage";
+    EXPECT_EQ(Stored(program, "report_rate"), rate) << "the click on 250 Hz chose it";
+    EXPECT_EQ(MouseSettings(program), mouseBefore);
+
+    // With no pop-up open the same clicks act.
+    ASSERT_TRUE(program.ClickItem(kReportRates, k250Hertz));
+    EXPECT_TRUE(WaitUntil([&] { return Stored(program, "report_rate") == k250HertzStored; }));
+}
+
+TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColourDialogKeepsTypedChannels)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    for (int open = 0; open < kOpens; ++open) {
+        SCOPED_TRACE("colour dialog, open " + std::to_string(open));
+        ASSERT_TRUE(Settled(program));
+        if (open % 2 == 1) {
+            ASSERT_TRUE(OpenProfileList(program));
+            ASSERT_TRUE(CloseWithEscape(program, kProfileList));
+        }
+        ASSERT_TRUE(OpenColourDialog(program));
+        EXPECT_TRUE(CentredOnTheMainWindow(program, kColourDialog));
+        if (open == 0)
+            EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_window_colour_dialog").empty());
+        ASSERT_TRUE(CloseWithEscape(program, kColourDialog));
+    }
+
+    // Digits typed into a channel stay when Tab or Enter ends the typing, and OK keeps them.
+    for (const char* key : { "Tab", "Return" }) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(OpenColourDialog(program));
+        ASSERT_FALSE(StillWindow(program, kColourDialog).Empty());
+        ASSERT_TRUE(ClickForEditor(program, [&] { return program.Click(kGreenEdit); }));
+        for (int i = 0; i < 3; ++i)
+            m_desktop->PressKey("BackSpace");
+        m_desktop->Type("77");
+        m_desktop->PressKey(key);
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(kGreenEdit) == "77"; }))
+            << program.Text(kGreenEdit).value_or("");
+        ASSERT_TRUE(program.Click(kColourOk));
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kColourDialog); }));
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto colour = Stored(program, "dpi_group0_rgb");
+            return colour && ((std::stol(*colour) >> 8) & 0xFF) == 77;
+        })) << Stored(program, "dpi_group0_rgb").value_or("none");
+    }
+
+    ASSERT_TRUE(AddMacro(program));
+    for (int open = 0; open < kOpens / 2; ++open) {
+        SCOPED_TRACE("key dialog, open " + std::to_string(open));
+        ASSERT_TRUE(Settled(program));
+        ASSERT_TRUE(OpenKeyDialog(program));
+        EXPECT_TRUE(CentredOnTheMainWindow(program, kKeyDialog));
+        // Escape is a key it takes; Alt+F4 is its Cancel.
+        m_desktop->PressKey("F4", { "Alt_L" });
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kKeyDialog); }));
+    }
+}
+
+// Alt+F4 goes through the window manager, which sends its close to the window it focused.
+TEST_F(WindowEndToEndTest, AltF4AnswersAQuestionAsItsCancelAndEndsTheProgramAsTheCloseButtonDoes)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(Settled(program));
+    const auto mouseBefore = MouseSettings(program);
+    ASSERT_TRUE(program.Click(kResetButton));
+    ASSERT_FALSE(StillWindow(program, kMessageBox).Empty()) << "the reset asks first";
+    m_desktop->PressKey("F4", { "Alt_L" });
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); })) << "Alt+F4 closes the question";
+    EXPECT_TRUE(program.Running()) << "Alt+F4 on the question ended the program";
+    EXPECT_FALSE(Shown(program, kWaitDialog)) << "the question was answered as OK";
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(MouseSettings(program), mouseBefore) << "the mouse was reset";
+
+    ASSERT_TRUE(program.WaitForWindow());
+    m_desktop->PressKey("F4", { "Alt_L" });
+    EXPECT_EQ(program.WaitForExit(), 0) << "Alt+F4 on the window does what the close button does";
+}
+
+}
+
+namespace window_end_to_end {
+
+// A 1024 x 768 screen with a panel, smaller than the window's design size: the window takes the work area, and on
+// every page the controls that take input lie apart and on the window, and a press at each one's middle reaches it.
+class SmallWindowEndToEndTest : public DesktopTest {
+protected:
+    e2e::Size ScreenSize() const override { return { 1024, 768 }; }
+
+    // The pointer at the control's middle is over that control (or one inside it) for the window.
+    ::testing::AssertionResult Reaches(ProgramRun& program, const std::string& path, e2e::Point middle)
+    {
+        const auto screen = program.ToScreen(middle);
+        if (!screen)
+            return ::testing::AssertionFailure() << "no window";
+        m_desktop->MoveTo(*screen);
+        std::optional<std::string> hovered;
+        if (WaitUntil([&] {
+                hovered = program.Hovered();
+                return hovered && (*hovered == path || hovered->rfind(path + "/", 0) == 0);
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the middle of " << path << " reaches " << hovered.value_or("nothing");
+    }
+
+    static bool Holds(const e2e::Rect& outer, const e2e::Rect& inner)
+    {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+            && inner.bottom <= outer.bottom;
+    }
+
+    static std::string Named(const std::string& path, const e2e::Rect& rect)
+    {
+        return path + " at (" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ")-("
+            + std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")";
+    }
+
+    // The shown rectangles apart and inside the area.
+    static void ExpectApartAndInside(const std::vector<std::pair<std::string, e2e::Rect>>& shown, const e2e::Rect& area)
+    {
+        for (size_t first = 0; first < shown.size(); ++first) {
+            const e2e::Rect& a = shown[first].second;
+            EXPECT_TRUE(a.left >= area.left && a.top >= area.top && a.right <= area.right && a.bottom <= area.bottom)
+                << Named(shown[first].first, a) << " runs off " << Named("its area", area);
+            for (size_t second = first + 1; second < shown.size(); ++second) {
+                const e2e::Rect& b = shown[second].second;
+                // A backdrop that takes input holds the controls laid on it whole.
+                if (Holds(a, b) || Holds(b, a))
+                    continue;
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    << Named(shown[first].first, a) << " covers " << Named(shown[second].first, b);
+            }
+        }
+    }
+};
+
+TEST_F(SmallWindowEndToEndTest, EveryPagesControlsLieApartAndAPressAtEachOnesMiddleReachesIt)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    const auto window = program.Window();
+    ASSERT_TRUE(window);
+    EXPECT_LE(window->width, m_desktop->Width());
+    EXPECT_LE(window->height, m_desktop->Height());
+    const e2e::Rect client { 0, 0, window->width, window->height };
+    for (int tab : { kKeyTab, kDpiTab, kMacroTab, kLightTab, kDeviceTab }) {
+        SCOPED_TRACE(PageOf(tab));
+        ASSERT_TRUE(OpenTab(program, tab));
+        ASSERT_TRUE(Settled(program));
+        const auto controls = program.ControlsIn(PageOf(tab));
+        ASSERT_TRUE(controls);
+        std::vector<std::pair<std::string, e2e::Rect>> shown;
+        for (const std::string& path : *controls) {
+            const auto place = program.Control(path);
+            if (place && place->visible && !place->rect.Empty())
+                shown.emplace_back(path, place->rect);
+        }
+        ExpectApartAndInside(shown, client);
+        for (const auto& [path, rect] : shown)
+            EXPECT_TRUE(Reaches(program, path, rect.Centre()));
+        EXPECT_FALSE(e2e::SavePng(program.StillPicture(), "e2e_small_window_" + PageOf(tab)).empty());
+    }
+
+    // The DPI page's stage cards lie whole inside their row, apart, and the middle of each reaches the row.
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    const auto row = program.Control(kStages);
+    ASSERT_TRUE(row);
+    std::vector<std::pair<std::string, e2e::Rect>> cards;
+    for (int card = 0; card < StageCards(program); ++card)
+        cards.emplace_back("stage " + std::to_string(card), program.Item(kStages, card)->rect);
+    EXPECT_GE(cards.size(), 5u);
+    ExpectApartAndInside(cards, row->rect);
+    for (const auto& [name, rect] : cards)
+        EXPECT_TRUE(Reaches(program, kStages, rect.Centre())) << name;
+}
+
+}
