@@ -3,10 +3,13 @@
 #include "app/storage/database/ProfileSchema.h"
 #include "app/storage/database/Utf8Text.h"
 #include "platform/base/tests/HelperProcess.h"
+#include "platform/files/tests/UnwritableFolder.h"
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -170,16 +173,39 @@ TEST_F(ProfileDatabaseTest, EmptyAttributeGivesTheBareSuffix)
     EXPECT_TRUE(std::filesystem::exists(m_root + "/db/_data1.db"));
 }
 
-TEST_F(ProfileDatabaseTest, MissingDbFolderFailsToOpen)
+// A "db" folder that is missing, or cannot be written, is named with the reason that stops it: for one that could not
+// be made, why the folder above it takes nothing, not that it is missing.
+TEST_F(ProfileDatabaseTest, AnUnusableDbFolderFailsToOpenWithTheFirstReason)
 {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const wchar_t* reason;
+    } cases[] = {
+        { "a missing folder", [] {}, L"(The system cannot find the path specified)" },
+        { "a file in its place", [&] { std::ofstream(m_root + "/db") << "x"; }, L"(The directory name is invalid)" },
+        { "a data folder that may not be written", [] {}, L"(Access is denied)" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove_all(m_root + "/db");
+        test.make();
+        std::optional<testing_support::UnwritableFolder> unwritable;
+        if (std::wstring(test.reason) == L"(Access is denied)") {
+            unwritable.emplace(m_root);
+            ASSERT_TRUE(unwritable->Holds());
+        }
+        ProfileDatabase db;
+        EXPECT_FALSE(db.Open(m_dataFolder, L"M1"));
+        EXPECT_FALSE(db.m_opened);
+        const DatabaseProblem problem = db.OpenProblem();
+        EXPECT_EQ(problem.kind, DatabaseProblem::Kind::FolderNotWritable);
+        EXPECT_NE(problem.Message().Find(m_dataFolder + L"db"), -1) << "the folder is named";
+        EXPECT_NE(problem.Message().Find(test.reason), -1) << platform::ToUtf8(problem.Message().GetString());
+        std::vector<ProfileRow*> rows;
+        EXPECT_EQ(db.ListProfiles(rows), 0);
+    }
     std::filesystem::remove_all(m_root + "/db");
-    ProfileDatabase db;
-    EXPECT_FALSE(db.Open(m_dataFolder, L"M1"));
-    EXPECT_FALSE(db.m_opened);
-    EXPECT_EQ(db.OpenProblem().kind, DatabaseProblem::Kind::FolderNotWritable);
-    EXPECT_NE(db.OpenProblem().Message().Find(m_dataFolder + L"db"), -1) << "the folder is named";
-    std::vector<ProfileRow*> rows;
-    EXPECT_EQ(db.ListProfiles(rows), 0);
 }
 
 TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsData)
