@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -164,6 +165,42 @@ TEST_F(ProfileDatabaseTest, ADamagedFileGoesAsideWithItsJournal)
     EXPECT_FALSE(std::filesystem::exists(file + "-journal")) << "nothing beside the new file";
     EXPECT_GT(db.AddMacro(CString(L"new")), 0);
     EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "new" });
+}
+
+// What is no regular file at the database's place (a link to /dev/zero, a FIFO, a folder) holds no database: it is
+// moved aside unread, as a damaged file is, and a new database takes its place.
+TEST_F(ProfileDatabaseTest, WhatIsNoRegularFileGoesAsideAsADamagedFileDoes)
+{
+    const std::string file = FilePath("M1");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::function<bool(const std::filesystem::path&)> kept;
+    } cases[] = {
+        { "a link to /dev/zero", [&] { return symlink("/dev/zero", file.c_str()) == 0; },
+            [](const std::filesystem::path& aside) {
+                return std::filesystem::is_symlink(aside) && std::filesystem::read_symlink(aside) == "/dev/zero";
+            } },
+        { "a FIFO", [&] { return mkfifo(file.c_str(), 0600) == 0; },
+            [](const std::filesystem::path& aside) { return std::filesystem::is_fifo(aside); } },
+        { "a folder", [&] { return std::filesystem::create_directory(file); },
+            [](const std::filesystem::path& aside) { return std::filesystem::is_directory(aside); } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ASSERT_TRUE(test.make());
+        ProfileDatabase db;
+        ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+        const DatabaseProblem problem = db.OpenProblem();
+        ASSERT_EQ(problem.kind, DatabaseProblem::Kind::MovedAside);
+        const std::filesystem::path aside = platform::ToUtf8(problem.asidePath.GetString());
+        EXPECT_TRUE(test.kept(aside)) << "what stood there is kept as it was";
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        EXPECT_GT(db.AddMacro(CString(L"new")), 0);
+        EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "new" });
+        std::filesystem::remove_all(aside);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(ProfileDatabaseTest, EmptyAttributeGivesTheBareSuffix)
