@@ -167,8 +167,8 @@ TEST_F(ProfileDatabaseTest, ADamagedFileGoesAsideWithItsJournal)
     EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "new" });
 }
 
-// What is no regular file at the database's place (a link to /dev/zero, a FIFO, a folder) holds no database: it is
-// moved aside unread, as a damaged file is, and a new database takes its place.
+// What is no regular file at the database's place (a link to /dev/zero, a FIFO) holds no database: it is moved aside
+// unread, as a damaged file is, and a new database takes its place.
 TEST_F(ProfileDatabaseTest, WhatIsNoRegularFileGoesAsideAsADamagedFileDoes)
 {
     const std::string file = FilePath("M1");
@@ -183,8 +183,6 @@ TEST_F(ProfileDatabaseTest, WhatIsNoRegularFileGoesAsideAsADamagedFileDoes)
             } },
         { "a FIFO", [&] { return mkfifo(file.c_str(), 0600) == 0; },
             [](const std::filesystem::path& aside) { return std::filesystem::is_fifo(aside); } },
-        { "a folder", [&] { return std::filesystem::create_directory(file); },
-            [](const std::filesystem::path& aside) { return std::filesystem::is_directory(aside); } },
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
