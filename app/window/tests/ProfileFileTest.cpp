@@ -248,6 +248,7 @@ namespace {
     {
         std::filesystem::create_directories(m_folder + "/kept");
         std::filesystem::create_directories(m_folder + "/folder.xml");
+        std::filesystem::create_symlink("loop.xml", m_folder + "/loop.xml");
         const struct {
             const char* path;
             const wchar_t* why;
@@ -255,6 +256,7 @@ namespace {
             { "/no/such/folder/Office.xml", L"The system cannot find the path specified" },
             { "/kept/Office.xml", L"Access is denied" },
             { "/folder.xml", L"Access is denied" },
+            { "/loop.xml", L"The name of the file cannot be resolved by the system" },
         };
         const testing_support::UnwritableFolder unwritable(m_folder + "/kept");
         ASSERT_TRUE(unwritable.Holds());
