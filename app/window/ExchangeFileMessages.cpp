@@ -2,6 +2,7 @@
 
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/base/SystemMessage.h"
+#include "platform/base/WinError.h"
 
 namespace {
 
