@@ -50,7 +50,8 @@ public:
     {
         m_problem = Mount(kind, folder);
         if (!m_problem.empty())
-            m_problem = std::string("the ") + Describe(kind) + " image could not be mounted through FUSE: " + m_problem;
+            m_problem = std::string("the ") + Describe(kind) + " image could not be mounted through FUSE: " + m_problem
+                + " (it needs root, /dev/fuse and the packages of scripts/packages.txt)";
     }
     ~FuseImage()
     {
