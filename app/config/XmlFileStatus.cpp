@@ -1,6 +1,8 @@
 #include "app/config/XmlFileStatus.h"
 
 #include "app/storage/xml/XmlDocument.h"
+#include "platform/base/SystemMessage.h"
+#include "platform/base/WinError.h"
 #include "platform/text/CodePage.h"
 
 #include <filesystem>
@@ -17,6 +19,9 @@ XmlFileStatus XmlFileStatus::Load(XmlDocument& document, const CString& path, co
             status.m_problem = Problem::WrongRoot;
         return status;
     }
+    // A read that failed records the file's error; a text that does not parse records none.
+    const bool readFailed = document.GetResult().Find(L"<file_error") != -1;
+    const DWORD readError = readFailed ? GetLastError() : ERROR_SUCCESS;
     std::error_code error;
     const std::filesystem::path file(platform::ToUtf8(path.GetString()));
     const auto type = std::filesystem::status(file, error).type();
@@ -26,14 +31,16 @@ XmlFileStatus XmlFileStatus::Load(XmlDocument& document, const CString& path, co
         status.m_problem = Problem::Unreadable;
     else if (const auto size = std::filesystem::file_size(file, error); error)
         status.m_problem = Problem::Unreadable;
-    else if (size == 0)
-        status.m_problem = Problem::Empty;
     else if (size > static_cast<std::uintmax_t>(XmlDocument::MaxFileSize))
         status.m_problem = Problem::TooLarge;
-    else if (access(file.c_str(), R_OK) != 0)
+    else if (readFailed || access(file.c_str(), R_OK) != 0)
         status.m_problem = Problem::Unreadable;
+    else if (size == 0)
+        status.m_problem = Problem::Empty;
     else
         status.m_problem = Problem::Malformed;
+    if (status.m_problem == Problem::Unreadable)
+        status.m_error = readError;
     return status;
 }
 
@@ -47,7 +54,11 @@ CString XmlFileStatus::Message() const
         message.Format(L"%s: the file is missing.", m_path.GetString());
         break;
     case Problem::Unreadable:
-        message.Format(L"%s: the file cannot be read.", m_path.GetString());
+        if (m_error == 0)
+            message.Format(L"%s: the file cannot be read.", m_path.GetString());
+        else
+            message.Format(
+                L"%s: the file cannot be read (%s).", m_path.GetString(), platform::SystemErrorText(m_error).c_str());
         break;
     case Problem::Empty:
         message.Format(L"%s: the file is empty.", m_path.GetString());

@@ -2,6 +2,7 @@
 
 // Loading one of the program's XML files: what went wrong, in words a user can act on.
 #include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
 
 class XmlDocument;
 
@@ -15,11 +16,14 @@ public:
     bool Ok() const { return m_problem == Problem::None; }
     Problem GetProblem() const { return m_problem; }
     const CString& Path() const { return m_path; }
+    // Why the file could not be read, as the system tells it; ERROR_SUCCESS when it was read.
+    DWORD Error() const { return m_error; }
     // One line naming the file and the problem; empty when the file was read.
     CString Message() const;
 
 private:
     Problem m_problem = Problem::None;
+    DWORD m_error = 0;
     CString m_path;
     CString m_rootElement;
 };

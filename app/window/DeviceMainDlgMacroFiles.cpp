@@ -10,6 +10,7 @@
 #include "app/window/ExchangeFileMessages.h"
 #include "app/window/MacroFileMessages.h"
 #include "app/window/MacroPageIds.h"
+#include "platform/base/WinError.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/device/MacroList.h"
 
@@ -95,12 +96,15 @@ bool DeviceMainDlg::ExportMacroFile(bool allMacros)
     if (path.IsEmpty())
         return false;
     bool written = false;
+    DWORD error = ERROR_SUCCESS;
     const bool sameModel = m_database.WithModelFile(modelFile, [&] {
         written = allMacros ? MacroExchangeFile::ExportAll(m_database, path)
                             : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
+        error = GetLastError();
     });
     if (!written)
-        ShowMessageBox(GetSafeHwnd(), sameModel ? NotWrittenText(path) : NotWrittenText(path, MouseChangedReason()),
+        ShowMessageBox(GetSafeHwnd(),
+            sameModel ? NotWrittenText(path, error) : NotWrittenText(path, MouseChangedReason()),
             GetLanguageString(L"LAN", allMacros ? MacroPageId::ExportAllText : MacroPageId::ExportText),
             CUIMessageBox::kOneButton);
     return true;

@@ -10,6 +10,7 @@
 #include "app/window/AnsweringWait.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
+#include "platform/base/WinError.h"
 #include "ui/core/MControlFont.h"
 
 #include <set>
@@ -56,10 +57,14 @@ bool DeviceMainDlg::ExportProfile(int profile)
         return false;
     const bool hasLight = m_has_light != 0;
     bool written = false;
-    const bool sameModel = m_database.WithModelFile(
-        modelFile, [&] { written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight); });
+    DWORD error = ERROR_SUCCESS;
+    const bool sameModel = m_database.WithModelFile(modelFile, [&] {
+        written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight);
+        error = GetLastError();
+    });
     if (!written)
-        ShowMessageBox(GetSafeHwnd(), sameModel ? NotWrittenText(path) : NotWrittenText(path, MouseChangedReason()),
+        ShowMessageBox(GetSafeHwnd(),
+            sameModel ? NotWrittenText(path, error) : NotWrittenText(path, MouseChangedReason()),
             GetLanguageString(L"LAN", kExportCaptionId), CUIMessageBox::kOneButton);
     return written;
 }
@@ -104,8 +109,7 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
     if (!result.imported) {
         if (!result.status.Ok())
             ShowMessageBox(GetSafeHwnd(),
-                NothingImportedText(
-                    LoadProblemReason(result.status.GetProblem(), kTooLargeTextId, kNotAProfileTextId), path),
+                NothingImportedText(LoadProblemReason(result.status, kTooLargeTextId, kNotAProfileTextId), path),
                 caption, CUIMessageBox::kOneButton);
         TellStoreProblem();
         return false;

@@ -1,6 +1,8 @@
 #include "app/window/ExchangeFileMessages.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "platform/base/SystemMessage.h"
+#include "platform/base/WinError.h"
 
 namespace {
 
@@ -12,6 +14,10 @@ constexpr int kFileEmptyId = 422;
 constexpr int kFileMalformedId = 424;
 constexpr int kNotWrittenId = 434;
 constexpr int kMouseChangedId = 437;
+constexpr int kNotWrittenBecauseId = 710;
+constexpr int kUnreadableBecauseId = 711;
+constexpr wchar_t kNotWrittenBecauseEnglish[] = L"The file could not be written (%1).";
+constexpr wchar_t kUnreadableBecauseEnglish[] = L"The file cannot be read (%1).";
 // What one line of a message box holds of the widest characters, besides its label and quotes.
 constexpr int kMostNameCharacters = 16;
 constexpr int kMostFileNameCharacters = 24;
@@ -29,17 +35,23 @@ CString NothingImportedText(const CString& reason, const CString& path, const CS
     return text + FileNameInMessage(path);
 }
 
+CString NotWrittenText(const CString& path, DWORD error)
+{
+    return FilledLanguageText(
+               kNotWrittenBecauseId, kNotWrittenBecauseEnglish, platform::SystemErrorText(error).c_str(), CString())
+        + L"\n" + FileNameInMessage(path);
+}
+
 CString NotWrittenText(const CString& path, const CString& reason)
 {
-    return MessageText(kNotWrittenId) + L"\n" + (reason.IsEmpty() ? CString() : reason + L"\n")
-        + FileNameInMessage(path);
+    return MessageText(kNotWrittenId) + L"\n" + reason + L"\n" + FileNameInMessage(path);
 }
 
 CString MouseChangedReason() { return MessageText(kMouseChangedId); }
 
-CString LoadProblemReason(XmlFileStatus::Problem problem, int tooLargeId, int wrongRootId)
+CString LoadProblemReason(const XmlFileStatus& status, int tooLargeId, int wrongRootId)
 {
-    switch (problem) {
+    switch (status.GetProblem()) {
     case XmlFileStatus::Problem::Missing:
         return MessageText(kFileMissingId);
     case XmlFileStatus::Problem::Empty:
@@ -54,7 +66,10 @@ CString LoadProblemReason(XmlFileStatus::Problem problem, int tooLargeId, int wr
     case XmlFileStatus::Problem::Unreadable:
         break;
     }
-    return MessageText(kFileUnreadableId);
+    if (status.Error() == ERROR_SUCCESS)
+        return MessageText(kFileUnreadableId);
+    return FilledLanguageText(
+        kUnreadableBecauseId, kUnreadableBecauseEnglish, platform::SystemErrorText(status.Error()).c_str(), CString());
 }
 
 CString FileNameInMessage(const CString& path)

@@ -5,16 +5,20 @@
 // always show.
 #include "app/config/XmlFileStatus.h"
 #include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
 
 // That nothing was imported, the reason, the name of what the problem lies in (when given) and the file's name,
 // a line each.
 CString NothingImportedText(const CString& reason, const CString& path, const CString& name = CString());
-// That the file could not be written, the reason when one is given, and the file's name.
-CString NotWrittenText(const CString& path, const CString& reason = CString());
+// That the file could not be written with the system's reason for the error, and the file's name.
+CString NotWrittenText(const CString& path, DWORD error);
+// That the file could not be written, the program's reason, and the file's name.
+CString NotWrittenText(const CString& path, const CString& reason);
 // That the mouse whose page an import or export was started on gave way to another while the file was chosen.
 CString MouseChangedReason();
-// The reason a file could not be loaded; tooLargeId and wrongRootId name the kind of file expected.
-CString LoadProblemReason(XmlFileStatus::Problem problem, int tooLargeId, int wrongRootId);
+// The reason a file could not be loaded, with the system's reason for a file that could not be read; tooLargeId and
+// wrongRootId name the kind of file expected.
+CString LoadProblemReason(const XmlFileStatus& status, int tooLargeId, int wrongRootId);
 // The file's name without its folder, its middle cut when it is too long for a line.
 CString FileNameInMessage(const CString& path);
 // The name cut, with an ellipsis, when it is too long for a line.

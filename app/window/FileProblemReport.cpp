@@ -1,5 +1,6 @@
 #include "app/window/FileProblemReport.h"
 
+#include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/text/CodePage.h"
 
@@ -19,14 +20,16 @@ void ReportFileProblem(const CString& problem)
 
 void ReportRefusedFile(const CString& path, DWORD error)
 {
-    const wchar_t* why = L"is damaged";
+    CString why;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
         why = L"is missing";
-    else if (error == ERROR_ACCESS_DENIED)
-        why = L"cannot be read";
     else if (error == ERROR_FILE_TOO_LARGE)
         why = L"is too large";
+    else if (error == ERROR_INVALID_DATA)
+        why = L"is damaged";
+    else
+        why.Format(L"cannot be read (%s)", platform::SystemErrorText(error).c_str());
     CString problem;
-    problem.Format(L"%s: the file %s.", path.GetString(), why);
+    problem.Format(L"%s: the file %s.", path.GetString(), why.GetString());
     ReportFileProblem(problem);
 }

@@ -8,6 +8,6 @@
 void ReportFileProblem(const XmlFileStatus& status);
 // The same for a problem already put in words; nothing for an empty text.
 void ReportFileProblem(const CString& problem);
-// The same for a file that was not taken, with the last error of its reading: missing, not a regular file (or not
-// permitted), too large; any other error means the file gave nothing usable.
+// The same for a file that was not taken, with the last error of its reading: missing, too large, damaged
+// (ERROR_INVALID_DATA: the file gave nothing usable), or not read for the system's reason.
 void ReportRefusedFile(const CString& path, DWORD error);

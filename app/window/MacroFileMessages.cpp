@@ -35,7 +35,7 @@ CString Reason(const MacroImportResult& result, int entryLimit)
     switch (result.problem) {
     case MacroFileProblem::None:
     case MacroFileProblem::Unloadable:
-        return LoadProblemReason(result.status.GetProblem(), kFileTooLargeId, kNotAMacroFileId);
+        return LoadProblemReason(result.status, kFileTooLargeId, kNotAMacroFileId);
     case MacroFileProblem::NotAMacroFile:
         return Text(kNotAMacroFileId);
     case MacroFileProblem::AllMacrosFile:

@@ -20,16 +20,21 @@ DWORD ErrorFromErrno(int error)
     // Something other than a folder stands where the path needs one.
     case ENOTDIR:
         return ERROR_DIRECTORY;
+    case EISDIR:
+        return ERROR_DIRECTORY_NOT_SUPPORTED;
     case EACCES:
     case EPERM:
-    case EROFS:
         return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
     case EEXIST:
         return ERROR_ALREADY_EXISTS;
     case ENOMEM:
         return ERROR_NOT_ENOUGH_MEMORY;
     case ENAMETOOLONG:
         return ERROR_INVALID_NAME;
+    case ELOOP:
+        return ERROR_CANT_RESOLVE_FILENAME;
     case ENOTEMPTY:
         return ERROR_DIR_NOT_EMPTY;
     case ENOSPC:
@@ -43,7 +48,24 @@ DWORD ErrorFromErrno(int error)
         return ERROR_INVALID_HANDLE;
     case EINVAL:
         return ERROR_INVALID_PARAMETER;
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return ERROR_NOT_SUPPORTED;
+    case ETXTBSY:
+        return ERROR_SHARING_VIOLATION;
+    case EBUSY:
+        return ERROR_BUSY;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
+    case EMLINK:
+        return ERROR_TOO_MANY_LINKS;
+    case ETIMEDOUT:
+        return ERROR_TIMEOUT;
     default:
-        return ERROR_INVALID_FUNCTION;
+        return error > 0 && static_cast<DWORD>(error) < kErrnoErrorBase ? kErrnoErrorBase | static_cast<DWORD>(error)
+                                                                        : ERROR_INVALID_FUNCTION;
     }
 }

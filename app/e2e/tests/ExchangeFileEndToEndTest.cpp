@@ -61,13 +61,14 @@ TEST_F(ExchangeFileEndToEndTest, ARefusedProfileFileAndAFailedExportAreToldInABo
         std::string told;
     };
     const Case cases[] = {
-        { "a FIFO", kProfileImport, fifo, "Nothing was imported.\nThe file cannot be read.\npipe.xml" },
+        { "a FIFO", kProfileImport, fifo,
+            "Nothing was imported.\nThe file cannot be read (Access is denied).\npipe.xml" },
         { "a macro file", kProfileImport, macroFile,
             "Nothing was imported.\nThe file is not a profile file.\nmacro.xml" },
         { "a damaged file", kProfileImport, damaged,
             "Nothing was imported.\nThe file is damaged: it is not well-formed XML.\ndamaged.xml" },
         { "an export into a missing folder", kProfileExport, program.HomeFolder() / "missing" / "out.xml",
-            "The file could not be written.\nout.xml" },
+            "The file could not be written (The system cannot find the path specified).\nout.xml" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

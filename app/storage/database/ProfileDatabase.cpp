@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -164,6 +165,12 @@ bool ProfileDatabase::WithModelFile(const std::string& file, const std::function
 
 bool ProfileDatabase::OpenExisting(const CString& path)
 {
+    // Only a regular file holds a database: a device, a FIFO or a link to one goes aside unopened, as a damaged file
+    // does, before the library reads it or writes a journal beside what it leads to. A folder, which the library
+    // cannot open, is refused as it stands.
+    struct stat found { };
+    if (stat(m_path.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode))
+        return MoveAside(path, L"not a regular file") && CreateNewFile(path);
     if (!m_db.Open(m_path.c_str(), m_pass_phrase, OpenExistingFlags)) {
         m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, L"the file cannot be opened" };
         return false;

@@ -12,7 +12,7 @@ inline constexpr const wchar_t* ExchangeFileDeclaration = L"<?xml version=\"1.0\
 
 // Sets the attribute on the document's main element.
 void SetDecimalAttribute(XmlDocument& document, const wchar_t* name, int value);
-// False when the file could not be written.
+// False when the file could not be written; the last error tells why.
 bool SaveExchangeFile(const XmlDocument& document, const CString& path);
 // The name of the document's main element; empty without one.
 std::wstring_view MainElementName(const XmlDocument& document);

@@ -13,9 +13,9 @@ class ProfileDatabase;
 class MacroExchangeFile {
 public:
     // The macro's settings and events under the name the macro list shows; a macro without a row is written
-    // with every number 0. False when the file could not be written.
+    // with every number 0. False when the file could not be written, the last error telling why.
     static bool ExportOne(ProfileDatabase& database, const CString& path, int macroId, const CString& shownName);
-    // Every macro under its stored name. False when the file could not be written.
+    // Every macro under its stored name. False when the file could not be written, the last error telling why.
     static bool ExportAll(ProfileDatabase& database, const CString& path);
     static MacroImportResult ImportOne(ProfileDatabase& database, const CString& path, const MacroImportRules& rules);
     static MacroImportResult ImportAll(ProfileDatabase& database, const CString& path, const MacroImportRules& rules);

@@ -11,7 +11,7 @@ class ProfileDatabase;
 class ProfileExchangeFile {
 public:
     // Writes the profile's key assignments, lighting (when the model has it), DPI stages and mouse settings
-    // under the given name. False when the file could not be written.
+    // under the given name. False when the file could not be written, the last error telling why.
     static bool Export(ProfileDatabase& database, const CString& path, int profile, const CString& name, bool hasLight);
     // Reads the file into the profile: the profile takes the file's name (without folder and ".xml", cut to the
     // length a rename allows), loses its key assignments for those of the file, and takes the lighting rows and

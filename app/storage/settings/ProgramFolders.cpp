@@ -1,6 +1,7 @@
 #include "app/storage/settings/ProgramFolders.h"
 
 #include "platform/base/ProcessSettings.h"
+#include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
@@ -41,7 +42,7 @@ DataFolderLookup FindDataFolder()
     DataFolderLookup lookup;
     lookup.home = platform::FromUtf8(home.path).c_str();
     if (home.error) {
-        lookup.reason = platform::FromUtf8(home.error.message()).c_str();
+        lookup.reason = platform::SystemErrorText(ErrorFromErrno(home.error.value())).c_str();
         return lookup;
     }
     // The name comes from the configuration file: a separator in it must not lead out of the folder.
@@ -58,16 +59,22 @@ bool CreateFolderTree(const CString& path)
 {
     if (PathIsDirectoryW(path))
         return true;
-    int first = path.Find(L'/');
-    if (first >= 0) {
-        for (int i = path.Find(L'/', first + 1); i >= 0; i = path.Find(L'/', i + 1))
-            CreateDirectoryW(path.Left(i), nullptr);
+    // Each folder of the path in turn, up to the path itself; the first one that can be neither found nor made stops
+    // the rest, with its own reason.
+    const int first = path.Find(L'/');
+    for (int end = first >= 0 ? path.Find(L'/', first + 1) : -1;; end = path.Find(L'/', end + 1)) {
+        const CString folder = end >= 0 ? path.Left(end) : path;
+        if (!folder.IsEmpty() && folder.Right(1) != L"/" && !CreateDirectoryW(folder, nullptr)) {
+            const DWORD error = GetLastError();
+            // A file of that name also gives "already exists".
+            if (error != ERROR_ALREADY_EXISTS || !PathIsDirectoryW(folder)) {
+                SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
+                return false;
+            }
+        }
+        if (end < 0)
+            return true;
     }
-    SetLastError(ERROR_SUCCESS);
-    if (CreateDirectoryW(path, nullptr))
-        return true;
-    // A file of that name also gives "already exists".
-    return GetLastError() == ERROR_ALREADY_EXISTS && PathIsDirectoryW(path);
 }
 
 CString ReadIniString(const CString& section, const CString& key, const CString& fileName)

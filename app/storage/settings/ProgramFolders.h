@@ -26,7 +26,8 @@ struct DataFolderLookup {
 DataFolderLookup FindDataFolder();
 // FindDataFolder's folder: empty when there is none, which a caller that writes has to check.
 CString GetDataFolder();
-// Creates every missing folder of the path below its first element; true when the folder exists.
+// Creates every missing folder of the path below its first element; true when the folder exists. Otherwise the last
+// error tells why the first folder that could not be made was not: ERROR_DIRECTORY for a file in its place.
 bool CreateFolderTree(const CString& path);
 // The value, at most 259 characters; "" when the file, section or key is missing.
 CString ReadIniString(const CString& section, const CString& key, const CString& fileName);

@@ -152,20 +152,6 @@ CString OptionsWriteProblem(LONG result)
     if (result == ERROR_SUCCESS)
         return {};
     const CString path(platform::FromUtf8(platform::registry::RegistryStore::FilePath()).c_str());
-    return FilledLanguageText(NotWrittenTextId, NotWrittenEnglish, path, SystemErrorText(result));
-}
-
-CString SystemErrorText(LONG error)
-{
-    wchar_t text[256] {};
-    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(error),
-            0, text, static_cast<DWORD>(std::size(text)), nullptr)
-        == 0) {
-        CString code;
-        code.Format(L"error %ld", static_cast<long>(error));
-        return code;
-    }
-    CString line(text);
-    line.TrimRight(L"\r\n.");
-    return line;
+    return FilledLanguageText(
+        NotWrittenTextId, NotWrittenEnglish, path, platform::SystemErrorText(static_cast<DWORD>(result)).c_str());
 }

@@ -18,8 +18,6 @@ LONG WriteLanguageId(int languageId);
 // What the user is told, in the current language, when a writer failed: the file of the options and the reason;
 // empty for success.
 CString OptionsWriteProblem(LONG result);
-// The system's text of an error code, without its full stop; "error N" for a code without one.
-CString SystemErrorText(LONG error);
 
 // Opens the application key with all access: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or another error.
 LONG OpenApplicationKey(HKEY& key);

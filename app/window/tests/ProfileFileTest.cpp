@@ -4,6 +4,7 @@
 #include "app/window/tests/NoticeWatcher.h"
 
 #include "platform/files/tests/HostileFiles.h"
+#include "platform/files/tests/UnwritableFolder.h"
 #include "platform/shell/tests/FakePortal.h"
 
 #include <chrono>
@@ -153,6 +154,16 @@ namespace {
 
     // What the box of a refused import says: nothing imported, why, and the file.
     CString Refused(int reasonId, const CString& file) { return Text(419) + L"\n" + Text(reasonId) + L"\n" + file; }
+    // The same for a file that could not be read, with the system's words for why.
+    CString Unreadable(const wchar_t* why, const CString& file)
+    {
+        return Text(419) + L"\n" + FillPlaces(Text(711), why, CString()) + L"\n" + file;
+    }
+    // What the box of a failed export says: that the file could not be written and why, and the file.
+    CString NotWritten(const wchar_t* why, const CString& file)
+    {
+        return FillPlaces(Text(710), why, CString()) + L"\n" + file;
+    }
 
     TEST_F(ProfileFileTest, CancelOrAnUnusableFileChangesNothingAndSaysWhy)
     {
@@ -205,8 +216,11 @@ namespace {
         struct Case {
             const char* name;
             int reason;
+            // The system's words, for a file that could not be read.
+            const wchar_t* why;
         };
-        const Case cases[] = { { "zero.xml", 421 }, { "large.xml", 435 }, { "folder.xml", 421 }, { "gone.xml", 420 } };
+        const Case cases[] = { { "zero.xml", 0, L"Access is denied" }, { "large.xml", 435, nullptr },
+            { "folder.xml", 0, L"Access is denied" }, { "gone.xml", 420, nullptr } };
         for (const int language : { 1033, 2052 }) {
             CurrentLcid = language;
             for (const Case& c : cases) {
@@ -217,8 +231,9 @@ namespace {
                     portal.Answer(0, "file://" + m_folder + "/" + c.name);
                     EXPECT_FALSE(m_dialog->ImportProfile(1));
                 }
+                const CString file(platform::FromUtf8(c.name).c_str());
                 EXPECT_EQ(
-                    boxes.Texts(), std::vector<CString> { Refused(c.reason, platform::FromUtf8(c.name).c_str()) });
+                    boxes.Texts(), std::vector<CString> { c.why ? Unreadable(c.why, file) : Refused(c.reason, file) });
                 EXPECT_EQ(ProfileRows(m_database, 1), before);
             }
         }
@@ -227,17 +242,43 @@ namespace {
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
     }
 
-    // An export that cannot write its file says so with the file's name, as a macro's export does.
-    TEST_F(ProfileFileTest, AFailedExportIsToldWithItsFile)
+    // An export that cannot write its file says so with the system's reason and the file's name, as a macro's
+    // export does, in the language shown.
+    TEST_F(ProfileFileTest, AFailedExportIsToldWithItsReasonAndItsFile)
     {
-        NoticeWatcher boxes(CUIMessageBox::kWindowName);
-        {
-            FakePortal portal;
-            portal.Answer(0, "file://" + m_folder + "/no/such/folder/Office.xml");
-            EXPECT_FALSE(m_dialog->ExportProfile(1));
+        std::filesystem::create_directories(m_folder + "/kept");
+        std::filesystem::create_directories(m_folder + "/folder.xml");
+        std::filesystem::create_symlink("loop.xml", m_folder + "/loop.xml");
+        const struct {
+            const char* path;
+            const wchar_t* why;
+        } cases[] = {
+            { "/no/such/folder/Office.xml", L"The system cannot find the path specified" },
+            { "/kept/Office.xml", L"Access is denied" },
+            { "/folder.xml", L"Access is denied" },
+            { "/loop.xml", L"The name of the file cannot be resolved by the system" },
+        };
+        const testing_support::UnwritableFolder unwritable(m_folder + "/kept");
+        ASSERT_TRUE(unwritable.Holds());
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            for (const auto& test : cases) {
+                SCOPED_TRACE(std::to_string(language) + " " + test.path);
+                NoticeWatcher boxes(CUIMessageBox::kWindowName);
+                {
+                    FakePortal portal;
+                    portal.Answer(0, "file://" + m_folder + test.path);
+                    EXPECT_FALSE(m_dialog->ExportProfile(1));
+                }
+                const std::string path(test.path);
+                const CString file(platform::FromUtf8(path.substr(path.rfind('/') + 1)).c_str());
+                EXPECT_EQ(boxes.Texts(), std::vector<CString> { NotWritten(test.why, file) });
+            }
         }
-        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Text(434) + L"\nOffice.xml" });
+        EXPECT_EQ(Text(710), CString(L"无法写入该文件（%1）。")) << "the texts were the Chinese ones";
+        CurrentLcid = 1033;
         EXPECT_FALSE(std::filesystem::exists(m_folder + "/no"));
+        EXPECT_TRUE(std::filesystem::is_empty(m_folder + "/kept"));
     }
 
     // A path longer than the 260 characters of the class library's buffers is written and read back whole; one
@@ -286,7 +327,7 @@ namespace {
             watchdog.Done();
             EXPECT_FALSE(watchdog.Fired()) << "the import waited on the FIFO";
         }
-        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Refused(421, L"pipe.xml") });
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Unreadable(L"Access is denied", L"pipe.xml") });
         EXPECT_EQ(ProfileRows(m_database, 1), before);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1"));
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
@@ -307,7 +348,7 @@ namespace {
             watchdog.Done();
             EXPECT_FALSE(watchdog.Fired()) << "the export waited on the FIFO";
         }
-        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Text(434) + L"\npipe.xml" });
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> { NotWritten(L"Access is denied", L"pipe.xml") });
         EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     }
 

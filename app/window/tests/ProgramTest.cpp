@@ -3,7 +3,11 @@
 #include "app/config/ModelDefinition.h"
 #include "app/device/sim/control/StateText.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/ProgramFolders.h"
+#include "app/storage/xml/XmlDocument.h"
+#include "app/window/DatabaseProblemText.h"
 #include "app/window/DpiAwarenessChoice.h"
+#include "app/window/ExchangeFileMessages.h"
 #include "app/window/FileProblemReport.h"
 #include "app/window/ProgramFonts.h"
 #include "app/window/SingleInstance.h"
@@ -22,8 +26,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,10 +251,13 @@ TEST(FileProblemTest, UnreadableProgramFilesAreNamedWithTheirProblem)
         { "truncated.xml", "<?xml version=\"1.0\"?>\n<config><device><mouse name=\"V", nullptr, true },
         { "malformed.xml", "<config><device></mouse></config>", nullptr, true },
         { "model.xml", "<mouse/>", nullptr, false },
+        { "folder.xml", "", "the file cannot be read (Access is denied).", true },
     };
     for (const Case& test : cases) {
         const std::string path = home.Path() + "/" + test.name;
-        if (std::string(test.name) != "missing.xml")
+        if (std::string(test.name) == "folder.xml")
+            std::filesystem::create_directories(path);
+        else if (std::string(test.name) != "missing.xml")
             std::ofstream(path) << test.content;
         const CString widePath(platform::FromUtf8(path).c_str());
         DeviceConfig config;
@@ -282,15 +291,52 @@ TEST(FileProblemTest, AFileThatWasNotTakenIsNamedWithWhy)
         const char* told;
     } cases[] = {
         { ERROR_FILE_NOT_FOUND, "/p/f: the file is missing.\n" },
-        { ERROR_ACCESS_DENIED, "/p/f: the file cannot be read.\n" },
+        { ERROR_ACCESS_DENIED, "/p/f: the file cannot be read (Access is denied).\n" },
         { ERROR_FILE_TOO_LARGE, "/p/f: the file is too large.\n" },
         { ERROR_INVALID_DATA, "/p/f: the file is damaged.\n" },
+        { ERROR_IO_DEVICE,
+            "/p/f: the file cannot be read (The request could not be performed because of an I/O device error).\n" },
     };
     for (const auto& test : cases) {
         testing::internal::CaptureStderr();
         ReportRefusedFile(L"/p/f", test.error);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), test.told);
     }
+}
+
+// A read-only file system is told in the same words wherever something on it cannot be written: an export, the
+// databases' folder and the data folder.
+TEST(FileProblemTest, AReadOnlyFileSystemIsToldInTheSameWordsEverywhere)
+{
+    TemporaryHome home;
+    const std::string stick = home.Path() + "/stick";
+    std::filesystem::create_directories(stick);
+    const auto wide = [](const std::string& path) { return CString(platform::FromUtf8(path).c_str()); };
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(std::chrono::seconds(30), [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("stick", stick.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
+            return std::string("no read-only file system could be mounted: ") + std::strerror(errno);
+        std::vector<std::pair<std::string, CString>> told;
+        const CString file = wide(stick + "/out.xml");
+        CString record;
+        int flags = 0;
+        XmlDocument::SaveFile(L"<profile/>", record, file, flags);
+        told.push_back({ "the export's record", record });
+        told.push_back({ "the export's box", NotWrittenText(file, GetLastError()) });
+        told.push_back({ "the databases' folder",
+            DatabaseProblemText(DatabaseProblem::CheckFolder(wide(stick + "/Vextor Mouse Files/db"))) });
+        setenv("XDG_DATA_HOME", (stick + "/share").c_str(), 1);
+        told.push_back({ "the data folder", DataFolderProblemText(FindDataFolder()) });
+        std::string wrong;
+        for (const auto& [what, text] : told) {
+            const std::string words = platform::ToUtf8(text.GetString());
+            if (words.find("The media is write protected") == std::string::npos)
+                wrong += what + ": " + words + "\n";
+        }
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "the child did not end";
+    EXPECT_EQ(*answer, "");
 }
 
 // Whether the fonts the program added to the current configuration (not the system's) hold the face.
@@ -746,7 +792,7 @@ TEST_F(ProgramRunTest, ADataFolderThatCannotBeMadeIsToldAndNothingIsWrittenElsew
         ReadUntil(output[0], std::chrono::steady_clock::now() + std::chrono::seconds(60), told, done);
     };
     // Told by the start, and again as the model's database would be opened.
-    const std::string problem = "The folder " + dataHome + " cannot be written (Not a directory).";
+    const std::string problem = "The folder " + dataHome + " cannot be written (The directory name is invalid).";
     const auto toldTimes = [&] {
         size_t times = 0;
         for (size_t at = told.find(problem); at != std::string::npos; at = told.find(problem, at + 1))

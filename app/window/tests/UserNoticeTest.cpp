@@ -89,6 +89,9 @@ namespace {
             { "a settings file that is no database",
                 [] { std::ofstream(DataFolder() + "db/VX1_data1.db") << "These are not the settings."; }, {},
                 { "db/VX1_data1.db", "it is damaged", "kept as VX1_data1.db.corrupt-", "default settings were made" } },
+            { "a settings file that is a link to /dev/zero",
+                [] { std::filesystem::create_symlink("/dev/zero", DataFolder() + "db/VX1_data1.db"); }, {},
+                { "db/VX1_data1.db", "it is damaged", "kept as VX1_data1.db.corrupt-", "default settings were made" } },
             { "a data folder that cannot be written",
                 [] {
                     std::filesystem::remove_all(DataFolder() + "db");

@@ -1,6 +1,7 @@
 #include "platform/files/ReplacingFile.h"
 
 #include "platform/base/WinError.h"
+#include "platform/files/tests/FuseImage.h"
 #include "platform/files/tests/HostileFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,40 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Step = platform::ReplacingFile::Step;
+
+constexpr Step kSteps[] = { Step::OpenUnnamed, Step::OpenNamed, Step::CopyMode, Step::Write, Step::Sync, Step::Link,
+    Step::Close, Step::Rename };
+
+const char* Describe(Step step)
+{
+    switch (step) {
+    case Step::OpenUnnamed:
+        return "the unnamed file's open";
+    case Step::OpenNamed:
+        return "the hidden file's open";
+    case Step::CopyMode:
+        return "the copy of the permissions";
+    case Step::Write:
+        return "the write";
+    case Step::Sync:
+        return "the flush";
+    case Step::Link:
+        return "the link";
+    case Step::Close:
+        return "the close";
+    case Step::Rename:
+        break;
+    }
+    return "the rename";
+}
+
+// Both ways a file is written: without a name until it is complete, and, where the file system has no such files,
+// under a hidden name.
+struct Way {
+    const char* what;
+    platform::ReplacingFile::Fault fault;
+};
 
 class ReplacingFileTest : public ::testing::Test {
 protected:
@@ -41,10 +76,12 @@ protected:
     static fs::perms Permissions(const fs::path& path) { return fs::status(path).permissions(); }
 
     // What the folder holds besides the names given.
-    std::vector<std::string> Others(const std::vector<std::string>& known) const
+    std::vector<std::string> Others(const std::vector<std::string>& known) const { return Others(m_root, known); }
+
+    static std::vector<std::string> Others(const fs::path& folder, const std::vector<std::string>& known)
     {
         std::vector<std::string> others;
-        for (const auto& entry : fs::directory_iterator(m_root)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             if (std::find(known.begin(), known.end(), name) == known.end())
                 others.push_back(name);
@@ -52,11 +89,30 @@ protected:
         return others;
     }
 
-    static BOOL WriteWhole(const fs::path& path, const std::string& bytes)
+    static BOOL WriteWhole(const fs::path& path, const std::string& bytes, platform::ReplacingFile::Fault fault = {})
     {
-        platform::ReplacingFile file;
+        platform::ReplacingFile file(std::move(fault));
         return file.Open(path.string()) && file.Write(bytes) && file.Commit();
     }
+
+    // An export in a process of its own that is killed as it comes to the step: true when it was killed there.
+    static bool KilledAt(
+        const fs::path& path, const std::string& bytes, Step step, platform::ReplacingFile::Fault fault)
+    {
+        const std::optional<std::string> answer
+            = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
+                  WriteWhole(path, bytes, [&](Step reached) {
+                      if (reached == step)
+                          raise(SIGKILL);
+                      return fault ? fault(reached) : 0;
+                  });
+                  return std::string("not killed");
+              });
+        return !answer;
+    }
+
+    // Every file system here has files without a name; this one stands for one that has none (FUSE, NFS).
+    static int NoUnnamedFiles(Step step) { return step == Step::OpenUnnamed ? EOPNOTSUPP : 0; }
 
     fs::path m_root;
 };
@@ -219,7 +275,7 @@ TEST_F(ReplacingFileTest, AFileNotCompletedLeavesTheOldOneWhole)
     const std::string large(1 << 20, 'n');
     struct Case {
         const char* what;
-        platform::ReplacingFile::SyncCall sync;
+        platform::ReplacingFile::Fault fault;
         // The rest of the export, after the file was opened: what went wrong, empty when the export failed.
         std::function<std::string(platform::ReplacingFile& file)> finish;
         bool killed;
@@ -235,10 +291,7 @@ TEST_F(ReplacingFileTest, AFileNotCompletedLeavesTheOldOneWhole)
             },
             false },
         { "a flush the disk refuses",
-            [](int) {
-                errno = EIO;
-                return -1;
-            },
+            [](platform::ReplacingFile::Step step) { return step == platform::ReplacingFile::Step::Sync ? EIO : 0; },
             [&](platform::ReplacingFile& file) {
                 if (!file.Write(large))
                     return std::string("not written");
@@ -258,7 +311,7 @@ TEST_F(ReplacingFileTest, AFileNotCompletedLeavesTheOldOneWhole)
         std::ofstream(m_root / "profile.xml") << old;
         const std::optional<std::string> answer
             = testing_support::RunInChildWithin(testing_support::kRefusalDeadline, [&] {
-                  platform::ReplacingFile file(test.sync);
+                  platform::ReplacingFile file(test.fault);
                   if (!file.Open((m_root / "profile.xml").string()))
                       return std::string("not opened");
                   return test.finish(file);
@@ -268,6 +321,185 @@ TEST_F(ReplacingFileTest, AFileNotCompletedLeavesTheOldOneWhole)
         EXPECT_EQ(Others({ "profile.xml" }), std::vector<std::string> {});
         for (const std::string& name : Others({ "profile.xml" }))
             fs::remove(m_root / name);
+    }
+}
+
+// Something else put at the name between the check and the commit stays there: the commit is refused, whether the
+// checked file was moved away or deleted (the system may then give its number to what is made next), and nothing is
+// left beside it.
+TEST_F(ReplacingFileTest, SomethingPutAtTheNameSinceItWasCheckedIsNeverReplaced)
+{
+    const fs::path file = m_root / "profile.xml";
+    const fs::path aside = m_root / "moved.xml";
+    struct Case {
+        const char* what;
+        bool existed;
+        std::function<void()> change;
+        std::function<bool()> unchanged;
+        DWORD error;
+    };
+    const auto fifo = [&] { return mkfifo(file.c_str(), 0600) == 0; };
+    const auto isFifo = [&] { return fs::is_fifo(file); };
+    const auto isTheirs = [&] { return fs::is_regular_file(fs::symlink_status(file)) && Read(file) == "theirs"; };
+    const Case cases[] = {
+        { "the file moved away and a FIFO made", true, [&] { fs::rename(file, aside), fifo(); }, isFifo,
+            ERROR_ACCESS_DENIED },
+        { "the file deleted and a FIFO made", true, [&] { fs::remove(file), fifo(); }, isFifo, ERROR_ACCESS_DENIED },
+        { "the file deleted and another made", true, [&] { fs::remove(file), std::ofstream(file) << "theirs"; },
+            isTheirs, ERROR_ACCESS_DENIED },
+        { "the file moved away and another moved in", true,
+            [&] {
+                fs::rename(file, aside);
+                std::ofstream(m_root / "theirs.xml") << "theirs";
+                fs::rename(m_root / "theirs.xml", file);
+            },
+            isTheirs, ERROR_ACCESS_DENIED },
+        { "a FIFO made at a new file's name", false, [&] { fifo(); }, isFifo, ERROR_ALREADY_EXISTS },
+    };
+    const Way ways[] = { { "without a name", {} }, { "under a hidden name", NoUnnamedFiles } };
+    for (const Way& way : ways) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.what) + ", " + way.what);
+            if (test.existed)
+                std::ofstream(file) << "old";
+            platform::ReplacingFile export_(way.fault);
+            ASSERT_TRUE(export_.Open(file.string()) && export_.Write("<new/>"));
+            test.change();
+            SetLastError(0);
+            EXPECT_FALSE(export_.Commit());
+            EXPECT_EQ(GetLastError(), test.error);
+            EXPECT_TRUE(test.unchanged()) << "replaced";
+            EXPECT_EQ(Others({ "profile.xml", "moved.xml" }), std::vector<std::string> {});
+            fs::remove(file);
+            fs::remove(aside);
+        }
+    }
+}
+
+// An export killed at any of its steps leaves the old file whole or the new one in its place; a hidden file it left
+// beside them goes with the next export into the folder, of any file.
+TEST_F(ReplacingFileTest, WhatAKilledExportLeftGoesWithTheNextExport)
+{
+    const fs::path file = m_root / "out.xml";
+    const std::string old = "<old/>";
+    const std::string large = "<new>" + std::string(1 << 20, 'n') + "</new>";
+    const Way ways[] = { { "without a name", {} }, { "under a hidden name", NoUnnamedFiles } };
+    for (const Way& way : ways) {
+        int leftBehind = 0;
+        for (const Step step : kSteps) {
+            SCOPED_TRACE(std::string(Describe(step)) + ", " + way.what);
+            std::ofstream(file) << old;
+            if (!KilledAt(file, large, step, way.fault))
+                continue;
+            const std::string kept = Read(file);
+            EXPECT_TRUE(kept == old || kept == large) << "neither file whole: " << kept.size() << " bytes";
+            leftBehind += !Others({ "out.xml" }).empty();
+            EXPECT_TRUE(WriteWhole(m_root / "other.xml", "<other/>"));
+            EXPECT_EQ(Others({ "out.xml", "other.xml" }), std::vector<std::string> {});
+            for (const std::string& name : Others({ "out.xml", "other.xml" }))
+                fs::remove(m_root / name);
+        }
+        EXPECT_GT(leftBehind, 0) << "no kill left a hidden file to remove";
+    }
+}
+
+// A hidden file that an export is writing, or one of another program, is not taken for what a killed export left.
+TEST_F(ReplacingFileTest, OnlyWhatNoExportHoldsIsRemoved)
+{
+    const fs::path file = m_root / "out.xml";
+    platform::ReplacingFile running(NoUnnamedFiles);
+    ASSERT_TRUE(running.Open(file.string()) && running.Write("<running/>"));
+    ASSERT_EQ(Others({}).size(), 1u) << "the running export's hidden file";
+    const std::vector<std::string> others
+        = { ".out.xml.tmp-short", ".out.xml.tmp-AB#DEF", "out.xml.tmp-ABCDEF", ".out.xml.tmp-ABCDEF.xml" };
+    for (const std::string& name : others)
+        std::ofstream(m_root / name) << "theirs";
+    fs::create_directory(m_root / ".folder.tmp-ABCDEF");
+    ASSERT_EQ(mkfifo((m_root / ".pipe.xml.tmp-ABCDEF").c_str(), 0600), 0);
+    // Where the test may give a file to another user.
+    std::ofstream(m_root / ".user.xml.tmp-ABCDEF") << "theirs";
+    if (chown((m_root / ".user.xml.tmp-ABCDEF").c_str(), 65534, 65534) != 0)
+        fs::remove(m_root / ".user.xml.tmp-ABCDEF");
+    ASSERT_TRUE(WriteWhole(m_root / "other.xml", "<other/>"));
+    EXPECT_TRUE(running.Commit()) << "the running export lost its file";
+    EXPECT_EQ(Read(file), "<running/>");
+    std::vector<std::string> known = others;
+    known.insert(known.end(), { "out.xml", "other.xml", ".folder.tmp-ABCDEF", ".pipe.xml.tmp-ABCDEF" });
+    if (fs::exists(m_root / ".user.xml.tmp-ABCDEF"))
+        known.push_back(".user.xml.tmp-ABCDEF");
+    EXPECT_EQ(Others(known), std::vector<std::string> {});
+    for (const std::string& name : others)
+        EXPECT_EQ(Read(m_root / name), "theirs") << name;
+}
+
+// Each step that fails fails the file with its own reason and leaves the old file whole and nothing beside it;
+// only the copy of the permissions, which some file systems cannot take, lets the file go on without them.
+TEST_F(ReplacingFileTest, EachFailingStepIsToldWithItsReasonAndLeavesTheOldFileWhole)
+{
+    const fs::path file = m_root / "out.xml";
+    const Way ways[] = { { "without a name", {} }, { "under a hidden name", NoUnnamedFiles } };
+    for (const Way& way : ways) {
+        for (const Step step : kSteps) {
+            for (const int error : { EIO, ENOSYS }) {
+                SCOPED_TRACE(std::string(Describe(step)) + " failing with " + std::to_string(error) + ", " + way.what);
+                std::ofstream(file) << "<old/>";
+                bool reached = false;
+                SetLastError(0);
+                const BOOL written = WriteWhole(file, "<new/>", [&](Step at) {
+                    if (at != step)
+                        return way.fault ? way.fault(at) : 0;
+                    reached = true;
+                    return error;
+                });
+                if (!reached)
+                    continue;
+                if (step == Step::CopyMode) {
+                    EXPECT_TRUE(written);
+                    EXPECT_EQ(Read(file), "<new/>");
+                } else {
+                    EXPECT_FALSE(written);
+                    EXPECT_EQ(GetLastError(), ErrorFromErrno(error));
+                    EXPECT_EQ(Read(file), "<old/>");
+                }
+                EXPECT_EQ(Others({ "out.xml" }), std::vector<std::string> {});
+            }
+        }
+    }
+}
+
+// The file systems of USB sticks, through FUSE: neither unnamed files nor, on FAT and exFAT, file modes. An export
+// replaces an earlier one there, and what a killed export left goes with the next one.
+TEST_F(ReplacingFileTest, AnExportReplacesAnEarlierOneOnAUsbStickAndLeavesNothingThere)
+{
+    using testing_support::FuseImage;
+    for (const FuseImage::Kind kind : { FuseImage::Kind::Fat, FuseImage::Kind::ExFat, FuseImage::Kind::Ntfs }) {
+        SCOPED_TRACE(FuseImage::Describe(kind));
+        const fs::path folder = m_root / FuseImage::Describe(kind);
+        fs::create_directories(folder);
+        const std::optional<std::string> answer = testing_support::RunInChildWithin(std::chrono::seconds(120), [&] {
+            const FuseImage stick(kind, folder);
+            if (!stick.Problem().empty())
+                return stick.Problem();
+            const fs::path file = stick.Root() / "profile.xml";
+            std::string wrong;
+            if (!WriteWhole(file, "<first/>") || !WriteWhole(file, "<second/>"))
+                wrong += "an export failed with error " + std::to_string(GetLastError()) + "\n";
+            if (Read(file) != "<second/>")
+                wrong += "the file holds " + Read(file) + "\n";
+            if (!KilledAt(file, "<third/>", Step::Rename, {}))
+                wrong += "the export was not killed before its rename\n";
+            if (Others(stick.Root(), { "profile.xml" }).empty())
+                wrong += "the killed export left nothing: files without a name were made\n";
+            if (!WriteWhole(stick.Root() / "macro.xml", "<macro/>"))
+                wrong += "the next export failed with error " + std::to_string(GetLastError()) + "\n";
+            for (const std::string& name : Others(stick.Root(), { "profile.xml", "macro.xml" }))
+                wrong += name + " is left\n";
+            if (Read(file) != "<second/>")
+                wrong += "the killed export changed the file\n";
+            return wrong;
+        });
+        ASSERT_TRUE(answer) << "the exports or the mount did not end in time";
+        EXPECT_EQ(*answer, "");
     }
 }
 

@@ -3,10 +3,14 @@
 #include "app/storage/database/ProfileSchema.h"
 #include "app/storage/database/Utf8Text.h"
 #include "platform/base/tests/HelperProcess.h"
+#include "platform/files/tests/UnwritableFolder.h"
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -163,6 +167,40 @@ TEST_F(ProfileDatabaseTest, ADamagedFileGoesAsideWithItsJournal)
     EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "new" });
 }
 
+// What is no regular file at the database's place (a link to /dev/zero, a FIFO) holds no database: it is moved aside
+// unread, as a damaged file is, and a new database takes its place.
+TEST_F(ProfileDatabaseTest, WhatIsNoRegularFileGoesAsideAsADamagedFileDoes)
+{
+    const std::string file = FilePath("M1");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::function<bool(const std::filesystem::path&)> kept;
+    } cases[] = {
+        { "a link to /dev/zero", [&] { return symlink("/dev/zero", file.c_str()) == 0; },
+            [](const std::filesystem::path& aside) {
+                return std::filesystem::is_symlink(aside) && std::filesystem::read_symlink(aside) == "/dev/zero";
+            } },
+        { "a FIFO", [&] { return mkfifo(file.c_str(), 0600) == 0; },
+            [](const std::filesystem::path& aside) { return std::filesystem::is_fifo(aside); } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ASSERT_TRUE(test.make());
+        ProfileDatabase db;
+        ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+        const DatabaseProblem problem = db.OpenProblem();
+        ASSERT_EQ(problem.kind, DatabaseProblem::Kind::MovedAside);
+        const std::filesystem::path aside = platform::ToUtf8(problem.asidePath.GetString());
+        EXPECT_TRUE(test.kept(aside)) << "what stood there is kept as it was";
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        EXPECT_GT(db.AddMacro(CString(L"new")), 0);
+        EXPECT_EQ(Query("M1", "SELECT name FROM t_macro_data"), std::vector<std::string> { "new" });
+        std::filesystem::remove_all(aside);
+        std::filesystem::remove(file);
+    }
+}
+
 TEST_F(ProfileDatabaseTest, EmptyAttributeGivesTheBareSuffix)
 {
     ProfileDatabase db;
@@ -170,16 +208,39 @@ TEST_F(ProfileDatabaseTest, EmptyAttributeGivesTheBareSuffix)
     EXPECT_TRUE(std::filesystem::exists(m_root + "/db/_data1.db"));
 }
 
-TEST_F(ProfileDatabaseTest, MissingDbFolderFailsToOpen)
+// A "db" folder that is missing, or cannot be written, is named with the reason that stops it: for one that could not
+// be made, why the folder above it takes nothing, not that it is missing.
+TEST_F(ProfileDatabaseTest, AnUnusableDbFolderFailsToOpenWithTheFirstReason)
 {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const wchar_t* reason;
+    } cases[] = {
+        { "a missing folder", [] {}, L"(The system cannot find the path specified)" },
+        { "a file in its place", [&] { std::ofstream(m_root + "/db") << "x"; }, L"(The directory name is invalid)" },
+        { "a data folder that may not be written", [] {}, L"(Access is denied)" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove_all(m_root + "/db");
+        test.make();
+        std::optional<testing_support::UnwritableFolder> unwritable;
+        if (std::wstring(test.reason) == L"(Access is denied)") {
+            unwritable.emplace(m_root);
+            ASSERT_TRUE(unwritable->Holds());
+        }
+        ProfileDatabase db;
+        EXPECT_FALSE(db.Open(m_dataFolder, L"M1"));
+        EXPECT_FALSE(db.m_opened);
+        const DatabaseProblem problem = db.OpenProblem();
+        EXPECT_EQ(problem.kind, DatabaseProblem::Kind::FolderNotWritable);
+        EXPECT_NE(problem.Message().Find(m_dataFolder + L"db"), -1) << "the folder is named";
+        EXPECT_NE(problem.Message().Find(test.reason), -1) << platform::ToUtf8(problem.Message().GetString());
+        std::vector<ProfileRow*> rows;
+        EXPECT_EQ(db.ListProfiles(rows), 0);
+    }
     std::filesystem::remove_all(m_root + "/db");
-    ProfileDatabase db;
-    EXPECT_FALSE(db.Open(m_dataFolder, L"M1"));
-    EXPECT_FALSE(db.m_opened);
-    EXPECT_EQ(db.OpenProblem().kind, DatabaseProblem::Kind::FolderNotWritable);
-    EXPECT_NE(db.OpenProblem().Message().Find(m_dataFolder + L"db"), -1) << "the folder is named";
-    std::vector<ProfileRow*> rows;
-    EXPECT_EQ(db.ListProfiles(rows), 0);
 }
 
 TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsData)

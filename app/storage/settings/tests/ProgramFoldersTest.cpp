@@ -1,8 +1,10 @@
 #include "app/storage/settings/ProgramFolders.h"
 
 #include "SettingsFixture.h"
+#include "platform/base/WinError.h"
 #include "platform/base/tests/ScopedEnvironmentVariable.h"
 #include "platform/files/tests/DeepProgramCopy.h"
+#include "platform/files/tests/UnwritableFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -84,7 +86,7 @@ TEST_F(ProgramFoldersTest, TheDataFolderIsWholeOrNoneWithItsReason)
         EXPECT_EQ(lookup.folder, L"") << dataHome;
         EXPECT_EQ(GetDataFolder(), L"") << dataHome;
         EXPECT_EQ(lookup.home, Wide(dataHome));
-        EXPECT_EQ(lookup.reason, Wide(std::make_error_code(std::errc::not_a_directory).message())) << dataHome;
+        EXPECT_EQ(lookup.reason, L"The directory name is invalid") << dataHome;
     }
 }
 
@@ -128,6 +130,31 @@ TEST_F(ProgramFoldersTest, CreateFolderTreeCases)
     EXPECT_FALSE(CreateFolderTree(Wide(root + "/file/below")));
     // A file in the folder's place is not a folder, though creating it reports "already exists".
     EXPECT_FALSE(CreateFolderTree(Wide(root + "/file")));
+}
+
+// A tree that cannot be made tells why its first folder that could not be made was not, not that the folders below
+// it are missing.
+TEST_F(ProgramFoldersTest, ATreeThatCannotBeMadeTellsTheFirstReason)
+{
+    const std::string root = m_home.Path();
+    fs::create_directories(root + "/kept");
+    std::ofstream(root + "/file") << "x";
+    const struct {
+        const char* what;
+        std::string path;
+        DWORD error;
+    } cases[] = {
+        { "a folder that may not be written", root + "/kept/data/db", ERROR_ACCESS_DENIED },
+        { "a file in the place of a folder", root + "/file/data/db", ERROR_DIRECTORY },
+        { "a file in the place of the last folder", root + "/file", ERROR_DIRECTORY },
+    };
+    const testing_support::UnwritableFolder unwritable(root + "/kept");
+    ASSERT_TRUE(unwritable.Holds());
+    for (const auto& test : cases) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(CreateFolderTree(Wide(test.path))) << test.what;
+        EXPECT_EQ(GetLastError(), test.error) << test.what;
+    }
 }
 
 TEST_F(ProgramFoldersTest, ReadIniStringGivesAtMost259Characters)

@@ -43,8 +43,8 @@ TEST_F(RegistryOptionsTest, AFirstStartThatCannotMakeTheSettingsFileTakesTheDesk
         EXPECT_EQ(CurrentLcid, 1033) << "the desktop's language";
         EXPECT_FALSE(ApplicationKeyExists());
         const LONG written = WriteDeviceType(101);
-        EXPECT_EQ(written, ERROR_ACCESS_DENIED) << SystemErrorText(written).GetString();
-        EXPECT_NE(OptionsWriteProblem(written).Find(SystemErrorText(ERROR_ACCESS_DENIED)), -1);
+        EXPECT_EQ(written, ERROR_ACCESS_DENIED) << written;
+        EXPECT_NE(OptionsWriteProblem(written).Find(L"(Access is denied)"), -1);
     };
     {
         SCOPED_TRACE("a folder it may not write in");

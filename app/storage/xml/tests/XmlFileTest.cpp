@@ -242,7 +242,7 @@ TEST_F(XmlFileTest, FileErrorsAreRecordedAndLeaveTheDocumentEmpty)
     CString result;
     int flags = 0;
     EXPECT_FALSE(XmlDocument::SaveFile(Sample, result, PathOf("no/such/folder.xml"), flags));
-    EXPECT_EQ(result, CString(L"<file_error msg=\"The system cannot find the file specified.\" n=\"2\"/>"));
+    EXPECT_EQ(result, CString(L"<file_error msg=\"The system cannot find the path specified.\" n=\"3\"/>"));
 }
 
 // A disk that fills up part way fails the save, and the file keeps what it held; a file-size limit stands for the
