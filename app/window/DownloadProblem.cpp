@@ -1,7 +1,7 @@
 #include "app/window/DownloadProblem.h"
 
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/storage/settings/RegistryOptions.h"
+#include "platform/base/SystemMessage.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ CString DownloadProblemText(int headlineId, const DownloadProblem& problem)
         break;
     case Problem::NotSaved:
         reason = DownloadReason(kNotSavedReasonId, problem.folder,
-            problem.folderReason.IsEmpty() ? SystemErrorText(static_cast<LONG>(failure.detail)) : problem.folderReason);
+            problem.folderReason.IsEmpty()
+                ? CString(platform::SystemErrorText(static_cast<DWORD>(failure.detail)).c_str())
+                : problem.folderReason);
         break;
     default:
         reason = DownloadReason(kNoConnectionReasonId);
