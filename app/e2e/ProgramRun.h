@@ -90,6 +90,8 @@ public:
     bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
     // The text a titled control shows (a label's, a button's, an edit's), by its path; nothing when it has none.
     std::optional<std::string> Text(const std::string& path);
+    // The text of an item: what a row of the key list says its key plays, or a label on the mouse picture.
+    std::optional<std::string> ItemText(const std::string& path, int index);
     // The class name of the program's window with the keyboard focus; nothing when none has it.
     std::optional<std::string> FocusClass();
     // True once the program read the mouse it opens first and its worker has nothing left to do: the pages
@@ -104,6 +106,7 @@ public:
     // With the button of that number (1 left, 3 right).
     bool ClickItem(const std::string& path, int index, int button = 1);
     bool DoubleClick(const std::string& path);
+    bool DoubleClickItem(const std::string& path, int index);
     bool MoveTo(const std::string& path);
     bool MoveToItem(const std::string& path, int index);
     bool Drag(const std::string& from, const std::string& to);
@@ -145,6 +148,9 @@ private:
     bool MakeProgramFolder();
     bool LeaveUnplugged(const std::vector<std::string>& devices) const;
     std::optional<Placement> Answered(const std::string& request);
+    bool DoubleClickAt(const std::string& path, const std::optional<Placement>& place);
+    // The text a request answers with, its escapes undone.
+    std::optional<std::string> AskText(const std::string& request);
     // The client point, of the window the path is in, on the screen.
     std::optional<Point> ToScreen(const std::string& path, Point client);
     bool ClickAt(const std::string& path, const std::optional<Placement>& place, int button = 1);

@@ -11,6 +11,8 @@
 //   control <path>              ok <visible> <left> <top> <right> <bottom>
 //   item <path> <index>         ok <visible> <left> <top> <right> <bottom>
 //   text <path>                 ok <the control's title as it shows it>, for a titled control
+//   itemtext <path> <index>     ok <what a row of the key list says its key plays>, or <a label of the mouse
+//                               picture>
 //   focus                       ok <class name> of the window with the keyboard focus
 //   worker                      ok <idle> <first read done> of the main window's device worker
 //   start                       ok <entered> <configured> <built> <first painted>: when the main window's start

@@ -272,10 +272,12 @@ namespace {
                 EXPECT_EQ(boxes, std::vector<CString> {});
             }
             EXPECT_EQ(Stored(c.stored), c.storedValue);
-            if (!c.sent.empty())
+            if (!c.sent.empty()) {
                 EXPECT_EQ(Sent(c.sent), c.sentValue);
-            if (c.shown)
+            }
+            if (c.shown) {
                 EXPECT_EQ(Shown(), *c.shown);
+            }
         }
     }
 
