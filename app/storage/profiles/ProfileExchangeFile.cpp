@@ -295,24 +295,34 @@ ProfileFileContents ReadContents(XmlDocument& document, bool hasLight, const std
 }
 
 // The macro a key item names: the stored macro of the item's number where it has the item's name, else the first
-// stored macro of that name. Only the name is the macro's own: the number is where the macro lay in the database
-// the file was written from. A rename takes no empty name, so such a name names no macro.
-std::optional<int> MacroNamed(const std::map<int, CString>& macros, std::optional<int> number, const CString& name)
+// stored macro of that name; a name as it stands before one in other words. Only the name is the macro's own: the
+// number is where the macro lay in the database the file was written from. A rename takes no empty name, so such a
+// name names no macro.
+std::optional<int> MacroNamed(const std::map<int, CString>& macros, std::optional<int> number, const CString& name,
+    const MacroNameMatch& sameName)
 {
     if (name.IsEmpty())
         return std::nullopt;
-    if (const auto numbered = number ? macros.find(*number) : macros.end();
-        numbered != macros.end() && numbered->second == name)
-        return number;
-    const auto named = std::find_if(
-        macros.begin(), macros.end(), [&name](const auto& macro) { return macro.second == name; });
-    return named != macros.end() ? std::optional<int>(named->first) : std::nullopt;
+    const MacroNameMatch asItStands = [](const CString& stored, const CString& given) { return stored == given; };
+    for (const MacroNameMatch& same : { asItStands, sameName }) {
+        if (!same)
+            continue;
+        if (const auto numbered = number ? macros.find(*number) : macros.end();
+            numbered != macros.end() && same(numbered->second, name))
+            return number;
+        const auto named
+            = std::find_if(macros.begin(), macros.end(), [&](const auto& macro) { return same(macro.second, name); });
+        if (named != macros.end())
+            return named->first;
+    }
+    return std::nullopt;
 }
 
 // Stores the last item of each key, its numbers brought into what the key page offers and the mouse takes. A key
 // whose function the mouse cannot play is set to its default (no row), and so is a key that would play a macro of
 // a name the database lacks. What was changed is noted in limited.
-bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items, RangeChanges& limited)
+bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items,
+    const MacroNameMatch& sameName, RangeChanges& limited)
 {
     const std::optional<std::map<int, CString>> macros = StoredMacroNames(database);
     if (!macros)
@@ -333,7 +343,8 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
             // Macro 0 is no macro: such a key has its default, as the file's number already says.
             if (DecimalNumber(item.texts.value) == 0)
                 continue;
-            const std::optional<int> macro = MacroNamed(*macros, DecimalNumber(item.texts.value), key.macro_desc);
+            const std::optional<int> macro
+                = MacroNamed(*macros, DecimalNumber(item.texts.value), key.macro_desc, sameName);
             if (!macro) {
                 limited.push_back({ RangeChange::Kind::KeyWithoutMacro, key.key_code, CString(), key.macro_desc, 0 });
                 continue;
@@ -401,11 +412,12 @@ bool StoreLights(ProfileDatabase& database, int profile, const std::vector<Light
 // settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than the
 // file gives it is noted in limited.
 bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents,
-    const SettingRanges& ranges, RangeChanges& limited)
+    const SettingRanges& ranges, const MacroNameMatch& sameName, RangeChanges& limited)
 {
     if (!database.RenameProfile(profile, name))
         return false;
-    if (contents.keys && (!database.DeleteKeys(profile) || !StoreKeys(database, profile, *contents.keys, limited)))
+    if (contents.keys
+        && (!database.DeleteKeys(profile) || !StoreKeys(database, profile, *contents.keys, sameName, limited)))
         return false;
     if (contents.lightMode) {
         const std::optional<int> mode = ActiveLightMode(database, profile, *contents.lightMode, limited);
@@ -455,7 +467,8 @@ bool ProfileExchangeFile::Export(
 }
 
 ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const CString& path, int profile,
-    bool hasLight, const std::set<int>* modelKeys, int sendTask, const SettingRanges& ranges)
+    bool hasLight, const std::set<int>* modelKeys, int sendTask, const SettingRanges& ranges,
+    const MacroNameMatch& sameName)
 {
     ProfileImportResult result;
     XmlDocument document;
@@ -473,7 +486,7 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
     // One transaction: a profile is never left part imported.
     const auto store = [&] {
         limited = contents.repeated;
-        return StoreContents(database, profile, name, contents, ranges, limited);
+        return StoreContents(database, profile, name, contents, ranges, sameName, limited);
     };
     result.imported = sendTask ? database.StoreChange(sendTask, store) : database.WriteWhole(store);
     result.skippedKeys = contents.skippedKeys;

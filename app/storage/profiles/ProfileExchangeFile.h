@@ -4,9 +4,14 @@
 #include "app/storage/profiles/ProfileImportResult.h"
 #include "platform/base/CString.h"
 
+#include <functional>
 #include <set>
 
 class ProfileDatabase;
+
+// Whether a name a file gives a key's macro is a stored macro's name told in other words (another language's word
+// for a made name); without one names are compared as they stand only.
+using MacroNameMatch = std::function<bool(const CString& stored, const CString& given)>;
 
 class ProfileExchangeFile {
 public:
@@ -21,8 +26,10 @@ public:
     // be sent the profile. The sections, and the settings within theirs, are read in any order; what is given more
     // than once is taken as given last. Key items that name no key, or a code that modelKeys (when given) lacks, are
     // left out and counted; a key whose function the mouse cannot play, or that would play a macro of a name the
-    // database lacks, is set to its default; a light mode the profile has no row for leaves the one it shows. Each
-    // value stored otherwise than the file's text says, and each thing given more than once, is listed.
+    // database lacks (as it stands, else as sameName tells), is set to its default; a light mode the profile has no row
+    // for leaves the one it shows. Each value stored otherwise than the file's text says, and each thing given more
+    // than once, is listed.
     static ProfileImportResult Import(ProfileDatabase& database, const CString& path, int profile, bool hasLight,
-        const std::set<int>* modelKeys = nullptr, int sendTask = 0, const SettingRanges& ranges = {});
+        const std::set<int>* modelKeys = nullptr, int sendTask = 0, const SettingRanges& ranges = {},
+        const MacroNameMatch& sameName = {});
 };

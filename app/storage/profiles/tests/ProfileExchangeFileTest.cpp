@@ -248,6 +248,24 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
     const std::string exported = Read("Renamed.xml");
     EXPECT_NE(exported.find(item(0, number(bee), "Bee")), std::string::npos) << exported;
     EXPECT_EQ(exported.find("macro_desc=\"B\""), std::string::npos) << exported;
+
+    // Names in other words, as the caller tells them apart, count after the names as they stand.
+    const MacroNameMatch anyCase
+        = [](const CString& stored, const CString& given) { return stored.CompareNoCase(given) == 0; };
+    const std::string otherWords = "<profile><keyitems>" + item(0, number(bee), "custom 3") + item(1, "7", "TWIN")
+        + item(2, number(secondTwin), "twin") + "</keyitems></profile>";
+    ASSERT_TRUE(ProfileExchangeFile::Import(
+        m_database, Write("Words.xml", otherWords), 1, true, nullptr, 0, SettingRanges {}, anyCase)
+                    .imported);
+    m_database.ListKeys(1, keys);
+    stored.clear();
+    for (const KeyRow* key : keys)
+        stored.emplace_back(key->key_code, key->macro_value, key->macro_desc);
+    FreeRows(keys);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored,
+        (std::vector<std::tuple<int, int, CString>> {
+            { 0, custom3, L"Custom 3" }, { 1, firstTwin, L"Twin" }, { 2, secondTwin, L"Twin" } }));
 }
 
 // The sections of a profile, and the settings and stages within theirs, are read in whatever order the file
@@ -315,14 +333,14 @@ TEST_F(ProfileExchangeFileTest, WhatIsGivenTwiceIsTakenAsGivenLastAndListed)
                              "<item key_code=\"6\" macro_type=\"1\"/></keyitems>"
                              "<keyitems><item key_code=\"3\" macro_type=\"1\" macro_value=\"3\" macro_value2=\"0\"/>"
                              "</keyitems>"
-                             "<Lightitems lightmode=\"2\"><item light_mode=\"3\" brightness=\"1\" " + kLightRest
-        + "<item light_mode=\"3\" brightness=\"2\" " + kLightRest
+                             "<Lightitems lightmode=\"2\"><item light_mode=\"3\" brightness=\"1\" "
+        + kLightRest + "<item light_mode=\"3\" brightness=\"2\" " + kLightRest
         + "</Lightitems>"
-                             "<Mouse_DPI dpi_flag=\"3\" dpi_index=\"1\" dpi_count=\"3\"><DPI2 value=\"800\" color=\"1\"/>"
-                             "<DPI2 value=\"1200\" color=\"2\"/></Mouse_DPI>"
-                             "<Mouse><report_rate value=\"4\"/><report_rate value=\"2\"/></Mouse>"
-                             "<Mouse><sleep_light value=\"60\"/></Mouse>"
-                             "</profileinfo></profile>";
+          "<Mouse_DPI dpi_flag=\"3\" dpi_index=\"1\" dpi_count=\"3\"><DPI2 value=\"800\" color=\"1\"/>"
+          "<DPI2 value=\"1200\" color=\"2\"/></Mouse_DPI>"
+          "<Mouse><report_rate value=\"4\"/><report_rate value=\"2\"/></Mouse>"
+          "<Mouse><sleep_light value=\"60\"/></Mouse>"
+          "</profileinfo></profile>";
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Twice.xml", file), 1, true);
     ASSERT_TRUE(result.imported);
     std::vector<KeyRow*> keys;
@@ -503,8 +521,8 @@ TEST_F(ProfileExchangeFileTest, WhatTheFileDoesNotCarryIsKept)
     EXPECT_EQ(Snapshot(1), before);
     EXPECT_TRUE(result.limited.empty());
 
-    ASSERT_TRUE(
-        ProfileExchangeFile::Import(m_database, Write("NoKeys.xml", "<profile><keyitems/></profile>"), 1, true).imported);
+    ASSERT_TRUE(ProfileExchangeFile::Import(m_database, Write("NoKeys.xml", "<profile><keyitems/></profile>"), 1, true)
+                    .imported);
     std::vector<KeyRow*> keys;
     EXPECT_EQ(m_database.ListKeys(1, keys), 0);
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"8"));
