@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -159,13 +160,13 @@ struct ProfileFileContents {
     std::vector<ProfileDatabase::ConfigValue> settings;
     // What the file gives more than once, each once, in the file's order.
     RangeChanges repeated;
+    std::set<std::tuple<RangeChange::Kind, int, std::wstring>> noted;
 };
 
 void NoteRepeated(ProfileFileContents& contents, RangeChange::Kind kind, int item, const CString& name)
 {
-    const RangeChange note { kind, item, name, CString(), 0 };
-    if (std::find(contents.repeated.begin(), contents.repeated.end(), note) == contents.repeated.end())
-        contents.repeated.push_back(note);
+    if (contents.noted.emplace(kind, item, name.GetString()).second)
+        contents.repeated.push_back({ kind, item, name, CString(), 0 });
 }
 
 // The setting as the file gives it last; noted unless told otherwise when the file gave it before.
