@@ -306,9 +306,16 @@ std::optional<std::string> ProgramRun::FocusClass()
     return answer->substr(3);
 }
 
-std::optional<std::string> ProgramRun::Text(const std::string& path)
+std::optional<std::string> ProgramRun::Text(const std::string& path) { return AskText("text " + path); }
+
+std::optional<std::string> ProgramRun::ItemText(const std::string& path, int index)
 {
-    const auto answer = m_layout ? m_layout->Ask("text " + path) : std::nullopt;
+    return AskText("itemtext " + path + " " + std::to_string(index));
+}
+
+std::optional<std::string> ProgramRun::AskText(const std::string& request)
+{
+    const auto answer = m_layout ? m_layout->Ask(request) : std::nullopt;
     if (!answer || answer->rfind("ok ", 0) != 0)
         return std::nullopt;
     // The answer's one line writes line breaks and backslashes as C escapes.
@@ -370,9 +377,12 @@ bool ProgramRun::ClickItem(const std::string& path, int index, int button)
     return ClickAt(path, Item(path, index), button);
 }
 
-bool ProgramRun::DoubleClick(const std::string& path)
+bool ProgramRun::DoubleClick(const std::string& path) { return DoubleClickAt(path, Control(path)); }
+
+bool ProgramRun::DoubleClickItem(const std::string& path, int index) { return DoubleClickAt(path, Item(path, index)); }
+
+bool ProgramRun::DoubleClickAt(const std::string& path, const std::optional<Placement>& place)
 {
-    const auto place = Control(path);
     const auto screen = place && place->visible ? ToScreen(path, place->rect.Centre()) : std::nullopt;
     if (!screen)
         return false;

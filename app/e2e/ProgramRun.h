@@ -94,6 +94,8 @@ public:
     std::optional<std::vector<std::string>> ControlsIn(const std::string& path);
     // The path of the main window's control under the pointer, which a press there reaches.
     std::optional<std::string> Hovered();
+    // The text of an item: what a row of the key list says its key plays, or a label on the mouse picture.
+    std::optional<std::string> ItemText(const std::string& path, int index);
     // The class name of the program's window with the keyboard focus; nothing when none has it.
     std::optional<std::string> FocusClass();
     // True once the program read the mouse it opens first and its worker has nothing left to do: the pages
@@ -108,6 +110,7 @@ public:
     // With the button of that number (1 left, 3 right).
     bool ClickItem(const std::string& path, int index, int button = 1);
     bool DoubleClick(const std::string& path);
+    bool DoubleClickItem(const std::string& path, int index);
     bool MoveTo(const std::string& path);
     bool MoveToItem(const std::string& path, int index);
     bool Drag(const std::string& from, const std::string& to);
@@ -149,6 +152,9 @@ private:
     bool MakeProgramFolder();
     bool LeaveUnplugged(const std::vector<std::string>& devices) const;
     std::optional<Placement> Answered(const std::string& request);
+    bool DoubleClickAt(const std::string& path, const std::optional<Placement>& place);
+    // The text a request answers with, its escapes undone.
+    std::optional<std::string> AskText(const std::string& request);
     // The client point, of the window the path is in, on the screen.
     std::optional<Point> ToScreen(const std::string& path, Point client);
     bool ClickAt(const std::string& path, const std::optional<Placement>& place, int button = 1);

@@ -1,5 +1,7 @@
 #include "app/keycapture/RawKeyTranslator.h"
 
+#include "app/keycapture/KeyNames.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -37,26 +39,6 @@ constexpr SidedModifier kSidedModifiers[] = {
 constexpr USHORT kRightShiftMakeCode = 0x36;
 constexpr USHORT kRightWindowsMakeCode = 0x5C;
 
-struct FixedName {
-    int vk;
-    const wchar_t* name;
-};
-
-constexpr FixedName kFixedNames[] = {
-    { VK_LSHIFT, L"Shift" },
-    { VK_RSHIFT, L"RShift" },
-    { VK_LCONTROL, L"Ctrl" },
-    { VK_RCONTROL, L"RCtrl" },
-    { VK_LMENU, L"Alt" },
-    { VK_RMENU, L"RAlt" },
-    { VK_LWIN, L"Windows" },
-    { VK_RWIN, L"RWindows" },
-    { VK_APPS, L"Application" },
-    { VK_SNAPSHOT, L"Print Screen" },
-    { VK_PAUSE, L"Pause" },
-    { VK_NUMLOCK, L"Num Lock" },
-};
-
 // A navigation key reported without a prefix is the keypad's key of that place.
 struct KeypadKey {
     int navigation;
@@ -77,14 +59,9 @@ constexpr KeypadKey kKeypadKeys[] = {
     { VK_DELETE, 110 },
 };
 
-constexpr int kKeypadEnter = 108;
 // The yen key has no virtual key; the program knows it by a code of its own.
 constexpr int kNoVirtualKey = 255;
 constexpr USHORT kYenMakeCode = 0x7D;
-constexpr int kYenKey = 137;
-constexpr const wchar_t* kYenName = L"\uFFE5";
-constexpr LONG kExtendedKeyBit = 0x100;
-constexpr int kNameLength = 260;
 
 // The side of a modifier as the input itself tells it; asking the keyboard's state instead would answer for a
 // later moment, when the key may have gone up or the other side down.
@@ -115,22 +92,6 @@ void NoteModifier(int vk, bool down)
         else
             RawKeyModifierState &= ~modifier.bit;
     }
-}
-
-bool IsNavigationKey(UINT vk) { return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE; }
-
-CString KeyName(int vk)
-{
-    for (const FixedName& fixed : kFixedNames) {
-        if (fixed.vk == vk)
-            return fixed.name;
-    }
-    LONG scan = static_cast<LONG>(MapVirtualKeyExW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC, GetKeyboardLayout(0)));
-    if (IsNavigationKey(static_cast<UINT>(vk)))
-        scan |= kExtendedKeyBit;
-    wchar_t name[kNameLength] {};
-    GetKeyNameTextW(scan << 16, name, kNameLength);
-    return name;
 }
 
 }
@@ -179,17 +140,17 @@ void RawKeyTranslator::TranslateRawKey(HRAWINPUT input, RawKeyEvent& event)
         vk = SidedKey(key);
         NoteModifier(vk, false);
     }
-    event.name = KeyName(vk);
+    event.name = VirtualKeyName(vk);
     event.up = up;
     event.vk = vk;
     event.kind = kKeyboard;
 
     const bool prefixed = key.Flags & (RI_KEY_E0 | RI_KEY_E1);
     if (vk == VK_RETURN && prefixed) {
-        event.vk = kKeypadEnter;
+        event.vk = KeypadEnterKey;
     } else if (vk == kNoVirtualKey && key.MakeCode == kYenMakeCode) {
-        event.vk = kYenKey;
-        event.name = kYenName;
+        event.vk = YenKey;
+        event.name = VirtualKeyName(YenKey);
         return;
     } else if (!prefixed) {
         for (const KeypadKey& keypad : kKeypadKeys) {
@@ -197,6 +158,6 @@ void RawKeyTranslator::TranslateRawKey(HRAWINPUT input, RawKeyEvent& event)
                 event.vk = keypad.keypad;
         }
     }
-    if (event.vk == kKeypadEnter)
-        event.name = L"Num Enter";
+    if (event.vk == KeypadEnterKey)
+        event.name = VirtualKeyName(KeypadEnterKey);
 }

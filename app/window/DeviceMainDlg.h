@@ -806,7 +806,7 @@ public:
     // told to the user, when it was not stored.
     bool SaveCurrentKey(KeyRow& row);
     // The text an assignment is shown by in the key list and on the callouts.
-    static CString FormatKeyFunction(const KeyRow& row);
+    CString FormatKeyFunction(const KeyRow& row);
     bool IsLeftClickKey(int key);
     // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key, whose
     // function then shows again.

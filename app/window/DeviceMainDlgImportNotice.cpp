@@ -13,6 +13,8 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,8 @@ constexpr int kMacroMissingTextId = 660;
 constexpr int kFunctionMissingTextId = 661;
 constexpr int kChangeTextId = 662;
 constexpr int kPartTextId = 663;
+constexpr int kRepeatedTextId = 770;
+constexpr int kDpiStagesTextId = 251;
 
 constexpr std::wstring_view kColourField = L"color_value";
 // A text given in the file is shown up to this many characters, so that its line wraps once at most.
@@ -56,6 +60,21 @@ constexpr SettingName kSettingNames[] = {
     { L"move_closelight", 534 },
     { L"dpi_count", 260 },
     { L"dpi_index", kCurrentStageTextId },
+    { L"scroll_flag", 774 },
+    { L"e-sports_flag", 775 },
+    { L"dpi_flag", 776 },
+};
+
+// The sections of a profile file by the words for what they hold.
+struct SectionName {
+    const wchar_t* element;
+    int textId;
+};
+constexpr SectionName kSectionNames[] = {
+    { L"keyitems", 771 },
+    { L"Lightitems", 772 },
+    { L"Mouse_DPI", kDpiStagesTextId },
+    { L"Mouse", 773 },
 };
 
 CString ChangedNumber(int value)
@@ -100,18 +119,52 @@ int StageOf(const CString& key, const wchar_t* format)
     return -1;
 }
 
-CString Given(const CString& text)
+// A text of the file as one short line: characters that are no text (a line break among them) show as a mark.
+CString Shortened(const CString& text)
 {
-    if (text.IsEmpty())
-        return L"\"\"";
-    if (text.GetLength() > kLongestGivenShown)
-        return text.Left(kLongestGivenShown - 1) + L"\u2026";
-    return text;
+    CString shown = text.GetLength() > kLongestGivenShown ? text.Left(kLongestGivenShown - 1) + L"\u2026" : text;
+    for (int index = 0; index < shown.GetLength(); ++index) {
+        const wchar_t character = shown[index];
+        if (character < L' ' || (character >= 0x7F && character < 0xA0))
+            shown.SetAt(index, L'\uFFFD');
+    }
+    return shown;
 }
+
+CString Given(const CString& text) { return text.IsEmpty() ? CString(L"\"\"") : Shortened(text); }
 
 CString ChangeLine(const CString& name, const CString& given, const CString& kept)
 {
-    return FillPlaces(LanguageText(kChangeTextId), name, Given(given) + L" \u2192 " + kept);
+    return FillPlaces(LanguageText(kChangeTextId), name, given + L" \u2192 " + kept);
+}
+
+CString NameOfSetting(const CString& key)
+{
+    const auto named = std::find_if(std::begin(kSettingNames), std::end(kSettingNames),
+        [&key](const SettingName& setting) { return key == setting.key; });
+    CString name = named != std::end(kSettingNames) ? LanguageText(named->textId) : key;
+    if (const int stage = StageOf(key, L"dpi_group%d_value"); stage >= 0)
+        name = StageName(stage);
+    if (const int stage = StageOf(key, L"dpi_group%d_rgb"); stage >= 0)
+        name = Part(StageName(stage), LanguageText(kIndicatorColourTextId));
+    return name;
+}
+
+CString SectionWords(const CString& element)
+{
+    const auto named = std::find_if(std::begin(kSectionNames), std::end(kSectionNames),
+        [&element](const SectionName& section) { return element == section.element; });
+    return named != std::end(kSectionNames) ? LanguageText(named->textId) : element;
+}
+
+// The text the file gave a setting, in the words the page would show it in where it is a value the page names:
+// the file's stage 0 is the page's DPI 1.
+CString GivenSetting(const CString& key, const CString& given)
+{
+    const std::optional<int> number = DecimalNumber(given);
+    if (key == L"dpi_index" && number && *number >= 0 && *number < std::numeric_limits<int>::max())
+        return StageName(*number);
+    return Given(given);
 }
 
 }
@@ -147,7 +200,7 @@ CString DeviceMainDlg::SettingWords(const CString& key, int value)
         }
         return boxes.IsEmpty() ? LanguageText(kNoneTextId) : boxes;
     }
-    if (key == L"move_wakeup" || key == L"move_closelight")
+    if (key == L"move_wakeup" || key == L"move_closelight" || key == L"scroll_flag" || key == L"e-sports_flag")
         return OnOff(value);
     if (key == L"dpi_index")
         return StageName(value);
@@ -160,16 +213,9 @@ CString DeviceMainDlg::ImportChangeLine(const RangeChange& change)
 {
     using Kind = RangeChange::Kind;
     switch (change.kind) {
-    case Kind::Setting: {
-        const auto named = std::find_if(std::begin(kSettingNames), std::end(kSettingNames),
-            [&change](const SettingName& setting) { return change.name == setting.key; });
-        CString name = named != std::end(kSettingNames) ? LanguageText(named->textId) : change.name;
-        if (const int stage = StageOf(change.name, L"dpi_group%d_value"); stage >= 0)
-            name = StageName(stage);
-        if (const int stage = StageOf(change.name, L"dpi_group%d_rgb"); stage >= 0)
-            name = Part(StageName(stage), LanguageText(kIndicatorColourTextId));
-        return ChangeLine(name, change.given, SettingWords(change.name, change.kept));
-    }
+    case Kind::Setting:
+        return ChangeLine(NameOfSetting(change.name), GivenSetting(change.name, change.given),
+            SettingWords(change.name, change.kept));
     case Kind::Light: {
         CString field = change.name;
         CString kept = ChangedNumber(change.kept);
@@ -183,19 +229,27 @@ CString DeviceMainDlg::ImportChangeLine(const RangeChange& change)
                 LanguageText(kColourSlotTextId), change.name.Mid(static_cast<int>(kColourField.size())), CString());
             kept = Colour(change.kept);
         }
-        return ChangeLine(Part(LightModeName(change.item), field), change.given, kept);
+        return ChangeLine(Part(LightModeName(change.item), field), Given(change.given), kept);
     }
     case Kind::LightMode:
-        return ChangeLine(LanguageText(kLightModeTextId), change.given, LightModeName(change.kept));
+        return ChangeLine(LanguageText(kLightModeTextId), Given(change.given), LightModeName(change.kept));
     case Kind::FireInterval:
     case Kind::FireCount:
         return ChangeLine(Part(ImportKeyName(change.item),
                               LanguageText(change.kind == Kind::FireInterval ? kFireIntervalTextId : kFireCountTextId)),
-            change.given, ChangedNumber(change.kept));
+            Given(change.given), ChangedNumber(change.kept));
     case Kind::KeyWithoutMacro:
-        return FillPlaces(LanguageText(kMacroMissingTextId), ImportKeyName(change.item), Given(change.given));
+        return FillPlaces(LanguageText(kMacroMissingTextId), ImportKeyName(change.item), Shortened(change.given));
     case Kind::KeyWithoutFunction:
         return FillPlaces(LanguageText(kFunctionMissingTextId), ImportKeyName(change.item), CString());
+    case Kind::RepeatedSection:
+        return FillPlaces(LanguageText(kRepeatedTextId), SectionWords(change.name), CString());
+    case Kind::RepeatedSetting:
+        return FillPlaces(LanguageText(kRepeatedTextId), NameOfSetting(change.name), CString());
+    case Kind::RepeatedKey:
+        return FillPlaces(LanguageText(kRepeatedTextId), ImportKeyName(change.item), CString());
+    case Kind::RepeatedLight:
+        return FillPlaces(LanguageText(kRepeatedTextId), LightModeName(change.item), CString());
     }
     return CString();
 }

@@ -5,6 +5,7 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/window/KeyCombinationName.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroNames.h"
 #include "app/window/MainWindowControls.h"
@@ -28,11 +29,13 @@ constexpr int kOnlyLeftClickTextId = 175;
 constexpr int kLeftClickQuestionId = 176;
 constexpr int kLeftClickCaptionId = 177;
 
-// The language text of a stored value, for the categories whose values have texts of their own.
+// The text of a stored value, for the categories whose values have texts of their own: a language text, or a fixed
+// text where it has none, as the function's box shows it.
 struct ValueText {
     int type;
     int value;
     int textId;
+    const wchar_t* text = nullptr;
 };
 constexpr ValueText kValueTexts[] = {
     { kMouseFunction, 1, 106 },
@@ -53,7 +56,11 @@ constexpr ValueText kValueTexts[] = {
     { kMultimediaFunction, 6, 117 },
     { kMultimediaFunction, 7, 118 },
     { kMultimediaFunction, 8, 119 },
+    { kDpiFunction, 1, 0, L"DPI +" },
+    { kDpiFunction, 2, 0, L"DPI -" },
+    { kDpiFunction, 3, 142 },
     { kSpecialFunction, 1, 151 },
+    { kSpecialFunction, 2, 181 },
     { kSpecialFunction, 3, 152 },
     { kSpecialFunction, 4, 153 },
     { kSpecialFunction, 5, 154 },
@@ -94,6 +101,8 @@ CString Number(int value)
 
 }
 
+// What the key plays, made from the numbers the mouse is sent and the macro's name as it is now: the text the row
+// was stored with may be a file's, or a macro's earlier name.
 CString DeviceMainDlg::FormatKeyFunction(const KeyRow& row)
 {
     switch (row.macro_type) {
@@ -101,14 +110,20 @@ CString DeviceMainDlg::FormatKeyFunction(const KeyRow& row)
         return LanguageText(KeyPageId::DisabledText);
     case kFireKey:
         return LanguageText(kFireKeyTextId);
-    case kMacroFunction:
-        return LocalizeMacroName(row.macro_desc);
+    case kKeyCombination:
+        return KeyCombinationOfCodes(row.macro_value, row.macro_value2);
+    case kMacroFunction: {
+        MacroRow macro;
+        return m_database.GetMacro(row.macro_value, macro) ? LocalizeMacroName(macro.name) : CString();
+    }
     default:
         break;
     }
     const auto found = std::find_if(std::begin(kValueTexts), std::end(kValueTexts),
         [&row](const ValueText& entry) { return entry.type == row.macro_type && entry.value == row.macro_value; });
-    return found != std::end(kValueTexts) ? LanguageText(found->textId) : row.macro_desc;
+    if (found == std::end(kValueTexts))
+        return CString();
+    return found->text ? CString(found->text) : LanguageText(found->textId);
 }
 
 void DeviceMainDlg::ShowKeyText(int keyCode, const CString& text)
@@ -254,7 +269,7 @@ bool DeviceMainDlg::SaveCurrentKey(KeyRow& row)
     if (!StoreChange(TaskCode::WriteKeys, [this, &row, &id] { return m_database.StoreKey(row, &id); }))
         return false;
     if (id > 0)
-        ShowKeyText(row.key_code, row.macro_desc);
+        ShowKeyText(row.key_code, FormatKeyFunction(row));
     // The boxes show what the key now holds, not what it held before.
     ShowFunctionBoxes(CurrentKeyAssignment());
     return true;

@@ -4,7 +4,9 @@
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
+#include "app/keycapture/KeyNames.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/window/KeyCombinationName.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
@@ -32,26 +34,18 @@ constexpr int kResetCaptionId = 171;
 constexpr int kRestoreKeyCaptionId = 813;
 constexpr int kDisabledValue = 1;
 
-// Modifier bits of a key combination.
-constexpr int kCtrlBit = 1;
-constexpr int kShiftBit = 2;
-constexpr int kAltBit = 4;
-constexpr int kWinBit = 8;
-
 // The modifier buttons in the order of their ids.
 enum ModifierButton : size_t { CtrlButton, WinButton, AltButton, ShiftButton };
 
 struct Modifier {
     ModifierButton button;
     int bit;
-    const wchar_t* name;
 };
-// In the order of the combination's text: Shift leads; the others follow as "+ name", with no space before the plus.
 constexpr Modifier kModifiers[] = {
-    { ShiftButton, kShiftBit, L"Shift" },
-    { CtrlButton, kCtrlBit, L"Ctrl" },
-    { WinButton, kWinBit, L"Win" },
-    { AltButton, kAltBit, L"Alt" },
+    { ShiftButton, CombinationShiftBit },
+    { CtrlButton, CombinationCtrlBit },
+    { WinButton, CombinationWinBit },
+    { AltButton, CombinationAltBit },
 };
 
 int ModifierBit(ModifierButton button)
@@ -59,16 +53,6 @@ int ModifierBit(ModifierButton button)
     const auto found = std::find_if(std::begin(kModifiers), std::end(kModifiers),
         [button](const Modifier& modifier) { return modifier.button == button; });
     return found != std::end(kModifiers) ? found->bit : 0;
-}
-
-// The key's name in a combination's text: what follows the modifiers' text, or the whole text in one written
-// otherwise.
-CString CombinationKeyName(const CString& text, const CString& modifiers)
-{
-    if (modifiers.IsEmpty())
-        return text;
-    const CString lead = modifiers + L" + ";
-    return text.Left(lead.GetLength()) == lead ? text.Mid(lead.GetLength()) : text;
 }
 
 }
@@ -294,8 +278,8 @@ void DeviceMainDlg::ShowHeldCombination(const KeyRow& row)
     }
     m_capture_typed_modifiers = held;
     m_capture_vk = HidUsageToVirtualKey(row.macro_value);
-    int bits = 0;
-    m_capture_text = CombinationKeyName(row.macro_desc, KeyCombinationText(CString(), bits));
+    // The key as the mouse plays it, whatever text the row was stored with.
+    m_capture_text = m_capture_vk ? VirtualKeyName(m_capture_vk) : CString();
     ShowKeyCombination();
 }
 
@@ -340,24 +324,13 @@ bool DeviceMainDlg::IsFireKeyEditWindow(HWND window) const
 
 CString DeviceMainDlg::KeyCombinationText(const CString& keyText, int& bits) const
 {
-    CString modifiers;
     bits = 0;
     for (const Modifier& modifier : kModifiers) {
         const DUI::MButton3* button = m_modifier_buttons[modifier.button];
-        if (!button || !button->GetCheck())
-            continue;
-        bits |= modifier.bit;
-        if (!modifiers.IsEmpty())
-            modifiers += L"+ ";
-        modifiers += modifier.name;
+        if (button && button->GetCheck())
+            bits |= modifier.bit;
     }
-    if (modifiers.IsEmpty())
-        return keyText;
-    if (keyText.IsEmpty())
-        return modifiers;
-    CString text;
-    text.Format(L"%s + %s", modifiers.GetString(), keyText.GetString());
-    return text;
+    return KeyCombinationName(keyText, bits);
 }
 
 // The text names only what is sent: the captured key when it has a usage, and the modifiers.

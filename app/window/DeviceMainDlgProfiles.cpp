@@ -11,6 +11,7 @@
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
 #include "platform/base/WinError.h"
+#include "app/window/MacroNames.h"
 #include "ui/core/MControlFont.h"
 
 #include <set>
@@ -25,6 +26,12 @@ constexpr int kTooLargeTextId = 435;
 constexpr int kNotAProfileTextId = 436;
 constexpr int kKeysLeftOutTextId = 446;
 constexpr int kKeyLeftOutTextId = 664;
+
+// A file written while another language was shown names a made macro with that language's words.
+bool SameMacroName(const CString& stored, const CString& given)
+{
+    return LocalizeMacroName(stored) == LocalizeMacroName(given);
+}
 
 }
 
@@ -96,7 +103,7 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
     RunWhileWindowAnswers(m_uiWindow, [&] {
         sameModel = m_database.WithModelFile(target.modelFile, [&] {
             result = ProfileExchangeFile::Import(m_database, path, target.profile, hasLight, &modelKeys,
-                static_cast<int>(TaskCode::WriteProfile), ranges);
+                static_cast<int>(TaskCode::WriteProfile), ranges, SameMacroName);
         });
         return result.imported;
     });

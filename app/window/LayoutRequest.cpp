@@ -142,6 +142,16 @@ CRect ItemRect(DUI::MControl& control, int index)
     return CRect();
 }
 
+// What a row of the key list says its key plays, or a label of the mouse picture; none for other controls.
+std::optional<CString> ItemText(DUI::MControl& control, int index)
+{
+    if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
+        return keys->GetItemKeyDesc(index);
+    if (auto* callouts = dynamic_cast<DUI::MouseCtrl*>(&control))
+        return callouts->GetItemText(index);
+    return std::nullopt;
+}
+
 std::string Placement(bool visible, const CRect& rect)
 {
     std::ostringstream answer;
@@ -276,13 +286,13 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
         HWND other = FindProgramWindow(path + rest);
         return other ? WindowState(other) : "none";
     }
-    if (verb != "control" && verb != "item" && verb != "text" && verb != "controls")
+    if (verb != "control" && verb != "item" && verb != "text" && verb != "controls" && verb != "itemtext")
         return "error unknown request";
     const auto parsed = ParsePath(path);
     if (!parsed)
         return "error a path is control ids joined by /";
     std::optional<unsigned long> index;
-    if (verb == "item") {
+    if (verb == "item" || verb == "itemtext") {
         std::string indexText;
         words >> indexText;
         index = ParseNumber(indexText);
@@ -300,6 +310,10 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     if (verb == "text") {
         auto* titled = dynamic_cast<DUI::MControlFont*>(control);
         return titled ? "ok " + OneLine(platform::ToUtf8(titled->GetTitle().GetString())) : "none";
+    }
+    if (verb == "itemtext") {
+        const std::optional<CString> text = ItemText(*control, static_cast<int>(*index));
+        return text ? "ok " + OneLine(platform::ToUtf8(text->GetString())) : "none";
     }
     if (!index)
         return Placement(ShowsOnScreen(*owner, *control), control->GetRect());

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,53 +22,106 @@ using e2e::WaitUntil;
 // The pointer's right button, which renames a row or opens its menu.
 constexpr int kRightClick = kRightButton;
 
+// The forward button: fourth on the picture and in the key list.
+constexpr int kForwardButtonItem = 3;
+const std::string kForwardButtonName = "Forward button";
+
 class ProfileEndToEndTest : public DesktopTest {
 protected:
     std::string RightButtonEntry(ProgramRun& program) { return KeyEntry(program, kRightButtonKey); }
+
+    // Renames the macro list's row in place with the text typed, kept with Enter.
+    bool RenameMacro(ProgramRun& program, int row, const std::string& name)
+    {
+        if (!OpenTab(program, kMacroTab)
+            || !ClickForEditor(program, [&] { return program.DoubleClickItem(kMacroList, row); }))
+            return false;
+        m_desktop->PressKey("End");
+        for (int key = 0; key < 12; ++key)
+            m_desktop->PressKey("BackSpace");
+        m_desktop->Type(name);
+        m_desktop->PressKey("Return");
+        return WaitUntil([&] { return program.FocusClass() != kEditorClass; });
+    }
+
+    // Gives the forward button the macro of the key page's macro choice row; true once the mouse holds another entry
+    // for it.
+    bool GiveForward(ProgramRun& program, int row)
+    {
+        const std::string before = KeyEntry(program, kForwardButtonKey);
+        return OpenTab(program, kKeyTab) && CalloutsDrawn(program) && Settled(program)
+            && program.ClickItem(kCallouts, kForwardButtonItem)
+            && WaitUntil([&] { return program.Text(kKeyName) == kForwardButtonName; })
+            && ChooseRowAndWait(
+                program, kMacroCombo, row, [&] { return KeyEntry(program, kForwardButtonKey) != before; });
+    }
+
+    // What the key list and the mouse picture say the forward button plays, when they say the same.
+    std::optional<std::string> ForwardShown(ProgramRun& program)
+    {
+        const std::optional<std::string> listed = program.ItemText(kKeyList, kForwardButtonItem);
+        const std::optional<std::string> labelled = program.ItemText(kCallouts, kForwardButtonItem);
+        if (listed != labelled)
+            ADD_FAILURE() << "the key list says " << listed.value_or("nothing") << ", the picture "
+                          << labelled.value_or("nothing");
+        return listed;
+    }
+
+    // Imports a copy of the file named after the step, into the current profile; the text of the box that tells the
+    // import, or nothing when all is sent without one.
+    std::optional<std::string> Import(
+        ProgramRun& program, const FakeFileChooser& chooser, const std::filesystem::path& file, const std::string& step)
+    {
+        const std::filesystem::path copy = file.parent_path() / (step + ".xml");
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        if (!ProfileFile(program, kProfileImport, chooser, copy))
+            return "<not imported>";
+        // The profile takes the file's name, then the box shows before the worker has sent the profile.
+        const std::string named = "SELECT name FROM t_profile_data WHERE status = 1";
+        EXPECT_TRUE(WaitUntil([&] { return Rows(program, named) == std::vector<e2e::DatabaseRow> { { step } }; }));
+        WaitUntil([&] { return Shown(program, kMessageBox) || (AllSent(program) && program.Idle()); });
+        const std::optional<std::string> told
+            = Shown(program, kMessageBox) ? AnswerBox(program) : std::optional<std::string>();
+        EXPECT_TRUE(WaitUntil([&] { return AllSent(program) && program.Idle(); }));
+        return told;
+    }
 };
 
-// A profile file names the macro a key plays by its number alone. Imported where no macro has that number (before
-// it was recorded, or after the reset of every setting began the numbers again), the key keeps its default and the
-// import says so: the store, the page and the mouse agree, and a macro recorded later is played by no key.
-TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysOnlyAMacroTheDatabaseHolds)
+// A profile file names the macro a key plays by its number and its name, and the name is the macro's own. The forward
+// button plays macro "B", the third; the file exported, every setting reset and three new macros made, the import
+// finds no macro of that name: the key gets its default and the box names the key and the macro. Once a macro is
+// called "B", the key plays it, whatever its number: the store, the key list, the picture, the macro box and the mouse
+// agree at each step.
+TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysTheMacroOfTheNameTheFileGives)
 {
     const FakeFileChooser chooser;
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));
-    ASSERT_TRUE(AddMacro(program));
+    for (int macro = 0; macro < 3; ++macro)
+        ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
-    ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
-
-    // The forward button plays macro 1, the back button macro 2, which is not there.
-    const std::filesystem::path file = program.HomeFolder() / "Macros.xml";
-    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><profileinfo><keyitems>"
-                        << "<item key_code=\"" << kForwardButtonKey
-                        << "\" macro_type=\"4\" macro_value=\"1\" macro_value2=\"0\" macro_value3=\"0\" "
-                           "macro_desc=\"Custom 1\"/>"
-                        << "<item key_code=\"" << kBackButtonKey
-                        << "\" macro_type=\"4\" macro_value=\"2\" macro_value2=\"0\" macro_value3=\"0\" "
-                           "macro_desc=\"Custom 2\"/>"
-                        << "</keyitems></profileinfo></profile>";
-    const std::string forwardMissing = "Forward button keeps its default: macro 1 is not in this program.";
-    const std::string backMissing = "Back button keeps its default: macro 2 is not in this program.";
+    ASSERT_TRUE(RenameMacro(program, 2, "B"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Rows(program, "SELECT name FROM t_macro_data WHERE macro_id = 3")
+            == std::vector<e2e::DatabaseRow> { { "B" } };
+    }));
+    ASSERT_TRUE(GiveForward(program, 2));
+    EXPECT_EQ(ForwardShown(program), "B");
     const std::string keyRows = "SELECT profile, key_code, macro_type, macro_value FROM t_key_macro_data";
+    const std::string forward = std::to_string(kForwardButtonKey);
+    ASSERT_EQ(Rows(program, keyRows), (std::vector<e2e::DatabaseRow> { { "1", forward, "4", "3" } }));
 
-    // Into the fourth profile: only the forward button plays a macro.
-    ASSERT_TRUE(ChooseProfile(program, 3));
-    ASSERT_TRUE(WaitUntil([&] { return ActiveProfile(program) == "4" && AllSent(program); }));
-    ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
-    std::string notice = AnswerBox(program).value_or("");
-    EXPECT_NE(notice.find(backMissing), std::string::npos) << notice;
-    EXPECT_EQ(notice.find(forwardMissing), std::string::npos) << notice;
-    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
-    EXPECT_EQ(Rows(program, keyRows),
-        (std::vector<e2e::DatabaseRow> { { "4", std::to_string(kForwardButtonKey), "4", "1" } }));
-    const std::string table = MouseState(program)["wired.keys.table"];
-    EXPECT_EQ(EntryOf(table, kForwardButtonKey), "902501") << "macro 1, played once";
-    EXPECT_EQ(EntryOf(table, kBackButtonKey), EntryOf(kFactoryKeyTable, kBackButtonKey));
+    const std::filesystem::path file = program.HomeFolder() / "Bee.xml";
+    ASSERT_TRUE(ProfileFile(program, kProfileExport, chooser, file));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); })) << program.Log();
+    std::stringstream exported;
+    exported << std::ifstream(file).rdbuf();
+    EXPECT_NE(exported.str().find("macro_value=\"3\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"B\""),
+        std::string::npos)
+        << exported.str();
 
-    // The reset of every setting leaves no key of any profile playing a macro, and no macro.
+    // The reset of every setting leaves no key playing a macro, and no macro.
     ASSERT_TRUE(OpenTab(program, kDeviceTab));
     ASSERT_TRUE(program.Click(kResetButton));
     ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
@@ -75,20 +130,82 @@ TEST_F(ProfileEndToEndTest, AnImportedKeyPlaysOnlyAMacroTheDatabaseHolds)
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
     EXPECT_EQ(Rows(program, keyRows), std::vector<e2e::DatabaseRow> {});
     EXPECT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), std::vector<e2e::DatabaseRow> {});
-    EXPECT_EQ(MouseState(program)["wired.keys.table"], kFactoryKeyTable);
 
-    // The same file again: neither macro is there now, nor is the one recorded next played by a key.
-    ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
-    notice = AnswerBox(program).value_or("");
-    EXPECT_NE(notice.find(forwardMissing), std::string::npos) << notice;
-    EXPECT_NE(notice.find(backMissing), std::string::npos) << notice;
-    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    // No macro is called "B": without macros, and with three new ones, the third of which has the file's number.
+    const std::string noB = "Forward button is set to its default function: this program has no macro named \"B\".";
+    const std::string factoryForward = EntryOf(kFactoryKeyTable, kForwardButtonKey);
+    for (const int macros : { 0, 3 }) {
+        SCOPED_TRACE(std::to_string(macros) + " macros");
+        for (int macro = 0; macro < macros; ++macro)
+            ASSERT_TRUE(AddMacro(program));
+        ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data").size(), static_cast<size_t>(macros));
+        ASSERT_TRUE(OpenTab(program, kKeyTab));
+        const std::optional<std::string> told = Import(program, chooser, file, "Without" + std::to_string(macros));
+        EXPECT_NE(told.value_or("").find(noB), std::string::npos) << told.value_or("no box");
+        EXPECT_EQ(Rows(program, keyRows), std::vector<e2e::DatabaseRow> {});
+        EXPECT_EQ(KeyEntry(program, kForwardButtonKey), factoryForward);
+        EXPECT_EQ(ForwardShown(program), "Forward");
+    }
+
+    // The second macro called "B": the forward button plays it, and nothing is told.
+    ASSERT_TRUE(RenameMacro(program, 1, "B"));
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
+    EXPECT_EQ(Import(program, chooser, file, "Named"), std::nullopt);
+    EXPECT_EQ(Rows(program, keyRows), (std::vector<e2e::DatabaseRow> { { "1", forward, "4", "2" } }));
+    EXPECT_EQ(KeyEntry(program, kForwardButtonKey).substr(0, 2), "90") << "a macro";
+    EXPECT_EQ(ForwardShown(program), "B");
+    ASSERT_TRUE(program.ClickItem(kCallouts, kForwardButtonItem));
+    EXPECT_TRUE(WaitUntil([&] { return program.Text(kMacroCombo) == "B"; }))
+        << program.Text(kMacroCombo).value_or("nothing");
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// A macro renamed on one profile is called by its new name on every profile: the key list, the picture and the macro
+// box of a profile whose key plays it say the name it has now, and so does that profile's export.
+TEST_F(ProfileEndToEndTest, ARenamedMacroShowsItsNewNameOnEveryProfile)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(AddMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
-    ASSERT_EQ(Rows(program, "SELECT macro_id FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "1" } }));
-    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
-    EXPECT_EQ(Rows(program, keyRows), std::vector<e2e::DatabaseRow> {});
-    EXPECT_EQ(MouseState(program)["wired.keys.table"], kFactoryKeyTable);
+    ASSERT_TRUE(RenameMacro(program, 0, "B"));
+    // The forward button plays B on the second and third profiles, the right button on the first.
+    for (const int row : { 1, 2 }) {
+        ASSERT_TRUE(ChooseProfile(program, row));
+        ASSERT_TRUE(WaitUntil([&] { return ActiveProfile(program) == std::to_string(row + 1) && AllSent(program); }));
+        ASSERT_TRUE(GiveForward(program, 0));
+        EXPECT_EQ(ForwardShown(program), "B");
+    }
+    ASSERT_TRUE(ChooseProfile(program, 0));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveProfile(program) == "1" && AllSent(program); }));
+    ASSERT_TRUE(GiveRightButton(program, 0, std::vector<std::string> { kUsageOfA, kUsageOfA }));
+
+    ASSERT_TRUE(RenameMacro(program, 0, "Bee"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Rows(program, "SELECT name FROM t_macro_data") == std::vector<e2e::DatabaseRow> { { "Bee" } }; }));
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
+    EXPECT_TRUE(WaitUntil([&] { return program.ItemText(kKeyList, kRightButtonItem) == "Bee"; }));
+    EXPECT_EQ(program.ItemText(kCallouts, kRightButtonItem), "Bee");
+    for (const int row : { 1, 2 }) {
+        SCOPED_TRACE("profile " + std::to_string(row + 1));
+        ASSERT_TRUE(ChooseProfile(program, row));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ActiveProfile(program) == std::to_string(row + 1) && AllSent(program) && Settled(program); }));
+        EXPECT_EQ(KeyEntry(program, kForwardButtonKey).substr(0, 2), "90") << "the mouse plays the macro";
+        EXPECT_EQ(ForwardShown(program), "Bee");
+        ASSERT_TRUE(program.ClickItem(kCallouts, kForwardButtonItem));
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(kMacroCombo) == "Bee"; }))
+            << program.Text(kMacroCombo).value_or("nothing");
+        const std::filesystem::path file = program.HomeFolder() / ("profile" + std::to_string(row + 1) + ".xml");
+        ASSERT_TRUE(ProfileFile(program, kProfileExport, chooser, file));
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); })) << program.Log();
+        std::stringstream exported;
+        exported << std::ifstream(file).rdbuf();
+        EXPECT_NE(exported.str().find("macro_desc=\"Bee\""), std::string::npos) << exported.str();
+        EXPECT_EQ(exported.str().find("macro_desc=\"B\""), std::string::npos) << exported.str();
+    }
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

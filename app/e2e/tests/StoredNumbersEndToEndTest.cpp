@@ -99,8 +99,9 @@ protected:
 
 // Profile files whose stage count the DPI write's four bits would carry, or that read as no number (which keeps
 // the profile's count): the page, the database and the mouse hold one count of 1 to 6 stages and a stage below it,
-// and the import's message names each change with the file's text. A response time past the edit's 20 ms is kept to it;
-// a report rate and a sleep time the pages do not offer leave the profile's own, which the mouse keeps running.
+// and the import's message names each change with the file's text, a stage as the page names it. A response time past
+// the edit's 20 ms is kept to it; a report rate and a sleep time the pages do not offer leave the profile's own, which
+// the mouse keeps running.
 TEST_F(StoredNumbersEndToEndTest, NumbersFromAProfileFileAreStoredShownAndSentAsOne)
 {
     const FakeFileChooser chooser;
@@ -124,13 +125,13 @@ TEST_F(StoredNumbersEndToEndTest, NumbersFromAProfileFileAreStoredShownAndSentAs
     };
     const Case cases[] = {
         { "15", "14", 6, 5,
-            { "Current DPI stage: 14 \u2192 DPI 6", "Stages: 15 \u2192 6", "Button response time: 300 \u2192 20" },
+            { "Current DPI stage: DPI 15 \u2192 DPI 6", "Stages: 15 \u2192 6", "Button response time: 300 \u2192 20" },
             "<Mouse><button_respondtime value=\"300\"/><report_rate value=\"257\"/><sleep_light value=\"-1\"/>"
             "</Mouse>" },
         { "abc", "", 6, 0, { "Current DPI stage: \"\" \u2192 DPI 1", "Stages: abc \u2192 6" }, "" },
         { "0", "0", 1, 0, { "Stages: 0 \u2192 1" }, "" },
-        { "0x10", "3", 1, 0, { "Current DPI stage: 3 \u2192 DPI 1", "Stages: 0x10 \u2192 1" }, "" },
-        { "", "2", 1, 0, { "Current DPI stage: 2 \u2192 DPI 1", "Stages: \"\" \u2192 1" }, "" },
+        { "0x10", "3", 1, 0, { "Current DPI stage: DPI 4 \u2192 DPI 1", "Stages: 0x10 \u2192 1" }, "" },
+        { "", "2", 1, 0, { "Current DPI stage: DPI 3 \u2192 DPI 1", "Stages: \"\" \u2192 1" }, "" },
     };
     for (const Case& c : cases) {
         const std::string name = "Hostile" + std::to_string(&c - cases);

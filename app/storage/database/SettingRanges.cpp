@@ -62,7 +62,8 @@ bool IsStageKey(const CString& key, const wchar_t* format, int stages)
 
 Rule RuleOf(const CString& key, const SettingRanges& ranges, int count)
 {
-    if (key == L"dpi_count")
+    // The stage count the mouse last reported is kept as a count too.
+    if (key == L"dpi_count" || key == L"dpi_flag")
         return { Rule::Kind::Count, 1, ranges.dpiStages };
     if (key == L"dpi_index")
         return Span(0, count - 1);
@@ -70,7 +71,8 @@ Rule RuleOf(const CString& key, const SettingRanges& ranges, int count)
         return Span(0, HighestResponseTime);
     if (key == L"liftoff_height")
         return Span(kLowestLiftOff, kHighestLiftOff);
-    if (key == L"move_wakeup" || key == L"move_closelight")
+    // Scrolling and e-sports are switches that only profile files carry.
+    if (key == L"move_wakeup" || key == L"move_closelight" || key == L"scroll_flag" || key == L"e-sports_flag")
         return Span(0, 1);
     if (key == L"report_rate")
         return { Rule::Kind::Choice, 0, 0, &ranges.reportRates };

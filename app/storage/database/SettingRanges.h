@@ -57,11 +57,17 @@ struct RangeChange {
         // The interval or the count of the fire key of key code item.
         FireInterval,
         FireCount,
-        // The key of code item keeps its default: the macro it names (given) is not in the database, or the file
+        // The key of code item is set to its default: the macro it names (given) is not in the database, or the file
         // gives it a function (the given text of its type or key) that the key page does not offer or the mouse
         // cannot play.
         KeyWithoutMacro,
         KeyWithoutFunction,
+        // Given more than once in the file, of which the last was taken: a section (name is its element), a
+        // setting (name is its key; a DPI stage's is its value's), the key of code item or the light mode item.
+        RepeatedSection,
+        RepeatedSetting,
+        RepeatedKey,
+        RepeatedLight,
     };
 
     Kind kind = Kind::Setting;
@@ -84,9 +90,8 @@ std::optional<int> DecimalNumber(const CString& text);
 // The settings brought into their ranges, each as the decimal text of the number kept: a text that is no
 // number reads as 0, a number past a range's end becomes that end, and a choice the page does not offer, or a stage
 // count that is no number, gives way to the stored one (without a stored one, or a stored lookup, the setting is left
-// out). The chosen stage lies below the stage count given with it, else below the stored one. Settings no page shows
-// nor the mouse takes stay as given. Each setting stored otherwise than its text says, or from a text that is no
-// number, is noted in changes.
+// out). The chosen stage lies below the stage count given with it, else below the stored one. Other settings stay as
+// given. Each setting stored otherwise than its text says, or from a text that is no number, is noted in changes.
 std::vector<SettingText> LimitSettings(const std::vector<SettingText>& settings, const SettingRanges& ranges,
     const StoredSetting& stored, RangeChanges* changes);
 

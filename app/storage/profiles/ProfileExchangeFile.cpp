@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -61,20 +62,24 @@ CString Config(ProfileDatabase& database, int profile, const wchar_t* key)
     return value;
 }
 
+// A key that plays a macro carries the macro's name as it is now, which names the macro in another database.
 void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
 {
     document.AddElement(L"keyitems");
     document.EnterElement();
+    const std::map<int, CString> macros = StoredMacroNames(database).value_or(std::map<int, CString> {});
     std::vector<KeyRow*> keys;
     database.ListKeys(profile, keys);
     for (const KeyRow* key : keys) {
+        const auto macro = key->macro_type == MacroKeyType ? macros.find(key->macro_value) : macros.end();
         document.AddElement(L"item");
         SetDecimalAttribute(document, L"key_code", key->key_code);
         SetDecimalAttribute(document, L"macro_type", key->macro_type);
         SetDecimalAttribute(document, L"macro_value", key->macro_value);
         SetDecimalAttribute(document, L"macro_value2", key->macro_value2);
         SetDecimalAttribute(document, L"macro_value3", key->macro_value3);
-        document.SetAttribute(document.GetMainPosition(), L"macro_desc", key->macro_desc);
+        document.SetAttribute(
+            document.GetMainPosition(), L"macro_desc", macro != macros.end() ? macro->second : key->macro_desc);
     }
     FreeRows(keys);
     document.LeaveElement();
@@ -141,26 +146,52 @@ struct LightItem {
     RangeChanges limited;
 };
 
-// What a profile file carries, read whole before anything is stored.
+// What a profile file carries, read whole before anything is stored. What the file gives more than once is read
+// each time, the last taking the place of the earlier ones, and noted.
 struct ProfileFileContents {
-    std::vector<KeyItem> keys;
+    // The key items, when the file has a key section: without one the profile keeps its keys.
+    std::optional<std::vector<KeyItem>> keys;
+    std::set<int> keyCodes;
     int skippedKeys = 0;
     // The text of the active light mode, when the file has a lighting section.
     std::optional<CString> lightMode;
     std::vector<LightItem> lights;
+    std::set<int> lightModes;
     std::vector<ProfileDatabase::ConfigValue> settings;
+    // What the file gives more than once, each once, in the file's order.
+    RangeChanges repeated;
+    std::set<std::tuple<RangeChange::Kind, int, std::wstring>> noted;
 };
 
-// Calls read for each child element of the main one whose name is one of names, the first of each name only,
-// in the file's order, positioned on it.
+void NoteRepeated(ProfileFileContents& contents, RangeChange::Kind kind, int item, const CString& name)
+{
+    if (contents.noted.emplace(kind, item, name.GetString()).second)
+        contents.repeated.push_back({ kind, item, name, CString(), 0 });
+}
+
+// The setting as the file gives it last; noted unless told otherwise when the file gave it before.
+void AddSetting(ProfileFileContents& contents, const CString& key, const CString& value, bool noted = true)
+{
+    auto& settings = contents.settings;
+    const auto given = std::find_if(settings.begin(), settings.end(),
+        [&key](const ProfileDatabase::ConfigValue& setting) { return setting.first == key; });
+    if (given != settings.end()) {
+        settings.erase(given);
+        if (noted)
+            NoteRepeated(contents, RangeChange::Kind::RepeatedSetting, 0, key);
+    }
+    settings.emplace_back(key, value);
+}
+
+// Calls read for each child element of the main one whose name is one of names, in the file's order, positioned
+// on it.
 void ForEachNamedChild(XmlDocument& document, std::span<const std::wstring_view> names,
     const std::function<void(std::wstring_view name)>& read)
 {
     document.EnterElement();
-    std::set<std::wstring_view> seen;
     while (document.FindElement()) {
         const std::wstring_view name = MainElementName(document);
-        if (std::find(names.begin(), names.end(), name) != names.end() && seen.insert(name).second)
+        if (std::find(names.begin(), names.end(), name) != names.end())
             read(name);
     }
     document.LeaveElement();
@@ -168,6 +199,8 @@ void ForEachNamedChild(XmlDocument& document, std::span<const std::wstring_view>
 
 void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFileContents& contents)
 {
+    if (!contents.keys)
+        contents.keys.emplace();
     document.EnterElement();
     while (document.FindElement(L"item")) {
         KeyItem item;
@@ -186,7 +219,9 @@ void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFile
         key.macro_value2 = DecimalAttribute(item.texts.value2);
         key.macro_value3 = NumberAttribute(document, L"macro_value3");
         key.macro_desc = document.GetAttribute(L"macro_desc");
-        contents.keys.push_back(item);
+        if (!contents.keyCodes.insert(key.key_code).second)
+            NoteRepeated(contents, RangeChange::Kind::RepeatedKey, key.key_code, CString());
+        contents.keys->push_back(item);
     }
     document.LeaveElement();
 }
@@ -206,6 +241,8 @@ void ReadLights(XmlDocument& document, ProfileFileContents& contents)
             item.row.*field.field = NumberAttribute(document, field.name);
         LimitLight(
             item.row, [&document](const wchar_t* field) { return document.GetAttribute(field); }, &item.limited);
+        if (!contents.lightModes.insert(item.row.mode).second)
+            NoteRepeated(contents, RangeChange::Kind::RepeatedLight, item.row.mode, CString());
         contents.lights.push_back(item);
     }
     document.LeaveElement();
@@ -214,15 +251,16 @@ void ReadLights(XmlDocument& document, ProfileFileContents& contents)
 void ReadDpi(XmlDocument& document, ProfileFileContents& contents)
 {
     for (const wchar_t* key : DpiSettings)
-        contents.settings.emplace_back(key, document.GetAttribute(key));
+        AddSetting(contents, key, document.GetAttribute(key));
     std::vector<CString> names;
     for (int stage = 0; stage < DpiStages; ++stage)
         names.push_back(Numbered(L"DPI%d", stage + 1));
     const std::vector<std::wstring_view> stages(names.begin(), names.end());
     ForEachNamedChild(document, stages, [&](std::wstring_view name) {
         const int stage = static_cast<int>(std::find(stages.begin(), stages.end(), name) - stages.begin());
-        contents.settings.emplace_back(Numbered(L"dpi_group%d_value", stage), document.GetAttribute(L"value"));
-        contents.settings.emplace_back(Numbered(L"dpi_group%d_rgb", stage), document.GetAttribute(L"color"));
+        // A stage given again is noted once, by its value.
+        AddSetting(contents, Numbered(L"dpi_group%d_value", stage), document.GetAttribute(L"value"));
+        AddSetting(contents, Numbered(L"dpi_group%d_rgb", stage), document.GetAttribute(L"color"), false);
     });
 }
 
@@ -230,7 +268,7 @@ void ReadMouse(XmlDocument& document, ProfileFileContents& contents)
 {
     const std::vector<std::wstring_view> settings(std::begin(MouseSettings), std::end(MouseSettings));
     ForEachNamedChild(document, settings, [&](std::wstring_view name) {
-        contents.settings.emplace_back(CString(std::wstring(name).c_str()), document.GetAttribute(L"value"));
+        AddSetting(contents, CString(std::wstring(name).c_str()), document.GetAttribute(L"value"));
     });
 }
 
@@ -239,10 +277,15 @@ ProfileFileContents ReadContents(XmlDocument& document, bool hasLight, const std
 {
     ProfileFileContents contents;
     constexpr std::wstring_view kSections[] = { L"keyitems", L"Lightitems", L"Mouse_DPI", L"Mouse" };
+    std::set<std::wstring_view> seen;
     ForEachNamedChild(document, kSections, [&](std::wstring_view name) {
+        if (name == kSections[1] && !hasLight)
+            return;
+        if (!seen.insert(name).second)
+            NoteRepeated(contents, RangeChange::Kind::RepeatedSection, 0, CString(std::wstring(name).c_str()));
         if (name == kSections[0])
             ReadKeys(document, modelKeys, contents);
-        else if (name == kSections[1] && hasLight)
+        else if (name == kSections[1])
             ReadLights(document, contents);
         else if (name == kSections[2])
             ReadDpi(document, contents);
@@ -252,13 +295,37 @@ ProfileFileContents ReadContents(XmlDocument& document, bool hasLight, const std
     return contents;
 }
 
-// Stores the last item of each key, its numbers brought into what the key page offers and the mouse takes. A key
-// whose function the mouse cannot play keeps its default (no row), and so does a key that would play a macro the
-// database lacks: a file names a macro by its number alone, which in this database is no macro or one that merely
-// took the number. What was changed is noted in limited.
-bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items, RangeChanges& limited)
+// The macro a key item names: the stored macro of the item's number where it has the item's name, else the first
+// stored macro of that name; a name as it stands before one in other words. Only the name is the macro's own: the
+// number is where the macro lay in the database the file was written from. A rename takes no empty name, so such a
+// name names no macro.
+std::optional<int> MacroNamed(const std::map<int, CString>& macros, std::optional<int> number, const CString& name,
+    const MacroNameMatch& sameName)
 {
-    const std::optional<std::set<int>> macros = StoredMacroIds(database);
+    if (name.IsEmpty())
+        return std::nullopt;
+    const MacroNameMatch asItStands = [](const CString& stored, const CString& given) { return stored == given; };
+    for (const MacroNameMatch& same : { asItStands, sameName }) {
+        if (!same)
+            continue;
+        if (const auto numbered = number ? macros.find(*number) : macros.end();
+            numbered != macros.end() && same(numbered->second, name))
+            return number;
+        const auto named
+            = std::find_if(macros.begin(), macros.end(), [&](const auto& macro) { return same(macro.second, name); });
+        if (named != macros.end())
+            return named->first;
+    }
+    return std::nullopt;
+}
+
+// Stores the last item of each key, its numbers brought into what the key page offers and the mouse takes. A key
+// whose function the mouse cannot play is set to its default (no row), and so is a key that would play a macro of
+// a name the database lacks. What was changed is noted in limited.
+bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items,
+    const MacroNameMatch& sameName, RangeChanges& limited)
+{
+    const std::optional<std::map<int, CString>> macros = StoredMacroNames(database);
     if (!macros)
         return false;
     std::map<int, const KeyItem*> lastOfKey;
@@ -269,18 +336,25 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
             continue;
         KeyRow key = item.row;
         key.profile = profile;
-        // An item with both numbers 0 gives the key its default, as the file says.
-        if (key.macro_value == 0 && key.macro_value2 == 0)
+        // An item whose numbers are both 0 gives the key its default, as the file says; numbers that are words, or
+        // none, say nothing of the kind.
+        if (DecimalNumber(item.texts.value) == 0 && DecimalNumber(item.texts.value2) == 0)
             continue;
-        const std::optional<int> macro = DecimalNumber(item.texts.value);
-        if (DecimalNumber(item.texts.type) == MacroKeyType && (!macro || !macros->contains(*macro))) {
+        if (DecimalNumber(item.texts.type) == MacroKeyType) {
             // Macro 0 is no macro: such a key has its default, as the file's number already says.
-            if (macro != 0)
-                limited.push_back({ RangeChange::Kind::KeyWithoutMacro, key.key_code, CString(), item.texts.value, 0 });
+            if (DecimalNumber(item.texts.value) == 0)
+                continue;
+            const std::optional<int> macro
+                = MacroNamed(*macros, DecimalNumber(item.texts.value), key.macro_desc, sameName);
+            if (!macro) {
+                limited.push_back({ RangeChange::Kind::KeyWithoutMacro, key.key_code, CString(), key.macro_desc, 0 });
+                continue;
+            }
+            key.macro_value = *macro;
+            key.macro_desc = macros->at(*macro);
+        } else if (!LimitKey(key, item.texts, &limited)) {
             continue;
         }
-        if (!LimitKey(key, item.texts, &limited))
-            continue;
         if (!database.StoreKey(key))
             return false;
     }
@@ -339,10 +413,12 @@ bool StoreLights(ProfileDatabase& database, int profile, const std::vector<Light
 // settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than the
 // file gives it is noted in limited.
 bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents,
-    const SettingRanges& ranges, RangeChanges& limited)
+    const SettingRanges& ranges, const MacroNameMatch& sameName, RangeChanges& limited)
 {
-    if (!database.RenameProfile(profile, name) || !database.DeleteKeys(profile)
-        || !StoreKeys(database, profile, contents.keys, limited))
+    if (!database.RenameProfile(profile, name))
+        return false;
+    if (contents.keys
+        && (!database.DeleteKeys(profile) || !StoreKeys(database, profile, *contents.keys, sameName, limited)))
         return false;
     if (contents.lightMode) {
         const std::optional<int> mode = ActiveLightMode(database, profile, *contents.lightMode, limited);
@@ -392,7 +468,8 @@ bool ProfileExchangeFile::Export(
 }
 
 ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const CString& path, int profile,
-    bool hasLight, const std::set<int>* modelKeys, int sendTask, const SettingRanges& ranges)
+    bool hasLight, const std::set<int>* modelKeys, int sendTask, const SettingRanges& ranges,
+    const MacroNameMatch& sameName)
 {
     ProfileImportResult result;
     XmlDocument document;
@@ -409,8 +486,8 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
     RangeChanges limited;
     // One transaction: a profile is never left part imported.
     const auto store = [&] {
-        limited.clear();
-        return StoreContents(database, profile, name, contents, ranges, limited);
+        limited = contents.repeated;
+        return StoreContents(database, profile, name, contents, ranges, sameName, limited);
     };
     result.imported = sendTask ? database.StoreChange(sendTask, store) : database.WriteWhole(store);
     result.skippedKeys = contents.skippedKeys;

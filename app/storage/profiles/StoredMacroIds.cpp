@@ -6,14 +6,25 @@
 
 std::optional<std::set<int>> StoredMacroIds(ProfileDatabase& database)
 {
+    const std::optional<std::map<int, CString>> macros = StoredMacroNames(database);
+    if (!macros)
+        return std::nullopt;
+    std::set<int> ids;
+    for (const auto& [id, name] : *macros)
+        ids.insert(id);
+    return ids;
+}
+
+std::optional<std::map<int, CString>> StoredMacroNames(ProfileDatabase& database)
+{
     std::vector<MacroRow*> macros;
     bool complete = false;
     database.ListMacros(macros, &complete);
-    std::set<int> ids;
+    std::map<int, CString> names;
     for (const MacroRow* macro : macros)
-        ids.insert(macro->macro_id);
+        names.emplace(macro->macro_id, macro->name);
     FreeRows(macros);
     if (!complete)
         return std::nullopt;
-    return ids;
+    return names;
 }

@@ -3,9 +3,12 @@
 // pages' words.
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
+#include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,18 @@ namespace {
             return platform::ToUtf8(value.GetString());
         }
 
+        // What the key list shows the forward button playing; the label on the mouse's picture must say the same.
+        CString Shown()
+        {
+            int row = 0;
+            while (row + 1 < static_cast<int>(m_frame->m_default_keys.size())
+                && m_frame->m_key_list->GetItemKeyValue(row) != kImportedKey)
+                ++row;
+            const CString shown = m_frame->m_key_list->GetItemKeyDesc(row);
+            EXPECT_EQ(m_frame->m_key_callouts->GetItemText(row), shown) << "the picture shows what the list shows";
+            return shown;
+        }
+
         // What the mouse holds: "forward" for the forward button's entry as hexadecimal bytes, else the setting
         // of its state.
         std::string Sent(const std::string& what)
@@ -104,33 +119,48 @@ namespace {
         return std::string("<Mouse><") + name + " value=\"" + value + "\"/></Mouse>";
     }
 
-    std::string ForwardItem(const char* type, const char* value, const char* value2)
+    std::string ForwardItem(const char* type, const char* value, const char* value2, const char* desc = "k")
     {
         return std::string("<keyitems><item key_code=\"") + std::to_string(kImportedKey) + "\" macro_type=\"" + type
-            + "\" macro_value=\"" + value + "\" macro_value2=\"" + value2 + "\" macro_value3=\"0\" macro_desc=\"k\"/>"
-            + "</keyitems>";
+            + "\" macro_value=\"" + value + "\" macro_value2=\"" + value2 + "\" macro_value3=\"0\" macro_desc=\"" + desc
+            + "\"/></keyitems>";
     }
 
-    // Each field of a profile file as a word, with trailing text, past its range or missing: what the database
-    // stores, what the mouse is sent and the line the import's notice gives it, together.
-    TEST_F(ImportNoticeTest, HostileNumbersAreStoredSentAndListedAsOne)
+    // Each field of a profile file as a word, with trailing text, past its range, missing or given twice, and a key's
+    // text that says otherwise than its numbers: what the database stores, what the mouse is sent, what the key page
+    // shows and the line the import's notice gives it, together.
+    TEST_F(ImportNoticeTest, HostileNumbersAreStoredSentShownAndListedAsOne)
     {
         struct Case {
             std::string sections;
-            // What the profile holds and what the mouse is sent (as Stored and Sent name them) after the import.
+            // What the profile holds and what the mouse is sent (as Stored and Sent name them) after the import; a
+            // setting the mouse is not sent names nothing.
             std::string stored;
             std::string storedValue;
             std::string sent;
             std::string sentValue;
+            // The line told, or none when no box is shown.
             const wchar_t* line;
+            // What the key page shows the forward button playing, where the case is of a key.
+            std::optional<CString> shown = std::nullopt;
         };
+        const int bee = m_database.AddMacro(CString(L"Bee"));
+        ASSERT_GT(bee, 0);
+        const std::string beeNumber = std::to_string(bee);
+        const int custom9 = m_database.AddMacro(CString(L"Custom 9"));
+        ASSERT_GT(custom9, 0);
+        const CString forwardDefault = GetLanguageString(L"LAN", 109);
         const std::string lightItem = "<item light_mode=\"1\" brightness=\"3 \" speed=\"2\" color_value1=\"255\" "
                                       "color_value2=\"0\" color_value3=\"0\" color_value4=\"0\" color_value5=\"0\" "
                                       "color_value6=\"0\" color_value7=\"0\"/>";
-        // A function the mouse cannot play: the forward button keeps its default.
-        const auto unplayable = [](const char* type, const char* value, const char* value2) {
+        // A function the mouse cannot play: the forward button is set to its default.
+        const auto unplayable = [&](const char* type, const char* value, const char* value2) {
             return Case { ForwardItem(type, value, value2), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: the mouse cannot play the function the file gives it." };
+                L"Forward button is set to its default function: the mouse cannot play the function the file gives it.",
+                forwardDefault };
+        };
+        const auto noMacro = [&](const std::string& item, const wchar_t* line) {
+            return Case { item, "forward", "<default>", "forward", "101000", line, forwardDefault };
         };
         const Case cases[] = {
             { Setting("sensor_flag", "abc"), "sensor_flag", "0", "sensor.angle_snapping", "0",
@@ -139,6 +169,26 @@ namespace {
                 L"Sensor options: 53x \u2192 Motion sync, Ripple control" },
             { Setting("sensor_flag", "300"), "sensor_flag", "44", "sensor.angle_snapping", "1",
                 L"Sensor options: 300 \u2192 Motion sync, Angle snapping" },
+            { Setting("sensor_flag", "-1"), "sensor_flag", "255", "sensor.angle_snapping", "1",
+                L"Sensor options: -1 \u2192 Motion sync, Angle snapping, Ripple control" },
+            { Setting("scroll_flag", "abc"), "scroll_flag", "0", "", "",
+                L"Scrolling switch of profile files: abc \u2192 off" },
+            { Setting("e-sports_flag", "5"), "e-sports_flag", "1", "", "",
+                L"E-sports switch of profile files: 5 \u2192 on" },
+            { "<Mouse_DPI dpi_flag=\"99\" dpi_index=\"1\" dpi_count=\"6\"/>", "dpi_flag", "6", "", "",
+                L"Stage count last read from the mouse: 99 \u2192 6" },
+            { "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"14\" dpi_count=\"6\"/>", "dpi_index", "5", "dpi.index", "5",
+                L"Current DPI stage: DPI 15 \u2192 DPI 6" },
+            { "<Mouse_DPI dpi_flag=\"6\" dpi_index=\"1\" dpi_count=\"6\"><DPI3 value=\"2400\" color=\"99999999\"/>"
+              "</Mouse_DPI>",
+                "dpi_group2_rgb", "16113919", "dpi.stage2.color", "ffe0f5",
+                L"DPI 3, Indicator colour: 99999999 \u2192 #FFE0F5" },
+            { "<Mouse><report_rate value=\"4\"/><report_rate value=\"2\"/></Mouse>", "report_rate", "2", "report_rate",
+                "2", L"Report rate: given more than once in the file; the last one was taken." },
+            { "<Mouse><sleep_light value=\"12\"/></Mouse><Mouse><sleep_light value=\"30\"/></Mouse>", "sleep_light",
+                "30", "sleep.time", "30",
+                L"Mouse settings: given more than once in the file; the last one was taken.\nSleep after: given more "
+                L"than once in the file; the last one was taken." },
             { Setting("button_respondtime", "abc"), "button_respondtime", "0", "sleep.response_time", "0",
                 L"Button response time: abc \u2192 0" },
             { Setting("button_respondtime", "300"), "button_respondtime", "20", "sleep.response_time", "20",
@@ -164,7 +214,7 @@ namespace {
             { "<Lightitems lightmode=\"1\">" + lightItem + "</Lightitems>", "light brightness", "3", "light.brightness",
                 "3", L"Flow, Brightness: 3  \u2192 75%" },
             { ForwardItem("7", "300", "3"), "forward", "7 255 3", "forward", "30ff03",
-                L"Forward button, Interval (ms): 300 \u2192 255" },
+                L"Forward button, Interval (ms): 300 \u2192 255", L"Fire key" },
             { ForwardItem("7", "999999", "3"), "forward", "7 255 3", "forward", "30ff03",
                 L"Forward button, Interval (ms): 999999 \u2192 255" },
             { ForwardItem("7", "256", "3"), "forward", "7 255 3", "forward", "30ff03",
@@ -184,16 +234,55 @@ namespace {
             unplayable("5", "0", "2"),
             unplayable("6", "3", "0"),
             unplayable("8", "-1", "0"),
-            { ForwardItem("4", "7", "0"), "forward", "<default>", "forward", "101000",
-                L"Forward button keeps its default: macro 7 is not in this program." },
+            unplayable("1", "abc", "abc"),
+            unplayable("1", "", ""),
+            { "<keyitems><item key_code=\"4\" macro_type=\"1\"/></keyitems>", "forward", "<default>", "forward",
+                "101000",
+                L"Forward button is set to its default function: the mouse cannot play the function the file gives it.",
+                forwardDefault },
+            { ForwardItem("1", "0", "0"), "forward", "<default>", "forward", "101000", nullptr, forwardDefault },
+            { "<keyitems><item key_code=\"4\" macro_type=\"1\" macro_value=\"5\" macro_value2=\"0\"/>"
+              "<item key_code=\"4\" macro_type=\"1\" macro_value=\"4\" macro_value2=\"0\"/></keyitems>",
+                "forward", "1 4 0", "forward", "303203",
+                L"Forward button: given more than once in the file; the last one was taken.",
+                GetLanguageString(L"LAN", 180) },
+            // A key's text says nothing of what it plays: the numbers do.
+            { ForwardItem("2", "4", "1", "Ctrl+C"), "forward", "2 4 1", "forward", "700104", nullptr, L"Ctrl + A" },
+            { ForwardItem("5", "1", "0", "Volume up"), "forward", "5 1 0", "forward", "400200", nullptr, L"DPI +" },
+            { ForwardItem("6", "2", "0", "Profile switch"), "forward", "6 2 0", "forward", "600100", nullptr,
+                GetLanguageString(L"LAN", 181) },
+            // A macro is named by its name, the number being where it lay where the file was written.
+            { ForwardItem("4", "999", "0", "Bee"), "forward", "4 " + beeNumber + " 0", "forward", "902501", nullptr,
+                L"Bee" },
+            // A made name in another language's words is the same name.
+            { ForwardItem("4", "999", "0", "\xe8\x87\xaa\xe5\xae\x9a\xe4\xb9\x89 9"), "forward",
+                "4 " + std::to_string(custom9) + " 0", "forward", "902501", nullptr, L"Custom 9" },
+            noMacro(ForwardItem("4", "7", "0"),
+                L"Forward button is set to its default function: this program has no macro named \"k\"."),
+            noMacro(ForwardItem("4", beeNumber.c_str(), "0", "B"),
+                L"Forward button is set to its default function: this program has no macro named \"B\"."),
+            noMacro(ForwardItem("4", beeNumber.c_str(), "0", ""),
+                L"Forward button is set to its default function: this program has no macro named \"\"."),
+            noMacro(ForwardItem("4", beeNumber.c_str(), "0", "a&#10;b&#1;c very long name"),
+                L"Forward button is set to its default function: this program has no macro named "
+                L"\"a\uFFFDb\uFFFDc very \u2026\"."),
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.sections);
             const std::vector<CString> boxes = Import(c.sections);
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0], GetLanguageString(L"LAN", 445) + L"\n" + c.line);
+            if (c.line) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0], GetLanguageString(L"LAN", 445) + L"\n" + c.line);
+            } else {
+                EXPECT_EQ(boxes, std::vector<CString> {});
+            }
             EXPECT_EQ(Stored(c.stored), c.storedValue);
-            EXPECT_EQ(Sent(c.sent), c.sentValue);
+            if (!c.sent.empty()) {
+                EXPECT_EQ(Sent(c.sent), c.sentValue);
+            }
+            if (c.shown) {
+                EXPECT_EQ(Shown(), *c.shown);
+            }
         }
     }
 
@@ -226,17 +315,17 @@ namespace {
             std::vector<const wchar_t*> lines;
         } languages[] = {
             { 1033,
-                { L"Forward button keeps its default: macro 7 is not in this program.",
-                    L"Back button keeps its default: the mouse cannot play the function the file gives it.",
-                    L"Light mode: 99 \u2192 Flow", L"Current DPI stage: 14 \u2192 DPI 6",
+                { L"Forward button is set to its default function: this program has no macro named \"\".",
+                    L"Back button is set to its default function: the mouse cannot play the function the file gives "
+                    L"it.",
+                    L"Light mode: 99 \u2192 Flow", L"Current DPI stage: DPI 15 \u2192 DPI 6",
                     L"Report rate: 257 \u2192 1000Hz", L"Sensor options: abc \u2192 none" } },
             { 2052,
-                { L"\u524d\u8fdb\u952e\u4fdd\u6301\u9ed8\u8ba4\u529f\u80fd\uff1a\u6b64\u7a0b\u5e8f\u4e2d"
-                  L"\u6ca1\u6709\u5b8f 7\u3002",
-                    L"\u540e\u9000\u952e\u4fdd\u6301\u9ed8\u8ba4\u529f\u80fd\uff1a\u9f20\u6807\u65e0\u6cd5"
-                    L"\u6267\u884c\u6587\u4ef6\u4e2d\u7684\u529f\u80fd\u3002",
+                { L"前进键已恢复默认功能：此程序中没有名为“”的宏。",
+                    L"后退键已恢复默认功能：鼠标无法执行文件中的功能。",
                     L"\u706f\u5149\u6a21\u5f0f\uff1a99 \u2192 \u6d41\u5149",
-                    L"\u5f53\u524d DPI \u6863\u4f4d\uff1a14 \u2192 DPI 6", L"\u56de\u62a5\u7387\uff1a257 \u2192 1000Hz",
+                    L"\u5f53\u524d DPI \u6863\u4f4d\uff1aDPI 15 \u2192 DPI 6",
+                    L"\u56de\u62a5\u7387\uff1a257 \u2192 1000Hz",
                     L"\u4f20\u611f\u5668\u8bbe\u7f6e\uff1aabc \u2192 \u65e0" } },
         };
         for (const auto& language : languages) {

@@ -166,46 +166,59 @@ namespace {
 
     using Entry = hidsim::MouseKeys::Entry;
 
-    TEST(KeyFunctionTextTest, EachCategoryShowsInTheCurrentLanguage)
+    // What a key is shown playing is made from the numbers the mouse is sent, in the current language, and a macro's
+    // name as it is now: never from the text its row was stored with.
+    TEST_F(KeyPageTest, EachKeyFunctionShowsWhatTheMouseIsSentInTheCurrentLanguage)
     {
+        OpenKeyPage();
+        const int copied = m_database.AddMacro(CString(L"Custom3 Copy"));
+        const int chinese = m_database.AddMacro(CString(L"\u81ea\u5b9a\u4e493"));
+        ASSERT_GT(copied, 0);
         struct Case {
             int lcid;
             int type;
             int value;
-            const wchar_t* stored;
+            int value2;
             int textId; // 0: the text below
             const wchar_t* shown;
         };
         const Case cases[] = {
-            { 1033, 1, 3, L"old", 107, nullptr },
-            { 2052, 1, 3, L"old", 107, nullptr },
-            { 1033, 1, 10, L"", 115, nullptr },
-            { 1033, 1, 11, L"Button 11", 0, L"Button 11" },
-            { 1033, 2, 4, L"Ctrl + A", 0, L"Ctrl + A" },
-            { 2052, 3, 6, L"Volume up", 117, nullptr },
-            { 1033, 3, 9, L"Odd", 0, L"Odd" },
-            { 2052, 4, 3, L"Custom3 Copy", 0, L"自定义3  复制" },
-            { 1033, 4, 3, L"自定义3", 0, L"Custom3" },
-            { 1031, 4, 3, L"Custom3 Copy", 0, L"Custom3 Copy" },
-            { 1033, 5, 1, L"DPI +", 0, L"DPI +" },
-            { 2052, 6, 1, L"", 151, nullptr },
-            { 1033, 6, 2, L"Profile switch", 0, L"Profile switch" },
-            { 1033, 6, 6, L"", 155, nullptr },
-            { 2052, 7, 20, L"Fire key", 182, nullptr },
-            { 1033, 8, 9, L"", 31, nullptr },
-            { 1033, 8, 11, L"", 36, nullptr },
-            { 2052, 9, 1, L"Disable key", 139, nullptr },
-            { 1033, 12, 1, L"Something", 0, L"Something" },
+            { 1033, 1, 3, 0, 107, nullptr },
+            { 2052, 1, 3, 0, 107, nullptr },
+            { 1033, 1, 10, 0, 115, nullptr },
+            { 1033, 1, 11, 0, 0, L"" },
+            { 1033, 2, 4, 1, 0, L"Ctrl + A" },
+            { 1033, 2, 6, 3, 0, L"Shift+ Ctrl + C" },
+            { 1033, 2, 0, 12, 0, L"Win+ Alt" },
+            { 1033, 2, 0x28, 0, 0, L"Enter" },
+            { 2052, 3, 6, 0, 117, nullptr },
+            { 1033, 3, 9, 0, 0, L"" },
+            { 2052, 4, copied, 0, 0, L"\u81ea\u5b9a\u4e493  \u590d\u5236" },
+            { 1033, 4, chinese, 0, 0, L"Custom3" },
+            { 1031, 4, copied, 0, 0, L"Custom3 Copy" },
+            { 1033, 4, chinese + 1, 0, 0, L"" },
+            { 1033, 5, 1, 0, 0, L"DPI +" },
+            { 1033, 5, 2, 0, 0, L"DPI -" },
+            { 2052, 5, 3, 0, 142, nullptr },
+            { 2052, 6, 1, 0, 151, nullptr },
+            { 1033, 6, 2, 0, 181, nullptr },
+            { 1033, 6, 6, 0, 155, nullptr },
+            { 2052, 7, 20, 1, 182, nullptr },
+            { 1033, 8, 9, 0, 31, nullptr },
+            { 1033, 8, 11, 0, 36, nullptr },
+            { 2052, 9, 1, 0, 139, nullptr },
+            { 1033, 12, 1, 0, 0, L"" },
         };
         for (const Case& test : cases) {
             CurrentLcid = test.lcid;
             KeyRow row;
             row.macro_type = test.type;
             row.macro_value = test.value;
-            row.macro_desc = test.stored;
+            row.macro_value2 = test.value2;
+            row.macro_desc = L"Ctrl+C";
             const CString expected = test.textId ? GetLanguageString(L"LAN", test.textId) : CString(test.shown);
-            ASSERT_FALSE(expected.IsEmpty());
-            EXPECT_EQ(DeviceMainDlg::FormatKeyFunction(row), expected)
+            ASSERT_TRUE(test.textId == 0 || !expected.IsEmpty());
+            EXPECT_EQ(m_frame->FormatKeyFunction(row), expected)
                 << "type " << test.type << " value " << test.value << " in " << test.lcid;
         }
         CurrentLcid = 1033;

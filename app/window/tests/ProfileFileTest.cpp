@@ -132,7 +132,8 @@ namespace {
         ASSERT_EQ(answerer.Texts().size(), 1u);
         EXPECT_EQ(answerer.Texts()[0],
             GetLanguageString(L"LAN", 445)
-                + L"\nCurrent DPI stage: 2147483647 \u2192 DPI 1\nStages: -2147483648 \u2192 1");
+                + L"\nStage count last read from the mouse: \"\" \u2192 5\nCurrent DPI stage: 2147483647 \u2192 DPI 1"
+                  L"\nStages: -2147483648 \u2192 1");
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_mouse->GetMouse().Settings().dpiIndex, 0);
         EXPECT_EQ(m_mouse->GetMouse().Settings().dpiCount, 1);
@@ -368,7 +369,8 @@ namespace {
                      << "\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"k\"/>";
             file << "</keyitems></profileinfo></profile>";
         }
-        NoticeWatcher watcher;
+        // Each key is given many times: the keys left out lead the box that lists them.
+        NoticeWatcher watcher(CUIMessageBox::kWindowName);
         const auto start = std::chrono::steady_clock::now();
         AnswerProbe probe(m_dialog->GetSafeHwnd());
         const bool done = m_dialog->ImportProfileFrom(CString(platform::FromUtf8(path).c_str()));
@@ -382,7 +384,7 @@ namespace {
         FreeRows(keys);
         ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
         const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
-        EXPECT_NE(told.find(path), std::string::npos) << told;
+        EXPECT_NE(told.find(": given more than once in the file; the last one was taken."), std::string::npos) << told;
         EXPECT_NE(
             told.find(std::to_string(kItems - kItems / kCodes * kModelKeys) + " key assignments"), std::string::npos)
             << told;

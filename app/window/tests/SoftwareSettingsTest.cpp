@@ -754,7 +754,7 @@ namespace {
                 EXPECT_EQ(w.m_key_list->GetItemKeyName(static_cast<int>(i)), name);
                 KeyRow stored;
                 const CString function = m_database.GetKey(w.m_profile, model.key_code, stored)
-                    ? DeviceMainDlg::FormatKeyFunction(stored)
+                    ? w.FormatKeyFunction(stored)
                     : Text(_wtoi(model.macro_desc.GetString()));
                 EXPECT_EQ(w.m_key_list->GetItemKeyDesc(static_cast<int>(i)), function) << i;
                 EXPECT_EQ(w.m_key_callouts->GetItemText(static_cast<int>(i)), function)

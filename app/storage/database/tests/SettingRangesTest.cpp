@@ -15,7 +15,8 @@
 namespace {
 
 // What the profile holds before the file's values are stored.
-const std::map<std::wstring, int> kStored = { { L"dpi_count", 3 }, { L"report_rate", 2 }, { L"sleep_light", 12 } };
+const std::map<std::wstring, int> kStored
+    = { { L"dpi_count", 3 }, { L"dpi_flag", 5 }, { L"report_rate", 2 }, { L"sleep_light", 12 } };
 
 std::optional<int> Stored(const CString& key)
 {
@@ -80,6 +81,7 @@ TEST(SettingRangesTest, HostileValuesAreStoredAsThePageAndTheMouseHoldThem)
         { L"sensor_flag", L"53", L"53", false },
         { L"sensor_flag", L"abc", L"0", true },
         { L"sensor_flag", L"+53", L"53", true },
+        { L"sensor_flag", L"-1", L"255", true },
         { L"dpi_group0_rgb", L"-1", L"16777215", true },
         { L"dpi_group5_rgb", L"16777216", L"0", true },
         { L"dpi_group1_rgb", L"red", L"0", true },
@@ -87,10 +89,17 @@ TEST(SettingRangesTest, HostileValuesAreStoredAsThePageAndTheMouseHoldThem)
         { L"dpi_group2_value", L"1234", L"1200", true },
         { L"dpi_group2_value", L"1600", L"1600", false },
         { L"dpi_group2_value", L"800abc", L"800", true },
-        // Stored only: neither a page nor the mouse takes them.
-        { L"dpi_flag", L"abc", L"abc", false },
-        { L"scroll_flag", L"-7", L"-7", false },
-        { L"e-sports_flag", L"", L"", false },
+        { L"dpi_group3_rgb", L"99999999", L"16113919", true },
+        // Only profile files carry these: the stage count the mouse last reported and two switches.
+        { L"dpi_flag", L"abc", L"5", true },
+        { L"dpi_flag", L"99", L"6", true },
+        { L"dpi_flag", L"4", L"4", false },
+        { L"scroll_flag", L"-7", L"0", true },
+        { L"scroll_flag", L"abc", L"0", true },
+        { L"scroll_flag", L"1", L"1", false },
+        { L"e-sports_flag", L"", L"0", true },
+        { L"e-sports_flag", L"5", L"1", true },
+        { L"e-sports_flag", L"0", L"0", false },
     };
     const SettingRanges ranges = FourRatesAndSnappedStages();
     for (const Case& c : cases) {

@@ -80,10 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const ProfileImportResult result
         = ProfileExchangeFile::Import(store.database, store.Input(data, size), kProfile, true);
     for (const RangeChange& change : result.limited) {
-        // A value listed as changed is stored otherwise than its text says; a key that keeps its default has none.
-        const bool keyDefault
-            = change.kind == RangeChange::Kind::KeyWithoutMacro || change.kind == RangeChange::Kind::KeyWithoutFunction;
-        Check(keyDefault || DecimalNumber(change.given) != change.kept);
+        // A value listed as changed is stored otherwise than its text says; a key set to its default, or what was
+        // given more than once, has no value of its own.
+        using Kind = RangeChange::Kind;
+        const bool valueless = change.kind == Kind::KeyWithoutMacro || change.kind == Kind::KeyWithoutFunction
+            || change.kind == Kind::RepeatedSection || change.kind == Kind::RepeatedSetting
+            || change.kind == Kind::RepeatedKey || change.kind == Kind::RepeatedLight;
+        Check(valueless || DecimalNumber(change.given) != change.kept);
     }
 
     // Each key's numbers are what its table entry carries, naming a function it plays.
@@ -107,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     DpiStageSettings stages;
     stages.index = store.Stored(L"dpi_index");
     stages.count = store.Stored(L"dpi_count");
-    Check(InNibble(stages.index) && InNibble(stages.count));
+    Check(InNibble(stages.index) && InNibble(stages.count) && InNibble(store.Stored(L"dpi_flag")));
+    for (const wchar_t* flag : { L"scroll_flag", L"e-sports_flag" })
+        Check(store.Stored(flag) == 0 || store.Stored(flag) == 1);
     for (int stage = 0; stage < DpiStageSettings::Stages; ++stage) {
         CString key;
         key.Format(L"dpi_group%d_value", stage);

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,7 @@ protected:
         return name;
     }
 
-    // The keys the file names each play a macro of the database.
+    // The keys the file names each play a macro of the database, under the macro's name.
     void FillProfile(int profile)
     {
         for (int code : { 1, 2, 5 }) {
@@ -94,10 +95,10 @@ protected:
             key.profile = profile;
             key.key_code = code;
             key.macro_type = MacroKeyType;
-            key.macro_value = m_database.AddMacro(CString(L"Macro"));
+            key.macro_desc = L"Ctrl+C & \"x\" <é>";
+            key.macro_value = m_database.AddMacro(key.macro_desc);
             key.macro_value2 = code;
             key.macro_value3 = 7;
-            key.macro_desc = L"Ctrl+C & \"x\" <é>";
             m_database.SaveKey(key);
         }
         LightRow light;
@@ -186,6 +187,7 @@ TEST_F(ProfileExchangeFileTest, ValuesPastWhatThePageAndTheMouseTakeAreStoredInR
 
     using Kind = RangeChange::Kind;
     const RangeChanges expected = {
+        { Kind::RepeatedLight, 2, L"", L"", 0 },
         { Kind::Light, 3, L"brightness", L"15", HighestLightLevel },
         { Kind::Light, 3, L"speed", L"16", HighestLightLevel },
         { Kind::Light, 2, L"brightness", L"2147483647", HighestLightLevel },
@@ -199,47 +201,75 @@ TEST_F(ProfileExchangeFileTest, ValuesPastWhatThePageAndTheMouseTakeAreStoredInR
     EXPECT_EQ(result.limited, expected);
 }
 
-// A file names the macro a key plays by its number alone. Where the database has no macro of that number (a file
-// of another computer, or of this one before its macros went), the key keeps its default and the import lists it,
-// rather than keep a row that plays nothing now and whatever macro takes the number later.
-TEST_F(ProfileExchangeFileTest, AKeyPlaysOnlyAMacroTheDatabaseHolds)
+// A file names the macro a key plays by its number and its name, and only the name is the macro's own: the number
+// is where the macro lay in the database the file was written from. A key plays the stored macro of its number where
+// that has the file's name, else a stored macro of that name; without one it is set to its default and the import
+// lists it by the name.
+TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
 {
-    FillProfile(1);
-    const int macro = m_database.AddMacro(CString(L"Held"));
-    ASSERT_GT(macro, 0);
-    const std::string held = std::to_string(macro);
-    const std::string missing = std::to_string(macro + 1);
-    const auto item = [](int code, int type, const std::string& value, int value2 = 0) {
-        return "<item key_code=\"" + std::to_string(code) + "\" macro_type=\"" + std::to_string(type)
+    const int custom3 = m_database.AddMacro(CString(L"Custom 3"));
+    const int bee = m_database.AddMacro(CString(L"B"));
+    const int firstTwin = m_database.AddMacro(CString(L"Twin"));
+    const int secondTwin = m_database.AddMacro(CString(L"Twin"));
+    ASSERT_GT(custom3, 0);
+    const auto number = [](int id) { return std::to_string(id); };
+    const auto item = [](int code, const std::string& value, const std::string& name, int value2 = 0) {
+        return "<item key_code=\"" + std::to_string(code) + "\" macro_type=\"" + std::to_string(MacroKeyType)
             + "\" macro_value=\"" + value + "\" macro_value2=\"" + std::to_string(value2)
-            + "\" macro_value3=\"0\" macro_desc=\"Custom\"/>";
+            + "\" macro_value3=\"0\" macro_desc=\"" + name + "\"/>";
     };
-    const std::string file = "<profile><profileinfo><keyitems>" + item(0, MacroKeyType, missing)
-        + item(0, MacroKeyType, held) + item(1, MacroKeyType, missing) + item(2, MacroKeyType, held)
-        + item(2, MacroKeyType, missing + "x") + item(3, MacroKeyType, "0", 5) + item(4, MacroKeyType, "0")
-        + item(5, 2, missing) + item(6, MacroKeyType, held + "x") + "</keyitems></profileinfo></profile>";
+    const std::string file = "<profile><profileinfo><keyitems>" + item(0, number(custom3), "B")
+        + item(1, number(bee), "B") + item(2, "999", "Nobody") + item(3, number(custom3), "Custom 3")
+        + item(4, "0", "B") + item(5, "abc", "B") + item(6, number(bee), "") + item(7, number(secondTwin), "Twin")
+        + item(8, "999", "Twin") + item(9, "0", "Nobody", 5) + "</keyitems></profileinfo></profile>";
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Keys.xml", file), 1, true);
     ASSERT_TRUE(result.imported);
 
     std::vector<KeyRow*> keys;
     m_database.ListKeys(1, keys);
-    std::vector<std::pair<int, int>> stored;
+    std::vector<std::tuple<int, int, CString>> stored;
     for (const KeyRow* key : keys)
-        stored.emplace_back(key->key_code, key->macro_value);
+        stored.emplace_back(key->key_code, key->macro_value, key->macro_desc);
     FreeRows(keys);
     std::sort(stored.begin(), stored.end());
-    EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 0, macro }, { 5, macro + 1 } }))
-        << "a key's last item counts; macro 0 and a key combination are no macro, nor a number with trailing text";
+    EXPECT_EQ(stored,
+        (std::vector<std::tuple<int, int, CString>> { { 0, bee, L"B" }, { 1, bee, L"B" }, { 3, custom3, L"Custom 3" },
+            { 5, bee, L"B" }, { 7, secondTwin, L"Twin" }, { 8, firstTwin, L"Twin" } }))
+        << "macro 0 is no macro; an empty name names none";
     const RangeChanges expected = {
-        { RangeChange::Kind::KeyWithoutMacro, 1, L"", CString(std::to_wstring(macro + 1).c_str()), 0 },
-        { RangeChange::Kind::KeyWithoutMacro, 2, L"", CString((std::to_wstring(macro + 1) + L"x").c_str()), 0 },
-        { RangeChange::Kind::KeyWithoutMacro, 6, L"", CString((std::to_wstring(macro) + L"x").c_str()), 0 },
+        { RangeChange::Kind::KeyWithoutMacro, 2, L"", L"Nobody", 0 },
+        { RangeChange::Kind::KeyWithoutMacro, 6, L"", L"", 0 },
     };
     EXPECT_EQ(result.limited, expected);
+
+    // The export carries the name each macro has now, whatever the key's row says.
+    ASSERT_TRUE(m_database.RenameMacro(bee, L"Bee"));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Renamed.xml"), 1, L"x", true));
+    const std::string exported = Read("Renamed.xml");
+    EXPECT_NE(exported.find(item(0, number(bee), "Bee")), std::string::npos) << exported;
+    EXPECT_EQ(exported.find("macro_desc=\"B\""), std::string::npos) << exported;
+
+    // Names in other words, as the caller tells them apart, count after the names as they stand.
+    const MacroNameMatch anyCase
+        = [](const CString& stored, const CString& given) { return stored.CompareNoCase(given) == 0; };
+    const std::string otherWords = "<profile><keyitems>" + item(0, number(bee), "custom 3") + item(1, "7", "TWIN")
+        + item(2, number(secondTwin), "twin") + "</keyitems></profile>";
+    ASSERT_TRUE(ProfileExchangeFile::Import(
+        m_database, Write("Words.xml", otherWords), 1, true, nullptr, 0, SettingRanges {}, anyCase)
+                    .imported);
+    m_database.ListKeys(1, keys);
+    stored.clear();
+    for (const KeyRow* key : keys)
+        stored.emplace_back(key->key_code, key->macro_value, key->macro_desc);
+    FreeRows(keys);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored,
+        (std::vector<std::tuple<int, int, CString>> {
+            { 0, custom3, L"Custom 3" }, { 1, firstTwin, L"Twin" }, { 2, secondTwin, L"Twin" } }));
 }
 
 // The sections of a profile, and the settings and stages within theirs, are read in whatever order the file
-// gives them, from "profileinfo" or, without it, from "profile"; the first section of a name counts.
+// gives them, from "profileinfo" or, without it, from "profile"; of a section given twice the last counts, listed.
 TEST_F(ProfileExchangeFileTest, SectionsAndTheirSettingsAreReadInAnyOrder)
 {
     FillProfile(1);
@@ -267,11 +297,14 @@ TEST_F(ProfileExchangeFileTest, SectionsAndTheirSettingsAreReadInAnyOrder)
     const struct {
         const char* name;
         std::string file;
+        RangeChanges listed;
     } cases[] = {
         { "in profileinfo",
-            "<profile><profileinfo name=\"x\">\r\n" + sections
-                + "<Mouse><report_rate value=\"1\"/></Mouse></profileinfo></profile>" },
-        { "in profile", "<profile>\r\n" + sections + "</profile>" },
+            "<profile><profileinfo name=\"x\">\r\n<Mouse><report_rate value=\"1\"/></Mouse>" + sections
+                + "</profileinfo></profile>",
+            { { RangeChange::Kind::RepeatedSection, 0, L"Mouse", L"", 0 },
+                { RangeChange::Kind::RepeatedSetting, 0, L"report_rate", L"", 0 } } },
+        { "in profile", "<profile>\r\n" + sections + "</profile>", {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,8 +315,62 @@ TEST_F(ProfileExchangeFileTest, SectionsAndTheirSettingsAreReadInAnyOrder)
             = ProfileExchangeFile::Import(m_database, Write("Turned.xml", c.file), 2, true);
         ASSERT_TRUE(result.imported);
         EXPECT_EQ(Snapshot(2), Snapshot(1));
-        EXPECT_TRUE(result.limited.empty());
+        EXPECT_EQ(result.limited, c.listed);
     }
+}
+
+// What a file gives more than once (a section, a setting, a DPI stage, a key, a light mode) is taken as given last,
+// as one rule for all, and listed once; key numbers that are words, empty or absent give the key its default, listed.
+TEST_F(ProfileExchangeFileTest, WhatIsGivenTwiceIsTakenAsGivenLastAndListed)
+{
+    FillProfile(1);
+    const std::string kLightRest = "speed=\"0\" color_value1=\"0\" color_value2=\"0\" color_value3=\"0\" "
+                                   "color_value4=\"0\" color_value5=\"0\" color_value6=\"0\" color_value7=\"0\"/>";
+    const std::string file = "<profile><profileinfo>"
+                             "<keyitems><item key_code=\"3\" macro_type=\"1\" macro_value=\"2\" macro_value2=\"0\"/>"
+                             "<item key_code=\"4\" macro_type=\"1\" macro_value=\"abc\" macro_value2=\"abc\"/>"
+                             "<item key_code=\"0\" macro_type=\"1\" macro_value=\"\" macro_value2=\"\"/>"
+                             "<item key_code=\"6\" macro_type=\"1\"/></keyitems>"
+                             "<keyitems><item key_code=\"3\" macro_type=\"1\" macro_value=\"3\" macro_value2=\"0\"/>"
+                             "</keyitems>"
+                             "<Lightitems lightmode=\"2\"><item light_mode=\"3\" brightness=\"1\" "
+        + kLightRest + "<item light_mode=\"3\" brightness=\"2\" " + kLightRest
+        + "</Lightitems>"
+          "<Mouse_DPI dpi_flag=\"3\" dpi_index=\"1\" dpi_count=\"3\"><DPI2 value=\"800\" color=\"1\"/>"
+          "<DPI2 value=\"1200\" color=\"2\"/></Mouse_DPI>"
+          "<Mouse><report_rate value=\"4\"/><report_rate value=\"2\"/></Mouse>"
+          "<Mouse><sleep_light value=\"60\"/></Mouse>"
+          "</profileinfo></profile>";
+    const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Twice.xml", file), 1, true);
+    ASSERT_TRUE(result.imported);
+    std::vector<KeyRow*> keys;
+    m_database.ListKeys(1, keys);
+    std::vector<std::pair<int, int>> stored;
+    for (const KeyRow* key : keys)
+        stored.emplace_back(key->key_code, key->macro_value);
+    FreeRows(keys);
+    EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 3, 3 } }));
+    LightRow light;
+    ASSERT_TRUE(m_database.GetLight(1, 3, light));
+    EXPECT_EQ(light.brightness, 2);
+    EXPECT_EQ(Config(1, L"dpi_group1_value"), CString(L"1200"));
+    EXPECT_EQ(Config(1, L"dpi_group1_rgb"), CString(L"2"));
+    EXPECT_EQ(Config(1, L"report_rate"), CString(L"2"));
+    EXPECT_EQ(Config(1, L"sleep_light"), CString(L"60"));
+
+    using Kind = RangeChange::Kind;
+    const RangeChanges expected = {
+        { Kind::RepeatedSection, 0, L"keyitems", L"", 0 },
+        { Kind::RepeatedKey, 3, L"", L"", 0 },
+        { Kind::RepeatedLight, 3, L"", L"", 0 },
+        { Kind::RepeatedSetting, 0, L"dpi_group1_value", L"", 0 },
+        { Kind::RepeatedSetting, 0, L"report_rate", L"", 0 },
+        { Kind::RepeatedSection, 0, L"Mouse", L"", 0 },
+        { Kind::KeyWithoutFunction, 4, L"", L"abc", 0 },
+        { Kind::KeyWithoutFunction, 0, L"", L"", 0 },
+        { Kind::KeyWithoutFunction, 6, L"", L"", 0 },
+    };
+    EXPECT_EQ(result.limited, expected);
 }
 
 // A light mode the profile has no row for (unknown, of another model, no number, or none given) leaves the profile
@@ -412,7 +499,7 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
     EXPECT_EQ(light.brightness, 0) << "an absent attribute gives 0";
 
     EXPECT_EQ(Config(1, L"dpi_count"), CString(L"3"));
-    EXPECT_EQ(Config(1, L"dpi_flag"), CString(L"")) << "absent attributes are stored as empty texts";
+    EXPECT_EQ(Config(1, L"dpi_flag"), CString(L"3")) << "an absent stage count keeps the stored one";
     EXPECT_EQ(Config(1, L"dpi_group1_value"), CString(L"1200"));
     EXPECT_EQ(Config(1, L"dpi_group0_value"), CString(L"450")) << "stages the file lacks stay";
     EXPECT_EQ(Config(1, L"dpi_index"), CString(L"0")) << "an absent attribute reads as 0";
@@ -421,13 +508,21 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
     EXPECT_EQ(Config(1, L"button_respondtime"), CString(L"12"));
 }
 
-TEST_F(ProfileExchangeFileTest, ProfileWithoutSectionsIsStillRenamedAndCleared)
+// A file without a section keeps what the profile holds for it, its keys as its lighting and settings; an empty key
+// section gives every key its default.
+TEST_F(ProfileExchangeFileTest, WhatTheFileDoesNotCarryIsKept)
 {
     FillProfile(1);
+    const std::string before = Snapshot(1);
     const ProfileImportResult result
         = ProfileExchangeFile::Import(m_database, Write("Bare.xml", "<profile/>"), 1, true);
     EXPECT_TRUE(result.imported);
     EXPECT_EQ(Name(1), CString(L"Bare"));
+    EXPECT_EQ(Snapshot(1), before);
+    EXPECT_TRUE(result.limited.empty());
+
+    ASSERT_TRUE(ProfileExchangeFile::Import(m_database, Write("NoKeys.xml", "<profile><keyitems/></profile>"), 1, true)
+                    .imported);
     std::vector<KeyRow*> keys;
     EXPECT_EQ(m_database.ListKeys(1, keys), 0);
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"8"));

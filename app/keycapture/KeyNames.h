@@ -1,0 +1,12 @@
+#pragma once
+
+// The names keys are shown with, in key capture and wherever a key the mouse sends is named.
+#include "platform/base/CString.h"
+
+// The program's own codes for the keypad's Enter and the yen key, which have no virtual key of their own.
+inline constexpr int KeypadEnterKey = 108;
+inline constexpr int YenKey = 137;
+
+// The name of a sided virtual key (or of one of the program's own key codes): English for keys without a
+// character on their cap, else the character the keyboard layout gives the key; empty for a key without a name.
+CString VirtualKeyName(int vk);
