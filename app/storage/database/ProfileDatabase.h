@@ -131,7 +131,12 @@ public:
     int AddLight(const LightRow& row);
     bool UpdateLight(int mode, const LightRow& row);
     bool SetActiveLight(int profile, int mode);
+    // The mode of the profile's active row; without one, its first row as made; 0 without rows.
     int GetActiveLightMode(int profile);
+    // The number of the profile's light rows; -1 when the count failed.
+    int CountLights(int profile);
+    // Every light row of the profile; part of the caller's transaction.
+    bool DeleteLights(int profile);
     bool GetLight(int profile, int mode, LightRow& row);
     int ListLights(int profile, std::vector<LightRow*>& rows);
 
