@@ -64,6 +64,8 @@ public:
     // waiting for another program's lock on the file gives up at once, and so does every later one. What was cut
     // short is left as any failed write leaves it.
     void EndLockWaits();
+    // The program is ending: EndLockWaits was called.
+    bool LockWaitsEnded();
 
     // The version of what the rows mean, kept in the file's header: 0 for a file that never recorded one, whatever
     // number it holds otherwise; none when it cannot be read (the reason is noted for TakeWriteProblem). Setting it

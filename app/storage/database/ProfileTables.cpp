@@ -145,6 +145,8 @@ DatabaseProblem ProfileDatabase::TakeWriteProblem()
 
 void ProfileDatabase::EndLockWaits() { m_db.EndLockWaits(); }
 
+bool ProfileDatabase::LockWaitsEnded() { return m_db.LockWaitsEnded(); }
+
 bool ProfileDatabase::Written(bool succeeded)
 {
     if (!succeeded)
