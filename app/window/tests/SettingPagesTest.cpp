@@ -35,6 +35,7 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -42,6 +43,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -806,6 +808,50 @@ namespace {
         w.RefreshLightPage();
         EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 1) << "the first mode, not Off";
         EXPECT_EQ(StoredGroups(m_database), without) << "showing the page writes nothing";
+    }
+
+    // A mode chosen in the open drop-down while the light reset runs is kept: stored, shown and sent, nothing left
+    // pending. The reset's read-back once stored the mouse's mode over the choice and sent that.
+    TEST_F(SettingPagesTest, AModeChosenInTheOpenDropDownWhileTheLightResetRunsIsKept)
+    {
+        DeviceMainDlg& w = *m_frame;
+        w.m_show_save_wait = 0;
+        constexpr std::uint8_t kLightRestoreCommand = 0x0E;
+        constexpr int kSteady = 3;
+        ASSERT_NE(m_database.GetActiveLightMode(1), kSteady);
+        // The person opens the drop-down and chooses as the mouse takes the restore.
+        std::atomic<bool> choose { false };
+        std::atomic<bool> chosen { false };
+        hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
+            if (data.size() < 2 || data[1] != kLightRestoreCommand)
+                return;
+            hidsim::Bus::Instance().SetWriteHook(nullptr);
+            choose = true;
+            while (!chosen)
+                std::this_thread::yield();
+        });
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(198, DUI::NotifyActionDone, 0, 0), 1);
+        }
+        DUI::MComboBox* combo = w.m_light_mode_combo;
+        bool opened = false;
+        ASSERT_TRUE(PumpUntil([&] {
+            if (choose && !chosen) {
+                combo->OnMessage(DUI::MComboBox::OpenDropDownId, DUI::NotifyActionDone, 0, 0);
+                opened = combo->GetDropDown() != nullptr;
+                combo->OnMessage(combo->GetControlID(), DUI::NotifyActionDone,
+                    static_cast<WPARAM>(combo->FindData(kSteady)), DUI::MComboBox::RowChosen);
+                chosen = true;
+            }
+            return chosen.load();
+        }));
+        EXPECT_TRUE(opened);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(m_database.GetActiveLightMode(1), kSteady);
+        EXPECT_EQ(combo->GetCurData(), kSteady);
+        EXPECT_EQ(Held().lightMode, kSteady);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
     }
 
     // A change the mouse refuses is told, once each time, and stays marked while page and store keep it, until the
