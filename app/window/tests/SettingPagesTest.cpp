@@ -624,6 +624,33 @@ namespace {
         }
     }
 
+    // A restore the store refuses is told with the error that stopped it, not with what undoing it left behind: a disk
+    // full from the start, a folder that cannot be written, another program holding the database. A text already
+    // shown is not shown again in this run, but each is written to standard error.
+    TEST_F(SettingPagesTest, ARestoreTheStoreRefusesIsToldWithTheErrorThatStoppedIt)
+    {
+        DeviceMainDlg& w = *m_frame;
+        NoticeWatcher notices;
+        for (const PageRestore& restore : Restores(w, [this] { return Held(); })) {
+            for (const StoreRefusal& refusal : StoreRefusals()) {
+                SCOPED_TRACE(std::string(restore.name) + " on " + refusal.name);
+                const std::vector<std::string> stored = StoredGroups(m_database);
+                ::testing::internal::CaptureStderr();
+                {
+                    const std::function<void()> end = refusal.start(m_database);
+                    NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                    ASSERT_EQ(w.OnMessage(restore.button, DUI::NotifyActionDone, 0, 0), 1);
+                    end();
+                }
+                const std::string told = ::testing::internal::GetCapturedStderr();
+                EXPECT_NE(told.find("could not be written " + std::string(refusal.reason)), std::string::npos) << told;
+                ASSERT_TRUE(RunTasks());
+                EXPECT_EQ(StoredGroups(m_database), stored);
+                EXPECT_TRUE(m_database.PendingTasks().empty());
+            }
+        }
+    }
+
     // A restore the mouse refuses is told; the rows and the page keep the defaults with the mark, the mouse what it
     // held. A change made meanwhile reaches the mouse, and the next read sends the restore and then the group as the
     // profile holds it, so that the later change is not lost to the restore: the mouse holds what the page shows.
