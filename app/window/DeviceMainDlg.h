@@ -373,15 +373,16 @@ private:
     // by the task, in one transaction; the window answers meanwhile, however long another program holds the
     // database. False, told to the user, when nothing was stored.
     bool StoreChange(TaskCode send, const std::function<bool()>& writes);
+    // UI thread: the stores of changes under way, and an exit that waits for them.
+    int m_change_stores = 0;
+    bool m_exit_after_store = false;
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
     bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);
-    // Worker side: runs the send of a task and clears the task's mark when the mouse took it.
+    // Worker side: runs the send of a task and clears the task's mark when the mouse took it; a send the connected
+    // mouse did not take stays marked and is told, unless a notice of its own told it already.
     void SendStored(TaskCode task, const std::function<bool()>& send);
     // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
     void SendPending();
-    // Worker side: the mouse's own restore of a group whose defaults the profile holds already, with its mark; a
-    // restore the mouse does not take stays marked for its next connection and is told. True when it was taken.
-    bool SendRestore(TaskCode task, VendorCommand restore, int refusedTextId);
     // A restore that waited for the mouse, then the group as the profile holds it, which may have changed since.
     bool SendRestoreAndGroup(TaskCode task);
     bool SendLighting(int mode);
@@ -593,6 +594,8 @@ private:
     void SendKeyReport();
     // Has the window show a message box; the worker goes on without waiting for the user.
     void TellUser(int textId);
+    // How many such boxes the worker asked for.
+    std::atomic<int> m_worker_notices { 0 };
 
     // The macro page (DeviceMainDlgMacroPage: controls and places; DeviceMainDlgMacroData: the stored macros
     // on the page; DeviceMainDlgMacroRecording and DeviceMainDlgMacroEditing: recording and the handlers).

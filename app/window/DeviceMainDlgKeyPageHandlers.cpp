@@ -160,13 +160,15 @@ int DeviceMainDlg::OnResetKeysClicked()
 {
     if (!ConfirmKeyReset(kResetQuestionId))
         return 0;
+    const int profile = m_profile;
+    // The page shows the defaults only once they are stored: a refused reset leaves it on what the keys hold.
+    if (!StoreChange(TaskCode::WriteKeys, [this, profile] { return m_database.DeleteKeys(profile); }))
+        return 1;
     m_current_key = 0;
     SelectKeyRow(0);
     ShowDefaultKeyTexts(std::nullopt);
-    const int profile = m_profile;
-    const bool stored = StoreChange(TaskCode::WriteKeys, [this, profile] { return m_database.DeleteKeys(profile); });
     ShowCurrentKeyFunction();
-    return stored ? StoreAndSendKeys() : 1;
+    return StoreAndSendKeys();
 }
 
 int DeviceMainDlg::OnRestoreKeyClicked()

@@ -139,6 +139,7 @@ void DeviceMainDlg::TellUser(int textId)
 {
     // Not a modal box inside a hand-over: the worker would wait for the user, and an exit chosen meanwhile
     // would wait for the worker.
+    ++m_worker_notices;
     PostMessageW(WM_WORKERNOTICE, static_cast<WPARAM>(textId), 0);
 }
 

@@ -101,7 +101,6 @@ void DeviceMainDlg::ShowLightMode()
     LightRow row;
     if (!m_database.GetLight(m_profile, m_light_mode, row))
         return;
-    m_database.SetActiveLight(m_profile, m_light_mode);
     m_light_func_flags = row.config_func;
 
     const int brightness = (row.config_func & LightModes::BrightnessBit) ? 1 : 0;

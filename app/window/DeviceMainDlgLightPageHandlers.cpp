@@ -70,11 +70,13 @@ int DeviceMainDlg::OnLightModeSelected()
 {
     const int mode = static_cast<int>(m_light_mode_combo->GetCurData());
     const int profile = m_profile;
-    const bool stored = StoreChange(
-        TaskCode::WriteLighting, [this, profile, mode] { return m_database.SetActiveLight(profile, mode); });
-    ShowLightMode();
-    if (!stored)
+    if (!StoreChange(
+            TaskCode::WriteLighting, [this, profile, mode] { return m_database.SetActiveLight(profile, mode); })) {
+        // A choice the store refused leaves the page on the mode it showed, the one stored.
+        m_light_mode_combo->SelectData(m_light_mode);
         return 1;
+    }
+    ShowLightMode();
     QueueTask(TaskCode::WriteLighting);
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;

@@ -180,6 +180,11 @@ void DeviceMainDlg::ExitProgram()
     // The process-wide objects close at exit: nothing may still be running on them. A write waiting for another
     // program's lock on the database gives up, so that the worker ends soon; what it cut short stays pending.
     m_database.EndLockWaits();
+    // A change whose store waits ends first, and asks for the exit again.
+    if (m_change_stores > 0) {
+        m_exit_after_store = true;
+        return;
+    }
     StopWorker(INFINITE);
     m_paintManager.KillMTimer();
     RemoveTrayIcon();

@@ -21,8 +21,6 @@ constexpr DWORD kRestoreSettleMs = 100;
 // The restore refills stage rows 0 to 6; the editor ignores the one it does not have.
 constexpr int kRestoredStageRows = 7;
 constexpr int kDefaultProfiles[] = { 1, 2, 3, 4 };
-constexpr int kLightRestoreRefusedTextId = 680;
-constexpr int kDpiRestoreRefusedTextId = 681;
 
 bool IsRestore(int task) { return task == int(TaskCode::RestoreLighting) || task == int(TaskCode::RestoreDpi); }
 
@@ -42,7 +40,7 @@ DpiScale DeviceMainDlg::CurrentDpiScale() const { return { m_sensor_id, m_dpi_st
 
 void DeviceMainDlg::WriteLight()
 {
-    SendStored(TaskCode::WriteLighting, [this] { return m_writer.WriteLighting(m_profile, m_light_mode); });
+    SendStored(TaskCode::WriteLighting, [this] { return SendLighting(m_database.GetActiveLightMode(m_profile)); });
 }
 
 void DeviceMainDlg::WriteDpiStages()
@@ -81,7 +79,7 @@ void DeviceMainDlg::WriteProfile()
 bool DeviceMainDlg::SendProfile()
 {
     bool sent = SendKeys(KeyMacros::Every);
-    sent = SendLighting(m_light_mode) && sent;
+    sent = SendLighting(m_database.GetActiveLightMode(m_profile)) && sent;
     sent = m_writer.WriteDpiStages(m_profile, CurrentDpiScale()) && sent;
     sent = m_writer.WriteDpiColors(m_profile) && sent;
     sent = m_writer.WriteReportRate(m_profile) && sent;
@@ -111,9 +109,10 @@ void DeviceMainDlg::SendPending()
             SendStored(TaskCode::FactoryReset, [this] { return m_writer.FactoryReset(); });
             break;
         case TaskCode::RestoreLighting:
+            RestoreLight();
+            break;
         case TaskCode::RestoreDpi:
-            SendStored(
-                static_cast<TaskCode>(task), [this, task] { return SendRestoreAndGroup(static_cast<TaskCode>(task)); });
+            RestoreDpi();
             break;
         case TaskCode::WriteProfile:
             SendStored(TaskCode::WriteProfile, [this] { return SendProfile(); });
@@ -164,15 +163,6 @@ void DeviceMainDlg::ResetMouse()
     RefreshPages();
 }
 
-bool DeviceMainDlg::SendRestore(TaskCode task, VendorCommand restore, int refusedTextId)
-{
-    bool taken = false;
-    SendStored(task, [this, restore, &taken] { return taken = m_writer.Restore(restore); });
-    if (!taken)
-        m_notices.ReportEachTime(LanguageText(refusedTextId));
-    return taken;
-}
-
 // The profile may have changed since the restore was stored, and the mouse taken those changes before the restore
 // that wipes them: the group follows the restore as the profile holds it.
 bool DeviceMainDlg::SendRestoreAndGroup(TaskCode task)
@@ -184,22 +174,16 @@ bool DeviceMainDlg::SendRestoreAndGroup(TaskCode task)
         && m_writer.WriteDpiColors(m_profile);
 }
 
-// The profile holds the defaults already, shown since the click: the mouse's levels are read back once it took the
-// restore. A restore it did not take leaves them and waits for its next connection.
+// The profile holds the defaults already, shown since the click; the mouse, whose own defaults may differ, takes
+// them after its restore. A restore it did not take waits for its next connection.
 void DeviceMainDlg::RestoreLight()
 {
-    if (!SendRestore(TaskCode::RestoreLighting, VendorCommand::RestoreLighting, kLightRestoreRefusedTextId))
-        return;
-    if (!Pause(kRestoreSettleMs))
-        return;
-    if (const std::optional<LightingState> lighting = m_reader.ReadLighting(m_profile))
-        m_light_mode = lighting->mode;
-    OnUiThread([this] { RefreshLightPage(); });
+    SendStored(TaskCode::RestoreLighting, [this] { return SendRestoreAndGroup(TaskCode::RestoreLighting); });
 }
 
 void DeviceMainDlg::RestoreDpi()
 {
-    SendRestore(TaskCode::RestoreDpi, VendorCommand::RestoreDpi, kDpiRestoreRefusedTextId);
+    SendStored(TaskCode::RestoreDpi, [this] { return SendRestoreAndGroup(TaskCode::RestoreDpi); });
 }
 
 void DeviceMainDlg::ShowRestoredStages()

@@ -1,9 +1,13 @@
 #include "app/window/DeviceMainDlg.h"
 
+#include "app/device/hid/HidDeviceManager.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/window/AnsweringWait.h"
 #include "app/window/DatabaseProblemText.h"
+#include "app/window/UnsentChangeText.h"
 #include "platform/text/WideNumber.h"
+
+#include <utility>
 
 CString DeviceMainDlg::StoredText(const CString& key)
 {
@@ -53,11 +57,19 @@ CString DeviceMainDlg::NumberText(int value)
 
 bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writes)
 {
-    // Another program may hold the database for seconds: the window answers meanwhile.
+    // Another program may hold the database for seconds: the window answers meanwhile. An exit asked for meanwhile
+    // waits for the store, which gives up at once, so that what was not kept is said before the program ends.
+    ++m_change_stores;
     const bool stored = RunWhileWindowAnswers(
         m_uiWindow, [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
-    if (!stored)
+    --m_change_stores;
+    if (!stored) {
         TellStoreProblem();
+        if (m_database.LockWaitsEnded())
+            m_notices.Report(LostChangeText(send));
+    }
+    if (m_change_stores == 0 && std::exchange(m_exit_after_store, false))
+        PostMessageW(WM_APPEXIT, 0, kAppExitCode);
     return stored;
 }
 
@@ -79,8 +91,12 @@ bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>&
 void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
 {
     const int changes = m_database.PendingChanges(static_cast<int>(task));
+    const int toldBefore = m_worker_notices;
     const bool sent = send();
     if (sent && changes > 0)
         m_database.ClearPending(static_cast<int>(task), changes);
+    // Each refusal of the mouse is told; without a mouse there is nobody to refuse, and the next connection sends.
+    if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1)
+        m_notices.ReportEachTime(RefusedChangeText(task));
     TellStoreProblem();
 }

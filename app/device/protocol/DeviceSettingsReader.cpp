@@ -133,11 +133,14 @@ std::optional<int> DeviceSettingsReader::ReadReportRate(int profile)
 
 void DeviceSettingsReader::StoreLighting(int profile, int mode, int brightness, int speed)
 {
-    m_database.SetActiveLight(profile, mode);
     LightRow row;
-    if (!m_database.GetLight(profile, mode, row))
+    if (!m_database.GetLight(profile, mode, row)) {
+        m_database.SetActiveLight(profile, mode);
         return;
+    }
     row.brightness = brightness;
     row.speed = speed;
-    m_database.UpdateLight(mode, row);
+    // The mode and its levels as the mouse holds them, together.
+    m_database.WriteWhole(
+        [&] { return m_database.SetActiveLight(profile, mode) && m_database.UpdateLight(mode, row); });
 }

@@ -41,7 +41,6 @@ bool SettingWriter::WriteDpiColors(int profile)
 
 bool SettingWriter::WriteLighting(int profile, int mode)
 {
-    m_database.SetActiveLight(profile, mode);
     LightRow row;
     if (!m_database.GetLight(profile, mode, row))
         return false;

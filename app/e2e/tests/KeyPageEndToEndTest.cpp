@@ -160,4 +160,82 @@ TEST_F(KeyPageEndToEndTest, AKeyChosenOnThePictureTakesAFunctionAndACombinationA
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// A change the mouse refuses is told, whatever the change. With the keys command refused, the right button's restore
+// and "Volume down" chosen for it are each told once, the page and the profile show the change with the mark that it
+// is still to be sent, and the mouse keeps "Volume up"; a light mode whose command is refused is told the same way.
+// Plugged in again and taking commands, the mouse gets what the page shows.
+TEST_F(KeyPageEndToEndTest, AChangeTheMouseRefusesIsToldAndSentWhenItComesBack)
+{
+    const std::string restoreKeyButton = PathIn(kKeyPage, KeyPageId::RestoreKeyButton);
+    const std::string keysRefused = "The mouse did not take the change of its buttons. What the page shows is kept and "
+                                    "sent to the mouse when it connects again.";
+    const std::string lightRefused = "The mouse did not take the change of its lighting. What the page shows is kept "
+                                     "and sent to the mouse when it connects again.";
+    const std::string volumeUp = "80e900";
+    const std::string volumeDown = "80ea00";
+    constexpr int kVolumeDownRow = 1;
+    constexpr int kSteadyRow = 2;
+    const auto toldAndRead = [&](ProgramRun& program, const std::string& text) {
+        if (!WaitUntil([&] { return Shown(program, kNoticeBox); }))
+            return false;
+        EXPECT_EQ(program.Text(kNoticeText), text);
+        return ClickIn(program, kNoticeBox, kOkButton) && WaitUntil([&] { return !Shown(program, kNoticeBox); })
+            && program.Settled() && !Shown(program, kNoticeBox);
+    };
+    const auto stillToSend = [](ProgramRun& program) {
+        return program.Query(kModel, "SELECT task FROM t_mouse_pending ORDER BY task")
+            .value_or(std::vector<e2e::DatabaseRow> {});
+    };
+    const auto activeLight = [](ProgramRun& program) {
+        return program.Query(kModel, "SELECT mode FROM t_light_data WHERE profile = 1 AND status = 1")
+            .value_or(std::vector<e2e::DatabaseRow> {});
+    };
+
+    ProgramRun program(*m_desktop, WithoutReceiver());
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(ChooseRightButton(program));
+    ASSERT_TRUE(
+        ChooseRowAndWait(program, kMultimediaCombo, 0, [&] { return KeyEntry(program, kRightButtonKey) == volumeUp; }));
+    ASSERT_TRUE(Settled(program));
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "09" }));
+    ASSERT_TRUE(program.Click(restoreKeyButton));
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the restore asks first";
+    EXPECT_TRUE(toldAndRead(program, keysRefused)) << "the refused restore is told";
+    EXPECT_TRUE(KeyRows(program, kRightButtonKey).empty()) << "the profile holds the default";
+    EXPECT_EQ(KeyEntry(program, kRightButtonKey), volumeUp) << "the mouse keeps its function";
+    EXPECT_EQ(stillToSend(program), (std::vector<e2e::DatabaseRow> { { "6" } }));
+
+    ASSERT_TRUE(ChooseRow(program, kMultimediaCombo, kVolumeDownRow));
+    EXPECT_TRUE(toldAndRead(program, keysRefused)) << "the refused assignment is told";
+    const auto volumeDownRows = KeyRows(program, kRightButtonKey);
+    ASSERT_EQ(volumeDownRows.size(), 1u);
+    EXPECT_EQ(volumeDownRows[0][3], "Volume down");
+    EXPECT_EQ(KeyEntry(program, kRightButtonKey), volumeUp);
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "05" }));
+    ASSERT_TRUE(OpenTab(program, kLightTab));
+    const std::string lightBefore = MouseState(program)["wired.setting.light.mode"];
+    ASSERT_NE(lightBefore, "3");
+    ASSERT_TRUE(ChooseRow(program, kModeCombo, kSteadyRow));
+    EXPECT_TRUE(toldAndRead(program, lightRefused)) << "the refused light mode is told";
+    EXPECT_EQ(activeLight(program), (std::vector<e2e::DatabaseRow> { { "3" } }));
+    EXPECT_EQ(MouseState(program)["wired.setting.light.mode"], lightBefore);
+    EXPECT_EQ(stillToSend(program), (std::vector<e2e::DatabaseRow> { { "6" }, { "8" } }));
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "none" }));
+    ASSERT_TRUE(Control(program, { "unplug", "wired" }));
+    ASSERT_TRUE(program.WaitUntilVisible(kNoDevicePanel));
+    ASSERT_TRUE(Control(program, { "plug", "wired" }));
+    ASSERT_TRUE(OpenMouse(program)) << "recognised when it comes back";
+    EXPECT_TRUE(WaitUntil([&] { return program.Settled() && stillToSend(program).empty(); }))
+        << "the mouse took what was kept";
+    EXPECT_EQ(KeyEntry(program, kRightButtonKey), volumeDown);
+    EXPECT_EQ(MouseState(program)["wired.setting.light.mode"], "3");
+    EXPECT_EQ(activeLight(program), (std::vector<e2e::DatabaseRow> { { "3" } }));
+    EXPECT_FALSE(Shown(program, kNoticeBox)) << "a change the mouse took is not told";
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
 }

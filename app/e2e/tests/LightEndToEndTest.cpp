@@ -273,14 +273,17 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
         ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the reset asks first";
         ASSERT_TRUE(WaitUntil([&] { return GroupsShown(program) == kFirstModeGroups; }))
             << "the page refilled with the first mode: " << GroupsShown(program);
+        // The restore and the defaults after it reach the mouse once the program has settled.
+        ASSERT_TRUE(Settled(program)) << "the restore sent";
         EXPECT_EQ(Settings(MouseState(program), kLighting), Settings(factory, kLighting)) << "the mouse's own light";
         EXPECT_EQ(program.Query("VX1", kLightRows), newUserRows) << "the rows a new user had";
     }
 
     {
         SCOPED_TRACE("the device page's factory reset");
-        ASSERT_TRUE(ChooseRow(program, kModeCombo, kSteadyMode.row));
-        ASSERT_TRUE(WaitUntil([&] { return MouseState(program)[kMouseMode] == kSteadyMode.mode; }));
+        ASSERT_TRUE(ChooseRowAndWait(program, kModeCombo, kSteadyMode.row, [&] {
+            return MouseState(program)[kMouseMode] == kSteadyMode.mode;
+        })) << MouseState(program)[kMouseMode];
         ASSERT_TRUE(program.ClickItem(kTabStrip, kDeviceTab));
         ASSERT_TRUE(program.WaitUntilVisible(kDevicePage));
         ASSERT_TRUE(program.Click(kResetButton));

@@ -64,6 +64,8 @@ public:
     // waiting for another program's lock on the file gives up at once, and so does every later one. What was cut
     // short is left as any failed write leaves it.
     void EndLockWaits();
+    // The program is ending: EndLockWaits was called.
+    bool LockWaitsEnded();
 
     // The version of what the rows mean, kept in the file's header: 0 for a file that never recorded one, whatever
     // number it holds otherwise; none when it cannot be read (the reason is noted for TakeWriteProblem). Setting it
@@ -131,7 +133,12 @@ public:
     int AddLight(const LightRow& row);
     bool UpdateLight(int mode, const LightRow& row);
     bool SetActiveLight(int profile, int mode);
+    // The mode of the profile's active row; without one, its first row as made; 0 without rows.
     int GetActiveLightMode(int profile);
+    // The number of the profile's light rows; -1 when the count failed.
+    int CountLights(int profile);
+    // Every light row of the profile; part of the caller's transaction.
+    bool DeleteLights(int profile);
     bool GetLight(int profile, int mode, LightRow& row);
     int ListLights(int profile, std::vector<LightRow*>& rows);
 

@@ -145,6 +145,8 @@ DatabaseProblem ProfileDatabase::TakeWriteProblem()
 
 void ProfileDatabase::EndLockWaits() { m_db.EndLockWaits(); }
 
+bool ProfileDatabase::LockWaitsEnded() { return m_db.LockWaitsEnded(); }
+
 bool ProfileDatabase::Written(bool succeeded)
 {
     if (!succeeded)
@@ -430,27 +432,45 @@ bool ProfileDatabase::UpdateLight(int mode, const LightRow& row)
 bool ProfileDatabase::SetActiveLight(int profile, int mode)
 {
     CriticalSectionLock lock(&m_lock);
+    // One statement: a profile is never left between two writes without its active row.
     SQLiteStatement statement;
-    m_db.Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ?", -1);
-    statement.BindInt(1, 0);
+    m_db.Prepare(statement, "UPDATE t_light_data SET status = (mode = ?) WHERE profile = ?", -1);
+    statement.BindInt(1, mode);
     statement.BindInt(2, profile);
-    if (!Written(Succeeded(statement.Step())))
-        return false;
-    m_db.Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?", -1);
-    statement.BindInt(1, 1);
-    statement.BindInt(2, profile);
-    statement.BindInt(3, mode);
     return Written(Succeeded(statement.Step()));
 }
 
 int ProfileDatabase::GetActiveLightMode(int profile)
 {
     CriticalSectionLock lock(&m_lock);
+    // Without an active row the profile's first mode as made stands, the one its seeding makes active.
     SQLiteStatement statement;
-    m_db.Prepare(statement, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?", -1);
+    m_db.Prepare(statement,
+        "SELECT mode FROM t_light_data WHERE profile = ? ORDER BY status = ? DESC, light_id ASC LIMIT 1", -1);
     statement.BindInt(1, profile);
     statement.BindInt(2, 1);
     return statement.Step() == Row ? statement.ColumnInt(0) : 0;
+}
+
+int ProfileDatabase::CountLights(int profile)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "select count(*) FROM t_light_data WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    if (statement.Step() == Row)
+        return statement.ColumnInt(0);
+    NoteWriteFailure();
+    return -1;
+}
+
+bool ProfileDatabase::DeleteLights(int profile)
+{
+    CriticalSectionLock lock(&m_lock);
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "DELETE FROM t_light_data WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    return Written(Succeeded(statement.Step()));
 }
 
 bool ProfileDatabase::GetLight(int profile, int mode, LightRow& row)

@@ -96,6 +96,12 @@ void SQLiteDB::EndLockWaits()
     m_waitsEnded.notify_all();
 }
 
+bool SQLiteDB::LockWaitsEnded()
+{
+    std::lock_guard guard(m_waitLock);
+    return m_lockWaitsEnded;
+}
+
 int SQLiteDB::WaitForLock(void* connection, int attempts)
 {
     auto& db = *static_cast<SQLiteDB*>(connection);

@@ -38,6 +38,7 @@ public:
     // From any thread, when the program ends: a statement waiting for another connection's lock gives up at once
     // with SQLITE_BUSY, and so does every later one that finds the database locked.
     void EndLockWaits();
+    bool LockWaitsEnded();
 
 private:
     // SQLite's busy handler: waits a step while the time-out lasts and the waits were not ended.

@@ -1,13 +1,10 @@
 #include "app/storage/profiles/LightModes.h"
 
 #include "app/storage/database/ProfileDatabase.h"
-#include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/WriteTransaction.h"
 
 namespace {
 
-constexpr int kRow = 100;
-constexpr int kDone = 101;
 constexpr int kSeededColorful = 1;
 constexpr std::array<int, LightModes::ColorCount> kSeededColors
     = { 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF };
@@ -21,15 +18,6 @@ constexpr std::array<LightModes::Mode, LightModes::Count> kModes = { {
     { 5, L"七彩波浪", 0x3, 0x3, 284 },
     { 0, L"关闭", 0x0, 0x0, 285 },
 } };
-
-// The number of the profile's rows; -1 when the count failed.
-int CountRows(ProfileDatabase& database, int profile)
-{
-    SQLiteStatement statement;
-    database.m_db.Prepare(statement, "select count(*) FROM t_light_data WHERE profile = ?", -1);
-    statement.BindInt(1, profile);
-    return statement.Step() == kRow ? statement.ColumnInt(0) : -1;
-}
 
 LightRow SeededRow(int profile, const LightModes::Mode& mode, int deviceType)
 {
@@ -79,7 +67,7 @@ bool LightModes::Seed(ProfileDatabase& database, int profile, const Model& model
 bool LightModes::SeedInTransaction(ProfileDatabase& database, int profile, const Model& model, bool& seeded)
 {
     seeded = false;
-    const int existing = CountRows(database, profile);
+    const int existing = database.CountLights(profile);
     if (existing != 0)
         return existing > 0;
     for (size_t flag = 0; flag < kModes.size(); ++flag) {
@@ -98,10 +86,7 @@ bool LightModes::Reseed(ProfileDatabase& database, int profile, const Model& mod
     WriteTransaction transaction(database.m_db);
     if (!transaction.IsOpen())
         return false;
-    SQLiteStatement statement;
-    database.m_db.Prepare(statement, "DELETE FROM t_light_data WHERE profile = ?", -1);
-    statement.BindInt(1, profile);
     bool seeded = false;
-    return statement.Step() == kDone && SeedInTransaction(database, profile, model, seeded)
+    return database.DeleteLights(profile) && SeedInTransaction(database, profile, model, seeded)
         && database.Commit(transaction);
 }

@@ -4,6 +4,8 @@
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/storage/database/SettingRanges.h"
 #include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
+#include "app/window/tests/StoreRefusals.h"
 #include "app/window/tests/WhenShown.h"
 
 #include "app/device/sim/MouseKeys.h"
@@ -485,6 +487,88 @@ namespace {
         boxes = WithAnswers({ kAnswerOk }, [this] { EXPECT_EQ(Notify(68), 1); });
         EXPECT_EQ(boxes, std::vector<CString> { Text(682) });
         EXPECT_FALSE(Stored(kLeftKey));
+    }
+
+    // A reset of every key that the store refuses is told with the store's reason and leaves the list, the picture,
+    // the store and the mouse on what the keys hold.
+    TEST_F(KeyPageTest, AResetOfEveryKeyTheStoreRefusesShowsWhatTheKeysStillHold)
+    {
+        OpenKeyPage();
+        SelectRow(kMiddleRow);
+        Choose(m_frame->m_special_combo, 80, 0);
+        ASSERT_TRUE(RunTasks());
+        const CString listed = ListText(kMiddleRow);
+        const CString callout = CalloutText(kMiddleRow);
+        ASSERT_NE(listed, Text(108));
+        const Entry held = OnMouse(kMiddleKey);
+        NewCommands();
+        NoticeWatcher notices;
+        for (const StoreRefusal& refusal : StoreRefusals()) {
+            SCOPED_TRACE(refusal.name);
+            const size_t told = notices.Texts().size();
+            {
+                const std::function<void()> end = refusal.start(m_database);
+                const auto boxes = WithAnswers({ kAnswerOk }, [this] { Notify(64); });
+                end();
+                EXPECT_EQ(boxes, std::vector<CString> { Text(170) });
+            }
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
+            const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
+            EXPECT_NE(text.find(refusal.reason), std::string::npos) << text;
+            EXPECT_EQ(ListText(kMiddleRow), listed);
+            EXPECT_EQ(CalloutText(kMiddleRow), callout);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(StoredCount(), 1u);
+            EXPECT_EQ(OnMouse(kMiddleKey), held);
+            EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
+            EXPECT_TRUE(m_database.PendingTasks().empty());
+        }
+    }
+
+    // Every key change the mouse refuses is told, once each, and stays marked while the page and the store show it,
+    // until the next connection sends it: a key's restore, a function chosen, the reset of every key.
+    TEST_F(KeyPageTest, AKeyChangeTheMouseRefusesIsToldAndSentAtTheNextConnection)
+    {
+        OpenKeyPage();
+        SelectRow(kRightRow);
+        Choose(m_frame->m_multimedia_combo, 72, 1);
+        ASSERT_TRUE(RunTasks());
+        constexpr std::uint8_t kKeysCommand = 0x09;
+        NoticeWatcher notices;
+        m_mouse->SetFaults({ .refusedCommand = kKeysCommand });
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+            CString shown;
+        };
+        const Case cases[] = {
+            { "the key's restore", [this] { WithAnswers({ kAnswerOk }, [this] { Notify(68); }); }, Text(107) },
+            { "a function chosen", [this] { Choose(m_frame->m_multimedia_combo, 72, 2); },
+                m_frame->m_multimedia_combo->GetItemText(2) },
+            { "the reset of every key", [this] { WithAnswers({ kAnswerOk }, [this] { Notify(64); }); }, Text(107) },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const size_t told = notices.Texts().size();
+            const Entry held = OnMouse(kRightKey);
+            c.act();
+            ASSERT_TRUE(RunTasks());
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
+            ASSERT_TRUE(RunTasks());
+            ASSERT_EQ(notices.Texts().size(), told + 1) << "told once";
+            const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
+            EXPECT_NE(text.find("did not take the change of its buttons"), std::string::npos) << text;
+            EXPECT_EQ(ListText(kRightRow), c.shown);
+            EXPECT_EQ(OnMouse(kRightKey), held) << "the mouse keeps what it held";
+            EXPECT_GT(m_database.PendingChanges(static_cast<int>(TaskCode::WriteKeys)), 0);
+        }
+        m_mouse->SetFaults({});
+        const size_t told = notices.Texts().size();
+        m_frame->QueueTask(TaskCode::ReadAgain);
+        ASSERT_TRUE(RunTasks());
+        ExpectFactoryTable();
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_EQ(notices.Texts().size(), told) << "a send the mouse took is not told";
     }
 
     TEST_F(KeyPageTest, FireKeyNumbersAreKeptInRangeAndTheFireKeyAndDisablingReachTheMouse)

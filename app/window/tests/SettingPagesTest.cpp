@@ -5,6 +5,7 @@
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
+#include "app/window/tests/StoreRefusals.h"
 #include "app/window/tests/WhenShown.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
@@ -34,6 +35,7 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -41,6 +43,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -443,6 +446,8 @@ namespace {
             TaskCode task;
             std::function<void()> act;
             std::function<bool(const std::vector<int>&)> sentAtLast;
+            // What the refusal of the mouse is told as; none for a send the mouse took.
+            const char* told;
         };
         const Case cases[] = {
             { "a send that failed", TaskCode::WriteReportRate,
@@ -450,7 +455,8 @@ namespace {
                     m_mouse->SetFaults({ .failWrites = 1 });
                     chooseRate(8);
                 },
-                [&](const std::vector<int>&) { return Held().reportRate == 8; } },
+                [&](const std::vector<int>&) { return Held().reportRate == 8; },
+                "did not take the change of its report rate" },
             { "a change stored while the send ran", TaskCode::WriteReportRate,
                 [&] {
                     // Stored with its mark alone: its own task may never run, as when the program ends first.
@@ -463,21 +469,27 @@ namespace {
                     });
                     chooseRate(4);
                 },
-                [&](const std::vector<int>&) { return Held().reportRate == kChangedDuringSend; } },
+                [&](const std::vector<int>&) { return Held().reportRate == kChangedDuringSend; }, nullptr },
             { "a reset of the mouse that failed", TaskCode::FactoryReset,
                 [&] {
                     m_mouse->SetFaults({ .failWrites = 1000 });
                     NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
                     ASSERT_EQ(w.OnMessage(247, DUI::NotifyActionDone, 0, 0), 1);
                 },
-                [&](const std::vector<int>& sent) { return std::count(sent.begin(), sent.end(), 0x0F) == 1; } },
+                [&](const std::vector<int>& sent) { return std::count(sent.begin(), sent.end(), 0x0F) == 1; },
+                "did not take the reset to its factory settings" },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
+            NoticeWatcher notices;
             c.act();
             ASSERT_TRUE(RunTasks());
             hidsim::Bus::Instance().SetWriteHook(nullptr);
             m_mouse->SetFaults({});
+            if (c.told) {
+                ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); })) << "the refusal is told";
+                EXPECT_NE(platform::ToUtf8(notices.Texts().front().GetString()).find(c.told), std::string::npos);
+            }
             EXPECT_GT(m_database.PendingChanges(static_cast<int>(c.task)), 0) << "still to be sent";
             EXPECT_FALSE(c.sentAtLast(NewCommands()));
 
@@ -612,6 +624,33 @@ namespace {
         }
     }
 
+    // A restore the store refuses is told with the error that stopped it, not with what undoing it left behind: a disk
+    // full from the start, a folder that cannot be written, another program holding the database. A text already
+    // shown is not shown again in this run, but each is written to standard error.
+    TEST_F(SettingPagesTest, ARestoreTheStoreRefusesIsToldWithTheErrorThatStoppedIt)
+    {
+        DeviceMainDlg& w = *m_frame;
+        NoticeWatcher notices;
+        for (const PageRestore& restore : Restores(w, [this] { return Held(); })) {
+            for (const StoreRefusal& refusal : StoreRefusals()) {
+                SCOPED_TRACE(std::string(restore.name) + " on " + refusal.name);
+                const std::vector<std::string> stored = StoredGroups(m_database);
+                ::testing::internal::CaptureStderr();
+                {
+                    const std::function<void()> end = refusal.start(m_database);
+                    NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                    ASSERT_EQ(w.OnMessage(restore.button, DUI::NotifyActionDone, 0, 0), 1);
+                    end();
+                }
+                const std::string told = ::testing::internal::GetCapturedStderr();
+                EXPECT_NE(told.find("could not be written " + std::string(refusal.reason)), std::string::npos) << told;
+                ASSERT_TRUE(RunTasks());
+                EXPECT_EQ(StoredGroups(m_database), stored);
+                EXPECT_TRUE(m_database.PendingTasks().empty());
+            }
+        }
+    }
+
     // A restore the mouse refuses is told; the rows and the page keep the defaults with the mark, the mouse what it
     // held. A change made meanwhile reaches the mouse, and the next read sends the restore and then the group as the
     // profile holds it, so that the later change is not lost to the restore: the mouse holds what the page shows.
@@ -677,33 +716,219 @@ namespace {
             ASSERT_TRUE(RunTasks());
             ASSERT_EQ(w.m_profile, profile);
         };
-        const std::vector<std::string> seeded = lights(1);
-        ASSERT_FALSE(seeded.empty());
+        const std::vector<std::string> first = lights(1);
+        ASSERT_FALSE(first.empty());
         choose(2);
         ChooseLightMode(3);
         w.m_brightness_slider->SetProgress(1);
         Act(201);
         ASSERT_TRUE(RunTasks());
         const std::vector<std::string> second = lights(2);
-        ASSERT_NE(second, seeded);
+        ASSERT_NE(second, first);
         choose(1);
         ChooseLightMode(2);
         ASSERT_TRUE(RunTasks());
-        ASSERT_NE(lights(1), seeded);
+        ASSERT_NE(lights(1), first);
 
         {
             NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
             ASSERT_EQ(w.OnMessage(198, DUI::NotifyActionDone, 0, 0), 1);
         }
         ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(lights(1), seeded) << "the profile shown has its defaults again";
+        LightModes::Model model;
+        std::copy(w.m_light_enable.begin(), w.m_light_enable.end(), model.enabled.begin());
+        model.deviceType = w.m_current_device_type;
+        ASSERT_TRUE(LightModes::Seed(m_database, 9, model));
+        EXPECT_EQ(lights(1), lights(9)) << "the profile shown has a new profile's rows again";
         EXPECT_EQ(lights(2), second) << "the other profile keeps its lighting";
+        EXPECT_EQ(Held().brightness, Light(1).brightness) << "and the mouse the levels stored";
 
         choose(2);
         EXPECT_EQ(lights(2), second);
         EXPECT_EQ(Held().lightMode, 3);
         EXPECT_EQ(Held().brightness, 1);
         EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
+    }
+
+    // A restore ends with the store, the page and the mouse alike, on a mouse whose own defaults differ from the
+    // model's: the group follows the restore as the profile holds it.
+    TEST_F(SettingPagesTest, ARestoreEndsWithStorePageAndMouseAlikeWhateverTheMousesOwnDefaults)
+    {
+        DeviceMainDlg& w = *m_frame;
+        hidsim::MouseSettings factory = Held();
+        factory.lightMode = 3;
+        factory.brightness = 1;
+        factory.lightColors[0] = { 1, 2, 3 };
+        factory.dpiCount = 2;
+        factory.dpiIndex = 1;
+        const auto code = static_cast<std::uint16_t>(DpiToCommandCode(Sensor(), 1000));
+        factory.dpi[0] = { code, code, { 9, 9, 9 } };
+        m_mouse->GetMouse().SetFactorySettings(factory);
+        for (const PageRestore& restore : Restores(w, [this] { return Held(); })) {
+            SCOPED_TRACE(restore.name);
+            restore.change(1);
+            ASSERT_TRUE(RunTasks());
+            {
+                NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+                ASSERT_EQ(w.OnMessage(restore.button, DUI::NotifyActionDone, 0, 0), 1);
+            }
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(restore.page(), restore.mouse());
+            EXPECT_TRUE(m_database.PendingTasks().empty());
+        }
+        const hidsim::MouseSettings held = Held();
+        const LightRow active = Light(m_database.GetActiveLightMode(1));
+        EXPECT_EQ(held.lightMode, active.mode);
+        EXPECT_EQ(held.brightness, active.brightness);
+        EXPECT_EQ(held.speed, active.speed);
+        if (active.config_func & LightModes::ColorChoiceBit) {
+            const auto colour = static_cast<std::uint32_t>(active.color_value1);
+            EXPECT_EQ(held.lightColors[0],
+                (hidsim::Rgb { static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8 & 0xFF),
+                    static_cast<std::uint8_t>(colour >> 16 & 0xFF) }));
+        }
+        EXPECT_EQ(held.dpiCount, _wtoi(Stored(L"dpi_count")));
+        EXPECT_EQ(held.dpiIndex, _wtoi(Stored(L"dpi_index")));
+        for (int stage = 0; stage < held.dpiCount; ++stage) {
+            CString key;
+            key.Format(L"dpi_group%d_value", stage);
+            EXPECT_EQ(held.dpi[static_cast<size_t>(stage)].x, DpiToCommandCode(Sensor(), _wtoi(Stored(key))))
+                << "stage " << stage;
+        }
+    }
+
+    // A light mode the store refuses is told with its reason and leaves the page, the store and the mouse on the mode
+    // stored, nothing marked; showing the page again, as a read or a refill does, writes nothing to the store, also
+    // for a profile found without an active row, which shows its first mode.
+    TEST_F(SettingPagesTest, ALightModeTheStoreRefusesLeavesPageStoreAndMouseOnTheModeStored)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ChooseLightMode(3);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_EQ(Held().lightMode, 3);
+        NewCommands();
+        NoticeWatcher notices;
+        for (const StoreRefusal& refusal : StoreRefusals()) {
+            SCOPED_TRACE(refusal.name);
+            const std::vector<std::string> stored = StoredGroups(m_database);
+            const size_t told = notices.Texts().size();
+            {
+                const std::function<void()> end = refusal.start(m_database);
+                ChooseLightMode(2);
+                end();
+            }
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
+            const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
+            EXPECT_NE(text.find(refusal.reason), std::string::npos) << text;
+            EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3) << "the page on the mode stored";
+            ASSERT_TRUE(RunTasks());
+            w.RefreshLightPage();
+            EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
+            EXPECT_EQ(StoredGroups(m_database), stored) << "nothing stored, by the choice or by the page";
+            EXPECT_EQ(Held().lightMode, 3);
+            EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
+            EXPECT_TRUE(m_database.PendingTasks().empty());
+        }
+
+        ASSERT_EQ(m_database.m_db.Execute("UPDATE t_light_data SET status = 0", nullptr, nullptr), 0);
+        const std::vector<std::string> without = StoredGroups(m_database);
+        w.RefreshLightPage();
+        EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 1) << "the first mode, not Off";
+        EXPECT_EQ(StoredGroups(m_database), without) << "showing the page writes nothing";
+    }
+
+    // A mode chosen in the open drop-down while the light reset runs is kept: stored, shown and sent, nothing left
+    // pending. The reset's read-back once stored the mouse's mode over the choice and sent that.
+    TEST_F(SettingPagesTest, AModeChosenInTheOpenDropDownWhileTheLightResetRunsIsKept)
+    {
+        DeviceMainDlg& w = *m_frame;
+        w.m_show_save_wait = 0;
+        constexpr std::uint8_t kLightRestoreCommand = 0x0E;
+        constexpr int kSteady = 3;
+        ASSERT_NE(m_database.GetActiveLightMode(1), kSteady);
+        // The person opens the drop-down and chooses as the mouse takes the restore.
+        std::atomic<bool> choose { false };
+        std::atomic<bool> chosen { false };
+        hidsim::Bus::Instance().SetWriteHook([&](const std::string&, const hidsim::Bytes& data) {
+            if (data.size() < 2 || data[1] != kLightRestoreCommand)
+                return;
+            hidsim::Bus::Instance().SetWriteHook(nullptr);
+            choose = true;
+            while (!chosen)
+                std::this_thread::yield();
+        });
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(198, DUI::NotifyActionDone, 0, 0), 1);
+        }
+        DUI::MComboBox* combo = w.m_light_mode_combo;
+        bool opened = false;
+        ASSERT_TRUE(PumpUntil([&] {
+            if (choose && !chosen) {
+                combo->OnMessage(DUI::MComboBox::OpenDropDownId, DUI::NotifyActionDone, 0, 0);
+                opened = combo->GetDropDown() != nullptr;
+                combo->OnMessage(combo->GetControlID(), DUI::NotifyActionDone,
+                    static_cast<WPARAM>(combo->FindData(kSteady)), DUI::MComboBox::RowChosen);
+                chosen = true;
+            }
+            return chosen.load();
+        }));
+        EXPECT_TRUE(opened);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(m_database.GetActiveLightMode(1), kSteady);
+        EXPECT_EQ(combo->GetCurData(), kSteady);
+        EXPECT_EQ(Held().lightMode, kSteady);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+    }
+
+    // A change the mouse refuses is told, once each time, and stays marked while page and store keep it, until the
+    // mouse takes it at its next connection: a light mode whose command is refused, and a light restore that the
+    // mouse refuses again at that connection.
+    TEST_F(SettingPagesTest, AChangeTheMouseRefusesIsToldEachTimeAndSentOnceItIsTaken)
+    {
+        DeviceMainDlg& w = *m_frame;
+        constexpr std::uint8_t kLightCommand = 0x05;
+        constexpr std::uint8_t kLightRestoreCommand = 0x0E;
+        NoticeWatcher notices;
+        const auto toldAfter = [&](size_t count, const char* words) {
+            ASSERT_TRUE(RunTasks());
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() >= count; }));
+            ASSERT_TRUE(RunTasks());
+            ASSERT_EQ(notices.Texts().size(), count) << "told once";
+            const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
+            EXPECT_NE(text.find(words), std::string::npos) << text;
+        };
+        const int before = Held().lightMode;
+        ASSERT_NE(before, 3);
+        m_mouse->SetFaults({ .refusedCommand = kLightCommand });
+        ChooseLightMode(3);
+        toldAfter(1, "did not take the change of its lighting");
+        EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
+        EXPECT_EQ(m_database.GetActiveLightMode(1), 3);
+        EXPECT_EQ(Held().lightMode, before);
+        EXPECT_GT(m_database.PendingChanges(static_cast<int>(TaskCode::WriteLighting)), 0);
+        m_mouse->SetFaults({});
+        w.QueueTask(TaskCode::ReadAgain);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Held().lightMode, 3);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_EQ(notices.Texts().size(), 1u);
+
+        m_mouse->SetFaults({ .refusedCommand = kLightRestoreCommand });
+        {
+            NoticeWatcher question(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            ASSERT_EQ(w.OnMessage(198, DUI::NotifyActionDone, 0, 0), 1);
+        }
+        toldAfter(2, "did not take the restore");
+        w.QueueTask(TaskCode::ReadAgain);
+        toldAfter(3, "did not take the restore");
+        EXPECT_EQ(m_database.PendingChanges(static_cast<int>(TaskCode::RestoreLighting)), 1);
+        m_mouse->SetFaults({});
+        w.QueueTask(TaskCode::ReadAgain);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_EQ(notices.Texts().size(), 3u);
+        EXPECT_EQ(Held().lightMode, m_database.GetActiveLightMode(1));
     }
 
     // Each restore asks its question in the box's body under the short name of what it restores, as every other
@@ -828,7 +1053,8 @@ namespace {
         }
         ASSERT_TRUE(RunTasks());
 
-        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x0D, 0x12, 0x0C, 0x0E, 0x15 }));
+        // The report rate is read back; the DPI and light restores are followed by their groups as stored.
+        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x0D, 0x12, 0x0C, 0x03, 0x04, 0x0E, 0x05 }));
         EXPECT_TRUE(m_database.PendingTasks().empty()) << "the mouse took every restore";
         EXPECT_EQ(Held().reportRate, 1);
         EXPECT_EQ(Stored(L"report_rate"), L"1");
@@ -898,6 +1124,35 @@ namespace {
         EXPECT_EQ(Stored(L"report_rate"), L"8");
         EXPECT_EQ(Stored(L"report_rate_wireless"), L"8");
         EXPECT_EQ(Held().reportRate, 8);
+    }
+
+    // A click whose store waits for another program's lock when the session ends is not lost untold: the end (the
+    // signal's action ends the lock waits and asks the window to exit) waits for the store, which gives up at once,
+    // and what was not kept is said, naming the change, before the program ends.
+    TEST_F(SettingPagesTest, AChangeCutShortByTheSessionsEndIsSaidBeforeTheProgramEnds)
+    {
+        DeviceMainDlg& w = *m_frame;
+        NoticeWatcher notices;
+        const CString rate = Stored(L"report_rate");
+        ASSERT_NE(rate, L"8");
+        SQLiteDB other;
+        ASSERT_TRUE(other.Open(m_database.m_path.c_str(), {}, ProfileDatabase::OpenExistingFlags));
+        ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
+        // The session's end, as its signal's action asks for it, is taken while the store waits; the exit ends the
+        // lock waits itself.
+        PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
+        ::testing::internal::CaptureStderr();
+        w.m_report_rate->SetSelectItemValue(8);
+        Act(122);
+        const bool endedBeforeTheClick = !m_frame->exitCodes.empty();
+        ASSERT_TRUE(PumpUntil([&] { return !m_frame->exitCodes.empty(); }));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        other.Execute("ROLLBACK", nullptr, nullptr);
+        EXPECT_FALSE(endedBeforeTheClick) << "the program ends after the store gave up";
+        EXPECT_NE(said.find("The change of its report rate was not kept"), std::string::npos) << said;
+        EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 });
+        EXPECT_EQ(Stored(L"report_rate"), rate);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
     }
 
     // A store of any table the database refuses is told, wherever the handler stored it: a light, the profile

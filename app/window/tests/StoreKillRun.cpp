@@ -1,6 +1,6 @@
 // Runs of the program's window over a simulated wired mouse that keeps what it holds in a state file, as the
 // program does with --simulated-mouse, for the tests that end the program at a write. The data folder and the
-// state file belong to the user of HOME.
+// state file belong to the user of HOME; each run leaves in HOME/page the light mode its page shows at its end.
 //   store-kill-run start       connects and reads the mouse, as every start does
 //   store-kill-run prepare     the same, then gives profile 2 settings and keys of its own and makes a macro,
 //                              which a key of profile 2 plays, and moves profile 1's lighting and first stage
@@ -12,6 +12,7 @@
 //       both runs ended (exit code, or minus the signal); a run that was not killed leaves in <folder>/<n>/writes
 //       one line per write: "commit", "mouse" or "write". The operations: "switch" to profile 2, "key" (a key
 //       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home),
+//       "light-mode" (the breathing light chosen on the light page),
 //       "light-restore" and "dpi-restore" (the restores of the light and DPI pages) and "reset" (every setting and
 //       the mouse). Each run is a child forked before this process has a thread.
 // Exit codes: 0 done, 2 usage, 3 the window or the mouse did not get ready.
@@ -37,6 +38,8 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/core/ControlCodes.h"
 #include "ui/core/Manager.h"
 
 #include <signal.h>
@@ -71,6 +74,8 @@ constexpr int kBackButton = 3;
 constexpr int kForwardButton = 4;
 constexpr int kHidUsageA = 0x04;
 constexpr int kSteadyLight = 3;
+constexpr int kBreathingLight = 2;
+constexpr UINT kLightModeCombo = 194;
 constexpr int kGreen = 0x00FF00;
 
 // The writes counted since the operation began, the one that ends the process, and their kinds in a run that
@@ -140,13 +145,6 @@ void CountDatabaseWrites()
     Replace(vfs, "unlink", g_unlink, &CountedUnlink);
 }
 
-// The program's window without its controls: the operations and the worker are what the runs look at.
-class BareMainDlg : public DeviceMainDlg {
-public:
-    using DeviceMainDlg::DeviceMainDlg;
-    void InitUI(CRect) override { }
-};
-
 // Serves the window's thread until the condition holds; false after a minute.
 bool PumpUntil(const std::function<bool()>& condition)
 {
@@ -210,7 +208,7 @@ void MakeProfileTwoDiffer(ProfileDatabase& database)
 }
 
 // Profile 1's lighting and first stage off their defaults, on the mouse as well, so that a restore changes both.
-void MoveProfileOneOffDefaults(BareMainDlg& window, ProfileDatabase& database)
+void MoveProfileOneOffDefaults(DeviceMainDlg& window, ProfileDatabase& database)
 {
     window.SeedLightRows();
     LightRow steady;
@@ -221,15 +219,19 @@ void MoveProfileOneOffDefaults(BareMainDlg& window, ProfileDatabase& database)
     }
     database.SetConfig(1, L"dpi_group0_value", L"1200");
     database.SetConfig(1, L"dpi_group0_rgb", std::to_wstring(kGreen).c_str());
-    window.m_light_mode = kSteadyLight;
+    database.SetActiveLight(1, kSteadyLight);
+    window.RefreshLightPage();
     for (const TaskCode task : { TaskCode::WriteLighting, TaskCode::WriteDpiStages, TaskCode::WriteDpiColors })
         window.QueueTask(task);
 }
 
-int Operate(BareMainDlg& window, ProfileDatabase& database, const std::string& operation)
+int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string& operation)
 {
     if (operation == "switch") {
         window.OnProfileAction(SelectProfile, 2);
+    } else if (operation == "light-mode") {
+        window.m_light_mode_combo->SelectData(kBreathingLight);
+        window.OnMessage(kLightModeCombo, DUI::NotifyActionDone, 0, 0);
     } else if (operation == "key") {
         window.m_current_key = kBackButton;
         KeyRow row;
@@ -305,7 +307,7 @@ int RunProgram(const std::string& role, long killAt)
 
     HidDeviceManager manager(hidsim::SimulatedHidBackend::Instance());
     ProfileDatabase database;
-    auto window = std::make_unique<BareMainDlg>(manager, database);
+    auto window = std::make_unique<DeviceMainDlg>(manager, database);
     if (!window->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 160, 90)) || !Settled(*window))
         return kNotReady;
     if (role == "prepare") {
@@ -327,7 +329,9 @@ int RunProgram(const std::string& role, long killAt)
         for (const char* kind : g_kinds)
             kinds << kind << "\n";
     }
-    // What was stored and sent is in the files: the end of the process is the end of the run.
+    // What was stored and sent is in the files, what the light page shows written beside them: the end of the
+    // process is the end of the run.
+    std::ofstream(home + "/page") << "light mode shown=" << window->m_light_mode_combo->GetCurData() << "\n";
     return kDone;
 }
 

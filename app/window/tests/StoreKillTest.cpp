@@ -1,6 +1,7 @@
 // The program ended by SIGKILL at every write of an operation (each write to the database and each save of the
-// simulated mouse's state), then started again: the store and the mouse are both as before the operation or both
-// as after it, never apart and never mixed. The runs are store-kill-run processes on homes of their own.
+// simulated mouse's state), then started again: the store, the mouse and the light page are all as before the
+// operation or all as after it, never apart and never mixed. The runs are store-kill-run processes on homes of their
+// own.
 #include "app/device/sim/control/StateText.h"
 #include "app/storage/database/tests/QueryDump.h"
 #include "platform/base/tests/HelperProcess.h"
@@ -46,9 +47,15 @@ constexpr const char* kImportedProfile
 struct Snapshot {
     std::string store;
     std::string mouse;
+    std::string page;
 
     bool operator==(const Snapshot&) const = default;
 };
+
+void PrintTo(const Snapshot& snapshot, std::ostream* out)
+{
+    *out << "store:\n" << snapshot.store << "mouse:\n" << snapshot.mouse << "page: " << snapshot.page;
+}
 
 std::string DatabaseRows(const std::string& file)
 {
@@ -79,7 +86,21 @@ Snapshot Take(const std::string& home)
         if (key.starts_with("wired.setting.") || key.starts_with("wired.keys."))
             snapshot.mouse += key + "=" + value + "\n";
     }
+    std::ifstream page(home + "/page");
+    std::getline(page, snapshot.page);
     return snapshot;
+}
+
+// The light mode the page shows and the one the mouse holds, which a run leaves alike.
+std::pair<std::string, std::string> ShownAndHeldLight(const Snapshot& snapshot)
+{
+    const std::string held = "wired.setting.light.mode=";
+    const size_t at = snapshot.mouse.find(held);
+    const std::string mode = at == std::string::npos
+        ? ""
+        : snapshot.mouse.substr(at + held.size(), snapshot.mouse.find('\n', at) - at - held.size());
+    const std::string shown = "light mode shown=";
+    return { snapshot.page.starts_with(shown) ? snapshot.page.substr(shown.size()) : snapshot.page, mode };
 }
 
 // The lines of one text that the other lacks, each marked.
@@ -196,7 +217,7 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
     ASSERT_EQ(Take(base), before) << "a start alone changes nothing";
 
     for (const std::string operation :
-        { "switch", "key", "macro", "import", "light-restore", "dpi-restore", "reset" }) {
+        { "switch", "key", "macro", "import", "light-mode", "light-restore", "dpi-restore", "reset" }) {
         SCOPED_TRACE(operation);
         const std::string runs = m_root + "/" + operation;
         ASSERT_EQ(Run(base, { "kill", operation, base, runs, "0" }), 0);
@@ -204,6 +225,10 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
         const Snapshot after = Take(runs + "/0");
         ASSERT_NE(after, before) << "the operation changes the store and the mouse";
         EXPECT_EQ(after.store.find("still to send"), std::string::npos) << after.store;
+        for (const Snapshot* whole : { &before, &after }) {
+            const auto [shown, held] = ShownAndHeldLight(*whole);
+            EXPECT_EQ(shown, held) << "the page shows the light the mouse holds";
+        }
 
         // What is stored or sent changes only where a transaction commits or the mouse saves what it took: the
         // program is killed just before and just after each such write. Writes within one transaction all roll
@@ -248,7 +273,8 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
                 << Differences(found.store, before.store) << "store against after:\n"
                 << Differences(found.store, after.store) << "mouse against before:\n"
                 << Differences(found.mouse, before.mouse) << "mouse against after:\n"
-                << Differences(found.mouse, after.mouse);
+                << Differences(found.mouse, after.mouse) << "page: " << found.page << " against " << before.page
+                << " before and " << after.page << " after";
         }
         EXPECT_GE(killed, static_cast<int>(points.size()) - 1) << "the kills fell within the operation";
     }

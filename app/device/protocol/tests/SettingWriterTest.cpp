@@ -184,14 +184,17 @@ TEST_F(SettingWriterTest, EachWriterSendsTheStoredRowsInItsLayout)
     }
 }
 
-TEST_F(SettingWriterTest, TheLightWriteMakesItsModeTheActiveRowAndSendsNothingWithoutOne)
+// Sending writes nothing to the store: which mode is active is the page's change alone.
+TEST_F(SettingWriterTest, TheLightWriteSendsTheModesRowLeavingTheStoreAndNothingWithoutOne)
 {
     const size_t before = m_mouse->Written(hidsim::kVendorInterface).size();
     EXPECT_FALSE(m_writer.WriteLighting(kProfile, 9)) << "no row of mode 9";
     EXPECT_EQ(m_mouse->Written(hidsim::kVendorInterface).size(), before);
 
+    const int active = m_database.GetActiveLightMode(kProfile);
+    ASSERT_NE(active, 3);
     EXPECT_TRUE(m_writer.WriteLighting(kProfile, 3));
-    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), 3);
+    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), active);
     EXPECT_EQ(m_mouse->GetMouse().Settings().lightMode, 3) << "the mouse keeps it";
 }
 

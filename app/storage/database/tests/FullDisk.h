@@ -2,7 +2,8 @@
 
 // While one lives, every write to the given file fails as on a full disk (ENOSPC): SQLite's file layer is given
 // write calls that refuse that file, so a database meets the failure where a full disk meets it, its journal
-// taking the changes while the file itself can take none. One at a time.
+// taking the changes while the file itself can take none; or, as on a disk full from the start, the journal
+// refusing them too, so that the first change of a transaction fails. One at a time.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@ namespace databasetest {
 
 class FullDisk {
 public:
-    explicit FullDisk(const std::string& file)
+    enum class Journal { TakesChanges, Refuses };
+
+    explicit FullDisk(const std::string& file, Journal journal = Journal::TakesChanges)
     {
         s_file = std::filesystem::weakly_canonical(file).string();
+        s_journal = journal == Journal::Refuses ? s_file + "-journal" : std::string();
         m_vfs = sqlite3_vfs_find(nullptr);
         Replace("write", s_write, &Write);
         Replace("pwrite", s_pwrite, &PositionedWrite);
@@ -28,6 +32,7 @@ public:
         for (const char* name : { "write", "pwrite", "pwrite64" })
             m_vfs->xSetSystemCall(m_vfs, name, nullptr);
         s_file.clear();
+        s_journal.clear();
     }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
@@ -48,7 +53,8 @@ private:
         char target[PATH_MAX];
         const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
         const ssize_t length = readlink(link.c_str(), target, sizeof(target));
-        if (length <= 0 || std::string(target, static_cast<size_t>(length)) != s_file)
+        const std::string written = length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+        if (written.empty() || (written != s_file && written != s_journal))
             return false;
         errno = ENOSPC;
         return true;
@@ -68,6 +74,7 @@ private:
 
     sqlite3_vfs* m_vfs = nullptr;
     static inline std::string s_file;
+    static inline std::string s_journal;
     static inline WriteCall s_write = nullptr;
     static inline PositionedWriteCall s_pwrite = nullptr;
     static inline PositionedWriteCall s_pwrite64 = nullptr;

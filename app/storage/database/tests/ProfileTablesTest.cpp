@@ -356,7 +356,7 @@ TEST_F(ProfileTablesTest, LightsUpdateActivateAndList)
     EXPECT_EQ(read.config_func, 4);
     EXPECT_EQ(read.reserved, 5);
 
-    EXPECT_EQ(m_db.GetActiveLightMode(1), 0);
+    EXPECT_EQ(m_db.GetActiveLightMode(1), 2) << "none active: the first row as made";
     EXPECT_TRUE(m_db.SetActiveLight(1, 3));
     EXPECT_EQ(m_db.GetActiveLightMode(1), 3);
     EXPECT_TRUE(m_db.SetActiveLight(1, 2));
@@ -367,6 +367,34 @@ TEST_F(ProfileTablesTest, LightsUpdateActivateAndList)
     EXPECT_EQ(rows[0]->status + rows[1]->status, 1);
     EXPECT_EQ(rows[1]->name, L"Wave");
     FreeRows(rows);
+}
+
+// The active light changes in one write: one that fails leaves the row that was active, and a profile found without
+// an active row (a file written by an older program cut short) reads as its first mode as made, never as Off.
+TEST_F(ProfileTablesTest, TheActiveLightChangesInOneWriteAndAProfileWithoutOneReadsAsItsFirstMode)
+{
+    for (const int mode : { 1, 3, 0 }) {
+        LightRow row;
+        row.profile = 1;
+        row.mode = mode;
+        ASSERT_GT(m_db.AddLight(row), 0);
+    }
+    EXPECT_EQ(m_db.GetActiveLightMode(2), 0) << "a profile without rows";
+    EXPECT_EQ(m_db.GetActiveLightMode(1), 1) << "none active";
+    ASSERT_TRUE(m_db.SetActiveLight(1, 3));
+    ASSERT_EQ(m_db.m_db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON t_light_data WHEN NEW.status = 1 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                  nullptr, nullptr),
+        0);
+    EXPECT_FALSE(m_db.SetActiveLight(1, 0));
+    EXPECT_NE(m_db.TakeWriteProblem().Message().Find(L"refused"), -1);
+    ASSERT_EQ(m_db.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+    EXPECT_EQ(m_db.GetActiveLightMode(1), 3) << "the failed write changed nothing";
+    EXPECT_EQ(Query("M1", "SELECT mode FROM t_light_data WHERE profile = 1 AND status = 1"),
+        std::vector<std::string> { "3" });
+
+    ASSERT_EQ(m_db.m_db.Execute("UPDATE t_light_data SET status = 0", nullptr, nullptr), 0);
+    EXPECT_EQ(m_db.GetActiveLightMode(1), 1) << "the first mode as made, not Off";
 }
 
 TEST_F(ProfileTablesTest, MacrosAndOrderedEvents)

@@ -2,9 +2,12 @@
 
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/WriteTransaction.h"
+#include "app/storage/database/tests/FullDisk.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 #include "platform/base/tests/WaitDeadline.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,8 +43,9 @@ TEST_F(LightModesTest, SeedingMakesARowPerOfferedModeWithTheDeviceTypesOptions)
             1 },
         { "every mode on another type", { { 1, 1, 1, 1, 1, 1 }, 102 },
             { { 1, 0x3, 280 }, { 2, 0x3, 281 }, { 3, 0x1, 282 }, { 4, 0x3, 283 }, { 5, 0x3, 284 }, { 0, 0, 285 } }, 1 },
-        { "types 103 and 104 like 101", { { 0, 1, 1, 0, 0, 0 }, 104 }, { { 2, 0x813, 281 }, { 3, 0x11, 282 } }, 0 },
-        { "only steady and off: none active", { { 0, 0, 1, 0, 0, 1 }, 103 }, { { 3, 0x11, 282 }, { 0, 0, 285 } }, 0 },
+        { "types 103 and 104 like 101", { { 0, 1, 1, 0, 0, 0 }, 104 }, { { 2, 0x813, 281 }, { 3, 0x11, 282 } }, 2 },
+        { "only steady and off: none active, the first made stands", { { 0, 0, 1, 0, 0, 1 }, 103 },
+            { { 3, 0x11, 282 }, { 0, 0, 285 } }, 3 },
         { "no mode", { { 0, 0, 0, 0, 0, 0 }, 101 }, {}, 0 },
     };
     int profile = 0;
@@ -166,12 +170,58 @@ TEST_F(LightModesTest, AReseedingMakesTheRowsAfreshWholeOrLeavesThem)
         ASSERT_EQ(m_database.m_db.Execute(refusal.trigger, nullptr, nullptr), 0);
         EXPECT_FALSE(LightModes::Reseed(m_database, 1, model));
         EXPECT_EQ(lines(1), changed) << "the rows as they were";
+        const CString told = m_database.TakeWriteProblem().Message();
+        EXPECT_NE(told.Find(L"(no)"), -1) << "the refusal's own reason: " << CStringA(told).GetString();
         ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
     }
 
     EXPECT_TRUE(LightModes::Reseed(m_database, 1, model));
     EXPECT_EQ(lines(1), seeded) << "as a new profile has them";
+    EXPECT_TRUE(m_database.TakeWriteProblem().Ok());
     EXPECT_EQ(lines(2), other) << "other profiles keep theirs";
+}
+
+// A reseeding that fails, within the store of its change as the light page's reset makes it, is told with the error
+// that stopped it, not with what undoing it left behind: a disk full from the start, a folder that cannot be written.
+TEST_F(LightModesTest, AReseedingThatFailsTellsTheErrorThatStoppedIt)
+{
+    const LightModes::Model model { { 1, 1, 1, 1, 1, 1 }, 101 };
+    ASSERT_TRUE(LightModes::Seed(m_database, 1, model));
+    LightRow steady;
+    ASSERT_TRUE(m_database.GetLight(1, 3, steady));
+    steady.brightness = 1;
+    ASSERT_TRUE(m_database.UpdateLight(3, steady));
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>()> refuse;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        { "a full disk",
+            [this] {
+                auto full = std::make_shared<databasetest::FullDisk>(
+                    m_database.m_path, databasetest::FullDisk::Journal::Refuses);
+                return [full]() mutable { full.reset(); };
+            },
+            L"(database or disk is full)" },
+        { "a folder that cannot be written",
+            [this] {
+                m_database.m_db.Execute("PRAGMA query_only = ON", nullptr, nullptr);
+                return [this] { m_database.m_db.Execute("PRAGMA query_only = OFF", nullptr, nullptr); };
+            },
+            L"(attempt to write a readonly database)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::function<void()> undo = c.refuse();
+        EXPECT_FALSE(m_database.StoreChange(17, [&] { return LightModes::Reseed(m_database, 1, model); }));
+        undo();
+        const CString told = m_database.TakeWriteProblem().Message();
+        EXPECT_NE(told.Find(c.reason), -1) << CStringA(told).GetString();
+        ASSERT_TRUE(m_database.GetLight(1, 3, steady));
+        EXPECT_EQ(steady.brightness, 1) << "the rows as they were";
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+    }
 }
 
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+// What the person is told of a stored change that did not reach the mouse, or that was not kept at all, in the
+// words of the page that made it.
+#include "app/device/worker/TaskCode.h"
+#include "platform/base/CString.h"
+
+// The connected mouse did not take the task's send: the change stays stored and goes at its next connection.
+// Empty for a task that sends no stored change.
+CString RefusedChangeText(TaskCode task);
+// The task's change was not stored: the program ended while another program held the database.
+CString LostChangeText(TaskCode task);
