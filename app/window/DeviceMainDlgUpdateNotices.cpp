@@ -20,8 +20,6 @@ constexpr int kNothingToInstallTextId = 599;
 constexpr int kQuestionBox = 4;
 constexpr UINT kOkPressed = 1;
 
-CString Text(int id) { return GetLanguageString(L"LAN", id); }
-
 // "New version: v1.1.0. Install it now?", %1 the version.
 constexpr int kUpdateOfferTextId = 812;
 
@@ -42,23 +40,25 @@ int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
         OfferFirmwareUpdate();
         break;
     case CheckFailed:
-        ShowUpdateMessage(Text(kCheckFailedTextId),
-            Text(detail == NewFirmware ? kFirmwareCaptionId : kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        ShowUpdateMessage(LanguageText(kCheckFailedTextId),
+            LanguageText(detail == NewFirmware ? kFirmwareCaptionId : kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     case ApplicationUnpacked: {
-        const CString message = Text(kSavedInFolderTextId) + L"\n" + GetDataFolder() + L"temp/";
-        ShowUpdateMessage(message, Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        const CString message = LanguageText(kSavedInFolderTextId) + L"\n" + GetDataFolder() + L"temp/";
+        ShowUpdateMessage(message, LanguageText(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     }
     case ApplicationNotDownloaded:
         ShowUpdateMessage(DownloadProblemText(kProgramNotDownloadedTextId, m_setup_not_downloaded),
-            Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+            LanguageText(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     case ApplicationPackageEmpty:
-        ShowUpdateMessage(Text(kNothingToInstallTextId), Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        ShowUpdateMessage(
+            LanguageText(kNothingToInstallTextId), LanguageText(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     case DownloadUnderWay:
-        ShowUpdateMessage(Text(kDownloadUnderWayTextId), Text(kSoftwareCaptionId), CUIMessageBox::kOneButton);
+        ShowUpdateMessage(
+            LanguageText(kDownloadUnderWayTextId), LanguageText(kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     default:
         break;
@@ -74,7 +74,7 @@ void DeviceMainDlg::OfferApplicationUpdate()
         return;
     m_update_offer_open = true;
     const CString message = UpdateOfferText(m_remote_sw_version);
-    if (ShowUpdateMessage(message, Text(kSoftwareCaptionId), kQuestionBox) == kOkPressed)
+    if (ShowUpdateMessage(message, LanguageText(kSoftwareCaptionId), kQuestionBox) == kOkPressed)
         QueueTask(TaskCode::DownloadSetup);
     m_update_offer_open = false;
 }
@@ -89,7 +89,7 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     CString version;
     version.Format(L"%s.%s", m_remote_fw_version.Left(1).GetString(), m_remote_fw_version.Right(2).GetString());
     const CString message = UpdateOfferText(version);
-    bool accepted = ShowUpdateMessage(message, Text(kFirmwareCaptionId), kQuestionBox) == kOkPressed;
+    bool accepted = ShowUpdateMessage(message, LanguageText(kFirmwareCaptionId), kQuestionBox) == kOkPressed;
     if (accepted) {
         m_update_tip_dlg = std::make_unique<UpdateTipDlg>();
         accepted = m_update_tip_dlg->CreateNotice(GetSafeHwnd(), [this] { CancelFirmwareUpdate(); }) != nullptr;
@@ -111,8 +111,8 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     m_update_failure_shown = true;
     ShowUpdateMessage(m_firmware_outcome == FirmwareOutcome::NotDownloaded
             ? DownloadProblemText(kFirmwareNotDownloadedTextId, m_firmware_not_downloaded)
-            : Text(kFirmwareFailedTextId),
-        Text(kFirmwareCaptionId), CUIMessageBox::kOneButton);
+            : LanguageText(kFirmwareFailedTextId),
+        LanguageText(kFirmwareCaptionId), CUIMessageBox::kOneButton);
     m_update_failure_shown = false;
 }
 

@@ -23,15 +23,13 @@ constexpr int kMostNameCharacters = 16;
 constexpr int kMostFileNameCharacters = 24;
 constexpr wchar_t kEllipsis[] = L"\u2026";
 
-CString MessageText(int id) { return GetLanguageString(L"LAN", id); }
-
 }
 
 CString NothingImportedText(const CString& reason, const CString& path, const CString& name)
 {
-    CString text = MessageText(kNothingImportedId) + L"\n" + reason + L"\n";
+    CString text = LanguageText(kNothingImportedId) + L"\n" + reason + L"\n";
     if (!name.IsEmpty())
-        text += MessageText(kNameLabelId) + L": \"" + NameInMessage(name) + L"\"\n";
+        text += LanguageText(kNameLabelId) + L": \"" + NameInMessage(name) + L"\"\n";
     return text + FileNameInMessage(path);
 }
 
@@ -44,30 +42,30 @@ CString NotWrittenText(const CString& path, DWORD error)
 
 CString NotWrittenText(const CString& path, const CString& reason)
 {
-    return MessageText(kNotWrittenId) + L"\n" + reason + L"\n" + FileNameInMessage(path);
+    return LanguageText(kNotWrittenId) + L"\n" + reason + L"\n" + FileNameInMessage(path);
 }
 
-CString MouseChangedReason() { return MessageText(kMouseChangedId); }
+CString MouseChangedReason() { return LanguageText(kMouseChangedId); }
 
 CString LoadProblemReason(const XmlFileStatus& status, int tooLargeId, int wrongRootId)
 {
     switch (status.GetProblem()) {
     case XmlFileStatus::Problem::Missing:
-        return MessageText(kFileMissingId);
+        return LanguageText(kFileMissingId);
     case XmlFileStatus::Problem::Empty:
-        return MessageText(kFileEmptyId);
+        return LanguageText(kFileEmptyId);
     case XmlFileStatus::Problem::TooLarge:
-        return MessageText(tooLargeId);
+        return LanguageText(tooLargeId);
     case XmlFileStatus::Problem::Malformed:
-        return MessageText(kFileMalformedId);
+        return LanguageText(kFileMalformedId);
     case XmlFileStatus::Problem::WrongRoot:
-        return MessageText(wrongRootId);
+        return LanguageText(wrongRootId);
     case XmlFileStatus::Problem::None:
     case XmlFileStatus::Problem::Unreadable:
         break;
     }
     if (status.Error() == ERROR_SUCCESS)
-        return MessageText(kFileUnreadableId);
+        return LanguageText(kFileUnreadableId);
     return FilledLanguageText(
         kUnreadableBecauseId, kUnreadableBecauseEnglish, platform::SystemErrorText(status.Error()).c_str(), CString());
 }

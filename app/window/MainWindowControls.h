@@ -15,5 +15,3 @@ Control* NewControl(Owner* owner, const wchar_t* className, UINT id, const wchar
 {
     return static_cast<Control*>(owner->CreateControl(className, id, CRect(), title, 1, 1));
 }
-
-inline CString LanguageText(int id) { return GetLanguageString(L"LAN", id); }

@@ -30,8 +30,6 @@ constexpr ChangeName kChangeNames[] = {
     { TaskCode::RestoreDpi, 800 },
 };
 
-CString Text(int id) { return GetLanguageString(L"LAN", id); }
-
 // The change named in the sentence of the id; empty for a task of no change.
 CString Named(int sentenceId, TaskCode task)
 {
@@ -39,7 +37,7 @@ CString Named(int sentenceId, TaskCode task)
         std::begin(kChangeNames), std::end(kChangeNames), [task](const ChangeName& name) { return name.task == task; });
     if (found == std::end(kChangeNames))
         return {};
-    return FillPlaces(Text(sentenceId), Text(found->nameId), CString());
+    return FillPlaces(LanguageText(sentenceId), LanguageText(found->nameId), CString());
 }
 
 }
@@ -48,11 +46,11 @@ CString RefusedChangeText(TaskCode task)
 {
     switch (task) {
     case TaskCode::RestoreLighting:
-        return Text(kRefusedLightRestoreTextId);
+        return LanguageText(kRefusedLightRestoreTextId);
     case TaskCode::RestoreDpi:
-        return Text(kRefusedDpiRestoreTextId);
+        return LanguageText(kRefusedDpiRestoreTextId);
     case TaskCode::FactoryReset:
-        return Text(kRefusedResetTextId);
+        return LanguageText(kRefusedResetTextId);
     default:
         return Named(kRefusedChangeTextId, task);
     }

@@ -15,6 +15,8 @@ extern std::map<int, int> SupportedLanguages;
 // The text of the id, at most 259 characters; "" when the file, section or key is missing. Each section of a
 // language file is read once, on its first lookup, and kept; another language id reads its own file.
 CString GetLanguageString(const CString& section, int id);
+// The text of the id in section "LAN", where every program text lives.
+inline CString LanguageText(int id) { return GetLanguageString(L"LAN", id); }
 // The text with %1 and %2 replaced by first and second in one pass, so that a path holding either stays as it is.
 CString FillPlaces(const CString& text, const CString& first, const CString& second);
 // The text of the id in section "LAN", or the English words when the current language file lacks it, filled as
