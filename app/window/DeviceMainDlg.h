@@ -629,8 +629,8 @@ public:
     int m_record_delay = 0;
     int m_record_limit = kRecordLimit;
     int m_record_stamp = 0;
-    // The keys the recording took the press of and not yet the release.
-    std::bitset<256> m_record_keys_down;
+    // The keys the recording took the press of and not yet the release, in the order pressed.
+    std::vector<int> m_record_keys_down;
 
 private:
     int OnMacroPageMessage(UINT id, UINT code);
@@ -667,6 +667,10 @@ private:
     bool StoreMacroChange(int macroId, const std::function<bool()>& writes);
     bool MacroPlayedByKeys(int macroId);
     DWORD RecordClock();
+    // The language text that tells the limit a recording reached, 0 while a press and its release still fit.
+    int RecordingLimitReached(int delayBeforePress);
+    // Gives every key the recording left pressed its release, the last pressed first.
+    void ReleaseRecordedKeys();
     // False when the store refused the name: nothing took it.
     bool StoreMacroName(int macroId, const CString& name);
     // The macro list and the key page's macro choice show the stored names, in the current language.

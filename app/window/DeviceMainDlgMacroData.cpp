@@ -6,6 +6,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/MacroDisplayName.h"
+#include "app/window/MacroEventText.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
@@ -162,7 +163,8 @@ void DeviceMainDlg::ShowMacro(int macroId)
     std::vector<MacroEventRow*> events;
     m_database.ListMacroEvents(macroId, events);
     for (size_t i = LeadingMacroDelays(events); i < events.size(); ++i)
-        records->AddString(events[i]->desc, events[i]->type, events[i]->value, events[i]->delay_time);
+        records->AddString(MacroEventText(events[i]->type, events[i]->value), events[i]->type, events[i]->value,
+            events[i]->delay_time);
     FreeRows(events);
 }
 

@@ -69,6 +69,11 @@ constexpr int ExportAllText = 411;
 // The caption of the notices about the macro's events, and the notice that it holds all it may.
 constexpr int EventsCaptionText = 355;
 constexpr int EventLimitText = 386;
+// The limits a recording or an insertion reached, each press kept with its release: the recording's key events, the
+// mouse's entries, the event list's records.
+constexpr int RecordingLimitText = 750;
+constexpr int MouseEntriesLimitText = 751;
+constexpr int ListLimitText = 752;
 // The notice that the delays between two events would add up to a longer wait than the mouse takes.
 constexpr int WaitTooLongText = 645;
 // The notice that an edit would make the macro begin with a delay.

@@ -470,9 +470,14 @@ namespace {
     {
         constexpr int kLeftControl = 162;
         constexpr int kLeftWindows = 91;
+        // Ctrl and Windows held around taps of A and two buttons pressed at once, each released.
         std::string items = Item(0, 2, kLeftControl) + Item(1, 2, kLeftWindows) + Item(2, 1, 30);
-        for (int entry = 2; entry < kMaxMacroEntries; ++entry)
-            items += Item(entry + 1, entry % 2 ? 3 : 2, 0x41);
+        int index = 3;
+        for (int entry = 2; entry < kMaxMacroEntries - 5; ++entry)
+            items += Item(index++, entry % 2 ? 3 : 2, 0x41);
+        for (const auto& [type, value] :
+            { std::pair { 4, 3 }, { 5, 1 }, { 5, 2 }, { 3, kLeftWindows }, { 3, kLeftControl } })
+            items += Item(index++, type, value);
         MessageBoxCloser closer;
         {
             FakePortal portal;
@@ -484,8 +489,7 @@ namespace {
         EXPECT_EQ(m_dialog->m_macro_list->GetItemText(0), CString(L"limit"));
         EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(0), CString(L"limit"));
         std::vector<MacroEventRow*> events;
-        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events),
-            kMaxMacroEntries + 1);
+        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events), index);
         FreeRows(events);
     }
 

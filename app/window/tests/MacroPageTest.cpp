@@ -26,8 +26,8 @@
 #include "ui/device/CRecordList.h"
 #include "ui/device/MComboBox2.h"
 #include "ui/device/MacroList.h"
-#include "ui/device/MouseKeyCtrl.h"
 #include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
 
 #include <algorithm>
 #include <functional>
@@ -596,37 +596,85 @@ namespace {
         Key(VK_LSHIFT, L"LShift", true, 9000);
         Notify(RecordButton, kDone);
         std::vector<std::string> appended = fixed;
-        appended.push_back("2 160 " + kDown + "LShift");
-        appended.push_back("3 160 " + kUp + "LShift");
+        appended.push_back("2 160 " + kDown + "Shift");
+        appended.push_back("3 160 " + kUp + "Shift");
         EXPECT_EQ(Stored(macro), appended);
     }
 
-    TEST_F(MacroPageTest, TheThirtiethEventStopsTheRecordingWithAMessage)
+    // A recording stops on a whole press and release, where the next press and its release would not fit: the
+    // recording's own limit of key events, or the event list's limit of records; a macro already there is not
+    // recorded into. The notice names the limit reached.
+    TEST_F(MacroPageTest, ARecordingStopsOnAWholePressAndReleaseAndSaysWhichLimit)
     {
         OpenPage();
         Notify(RecordButton, kDone);
         EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 387, 358 } })) << "no macro chosen";
         EXPECT_FALSE(m_frame->m_recording);
+        static_assert(DeviceMainDlg::kRecordLimit < kMaxMacroEntries, "the recording's limit is the one reached");
 
-        m_frame->messages.clear();
-        std::vector<MacroEventRow> events;
-        for (int i = 0; i < 25; ++i)
-            events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', L"Z", i));
-        AddStoredMacro(L"Long", events);
-        m_frame->RefreshMacroPage();
-        const int macro = static_cast<int>(List().GetItemData(0));
-        Notify(RecordButton, kDone);
-        for (int i = 0; i < 4; ++i)
-            Key('A', L"A", i % 2 != 0, 1000 + 10 * static_cast<DWORD>(i));
-        EXPECT_TRUE(m_frame->m_recording);
-        EXPECT_TRUE(m_frame->messages.empty());
-        Key('A', L"A", false, 2000);
-        EXPECT_FALSE(m_frame->m_recording) << "the fifth key makes thirty events";
-        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
-        EXPECT_EQ(Records().GetEventCount(), 30);
-        EXPECT_EQ(Stored(macro).size(), static_cast<size_t>(Records().GetItemCount()));
-        Key('A', L"A", true, 2100);
-        EXPECT_EQ(Records().GetEventCount(), 30);
+        struct Typed {
+            int vk;
+            bool up;
+        };
+        struct Case {
+            const char* name;
+            int taps;
+            int delays;
+            UINT delayRadio;
+            std::vector<Typed> keys;
+            // The events recorded, the release the stop added among them.
+            std::vector<std::string> recorded;
+            int limit;
+        };
+        const Case cases[] = {
+            { "the thirtieth event a release", 13, 0, NoDelayRadio,
+                { { 'A', false }, { 'A', true }, { 'B', false }, { 'B', true }, { 'C', false } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A", "2 66 " + kDown + "B", "3 66 " + kUp + "B" },
+                RecordingLimitText },
+            { "a press that leaves no room for the release of the key held", 14, 0, NoDelayRadio,
+                { { 'A', false }, { 'B', false }, { 'B', true } }, { "2 65 " + kDown + "A", "3 65 " + kUp + "A" },
+                RecordingLimitText },
+            { "a macro at the recording's limit", 15, 0, NoDelayRadio, { { 'A', false } }, {}, RecordingLimitText },
+            { "a macro past it by insertions", 20, 0, NoDelayRadio, { { 'A', false } }, {}, RecordingLimitText },
+            { "the list's last two records", 1, MostMacroEvents - 4, NoDelayRadio,
+                { { 'A', false }, { 'A', true }, { 'B', false } }, { "2 65 " + kDown + "A", "3 65 " + kUp + "A" },
+                ListLimitText },
+            { "a delay that leaves no room for the release", 1, MostMacroEvents - 4, FixedDelayRadio,
+                { { 'A', false } }, {}, ListLimitText },
+            { "a list with one record free", 1, MostMacroEvents - 3, NoDelayRadio, { { 'A', false } }, {},
+                ListLimitText },
+        };
+        const int macro = AddStoredMacro(L"Long");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<MacroEventRow> events;
+            for (int i = 0; i < c.taps; ++i) {
+                events.push_back(Event(kKeyDownEvent, 'Z', L"\u2193  Z", 2 * i));
+                events.push_back(Event(kKeyUpEvent, 'Z', L"\u2191  Z", 2 * i + 1));
+            }
+            for (int i = 0; i < c.delays; ++i)
+                events.push_back(Event(kDelayEvent, 1, L"1 ms", 100 + i));
+            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
+            m_frame->RefreshMacroPage();
+            const std::vector<std::string> before = Shown();
+            ChooseRadio(c.delayRadio);
+            m_frame->messages.clear();
+            Notify(RecordButton, kDone);
+            DWORD at = 1000;
+            for (const Typed& key : c.keys)
+                Key(key.vk, key.vk == 'A' ? L"A" : L"B", key.up, at += 10);
+            EXPECT_FALSE(m_frame->m_recording);
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { c.limit, EventsCaptionText } }));
+            std::vector<std::string> expected = before;
+            if (c.delayRadio == FixedDelayRadio && !c.recorded.empty())
+                expected.push_back("1 50 50 ms");
+            expected.insert(expected.end(), c.recorded.begin(), c.recorded.end());
+            EXPECT_EQ(Shown(), expected);
+            EXPECT_EQ(Stored(macro), expected);
+            EXPECT_LE(Records().GetItemCount(), MostMacroEvents);
+            Key('A', L"A", true, at + 10);
+            EXPECT_EQ(Shown(), expected) << "nothing after the stop";
+        }
     }
 
     // A release whose press the recording did not take (a key held as it started, a side never pressed) is left
@@ -652,9 +700,9 @@ namespace {
         EXPECT_EQ(Shown(), recorded);
     }
 
-    // Each recording starts knowing of no key pressed: a key held as one recording stops and released during the
-    // next gives the next no lone release.
-    TEST_F(MacroPageTest, AKeyHeldAcrossTwoRecordingsGivesTheSecondNoLoneRelease)
+    // A key held as one recording stops is released there, and its release during the next recording, which started
+    // knowing of no key pressed, is no lone release.
+    TEST_F(MacroPageTest, AKeyHeldAsARecordingStopsIsReleasedThereAndNotAgain)
     {
         OpenPage();
         const int macro = NewMacro();
@@ -669,79 +717,10 @@ namespace {
         Key('B', L"B", false, 1020);
         Key('B', L"B", true, 1030);
         Notify(RecordButton, kDone);
-        const std::vector<std::string> recorded { "2 65 " + kDown + "A", "2 66 " + kDown + "B", "3 66 " + kUp + "B" };
+        const std::vector<std::string> recorded { "2 65 " + kDown + "A", "3 65 " + kUp + "A", "2 66 " + kDown + "B",
+            "3 66 " + kUp + "B" };
         EXPECT_EQ(Stored(macro), recorded);
         EXPECT_EQ(Shown(), recorded);
-    }
-
-    // The mouse plays at most kMaxMacroEntries events of a macro: a recording never takes a macro past them.
-    TEST_F(MacroPageTest, ARecordingNeverTakesAMacroPastTheMousesEntries)
-    {
-        OpenPage();
-        struct Case {
-            const char* name;
-            int stored;
-            int recorded;
-        };
-        const Case cases[] = {
-            { "one entry left", kMaxMacroEntries - 1, 1 },
-            { "none left", kMaxMacroEntries, 0 },
-        };
-        const int macro = AddStoredMacro(L"Long");
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            std::vector<MacroEventRow> events;
-            for (int i = 0; i < c.stored; ++i)
-                events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', i % 2 ? L"\u2191  Z" : L"\u2193  Z"));
-            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
-            m_frame->RefreshMacroPage();
-            ChooseRadio(RealDelayRadio);
-            m_frame->messages.clear();
-            ASSERT_EQ(Notify(RecordButton, kDone), 1);
-            Key('A', L"A", false, 1000);
-            Key('A', L"A", true, 1100);
-            EXPECT_FALSE(m_frame->m_recording);
-            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
-            EXPECT_EQ(Records().GetEventCount(), c.stored + c.recorded);
-            EXPECT_LE(Records().GetEventCount(), kMaxMacroEntries);
-            EXPECT_EQ(Stored(macro).size(), static_cast<size_t>(Records().GetItemCount()));
-        }
-    }
-
-    // A recording appended to a long macro also stops where the event list holds its most records.
-    TEST_F(MacroPageTest, ARecordingStopsWhereTheListIsFull)
-    {
-        OpenPage();
-        struct Case {
-            const char* name;
-            int stored;
-            UINT delayRadio;
-            std::string last;
-        };
-        const Case cases[] = {
-            { "a fixed delay takes the last place, its key none", MostMacroEvents - 1, FixedDelayRadio, "1 50 50 ms" },
-            { "a key takes the last place", MostMacroEvents - 1, NoDelayRadio, "2 65 " + kDown + "A" },
-            { "a full list takes nothing", MostMacroEvents, NoDelayRadio, "1 1 1 ms" },
-        };
-        const int macro = AddStoredMacro(L"Long");
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'Z', L"\u2193  Z") };
-            for (int i = 1; i < c.stored; ++i)
-                events.push_back(Event(kDelayEvent, 1, L"1 ms", i));
-            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
-            m_frame->RefreshMacroPage();
-            ChooseRadio(c.delayRadio);
-            m_frame->messages.clear();
-            ASSERT_EQ(Notify(RecordButton, kDone), 1);
-            Key('A', L"A", false, 1000);
-            EXPECT_FALSE(m_frame->m_recording);
-            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
-            const std::vector<std::string> stored = Stored(macro);
-            EXPECT_EQ(stored.size(), static_cast<size_t>(MostMacroEvents));
-            EXPECT_EQ(stored.back(), c.last);
-            EXPECT_EQ(Shown(), stored);
-        }
     }
 
     // Keys reach the recording through the keyboard's raw input, only while the window is in front.
@@ -803,7 +782,8 @@ namespace {
         ASSERT_TRUE(PumpUntil([this] { return m_frame->m_devices_present.load(); }));
         ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(choose(kWiredModel));
-        EXPECT_EQ(Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A" }));
+        EXPECT_EQ(Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }))
+            << "the key held as the mouse went is released";
         m_frame->DestroyWindow();
         m_frame.reset();
         m_hid.ClearCurrentHandle();
@@ -1123,7 +1103,7 @@ namespace {
         const int count = Records().GetItemCount();
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 107);
         EXPECT_EQ(Records().GetItemCount(), count);
-        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { MouseEntriesLimitText, 368 } }));
 
         while (Records().GetItemCount() < MostMacroEvents)
             Records().AddString(L"1 ms", kDelayEvent, 1, 1);
@@ -1164,7 +1144,7 @@ namespace {
             m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, c.item);
             EXPECT_EQ(Records().GetItemCount(), c.after);
             if (c.after == c.records) {
-                EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+                EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { ListLimitText, 368 } }));
             } else {
                 EXPECT_TRUE(m_frame->messages.empty());
                 EXPECT_EQ(Stored(m_macro).size(), static_cast<size_t>(c.after));
@@ -1248,7 +1228,7 @@ namespace {
 
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
         EXPECT_EQ(step.opened, 2) << "refused before the editor opens";
-        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { MouseEntriesLimitText, 368 } }));
         EXPECT_EQ(Shown(), expected);
         EXPECT_EQ(Stored(m_macro), expected) << "nothing beyond the limit";
     }
@@ -1461,7 +1441,7 @@ namespace {
         Notify(RecordButton, kDone);
         Key('Q', L"Q", false, 1);
         Notify(RecordButton, kDone);
-        ASSERT_EQ(Stored(second).size(), 1u);
+        ASSERT_EQ(Stored(second).size(), 2u) << "Q and its release";
 
         EXPECT_EQ(Notify(DeleteButton, kDone), 1);
         EXPECT_TRUE(StoredMacro(second).name.IsEmpty());
@@ -1474,7 +1454,7 @@ namespace {
         Notify(RecordButton, kDone);
         Key('W', L"W", false, 2);
         Notify(RecordButton, kDone);
-        EXPECT_EQ(Stored(m_macro).size(), 6u) << "a recording keeps the chosen macro's events";
+        EXPECT_EQ(Stored(m_macro).size(), 7u) << "a recording keeps the chosen macro's events";
 
         EXPECT_EQ(Notify(DeleteButton, kDone), 1);
         EXPECT_EQ(List().GetCurSel(), -1);
@@ -1576,7 +1556,7 @@ namespace {
 
         m_frame->CloseTransientWindows();
         EXPECT_FALSE(m_frame->m_recording);
-        EXPECT_EQ(Stored(m_macro).size(), 6u) << "stopped and saved";
+        EXPECT_EQ(Stored(m_macro).size(), 7u) << "stopped and saved, A released";
         EXPECT_EQ(List().GetItemCount(), 2) << "the refill follows the stop";
         EXPECT_EQ(List().GetItemData(1), other);
     }
