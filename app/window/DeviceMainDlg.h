@@ -657,7 +657,6 @@ private:
     void ShowMacroSettings(const MacroRow& macro);
     void ShowNoMacro();
     void RefillMacroPage();
-    void DropStoredLeadingDelays(const std::vector<MacroRow*>& macros);
     void RefillIfHeldBack();
     bool MacroPageBusy();
     void ShowSelectedMacro();

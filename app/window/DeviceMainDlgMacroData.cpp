@@ -103,7 +103,6 @@ void DeviceMainDlg::RefillMacroPage()
         records->DeleteAllItems();
     std::vector<MacroRow*> macros;
     m_database.ListMacros(macros);
-    DropStoredLeadingDelays(macros);
     if (macros.empty() || !m_macro_list) {
         ShowNoMacro();
         return FreeRows(macros);
@@ -120,32 +119,6 @@ void DeviceMainDlg::RefillMacroPage()
     m_macro_list->SetCurSel(0);
     ShowCurrentKeyMacro();
     ShowMacro(static_cast<int>(m_macro_list->GetItemData(0)));
-}
-
-// Delays stored before a macro's first key or button were never played by the mouse, which waits only after an
-// entry: the macros are kept without them, so that the page and the files hold what the mouse plays. Where the
-// store refuses, the page still shows none (ShowMacro) and the next save of the macro's events drops them.
-void DeviceMainDlg::DropStoredLeadingDelays(const std::vector<MacroRow*>& macros)
-{
-    for (const MacroRow* macro : macros) {
-        std::vector<MacroEventRow*> stored;
-        m_database.ListMacroEvents(macro->macro_id, stored);
-        const size_t leading = LeadingMacroDelays(stored);
-        if (leading == 0) {
-            FreeRows(stored);
-            continue;
-        }
-        std::vector<MacroEventRow> kept;
-        for (size_t i = leading; i < stored.size(); ++i) {
-            kept.push_back(*stored[i]);
-            kept.back().record_index = static_cast<int>(kept.size() - 1);
-        }
-        FreeRows(stored);
-        if (!m_database.ReplaceMacroEvents(macro->macro_id, kept)) {
-            m_database.TakeWriteProblem();
-            WriteLog(kLogLevel, "The delays before the first event of macro %d were not dropped", macro->macro_id);
-        }
-    }
 }
 
 void DeviceMainDlg::ShowMacro(int macroId)

@@ -71,18 +71,13 @@ CString MacroImportProblemText(const MacroImportResult& result, const CString& p
     return NothingImportedText(Reason(result, entryLimit), path, result.macroName);
 }
 
-CString MacroLeadLeftOutText(const MacroImportResult& result)
+CString MacroNamesText(int leadTextId, const std::vector<CString>& names)
 {
-    std::vector<CString> names;
-    for (const ImportedMacro& macro : result.imported) {
-        if (macro.leadLeftOut)
-            names.push_back(macro.name);
-    }
     if (names.empty())
         return CString();
     // Past the room, the last line counts the macros not named.
     const size_t named = names.size() <= kMostNameLines ? names.size() : kMostNameLines - 1;
-    CString text = Text(kLeadLeftOutId);
+    CString text = Text(leadTextId);
     for (size_t i = 0; i < named; ++i)
         text += L"\n" + Text(kMacroLabelId) + L": \"" + NameInMessage(names[i]) + L"\"";
     if (named < names.size()) {
@@ -91,4 +86,14 @@ CString MacroLeadLeftOutText(const MacroImportResult& result)
         text += L"\n" + FillPlaces(Text(kMoreMacrosId), count, CString());
     }
     return text;
+}
+
+CString MacroLeadLeftOutText(const MacroImportResult& result)
+{
+    std::vector<CString> names;
+    for (const ImportedMacro& macro : result.imported) {
+        if (macro.leadLeftOut)
+            names.push_back(macro.name);
+    }
+    return MacroNamesText(kLeadLeftOutId, names);
 }

@@ -74,6 +74,8 @@ constexpr int EventLimitText = 386;
 constexpr int RecordingLimitText = 750;
 constexpr int MouseEntriesLimitText = 751;
 constexpr int ListLimitText = 752;
+// The notice, once, of the macros an earlier version stored otherwise than the mouse plays them, which were mended.
+constexpr int StoredMacrosMendedText = 753;
 // The notice that the delays between two events would add up to a longer wait than the mouse takes.
 constexpr int WaitTooLongText = 645;
 // The notice that an edit would make the macro begin with a delay.

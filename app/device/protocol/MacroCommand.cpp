@@ -225,6 +225,23 @@ MacroEventRow ReleaseOf(const MacroEventRow& press)
     return release;
 }
 
+bool MendMacroEvents(std::vector<MacroEventRow>& events)
+{
+    const size_t before = events.size();
+    std::erase_if(events, [](const MacroEventRow& event) {
+        return (event.type == kKeyDownEvent || event.type == kKeyUpEvent) && !IsPlayableMacroKey(event.value);
+    });
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(LeadingMacroDelays(events)));
+    bool changed = events.size() != before;
+    const std::vector<size_t> held = PressesLeftHeld(events);
+    for (auto press = held.rbegin(); press != held.rend(); ++press)
+        events.push_back(ReleaseOf(events[*press]));
+    changed = changed || !held.empty();
+    for (size_t i = 0; i < events.size(); ++i)
+        events[i].record_index = static_cast<int>(i);
+    return changed;
+}
+
 int MacroWaitRoom(std::span<const MacroEventRow> events)
 {
     bool entered = false;

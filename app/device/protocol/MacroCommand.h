@@ -65,6 +65,10 @@ std::vector<size_t> PressesLeftHeld(std::span<const MacroEventRow> events);
 std::vector<size_t> PressesLeftHeld(std::span<MacroEventRow* const> events);
 // The release event of a press event: its key or button, up.
 MacroEventRow ReleaseOf(const MacroEventRow& press);
+// The events as the mouse plays them, where they were stored otherwise: without keys it cannot play, without the
+// delays before the first key or button, and with a release at the end for every press left held, the last pressed
+// first. Events keep their order; record_index numbers them again. False when nothing changed.
+bool MendMacroEvents(std::vector<MacroEventRow>& events);
 // The milliseconds of delay that may still follow the events before the next entry: what the last entry's
 // wait has left, or kLongestMacroDelay before any entry.
 int MacroWaitRoom(std::span<const MacroEventRow> events);

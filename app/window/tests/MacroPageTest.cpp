@@ -2229,48 +2229,80 @@ namespace {
         }
     }
 
-    // Macros stored with delays before their first key or button, which the mouse never waited: filling the page
-    // stores every such macro without them, and where the store refuses, the page still shows none and the next save
-    // drops them. The mouse plays what it played before.
-    TEST_F(AssignedMacroTest, DelaysStoredBeforeTheFirstEventAreDroppedWhenThePageIsFilled)
+    // Macros an earlier version stored otherwise than the mouse plays them (delays first, keys it cannot play, a key
+    // or a button left pressed) are mended once, as their database opens: stored and shown as the mouse plays them, in
+    // the program's words, told once by name, and sent again to the key that plays one. Refilling the page changes
+    // nothing stored.
+    TEST_F(AssignedMacroTest, MacrosStoredOtherwiseThanTheMousePlaysAreMendedOnceAsTheirDatabaseOpens)
     {
         constexpr int kButton = 4;
-        const std::vector<MacroEventRow> leading { Event(kDelayEvent, 300, L"300 ms", 1),
-            Event(kDelayEvent, 20, L"20 ms", 2), Event(kKeyDownEvent, 'M', L"\u2193  M", 3),
-            Event(kDelayEvent, 300, L"300 ms", 4), Event(kKeyUpEvent, 'M', L"\u2191  M", 3) };
-        const std::vector<std::string> played { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" };
-        const int shown = AddStoredMacro(L"Custom 1", leading);
-        const int pause = AddStoredMacro(L"Custom 2", { Event(kDelayEvent, 50, L"50 ms", 5) });
-        Assign(kButton, shown);
-        WriteKeys(true, kButton);
+        constexpr int kVolumeMute = 173;
+        // The model's database opened again, as a change of the mouse does.
+        const auto reopen = [this] {
+            m_frame->LoadSelectedDevice();
+            m_frame->QueueTask(TaskCode::DeviceArrived);
+            return RunTasks();
+        };
+        struct Case {
+            const wchar_t* name;
+            std::vector<MacroEventRow> stored;
+            std::vector<std::string> mended;
+        };
+        const Case cases[] = {
+            { L"Delays first",
+                { Event(kDelayEvent, 300, L"300 ms", 1), Event(kDelayEvent, 20, L"20 ms", 2),
+                    Event(kKeyDownEvent, 'M', L"B \u2193", 3), Event(kDelayEvent, 300, L"300 ms", 4),
+                    Event(kKeyUpEvent, 'M', L"B \u2191", 3) },
+                { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" } },
+            { L"Delays only", { Event(kDelayEvent, 50, L"50 ms", 5) }, {} },
+            { L"Mute first",
+                { Event(kKeyDownEvent, kVolumeMute, L"", 6), Event(kDelayEvent, 2000, L"2000 ms", 7),
+                    Event(kKeyUpEvent, kVolumeMute, L"", 6), Event(kButtonDownEvent, 1, L"", 8),
+                    Event(kButtonUpEvent, 1, L"", 8) },
+                { "4 1 " + kDown + "LB", "5 1 " + kUp + "LB" } },
+            { L"Shift held",
+                { Event(kKeyDownEvent, VK_LSHIFT, L"\u2193  Shift", 9), Event(kKeyDownEvent, 'B', L"\u2193  B", 10),
+                    Event(kKeyUpEvent, 'B', L"\u2191  B", 11) },
+                { "2 160 " + kDown + "Shift", "2 66 " + kDown + "B", "3 66 " + kUp + "B", "3 160 " + kUp + "Shift" } },
+            { L"A release first",
+                { Event(kKeyUpEvent, 'A', L"\u2191  A", 12), Event(kKeyDownEvent, 'A', L"\u2193  A", 13) },
+                { "3 65 " + kUp + "A", "2 65 " + kDown + "A", "3 65 " + kUp + "A" } },
+        };
+        const std::vector<std::string> played { "2 65 " + kDown + "A", "1 5 5 ms", "3 65 " + kUp + "A" };
+        const int kept = AddStoredMacro(L"Played",
+            { Event(kKeyDownEvent, 'A', L"\u2193  A", 20), Event(kDelayEvent, 5, L"5 ms", 21),
+                Event(kKeyUpEvent, 'A', L"\u2191  A", 20) });
+        std::vector<int> ids;
+        for (const Case& c : cases)
+            ids.push_back(AddStoredMacro(c.name, c.stored));
+        Assign(kButton, ids.back());
+        ASSERT_TRUE(m_database.SetDataVersion(2));
+
+        NoticeWatcher notices;
+        ASSERT_TRUE(reopen());
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(Stored(ids[i]), cases[i].mended) << platform::ToUtf8(cases[i].name);
+        EXPECT_EQ(Stored(kept), played) << "a macro the mouse plays as stored stays";
+        ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; }));
+        const CString told = notices.Texts().at(0);
+        EXPECT_EQ(told.Left(Text(StoredMacrosMendedText).GetLength()), Text(StoredMacrosMendedText));
+        for (const wchar_t* name : { L"Delays first", L"Delays only" })
+            EXPECT_NE(told.Find(name), -1) << platform::ToUtf8(name);
+        EXPECT_EQ(told.Find(L"Played"), -1);
+        ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(Keys().Macro(kButton));
-        const hidsim::Bytes before = *Keys().Macro(kButton);
+        EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, ids.back())) << "the mended macro reaches its key";
+        EXPECT_EQ(*Keys().Macro(kButton), (hidsim::Bytes { 0xB0, 1, 0, 0x04, 0x30, 1, 0, 0x04, 0xB0, 1, 0, 0x04 }));
 
+        // Shown as stored, and refilled or opened again, left as it is.
+        List().SetCurSel(1);
+        Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+        EXPECT_EQ(Shown(), cases[0].mended);
+        ASSERT_TRUE(ReplaceStoredEvents(ids[0], cases[0].stored));
         m_frame->RefreshMacroPage();
-        EXPECT_EQ(Shown(), played);
-        EXPECT_EQ(Stored(shown), played);
-        EXPECT_TRUE(Stored(pause).empty()) << "a macro not shown, of a delay alone";
-        ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(Keys().Macro(kButton), before);
-        EXPECT_EQ(EntriesOf(m_database, shown), before);
-
-        ASSERT_TRUE(ReplaceStoredEvents(shown, leading));
-        ASSERT_EQ(m_database.m_db.Execute(
-                      "CREATE TRIGGER refuse BEFORE DELETE ON t_macrorecord BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                      nullptr, nullptr),
-            0);
-        m_frame->RefreshMacroPage();
-        EXPECT_EQ(Shown(), played) << "shown as the mouse plays it";
-        EXPECT_EQ(Stored(shown).size(), leading.size()) << "kept where the store refused";
-        ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
-        Choose(1);
-        Type(EventValueEdit, L"250");
-        const std::vector<std::string> edited { "2 77 " + kDown + "M", "1 250 250 ms", "3 77 " + kUp + "M" };
-        EXPECT_EQ(Stored(shown), edited);
-        EXPECT_EQ(Shown(), edited);
-        ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(Keys().Macro(kButton), EntriesOf(m_database, shown));
-        EXPECT_TRUE(m_frame->messages.empty());
+        ASSERT_TRUE(reopen());
+        EXPECT_EQ(Stored(ids[0]).size(), cases[0].stored.size()) << "mended once, not at every opening";
+        EXPECT_EQ(notices.Texts().size(), 1u) << "told once";
     }
 
 }

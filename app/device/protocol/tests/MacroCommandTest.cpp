@@ -239,6 +239,51 @@ TEST(MacroCommandTest, WhatTheEventsLeaveHeldIsReleasedAtTheirEnd)
     EXPECT_EQ(Encode(fullAndHeld).result, Result::TooLong) << "the releases count among the entries";
 }
 
+// A macro stored before the mouse's rules held for it is mended once into what the mouse plays of it.
+TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
+{
+    using Events = std::vector<Event>;
+    struct Case {
+        const char* name;
+        Events events;
+        bool mended;
+        Events after;
+    };
+    const Events played { { kKeyDownEvent, 'A' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'A' } };
+    const Case cases[] = {
+        { "as the mouse plays it", played, false, played },
+        { "delays first", { { kDelayEvent, 70 }, { kDelayEvent, 5 }, { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } },
+            true, { { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } } },
+        { "delays only", { { kDelayEvent, 70 } }, true, {} },
+        { "a key without usage first, then a delay",
+            { { kKeyDownEvent, 173 }, { kDelayEvent, 2000 }, { kKeyUpEvent, 173 }, { kKeyDownEvent, 'B' },
+                { kKeyUpEvent, 'B' } },
+            true, { { kKeyDownEvent, 'B' }, { kKeyUpEvent, 'B' } } },
+        { "keys without usage only", { { kKeyDownEvent, 173 }, { kKeyUpEvent, 173 } }, true, {} },
+        { "shift and a key never released",
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'C' } }, true,
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'C' },
+                { kKeyUpEvent, 'B' }, { kKeyUpEvent, 160 } } },
+        { "a release before its press", { { kButtonUpEvent, 2 }, { kButtonDownEvent, 2 } }, true,
+            { { kButtonUpEvent, 2 }, { kButtonDownEvent, 2 }, { kButtonUpEvent, 2 } } },
+    };
+    for (const Case& c : cases) {
+        std::vector<MacroEventRow> rows = Rows(c.events);
+        EXPECT_EQ(MendMacroEvents(rows), c.mended) << c.name;
+        std::vector<std::pair<int, int>> events;
+        std::vector<std::pair<int, int>> expected;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].record_index, static_cast<int>(i)) << c.name;
+            events.push_back({ rows[i].type, rows[i].value });
+        }
+        for (const Event& event : c.after)
+            expected.push_back({ event.type, event.value });
+        EXPECT_EQ(events, expected) << c.name;
+        EXPECT_TRUE(PressesLeftHeld(rows).empty()) << c.name;
+        EXPECT_FALSE(MendMacroEvents(rows)) << c.name << ": mended once";
+    }
+}
+
 TEST(MacroCommandTest, SevenEntriesOrMoreGoInChunksOf27Bytes)
 {
     MacroEncoding six = Encode(KeyTaps(6));
