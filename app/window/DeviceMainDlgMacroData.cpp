@@ -150,8 +150,6 @@ void DeviceMainDlg::ShowNoMacro()
     fresh.play_type = kPlayCount;
     fresh.play_times = _wtoi(kDefaultPlayCount);
     ShowMacroSettings(fresh);
-    if (auto* fixedDelay = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit))
-        fixedDelay->SetTitle(DefaultFixedDelay);
     if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
         records->DeleteAllItems();
 }
@@ -163,7 +161,8 @@ void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
     EnableEdit(page, FixedDelayEdit, 0);
     EnableEdit(page, PlayCountEdit, 0);
     // The boxes show the macro's own numbers, greyed or not: nothing of a macro shown before.
-    SetNumber(page, FixedDelayEdit, macro.delay_time);
+    // The fixed delay a macro plays with, or the one it gets when the fixed delay is chosen.
+    SetNumber(page, FixedDelayEdit, macro.delay_type == kFixedDelay ? macro.delay_time : _wtoi(DefaultFixedDelay));
     SetNumber(page, PlayCountEdit, macro.play_times);
     switch (macro.delay_type) {
     case kNoDelays:
@@ -286,6 +285,12 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
         if (selected >= 0 && selected < first)
             ShowEventEditor(0);
         rows = ShownMacroEvents();
+    }
+    // The mouse would hold a key or a button that a move put before its press, or took from behind it.
+    if (!PressesLeftHeld(rows).empty()) {
+        ShowMacro(macroId);
+        ShowMacroMessage(PressLeftHeldText, EventsCaptionText);
+        return false;
     }
     if (StoredEventsAre(macroId, rows))
         return true;

@@ -628,6 +628,11 @@ int DeviceMainDlg::ShowInsertMenu()
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
     if (!records)
         return 0;
+    // As the record button says: an insertion would go into no macro.
+    if (m_shown_macro <= 0) {
+        ShowMacroMessage(NoMacroText, kInsertCaptionId);
+        return 0;
+    }
     if (records->GetItemCount() >= MostMacroEvents) {
         ShowMacroMessage(ListLimitText, kInsertCaptionId);
         return 0;

@@ -24,7 +24,7 @@ using namespace MacroPageId;
 
 constexpr int kStartTextId = StartRecordingText;
 constexpr int kStopTextId = StopRecordingText;
-constexpr int kNoMacroTextId = 387;
+constexpr int kNoMacroTextId = NoMacroText;
 // A longer pause between two recorded keys is kept as this.
 constexpr DWORD kLongestRecordedDelay = 31000;
 

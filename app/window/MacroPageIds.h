@@ -76,6 +76,10 @@ constexpr int MouseEntriesLimitText = 751;
 constexpr int ListLimitText = 752;
 // The notice, once, of the macros an earlier version stored otherwise than the mouse plays them, which were mended.
 constexpr int StoredMacrosMendedText = 753;
+// The notice that an edit would leave a key or a button pressed: its release before its press, or none after it.
+constexpr int PressLeftHeldText = 754;
+// The notice that the page shows no macro for an edit to go into.
+constexpr int NoMacroText = 387;
 // The notice that the delays between two events would add up to a longer wait than the mouse takes.
 constexpr int WaitTooLongText = 645;
 // The notice that an edit would make the macro begin with a delay.

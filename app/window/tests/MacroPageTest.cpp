@@ -436,6 +436,7 @@ namespace {
         ClickOn(NewMacroButton);
         ASSERT_EQ(List().GetItemCount(), 1) << "the page's clicks reach the window";
         EXPECT_EQ(Combo().GetItemCount(), 1);
+        EXPECT_TRUE(ShowsANewMacrosBoxes()) << "the new macro shows the fixed delay choosing it gives, as before";
     }
 
     TEST_F(MacroPageTest, TheRefillShowsTheStoredMacrosInBothListsAndTheFirstOne)
@@ -898,18 +899,24 @@ namespace {
         Notify(MoveDownButton, kDone);
         EXPECT_EQ(Stored(m_macro), expected) << "the last record stays last";
 
+        // A release never goes before its press.
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
-        expected = { start[4], start[0], start[2], start[1], start[3] };
-        EXPECT_EQ(Stored(m_macro), expected) << "moved to the top";
-        Records().SetCurSel(0);
+        EXPECT_EQ(Stored(m_macro), expected) << "a release refused at the top";
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { PressLeftHeldText, EventsCaptionText } }));
+        Records().SetCurSel(2);
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 103);
-        expected = { start[0], start[2], start[1], start[3], start[4] };
-        EXPECT_EQ(Stored(m_macro), expected) << "and to the bottom";
+        expected = { start[0], start[2], start[3], start[4], start[1] };
+        EXPECT_EQ(Stored(m_macro), expected) << "a delay to the bottom";
+        Records().SetCurSel(2);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
+        expected = { start[3], start[0], start[2], start[4], start[1] };
+        EXPECT_EQ(Stored(m_macro), expected) << "a press to the top";
 
-        // A key's release goes with its press, and the wait then left before the first event with them.
+        // A key's release goes with its press.
         Records().SetCurSel(1);
         EXPECT_EQ(Notify(DeleteEventButton, kDone), 1);
-        expected = { start[3], start[4] };
+        expected = { start[3], start[4], start[1] };
         EXPECT_EQ(Stored(m_macro), expected);
         Records().SetCurSel(-1);
         EXPECT_EQ(Notify(DeleteEventButton, kDone), 0);
@@ -1057,9 +1064,9 @@ namespace {
         };
         const Step steps[] = {
             { "the page filled", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
-            { "the second chosen", [&] { ShowMacroOfRow(1); }, recorded, L"0", L"1" },
+            { "the second chosen", [&] { ShowMacroOfRow(1); }, recorded, L"50", L"1" },
             { "the first right-clicked", [&] { RightClickMacro(0); }, m_macro, L"300", L"7" },
-            { "the second right-clicked", [&] { RightClickMacro(1); }, recorded, L"0", L"1" },
+            { "the second right-clicked", [&] { RightClickMacro(1); }, recorded, L"50", L"1" },
             { "the page filled again", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
         };
         for (const Step& step : steps) {
@@ -1067,8 +1074,9 @@ namespace {
             step.act();
             ASSERT_EQ(ShownMacro(), step.shown);
             const MacroRow stored = StoredMacro(step.shown);
-            EXPECT_EQ(EditText(FixedDelayEdit), CString(step.fixedDelay));
-            EXPECT_EQ(_wtoi(step.fixedDelay), stored.delay_time);
+            EXPECT_EQ(EditText(FixedDelayEdit), CString(step.fixedDelay))
+                << "the macro's fixed delay, or the one choosing it gives";
+            EXPECT_EQ(_wtoi(step.fixedDelay), stored.delay_type == 2 ? stored.delay_time : 50);
             EXPECT_EQ(Enabled(FixedDelayEdit), stored.delay_type == 2);
             EXPECT_EQ(EditText(PlayCountEdit), CString(step.playCount));
             EXPECT_EQ(_wtoi(step.playCount), stored.play_times);
@@ -1137,6 +1145,7 @@ namespace {
             SCOPED_TRACE(testing::Message() << c.records << " records, item " << c.item);
             Notify(ClearButton, kDone);
             Records().AddString(L"\u2193  Z", kKeyDownEvent, 'Z', 1);
+            Records().AddString(L"\u2191  Z", kKeyUpEvent, 'Z', 1);
             while (Records().GetItemCount() < c.records)
                 Records().AddString(L"1 ms", kDelayEvent, 1, 1);
             Records().SetCurSel(-1);
@@ -1197,8 +1206,12 @@ namespace {
             });
         };
         Records().SetCurSel(-1);
-        while (Records().GetEventCount() + 2 < kMaxMacroEntries)
+        // A release of a key not held, then taps: one pair short of the mouse's limit.
+        Records().AddString(L"x", kKeyUpEvent, 'X', 1);
+        while (Records().GetEventCount() + 2 < kMaxMacroEntries) {
             Records().AddString(L"x", kKeyDownEvent, 'X', 1);
+            Records().AddString(L"x", kKeyUpEvent, 'X', 1);
+        }
         RecordEditorStep step;
 
         step.act = [](RecordEditDlg& editor) { editor.OnMessage(RecordEditDlg::kCloseId, kDone, 0, 0); };
@@ -1308,6 +1321,7 @@ namespace {
         events.push_back(Event(kDelayEvent, 30000, L"30000 ms", 18));
         events.push_back(Event(kKeyDownEvent, 'B', L"\u2193  B", 19));
         events.push_back(Event(kKeyUpEvent, 'Q', L"\u2191  Q", 5));
+        events.push_back(Event(kKeyUpEvent, 'B', L"\u2191  B", 19));
         ASSERT_TRUE(ReplaceStoredEvents(m_macro, events));
         constexpr int kFirstDelayOfA = 2;
         constexpr int kLastDelayOfA = 8;
@@ -1543,6 +1557,11 @@ namespace {
                 EXPECT_TRUE(Stored(macro).empty()) << "no event stored for macro " << macro;
         }
         EXPECT_TRUE(m_frame->messages.empty());
+
+        // Insert says why it inserts nothing, as the record button does, and opens no menu.
+        EXPECT_EQ(Notify(InsertButton, kDone), 0);
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { NoMacroText, 368 } }));
+        EXPECT_EQ(FindWindowW(L"MWindow", L"Menu Window"), nullptr);
     }
 
     TEST_F(MacroEditTest, ARefillWaitsForTheRecordingAndARecordingStopsWithTheLink)
@@ -2199,12 +2218,12 @@ namespace {
                     m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertDelay);
                 },
                 {}, true },
-            { "a key moved to the top",
+            { "a press moved to the top",
                 [&] {
-                    select(3);
+                    select(5);
                     m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, kMoveTop);
                 },
-                { 3, 0, 1, 2, 4, 5, 6 }, false },
+                { 5, 0, 1, 2, 3, 4, 6 }, false },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
