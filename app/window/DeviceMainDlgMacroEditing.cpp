@@ -5,6 +5,7 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/storage/profiles/MacroNameRule.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroNames.h"
 #include "app/window/MacroPageControls.h"
@@ -25,6 +26,8 @@
 namespace {
 
 using namespace MacroPageId;
+
+static_assert(DUI::MacroList::NameLimit == LongestMacroName, "a rename takes the names a macro may have");
 
 constexpr int kInsertCaptionId = 368;
 constexpr int kPressKeyTipId = PressKeyTipText;
@@ -238,8 +241,9 @@ int DeviceMainDlg::OnMacroListNotify(UINT code)
             return 0;
         const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
         const CString name = m_macro_list->GetItemText(row);
-        // An empty name, or one the store refused, gives the row its stored name back.
-        if (name.IsEmpty() || !StoreMacroName(macroId, name)) {
+        // A name a rename does not give (empty, blanks only), or one the store refused, gives the row its stored name
+        // back.
+        if (!IsAllowedMacroName(name) || !StoreMacroName(macroId, name)) {
             MacroRow macro;
             m_database.GetMacro(macroId, macro);
             m_macro_list->ModifyItemString(row, macro.name);

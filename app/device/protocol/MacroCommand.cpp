@@ -110,9 +110,10 @@ private:
 MacroEncoding Encode(std::span<const MacroEventRow* const> events)
 {
     MacroEncoding encoding;
-    for (const MacroEventRow* event : events) {
-        if (!event || !IsValid(*event)) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i] || !IsValid(*events[i])) {
             encoding.result = MacroEncoding::Result::BadEvent;
+            encoding.refused = i;
             return encoding;
         }
     }
@@ -122,7 +123,8 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
     int delay = 0;
     bool delayed = false;
     HeldCodes held;
-    for (const MacroEventRow* event : events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const MacroEventRow* event = events[i];
         if (event->type == kDelayEvent) {
             if (entries.empty())
                 continue;
@@ -130,6 +132,7 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
             delayed = true;
             if (delay > kLongestMacroDelay) {
                 encoding.result = MacroEncoding::Result::DelayTooLong;
+                encoding.refused = i;
                 return encoding;
             }
             continue;
@@ -140,13 +143,20 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
         delayed = false;
         entries.push_back(EntryOf(*event));
         held.Follow(entries.back());
+        if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
+            encoding.result = MacroEncoding::Result::TooLong;
+            encoding.refused = i;
+            return encoding;
+        }
     }
     if (delayed)
         entries.back().delay = static_cast<std::uint16_t>(delay);
     for (const MacroDeviceEntry& release : held.Releases())
         entries.push_back(release);
-    if (entries.size() > static_cast<size_t>(kMaxMacroEntries))
+    if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
         encoding.result = MacroEncoding::Result::TooLong;
+        encoding.refused = events.size();
+    }
     return encoding;
 }
 

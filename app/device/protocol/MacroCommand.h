@@ -44,6 +44,9 @@ struct MacroEncoding {
     // DelayTooLong: the delays after an entry add up to more than the entry holds.
     enum class Result { Encoded, TooLong, BadEvent, DelayTooLong };
     Result result = Result::Encoded;
+    // The place among the events of the one refused: the event the mouse cannot take, the delay past the wait, the
+    // event past the entries (the count of events when the releases at the end are).
+    size_t refused = 0;
     std::vector<MacroDeviceEntry> entries;
 };
 

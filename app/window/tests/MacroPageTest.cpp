@@ -1603,9 +1603,14 @@ namespace {
         EXPECT_EQ(m_frame->m_key_list->GetItemKeyDesc(keyRow), CString(L"Burst"));
         EXPECT_EQ(m_frame->m_key_callouts->GetItemText(keyRow), CString(L"Burst"));
 
-        List().ModifyItemString(0, L"");
-        EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 0);
-        EXPECT_EQ(List().GetItemText(0), CString(L"Burst")) << "an empty name gives the stored one back";
+        // A name a rename does not give brings the stored one back, everywhere it shows.
+        for (const wchar_t* refused : { L"", L"   ", L"a\tb" }) {
+            List().ModifyItemString(0, refused);
+            EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 0);
+            EXPECT_EQ(List().GetItemText(0), CString(L"Burst")) << "\"" << platform::ToUtf8(refused) << "\" refused";
+            EXPECT_EQ(StoredMacro(m_macro).name, CString(L"Burst"));
+            EXPECT_EQ(Combo().GetItemText(0), CString(L"Burst"));
+        }
     }
 
     TEST_F(MacroEditTest, ThePageLooksRightWhileRecordingAndAfter)
