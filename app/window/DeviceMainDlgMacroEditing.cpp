@@ -497,6 +497,10 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         int result = 1;
         if (selected < 0) {
             result = 0;
+        } else if (captured && !IsPlayableMacroKey(m_capture_vk)) {
+            // The field shows the event's key again, which stays.
+            ShowEventInEditor(selected);
+            ShowMacroMessage(UnplayableKeyText, EventsCaptionText);
         } else if (captured && SetPairedEvents(*records, selected, kKeyDownEvent, kKeyUpEvent, m_capture_vk)) {
             SaveMacroEvents();
         }
@@ -693,6 +697,10 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
         dialog.CenterWindow(nullptr);
         if (dialog.ShowModal(SW_SHOW) != IDOK || dialog.GetKeyCode() == 0)
             return 1;
+        if (!IsPlayableMacroKey(dialog.GetKeyCode())) {
+            ShowMacroMessage(UnplayableKeyText, kInsertCaptionId);
+            return 1;
+        }
         downType = kKeyDownEvent;
         upType = kKeyUpEvent;
         value = dialog.GetKeyCode();

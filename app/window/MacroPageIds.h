@@ -78,6 +78,8 @@ constexpr int ListLimitText = 752;
 constexpr int StoredMacrosMendedText = 753;
 // The notice that an edit would leave a key or a button pressed: its release before its press, or none after it.
 constexpr int PressLeftHeldText = 754;
+// The notice that a key the mouse cannot play in a macro was not taken.
+constexpr int UnplayableKeyText = 756;
 // The notice that the page shows no macro for an edit to go into.
 constexpr int NoMacroText = 387;
 // The notice that the delays between two events would add up to a longer wait than the mouse takes.

@@ -29,7 +29,11 @@
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 
+#include "platform/shell/tests/FakePortal.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -2250,6 +2254,232 @@ namespace {
             EXPECT_EQ(m_frame->messages, told);
             EXPECT_EQ(Keys().Macro(kButton), EntriesOf(m_database, macro)) << "the mouse plays the macro shown";
             ASSERT_TRUE(m_database.DeleteMacro(macro));
+        }
+    }
+
+    // What the mouse's macro slot leaves pressed when played through: a key by its usage, a modifier or a button by
+    // its bit. Empty when every press is released after it.
+    std::string HeldAfterPlaying(const hidsim::Bytes& slot)
+    {
+        std::vector<std::pair<int, int>> held;
+        for (size_t entry = 0; entry + 3 < slot.size(); entry += 4) {
+            const int kind = slot[entry];
+            const int code = slot[entry + 3];
+            const bool down = (kind & 0x80) == 0;
+            const int releaseKind = kind | 0x80;
+            const bool byBits = (kind & 0x7F) != 0x30;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int part = byBits ? (code & (1 << bit)) : (bit == 0 ? code : 0);
+                if (part == 0)
+                    continue;
+                const std::pair<int, int> key { releaseKind, part };
+                const auto found = std::find(held.begin(), held.end(), key);
+                if (down && found == held.end())
+                    held.push_back(key);
+                else if (!down && found != held.end())
+                    held.erase(found);
+            }
+        }
+        std::string left;
+        for (const auto& [kind, code] : held)
+            left += (left.empty() ? "" : " ") + std::to_string(kind) + "/" + std::to_string(code);
+        return left;
+    }
+
+    // One table of edit sequences, checked after every step: the stored events release every key and button they
+    // press after the press, the page shows what is stored, and the mouse's macro slot plays the same and leaves
+    // nothing pressed. Recording and its stops with keys held, moves up and down, deletions, insertions, the
+    // recording's limit and imports alike.
+    TEST_F(AssignedMacroTest, EveryEditSequenceLeavesEveryPressReleasedInTheStoreAndOnTheMouse)
+    {
+        constexpr int kButton = 4;
+        constexpr int kVolumeMute = 173;
+        constexpr LPARAM kMoveTop = 100;
+        constexpr LPARAM kMoveBottom = 103;
+        constexpr LPARAM kInsertLeftClick = 105;
+        const std::string folder = testing::TempDir() + "/macro-sequences";
+        std::filesystem::create_directories(folder);
+        const auto press = [this](int vk, const wchar_t* name, DWORD at) { Key(vk, name, false, at); };
+        const auto release = [this](int vk, const wchar_t* name, DWORD at) { Key(vk, name, true, at); };
+        const auto record = [this] { Notify(RecordButton, kDone); };
+        const auto select = [this](int record) { Records().SetCurSel(record); };
+        const auto menu = [this](LPARAM item) { m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, item); };
+        const auto importFile = [&](const std::string& name, const std::string& items) {
+            const std::string path = folder + "/" + name;
+            std::ofstream(path, std::ios::binary)
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"" << name
+                << "\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n<macroitems>\r\n"
+                << items << "</macroitems>\r\n</macro>\r\n";
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + path);
+            m_frame->ImportMacro();
+            // The imported macro is shown and played.
+            const int row = List().GetItemCount() - 1;
+            List().SetCurSel(row);
+            Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+            Assign(kButton, ShownMacro());
+            m_frame->MarkMacroKeyPending(kButton);
+            m_frame->QueueTask(TaskCode::WriteKeys);
+        };
+        const auto item = [](int index, int type, int value) {
+            return "<item desc=\"B \xE2\x86\x93\" index=\"" + std::to_string(index) + "\" type=\""
+                + std::to_string(type) + "\" value=\"" + std::to_string(value) + "\" timestamp=\"0\"/>\r\n";
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+        };
+        struct Case {
+            const char* name;
+            std::vector<MacroEventRow> stored;
+            std::vector<Step> steps;
+            // The events at the end, and the notices on the way.
+            std::vector<std::string> last;
+            std::vector<std::pair<int, int>> told;
+        };
+        std::vector<MacroEventRow> nearTheLimit;
+        for (int i = 0; i < 14; ++i) {
+            nearTheLimit.push_back(Event(kKeyDownEvent, 'Z', L"\u2193  Z", 2 * i));
+            nearTheLimit.push_back(Event(kKeyUpEvent, 'Z', L"\u2191  Z", 2 * i + 1));
+        }
+        const std::vector<MacroEventRow> tapOfB { Event(kKeyDownEvent, 'B', L"\u2193  B", 1),
+            Event(kDelayEvent, 50, L"50 ms", 2), Event(kKeyUpEvent, 'B', L"\u2191  B", 1) };
+        const Case cases[] = {
+            { "a recording stopped with Shift and A held", {},
+                { { "record", record }, { "Shift pressed", [&] { press(VK_LSHIFT, L"Shift", 1000); } },
+                    { "A pressed", [&] { press('A', L"A", 1010); } },
+                    { "a mute pressed", [&] { press(kVolumeMute, L"Mute", 1015); } }, { "stopped", record } },
+                { "2 160 " + kDown + "Shift", "2 65 " + kDown + "A", "3 65 " + kUp + "A", "3 160 " + kUp + "Shift" },
+                {} },
+            { "a recording left with its page, A held", {},
+                { { "record", record }, { "A pressed", [&] { press('A', L"A", 1000); } },
+                    { "the page left", [&] { m_frame->EndRecordingWithPage(); } },
+                    { "A released in no recording", [&] { release('A', L"A", 1100); } } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }, {} },
+            { "a recording ended by the link, B held", {},
+                { { "record", record }, { "B pressed", [&] { press('B', L"B", 1000); } },
+                    { "the link went", [&] { m_frame->CloseTransientWindows(); } } },
+                { "2 66 " + kDown + "B", "3 66 " + kUp + "B" }, {} },
+            { "a recording at its limit with a key held", nearTheLimit,
+                { { "record", record }, { "A pressed", [&] { press('A', L"A", 1000); } },
+                    { "B pressed past the limit", [&] { press('B', L"B", 1010); } },
+                    { "A released after the stop", [&] { release('A', L"A", 1020); } } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }, { { RecordingLimitText, EventsCaptionText } } },
+            { "a release moved up twice, then deleted", tapOfB,
+                { { "B's release chosen and moved up",
+                      [&] {
+                          select(2);
+                          Notify(MoveUpButton, kDone);
+                      } },
+                    { "and up again, above its press", [&] { Notify(MoveUpButton, kDone); } },
+                    { "deleted",
+                        [&] {
+                            select(1);
+                            Notify(DeleteEventButton, kDone);
+                        } } },
+                {}, { { PressLeftHeldText, EventsCaptionText } } },
+            { "a press moved down below its release, and to the bottom", tapOfB,
+                { { "B's press moved down, past the delay",
+                      [&] {
+                          select(0);
+                          Notify(MoveDownButton, kDone);
+                      } },
+                    { "the delay moved down",
+                        [&] {
+                            select(1);
+                            Notify(MoveDownButton, kDone);
+                        } },
+                    { "B's press moved down below its release",
+                        [&] {
+                            select(0);
+                            Notify(MoveDownButton, kDone);
+                        } },
+                    { "B's press to the bottom",
+                        [&] {
+                            select(0);
+                            menu(kMoveBottom);
+                        } },
+                    { "B's release to the top",
+                        [&] {
+                            select(1);
+                            menu(kMoveTop);
+                        } } },
+                { "2 66 " + kDown + "B", "3 66 " + kUp + "B", "1 50 50 ms" },
+                { { LeadingDelayText, EventsCaptionText }, { PressLeftHeldText, EventsCaptionText },
+                    { PressLeftHeldText, EventsCaptionText }, { PressLeftHeldText, EventsCaptionText } } },
+            { "a click inserted inside a key, the key's press deleted", tapOfB,
+                { { "a click after B's press",
+                      [&] {
+                          select(0);
+                          m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertLeftClick);
+                      } },
+                    { "B's press deleted",
+                        [&] {
+                            select(0);
+                            Notify(DeleteEventButton, kDone);
+                        } } },
+                { "4 1 " + kDown + "LB", "1 50 50 ms", "5 1 " + kUp + "LB", "1 50 50 ms" }, {} },
+            { "a key no mouse plays captured into a pair", tapOfB,
+                { { "B's release chosen", [&] { Choose(2); } },
+                    { "mute captured", [&] { CaptureEventKey(kVolumeMute, L"Mute"); } } },
+                { "2 66 " + kDown + "B", "1 50 50 ms", "3 66 " + kUp + "B" },
+                { { UnplayableKeyText, EventsCaptionText } } },
+            { "a file whose Shift and button are never released", {},
+                { { "imported",
+                    [&] {
+                        importFile("held.xml",
+                            item(0, kKeyDownEvent, VK_LSHIFT) + item(1, kButtonDownEvent, 2) + item(2, kDelayEvent, 30)
+                                + item(3, kKeyDownEvent, 'C') + item(4, kKeyUpEvent, 'C'));
+                    } } },
+                { "2 160 " + kDown + "Shift", "4 2 " + kDown + "RB", "1 30 30 ms", "2 67 " + kDown + "C",
+                    "3 67 " + kUp + "C", "5 2 " + kUp + "RB", "3 160 " + kUp + "Shift" },
+                {} },
+            { "a file whose release comes first", {},
+                { { "imported",
+                    [&] { importFile("first.xml", item(0, kKeyUpEvent, 'D') + item(1, kKeyDownEvent, 'D')); } } },
+                { "3 68 " + kUp + "D", "2 68 " + kDown + "D", "3 68 " + kUp + "D" }, {} },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int macro = AddStoredMacro(L"Sequence", c.stored);
+            Assign(kButton, macro);
+            m_frame->RefreshMacroPage();
+            List().SetCurSel(List().GetItemCount() - 1);
+            Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+            ChooseRadio(NoDelayRadio);
+            WriteKeys(true, kButton);
+            m_frame->messages.clear();
+            for (const Step& step : c.steps) {
+                SCOPED_TRACE(step.what);
+                step.act();
+                ASSERT_TRUE(RunTasks());
+                const int shown = ShownMacro();
+                std::vector<MacroEventRow*> rows;
+                m_database.ListMacroEvents(shown, rows);
+                const std::vector<size_t> held = PressesLeftHeld(rows);
+                FreeRows(rows);
+                EXPECT_TRUE(held.empty()) << "a stored press without its release after it";
+                if (!m_frame->m_recording) {
+                    EXPECT_EQ(Shown(), Stored(shown)) << "the page shows what is stored";
+                    ASSERT_TRUE(Keys().Macro(kButton));
+                    EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, shown)) << "the mouse plays what is shown";
+                    EXPECT_EQ(HeldAfterPlaying(*Keys().Macro(kButton)), "") << "the mouse leaves it pressed";
+                }
+            }
+            EXPECT_FALSE(m_frame->m_recording);
+            std::vector<std::string> last = Stored(macro);
+            if (std::string(c.name).starts_with("a file"))
+                last = Stored(ShownMacro());
+            else if (std::string(c.name).find("limit") != std::string::npos)
+                last.erase(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(nearTheLimit.size()));
+            EXPECT_EQ(last, c.last);
+            EXPECT_EQ(m_frame->messages, c.told);
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            for (const MacroRow* stored : macros)
+                ASSERT_TRUE(m_database.DeleteMacro(stored->macro_id));
+            FreeRows(macros);
         }
     }
 
