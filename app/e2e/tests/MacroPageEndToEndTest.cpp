@@ -312,4 +312,35 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
+// Shift held, b typed and the recording stopped with Shift still down: Shift gets its release at the stop, and the
+// mouse plays Shift down, b, Shift up and holds nothing after.
+TEST_F(MacroPageEndToEndTest, ARecordingStoppedWithShiftHeldReleasesItThere)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
+    const std::vector<std::uint32_t> empty = StillEvents(program);
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    m_desktop->KeyTransition("Shift_L", true);
+    m_desktop->KeyTransition("b", true, 50);
+    m_desktop->KeyTransition("b", false, 50);
+    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != empty; })) << "the keys are recorded";
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops, Shift held";
+    m_desktop->KeyTransition("Shift_L", false);
+    const std::vector<e2e::DatabaseRow> recorded { { "2", "160" }, { "2", "66" }, { "3", "66" }, { "3", "160" } };
+    ASSERT_TRUE(WaitUntil([&] { return RecordedKeys(program) == recorded; })) << "Shift released at the stop";
+    const std::string shiftBit = "02";
+    const std::string usageOfB = "05";
+    ASSERT_TRUE(GiveRightButton(program, 0, std::vector<std::string> { shiftBit, usageOfB, usageOfB, shiftBit }))
+        << RightButtonMacro(program);
+    const std::string played = RightButtonMacro(program);
+    EXPECT_EQ(played.substr(played.size() - 8, 2), "a0") << "the last entry lets Shift go: " << played;
+
+    EXPECT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    EXPECT_FALSE(program.Screenshot("e2e_macro_shift_released").empty());
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
 }
