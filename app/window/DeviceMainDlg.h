@@ -597,7 +597,7 @@ public:
     static constexpr UINT WM_RECORDINSERTMENU = 1710;
     static constexpr UINT WM_RECORDLISTMENU = 1711;
     static constexpr int kCaptureMacroRecording = 1;
-    // The most key events one recording takes.
+    // The most key events a recording takes a macro to.
     static constexpr int kRecordLimit = 30;
 
     void BuildMacroPage();

@@ -66,9 +66,8 @@ constexpr int ImportText = 26;
 constexpr int ExportText = 27;
 constexpr int ImportAllText = 410;
 constexpr int ExportAllText = 411;
-// The caption of the notices about the macro's events, and the notice that it holds all it may.
+// The caption of the notices about the macro's events.
 constexpr int EventsCaptionText = 355;
-constexpr int EventLimitText = 386;
 // The limits a recording or an insertion reached, each press kept with its release: the recording's key events, the
 // mouse's entries, the event list's records.
 constexpr int RecordingLimitText = 750;
