@@ -2523,9 +2523,11 @@ namespace {
                 { "3 65 " + kUp + "A", "2 65 " + kDown + "A", "3 65 " + kUp + "A" } },
         };
         const std::vector<std::string> played { "2 65 " + kDown + "A", "1 5 5 ms", "3 65 " + kUp + "A" };
+        // Played as stored, with texts that name another key, or none.
         const int kept = AddStoredMacro(L"Played",
-            { Event(kKeyDownEvent, 'A', L"\u2193  A", 20), Event(kDelayEvent, 5, L"5 ms", 21),
-                Event(kKeyUpEvent, 'A', L"\u2191  A", 20) });
+            { Event(kKeyDownEvent, 'A', L"B \u2193", 20), Event(kDelayEvent, 5, L"5 s", 21),
+                Event(kKeyUpEvent, 'A', L"", 20) });
+        const std::vector<std::string> keptTexts { "2 65 B " + kDown.substr(0, 3), "1 5 5 s", "3 65 " };
         std::vector<int> ids;
         for (const Case& c : cases)
             ids.push_back(AddStoredMacro(c.name, c.stored));
@@ -2536,7 +2538,7 @@ namespace {
         ASSERT_TRUE(reopen());
         for (size_t i = 0; i < std::size(cases); ++i)
             EXPECT_EQ(Stored(ids[i]), cases[i].mended) << platform::ToUtf8(cases[i].name);
-        EXPECT_EQ(Stored(kept), played) << "a macro the mouse plays as stored stays";
+        EXPECT_EQ(Stored(kept), keptTexts) << "a macro the mouse plays as stored stays";
         ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; }));
         const CString told = notices.Texts().at(0);
         EXPECT_EQ(told.Left(Text(StoredMacrosMendedText).GetLength()), Text(StoredMacrosMendedText));
@@ -2548,6 +2550,10 @@ namespace {
         EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, ids.back())) << "the mended macro reaches its key";
         EXPECT_EQ(*Keys().Macro(kButton), (hidsim::Bytes { 0xB0, 1, 0, 0x04, 0x30, 1, 0, 0x04, 0xB0, 1, 0, 0x04 }));
 
+        // Shown in the program's words for the codes the mouse gets, whatever texts are stored.
+        List().SetCurSel(0);
+        Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+        EXPECT_EQ(Shown(), played);
         // Shown as stored, and refilled or opened again, left as it is.
         List().SetCurSel(1);
         Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
