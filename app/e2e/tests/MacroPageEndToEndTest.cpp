@@ -5,6 +5,7 @@
 #include "app/e2e/StoredState.h"
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@ using e2e::WaitUntil;
 
 // The macro list's menu: Import, Export, Import all, Export all.
 constexpr int kImportAllItem = 3;
+// The event editor's button that moves the chosen event up.
+const std::string kMoveUpButton = PathIn(kMacroPage, MacroPageId::MoveUpButton);
 
 // One event of a macro file: its kind and value.
 struct FileEvent {
@@ -313,8 +316,9 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
 }
 
 // Shift held, b typed and the recording stopped with Shift still down: Shift gets its release at the stop, and the
-// mouse plays Shift down, b, Shift up and holds nothing after.
-TEST_F(MacroPageEndToEndTest, ARecordingStoppedWithShiftHeldReleasesItThere)
+// mouse plays Shift down, b, Shift up and holds nothing after. b's release moved above its press is refused with a
+// word, and the store and the mouse keep it after the press.
+TEST_F(MacroPageEndToEndTest, ARecordingStoppedWithShiftHeldReleasesItAndNoMovePutsAReleaseFirst)
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
@@ -339,6 +343,32 @@ TEST_F(MacroPageEndToEndTest, ARecordingStoppedWithShiftHeldReleasesItThere)
 
     EXPECT_TRUE(WaitUntil([&] { return AllSent(program); }));
     ASSERT_TRUE(OpenTab(program, kMacroTab));
+    ASSERT_TRUE(Settled(program));
+
+    // b's release moved up, past the delay before it, then above b's press: the second move is refused in a box.
+    const auto events = [&] { return Rows(program, "SELECT type, value FROM t_macrorecord ORDER BY record_index"); };
+    const std::vector<e2e::DatabaseRow> stored = events();
+    const auto placeOf = [&](const std::vector<e2e::DatabaseRow>& rows, const e2e::DatabaseRow& row) {
+        return static_cast<int>(std::find(rows.begin(), rows.end(), row) - rows.begin());
+    };
+    const e2e::DatabaseRow pressOfB { "2", "66" };
+    const e2e::DatabaseRow releaseOfB { "3", "66" };
+    ASSERT_EQ(placeOf(stored, releaseOfB), placeOf(stored, pressOfB) + 2) << "a delay between b's press and release";
+    ASSERT_TRUE(ChooseEvent(program, placeOf(stored, releaseOfB)));
+    ASSERT_TRUE(program.Click(kMoveUpButton));
+    ASSERT_TRUE(WaitUntil([&] { return placeOf(events(), releaseOfB) == placeOf(stored, pressOfB) + 1; }))
+        << ::testing::PrintToString(events());
+    const std::vector<e2e::DatabaseRow> moved = events();
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    const std::string playedMoved = RightButtonMacro(program);
+    ASSERT_TRUE(ChooseEvent(program, placeOf(moved, releaseOfB)));
+    ASSERT_TRUE(program.Click(kMoveUpButton));
+    const std::optional<std::string> told = AnswerBox(program);
+    ASSERT_TRUE(told) << "the move above b's press is refused in a box";
+    EXPECT_EQ(events(), moved) << "no release stored above its press";
+    EXPECT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(RightButtonMacro(program), playedMoved) << "nor sent";
+    EXPECT_EQ(playedMoved.substr(playedMoved.size() - 8, 2), "a0");
     EXPECT_FALSE(program.Screenshot("e2e_macro_shift_released").empty());
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
