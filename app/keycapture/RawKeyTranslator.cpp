@@ -96,6 +96,17 @@ void NoteModifier(int vk, bool down)
 
 }
 
+CString KeyNameOfCode(int code)
+{
+    if (code == kKeypadEnter)
+        return L"Num Enter";
+    if (code == kYenKey)
+        return kYenName;
+    if (code <= 0 || code >= kNoVirtualKey)
+        return CString();
+    return KeyName(code);
+}
+
 RawKeyTranslator::RawKeyTranslator(HWND window)
 {
     const RAWINPUTDEVICE keyboard { HID_USAGE_PAGE_GENERIC, HID_USAGE_GENERIC_KEYBOARD, RIDEV_INPUTSINK, window };

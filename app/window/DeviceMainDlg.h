@@ -605,7 +605,7 @@ public:
     static constexpr UINT WM_RECORDINSERTMENU = 1710;
     static constexpr UINT WM_RECORDLISTMENU = 1711;
     static constexpr int kCaptureMacroRecording = 1;
-    // The most key events one recording takes.
+    // The most key events a recording takes a macro to.
     static constexpr int kRecordLimit = 30;
 
     void BuildMacroPage();
@@ -637,8 +637,8 @@ public:
     int m_record_delay = 0;
     int m_record_limit = kRecordLimit;
     int m_record_stamp = 0;
-    // The keys the recording took the press of and not yet the release.
-    std::bitset<256> m_record_keys_down;
+    // The keys the recording took the press of and not yet the release, in the order pressed.
+    std::vector<int> m_record_keys_down;
 
 private:
     int OnMacroPageMessage(UINT id, UINT code);
@@ -665,7 +665,6 @@ private:
     void ShowMacroSettings(const MacroRow& macro);
     void ShowNoMacro();
     void RefillMacroPage();
-    void DropStoredLeadingDelays(const std::vector<MacroRow*>& macros);
     void RefillIfHeldBack();
     bool MacroPageBusy();
     void ShowSelectedMacro();
@@ -675,6 +674,10 @@ private:
     bool StoreMacroChange(int macroId, const std::function<bool()>& writes);
     bool MacroPlayedByKeys(int macroId);
     DWORD RecordClock();
+    // The language text that tells the limit a recording reached, 0 while a press and its release still fit.
+    int RecordingLimitReached(int delayBeforePress);
+    // Gives every key the recording left pressed its release, the last pressed first.
+    void ReleaseRecordedKeys();
     // False when the store refused the name: nothing took it.
     bool StoreMacroName(int macroId, const CString& name);
     // The macro list and the key page's macro choice show the stored names, in the current language.

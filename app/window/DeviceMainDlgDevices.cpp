@@ -3,6 +3,7 @@
 #include "app/config/ModelDefinition.h"
 #include "app/device/hid/DeviceRecord.h"
 #include "app/device/hid/HidDeviceManager.h"
+#include "app/device/protocol/MacroCommand.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/profiles/ModelDefaultsWriter.h"
@@ -11,6 +12,9 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/DatabaseProblemText.h"
+#include "app/window/MacroEventText.h"
+#include "app/window/MacroFileMessages.h"
+#include "app/window/MacroPageIds.h"
 #include "platform/shell/Dbt.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/core/MControlFont.h"
@@ -19,6 +23,16 @@ namespace {
 
 // The light page's tab, shown only for a model with lighting.
 constexpr int kLightTabIndex = 4;
+
+// A stored macro as the mouse plays it, its events in the program's words.
+bool MendStoredMacro(std::vector<MacroEventRow>& events)
+{
+    if (!MendMacroEvents(events))
+        return false;
+    for (MacroEventRow& event : events)
+        event.desc = MacroEventText(event.type, event.value);
+    return true;
+}
 
 }
 
@@ -131,10 +145,13 @@ void DeviceMainDlg::LoadSelectedDevice()
 void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defaults)
 {
     const DataFolderLookup dataFolder = FindDataFolder();
+    StoredMacroEvents::Mended mended;
     DefaultProfiles::OpenDatabase(m_database, dataFolder.folder, m_device_attr, deviceType,
-        GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults, static_cast<int>(TaskCode::WriteKeys));
+        GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults, static_cast<int>(TaskCode::WriteKeys),
+        MendStoredMacro, &mended);
     m_notices.Report(
         dataFolder.Found() ? DatabaseProblemText(m_database.OpenProblem()) : DataFolderProblemText(dataFolder));
+    m_notices.Report(MacroNamesText(MacroPageId::StoredMacrosMendedText, mended.names));
 }
 
 std::optional<ModelDefaults> DeviceMainDlg::ReadModelDefaults()

@@ -6,6 +6,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/MacroDisplayName.h"
+#include "app/window/MacroEventText.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
@@ -102,7 +103,6 @@ void DeviceMainDlg::RefillMacroPage()
         records->DeleteAllItems();
     std::vector<MacroRow*> macros;
     m_database.ListMacros(macros);
-    DropStoredLeadingDelays(macros);
     if (macros.empty() || !m_macro_list) {
         ShowNoMacro();
         return FreeRows(macros);
@@ -121,32 +121,6 @@ void DeviceMainDlg::RefillMacroPage()
     ShowMacro(static_cast<int>(m_macro_list->GetItemData(0)));
 }
 
-// Delays stored before a macro's first key or button were never played by the mouse, which waits only after an
-// entry: the macros are kept without them, so that the page and the files hold what the mouse plays. Where the
-// store refuses, the page still shows none (ShowMacro) and the next save of the macro's events drops them.
-void DeviceMainDlg::DropStoredLeadingDelays(const std::vector<MacroRow*>& macros)
-{
-    for (const MacroRow* macro : macros) {
-        std::vector<MacroEventRow*> stored;
-        m_database.ListMacroEvents(macro->macro_id, stored);
-        const size_t leading = LeadingMacroDelays(stored);
-        if (leading == 0) {
-            FreeRows(stored);
-            continue;
-        }
-        std::vector<MacroEventRow> kept;
-        for (size_t i = leading; i < stored.size(); ++i) {
-            kept.push_back(*stored[i]);
-            kept.back().record_index = static_cast<int>(kept.size() - 1);
-        }
-        FreeRows(stored);
-        if (!m_database.ReplaceMacroEvents(macro->macro_id, kept)) {
-            m_database.TakeWriteProblem();
-            WriteLog(kLogLevel, "The delays before the first event of macro %d were not dropped", macro->macro_id);
-        }
-    }
-}
-
 void DeviceMainDlg::ShowMacro(int macroId)
 {
     if (macroId <= 0)
@@ -162,7 +136,8 @@ void DeviceMainDlg::ShowMacro(int macroId)
     std::vector<MacroEventRow*> events;
     m_database.ListMacroEvents(macroId, events);
     for (size_t i = LeadingMacroDelays(events); i < events.size(); ++i)
-        records->AddString(events[i]->desc, events[i]->type, events[i]->value, events[i]->delay_time);
+        records->AddString(MacroEventText(events[i]->type, events[i]->value), events[i]->type, events[i]->value,
+            events[i]->delay_time);
     FreeRows(events);
 }
 
@@ -175,8 +150,6 @@ void DeviceMainDlg::ShowNoMacro()
     fresh.play_type = kPlayCount;
     fresh.play_times = _wtoi(kDefaultPlayCount);
     ShowMacroSettings(fresh);
-    if (auto* fixedDelay = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit))
-        fixedDelay->SetTitle(DefaultFixedDelay);
     if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
         records->DeleteAllItems();
 }
@@ -188,7 +161,8 @@ void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
     EnableEdit(page, FixedDelayEdit, 0);
     EnableEdit(page, PlayCountEdit, 0);
     // The boxes show the macro's own numbers, greyed or not: nothing of a macro shown before.
-    SetNumber(page, FixedDelayEdit, macro.delay_time);
+    // The fixed delay a macro plays with, or the one it gets when the fixed delay is chosen.
+    SetNumber(page, FixedDelayEdit, macro.delay_type == kFixedDelay ? macro.delay_time : _wtoi(DefaultFixedDelay));
     SetNumber(page, PlayCountEdit, macro.play_times);
     switch (macro.delay_type) {
     case kNoDelays:
@@ -311,6 +285,12 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
         if (selected >= 0 && selected < first)
             ShowEventEditor(0);
         rows = ShownMacroEvents();
+    }
+    // The mouse would hold a key or a button that a move put before its press, or took from behind it.
+    if (!PressesLeftHeld(rows).empty()) {
+        ShowMacro(macroId);
+        ShowMacroMessage(PressLeftHeldText, EventsCaptionText);
+        return false;
     }
     if (StoredEventsAre(macroId, rows))
         return true;

@@ -6,6 +6,8 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/storage/profiles/MacroNameRule.h"
+#include "app/window/MacroEventText.h"
 #include "app/window/MacroNames.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
@@ -25,6 +27,8 @@
 namespace {
 
 using namespace MacroPageId;
+
+static_assert(DUI::MacroList::NameLimit == LongestMacroName, "a rename takes the names a macro may have");
 
 constexpr int kInsertCaptionId = 368;
 constexpr int kPressKeyTipId = PressKeyTipText;
@@ -69,14 +73,13 @@ constexpr int kInsertMenuWidth = 170;
 struct MouseButton {
     long comboData;
     int bit;
-    const wchar_t* name;
 };
 constexpr MouseButton kMouseButtons[] = {
-    { 1, 1, L"LB" },
-    { 3, 2, L"RB" },
-    { 2, 4, L"MB" },
-    { 5, 16, L"Forward" },
-    { 6, 8, L"Backward" },
+    { 1, 1 },
+    { 3, 2 },
+    { 2, 4 },
+    { 5, 16 },
+    { 6, 8 },
 };
 
 // The insert menu's clicks: the item, its language text and the button bit.
@@ -95,16 +98,9 @@ const MouseButton* ButtonOfBit(int bit)
     return found == std::end(kMouseButtons) ? nullptr : found;
 }
 
-CString Arrowed(bool up, const CString& name)
-{
-    CString text;
-    text.Format(up ? L"\u2191  %s" : L"\u2193  %s", name.GetString());
-    return text;
-}
-
 // The chosen event of the kind (a key's or a button's press or release) and the event it pairs with take the new key
 // or button together, each keeping its direction: the macro never presses one key and releases another.
-bool SetPairedEvents(DUI::CRecordList& records, int selected, int press, int release, const CString& name, int value)
+bool SetPairedEvents(DUI::CRecordList& records, int selected, int press, int release, int value)
 {
     CString text;
     int type = 0;
@@ -117,7 +113,7 @@ bool SetPairedEvents(DUI::CRecordList& records, int selected, int press, int rel
         if (index < 0)
             continue;
         records.GetRecordInfo(index, text, type, old, stamp);
-        records.SetRecordInfo(index, Arrowed(type == release, name), type, value, stamp);
+        records.SetRecordInfo(index, MacroEventText(type, value), type, value, stamp);
     }
     return true;
 }
@@ -246,8 +242,9 @@ int DeviceMainDlg::OnMacroListNotify(UINT code)
             return 0;
         const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
         const CString name = m_macro_list->GetItemText(row);
-        // An empty name, or one the store refused, gives the row its stored name back.
-        if (name.IsEmpty() || !StoreMacroName(macroId, name)) {
+        // A name a rename does not give (empty, blanks only), or one the store refused, gives the row its stored name
+        // back.
+        if (!IsAllowedMacroName(name) || !StoreMacroName(macroId, name)) {
             MacroRow macro;
             m_database.GetMacro(macroId, macro);
             m_macro_list->ModifyItemString(row, macro.name);
@@ -501,8 +498,11 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         int result = 1;
         if (selected < 0) {
             result = 0;
-        } else if (captured
-            && SetPairedEvents(*records, selected, kKeyDownEvent, kKeyUpEvent, m_capture_text, m_capture_vk)) {
+        } else if (captured && !IsPlayableMacroKey(m_capture_vk)) {
+            // The field shows the event's key again, which stays.
+            ShowEventInEditor(selected);
+            ShowMacroMessage(UnplayableKeyText, EventsCaptionText);
+        } else if (captured && SetPairedEvents(*records, selected, kKeyDownEvent, kKeyUpEvent, m_capture_vk)) {
             SaveMacroEvents();
         }
         RefillIfHeldBack();
@@ -538,12 +538,11 @@ int DeviceMainDlg::OnEventButtonCombo()
     const long data = buttons->GetCurData();
     const auto found = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
         [data](const MouseButton& button) { return button.comboData == data; });
-    const CString name = found == std::end(kMouseButtons) ? CString() : CString(found->name);
     const int bit = found == std::end(kMouseButtons) ? 1 : found->bit;
     const int selected = records->GetCurSel();
     if (selected < 0)
         return 0;
-    if (SetPairedEvents(*records, selected, kButtonDownEvent, kButtonUpEvent, name, bit))
+    if (SetPairedEvents(*records, selected, kButtonDownEvent, kButtonUpEvent, bit))
         SaveMacroEvents();
     return 1;
 }
@@ -638,8 +637,13 @@ int DeviceMainDlg::ShowInsertMenu()
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
     if (!records)
         return 0;
+    // As the record button says: an insertion would go into no macro.
+    if (m_shown_macro <= 0) {
+        ShowMacroMessage(NoMacroText, kInsertCaptionId);
+        return 0;
+    }
     if (records->GetItemCount() >= MostMacroEvents) {
-        ShowMacroMessage(EventLimitText, kInsertCaptionId);
+        ShowMacroMessage(ListLimitText, kInsertCaptionId);
         return 0;
     }
     DUI::MControl* insert = m_macro_page->GetControl(InsertButton);
@@ -666,7 +670,7 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
     // A click or a key inserts three records, a delay one: none goes beyond the list's limit.
     const int inserted = item == kInsertDelayItem ? 1 : 3;
     if (records->GetItemCount() + inserted > MostMacroEvents) {
-        ShowMacroMessage(EventLimitText, kInsertCaptionId);
+        ShowMacroMessage(ListLimitText, kInsertCaptionId);
         return 1;
     }
     if (item == kInsertDelayItem) {
@@ -676,18 +680,16 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
     }
     // A pair of events more: refused when the mouse could no longer take the macro.
     if (records->GetEventCount() + 2 > kMaxMacroEntries) {
-        ShowMacroMessage(EventLimitText, kInsertCaptionId);
+        ShowMacroMessage(MouseEntriesLimitText, kInsertCaptionId);
         return 1;
     }
     int downType = kButtonDownEvent;
     int upType = kButtonUpEvent;
     int value = 0;
-    CString name;
     const auto click = std::find_if(
         std::begin(kClickItems), std::end(kClickItems), [item](const ClickItem& c) { return c.item == item; });
     if (click != std::end(kClickItems)) {
         value = click->bit;
-        name = ButtonOfBit(click->bit)->name;
     } else if (item == kInsertKeyItem) {
         RecordEditDlg dialog(LanguageText(397));
         if (!dialog.Create(GetSafeHwnd(), RecordEditDlg::kWindowName, kDialogStyle, 0,
@@ -696,16 +698,19 @@ int DeviceMainDlg::OnRecordInsertMenu(LPARAM item)
         dialog.CenterWindow(nullptr);
         if (dialog.ShowModal(SW_SHOW) != IDOK || dialog.GetKeyCode() == 0)
             return 1;
+        if (!IsPlayableMacroKey(dialog.GetKeyCode())) {
+            ShowMacroMessage(UnplayableKeyText, kInsertCaptionId);
+            return 1;
+        }
         downType = kKeyDownEvent;
         upType = kKeyUpEvent;
         value = dialog.GetKeyCode();
-        name = dialog.GetKeyName();
     } else {
         return 1;
     }
-    records->InsertString(at(1), Arrowed(false, name), downType, value, stamp);
+    records->InsertString(at(1), MacroEventText(downType, value), downType, value, stamp);
     records->InsertString(at(2), DelayText(kInsertedDelay), kDelayEvent, kInsertedDelay, stamp + 1);
-    records->InsertString(at(3), Arrowed(true, name), upType, value, stamp);
+    records->InsertString(at(3), MacroEventText(upType, value), upType, value, stamp);
     SaveMacroEvents();
     return 1;
 }

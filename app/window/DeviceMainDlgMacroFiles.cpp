@@ -8,6 +8,7 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
+#include "app/window/MacroEventText.h"
 #include "app/window/MacroFileMessages.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/base/WinError.h"
@@ -18,24 +19,34 @@ namespace {
 
 constexpr wchar_t kMacroFilter[] = L"Macro (*.xml)\0*.xml\0";
 
-// An imported macro must be one the mouse can play when it is assigned to a key.
-MacroEventsVerdict JudgeForTheMouse(std::span<MacroEventRow* const> events)
+// An imported macro must be one the mouse can play when it is assigned to a key; a refusal names its event.
+MacroEventsJudgement JudgeForTheMouse(std::span<MacroEventRow* const> events)
 {
-    switch (EncodeMacroForDevice(events).result) {
+    const MacroEncoding encoding = EncodeMacroForDevice(events);
+    const std::optional<size_t> blamed
+        = encoding.refused < events.size() ? std::optional<size_t>(encoding.refused) : std::nullopt;
+    switch (encoding.result) {
     case MacroEncoding::Result::Encoded:
-        return MacroEventsVerdict::Playable;
+        return {};
     case MacroEncoding::Result::TooLong:
-        return MacroEventsVerdict::TooManyEntries;
+        return { MacroEventsVerdict::TooManyEntries, blamed };
     case MacroEncoding::Result::DelayTooLong:
-        return MacroEventsVerdict::WaitTooLong;
+        return { MacroEventsVerdict::WaitTooLong, blamed };
     case MacroEncoding::Result::BadEvent:
         break;
     }
-    return MacroEventsVerdict::UnplayableEvent;
+    switch (events[encoding.refused]->type) {
+    case kDelayEvent:
+        return { MacroEventsVerdict::DelayOutOfRange, blamed };
+    case kKeyDownEvent:
+    case kKeyUpEvent:
+        return { MacroEventsVerdict::UnplayableKey, blamed };
+    default:
+        return { MacroEventsVerdict::UnplayableEvent, blamed };
+    }
 }
 
-size_t UnplayedLead(std::span<MacroEventRow* const> events) { return LeadingMacroDelays(events); }
-
+CString DescribeEvent(const MacroEventRow& event) { return MacroEventText(event.type, event.value); }
 }
 
 bool DeviceMainDlg::ImportMacro() { return ImportMacroFile(false); }
@@ -54,7 +65,7 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     if (path.IsEmpty())
         return false;
     const CString caption = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
-    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, UnplayedLead };
+    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, MendMacroEvents, DescribeEvent };
     MacroImportResult result;
     const bool sameModel = m_database.WithModelFile(modelFile, [&] {
         result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
@@ -76,8 +87,8 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
         if (m_macro_combo)
             m_macro_combo->AddItem(macro.name, macro.id, nullptr, Gdiplus::Color(0));
     }
-    if (const CString leftOut = MacroLeadLeftOutText(result); !leftOut.IsEmpty())
-        ShowMessageBox(GetSafeHwnd(), leftOut, caption, CUIMessageBox::kOneButton);
+    if (const CString mended = MacroMendedText(result); !mended.IsEmpty())
+        ShowMessageBox(GetSafeHwnd(), mended, caption, CUIMessageBox::kOneButton);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/window/FrameControlIds.h"
+#include "app/window/MacroEventText.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/base/Time.h"
@@ -23,7 +24,7 @@ using namespace MacroPageId;
 
 constexpr int kStartTextId = StartRecordingText;
 constexpr int kStopTextId = StopRecordingText;
-constexpr int kNoMacroTextId = 387;
+constexpr int kNoMacroTextId = NoMacroText;
 // A longer pause between two recorded keys is kept as this.
 constexpr DWORD kLongestRecordedDelay = 31000;
 
@@ -57,6 +58,7 @@ int DeviceMainDlg::ToggleMacroRecording()
     if (m_recording) {
         EndKeyCapture();
         m_capture_mode = 0;
+        ReleaseRecordedKeys();
         SaveMacroEvents();
         if (button) {
             button->SetIconImage(L"icon/icon_rec.png", 1);
@@ -66,6 +68,12 @@ int DeviceMainDlg::ToggleMacroRecording()
         SetMacroPageEnabled(1);
         RefillIfHeldBack();
         return 1;
+    }
+    m_record_keys_down.clear();
+    // A macro that takes no press with its release more is not recorded into.
+    if (const int limit = RecordingLimitReached(0)) {
+        ShowMacroMessage(limit, EventsCaptionText);
+        return 0;
     }
     m_record_stamp = static_cast<int>(RecordClock());
     m_record_delay_mode = 0;
@@ -82,7 +90,6 @@ int DeviceMainDlg::ToggleMacroRecording()
             m_record_delay = _wtoi(edit->GetEditText().GetString());
         }
     }
-    m_record_keys_down.reset();
     StartKeyCapture(kCaptureMacroRecording);
     if (button) {
         button->SetIconImage(L"icon/icon_stop_rec.png", 1);
@@ -100,14 +107,37 @@ void DeviceMainDlg::EndRecordingWithPage()
         ToggleMacroRecording();
 }
 
+// Room is kept for the release of every key held: a press is taken only with the releases it and the keys held need.
+int DeviceMainDlg::RecordingLimitReached(int delayBeforePress)
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    if (!records)
+        return 0;
+    const int releases = static_cast<int>(m_record_keys_down.size()) + 1;
+    if (records->GetEventCount() + 1 + releases > std::min(m_record_limit, kMaxMacroEntries))
+        return m_record_limit <= kMaxMacroEntries ? RecordingLimitText : MouseEntriesLimitText;
+    if (records->GetItemCount() + (delayBeforePress != 0 ? 1 : 0) + 1 + releases > MostMacroEvents)
+        return ListLimitText;
+    return 0;
+}
+
+void DeviceMainDlg::ReleaseRecordedKeys()
+{
+    auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
+    for (auto key = m_record_keys_down.rbegin(); records && key != m_record_keys_down.rend(); ++key)
+        records->AddString(MacroEventText(kKeyUpEvent, *key), kKeyUpEvent, *key, ++m_record_stamp);
+    m_record_keys_down.clear();
+}
+
 void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
 {
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
-    if (!m_recording || !records || event.kind != RawKeyTranslator::kKeyboard)
+    if (!m_recording || !records || event.kind != RawKeyTranslator::kKeyboard || !IsPlayableMacroKey(event.vk))
         return;
-    // Only what was pressed is recorded: a key released without its press in this recording is left out.
-    const auto key = static_cast<size_t>(event.vk) % m_record_keys_down.size();
-    if (event.up && !m_record_keys_down.test(key))
+    // Only what was pressed is recorded: a key released without its press in this recording is left out. A held key
+    // repeating its press is one press: the mouse holds it until its release as the keyboard did.
+    const auto held = std::find(m_record_keys_down.begin(), m_record_keys_down.end(), event.vk);
+    if (event.up ? held == m_record_keys_down.end() : held != m_record_keys_down.end())
         return;
     int delay = 0;
     if (m_record_delay_mode == 1) {
@@ -124,30 +154,34 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     // After delays already at the end of the macro, the wait is cut to what the mouse still waits there.
     if (delay != 0)
         delay = std::min(delay, MacroWaitRoom(ShownMacroEvents()));
-    // The recording stops at its own limit of events, at the mouse's limit of entries, and where the list's limit
-    // of records leaves no room; a macro already at the mouse's limit takes no event more.
-    const auto full = [this, records] {
-        return records->GetEventCount() >= m_record_limit || records->GetEventCount() >= kMaxMacroEntries
-            || records->GetItemCount() >= MostMacroEvents;
-    };
-    bool stop = records->GetItemCount() >= MostMacroEvents || records->GetEventCount() >= kMaxMacroEntries;
-    if (!stop && delay != 0) {
+    if (!event.up) {
+        if (const int limit = RecordingLimitReached(delay)) {
+            ToggleMacroRecording();
+            ShowMacroMessage(limit, EventsCaptionText);
+            return;
+        }
+    } else if (records->GetItemCount() + static_cast<int>(m_record_keys_down.size()) >= MostMacroEvents) {
+        // The release's place was kept; the delay before it finds none.
+        delay = 0;
+    }
+    if (delay != 0) {
         CString text;
         text.Format(L"%d ms", delay);
         records->AddString(text, kDelayEvent, delay, ++m_record_stamp);
-        stop = full();
     }
-    if (!stop) {
-        CString text;
-        text.Format(event.up ? L"\u2191  %s" : L"\u2193  %s", event.name.GetString());
-        records->AddString(text, event.up ? kKeyUpEvent : kKeyDownEvent, event.vk, ++m_record_stamp);
-        m_record_keys_down.set(key, !event.up);
-        stop = full();
+    const int type = event.up ? kKeyUpEvent : kKeyDownEvent;
+    records->AddString(MacroEventText(type, event.vk), type, event.vk, ++m_record_stamp);
+    if (event.up)
+        m_record_keys_down.erase(held);
+    else
+        m_record_keys_down.push_back(event.vk);
+    // Stopped as soon as nothing more fits, not at the next key.
+    if (m_record_keys_down.empty()) {
+        if (const int limit = RecordingLimitReached(0)) {
+            ToggleMacroRecording();
+            ShowMacroMessage(limit, EventsCaptionText);
+        }
     }
-    if (!stop)
-        return;
-    ToggleMacroRecording();
-    ShowMacroMessage(EventLimitText, EventsCaptionText);
 }
 
 void DeviceMainDlg::SetMacroPageEnabled(int enable)

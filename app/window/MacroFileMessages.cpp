@@ -1,8 +1,10 @@
 #include "app/window/MacroFileMessages.h"
 
+#include "app/device/protocol/MacroCommand.h"
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/ExchangeFileMessages.h"
+#include "app/window/MacroEventText.h"
 
 #include <vector>
 
@@ -20,7 +22,11 @@ constexpr int kTooManyEventsId = 432;
 constexpr int kNotStoredId = 433;
 constexpr int kWaitTooLongId = 646;
 constexpr int kNothingPlayableId = 650;
-constexpr int kLeadLeftOutId = 651;
+constexpr int kBadDelayId = 755;
+constexpr int kUnplayableKeyId = 756;
+constexpr int kBadNameId = 757;
+constexpr int kEventLineId = 758;
+constexpr int kMendedId = 759;
 constexpr int kMoreMacrosId = 652;
 constexpr int kMacroLabelId = 125;
 // The box has room for the lead-in text and three lines below it.
@@ -46,8 +52,14 @@ CString Reason(const MacroImportResult& result, int entryLimit)
         return Text(kNoMacrosId);
     case MacroFileProblem::BadValue:
         return Text(kBadValueId);
+    case MacroFileProblem::BadName:
+        return Text(kBadNameId);
     case MacroFileProblem::UnplayableEvent:
         return Text(kUnplayableEventId);
+    case MacroFileProblem::UnplayableKey:
+        return Text(kUnplayableKeyId);
+    case MacroFileProblem::DelayOutOfRange:
+        return Text(kBadDelayId);
     case MacroFileProblem::TooManyEntries:
         limited.Format(L"%s %d", Text(kTooManyEntriesId).GetString(), entryLimit);
         return limited;
@@ -64,25 +76,47 @@ CString Reason(const MacroImportResult& result, int entryLimit)
     return Text(kNotStoredId);
 }
 
+// A name as a line of the box shows it: what would break the line or show nothing is a blank.
+CString ShownName(const CString& name)
+{
+    CString shown;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const wchar_t c = name[i];
+        const bool unshown = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+        shown += unshown ? L' ' : c;
+    }
+    return shown;
+}
+
 }
 
 CString MacroImportProblemText(const MacroImportResult& result, const CString& path, int entryLimit)
 {
-    return NothingImportedText(Reason(result, entryLimit), path, result.macroName);
+    CString text = NothingImportedText(Reason(result, entryLimit), path, ShownName(result.macroName));
+    if (!result.event)
+        return text;
+    // The event's line goes before the file's name, which ends the text; a kind the page has no words for is shown by
+    // its numbers.
+    CString number;
+    number.Format(L"%d", result.event->number);
+    const MacroEventRow& event = result.event->event;
+    CString shown;
+    if (event.type >= kDelayEvent && event.type <= kButtonUpEvent)
+        shown = MacroEventText(event.type, event.value);
+    else
+        shown.Format(L"%d / %d", event.type, event.value);
+    const CString line = FillPlaces(Text(kEventLineId), number, shown);
+    const int fileLine = text.ReverseFind(L'\n');
+    return text.Left(fileLine + 1) + line + L"\n" + text.Mid(fileLine + 1);
 }
 
-CString MacroLeadLeftOutText(const MacroImportResult& result)
+CString MacroNamesText(int leadTextId, const std::vector<CString>& names)
 {
-    std::vector<CString> names;
-    for (const ImportedMacro& macro : result.imported) {
-        if (macro.leadLeftOut)
-            names.push_back(macro.name);
-    }
     if (names.empty())
         return CString();
     // Past the room, the last line counts the macros not named.
     const size_t named = names.size() <= kMostNameLines ? names.size() : kMostNameLines - 1;
-    CString text = Text(kLeadLeftOutId);
+    CString text = Text(leadTextId);
     for (size_t i = 0; i < named; ++i)
         text += L"\n" + Text(kMacroLabelId) + L": \"" + NameInMessage(names[i]) + L"\"";
     if (named < names.size()) {
@@ -91,4 +125,14 @@ CString MacroLeadLeftOutText(const MacroImportResult& result)
         text += L"\n" + FillPlaces(Text(kMoreMacrosId), count, CString());
     }
     return text;
+}
+
+CString MacroMendedText(const MacroImportResult& result)
+{
+    std::vector<CString> names;
+    for (const ImportedMacro& macro : result.imported) {
+        if (macro.mended)
+            names.push_back(ShownName(macro.name));
+    }
+    return MacroNamesText(kMendedId, names);
 }

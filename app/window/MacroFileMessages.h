@@ -4,9 +4,13 @@
 #include "app/storage/profiles/MacroImportResult.h"
 #include "platform/base/CString.h"
 
-// That nothing was imported, why, the macro the problem lies in and the file's name, a line each.
+#include <vector>
+
+// That nothing was imported, why, the macro the problem lies in, the event to blame and the file's name, a line each.
 // entryLimit is the most key and mouse events the mouse takes in one macro.
 CString MacroImportProblemText(const MacroImportResult& result, const CString& path, int entryLimit);
-// Which imported macros were stored without the delays they began with, a line each for as many as the box holds
-// and a count of the rest; empty when none were.
-CString MacroLeadLeftOutText(const MacroImportResult& result);
+// Which imported macros were stored otherwise than the file gave them, as the mouse plays them, a line each for as
+// many as the box holds and a count of the rest; empty when none were.
+CString MacroMendedText(const MacroImportResult& result);
+// The language text, then a line naming each macro, as many as the box has room for.
+CString MacroNamesText(int leadTextId, const std::vector<CString>& names);

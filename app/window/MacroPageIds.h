@@ -66,9 +66,21 @@ constexpr int ImportText = 26;
 constexpr int ExportText = 27;
 constexpr int ImportAllText = 410;
 constexpr int ExportAllText = 411;
-// The caption of the notices about the macro's events, and the notice that it holds all it may.
+// The caption of the notices about the macro's events.
 constexpr int EventsCaptionText = 355;
-constexpr int EventLimitText = 386;
+// The limits a recording or an insertion reached, each press kept with its release: the recording's key events, the
+// mouse's entries, the event list's records.
+constexpr int RecordingLimitText = 750;
+constexpr int MouseEntriesLimitText = 751;
+constexpr int ListLimitText = 752;
+// The notice, once, of the macros an earlier version stored otherwise than the mouse plays them, which were mended.
+constexpr int StoredMacrosMendedText = 753;
+// The notice that an edit would leave a key or a button pressed: its release before its press, or none after it.
+constexpr int PressLeftHeldText = 754;
+// The notice that a key the mouse cannot play in a macro was not taken.
+constexpr int UnplayableKeyText = 756;
+// The notice that the page shows no macro for an edit to go into.
+constexpr int NoMacroText = 387;
 // The notice that the delays between two events would add up to a longer wait than the mouse takes.
 constexpr int WaitTooLongText = 645;
 // The notice that an edit would make the macro begin with a delay.

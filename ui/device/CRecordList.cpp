@@ -156,6 +156,7 @@ int CRecordList::InsertString(int index, CString text, int type, int value, int 
             if (m_selection >= index)
                 ++m_selection;
         }
+        m_selectedStamp = 0;
         last = static_cast<int>(m_records.size()) - 1;
     }
     UpdateScrollBar();
@@ -353,6 +354,21 @@ int CRecordList::GetCurSel()
     return m_selection;
 }
 
+void CRecordList::SetTimeStampSelect(int stamp)
+{
+    {
+        CriticalSectionLock guard(&m_recordLock);
+        m_selectedStamp = stamp;
+    }
+    Repaint();
+}
+
+int CRecordList::GetTimeStampSelect()
+{
+    CriticalSectionLock guard(&m_recordLock);
+    return m_selectedStamp;
+}
+
 void CRecordList::ShowEdit() { }
 
 CString CRecordList::GetEditText() { return CString(); }
@@ -459,6 +475,8 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint point)
         const int previous = m_selection;
         m_beforePress = previous;
         m_selection = IsValidIndex(m_hover) ? m_hover : -1;
+        if (m_selection != -1)
+            m_selectedStamp = m_records[static_cast<size_t>(m_selection)]->timeStamp;
         selection = m_selection;
         changed = m_selection != previous;
     }

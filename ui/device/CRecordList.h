@@ -71,6 +71,10 @@ public:
 
     int SetCurSel(int index);
     int GetCurSel();
+    // The time stamp of the record last pressed or given here; 0 after an insertion. The list lights the selection
+    // and the event it pairs with, whatever their stamps: events read from a file share one.
+    void SetTimeStampSelect(int stamp);
+    int GetTimeStampSelect();
 
     // The list opens no editor of its own: these do nothing, and its edit text is always empty.
     void ShowEdit();
@@ -117,6 +121,7 @@ private:
     float m_scale = 1.0f;
     int m_hover = -1;
     int m_selection = -1;
+    int m_selectedStamp = 0;
     // The selection a press found, given back when the press is released away from the records.
     std::optional<int> m_beforePress;
     int m_firstDrawn = -1;

@@ -14,7 +14,6 @@ namespace {
     constexpr int ButtonRightMargin = 15;
     constexpr int TextLeft = 15;
     constexpr int TextRightReserve = 50;
-    constexpr int NameLimit = 30;
     constexpr int MacroEditorLinePadding = 6;
 
 }

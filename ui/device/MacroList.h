@@ -14,6 +14,8 @@ using MacroItem = ListBoxItem;
 // are drawn, hit and scrolled at one pitch: the row height times the scale.
 class VELORA_API MacroList : public ListBoxBase {
 public:
+    // The most characters the rename editor takes.
+    static constexpr int NameLimit = 30;
     static constexpr UINT NotifyRowReleased = 2;
     static constexpr UINT NotifyRightReleased = 5;
     static constexpr UINT NotifyButtonReleased = 9;

@@ -3,6 +3,7 @@
 #include "app/device/protocol/KeyCodes.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -25,20 +26,13 @@ bool IsValid(const MacroEventRow& event)
         return event.value >= 0 && event.value <= kLongestMacroDelay;
     case kKeyDownEvent:
     case kKeyUpEvent:
-        return IsKeyCode(event.value);
+        return IsKeyCode(event.value) && IsPlayableMacroKey(event.value);
     case kButtonDownEvent:
     case kButtonUpEvent:
         return event.value > 0 && event.value <= kLargestButtonMask;
     default:
         return false;
     }
-}
-
-// A key the keyboard usage table has no usage for: the mouse could only be sent a usage of 0 for it.
-bool IsKeyWithoutUsage(const MacroEventRow& event)
-{
-    return (event.type == kKeyDownEvent || event.type == kKeyUpEvent) && !IsMacroModifierKey(event.value)
-        && VirtualKeyToHidUsage(event.value) == 0;
 }
 
 MacroDeviceEntry EntryOf(const MacroEventRow& event)
@@ -54,12 +48,72 @@ MacroDeviceEntry EntryOf(const MacroEventRow& event)
         static_cast<std::uint8_t>(VirtualKeyToHidUsage(event.value)) };
 }
 
+// What the entries played so far hold down, in the order pressed: keys by usage, modifiers and buttons by bit.
+class HeldCodes {
+public:
+    void Follow(const MacroDeviceEntry& entry)
+    {
+        switch (entry.kind) {
+        case MacroDeviceEntry::kKeyDown:
+            Press(MacroDeviceEntry::kKeyUp, entry.code);
+            break;
+        case MacroDeviceEntry::kKeyUp:
+            Release(MacroDeviceEntry::kKeyUp, entry.code);
+            break;
+        case MacroDeviceEntry::kModifierDown:
+        case MacroDeviceEntry::kButtonDown:
+            ForEachBit(entry.code, [&](std::uint8_t bit) { Press(entry.kind | kUpBit, bit); });
+            break;
+        case MacroDeviceEntry::kModifierUp:
+        case MacroDeviceEntry::kButtonUp:
+            ForEachBit(entry.code, [&](std::uint8_t bit) { Release(entry.kind, bit); });
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The entries that release what is still held, the last pressed first.
+    std::vector<MacroDeviceEntry> Releases() const
+    {
+        std::vector<MacroDeviceEntry> releases;
+        for (auto held = m_held.rbegin(); held != m_held.rend(); ++held)
+            releases.push_back({ held->first, 1, held->second });
+        return releases;
+    }
+
+private:
+    static constexpr std::uint8_t kUpBit = 0x80;
+
+    template <class Each> static void ForEachBit(std::uint8_t code, Each each)
+    {
+        for (int bit = 0; bit < 8; ++bit) {
+            if (code & (1 << bit))
+                each(static_cast<std::uint8_t>(1 << bit));
+        }
+    }
+    void Press(int releaseKind, std::uint8_t code)
+    {
+        const std::pair<std::uint8_t, std::uint8_t> held { static_cast<std::uint8_t>(releaseKind), code };
+        if (std::find(m_held.begin(), m_held.end(), held) == m_held.end())
+            m_held.push_back(held);
+    }
+    void Release(int releaseKind, std::uint8_t code)
+    {
+        std::erase(m_held, std::pair<std::uint8_t, std::uint8_t> { static_cast<std::uint8_t>(releaseKind), code });
+    }
+
+    // The release kind and the code of each held key, modifier bit or button bit.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> m_held;
+};
+
 MacroEncoding Encode(std::span<const MacroEventRow* const> events)
 {
     MacroEncoding encoding;
-    for (const MacroEventRow* event : events) {
-        if (!event || !IsValid(*event)) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i] || !IsValid(*events[i])) {
             encoding.result = MacroEncoding::Result::BadEvent;
+            encoding.refused = i;
             return encoding;
         }
     }
@@ -68,10 +122,9 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
     // those after the last entry become its delay.
     int delay = 0;
     bool delayed = false;
-    for (const MacroEventRow* event : events) {
-        // Nothing the mouse could play: the delays around it go on to the next entry.
-        if (IsKeyWithoutUsage(*event))
-            continue;
+    HeldCodes held;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const MacroEventRow* event = events[i];
         if (event->type == kDelayEvent) {
             if (entries.empty())
                 continue;
@@ -79,6 +132,7 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
             delayed = true;
             if (delay > kLongestMacroDelay) {
                 encoding.result = MacroEncoding::Result::DelayTooLong;
+                encoding.refused = i;
                 return encoding;
             }
             continue;
@@ -88,16 +142,60 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
         delay = 0;
         delayed = false;
         entries.push_back(EntryOf(*event));
+        held.Follow(entries.back());
         if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
             encoding.result = MacroEncoding::Result::TooLong;
+            encoding.refused = i;
             return encoding;
         }
     }
     if (delayed)
         entries.back().delay = static_cast<std::uint16_t>(delay);
+    for (const MacroDeviceEntry& release : held.Releases())
+        entries.push_back(release);
+    if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
+        encoding.result = MacroEncoding::Result::TooLong;
+        encoding.refused = events.size();
+    }
     return encoding;
 }
 
+template <class Event> const MacroEventRow& RowOf(const Event& event)
+{
+    if constexpr (std::is_pointer_v<Event>)
+        return *event;
+    else
+        return event;
+}
+
+bool IsPress(int type) { return type == kKeyDownEvent || type == kButtonDownEvent; }
+
+int ReleaseType(int pressType) { return pressType == kKeyDownEvent ? kKeyUpEvent : kButtonUpEvent; }
+
+template <class Event> std::vector<size_t> HeldPresses(std::span<Event> events)
+{
+    std::vector<size_t> held;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const MacroEventRow& event = RowOf(events[i]);
+        if (IsPress(event.type)) {
+            held.push_back(i);
+            continue;
+        }
+        const auto pressed = std::find_if(held.begin(), held.end(), [&](size_t press) {
+            const MacroEventRow& down = RowOf(events[press]);
+            return ReleaseType(down.type) == event.type && down.value == event.value;
+        });
+        if (pressed != held.end())
+            held.erase(pressed);
+    }
+    return held;
+}
+
+}
+
+bool IsPlayableMacroKey(int virtualKey)
+{
+    return IsMacroModifierKey(virtualKey) || VirtualKeyToHidUsage(virtualKey) != 0;
 }
 
 MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events) { return Encode(events); }
@@ -126,13 +224,39 @@ size_t LeadingMacroDelays(std::span<MacroEventRow* const> events)
     return count;
 }
 
+std::vector<size_t> PressesLeftHeld(std::span<const MacroEventRow> events) { return HeldPresses(events); }
+
+std::vector<size_t> PressesLeftHeld(std::span<MacroEventRow* const> events) { return HeldPresses(events); }
+
+MacroEventRow ReleaseOf(const MacroEventRow& press)
+{
+    MacroEventRow release = press;
+    release.type = ReleaseType(press.type);
+    return release;
+}
+
+bool MendMacroEvents(std::vector<MacroEventRow>& events)
+{
+    const size_t before = events.size();
+    std::erase_if(events, [](const MacroEventRow& event) {
+        return (event.type == kKeyDownEvent || event.type == kKeyUpEvent) && !IsPlayableMacroKey(event.value);
+    });
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(LeadingMacroDelays(events)));
+    bool changed = events.size() != before;
+    const std::vector<size_t> held = PressesLeftHeld(events);
+    for (auto press = held.rbegin(); press != held.rend(); ++press)
+        events.push_back(ReleaseOf(events[*press]));
+    changed = changed || !held.empty();
+    for (size_t i = 0; i < events.size(); ++i)
+        events[i].record_index = static_cast<int>(i);
+    return changed;
+}
+
 int MacroWaitRoom(std::span<const MacroEventRow> events)
 {
     bool entered = false;
     int waited = 0;
     for (const MacroEventRow& event : events) {
-        if (IsKeyWithoutUsage(event))
-            continue;
         if (event.type != kDelayEvent) {
             entered = true;
             waited = 0;

@@ -44,18 +44,34 @@ struct MacroEncoding {
     // DelayTooLong: the delays after an entry add up to more than the entry holds.
     enum class Result { Encoded, TooLong, BadEvent, DelayTooLong };
     Result result = Result::Encoded;
+    // The place among the events of the one refused: the event the mouse cannot take, the delay past the wait, the
+    // event past the entries (the count of events when the releases at the end are).
+    size_t refused = 0;
     std::vector<MacroDeviceEntry> entries;
 };
 
-// The events in their stored order. An event whose type or value the mouse cannot take is refused, and
-// so is a macro of more than kMaxMacroEntries entries or with a longer wait after an entry than the entry
-// holds; a key without a keyboard usage gives no entry.
+// The events in their stored order. An event whose type or value the mouse cannot take is refused, a key
+// without a keyboard usage among them, and so is a macro of more than kMaxMacroEntries entries or with a
+// longer wait after an entry than the entry holds. Whatever the events leave pressed at their end is released
+// there, so that the mouse never holds a key or a button for good.
 MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events);
 MacroEncoding EncodeMacroForDevice(std::span<const MacroEventRow> events);
+// A key the mouse plays: one with a keyboard usage, or a modifier.
+bool IsPlayableMacroKey(int virtualKey);
 // The number of delays the events begin with, before any key or button: no entry comes before them for the mouse
 // to wait after, so it never plays them.
 size_t LeadingMacroDelays(std::span<const MacroEventRow> events);
 size_t LeadingMacroDelays(std::span<MacroEventRow* const> events);
+// The presses (key or button down events, by their place) that no release of the same key or button follows:
+// each release ends the earliest press before it still held.
+std::vector<size_t> PressesLeftHeld(std::span<const MacroEventRow> events);
+std::vector<size_t> PressesLeftHeld(std::span<MacroEventRow* const> events);
+// The release event of a press event: its key or button, up.
+MacroEventRow ReleaseOf(const MacroEventRow& press);
+// The events as the mouse plays them, where they were stored otherwise: without keys it cannot play, without the
+// delays before the first key or button, and with a release at the end for every press left held, the last pressed
+// first. Events keep their order; record_index numbers them again. False when nothing changed.
+bool MendMacroEvents(std::vector<MacroEventRow>& events);
 // The milliseconds of delay that may still follow the events before the next entry: what the last entry's
 // wait has left, or kLongestMacroDelay before any entry.
 int MacroWaitRoom(std::span<const MacroEventRow> events);

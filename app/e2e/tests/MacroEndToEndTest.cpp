@@ -56,7 +56,7 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
         EXPECT_LE(delay, 31000);
     }
 
-    // The mouse goes during a recording: it stops and keeps what it took.
+    // The mouse goes during a recording, C held: it stops and keeps what it took, C released.
     ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton));
     const std::vector<std::uint32_t> recordedRows = PictureOf(program, kEventList);
     const std::vector<std::uint32_t> recording = PictureOf(program, kRecordButton);
@@ -67,7 +67,8 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
         << "the recording ends when the mouse goes";
     std::vector<e2e::DatabaseRow> afterUnplug = keys;
     afterUnplug.push_back({ "2", "67" });
-    ASSERT_EQ(RecordedKeys(program), afterUnplug) << "saved when the mouse went";
+    afterUnplug.push_back({ "3", "67" });
+    ASSERT_EQ(RecordedKeys(program), afterUnplug) << "saved when the mouse went, with the release of the key held";
     m_desktop->KeyTransition("c", false);
     m_desktop->PressKey("d");
     ASSERT_TRUE(Settled(program));

@@ -5,6 +5,7 @@
 #include "app/e2e/StoredState.h"
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@ using e2e::WaitUntil;
 
 // The macro list's menu: Import, Export, Import all, Export all.
 constexpr int kImportAllItem = 3;
+// The event editor's button that moves the chosen event up.
+const std::string kMoveUpButton = PathIn(kMacroPage, MacroPageId::MoveUpButton);
 
 // One event of a macro file: its kind and value.
 struct FileEvent {
@@ -309,6 +312,64 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
     EXPECT_EQ(Rows(program, "SELECT type, value FROM t_macrorecord ORDER BY record_index"), recorded);
     EXPECT_EQ(RightButtonMacro(program), played);
     EXPECT_FALSE(program.Screenshot("e2e_macro_refused_save").empty());
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// Shift held, b typed and the recording stopped with Shift still down: Shift gets its release at the stop, and the
+// mouse plays Shift down, b, Shift up and holds nothing after. b's release moved above its press is refused with a
+// word, and the store and the mouse keep it after the press.
+TEST_F(MacroPageEndToEndTest, ARecordingStoppedWithShiftHeldReleasesItAndNoMovePutsAReleaseFirst)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
+    const std::vector<std::uint32_t> empty = StillEvents(program);
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    m_desktop->KeyTransition("Shift_L", true);
+    m_desktop->KeyTransition("b", true, 50);
+    m_desktop->KeyTransition("b", false, 50);
+    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != empty; })) << "the keys are recorded";
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops, Shift held";
+    m_desktop->KeyTransition("Shift_L", false);
+    const std::vector<e2e::DatabaseRow> recorded { { "2", "160" }, { "2", "66" }, { "3", "66" }, { "3", "160" } };
+    ASSERT_TRUE(WaitUntil([&] { return RecordedKeys(program) == recorded; })) << "Shift released at the stop";
+    const std::string shiftBit = "02";
+    const std::string usageOfB = "05";
+    ASSERT_TRUE(GiveRightButton(program, 0, std::vector<std::string> { shiftBit, usageOfB, usageOfB, shiftBit }))
+        << RightButtonMacro(program);
+    const std::string played = RightButtonMacro(program);
+    EXPECT_EQ(played.substr(played.size() - 8, 2), "a0") << "the last entry lets Shift go: " << played;
+
+    EXPECT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    ASSERT_TRUE(Settled(program));
+
+    // b's release moved up, past the delay before it, then above b's press: the second move is refused in a box.
+    const auto events = [&] { return Rows(program, "SELECT type, value FROM t_macrorecord ORDER BY record_index"); };
+    const std::vector<e2e::DatabaseRow> stored = events();
+    const auto placeOf = [&](const std::vector<e2e::DatabaseRow>& rows, const e2e::DatabaseRow& row) {
+        return static_cast<int>(std::find(rows.begin(), rows.end(), row) - rows.begin());
+    };
+    const e2e::DatabaseRow pressOfB { "2", "66" };
+    const e2e::DatabaseRow releaseOfB { "3", "66" };
+    ASSERT_EQ(placeOf(stored, releaseOfB), placeOf(stored, pressOfB) + 2) << "a delay between b's press and release";
+    ASSERT_TRUE(ChooseEvent(program, placeOf(stored, releaseOfB)));
+    ASSERT_TRUE(program.Click(kMoveUpButton));
+    ASSERT_TRUE(WaitUntil([&] { return placeOf(events(), releaseOfB) == placeOf(stored, pressOfB) + 1; }))
+        << ::testing::PrintToString(events());
+    const std::vector<e2e::DatabaseRow> moved = events();
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    const std::string playedMoved = RightButtonMacro(program);
+    ASSERT_TRUE(ChooseEvent(program, placeOf(moved, releaseOfB)));
+    ASSERT_TRUE(program.Click(kMoveUpButton));
+    const std::optional<std::string> told = AnswerBox(program);
+    ASSERT_TRUE(told) << "the move above b's press is refused in a box";
+    EXPECT_EQ(events(), moved) << "no release stored above its press";
+    EXPECT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(RightButtonMacro(program), playedMoved) << "nor sent";
+    EXPECT_EQ(playedMoved.substr(playedMoved.size() - 8, 2), "a0");
+    EXPECT_FALSE(program.Screenshot("e2e_macro_shift_released").empty());
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

@@ -64,7 +64,8 @@ TEST_F(UnplugEndToEndTest, AMousePulledOutDuringARecordingAndDuringTheFirmwareWr
             << "the recording ends when the mouse goes";
         m_desktop->KeyTransition("a", false);
         EXPECT_TRUE(program.WaitUntilVisible(kNoDevicePanel)) << "the page says the mouse is gone";
-        EXPECT_EQ(RecordedKeys(program), std::vector<e2e::DatabaseRow> { kKeyADown }) << "what was recorded is kept";
+        EXPECT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }))
+            << "what was recorded is kept, with the release of the key held";
         EXPECT_EQ(program.Query(kModel, kConfiguration), configuration);
         PlugBackAndOpen(program);
         EXPECT_EQ(MouseSettings(program), mouse);
@@ -97,7 +98,7 @@ TEST_F(UnplugEndToEndTest, AMousePulledOutDuringARecordingAndDuringTheFirmwareWr
         EXPECT_EQ(MouseState(program)["wired.bootloader.firmware"], "") << "the mouse runs what it ran";
         EXPECT_EQ(MouseSettings(program), mouse);
         EXPECT_EQ(program.Query(kModel, kConfiguration), configuration);
-        EXPECT_EQ(RecordedKeys(program), std::vector<e2e::DatabaseRow> { kKeyADown });
+        EXPECT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));
     }
     EXPECT_EQ(program.Stop(), 0);
 }

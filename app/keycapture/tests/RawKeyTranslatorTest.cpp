@@ -207,6 +207,27 @@ TEST_F(RawKeyTranslatorTest, TheYenKeyGetsTheProgramsOwnCodeAndOthersWithoutACod
     EXPECT_EQ(Text(m_events[1].name), "") << "a key without a name, which the callers ignore";
 }
 
+// A key's code names the key as its events were named: what shows an event made from its code shows the same.
+TEST_F(RawKeyTranslatorTest, AKeysCodeGivesTheNameItsEventsHave)
+{
+    m_translator = std::make_unique<RawKeyTranslator>(m_window);
+    const std::pair<UINT, bool> keys[] = { { 'A', false }, { VK_LSHIFT, false }, { VK_RCONTROL, true },
+        { VK_RETURN, true }, { VK_F4, false }, { VK_NEXT, true }, { VK_SPACE, false } };
+    for (const auto& [vk, extended] : keys) {
+        Key(vk, extended, true);
+        Key(vk, extended, false);
+    }
+    m_display->KeyWithoutCode(124, true);
+    Pump();
+    ASSERT_EQ(m_events.size(), 2 * std::size(keys) + 1);
+    for (const RawKeyEvent& event : m_events) {
+        EXPECT_FALSE(event.name.IsEmpty()) << event.vk;
+        EXPECT_EQ(Text(KeyNameOfCode(event.vk)), Text(event.name)) << event.vk;
+    }
+    for (int code : { 0, -5, 255, 400 })
+        EXPECT_EQ(Text(KeyNameOfCode(code)), "") << code;
+}
+
 TEST_F(RawKeyTranslatorTest, AnInputThatIsNotThereLeavesTheEventAsItWas)
 {
     RawKeyTranslator translator(m_window);

@@ -55,20 +55,20 @@ MacroImportResult Import(
     result.problem = content.problem;
     result.macroName = content.macroName;
     if (result.problem == MacroFileProblem::None)
-        result.problem = CheckMacros(content.macros, rules, result.macroName);
+        result.problem = CheckMacros(content.macros, rules, result.macroName, result.event);
     if (result.problem != MacroFileProblem::None)
         return result;
 
-    std::vector<bool> leadLeftOut;
+    std::vector<bool> mended;
     for (MacroWithEvents& macro : content.macros)
-        leadLeftOut.push_back(LeaveOutUnplayedLead(macro, rules));
+        mended.push_back(MendImportedMacro(macro, rules));
     const std::vector<int> ids = database.AddMacrosWithEvents(content.macros);
     if (ids.size() != content.macros.size()) {
         result.problem = MacroFileProblem::NotStored;
         return result;
     }
     for (size_t i = 0; i < ids.size(); ++i)
-        result.imported.push_back({ ids[i], content.macros[i].macro.name, leadLeftOut[i] });
+        result.imported.push_back({ ids[i], content.macros[i].macro.name, mended[i] });
     return result;
 }
 

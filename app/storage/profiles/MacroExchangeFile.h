@@ -2,8 +2,7 @@
 
 // Macros written to an XML file and read back as new macros: one macro ("macroinfo" and "macroitems") or all
 // of them ("macro_item" each). An import checks the whole file before it stores anything, and stores all of
-// it in one transaction, less the delays a macro begins with, which the mouse never plays; it never changes a
-// macro that exists.
+// it in one transaction, each macro as the mouse plays it (MendImportedMacro); it never changes a macro that exists.
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/storage/profiles/MacroImportResult.h"
 #include "platform/base/CString.h"

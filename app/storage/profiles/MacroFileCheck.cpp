@@ -1,5 +1,7 @@
 #include "app/storage/profiles/MacroFileCheck.h"
 
+#include "app/storage/profiles/MacroNameRule.h"
+
 #include <algorithm>
 
 namespace {
@@ -25,36 +27,63 @@ std::vector<MacroEventRow*> PlayedOrder(std::vector<MacroEventRow>& events)
     return played;
 }
 
-MacroFileProblem CheckMacro(const MacroWithEvents& macro, const MacroImportRules& rules)
+MacroFileProblem ProblemOf(MacroEventsVerdict verdict)
 {
+    switch (verdict) {
+    case MacroEventsVerdict::Playable:
+        break;
+    case MacroEventsVerdict::UnplayableEvent:
+        return MacroFileProblem::UnplayableEvent;
+    case MacroEventsVerdict::UnplayableKey:
+        return MacroFileProblem::UnplayableKey;
+    case MacroEventsVerdict::DelayOutOfRange:
+        return MacroFileProblem::DelayOutOfRange;
+    case MacroEventsVerdict::TooManyEntries:
+        return MacroFileProblem::TooManyEntries;
+    case MacroEventsVerdict::WaitTooLong:
+        return MacroFileProblem::WaitTooLong;
+    }
+    return MacroFileProblem::None;
+}
+
+std::vector<MacroEventRow> Copies(const std::vector<MacroEventRow*>& events)
+{
+    std::vector<MacroEventRow> copies;
+    for (const MacroEventRow* event : events)
+        copies.push_back(*event);
+    return copies;
+}
+
+MacroFileProblem CheckMacro(
+    const MacroWithEvents& macro, const MacroImportRules& rules, std::optional<RefusedMacroEvent>& blamed)
+{
+    if (!IsAllowedMacroName(macro.macro.name))
+        return MacroFileProblem::BadName;
     if (!SettingsInRange(macro.macro, rules.mostPlayTimes))
         return MacroFileProblem::BadValue;
     if (macro.events.size() > static_cast<size_t>(MostMacroEvents))
         return MacroFileProblem::TooManyEvents;
     std::vector<MacroEventRow> events = macro.events;
     const std::vector<MacroEventRow*> judged = PlayedOrder(events);
-    switch (rules.judgeEvents(judged)) {
-    case MacroEventsVerdict::Playable:
-        break;
-    case MacroEventsVerdict::UnplayableEvent:
-        return MacroFileProblem::UnplayableEvent;
-    case MacroEventsVerdict::TooManyEntries:
-        return MacroFileProblem::TooManyEntries;
-    case MacroEventsVerdict::WaitTooLong:
-        return MacroFileProblem::WaitTooLong;
-    }
-    if (!judged.empty() && rules.unplayedLead(judged) == judged.size())
+    const MacroEventsJudgement judgement = rules.judgeEvents(judged);
+    if (judgement.event && *judgement.event < judged.size())
+        blamed = RefusedMacroEvent { static_cast<int>(*judgement.event) + 1, *judged[*judgement.event] };
+    if (const MacroFileProblem problem = ProblemOf(judgement.verdict); problem != MacroFileProblem::None)
+        return problem;
+    blamed.reset();
+    std::vector<MacroEventRow> played = Copies(judged);
+    if (!played.empty() && rules.mend(played) && played.empty())
         return MacroFileProblem::NothingPlayable;
     return MacroFileProblem::None;
 }
 
 }
 
-MacroFileProblem CheckMacros(
-    const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules, CString& macroName)
+MacroFileProblem CheckMacros(const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules,
+    CString& macroName, std::optional<RefusedMacroEvent>& event)
 {
     for (const MacroWithEvents& macro : macros) {
-        const MacroFileProblem problem = CheckMacro(macro, rules);
+        const MacroFileProblem problem = CheckMacro(macro, rules, event);
         if (problem != MacroFileProblem::None) {
             macroName = macro.macro.name;
             return problem;
@@ -63,20 +92,15 @@ MacroFileProblem CheckMacros(
     return MacroFileProblem::None;
 }
 
-bool LeaveOutUnplayedLead(MacroWithEvents& macro, const MacroImportRules& rules)
+bool MendImportedMacro(MacroWithEvents& macro, const MacroImportRules& rules)
 {
-    const std::vector<MacroEventRow*> played = PlayedOrder(macro.events);
-    const size_t lead = rules.unplayedLead(played);
-    if (lead == 0)
-        return false;
-    std::vector<bool> leftOut(macro.events.size());
-    for (size_t i = 0; i < lead; ++i)
-        leftOut[static_cast<size_t>(played[i] - macro.events.data())] = true;
-    std::vector<MacroEventRow> kept;
-    for (size_t i = 0; i < macro.events.size(); ++i) {
-        if (!leftOut[i])
-            kept.push_back(macro.events[i]);
+    std::vector<MacroEventRow> played = Copies(PlayedOrder(macro.events));
+    const bool mended = rules.mend(played);
+    if (mended)
+        macro.events = std::move(played);
+    if (rules.describe) {
+        for (MacroEventRow& event : macro.events)
+            event.desc = rules.describe(event);
     }
-    macro.events = std::move(kept);
-    return true;
+    return mended;
 }

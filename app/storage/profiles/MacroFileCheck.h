@@ -1,12 +1,13 @@
 #pragma once
 
-// The check of imported macros before anything is stored: their play and delay settings in the ranges the
-// macro page offers, no more events than a macro holds, and events the mouse can play; then the delays a macro
-// begins with, which the mouse never plays, are left out.
+// The check of imported macros before anything is stored: names a rename gives, their play and delay settings in the
+// ranges the macro page offers, no more events than a macro holds, and events the mouse can play; then each is mended
+// into what the mouse plays of it.
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroImportResult.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,21 +20,38 @@ inline constexpr int LongestFixedDelay = 10000;
 inline constexpr int MostMacroPlayTimes = 255;
 
 // How the mouse takes a macro's events; the device protocol judges.
-enum class MacroEventsVerdict { Playable, UnplayableEvent, TooManyEntries, WaitTooLong };
-using MacroEventsCheck = std::function<MacroEventsVerdict(std::span<MacroEventRow* const> events)>;
-// How many of the events, in their played order, come before anything the mouse plays.
-using MacroLeadCount = std::function<size_t(std::span<MacroEventRow* const> events)>;
+enum class MacroEventsVerdict {
+    Playable,
+    UnplayableEvent,
+    UnplayableKey,
+    DelayOutOfRange,
+    TooManyEntries,
+    WaitTooLong
+};
+struct MacroEventsJudgement {
+    MacroEventsVerdict verdict = MacroEventsVerdict::Playable;
+    // The place of the event to blame among those judged, when one is.
+    std::optional<size_t> event;
+};
+using MacroEventsCheck = std::function<MacroEventsJudgement(std::span<MacroEventRow* const> events)>;
+// Turns events, in their played order, into what the mouse plays of them; false when they needed nothing.
+using MacroEventsMend = std::function<bool(std::vector<MacroEventRow>& events)>;
+// The text an event is stored with.
+using MacroEventDescription = std::function<CString(const MacroEventRow& event)>;
 
 // What the mouse the macros are imported for takes.
 struct MacroImportRules {
     int mostPlayTimes = 0;
     MacroEventsCheck judgeEvents;
-    MacroLeadCount unplayedLead;
+    MacroEventsMend mend;
+    // Unset, events keep the file's texts.
+    MacroEventDescription describe;
 };
 
-// The first problem among the macros, with the name of the macro it lies in; None when all can be stored.
-// Events are judged in the order of their indexes, which is the order they are stored and played in.
-MacroFileProblem CheckMacros(
-    const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules, CString& macroName);
-// Leaves out the events a checked macro begins with that the mouse never plays; false when there were none.
-bool LeaveOutUnplayedLead(MacroWithEvents& macro, const MacroImportRules& rules);
+// The first problem among the macros, with the name of the macro it lies in and the event to blame; None when all
+// can be stored. Events are judged in the order of their indexes, which is the order they are stored and played in.
+MacroFileProblem CheckMacros(const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules,
+    CString& macroName, std::optional<RefusedMacroEvent>& event);
+// Gives a checked macro's events, in their played order, as the mouse plays them, each with its text when the rules
+// describe events; false when the mouse plays them as the file gives them.
+bool MendImportedMacro(MacroWithEvents& macro, const MacroImportRules& rules);

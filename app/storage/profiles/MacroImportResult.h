@@ -2,8 +2,10 @@
 
 // What a macro import did: the macros it added, or why it refused the file, which then changed nothing.
 #include "app/config/XmlFileStatus.h"
+#include "app/storage/database/ProfileRows.h"
 #include "platform/base/CString.h"
 
+#include <optional>
 #include <vector>
 
 enum class MacroFileProblem {
@@ -19,8 +21,14 @@ enum class MacroFileProblem {
     NoMacros,
     // A number that is not decimal, or a play or delay setting out of range.
     BadValue,
+    // A macro name that a rename would not give: empty, too long, blanks only, or with a control character.
+    BadName,
     // An event of a kind or value the mouse cannot play.
     UnplayableEvent,
+    // A key the mouse cannot play in a macro.
+    UnplayableKey,
+    // A delay outside what the mouse waits after an event.
+    DelayOutOfRange,
     // More key and mouse events than the macro command carries.
     TooManyEntries,
     // Delays between two events that add up to more than the mouse waits there.
@@ -35,15 +43,23 @@ enum class MacroFileProblem {
 struct ImportedMacro {
     int id = 0;
     CString name;
-    // The delays it began with in the file were left out: the mouse never plays them.
-    bool leadLeftOut = false;
+    // Stored otherwise than the file gave it, as the mouse plays it: without the delays it began with, or with a
+    // release at its end for a key or a button the file left pressed.
+    bool mended = false;
+};
+
+// The event a refusal lies in: its place among its macro's events in their played order, from 1, and the event.
+struct RefusedMacroEvent {
+    int number = 0;
+    MacroEventRow event;
 };
 
 struct MacroImportResult {
     XmlFileStatus status;
     MacroFileProblem problem = MacroFileProblem::None;
-    // The macro the problem was found in.
+    // The macro the problem was found in, and the event, where one is to blame.
     CString macroName;
+    std::optional<RefusedMacroEvent> event;
     // In the file's order.
     std::vector<ImportedMacro> imported;
 

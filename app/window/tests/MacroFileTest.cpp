@@ -2,6 +2,8 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/window/ExchangeFileMessages.h"
 #include "app/window/MacroPageIds.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/TextExtent.h"
@@ -244,11 +246,15 @@ namespace {
             EXPECT_NE(portal.Calls()[1].options.find("'Macro (*.xml)'"), std::string::npos);
         }
         const std::vector<std::wstring> imported = Macros();
-        const std::vector<std::wstring> tapRows(expected.begin(), expected.begin() + 5);
+        // Imported, the events show and are stored in the program's words for their codes, whatever the file said.
+        const std::vector<std::wstring> tapRows { L"  2 65 500 \u2193  A", L"  3 65 500 \u2191  A",
+            L"  2 66 501 \u2193  B", L"  3 66 501 \u2191  B" };
         std::vector<std::wstring> stored(expected.begin(), expected.begin() + 6);
         stored.push_back(L"macro Tap & \"go\" 0 2 2 40");
-        stored.insert(stored.end(), tapRows.begin() + 1, tapRows.end());
-        stored.insert(stored.end(), expected.begin(), expected.begin() + 6);
+        stored.insert(stored.end(), tapRows.begin(), tapRows.end());
+        stored.push_back(expected.at(0));
+        stored.insert(stored.end(), tapRows.begin(), tapRows.end());
+        stored.push_back(expected.at(5));
         const std::vector<std::wstring> lists
             = { L"list Tap & \"go\"", L"list Empty", L"list Tap & \"go\"", L"list Custom 1", L"list Empty",
                   L"combo Tap & \"go\"", L"combo Empty", L"combo Tap & \"go\"", L"combo Custom 1", L"combo Empty" };
@@ -295,36 +301,59 @@ namespace {
             bool all;
             std::string bytes;
             CString reason;
-            const wchar_t* macro;
+            CString macro;
+            // The event to blame, by its place and as the page shows it.
+            CString event;
         };
         CString entryLimit;
         entryLimit.Format(L"%s %d", Text(431).GetString(), kMaxMacroEntries);
+        const auto event
+            = [](const wchar_t* number, const wchar_t* shown) { return FillPlaces(Text(758), number, shown); };
+        const std::string keyTap = Item(0, 2, 0x41) + Item(1, 3, 0x41);
+        const auto named = [&](const std::string& name) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"" + name
+                + "\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n<macroitems>\r\n"
+                + keyTap + "</macroitems>\r\n</macro>\r\n";
+        };
         const Case cases[] = {
-            { "all.xml", false, ReadFile("all.xml"), Text(426), nullptr },
-            { "one.xml", true, ReadFile("one.xml"), Text(427), nullptr },
-            { "huge.xml", false, OneMacroFile("h", std::string(5 * 1024 * 1024, ' ')), Text(423), nullptr },
-            { "deep.xml", false, deep, Text(425), nullptr },
-            { "key.xml", false, OneMacroFile("key", Item(0, 2, 300) + Item(1, 3, 300)), Text(430), L"key" },
-            { "delay.xml", false, OneMacroFile("delay", Item(0, 2, 65) + Item(1, 1, 70000) + Item(2, 3, 65)), Text(430),
-                L"delay" },
-            { "kind.xml", false, OneMacroFile("kind", Item(0, 9, 1)), Text(430), L"kind" },
-            { "many.xml", false, OneMacroFile("many", tooMany), entryLimit, L"many" },
-            { "wait.xml", false, OneMacroFile("wait", longWait), Text(646), L"wait" },
+            { "all.xml", false, ReadFile("all.xml"), Text(426), L"" },
+            { "one.xml", true, ReadFile("one.xml"), Text(427), L"" },
+            { "huge.xml", false, OneMacroFile("h", std::string(5 * 1024 * 1024, ' ')), Text(423), L"" },
+            { "deep.xml", false, deep, Text(425), L"" },
+            { "key.xml", false, OneMacroFile("key", keyTap + Item(2, 2, 173) + Item(3, 3, 173)), Text(756), L"key",
+                event(L"3", L"\u2193  #173") },
+            { "delay.xml", false, OneMacroFile("delay", Item(0, 2, 65) + Item(1, 1, 100000) + Item(2, 3, 65)),
+                Text(755), L"delay", event(L"2", L"100000 ms") },
+            { "kind.xml", false, OneMacroFile("kind", Item(0, 9, 1)), Text(430), L"kind", event(L"1", L"9 / 1") },
+            { "many.xml", false, OneMacroFile("many", tooMany), entryLimit, L"many", event(L"102", L"\u2191  A") },
+            { "wait.xml", false, OneMacroFile("wait", longWait), Text(646), L"wait", event(L"8", L"10000 ms") },
             { "pause.xml", false, OneMacroFile("pause", Item(0, 1, 300)), Text(650), L"pause" },
             { "pauses.xml", true, onlyDelays, Text(650), L"pause" },
-            { "damaged.xml", true, "<macro><macro_item>", Text(424), nullptr },
+            { "damaged.xml", true, "<macro><macro_item>", Text(424), L"" },
+            // Names a rename would not give.
+            { "no-name.xml", false, named(""), Text(757), L"" },
+            { "blanks.xml", false, named("   "), Text(757), L"   " },
+            { "300.xml", false, named(std::string(300, 'n')), Text(757),
+                NameInMessage(CString(std::wstring(300, L'n').c_str())) },
+            { "10000.xml", true, AllMacrosFile({ { "fine", keyTap }, { std::string(10000, 'w'), keyTap } }), Text(757),
+                NameInMessage(CString(std::wstring(10000, L'w').c_str())) },
+            { "lines.xml", false, named("a&#10;b&#13;c"), Text(757), L"a b c" },
+            { "control.xml", false, named("a&#9;b\xC2\x85"), Text(757), L"a b " },
+            { "bytes.xml", false, named("a\xFF\xC3"), Text(757), L"a\uFFFD\uFFFD" },
         };
         const std::vector<std::wstring> before = Macros();
         for (const Case& c : cases) {
             MessageBoxCloser closer;
-            if (c.macro && std::wstring(c.macro) == L"many")
+            if (c.macro == CString(L"many"))
                 closer.pngName = "macro-import-refused";
             FakePortal portal;
             portal.Answer(0, WriteFile(c.name, c.bytes));
             EXPECT_TRUE(c.all ? m_dialog->ImportAllMacros() : m_dialog->ImportMacro()) << c.name;
             CString expected = Text(419) + L"\n" + c.reason + L"\n";
-            if (c.macro)
+            if (!c.macro.IsEmpty())
                 expected += Text(125) + L": \"" + c.macro + L"\"\n";
+            if (!c.event.IsEmpty())
+                expected += c.event + L"\n";
             expected += CString(platform::FromUtf8(c.name).c_str());
             EXPECT_EQ(closer.texts, std::vector<CString> { expected }) << c.name;
             EXPECT_EQ(Macros(), before) << c.name;
@@ -389,7 +418,7 @@ namespace {
                     portal.Answer(0, WriteFile(c.name, c.bytes));
                     ASSERT_TRUE(c.all ? m_dialog->ImportAllMacros() : m_dialog->ImportMacro());
                 }
-                CString told = Text(651);
+                CString told = Text(759);
                 for (const CString& name : c.named)
                     told += L"\n" + Text(125) + L": \"" + name + L"\"";
                 if (c.more)
@@ -473,9 +502,13 @@ namespace {
     {
         constexpr int kLeftControl = 162;
         constexpr int kLeftWindows = 91;
+        // Ctrl and Windows held around taps of A and a release of B, which holds nothing: each press released.
         std::string items = Item(0, 2, kLeftControl) + Item(1, 2, kLeftWindows) + Item(2, 1, 30);
-        for (int entry = 2; entry < kMaxMacroEntries; ++entry)
-            items += Item(entry + 1, entry % 2 ? 3 : 2, 0x41);
+        int index = 3;
+        for (int entry = 2; entry < kMaxMacroEntries - 3; ++entry)
+            items += Item(index++, entry % 2 ? 3 : 2, 0x41);
+        for (const auto& [type, value] : { std::pair { 3, 0x42 }, { 3, kLeftWindows }, { 3, kLeftControl } })
+            items += Item(index++, type, value);
         MessageBoxCloser closer;
         {
             FakePortal portal;
@@ -487,8 +520,7 @@ namespace {
         EXPECT_EQ(m_dialog->m_macro_list->GetItemText(0), CString(L"limit"));
         EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(0), CString(L"limit"));
         std::vector<MacroEventRow*> events;
-        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events),
-            kMaxMacroEntries + 1);
+        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events), index);
         FreeRows(events);
     }
 
@@ -514,7 +546,7 @@ namespace {
                 }
                 ASSERT_EQ(closer.texts.size(), 1u);
                 const std::wstring told = closer.texts[0].GetString();
-                const std::wstring start = (Text(419) + L"\n" + Text(430) + L"\n" + Text(125) + L": \"").GetString();
+                const std::wstring start = (Text(419) + L"\n" + Text(757) + L"\n" + Text(125) + L": \"").GetString();
                 EXPECT_EQ(told.substr(0, start.size()), start) << "the reason comes first";
                 const std::wstring lastLine = told.substr(told.rfind(L'\n') + 1);
                 EXPECT_TRUE(lastLine.starts_with(L"ffff") && lastLine.ends_with(L"-last.xml")) << "the file's name";

@@ -26,10 +26,14 @@
 #include "ui/device/CRecordList.h"
 #include "ui/device/MComboBox2.h"
 #include "ui/device/MacroList.h"
-#include "ui/device/MouseKeyCtrl.h"
 #include "ui/device/MouseCtrl.h"
+#include "ui/device/MouseKeyCtrl.h"
+
+#include "platform/shell/tests/FakePortal.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -436,6 +440,7 @@ namespace {
         ClickOn(NewMacroButton);
         ASSERT_EQ(List().GetItemCount(), 1) << "the page's clicks reach the window";
         EXPECT_EQ(Combo().GetItemCount(), 1);
+        EXPECT_TRUE(ShowsANewMacrosBoxes()) << "the new macro shows the fixed delay choosing it gives, as before";
     }
 
     TEST_F(MacroPageTest, TheRefillShowsTheStoredMacrosInBothListsAndTheFirstOne)
@@ -596,37 +601,85 @@ namespace {
         Key(VK_LSHIFT, L"LShift", true, 9000);
         Notify(RecordButton, kDone);
         std::vector<std::string> appended = fixed;
-        appended.push_back("2 160 " + kDown + "LShift");
-        appended.push_back("3 160 " + kUp + "LShift");
+        appended.push_back("2 160 " + kDown + "Shift");
+        appended.push_back("3 160 " + kUp + "Shift");
         EXPECT_EQ(Stored(macro), appended);
     }
 
-    TEST_F(MacroPageTest, TheThirtiethEventStopsTheRecordingWithAMessage)
+    // A recording stops on a whole press and release, where the next press and its release would not fit: the
+    // recording's own limit of key events, or the event list's limit of records; a macro already there is not
+    // recorded into. The notice names the limit reached.
+    TEST_F(MacroPageTest, ARecordingStopsOnAWholePressAndReleaseAndSaysWhichLimit)
     {
         OpenPage();
         Notify(RecordButton, kDone);
         EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 387, 358 } })) << "no macro chosen";
         EXPECT_FALSE(m_frame->m_recording);
+        static_assert(DeviceMainDlg::kRecordLimit < kMaxMacroEntries, "the recording's limit is the one reached");
 
-        m_frame->messages.clear();
-        std::vector<MacroEventRow> events;
-        for (int i = 0; i < 25; ++i)
-            events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', L"Z", i));
-        AddStoredMacro(L"Long", events);
-        m_frame->RefreshMacroPage();
-        const int macro = static_cast<int>(List().GetItemData(0));
-        Notify(RecordButton, kDone);
-        for (int i = 0; i < 4; ++i)
-            Key('A', L"A", i % 2 != 0, 1000 + 10 * static_cast<DWORD>(i));
-        EXPECT_TRUE(m_frame->m_recording);
-        EXPECT_TRUE(m_frame->messages.empty());
-        Key('A', L"A", false, 2000);
-        EXPECT_FALSE(m_frame->m_recording) << "the fifth key makes thirty events";
-        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
-        EXPECT_EQ(Records().GetEventCount(), 30);
-        EXPECT_EQ(Stored(macro).size(), static_cast<size_t>(Records().GetItemCount()));
-        Key('A', L"A", true, 2100);
-        EXPECT_EQ(Records().GetEventCount(), 30);
+        struct Typed {
+            int vk;
+            bool up;
+        };
+        struct Case {
+            const char* name;
+            int taps;
+            int delays;
+            UINT delayRadio;
+            std::vector<Typed> keys;
+            // The events recorded, the release the stop added among them.
+            std::vector<std::string> recorded;
+            int limit;
+        };
+        const Case cases[] = {
+            { "the thirtieth event a release", 13, 0, NoDelayRadio,
+                { { 'A', false }, { 'A', true }, { 'B', false }, { 'B', true }, { 'C', false } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A", "2 66 " + kDown + "B", "3 66 " + kUp + "B" },
+                RecordingLimitText },
+            { "a press that leaves no room for the release of the key held", 14, 0, NoDelayRadio,
+                { { 'A', false }, { 'B', false }, { 'B', true } }, { "2 65 " + kDown + "A", "3 65 " + kUp + "A" },
+                RecordingLimitText },
+            { "a macro at the recording's limit", 15, 0, NoDelayRadio, { { 'A', false } }, {}, RecordingLimitText },
+            { "a macro past it by insertions", 20, 0, NoDelayRadio, { { 'A', false } }, {}, RecordingLimitText },
+            { "the list's last two records", 1, MostMacroEvents - 4, NoDelayRadio,
+                { { 'A', false }, { 'A', true }, { 'B', false } }, { "2 65 " + kDown + "A", "3 65 " + kUp + "A" },
+                ListLimitText },
+            { "a delay that leaves no room for the release", 1, MostMacroEvents - 4, FixedDelayRadio,
+                { { 'A', false } }, {}, ListLimitText },
+            { "a list with one record free", 1, MostMacroEvents - 3, NoDelayRadio, { { 'A', false } }, {},
+                ListLimitText },
+        };
+        const int macro = AddStoredMacro(L"Long");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<MacroEventRow> events;
+            for (int i = 0; i < c.taps; ++i) {
+                events.push_back(Event(kKeyDownEvent, 'Z', L"\u2193  Z", 2 * i));
+                events.push_back(Event(kKeyUpEvent, 'Z', L"\u2191  Z", 2 * i + 1));
+            }
+            for (int i = 0; i < c.delays; ++i)
+                events.push_back(Event(kDelayEvent, 1, L"1 ms", 100 + i));
+            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
+            m_frame->RefreshMacroPage();
+            const std::vector<std::string> before = Shown();
+            ChooseRadio(c.delayRadio);
+            m_frame->messages.clear();
+            Notify(RecordButton, kDone);
+            DWORD at = 1000;
+            for (const Typed& key : c.keys)
+                Key(key.vk, key.vk == 'A' ? L"A" : L"B", key.up, at += 10);
+            EXPECT_FALSE(m_frame->m_recording);
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { c.limit, EventsCaptionText } }));
+            std::vector<std::string> expected = before;
+            if (c.delayRadio == FixedDelayRadio && !c.recorded.empty())
+                expected.push_back("1 50 50 ms");
+            expected.insert(expected.end(), c.recorded.begin(), c.recorded.end());
+            EXPECT_EQ(Shown(), expected);
+            EXPECT_EQ(Stored(macro), expected);
+            EXPECT_LE(Records().GetItemCount(), MostMacroEvents);
+            Key('A', L"A", true, at + 10);
+            EXPECT_EQ(Shown(), expected) << "nothing after the stop";
+        }
     }
 
     // A release whose press the recording did not take (a key held as it started, a side never pressed) is left
@@ -652,9 +705,9 @@ namespace {
         EXPECT_EQ(Shown(), recorded);
     }
 
-    // Each recording starts knowing of no key pressed: a key held as one recording stops and released during the
-    // next gives the next no lone release.
-    TEST_F(MacroPageTest, AKeyHeldAcrossTwoRecordingsGivesTheSecondNoLoneRelease)
+    // A key held as one recording stops is released there, and its release during the next recording, which started
+    // knowing of no key pressed, is no lone release.
+    TEST_F(MacroPageTest, AKeyHeldAsARecordingStopsIsReleasedThereAndNotAgain)
     {
         OpenPage();
         const int macro = NewMacro();
@@ -669,79 +722,10 @@ namespace {
         Key('B', L"B", false, 1020);
         Key('B', L"B", true, 1030);
         Notify(RecordButton, kDone);
-        const std::vector<std::string> recorded { "2 65 " + kDown + "A", "2 66 " + kDown + "B", "3 66 " + kUp + "B" };
+        const std::vector<std::string> recorded { "2 65 " + kDown + "A", "3 65 " + kUp + "A", "2 66 " + kDown + "B",
+            "3 66 " + kUp + "B" };
         EXPECT_EQ(Stored(macro), recorded);
         EXPECT_EQ(Shown(), recorded);
-    }
-
-    // The mouse plays at most kMaxMacroEntries events of a macro: a recording never takes a macro past them.
-    TEST_F(MacroPageTest, ARecordingNeverTakesAMacroPastTheMousesEntries)
-    {
-        OpenPage();
-        struct Case {
-            const char* name;
-            int stored;
-            int recorded;
-        };
-        const Case cases[] = {
-            { "one entry left", kMaxMacroEntries - 1, 1 },
-            { "none left", kMaxMacroEntries, 0 },
-        };
-        const int macro = AddStoredMacro(L"Long");
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            std::vector<MacroEventRow> events;
-            for (int i = 0; i < c.stored; ++i)
-                events.push_back(Event(i % 2 ? kKeyUpEvent : kKeyDownEvent, 'Z', i % 2 ? L"\u2191  Z" : L"\u2193  Z"));
-            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
-            m_frame->RefreshMacroPage();
-            ChooseRadio(RealDelayRadio);
-            m_frame->messages.clear();
-            ASSERT_EQ(Notify(RecordButton, kDone), 1);
-            Key('A', L"A", false, 1000);
-            Key('A', L"A", true, 1100);
-            EXPECT_FALSE(m_frame->m_recording);
-            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
-            EXPECT_EQ(Records().GetEventCount(), c.stored + c.recorded);
-            EXPECT_LE(Records().GetEventCount(), kMaxMacroEntries);
-            EXPECT_EQ(Stored(macro).size(), static_cast<size_t>(Records().GetItemCount()));
-        }
-    }
-
-    // A recording appended to a long macro also stops where the event list holds its most records.
-    TEST_F(MacroPageTest, ARecordingStopsWhereTheListIsFull)
-    {
-        OpenPage();
-        struct Case {
-            const char* name;
-            int stored;
-            UINT delayRadio;
-            std::string last;
-        };
-        const Case cases[] = {
-            { "a fixed delay takes the last place, its key none", MostMacroEvents - 1, FixedDelayRadio, "1 50 50 ms" },
-            { "a key takes the last place", MostMacroEvents - 1, NoDelayRadio, "2 65 " + kDown + "A" },
-            { "a full list takes nothing", MostMacroEvents, NoDelayRadio, "1 1 1 ms" },
-        };
-        const int macro = AddStoredMacro(L"Long");
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            std::vector<MacroEventRow> events { Event(kKeyDownEvent, 'Z', L"\u2193  Z") };
-            for (int i = 1; i < c.stored; ++i)
-                events.push_back(Event(kDelayEvent, 1, L"1 ms", i));
-            ASSERT_TRUE(ReplaceStoredEvents(macro, events));
-            m_frame->RefreshMacroPage();
-            ChooseRadio(c.delayRadio);
-            m_frame->messages.clear();
-            ASSERT_EQ(Notify(RecordButton, kDone), 1);
-            Key('A', L"A", false, 1000);
-            EXPECT_FALSE(m_frame->m_recording);
-            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 355 } }));
-            const std::vector<std::string> stored = Stored(macro);
-            EXPECT_EQ(stored.size(), static_cast<size_t>(MostMacroEvents));
-            EXPECT_EQ(stored.back(), c.last);
-            EXPECT_EQ(Shown(), stored);
-        }
     }
 
     // Keys reach the recording through the keyboard's raw input, only while the window is in front.
@@ -803,7 +787,8 @@ namespace {
         ASSERT_TRUE(PumpUntil([this] { return m_frame->m_devices_present.load(); }));
         ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(choose(kWiredModel));
-        EXPECT_EQ(Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A" }));
+        EXPECT_EQ(Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }))
+            << "the key held as the mouse went is released";
         m_frame->DestroyWindow();
         m_frame.reset();
         m_hid.ClearCurrentHandle();
@@ -918,18 +903,24 @@ namespace {
         Notify(MoveDownButton, kDone);
         EXPECT_EQ(Stored(m_macro), expected) << "the last record stays last";
 
+        // A release never goes before its press.
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
-        expected = { start[4], start[0], start[2], start[1], start[3] };
-        EXPECT_EQ(Stored(m_macro), expected) << "moved to the top";
-        Records().SetCurSel(0);
+        EXPECT_EQ(Stored(m_macro), expected) << "a release refused at the top";
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { PressLeftHeldText, EventsCaptionText } }));
+        Records().SetCurSel(2);
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 103);
-        expected = { start[0], start[2], start[1], start[3], start[4] };
-        EXPECT_EQ(Stored(m_macro), expected) << "and to the bottom";
+        expected = { start[0], start[2], start[3], start[4], start[1] };
+        EXPECT_EQ(Stored(m_macro), expected) << "a delay to the bottom";
+        Records().SetCurSel(2);
+        m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, 100);
+        expected = { start[3], start[0], start[2], start[4], start[1] };
+        EXPECT_EQ(Stored(m_macro), expected) << "a press to the top";
 
-        // A key's release goes with its press, and the wait then left before the first event with them.
+        // A key's release goes with its press.
         Records().SetCurSel(1);
         EXPECT_EQ(Notify(DeleteEventButton, kDone), 1);
-        expected = { start[3], start[4] };
+        expected = { start[3], start[4], start[1] };
         EXPECT_EQ(Stored(m_macro), expected);
         Records().SetCurSel(-1);
         EXPECT_EQ(Notify(DeleteEventButton, kDone), 0);
@@ -1077,9 +1068,9 @@ namespace {
         };
         const Step steps[] = {
             { "the page filled", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
-            { "the second chosen", [&] { ShowMacroOfRow(1); }, recorded, L"0", L"1" },
+            { "the second chosen", [&] { ShowMacroOfRow(1); }, recorded, L"50", L"1" },
             { "the first right-clicked", [&] { RightClickMacro(0); }, m_macro, L"300", L"7" },
-            { "the second right-clicked", [&] { RightClickMacro(1); }, recorded, L"0", L"1" },
+            { "the second right-clicked", [&] { RightClickMacro(1); }, recorded, L"50", L"1" },
             { "the page filled again", [&] { m_frame->RefreshMacroPage(); }, m_macro, L"300", L"7" },
         };
         for (const Step& step : steps) {
@@ -1087,8 +1078,9 @@ namespace {
             step.act();
             ASSERT_EQ(ShownMacro(), step.shown);
             const MacroRow stored = StoredMacro(step.shown);
-            EXPECT_EQ(EditText(FixedDelayEdit), CString(step.fixedDelay));
-            EXPECT_EQ(_wtoi(step.fixedDelay), stored.delay_time);
+            EXPECT_EQ(EditText(FixedDelayEdit), CString(step.fixedDelay))
+                << "the macro's fixed delay, or the one choosing it gives";
+            EXPECT_EQ(_wtoi(step.fixedDelay), stored.delay_type == 2 ? stored.delay_time : 50);
             EXPECT_EQ(Enabled(FixedDelayEdit), stored.delay_type == 2);
             EXPECT_EQ(EditText(PlayCountEdit), CString(step.playCount));
             EXPECT_EQ(_wtoi(step.playCount), stored.play_times);
@@ -1123,7 +1115,7 @@ namespace {
         const int count = Records().GetItemCount();
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, 107);
         EXPECT_EQ(Records().GetItemCount(), count);
-        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { MouseEntriesLimitText, 368 } }));
 
         while (Records().GetItemCount() < MostMacroEvents)
             Records().AddString(L"1 ms", kDelayEvent, 1, 1);
@@ -1157,6 +1149,7 @@ namespace {
             SCOPED_TRACE(testing::Message() << c.records << " records, item " << c.item);
             Notify(ClearButton, kDone);
             Records().AddString(L"\u2193  Z", kKeyDownEvent, 'Z', 1);
+            Records().AddString(L"\u2191  Z", kKeyUpEvent, 'Z', 1);
             while (Records().GetItemCount() < c.records)
                 Records().AddString(L"1 ms", kDelayEvent, 1, 1);
             Records().SetCurSel(-1);
@@ -1164,7 +1157,7 @@ namespace {
             m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, c.item);
             EXPECT_EQ(Records().GetItemCount(), c.after);
             if (c.after == c.records) {
-                EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+                EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { ListLimitText, 368 } }));
             } else {
                 EXPECT_TRUE(m_frame->messages.empty());
                 EXPECT_EQ(Stored(m_macro).size(), static_cast<size_t>(c.after));
@@ -1217,8 +1210,12 @@ namespace {
             });
         };
         Records().SetCurSel(-1);
-        while (Records().GetEventCount() + 2 < kMaxMacroEntries)
+        // A release of a key not held, then taps: one pair short of the mouse's limit.
+        Records().AddString(L"x", kKeyUpEvent, 'X', 1);
+        while (Records().GetEventCount() + 2 < kMaxMacroEntries) {
             Records().AddString(L"x", kKeyDownEvent, 'X', 1);
+            Records().AddString(L"x", kKeyUpEvent, 'X', 1);
+        }
         RecordEditorStep step;
 
         step.act = [](RecordEditDlg& editor) { editor.OnMessage(RecordEditDlg::kCloseId, kDone, 0, 0); };
@@ -1248,7 +1245,7 @@ namespace {
 
         m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertKey);
         EXPECT_EQ(step.opened, 2) << "refused before the editor opens";
-        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 386, 368 } }));
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { MouseEntriesLimitText, 368 } }));
         EXPECT_EQ(Shown(), expected);
         EXPECT_EQ(Stored(m_macro), expected) << "nothing beyond the limit";
     }
@@ -1328,6 +1325,7 @@ namespace {
         events.push_back(Event(kDelayEvent, 30000, L"30000 ms", 18));
         events.push_back(Event(kKeyDownEvent, 'B', L"\u2193  B", 19));
         events.push_back(Event(kKeyUpEvent, 'Q', L"\u2191  Q", 5));
+        events.push_back(Event(kKeyUpEvent, 'B', L"\u2191  B", 19));
         ASSERT_TRUE(ReplaceStoredEvents(m_macro, events));
         constexpr int kFirstDelayOfA = 2;
         constexpr int kLastDelayOfA = 8;
@@ -1461,7 +1459,7 @@ namespace {
         Notify(RecordButton, kDone);
         Key('Q', L"Q", false, 1);
         Notify(RecordButton, kDone);
-        ASSERT_EQ(Stored(second).size(), 1u);
+        ASSERT_EQ(Stored(second).size(), 2u) << "Q and its release";
 
         EXPECT_EQ(Notify(DeleteButton, kDone), 1);
         EXPECT_TRUE(StoredMacro(second).name.IsEmpty());
@@ -1474,7 +1472,7 @@ namespace {
         Notify(RecordButton, kDone);
         Key('W', L"W", false, 2);
         Notify(RecordButton, kDone);
-        EXPECT_EQ(Stored(m_macro).size(), 6u) << "a recording keeps the chosen macro's events";
+        EXPECT_EQ(Stored(m_macro).size(), 7u) << "a recording keeps the chosen macro's events";
 
         EXPECT_EQ(Notify(DeleteButton, kDone), 1);
         EXPECT_EQ(List().GetCurSel(), -1);
@@ -1563,6 +1561,11 @@ namespace {
                 EXPECT_TRUE(Stored(macro).empty()) << "no event stored for macro " << macro;
         }
         EXPECT_TRUE(m_frame->messages.empty());
+
+        // Insert says why it inserts nothing, as the record button does, and opens no menu.
+        EXPECT_EQ(Notify(InsertButton, kDone), 0);
+        EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { NoMacroText, 368 } }));
+        EXPECT_EQ(FindWindowW(L"MWindow", L"Menu Window"), nullptr);
     }
 
     TEST_F(MacroEditTest, ARefillWaitsForTheRecordingAndARecordingStopsWithTheLink)
@@ -1576,7 +1579,7 @@ namespace {
 
         m_frame->CloseTransientWindows();
         EXPECT_FALSE(m_frame->m_recording);
-        EXPECT_EQ(Stored(m_macro).size(), 6u) << "stopped and saved";
+        EXPECT_EQ(Stored(m_macro).size(), 7u) << "stopped and saved, A released";
         EXPECT_EQ(List().GetItemCount(), 2) << "the refill follows the stop";
         EXPECT_EQ(List().GetItemData(1), other);
     }
@@ -1604,9 +1607,14 @@ namespace {
         EXPECT_EQ(m_frame->m_key_list->GetItemKeyDesc(keyRow), CString(L"Burst"));
         EXPECT_EQ(m_frame->m_key_callouts->GetItemText(keyRow), CString(L"Burst"));
 
-        List().ModifyItemString(0, L"");
-        EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 0);
-        EXPECT_EQ(List().GetItemText(0), CString(L"Burst")) << "an empty name gives the stored one back";
+        // A name a rename does not give brings the stored one back, everywhere it shows.
+        for (const wchar_t* refused : { L"", L"   ", L"a\tb" }) {
+            List().ModifyItemString(0, refused);
+            EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 0);
+            EXPECT_EQ(List().GetItemText(0), CString(L"Burst")) << "\"" << platform::ToUtf8(refused) << "\" refused";
+            EXPECT_EQ(StoredMacro(m_macro).name, CString(L"Burst"));
+            EXPECT_EQ(Combo().GetItemText(0), CString(L"Burst"));
+        }
     }
 
     TEST_F(MacroEditTest, ThePageLooksRightWhileRecordingAndAfter)
@@ -2219,12 +2227,12 @@ namespace {
                     m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertDelay);
                 },
                 {}, true },
-            { "a key moved to the top",
+            { "a press moved to the top",
                 [&] {
-                    select(3);
+                    select(5);
                     m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, kMoveTop);
                 },
-                { 3, 0, 1, 2, 4, 5, 6 }, false },
+                { 5, 0, 1, 2, 3, 4, 6 }, false },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -2249,48 +2257,312 @@ namespace {
         }
     }
 
-    // Macros stored with delays before their first key or button, which the mouse never waited: filling the page
-    // stores every such macro without them, and where the store refuses, the page still shows none and the next save
-    // drops them. The mouse plays what it played before.
-    TEST_F(AssignedMacroTest, DelaysStoredBeforeTheFirstEventAreDroppedWhenThePageIsFilled)
+    // What the mouse's macro slot leaves pressed when played through: a key by its usage, a modifier or a button by
+    // its bit. Empty when every press is released after it.
+    std::string HeldAfterPlaying(const hidsim::Bytes& slot)
+    {
+        std::vector<std::pair<int, int>> held;
+        for (size_t entry = 0; entry + 3 < slot.size(); entry += 4) {
+            const int kind = slot[entry];
+            const int code = slot[entry + 3];
+            const bool down = (kind & 0x80) == 0;
+            const int releaseKind = kind | 0x80;
+            const bool byBits = (kind & 0x7F) != 0x30;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int part = byBits ? (code & (1 << bit)) : (bit == 0 ? code : 0);
+                if (part == 0)
+                    continue;
+                const std::pair<int, int> key { releaseKind, part };
+                const auto found = std::find(held.begin(), held.end(), key);
+                if (down && found == held.end())
+                    held.push_back(key);
+                else if (!down && found != held.end())
+                    held.erase(found);
+            }
+        }
+        std::string left;
+        for (const auto& [kind, code] : held)
+            left += (left.empty() ? "" : " ") + std::to_string(kind) + "/" + std::to_string(code);
+        return left;
+    }
+
+    // One table of edit sequences, checked after every step: the stored events release every key and button they
+    // press after the press, the page shows what is stored, and the mouse's macro slot plays the same and leaves
+    // nothing pressed. Recording and its stops with keys held, moves up and down, deletions, insertions, the
+    // recording's limit and imports alike.
+    TEST_F(AssignedMacroTest, EveryEditSequenceLeavesEveryPressReleasedInTheStoreAndOnTheMouse)
     {
         constexpr int kButton = 4;
-        const std::vector<MacroEventRow> leading { Event(kDelayEvent, 300, L"300 ms", 1),
-            Event(kDelayEvent, 20, L"20 ms", 2), Event(kKeyDownEvent, 'M', L"\u2193  M", 3),
-            Event(kDelayEvent, 300, L"300 ms", 4), Event(kKeyUpEvent, 'M', L"\u2191  M", 3) };
-        const std::vector<std::string> played { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" };
-        const int shown = AddStoredMacro(L"Custom 1", leading);
-        const int pause = AddStoredMacro(L"Custom 2", { Event(kDelayEvent, 50, L"50 ms", 5) });
-        Assign(kButton, shown);
-        WriteKeys(true, kButton);
+        constexpr int kVolumeMute = 173;
+        constexpr LPARAM kMoveTop = 100;
+        constexpr LPARAM kMoveBottom = 103;
+        constexpr LPARAM kInsertLeftClick = 105;
+        const std::string folder = testing::TempDir() + "/macro-sequences";
+        std::filesystem::create_directories(folder);
+        const auto press = [this](int vk, const wchar_t* name, DWORD at) { Key(vk, name, false, at); };
+        const auto release = [this](int vk, const wchar_t* name, DWORD at) { Key(vk, name, true, at); };
+        const auto record = [this] { Notify(RecordButton, kDone); };
+        const auto select = [this](int record) { Records().SetCurSel(record); };
+        const auto menu = [this](LPARAM item) { m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDLISTMENU, 0, item); };
+        const auto importFile = [&](const std::string& name, const std::string& items) {
+            const std::string path = folder + "/" + name;
+            std::ofstream(path, std::ios::binary)
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"" << name
+                << "\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n<macroitems>\r\n"
+                << items << "</macroitems>\r\n</macro>\r\n";
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + path);
+            m_frame->ImportMacro();
+            // The imported macro is shown and played.
+            const int row = List().GetItemCount() - 1;
+            List().SetCurSel(row);
+            Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+            Assign(kButton, ShownMacro());
+            m_frame->MarkMacroKeyPending(kButton);
+            m_frame->QueueTask(TaskCode::WriteKeys);
+        };
+        const auto item = [](int index, int type, int value) {
+            return "<item desc=\"B \xE2\x86\x93\" index=\"" + std::to_string(index) + "\" type=\""
+                + std::to_string(type) + "\" value=\"" + std::to_string(value) + "\" timestamp=\"0\"/>\r\n";
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+        };
+        struct Case {
+            const char* name;
+            std::vector<MacroEventRow> stored;
+            std::vector<Step> steps;
+            // The events at the end, and the notices on the way.
+            std::vector<std::string> last;
+            std::vector<std::pair<int, int>> told;
+        };
+        std::vector<MacroEventRow> nearTheLimit;
+        for (int i = 0; i < 14; ++i) {
+            nearTheLimit.push_back(Event(kKeyDownEvent, 'Z', L"\u2193  Z", 2 * i));
+            nearTheLimit.push_back(Event(kKeyUpEvent, 'Z', L"\u2191  Z", 2 * i + 1));
+        }
+        const std::vector<MacroEventRow> tapOfB { Event(kKeyDownEvent, 'B', L"\u2193  B", 1),
+            Event(kDelayEvent, 50, L"50 ms", 2), Event(kKeyUpEvent, 'B', L"\u2191  B", 1) };
+        const Case cases[] = {
+            { "a recording stopped with Shift and A held", {},
+                { { "record", record }, { "Shift pressed", [&] { press(VK_LSHIFT, L"Shift", 1000); } },
+                    { "A pressed", [&] { press('A', L"A", 1010); } },
+                    { "a mute pressed", [&] { press(kVolumeMute, L"Mute", 1015); } }, { "stopped", record } },
+                { "2 160 " + kDown + "Shift", "2 65 " + kDown + "A", "3 65 " + kUp + "A", "3 160 " + kUp + "Shift" },
+                {} },
+            { "a recording left with its page, A held", {},
+                { { "record", record }, { "A pressed", [&] { press('A', L"A", 1000); } },
+                    { "the page left", [&] { m_frame->EndRecordingWithPage(); } },
+                    { "A released in no recording", [&] { release('A', L"A", 1100); } } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }, {} },
+            { "a recording ended by the link, B held", {},
+                { { "record", record }, { "B pressed", [&] { press('B', L"B", 1000); } },
+                    { "the link went", [&] { m_frame->CloseTransientWindows(); } } },
+                { "2 66 " + kDown + "B", "3 66 " + kUp + "B" }, {} },
+            { "a recording at its limit with a key held", nearTheLimit,
+                { { "record", record }, { "A pressed", [&] { press('A', L"A", 1000); } },
+                    { "B pressed past the limit", [&] { press('B', L"B", 1010); } },
+                    { "A released after the stop", [&] { release('A', L"A", 1020); } } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }, { { RecordingLimitText, EventsCaptionText } } },
+            { "a release moved up twice, then deleted", tapOfB,
+                { { "B's release chosen and moved up",
+                      [&] {
+                          select(2);
+                          Notify(MoveUpButton, kDone);
+                      } },
+                    { "and up again, above its press", [&] { Notify(MoveUpButton, kDone); } },
+                    { "deleted",
+                        [&] {
+                            select(1);
+                            Notify(DeleteEventButton, kDone);
+                        } } },
+                {}, { { PressLeftHeldText, EventsCaptionText } } },
+            { "a press moved down below its release, and to the bottom", tapOfB,
+                { { "B's press moved down, past the delay",
+                      [&] {
+                          select(0);
+                          Notify(MoveDownButton, kDone);
+                      } },
+                    { "the delay moved down",
+                        [&] {
+                            select(1);
+                            Notify(MoveDownButton, kDone);
+                        } },
+                    { "B's press moved down below its release",
+                        [&] {
+                            select(0);
+                            Notify(MoveDownButton, kDone);
+                        } },
+                    { "B's press to the bottom",
+                        [&] {
+                            select(0);
+                            menu(kMoveBottom);
+                        } },
+                    { "B's release to the top",
+                        [&] {
+                            select(1);
+                            menu(kMoveTop);
+                        } } },
+                { "2 66 " + kDown + "B", "3 66 " + kUp + "B", "1 50 50 ms" },
+                { { LeadingDelayText, EventsCaptionText }, { PressLeftHeldText, EventsCaptionText },
+                    { PressLeftHeldText, EventsCaptionText }, { PressLeftHeldText, EventsCaptionText } } },
+            { "a click inserted inside a key, the key's press deleted", tapOfB,
+                { { "a click after B's press",
+                      [&] {
+                          select(0);
+                          m_frame->OnWindowMessage(DeviceMainDlg::WM_RECORDINSERTMENU, 0, kInsertLeftClick);
+                      } },
+                    { "B's press deleted",
+                        [&] {
+                            select(0);
+                            Notify(DeleteEventButton, kDone);
+                        } } },
+                { "4 1 " + kDown + "LB", "1 50 50 ms", "5 1 " + kUp + "LB", "1 50 50 ms" }, {} },
+            { "a key no mouse plays captured into a pair", tapOfB,
+                { { "B's release chosen", [&] { Choose(2); } },
+                    { "mute captured", [&] { CaptureEventKey(kVolumeMute, L"Mute"); } } },
+                { "2 66 " + kDown + "B", "1 50 50 ms", "3 66 " + kUp + "B" },
+                { { UnplayableKeyText, EventsCaptionText } } },
+            { "a file whose Shift and button are never released", {},
+                { { "imported",
+                    [&] {
+                        importFile("held.xml",
+                            item(0, kKeyDownEvent, VK_LSHIFT) + item(1, kButtonDownEvent, 2) + item(2, kDelayEvent, 30)
+                                + item(3, kKeyDownEvent, 'C') + item(4, kKeyUpEvent, 'C'));
+                    } } },
+                { "2 160 " + kDown + "Shift", "4 2 " + kDown + "RB", "1 30 30 ms", "2 67 " + kDown + "C",
+                    "3 67 " + kUp + "C", "5 2 " + kUp + "RB", "3 160 " + kUp + "Shift" },
+                {} },
+            { "a file whose release comes first", {},
+                { { "imported",
+                    [&] { importFile("first.xml", item(0, kKeyUpEvent, 'D') + item(1, kKeyDownEvent, 'D')); } } },
+                { "3 68 " + kUp + "D", "2 68 " + kDown + "D", "3 68 " + kUp + "D" }, {} },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int macro = AddStoredMacro(L"Sequence", c.stored);
+            Assign(kButton, macro);
+            m_frame->RefreshMacroPage();
+            List().SetCurSel(List().GetItemCount() - 1);
+            Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+            ChooseRadio(NoDelayRadio);
+            WriteKeys(true, kButton);
+            m_frame->messages.clear();
+            for (const Step& step : c.steps) {
+                SCOPED_TRACE(step.what);
+                step.act();
+                ASSERT_TRUE(RunTasks());
+                const int shown = ShownMacro();
+                std::vector<MacroEventRow*> rows;
+                m_database.ListMacroEvents(shown, rows);
+                const std::vector<size_t> held = PressesLeftHeld(rows);
+                FreeRows(rows);
+                EXPECT_TRUE(held.empty()) << "a stored press without its release after it";
+                if (!m_frame->m_recording) {
+                    EXPECT_EQ(Shown(), Stored(shown)) << "the page shows what is stored";
+                    ASSERT_TRUE(Keys().Macro(kButton));
+                    EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, shown)) << "the mouse plays what is shown";
+                    EXPECT_EQ(HeldAfterPlaying(*Keys().Macro(kButton)), "") << "the mouse leaves it pressed";
+                }
+            }
+            EXPECT_FALSE(m_frame->m_recording);
+            std::vector<std::string> last = Stored(macro);
+            if (std::string(c.name).starts_with("a file"))
+                last = Stored(ShownMacro());
+            else if (std::string(c.name).find("limit") != std::string::npos)
+                last.erase(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(nearTheLimit.size()));
+            EXPECT_EQ(last, c.last);
+            EXPECT_EQ(m_frame->messages, c.told);
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            for (const MacroRow* stored : macros)
+                ASSERT_TRUE(m_database.DeleteMacro(stored->macro_id));
+            FreeRows(macros);
+        }
+    }
+
+    // Macros an earlier version stored otherwise than the mouse plays them (delays first, keys it cannot play, a key
+    // or a button left pressed) are mended once, as their database opens: stored and shown as the mouse plays them, in
+    // the program's words, told once by name, and sent again to the key that plays one. Refilling the page changes
+    // nothing stored.
+    TEST_F(AssignedMacroTest, MacrosStoredOtherwiseThanTheMousePlaysAreMendedOnceAsTheirDatabaseOpens)
+    {
+        constexpr int kButton = 4;
+        constexpr int kVolumeMute = 173;
+        // The model's database opened again, as a change of the mouse does.
+        const auto reopen = [this] {
+            m_frame->LoadSelectedDevice();
+            m_frame->QueueTask(TaskCode::DeviceArrived);
+            return RunTasks();
+        };
+        struct Case {
+            const wchar_t* name;
+            std::vector<MacroEventRow> stored;
+            std::vector<std::string> mended;
+        };
+        const Case cases[] = {
+            { L"Delays first",
+                { Event(kDelayEvent, 300, L"300 ms", 1), Event(kDelayEvent, 20, L"20 ms", 2),
+                    Event(kKeyDownEvent, 'M', L"B \u2193", 3), Event(kDelayEvent, 300, L"300 ms", 4),
+                    Event(kKeyUpEvent, 'M', L"B \u2191", 3) },
+                { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" } },
+            { L"Delays only", { Event(kDelayEvent, 50, L"50 ms", 5) }, {} },
+            { L"Mute first",
+                { Event(kKeyDownEvent, kVolumeMute, L"", 6), Event(kDelayEvent, 2000, L"2000 ms", 7),
+                    Event(kKeyUpEvent, kVolumeMute, L"", 6), Event(kButtonDownEvent, 1, L"", 8),
+                    Event(kButtonUpEvent, 1, L"", 8) },
+                { "4 1 " + kDown + "LB", "5 1 " + kUp + "LB" } },
+            { L"Shift held",
+                { Event(kKeyDownEvent, VK_LSHIFT, L"\u2193  Shift", 9), Event(kKeyDownEvent, 'B', L"\u2193  B", 10),
+                    Event(kKeyUpEvent, 'B', L"\u2191  B", 11) },
+                { "2 160 " + kDown + "Shift", "2 66 " + kDown + "B", "3 66 " + kUp + "B", "3 160 " + kUp + "Shift" } },
+            { L"A release first",
+                { Event(kKeyUpEvent, 'A', L"\u2191  A", 12), Event(kKeyDownEvent, 'A', L"\u2193  A", 13) },
+                { "3 65 " + kUp + "A", "2 65 " + kDown + "A", "3 65 " + kUp + "A" } },
+        };
+        const std::vector<std::string> played { "2 65 " + kDown + "A", "1 5 5 ms", "3 65 " + kUp + "A" };
+        // Played as stored, with texts that name another key, or none.
+        const int kept = AddStoredMacro(L"Played",
+            { Event(kKeyDownEvent, 'A', L"B \u2193", 20), Event(kDelayEvent, 5, L"5 s", 21),
+                Event(kKeyUpEvent, 'A', L"", 20) });
+        const std::vector<std::string> keptTexts { "2 65 B " + kDown.substr(0, 3), "1 5 5 s", "3 65 " };
+        std::vector<int> ids;
+        for (const Case& c : cases)
+            ids.push_back(AddStoredMacro(c.name, c.stored));
+        Assign(kButton, ids.back());
+        ASSERT_TRUE(m_database.SetDataVersion(2));
+
+        NoticeWatcher notices;
+        ASSERT_TRUE(reopen());
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(Stored(ids[i]), cases[i].mended) << platform::ToUtf8(cases[i].name);
+        EXPECT_EQ(Stored(kept), keptTexts) << "a macro the mouse plays as stored stays";
+        ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; }));
+        const CString told = notices.Texts().at(0);
+        EXPECT_EQ(told.Left(Text(StoredMacrosMendedText).GetLength()), Text(StoredMacrosMendedText));
+        for (const wchar_t* name : { L"Delays first", L"Delays only" })
+            EXPECT_NE(told.Find(name), -1) << platform::ToUtf8(name);
+        EXPECT_EQ(told.Find(L"Played"), -1);
+        ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(Keys().Macro(kButton));
-        const hidsim::Bytes before = *Keys().Macro(kButton);
+        EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, ids.back())) << "the mended macro reaches its key";
+        EXPECT_EQ(*Keys().Macro(kButton), (hidsim::Bytes { 0xB0, 1, 0, 0x04, 0x30, 1, 0, 0x04, 0xB0, 1, 0, 0x04 }));
 
-        m_frame->RefreshMacroPage();
+        // Shown in the program's words for the codes the mouse gets, whatever texts are stored.
+        List().SetCurSel(0);
+        Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
         EXPECT_EQ(Shown(), played);
-        EXPECT_EQ(Stored(shown), played);
-        EXPECT_TRUE(Stored(pause).empty()) << "a macro not shown, of a delay alone";
-        ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(Keys().Macro(kButton), before);
-        EXPECT_EQ(EntriesOf(m_database, shown), before);
-
-        ASSERT_TRUE(ReplaceStoredEvents(shown, leading));
-        ASSERT_EQ(m_database.m_db.Execute(
-                      "CREATE TRIGGER refuse BEFORE DELETE ON t_macrorecord BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                      nullptr, nullptr),
-            0);
+        // Shown as stored, and refilled or opened again, left as it is.
+        List().SetCurSel(1);
+        Notify(MacroListId, DUI::MacroList::NotifyRowReleased);
+        EXPECT_EQ(Shown(), cases[0].mended);
+        ASSERT_TRUE(ReplaceStoredEvents(ids[0], cases[0].stored));
         m_frame->RefreshMacroPage();
-        EXPECT_EQ(Shown(), played) << "shown as the mouse plays it";
-        EXPECT_EQ(Stored(shown).size(), leading.size()) << "kept where the store refused";
-        ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
-        Choose(1);
-        Type(EventValueEdit, L"250");
-        const std::vector<std::string> edited { "2 77 " + kDown + "M", "1 250 250 ms", "3 77 " + kUp + "M" };
-        EXPECT_EQ(Stored(shown), edited);
-        EXPECT_EQ(Shown(), edited);
-        ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(Keys().Macro(kButton), EntriesOf(m_database, shown));
-        EXPECT_TRUE(m_frame->messages.empty());
+        ASSERT_TRUE(reopen());
+        EXPECT_EQ(Stored(ids[0]).size(), cases[0].stored.size()) << "mended once, not at every opening";
+        EXPECT_EQ(notices.Texts().size(), 1u) << "told once";
     }
 
 }

@@ -208,6 +208,21 @@ TEST_F(RecordListTest, EachKeyOrButtonEventPairsWithOneOther)
             { { RecordItem::KeyDown, 65, 1 }, { RecordItem::KeyDown, 66, 2 }, { RecordItem::KeyUp, 65, 3 },
                 { RecordItem::KeyUp, 66, 4 } },
             { 2, 3, 0, 1 } },
+        { "a key held around another",
+            { { RecordItem::KeyDown, 160, 1 }, { RecordItem::KeyDown, 65, 2 }, { RecordItem::KeyUp, 65, 3 },
+                { RecordItem::KeyUp, 160, 4 } },
+            { 3, 2, 1, 0 } },
+        { "a key pressed twice before its releases, then again",
+            { { RecordItem::KeyDown, 65, 1 }, { RecordItem::KeyDown, 65, 2 }, { RecordItem::KeyUp, 65, 3 },
+                { RecordItem::KeyUp, 65, 4 }, { RecordItem::KeyDown, 65, 5 }, { RecordItem::KeyUp, 65, 6 } },
+            { 2, 3, 0, 1, 5, 4 } },
+        { "a button inside a key, a key inside the button",
+            { { RecordItem::KeyDown, 65, 1 }, { RecordItem::ButtonDown, 1, 2 }, { RecordItem::KeyDown, 66, 3 },
+                { RecordItem::KeyUp, 66, 4 }, { RecordItem::ButtonUp, 1, 5 }, { RecordItem::KeyUp, 65, 6 } },
+            { 5, 4, 3, 2, 1, 0 } },
+        { "a press never released before a pair of another key",
+            { { RecordItem::KeyDown, 65, 1 }, { RecordItem::KeyDown, 66, 2 }, { RecordItem::KeyUp, 66, 3 } },
+            { -1, 2, 1 } },
         { "a release before its press, a press never released, a key and a button of one value",
             { { RecordItem::KeyUp, 65, 1 }, { RecordItem::KeyDown, 65, 1 }, { RecordItem::KeyDown, 1, 2 },
                 { RecordItem::ButtonUp, 1, 2 } },
@@ -230,7 +245,8 @@ TEST_F(RecordListTest, EachKeyOrButtonEventPairsWithOneOther)
 }
 
 // Only the selection is lit, with the event it pairs with, whatever selected it: a selection that went (a deletion,
-// another macro's events, the same shown again) leaves nothing lit, and a stamp records share lights nothing more.
+// another macro's events, the same shown again) leaves nothing lit, and a stamp records share lights nothing more,
+// the selected time stamp the page or a press gives among them.
 // The icon is lit with the row; a hovered row lights its background only.
 TEST_F(RecordListTest, OnlyTheSelectionAndTheEventItPairsWithAreLit)
 {
@@ -284,23 +300,28 @@ TEST_F(RecordListTest, OnlyTheSelectionAndTheEventItPairsWithAreLit)
             std::function<void()> act;
             const char* lit;
             int selection;
+            // The selected time stamp: a press's record's, the page's, 0 after an insertion.
+            int stamp;
         };
         const Step steps[] = {
-            { "a file's records shown", [&] { show(imported); }, "", -1 },
-            { "a click on a button's release", [&] { click(2); }, "0 2", 2 },
-            { "another macro's records shown", [&] { show(recorded); }, "", -1 },
-            { "a click on a delay", [&] { click(1); }, "1", 1 },
+            { "a file's records shown", [&] { show(imported); }, "", -1, 0 },
+            { "a click on a button's release", [&] { click(2); }, "0 2", 2, 0 },
+            { "the page giving the stamp every record shares", [&] { list->SetTimeStampSelect(0); }, "0 2", 2, 0 },
+            { "another macro's records shown", [&] { show(recorded); }, "", -1, 0 },
+            { "a click on a delay", [&] { click(1); }, "1", 1, 2 },
             { "a right click on another delay",
                 [&] {
                     list->OnControlMouseMove(0, on(5));
                     list->OnControlRButtonUp(0, on(5));
                 },
-                "5", 5 },
-            { "the right-clicked delay deleted", [&] { list->DeleteItem(5); }, "", -1 },
-            { "a click on a key's press", [&] { click(4); }, "4 5", 4 },
-            { "the page selecting a key's release", [&] { list->SetCurSel(2); }, "0 2", 2 },
-            { "a delay inserted before it", [&] { list->InsertString(1, L"R", RecordItem::Delay, 50, 9); }, "0 3", 3 },
-            { "the same records shown again", [&] { show(recorded); }, "", -1 },
+                "5", 5, 2 },
+            { "the right-clicked delay deleted", [&] { list->DeleteItem(5); }, "", -1, 2 },
+            { "a click on a key's press", [&] { click(4); }, "4 5", 4, 5 },
+            { "the page selecting a key's release", [&] { list->SetCurSel(2); }, "0 2", 2, 5 },
+            { "the page giving the release's stamp", [&] { list->SetTimeStampSelect(3); }, "0 2", 2, 3 },
+            { "a delay inserted before it", [&] { list->InsertString(1, L"R", RecordItem::Delay, 50, 9); }, "0 3", 3,
+                0 },
+            { "the same records shown again", [&] { show(recorded); }, "", -1, 0 },
             { "a press released away from the records",
                 [&] {
                     list->OnControlMouseMove(0, on(4));
@@ -308,13 +329,14 @@ TEST_F(RecordListTest, OnlyTheSelectionAndTheEventItPairsWithAreLit)
                     list->OnControlMouseMove(MK_LBUTTON, outside);
                     list->OnControlLButtonUp(0, outside);
                 },
-                "", -1 },
+                "", -1, 5 },
         };
         for (const Step& step : steps) {
             step.act();
             list->OnControlMouseMove(0, outside);
             EXPECT_EQ(litRows(), step.lit) << "after " << step.what;
             EXPECT_EQ(list->GetCurSel(), step.selection) << "after " << step.what;
+            EXPECT_EQ(list->GetTimeStampSelect(), step.stamp) << "after " << step.what;
         }
         list->SetCurSel(0);
         list->OnControlMouseMove(0, on(1));

@@ -53,11 +53,16 @@ std::vector<std::vector<int>> Entries(const MacroEncoding& encoding)
     return entries;
 }
 
+// Events of as many entries: taps of A, and for an odd count a release of B, which holds nothing.
 std::vector<Event> KeyTaps(int count)
 {
     std::vector<Event> events;
-    for (int i = 0; i < count; ++i)
-        events.push_back({ i % 2 ? kKeyUpEvent : kKeyDownEvent, 'A' });
+    for (int i = 0; i + 1 < count; i += 2) {
+        events.push_back({ kKeyDownEvent, 'A' });
+        events.push_back({ kKeyUpEvent, 'A' });
+    }
+    if (count % 2)
+        events.push_back({ kKeyUpEvent, 'B' });
     return events;
 }
 
@@ -96,36 +101,29 @@ TEST(MacroCommandTest, DelaysFoldIntoTheEntryBeforeThem)
         { "delays before the first entry are dropped",
             { { kDelayEvent, 70 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'B' } },
             { { 0x30, 5, 5 }, { 0xB0, 1, 5 } } },
-        { "also behind a key without usage",
-            { { kDelayEvent, 70 }, { kKeyDownEvent, 173 }, { kDelayEvent, 30 }, { kKeyDownEvent, 'B' } },
-            { { 0x30, 1, 5 } } },
         { "only delays", { { kDelayEvent, 70 } }, {} },
         { "delays up to 16 bits add up",
             { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 25535 }, { kKeyUpEvent, 'B' } },
             { { 0x30, 65535, 5 }, { 0xB0, 1, 5 } } },
         { "delays before the first entry are dropped whatever their sum",
-            { { kDelayEvent, 40000 }, { kDelayEvent, 40000 }, { kKeyDownEvent, 'B' } }, { { 0x30, 1, 5 } } },
+            { { kDelayEvent, 40000 }, { kDelayEvent, 40000 }, { kKeyDownEvent, 'B' }, { kKeyUpEvent, 'B' } },
+            { { 0x30, 1, 5 }, { 0xB0, 1, 5 } } },
         { "a zero delay gives 1 ms", { { kKeyDownEvent, 'B' }, { kDelayEvent, 0 }, { kKeyUpEvent, 'B' } },
             { { 0x30, 1, 5 }, { 0xB0, 1, 5 } } },
         { "windows keys are modifiers",
             { { kKeyDownEvent, 91 }, { kKeyUpEvent, 91 }, { kKeyDownEvent, 92 }, { kKeyUpEvent, 92 } },
             { { 0x20, 1, 0x08 }, { 0xA0, 1, 0x08 }, { 0x20, 1, 0x80 }, { 0xA0, 1, 0x80 } } },
         { "shift, ctrl and alt of both sides are modifiers",
-            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 163 }, { kKeyUpEvent, 165 } },
-            { { 0x20, 1, 0x02 }, { 0x20, 1, 0x10 }, { 0xA0, 1, 0x40 } } },
-        { "the application key is a key", { { kKeyDownEvent, 93 } }, { { 0x30, 1, 101 } } },
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 163 }, { kKeyUpEvent, 165 }, { kKeyUpEvent, 163 },
+                { kKeyUpEvent, 160 } },
+            { { 0x20, 1, 0x02 }, { 0x20, 1, 0x10 }, { 0xA0, 1, 0x40 }, { 0xA0, 1, 0x10 }, { 0xA0, 1, 0x02 } } },
+        { "the application key is a key", { { kKeyDownEvent, 93 }, { kKeyUpEvent, 93 } },
+            { { 0x30, 1, 101 }, { 0xB0, 1, 101 } } },
         { "mouse buttons", { { kButtonDownEvent, 4 }, { kDelayEvent, 10 }, { kButtonUpEvent, 4 } },
             { { 0x10, 10, 4 }, { 0x90, 1, 4 } } },
-        { "the program's own key codes", { { kKeyDownEvent, 666 }, { kKeyUpEvent, 301 } },
-            { { 0x30, 1, 50 }, { 0xB0, 1, 236 } } },
-        // Keys the keyboard usage table lacks (the generic Shift, volume mute) give no entry of usage 0.
-        { "a key without usage between two entries",
-            { { kKeyDownEvent, 'B' }, { kDelayEvent, 30 }, { kKeyDownEvent, 16 }, { kDelayEvent, 20 },
-                { kKeyUpEvent, 16 }, { kKeyUpEvent, 'B' } },
-            { { 0x30, 50, 5 }, { 0xB0, 1, 5 } } },
-        { "a key without usage at the end keeps the delay before it",
-            { { kKeyDownEvent, 'B' }, { kDelayEvent, 200 }, { kKeyDownEvent, 173 } }, { { 0x30, 200, 5 } } },
-        { "keys without usage alone", { { kKeyDownEvent, 173 }, { kDelayEvent, 10 }, { kKeyUpEvent, 173 } }, {} },
+        { "the program's own key codes",
+            { { kKeyDownEvent, 666 }, { kKeyUpEvent, 666 }, { kKeyDownEvent, 301 }, { kKeyUpEvent, 301 } },
+            { { 0x30, 1, 50 }, { 0xB0, 1, 50 }, { 0x30, 1, 236 }, { 0xB0, 1, 236 } } },
     };
     for (const Case& c : cases) {
         MacroEncoding encoding = Encode(c.events);
@@ -151,9 +149,6 @@ TEST(MacroCommandTest, WaitsLongerThanAnEntryHoldsAreRefused)
         { "one millisecond past",
             { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 25536 }, { kKeyUpEvent, 'B' } } },
         { "after the last entry", { { kKeyDownEvent, 'B' }, { kDelayEvent, 65535 }, { kDelayEvent, 1 } } },
-        { "around a key without usage",
-            { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kKeyDownEvent, 173 }, { kDelayEvent, 40000 },
-                { kKeyUpEvent, 'B' } } },
     };
     for (const Case& c : cases) {
         MacroEncoding encoding = Encode(c.events);
@@ -175,8 +170,6 @@ TEST(MacroCommandTest, TheWaitRoomIsWhatTheLastEntryHasLeft)
         { "a full wait", { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kDelayEvent, 25535 } }, 0 },
         { "a later entry starts its own",
             { { kKeyDownEvent, 'B' }, { kDelayEvent, 40000 }, { kKeyUpEvent, 'B' }, { kDelayEvent, 5 } }, 65530 },
-        { "a key without usage is no entry",
-            { { kKeyDownEvent, 'B' }, { kDelayEvent, 30000 }, { kKeyDownEvent, 173 }, { kDelayEvent, 30000 } }, 5535 },
     };
     for (const Case& c : cases) {
         const std::vector<MacroEventRow> rows = Rows(c.events);
@@ -207,6 +200,90 @@ TEST(MacroCommandTest, TheLeadingDelaysAreThoseBeforeTheFirstKeyOrButton)
     }
 }
 
+// The mouse never keeps a key or a button pressed after the macro: what the events leave held is released at their
+// end, the last pressed first.
+TEST(MacroCommandTest, WhatTheEventsLeaveHeldIsReleasedAtTheirEnd)
+{
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<size_t> held;
+        std::vector<std::vector<int>> entries;
+    };
+    const Case cases[] = {
+        { "a shift held around a key never released",
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 200 } }, { 0, 1 },
+            { { 0x20, 1, 0x02 }, { 0x30, 200, 5 }, { 0xB0, 1, 5 }, { 0xA0, 1, 0x02 } } },
+        { "a release before its press", { { kKeyUpEvent, 'A' }, { kKeyDownEvent, 'A' } }, { 1 },
+            { { 0xB0, 1, 4 }, { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
+        { "a key pressed twice and released once",
+            { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } }, { 1 },
+            { { 0x30, 1, 4 }, { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
+        { "two buttons pressed at once, one released", { { kButtonDownEvent, 3 }, { kButtonUpEvent, 1 } }, { 0 },
+            { { 0x10, 1, 3 }, { 0x90, 1, 1 }, { 0x90, 1, 2 } } },
+        { "a button inside a key, both released",
+            { { kKeyDownEvent, 'A' }, { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 }, { kKeyUpEvent, 'A' } }, {},
+            { { 0x30, 1, 4 }, { 0x10, 1, 1 }, { 0x90, 1, 1 }, { 0xB0, 1, 4 } } },
+        { "a key and a button of one value", { { kKeyDownEvent, 'A' }, { kButtonUpEvent, 65 } }, { 0 },
+            { { 0x30, 1, 4 }, { 0x90, 1, 65 }, { 0xB0, 1, 4 } } },
+    };
+    for (const Case& c : cases) {
+        const std::vector<MacroEventRow> rows = Rows(c.events);
+        EXPECT_EQ(PressesLeftHeld(rows), c.held) << c.name;
+        const MacroEncoding encoding = EncodeMacroForDevice(rows);
+        EXPECT_EQ(encoding.result, Result::Encoded) << c.name;
+        EXPECT_EQ(Entries(encoding), c.entries) << c.name;
+    }
+    std::vector<Event> fullAndHeld = KeyTaps(kMaxMacroEntries - 1);
+    fullAndHeld.push_back({ kKeyDownEvent, 'C' });
+    EXPECT_EQ(Encode(fullAndHeld).result, Result::TooLong) << "the releases count among the entries";
+}
+
+// A macro stored before the mouse's rules held for it is mended once into what the mouse plays of it.
+TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
+{
+    using Events = std::vector<Event>;
+    struct Case {
+        const char* name;
+        Events events;
+        bool mended;
+        Events after;
+    };
+    const Events played { { kKeyDownEvent, 'A' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'A' } };
+    const Case cases[] = {
+        { "as the mouse plays it", played, false, played },
+        { "delays first", { { kDelayEvent, 70 }, { kDelayEvent, 5 }, { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } },
+            true, { { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } } },
+        { "delays only", { { kDelayEvent, 70 } }, true, {} },
+        { "a key without usage first, then a delay",
+            { { kKeyDownEvent, 173 }, { kDelayEvent, 2000 }, { kKeyUpEvent, 173 }, { kKeyDownEvent, 'B' },
+                { kKeyUpEvent, 'B' } },
+            true, { { kKeyDownEvent, 'B' }, { kKeyUpEvent, 'B' } } },
+        { "keys without usage only", { { kKeyDownEvent, 173 }, { kKeyUpEvent, 173 } }, true, {} },
+        { "shift and a key never released",
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'C' } }, true,
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'C' },
+                { kKeyUpEvent, 'B' }, { kKeyUpEvent, 160 } } },
+        { "a release before its press", { { kButtonUpEvent, 2 }, { kButtonDownEvent, 2 } }, true,
+            { { kButtonUpEvent, 2 }, { kButtonDownEvent, 2 }, { kButtonUpEvent, 2 } } },
+    };
+    for (const Case& c : cases) {
+        std::vector<MacroEventRow> rows = Rows(c.events);
+        EXPECT_EQ(MendMacroEvents(rows), c.mended) << c.name;
+        std::vector<std::pair<int, int>> events;
+        std::vector<std::pair<int, int>> expected;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].record_index, static_cast<int>(i)) << c.name;
+            events.push_back({ rows[i].type, rows[i].value });
+        }
+        for (const Event& event : c.after)
+            expected.push_back({ event.type, event.value });
+        EXPECT_EQ(events, expected) << c.name;
+        EXPECT_TRUE(PressesLeftHeld(rows).empty()) << c.name;
+        EXPECT_FALSE(MendMacroEvents(rows)) << c.name << ": mended once";
+    }
+}
+
 TEST(MacroCommandTest, SevenEntriesOrMoreGoInChunksOf27Bytes)
 {
     MacroEncoding six = Encode(KeyTaps(6));
@@ -226,7 +303,7 @@ TEST(MacroCommandTest, SevenEntriesOrMoreGoInChunksOf27Bytes)
     ASSERT_EQ(payload.size(), 29u);
     EXPECT_EQ(payload[0], 0x01) << "the button byte";
     EXPECT_EQ((std::vector<std::uint8_t>(payload.end() - 4, payload.end())),
-        (std::vector<std::uint8_t> { 0x30, 0x01, 0x00, 0x04 }))
+        (std::vector<std::uint8_t> { 0xB0, 0x01, 0x00, 0x05 }))
         << "the seventh entry ends the second chunk";
     EXPECT_EQ(reports[1][5 + 2], 0x00) << "nothing after the payload";
 }
@@ -262,6 +339,9 @@ TEST(MacroCommandTest, EventsOutOfRangeAreRefusedBeforeEncoding)
         { { kButtonDownEvent, 0 } },
         { { kButtonUpEvent, 256 } },
         { { kKeyDownEvent, 'A' }, { 7, 3 }, { kKeyUpEvent, 'A' } },
+        // Keys the keyboard usage table lacks (the generic Shift, volume mute): the mouse would play nothing.
+        { { kKeyDownEvent, 'B' }, { kDelayEvent, 30 }, { kKeyDownEvent, 16 }, { kKeyUpEvent, 16 } },
+        { { kKeyDownEvent, 173 }, { kDelayEvent, 10 }, { kKeyUpEvent, 173 } },
     };
     for (const auto& events : bad) {
         MacroEncoding encoding = Encode(events);

@@ -1,4 +1,5 @@
 #include "app/storage/profiles/MacroExchangeFile.h"
+#include "app/storage/profiles/MacroNameRule.h"
 
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
@@ -11,24 +12,25 @@ namespace {
 // MacroTestEntryLimit key and button events.
 constexpr int MacroTestEntryLimit = 4;
 
-MacroEventsVerdict JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
+MacroEventsJudgement JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
 {
     int entries = 0;
-    for (const MacroEventRow* event : events) {
-        if (event->type < 1 || event->type > 5 || event->value < 0)
-            return MacroEventsVerdict::UnplayableEvent;
-        entries += event->type != 1;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i]->type < 1 || events[i]->type > 5 || events[i]->value < 0)
+            return { MacroEventsVerdict::UnplayableEvent, i };
+        entries += events[i]->type != 1;
     }
-    return entries > MacroTestEntryLimit ? MacroEventsVerdict::TooManyEntries : MacroEventsVerdict::Playable;
+    return { entries > MacroTestEntryLimit ? MacroEventsVerdict::TooManyEntries : MacroEventsVerdict::Playable, {} };
 }
 
-// The delays (type 1) before the first key or button.
-size_t LeadLikeTheMouse(std::span<MacroEventRow* const> events)
+// The delays (type 1) before the first key or button left out.
+bool MendLikeTheMouse(std::vector<MacroEventRow>& events)
 {
     size_t lead = 0;
-    while (lead < events.size() && events[lead]->type == 1)
+    while (lead < events.size() && events[lead].type == 1)
         ++lead;
-    return lead;
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(lead));
+    return lead > 0;
 }
 
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -109,12 +111,12 @@ protected:
     MacroImportResult ImportOne(const CString& path)
     {
         return MacroExchangeFile::ImportOne(
-            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, LeadLikeTheMouse });
+            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, MendLikeTheMouse, {} });
     }
     MacroImportResult ImportAll(const CString& path)
     {
         return MacroExchangeFile::ImportAll(
-            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, LeadLikeTheMouse });
+            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, MendLikeTheMouse, {} });
     }
 };
 
@@ -192,13 +194,35 @@ TEST_F(MacroExchangeFileTest, ImportsAddNewMacrosThatRoundTripNamesAndEvents)
     EXPECT_EQ(Stored(), expected);
 }
 
+// The rule of a rename, which names from files are held to.
+TEST(MacroNameRuleTest, ANameHasOneToThirtyCharactersNotAllBlankAndNoneUnshown)
+{
+    const std::pair<const wchar_t*, bool> names[] = {
+        { L"Custom 1", true },
+        { L"123456789012345678901234567890", true },
+        { L"1234567890123456789012345678901", false },
+        { L"", false },
+        { L" ", false },
+        { L" \u3000\u00A0", false },
+        { L" x ", true },
+        { L"a\nb", false },
+        { L"a\x7F", false },
+        { L"a\x85", false },
+        { L"a\u2028", false },
+        { L"\uFFFD", false },
+        { L"B\u00E9e \u5B8F", true },
+    };
+    for (const auto& [name, allowed] : names)
+        EXPECT_EQ(IsAllowedMacroName(name), allowed) << testing::PrintToString(std::wstring(name));
+}
+
 TEST_F(MacroExchangeFileTest, ImportedEventsKeepTheFilesIndexesAndMissingTextsReadEmpty)
 {
-    const std::string file = OneMacroFile("macro_type=\"1\" play_times=\"1\" delay_type=\"0\"",
+    const std::string file = OneMacroFile("macro_name=\"n\" macro_type=\"1\" play_times=\"1\" delay_type=\"0\"",
         "<item index=\"5\" type=\"3\" value=\"66\"/>\r\n" + Item("first", 2, 2, 66, -4));
     const MacroImportResult result = ImportOne(Write("m.xml", file));
     ASSERT_TRUE(result.Ok());
-    EXPECT_EQ(Stored(), (std::vector<std::wstring> { L"macro  1 1 0 0", L"  2 2 66 -4 first", L"  3 5 66 0 " }));
+    EXPECT_EQ(Stored(), (std::vector<std::wstring> { L"macro n 1 1 0 0", L"  2 2 66 -4 first", L"  3 5 66 0 " }));
 }
 
 // Every file here is refused before anything is stored, and says why.
@@ -293,6 +317,23 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
             AllMacrosFile(MacroItem(GoodSettings, KeyTap)
                 + MacroItem("macro_name=\"pause\" play_times=\"1\"", Item("w", 0, 1, 300, 0))),
             MacroFileProblem::NothingPlayable, XmlFileStatus::Problem::None, L"pause" },
+        // Names a rename would not give.
+        { "no name", One, OneMacroFile("play_times=\"1\"", KeyTap), MacroFileProblem::BadName },
+        { "a name of 31 characters", One,
+            OneMacroFile("macro_name=\"" + std::string(31, 'n') + "\" play_times=\"1\"", KeyTap),
+            MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn" },
+        { "a name of 10000 bytes", All,
+            AllMacrosFile(MacroItem(GoodSettings, KeyTap)
+                + MacroItem("macro_name=\"" + std::string(10000, 'n') + "\" play_times=\"1\"", KeyTap)),
+            MacroFileProblem::BadName, XmlFileStatus::Problem::None, nullptr },
+        { "a name of blanks", One, OneMacroFile("macro_name=\"   \" play_times=\"1\"", KeyTap),
+            MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"   " },
+        { "a name across two lines", One, OneMacroFile("macro_name=\"a&#10;b\" play_times=\"1\"", KeyTap),
+            MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"a\nb" },
+        { "a name of bytes that are no text", One, OneMacroFile("macro_name=\"a\xFF\xC3b\" play_times=\"1\"", KeyTap),
+            MacroFileProblem::BadName, XmlFileStatus::Problem::None, nullptr },
+        { "a name with a tab", One, OneMacroFile("macro_name=\"a&#9;b\" play_times=\"1\"", KeyTap),
+            MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"a\tb" },
         { "a bad macro after good ones", All,
             AllMacrosFile(MacroItem(GoodSettings, KeyTap)
                 + MacroItem("macro_name=\"second\" play_times=\"1\"", Item("x", 0, 0, 1, 1))),
@@ -304,7 +345,8 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
         const MacroImportResult result = c.import == One ? ImportOne(path) : ImportAll(path);
         EXPECT_EQ(result.problem, c.problem) << c.name;
         EXPECT_EQ(result.status.GetProblem(), c.loadProblem) << c.name;
-        EXPECT_EQ(result.macroName, CString(c.macroName)) << c.name;
+        if (c.macroName)
+            EXPECT_EQ(result.macroName, CString(c.macroName)) << c.name;
         EXPECT_TRUE(result.imported.empty()) << c.name;
         EXPECT_EQ(Stored(), before) << c.name;
     }
@@ -352,7 +394,7 @@ TEST_F(MacroExchangeFileTest, TheDelaysAMacroBeginsWithAreLeftOut)
         ASSERT_TRUE(result.Ok()) << c.name;
         std::vector<bool> leadLeftOut;
         for (const ImportedMacro& macro : result.imported)
-            leadLeftOut.push_back(macro.leadLeftOut);
+            leadLeftOut.push_back(macro.mended);
         EXPECT_EQ(leadLeftOut, c.leadLeftOut) << c.name;
         const std::vector<std::wstring> after = Stored();
         ASSERT_GE(after.size(), before.size()) << c.name;
