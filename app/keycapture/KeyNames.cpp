@@ -47,3 +47,12 @@ CString VirtualKeyName(int vk)
     GetKeyNameTextW(scan << 16, name, kNameLength);
     return name;
 }
+
+CString KeyNameOfCode(int code)
+{
+    if (code == KeypadEnterKey || code == YenKey)
+        return VirtualKeyName(code);
+    if (code <= 0 || code >= NoVirtualKey)
+        return CString();
+    return VirtualKeyName(code);
+}

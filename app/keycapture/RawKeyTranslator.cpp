@@ -60,7 +60,6 @@ constexpr KeypadKey kKeypadKeys[] = {
 };
 
 // The yen key has no virtual key; the program knows it by a code of its own.
-constexpr int kNoVirtualKey = 255;
 constexpr USHORT kYenMakeCode = 0x7D;
 
 // The side of a modifier as the input itself tells it; asking the keyboard's state instead would answer for a
@@ -94,17 +93,6 @@ void NoteModifier(int vk, bool down)
     }
 }
 
-}
-
-CString KeyNameOfCode(int code)
-{
-    if (code == kKeypadEnter)
-        return L"Num Enter";
-    if (code == kYenKey)
-        return kYenName;
-    if (code <= 0 || code >= kNoVirtualKey)
-        return CString();
-    return KeyName(code);
 }
 
 RawKeyTranslator::RawKeyTranslator(HWND window)
@@ -159,7 +147,7 @@ void RawKeyTranslator::TranslateRawKey(HRAWINPUT input, RawKeyEvent& event)
     const bool prefixed = key.Flags & (RI_KEY_E0 | RI_KEY_E1);
     if (vk == VK_RETURN && prefixed) {
         event.vk = KeypadEnterKey;
-    } else if (vk == kNoVirtualKey && key.MakeCode == kYenMakeCode) {
+    } else if (vk == NoVirtualKey && key.MakeCode == kYenMakeCode) {
         event.vk = YenKey;
         event.name = VirtualKeyName(YenKey);
         return;

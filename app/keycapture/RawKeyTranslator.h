@@ -19,10 +19,6 @@ struct RawKeyEvent {
 // translator; UI thread only.
 extern int RawKeyModifierState;
 
-// The display name of the key of that code (a virtual key, or the program's own code for a key without one), as the
-// translator names the events of that key; empty for a code no key is named by.
-CString KeyNameOfCode(int code);
-
 class RawKeyTranslator {
 public:
     static constexpr int kKeyboard = 2;

@@ -1,7 +1,7 @@
 #include "app/window/MacroEventText.h"
 
 #include "app/device/protocol/MacroCommand.h"
-#include "app/keycapture/RawKeyTranslator.h"
+#include "app/keycapture/KeyNames.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/keycapture/RawKeyTranslator.h"
+#include "app/keycapture/KeyNames.h"
 
 #include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
