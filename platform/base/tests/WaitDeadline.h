@@ -3,7 +3,10 @@
 // A bound for a wait that its own loop cannot keep: a message it dispatches may open a modal loop that nobody
 // ends, a thread it joins may wait for the very thread that joins it. Should the scope outlive its limit, the test
 // program ends at once with a failure that names the test and the wait, since a thread stuck for good cannot be
-// taken back, and a program that holds the run until its timeout tells nothing.
+// taken back, and a program that holds the run until its timeout tells nothing. The test program's launcher then runs
+// the tests after it in a new program.
+#include "platform/base/tests/TestProgress.h"
+
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -23,11 +26,13 @@
 namespace testing_support {
 
 // Ends the test program with the failure, under the name of the test that runs (of the program, in a helper program).
+// The launcher of the test program is told the failure, and runs the tests after it in a new program.
 [[noreturn]] inline void EndStuckTestProgram(const std::string& failure)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name
         = test ? std::string(test->test_suite_name()) + "." + test->name() : program_invocation_short_name;
+    progress::Tell(progress::Record(progress::kEnded, name, failure));
     std::fflush(stdout);
     std::fprintf(stderr, "[  FAILED  ] %s: %s; the test program ends here\n", name.c_str(), failure.c_str());
     std::fflush(stderr);
