@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -116,7 +117,21 @@ namespace {
         }
     };
 
-    // The tests the launcher lists, as the filter: one name a line.
+    // Puts the program's own filter back once the tests are chosen, before GoogleTest's printer tells it: the list of
+    // the tests left is the launcher's, and long.
+    class OwnFilterTold : public ::testing::EmptyTestEventListener {
+    public:
+        explicit OwnFilterTold(std::string filter)
+            : m_filter(std::move(filter))
+        {
+        }
+        void OnTestIterationStart(const ::testing::UnitTest&, int) override { GTEST_FLAG_SET(filter, m_filter); }
+
+    private:
+        std::string m_filter;
+    };
+
+    // The tests the launcher lists, one name a line, as the filter.
     void RunOnlyListed(const char* listFile)
     {
         std::ifstream list(listFile);
@@ -126,6 +141,11 @@ namespace {
                 continue;
             filter += (filter.empty() ? "" : ":") + name;
         }
+        ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+        ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+        listeners.Append(new OwnFilterTold(GTEST_FLAG_GET(filter)));
+        if (printer)
+            listeners.Append(printer);
         GTEST_FLAG_SET(filter, filter.empty() ? "-*" : filter);
     }
 

@@ -140,6 +140,8 @@ TEST(TestLauncherTest, TheTestsAfterAnEndAreThoseOfTheSameShard)
     EXPECT_THAT(second.output, HasSubstr("[  FAILED  ] LauncherSample.CrashesWithASegmentationFault ended the test"));
     EXPECT_THAT(second.output, HasSubstr("[       OK ] LauncherSample.PassesAsWell"));
     EXPECT_THAT(second.output, HasSubstr("[==========] 2 tests in 2 test programs; 1 test failed:"));
+    EXPECT_THAT(second.output, Not(HasSubstr("Note: Google Test filter = LauncherSample.PassesAsWell")))
+        << "the tests left are the launcher's business";
     for (const char* other : { "LauncherSample.Passes\n", "LauncherSample.PassesToo", "LauncherSample.PassesLast" })
         EXPECT_THAT(second.output, Not(HasSubstr(std::string("[ RUN      ] ") + other))) << second.output;
 
