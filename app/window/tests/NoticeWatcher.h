@@ -86,8 +86,11 @@ private:
                 answered = box;
                 const char* pressed = nullptr;
                 RunOnWindowThread(box, [this, box, &pressed] { pressed = Answer(box); });
-                if (pressed && !stopping)
+                // The wait for the close may take the wake of the stop: the stop is looked at again first.
+                if (pressed && !stopping) {
                     WaitForClose(box, pressed);
+                    continue;
+                }
             }
             if (stopping)
                 return;
