@@ -25,6 +25,8 @@ namespace {
     constexpr std::size_t kNameRoom = 512;
     char g_currentTest[kNameRoom] = {};
     int g_progressFile = -1;
+    // A child the program forks (a death test's, a helper) keeps the handlers but tells nothing.
+    pid_t g_tellingProcess = -1;
 
     constexpr int kRecordedSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
     struct sigaction g_previous[std::size(kRecordedSignals)];
@@ -50,7 +52,7 @@ namespace {
 
     void TellFromHandler(const char* kind, int signal)
     {
-        if (g_progressFile < 0)
+        if (g_progressFile < 0 || getpid() != g_tellingProcess)
             return;
         char number[12] = {};
         int place = sizeof number - 1;
@@ -162,6 +164,7 @@ void TellLauncherFromNowOn()
     const std::string path = std::getenv(progress::kFileVariable);
     setenv(progress::kFileVariable, (std::to_string(getpid()) + " " + path).c_str(), 1);
     g_progressFile = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    g_tellingProcess = getpid();
     if (const char* listFile = std::getenv(progress::kOnlyVariable)) {
         RunOnlyListed(listFile);
         unsetenv(progress::kOnlyVariable);

@@ -192,6 +192,85 @@ namespace {
 
     std::string Tests(std::size_t count) { return std::to_string(count) + (count == 1 ? " test" : " tests"); }
 
+    // The tests of one run through the launcher, over the programs it takes, and what failed in them.
+    class LaunchedRun {
+    public:
+        // Takes what a program told and how it ended; true while tests are left for another program.
+        bool Take(const ProgramReport& report, int status)
+        {
+            if (m_programs++ == 0)
+                m_planned = report.plan.size();
+            for (const std::string& test : report.failed)
+                m_failures.push_back({ test, {} });
+            if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                m_failed = true;
+            std::vector<std::string> unfinished;
+            for (const std::string& test : report.plan) {
+                if (!report.ended.count(test))
+                    unfinished.push_back(test);
+            }
+            if (unfinished.empty()) {
+                if (!EndedAsTestsEnd(report, status))
+                    EndedOutsideTests(report, status);
+                return false;
+            }
+            // Each program ends one test at least: a program that ended between two tests ends the next.
+            const bool underWay = !report.underWay.empty();
+            const std::string ended = underWay ? report.underWay : unfinished.front();
+            const std::string why
+                = (underWay ? "ended the test program: " : "did not run, the test program ended first: ")
+                + WhatEnded(report, status);
+            m_failures.push_back({ ended, why });
+            std::printf("[  FAILED  ] %s %s\n", ended.c_str(), why.c_str());
+            m_left.clear();
+            for (const std::string& test : unfinished) {
+                if (test != ended)
+                    m_left.push_back(test);
+            }
+            if (m_left.empty())
+                return false;
+            std::printf("[ LAUNCHER ] The %s after it run in a new test program.\n", Tests(m_left.size()).c_str());
+            return true;
+        }
+
+        // Empty before the first program, which runs what its flags and sharding choose.
+        const std::vector<std::string>& Left() const { return m_left; }
+        int Programs() const { return m_programs; }
+
+        // A program's own summary lists what failed in it; the run's, what failed in each.
+        void TellSummary() const
+        {
+            if (m_programs == 1 && !m_endedOutsideTests)
+                return;
+            std::printf("[==========] %s in %d test %s; %s failed:\n", Tests(m_planned).c_str(), m_programs,
+                m_programs == 1 ? "program" : "programs", Tests(m_failures.size()).c_str());
+            for (const Failure& failure : m_failures) {
+                const std::string line = failure.test.empty()
+                    ? failure.why
+                    : failure.test + (failure.why.empty() ? "" : " " + failure.why);
+                std::printf("[  FAILED  ] %s\n", line.c_str());
+            }
+        }
+
+        int ExitCode() const { return m_failed || !m_failures.empty() ? 1 : 0; }
+
+    private:
+        void EndedOutsideTests(const ProgramReport& report, int status)
+        {
+            const std::string when = report.plan.empty() ? "before its first test" : "after its tests";
+            m_failures.push_back({ {}, "the test program ended " + when + " with " + WhatEnded(report, status) });
+            std::printf("[  FAILED  ] %s\n", m_failures.back().why.c_str());
+            m_endedOutsideTests = true;
+        }
+
+        std::vector<Failure> m_failures;
+        std::vector<std::string> m_left;
+        std::size_t m_planned = 0;
+        int m_programs = 0;
+        bool m_failed = false;
+        bool m_endedOutsideTests = false;
+    };
+
 }
 
 bool RunsThroughLauncher()
@@ -208,75 +287,20 @@ int RunTestsInLaunchedPrograms(char** arguments)
         std::perror("the test launcher has no file for its test program");
         return 1;
     }
-    std::vector<Failure> failures;
-    bool failed = false;
-    std::size_t planned = 0;
-    int programs = 0;
-    bool endedOutsideTests = false;
-    // Empty for the first program, which runs what its flags and sharding choose.
-    std::vector<std::string> left;
-    for (;;) {
+    LaunchedRun run;
+    for (bool goOn = true; goOn;) {
         [[maybe_unused]] const int cleared = ftruncate(progressFile, 0);
-        if (programs > 0)
-            WriteList(listFile, left);
-        const int status = RunProgram(arguments, FilePath(progressFile), programs > 0 ? FilePath(listFile) : "");
-        ++programs;
-        const ProgramReport report = ReadReport(progressFile);
-        if (programs == 1)
-            planned = report.plan.size();
-        for (const std::string& test : report.failed)
-            failures.push_back({ test, {} });
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            failed = true;
-
-        std::vector<std::string> unfinished;
-        for (const std::string& test : report.plan) {
-            if (!report.ended.count(test))
-                unfinished.push_back(test);
-        }
-        if (unfinished.empty()) {
-            if (!EndedAsTestsEnd(report, status)) {
-                const std::string when = report.plan.empty() ? "before its first test" : "after its tests";
-                failures.push_back({ {}, "the test program ended " + when + " with " + WhatEnded(report, status) });
-                std::printf("[  FAILED  ] %s\n", failures.back().why.c_str());
-                endedOutsideTests = true;
-            }
-            break;
-        }
-        // Each program ends one test at least: a program that ended between two tests ends the next.
-        const bool underWay = !report.underWay.empty();
-        const std::string ended = underWay ? report.underWay : unfinished.front();
-        const std::string why = (underWay ? "ended the test program: " : "did not run, the test program ended first: ")
-            + WhatEnded(report, status);
-        failures.push_back({ ended, why });
-        left.clear();
-        for (const std::string& test : unfinished) {
-            if (test != ended)
-                left.push_back(test);
-        }
-        std::printf("[  FAILED  ] %s %s\n", ended.c_str(), why.c_str());
-        if (left.empty())
-            break;
-        std::printf("[ LAUNCHER ] The %s after it run in a new test program.\n", Tests(left.size()).c_str());
+        if (run.Programs() > 0)
+            WriteList(listFile, run.Left());
+        const int status
+            = RunProgram(arguments, FilePath(progressFile), run.Programs() > 0 ? FilePath(listFile) : std::string());
+        goOn = run.Take(ReadReport(progressFile), status);
     }
-
-    // A program's own summary lists what failed in it; the run's, what failed in each.
-    if (programs > 1 || endedOutsideTests) {
-        std::printf("[==========] %s in %d test %s; %s failed:\n", Tests(planned).c_str(), programs,
-            programs == 1 ? "program" : "programs", Tests(failures.size()).c_str());
-        for (const Failure& failure : failures) {
-            if (failure.test.empty())
-                std::printf("[  FAILED  ] %s\n", failure.why.c_str());
-            else if (failure.why.empty())
-                std::printf("[  FAILED  ] %s\n", failure.test.c_str());
-            else
-                std::printf("[  FAILED  ] %s %s\n", failure.test.c_str(), failure.why.c_str());
-        }
-    }
+    run.TellSummary();
     std::fflush(stdout);
     close(progressFile);
     close(listFile);
-    return failed || !failures.empty() ? 1 : 0;
+    return run.ExitCode();
 }
 
 }
