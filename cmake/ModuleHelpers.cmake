@@ -120,12 +120,13 @@ function(add_module_tests target)
     list(REMOVE_DUPLICATES T_LIBS)
     add_executable(${target} ${T_SOURCES})
     use_test_precompiled_headers(${target})
-    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock vextor_test_main)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/CurrentFolderCheck.cpp)
     if(VEXTOR_SANITIZE)
         target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
     endif()
-    # One ctest entry per program: a process per test case cost far more than the tests themselves.
+    # One ctest entry per program: a process per test case cost far more than the tests themselves. A test that ends
+    # its program (a crash, a wait that never ends) fails by name, and its launcher runs the tests after it anew.
     add_test(NAME ${target} COMMAND ${target})
     # Short enough that a hang names its program (and, in the output, its last case) soon; the slowest
     # programs take over three minutes on a loaded machine.

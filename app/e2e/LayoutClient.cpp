@@ -9,13 +9,6 @@
 
 namespace e2e {
 
-namespace {
-
-    // The program answers on its window's thread; a window that does not answer in this time is stuck.
-    constexpr int kAnswerTimeoutMilliseconds = 10000;
-
-}
-
 LayoutClient::LayoutClient(std::string socketPath)
     : m_path(std::move(socketPath))
 {
@@ -50,7 +43,7 @@ void LayoutClient::Disconnect()
     m_pending.clear();
 }
 
-std::optional<std::string> LayoutClient::ReadLine()
+std::optional<std::string> LayoutClient::ReadLine(std::chrono::milliseconds limit)
 {
     for (;;) {
         const size_t end = m_pending.find('\n');
@@ -60,7 +53,7 @@ std::optional<std::string> LayoutClient::ReadLine()
             return line;
         }
         pollfd readable { m_socket, POLLIN, 0 };
-        if (poll(&readable, 1, kAnswerTimeoutMilliseconds) <= 0)
+        if (poll(&readable, 1, static_cast<int>(limit.count())) <= 0)
             return std::nullopt;
         char buffer[256];
         const ssize_t received = read(m_socket, buffer, sizeof buffer);
@@ -70,14 +63,15 @@ std::optional<std::string> LayoutClient::ReadLine()
     }
 }
 
-std::optional<std::string> LayoutClient::Ask(const std::string& request)
+std::optional<std::string> LayoutClient::Ask(const std::string& request, std::chrono::milliseconds limit)
 {
     if (!Connect())
         return std::nullopt;
     const std::string line = request + "\n";
     std::optional<std::string> answer;
     if (send(m_socket, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()))
-        answer = ReadLine();
+        answer = ReadLine(limit);
+    // A late answer goes with the connection, never to the next request.
     if (!answer)
         Disconnect();
     return answer;

@@ -15,13 +15,17 @@ public:
     LayoutClient(const LayoutClient&) = delete;
     LayoutClient& operator=(const LayoutClient&) = delete;
 
-    // The answer, or nothing while the program does not answer (not started yet, or gone).
-    std::optional<std::string> Ask(const std::string& request);
+    // The program answers on its window's thread; a window that does not answer in this time is stuck.
+    static constexpr std::chrono::milliseconds kAnswerTime { 10000 };
+
+    // The answer, or nothing while the program does not answer within the time (not started yet, gone, or its
+    // window's thread held).
+    std::optional<std::string> Ask(const std::string& request, std::chrono::milliseconds limit = kAnswerTime);
 
 private:
     bool Connect();
     void Disconnect();
-    std::optional<std::string> ReadLine();
+    std::optional<std::string> ReadLine(std::chrono::milliseconds limit);
 
     std::string m_path;
     int m_socket = -1;

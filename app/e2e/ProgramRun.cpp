@@ -3,6 +3,8 @@
 #include "app/window/LayoutAnswers.h"
 #include "platform/base/tests/HelperProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -75,6 +78,29 @@ namespace {
     }
 
     int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+    // The signal of a fault, or the summary of a sanitizer's report in the program's output; nothing for a program that
+    // ended by itself or was ended.
+    std::optional<std::string> CrashOf(int status, const std::string& output)
+    {
+        if (WIFSIGNALED(status)) {
+            const int signal = WTERMSIG(status);
+            for (const int fault : { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT }) {
+                if (signal == fault)
+                    return std::string("signal SIG") + sigabbrev_np(signal) + " (" + sigdescr_np(signal) + ")";
+            }
+        }
+        for (const char* report : { "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
+                 "SUMMARY: LeakSanitizer", "runtime error:" }) {
+            const size_t start = output.find(report);
+            if (start == std::string::npos)
+                continue;
+            const size_t lineStart = output.rfind('\n', start);
+            const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+            return output.substr(begin, output.find('\n', start) - begin);
+        }
+        return std::nullopt;
+    }
 
     // The folder's tree again at the target, with a link to each file.
     void MirrorFolder(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& error)
@@ -142,6 +168,8 @@ bool ProgramRun::MakeProgramFolder()
 
 ProgramRun::~ProgramRun()
 {
+    if (const std::optional<std::string> crash = Crash())
+        ADD_FAILURE() << "the program under test crashed: " << *crash << "; its output:\n" << Log();
     m_layout.reset();
     if (m_pid > 0 && !m_exitCode)
         testing_support::EndHelper(m_pid);
@@ -340,6 +368,8 @@ bool ProgramRun::Idle()
     return answer && answer->starts_with("ok 1 ");
 }
 
+bool ProgramRun::Answers(std::chrono::milliseconds limit) { return m_layout && m_layout->Ask("worker", limit); }
+
 std::optional<Point> ProgramRun::ToScreen(Point client) { return ToScreen(std::string(), client); }
 
 std::optional<Point> ProgramRun::ToScreen(const std::string& path, Point client)
@@ -475,11 +505,27 @@ std::optional<int> ProgramRun::WaitForExit(std::chrono::milliseconds limit)
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) != m_pid)
                 return false;
-            m_exitCode = ExitCodeOf(status);
+            Ended(status);
             return true;
         },
         limit);
     return m_exitCode;
+}
+
+void ProgramRun::Ended(int status)
+{
+    m_exitCode = ExitCodeOf(status);
+    if (!m_crash)
+        m_crash = CrashOf(status, Log());
+}
+
+std::optional<std::string> ProgramRun::Crash()
+{
+    // Looked at in every wait: the program is reaped here, never through a wait.
+    int status = 0;
+    if (m_pid > 0 && !m_exitCode && waitpid(m_pid, &status, WNOHANG) == m_pid)
+        Ended(status);
+    return m_crash;
 }
 
 std::optional<int> ProgramRun::Stop(std::chrono::milliseconds limit)

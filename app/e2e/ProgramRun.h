@@ -104,6 +104,8 @@ public:
     // True while its worker has nothing left to do, read or not: after the reset of every setting the first
     // read waits for the mouse's next connection.
     bool Idle();
+    // True when the window's thread answers within the time: one held elsewhere (at the database's lock) does not.
+    bool Answers(std::chrono::milliseconds limit);
 
     // Input at the centre of a visible control's laid-out rectangle; false when it is not shown.
     bool Click(const std::string& path);
@@ -143,6 +145,9 @@ public:
     std::optional<int> Stop(std::chrono::milliseconds limit = kDefaultWait);
     // The exit code once the program ended by itself; -1 for a program killed by a signal.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit = kDefaultWait);
+    // What crashed the program (a signal of a fault, a sanitizer's report), once it ended so; a crash fails the test
+    // and ends its waits.
+    std::optional<std::string> Crash();
     // The program of the build started once more with these arguments in this run's environment (a
     // second start, the simulated mouse's control command), waited for and its output collected.
     CommandResult RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds limit = kDefaultWait);
@@ -158,6 +163,8 @@ private:
     // The client point, of the window the path is in, on the screen.
     std::optional<Point> ToScreen(const std::string& path, Point client);
     bool ClickAt(const std::string& path, const std::optional<Placement>& place, int button = 1);
+    // Takes the status of the program that ended.
+    void Ended(int status);
     bool MoveToPlace(const std::string& path, const std::optional<Placement>& place);
 
     Desktop& m_desktop;
@@ -166,6 +173,8 @@ private:
     std::filesystem::path m_program;
     pid_t m_pid = -1;
     std::optional<int> m_exitCode;
+    std::optional<std::string> m_crash;
+    EndWaitsWhen m_crashEndsWaits { [this] { return Crash().has_value(); } };
     std::optional<LayoutClient> m_layout;
 };
 

@@ -56,6 +56,8 @@ protected:
                 break;
             }
         });
+        const testing_support::WaitDeadline stuck(
+            "the box \"" + platform::ToUtf8(text) + "\" to close", testing_support::kStuckLimit);
         return ShowMessageBox(owner, text, L"Caption", type);
     }
 

@@ -215,4 +215,32 @@ TEST_F(StartEndToEndTest, TheSessionsEndDoesNotWaitForAnotherProgramAtTheDatabas
         (std::vector<e2e::DatabaseRow> { { pending, "1" } }));
 }
 
+// A write that the window's thread makes while the window does not answer (the stage already chosen, chosen again)
+// holds the thread at the other program's lock, where the session's request could not reach it: the request ends
+// that wait first, and the program ends at once.
+TEST_F(StartEndToEndTest, TheSessionsEndDoesNotWaitForTheWindowHeldAtTheDatabase)
+{
+    // A window that answers does so at once; the store's lock is held for seconds.
+    constexpr auto kHeld = std::chrono::milliseconds(500);
+    constexpr int kBesideValue = 4;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    const std::optional<std::string> chosen = Stored(program, "dpi_index");
+    ASSERT_TRUE(chosen);
+    const auto card = program.Item(kStages, std::stoi(*chosen));
+    ASSERT_TRUE(card && card->visible);
+    const auto besideValue = program.ToScreen({ card->rect.left + kBesideValue, card->rect.bottom - kBesideValue });
+    ASSERT_TRUE(besideValue);
+    e2e::OtherDatabaseUser other(program.DatabaseFile(kModel));
+    ASSERT_TRUE(other.HoldWriteLock());
+
+    m_desktop->Click(*besideValue);
+    ASSERT_TRUE(WaitUntil([&] { return !program.Answers(kHeld); })) << "the window's thread is held at the write";
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(3)), 0) << "the end waits for the database's lock";
+    other.LetGo();
+}
+
 }

@@ -6,7 +6,9 @@
 #include "app/window/UserNotices.h"
 #include "app/window/tests/TextExtent.h"
 #include "app/window/tests/WindowChanges.h"
+#include "platform/base/tests/WaitDeadline.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/text/CodePage.h"
 #include "platform/window/HandOver.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/tests/HelperThread.h"
@@ -17,6 +19,7 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -81,7 +84,13 @@ private:
             HWND box = FindWindowW(nullptr, m_windowName);
             if (box && box != answered && IsWindowVisible(box)) {
                 answered = box;
-                RunOnWindowThread(box, [this, box] { Answer(box); });
+                const char* pressed = nullptr;
+                RunOnWindowThread(box, [this, box, &pressed] { pressed = Answer(box); });
+                // The wait for the close may take the wake of the stop: the stop is looked at again first.
+                if (pressed && !stopping) {
+                    WaitForClose(box, pressed);
+                    continue;
+                }
             }
             if (stopping)
                 return;
@@ -89,12 +98,29 @@ private:
         }
     }
 
-    void Answer(HWND box)
+    // A box closes as soon as its loop takes the press: one that stays ends the test program naming the box and the
+    // button, rather than hold the test until its own limit.
+    void WaitForClose(HWND box, const char* pressed)
+    {
+        constexpr std::chrono::seconds kCloseLimit { 10 };
+        constexpr int kTextShown = 80;
+        CString text = Texts().back();
+        if (text.GetLength() > kTextShown)
+            text = text.Left(kTextShown) + L"...";
+        const testing_support::WaitDeadline stuck(
+            "the box \"" + platform::ToUtf8(text.GetString()) + "\" to close after its " + pressed + " was pressed",
+            kCloseLimit);
+        while (!m_stop && IsWindow(box) && IsWindowVisible(box))
+            m_changes.Wait();
+    }
+
+    // The label of the button pressed; none when the window is not a box.
+    const char* Answer(HWND box)
     {
         auto* dialog
             = dynamic_cast<CUIMessageBox*>(reinterpret_cast<DUI::MWindow*>(GetWindowLongPtrW(box, GWLP_USERDATA)));
         if (!dialog)
-            return;
+            return nullptr;
         auto* text = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId));
         auto* caption = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kCaptionId));
         auto* ok = dynamic_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kOkId));
@@ -115,6 +141,7 @@ private:
         }
         const bool cancel = m_answer == NoticeAnswer::Cancel && dialog->GetControl(CUIMessageBox::kCancelId);
         dialog->OnMessage(cancel ? CUIMessageBox::kCancelId : CUIMessageBox::kOkId, DUI::NotifyActionDone, 0, 0);
+        return cancel ? "Cancel" : "OK";
     }
 
     static void Save(HWND box, const std::string& name)
