@@ -141,8 +141,9 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
         }
         ASSERT_TRUE(OpenColourDialog(program));
         EXPECT_TRUE(CentredOnTheMainWindow(program, kColourDialog));
-        if (open == 0)
+        if (open == 0) {
             EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_window_colour_dialog").empty());
+        }
         ASSERT_TRUE(CloseWithEscape(program, kColourDialog));
     }
 

@@ -452,7 +452,7 @@ namespace {
         NewCommands();
 
         // The selected key's restore asks about that key, the reset of every key about every key.
-        for (const auto [button, question] : { std::pair { 68u, 682 }, std::pair { 64u, 170 } }) {
+        for (const auto& [button, question] : { std::pair { 68u, 682 }, std::pair { 64u, 170 } }) {
             const auto boxes = WithAnswers({ kAnswerCancel }, [&] { EXPECT_EQ(Notify(button), 0); });
             EXPECT_EQ(boxes, std::vector<CString> { Text(question) });
         }
