@@ -303,7 +303,7 @@ namespace {
             CString reason;
             CString macro;
             // The event to blame, by its place and as the page shows it.
-            CString event;
+            CString event {};
         };
         CString entryLimit;
         entryLimit.Format(L"%s %d", Text(431).GetString(), kMaxMacroEntries);

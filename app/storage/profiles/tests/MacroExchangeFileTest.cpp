@@ -330,7 +330,7 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"   " },
         { "a name across two lines", One, OneMacroFile("macro_name=\"a&#10;b\" play_times=\"1\"", KeyTap),
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"a\nb" },
-        { "a name of bytes that are no text", One, OneMacroFile("macro_name=\"a\xFF\xC3b\" play_times=\"1\"", KeyTap),
+        { "a name of bytes that are no text", One, OneMacroFile("macro_name=\"a\xFF\xC3" "b\" play_times=\"1\"", KeyTap),
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, nullptr },
         { "a name with a tab", One, OneMacroFile("macro_name=\"a&#9;b\" play_times=\"1\"", KeyTap),
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"a\tb" },
@@ -345,8 +345,9 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
         const MacroImportResult result = c.import == One ? ImportOne(path) : ImportAll(path);
         EXPECT_EQ(result.problem, c.problem) << c.name;
         EXPECT_EQ(result.status.GetProblem(), c.loadProblem) << c.name;
-        if (c.macroName)
+        if (c.macroName) {
             EXPECT_EQ(result.macroName, CString(c.macroName)) << c.name;
+        }
         EXPECT_TRUE(result.imported.empty()) << c.name;
         EXPECT_EQ(Stored(), before) << c.name;
     }
