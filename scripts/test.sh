@@ -13,4 +13,5 @@ cmake --build "$build"
 echo "Built in $((SECONDS - start)) s"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# Two programs more than cores: the end-to-end programs spend much of their time waiting on their desktops.
+ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) + 2))" "$@"
