@@ -1,6 +1,7 @@
 // The windows as a person meets them: a click that closes a pop-up list only closes it, dialogs open centred on the
-// main window every time, Alt+F4 answers a question as its Cancel and ends the program as the close button does,
-// and the colour dialog keeps a typed channel whichever key ends the typing.
+// main window every time and show nowhere else first, the notices show only where they belong, Alt+F4 answers a
+// question as its Cancel and ends the program as the close button does, and the colour dialog keeps a typed channel
+// whichever key ends the typing.
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <cstdlib>
@@ -18,6 +19,14 @@ const std::string kColourDialog = "PaletteDlg";
 const std::string kGreenEdit = kColourDialog + "/38";
 const std::string kColourOk = kColourDialog + "/48";
 const std::string kKeyDialog = "RecordEditDlg";
+const std::string kDpiPopUp = "DPIMsgDlg";
+const std::string kSaveNotice = "SaveWaitDlg";
+const std::string kShowTipsBox = PathIn(kSoftwareSettings, 276);
+// The DPI pop-up's place: the work area's bottom-right corner, which lies within this much of the screen's.
+constexpr int kCornerReach = 200;
+// A press at a stage card's bottom-left corner, beside its value, chooses the stage.
+constexpr int kBesideValue = 4;
+constexpr int kOtherStage = 2;
 // The report rates from 125 Hz: the second is 250 Hz, stored as its interval in ms.
 constexpr int k250Hertz = 1;
 constexpr const char* k250HertzStored = "4";
@@ -30,16 +39,6 @@ constexpr int kOpens = 6;
 
 class WindowEndToEndTest : public DesktopTest {
 protected:
-    // The window's middle on the screen; nothing while it does not show.
-    std::optional<e2e::Point> Middle(ProgramRun& program, const std::string& window = {})
-    {
-        const auto state = program.Window(window);
-        if (!state || !state->shown)
-            return std::nullopt;
-        const e2e::Point corner = m_desktop->ToScreen(state->xwindow, { 0, 0 });
-        return e2e::Point { corner.x + state->width / 2, corner.y + state->height / 2 };
-    }
-
     // The dialog shows, holding still, with its middle on the main window's.
     ::testing::AssertionResult CentredOnTheMainWindow(ProgramRun& program, const std::string& dialog)
     {
@@ -129,6 +128,8 @@ TEST_F(WindowEndToEndTest, AClickThatClosesAPopUpListOnlyClosesIt)
 
 TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColourDialogKeepsTypedChannels)
 {
+    e2e::PlaceWatch watch(m_desktop->DisplayName());
+    ASSERT_TRUE(watch.Ready());
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(OpenTab(program, kDpiTab));
@@ -145,6 +146,7 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
             EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_window_colour_dialog").empty());
         }
         ASSERT_TRUE(CloseWithEscape(program, kColourDialog));
+        EXPECT_TRUE(SeenOnlyCentred(program, watch, kColourDialog));
     }
 
     // Digits typed into a channel stay when Tab or Enter ends the typing, and OK keeps them.
@@ -176,7 +178,50 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
         // Escape is a key it takes; Alt+F4 is its Cancel.
         m_desktop->PressKey("F4", { "Alt_L" });
         ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kKeyDialog); }));
+        EXPECT_TRUE(SeenOnlyCentred(program, watch, kKeyDialog));
     }
+}
+
+// The DPI pop-up, made hidden at the start, shows only in the screen's bottom-right corner; the save notice and a
+// question only centred on the main window.
+TEST_F(WindowEndToEndTest, NoticesAndQuestionsShowOnlyWhereTheyBelongFromTheirFirstMoment)
+{
+    e2e::PlaceWatch watch(m_desktop->DisplayName());
+    ASSERT_TRUE(watch.Ready());
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_TRUE(OpenSettings(program));
+    ASSERT_TRUE(program.Click(kShowTipsBox));
+    ASSERT_TRUE(WaitUntil([&] { return program.Setting(L"showDPITips") == L"1"; }));
+    ASSERT_TRUE(program.Click(kReturnButton) && program.WaitUntilVisible(kSoftwareSettings, false));
+    ASSERT_TRUE(OpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    ASSERT_TRUE(Settled(program));
+
+    const auto card = program.Item(kStages, kOtherStage);
+    ASSERT_TRUE(card);
+    const auto beside = program.ToScreen({ card->rect.left + kBesideValue, card->rect.bottom - kBesideValue });
+    ASSERT_TRUE(beside);
+    m_desktop->Click(*beside);
+    EXPECT_TRUE(WaitUntil([&] { return Shown(program, kDpiPopUp); })) << "the DPI pop-up";
+    EXPECT_TRUE(WaitUntil([&] { return Shown(program, kSaveNotice); })) << "the save notice";
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kSaveNotice) && !Shown(program, kDpiPopUp); }));
+    EXPECT_TRUE(SeenOnlyCentred(program, watch, kSaveNotice));
+    const std::vector<e2e::Rect> popUp = watch.Take(kDpiPopUp);
+    ASSERT_FALSE(popUp.empty()) << "the DPI pop-up never showed";
+    for (const e2e::Rect& place : popUp) {
+        EXPECT_TRUE(
+            place.right > m_desktop->Width() - kCornerReach && place.bottom > m_desktop->Height() - kCornerReach)
+            << "the DPI pop-up showed at (" << place.left << ", " << place.top << ")";
+    }
+
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(program.Click(kResetButton));
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kCancelButton));
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); }));
+    EXPECT_TRUE(SeenOnlyCentred(program, watch, kMessageBox));
 }
 
 // Alt+F4 goes through the window manager, which sends its close to the window it focused.
