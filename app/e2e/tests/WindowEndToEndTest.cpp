@@ -16,6 +16,7 @@ using namespace e2etest;
 const std::string kSlider = PathIn(kDpiPage, 114);
 const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kColourDialog = "PaletteDlg";
+constexpr int kRedEdit = 37;
 const std::string kGreenEdit = kColourDialog + "/38";
 const std::string kColourOk = kColourDialog + "/48";
 const std::string kKeyDialog = "RecordEditDlg";
@@ -179,6 +180,72 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
         m_desktop->PressKey("F4", { "Alt_L" });
         ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kKeyDialog); }));
         EXPECT_TRUE(SeenOnlyCentred(program, watch, kKeyDialog));
+    }
+}
+
+// A box entered with a click, with Tab from the box before or with Shift+Tab from the box after is typed over,
+// whichever key then ends the typing; a number beyond a channel shows as its largest. The focus has moved on when
+// the box is read, and OK keeps the colour.
+TEST_F(WindowEndToEndTest, TheColourDialogsBoxesKeepWhatWasTypedHoweverTheyAreEnteredAndLeft)
+{
+    struct Key {
+        const char* name;
+        bool shift;
+    };
+    constexpr Key kTab { "Tab", false };
+    constexpr Key kShiftTab { "Tab", true };
+    constexpr Key kEnter { "Return", false };
+    struct Case {
+        const char* how;
+        int box; // 0 red, 1 green, 2 blue
+        int clicked;
+        std::optional<Key> enter; // from the clicked box to the one typed in
+        const char* typed;
+        Key leave;
+        int shown;
+    };
+    const Case cases[] = {
+        { "a click, then Tab", 1, 1, std::nullopt, "77", kTab, 77 },
+        { "Tab from red, then Tab", 1, 0, kTab, "9", kTab, 9 },
+        { "Shift+Tab from blue, then Shift+Tab", 1, 2, kShiftTab, "120", kShiftTab, 120 },
+        { "beyond the range, then Tab from the last box", 2, 2, std::nullopt, "300", kTab, 255 },
+        { "a click, then Enter", 0, 0, std::nullopt, "8", kEnter, 8 },
+    };
+    const auto press = [&](const Key& key) {
+        m_desktop->PressKey(key.name, key.shift ? std::vector<std::string> { "Shift_L" } : std::vector<std::string> {});
+    };
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(Settled(program));
+        ASSERT_TRUE(OpenColourDialog(program));
+        ASSERT_FALSE(StillWindow(program, kColourDialog).Empty());
+        const std::string box = kColourDialog + "/" + std::to_string(kRedEdit + c.box);
+        ASSERT_TRUE(ClickForEditor(
+            program, [&] { return program.Click(kColourDialog + "/" + std::to_string(kRedEdit + c.clicked)); }));
+        const auto dialog = program.Window(kColourDialog);
+        ASSERT_TRUE(dialog);
+        const e2e::Image clicked = m_desktop->Capture(dialog->xwindow);
+        if (c.enter) {
+            press(*c.enter);
+            // The box entered shows its number selected.
+            if (&c == &cases[1] && WaitUntil([&] { return m_desktop->Capture(dialog->xwindow) != clicked; })) {
+                EXPECT_FALSE(
+                    e2e::SavePng(m_desktop->Capture(dialog->xwindow), "e2e_colour_dialog_box_entered").empty());
+            }
+        }
+        m_desktop->Type(c.typed);
+        press(c.leave);
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(box) == std::to_string(c.shown); }))
+            << program.Text(box).value_or("");
+        ASSERT_TRUE(program.Click(kColourOk));
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kColourDialog); }));
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto colour = Stored(program, "dpi_group0_rgb");
+            return colour && ((std::stol(*colour) >> (8 * c.box)) & 0xFF) == c.shown;
+        })) << Stored(program, "dpi_group0_rgb").value_or("none");
     }
 }
 
