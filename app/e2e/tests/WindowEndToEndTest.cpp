@@ -4,6 +4,7 @@
 // whichever key ends the typing.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -408,6 +409,100 @@ TEST_F(SmallWindowEndToEndTest, EveryPagesControlsLieApartAndAPressAtEachOnesMid
     ExpectApartAndInside(cards, row->rect);
     for (const auto& [name, rect] : cards)
         EXPECT_TRUE(Reaches(program, kStages, rect.Centre())) << name;
+}
+
+}
+
+namespace window_end_to_end {
+
+// The key list and the callouts name each key's function in the language shown: after a switch from English to
+// Chinese, and at the next start in Chinese, with a function stored while the program spoke English.
+TEST_F(WindowEndToEndTest, KeyTextsSpeakTheLanguageSwitchedToAndTheNextStartsToo)
+{
+    constexpr int kChineseRow = 0;
+    const std::string kDpiCycle = "DPI 循环";
+    const std::string kEnglishDpiCycle = "DPI cycle";
+    const auto texts = [](ProgramRun& program) {
+        std::vector<std::string> shown;
+        for (int key = 0; key <= kDpiButtonKey; ++key) {
+            shown.push_back(program.ItemText(kKeyList, key).value_or(""));
+            shown.push_back(program.ItemText(kCallouts, key).value_or(""));
+        }
+        return shown;
+    };
+    const auto speaksChinese = [&](ProgramRun& program) {
+        const std::vector<std::string> shown = texts(program);
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        for (size_t text = 0; text < shown.size(); ++text) {
+            const bool dpiCycle = text / 2 == kRightButtonKey || text / 2 == kDpiButtonKey;
+            if (shown[text].empty() || (dpiCycle && shown[text] != kDpiCycle)
+                || std::all_of(shown[text].begin(), shown[text].end(), [](unsigned char c) { return c < 0x80; }))
+                result = ::testing::AssertionFailure() << "key " << text / 2 << " shows \"" << shown[text] << "\"";
+        }
+        return result;
+    };
+
+    ProgramRun program(*m_desktop, WithoutReceiver());
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(ChooseRightButton(program));
+    const std::string before = KeyEntry(program, kRightButtonKey);
+    ASSERT_TRUE(ChooseRowAndWait(program, PathIn(kKeyPage, KeyPageId::DpiFunctionCombo), 0,
+        [&] { return KeyEntry(program, kRightButtonKey) != before; }));
+    EXPECT_EQ(program.ItemText(kKeyList, kRightButtonKey), kEnglishDpiCycle);
+    EXPECT_EQ(Rows(program, "SELECT macro_desc FROM t_key_macro_data WHERE key_code = 1"),
+        (std::vector<e2e::DatabaseRow> { { kEnglishDpiCycle } }))
+        << "the row is stored with the English words";
+
+    ASSERT_TRUE(OpenSettings(program) && ChooseRow(program, kLanguageCombo, kChineseRow)
+        && WaitUntil([&] { return program.Setting(L"LCID") == L"2052"; }) && program.Click(kReturnButton)
+        && program.WaitUntilVisible(kSoftwareSettings, false));
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    EXPECT_TRUE(speaksChinese(program)) << "switched";
+
+    ASSERT_EQ(program.Stop(), 0);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow());
+    ASSERT_TRUE(OpenMouse(program));
+    ASSERT_TRUE(program.WaitUntilVisible(kKeyPage));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(Settled(program));
+    EXPECT_TRUE(speaksChinese(program)) << "started again";
+    EXPECT_FALSE(program.Screenshot("e2e_key_texts_chinese").empty());
+}
+
+// A change the mouse refuses is told while the mouse is there. Once the mouse is gone the box goes too, so that
+// nothing lies over the panel that says no mouse is found: the change is kept and sent when the mouse comes back, as
+// the box said.
+TEST_F(WindowEndToEndTest, ARefusalIsNotLeftOverThePanelOfAMouseThatWent)
+{
+    constexpr int kVolumeDownRow = 1;
+    const std::string volumeDown = "80ea00";
+    ProgramRun program(*m_desktop, WithoutReceiver());
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(ChooseRightButton(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_NE(KeyEntry(program, kRightButtonKey), volumeDown);
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "09" }));
+    ASSERT_TRUE(ChooseRow(program, kMultimediaCombo, kVolumeDownRow));
+    ASSERT_FALSE(StillWindow(program, kNoticeBox).Empty()) << "the refusal is told";
+    ASSERT_TRUE(Control(program, { "unplug", "wired" }));
+    ASSERT_TRUE(program.WaitUntilVisible(kNoDevicePanel));
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); })) << "the box stays over the panel";
+    program.StillPicture();
+    EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_no_mouse_after_a_refusal").empty());
+    EXPECT_EQ(Rows(program, "SELECT task FROM t_mouse_pending"), (std::vector<e2e::DatabaseRow> { { "6" } }))
+        << "the change waits for the mouse";
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "none" }));
+    ASSERT_TRUE(Control(program, { "plug", "wired" }));
+    ASSERT_TRUE(OpenMouse(program));
+    EXPECT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(KeyEntry(program, kRightButtonKey), volumeDown) << "the mouse took the change when it came back";
+    EXPECT_FALSE(Shown(program, kNoticeBox));
 }
 
 }
