@@ -421,8 +421,6 @@ int MEdit::IsNumberOnly() const { return m_numberOnly; }
 
 void MEdit::EnableSelectOnOpen(int enable) { m_selectOnOpen = enable; }
 
-int MEdit::IsSelectOnOpen() const { return m_selectOnOpen; }
-
 void MEdit::EnableCharMessage(int enable) { m_charInput = enable; }
 
 int MEdit::GetCharMessage() const { return m_charInput; }

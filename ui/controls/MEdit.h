@@ -46,7 +46,6 @@ public:
     int IsNumberOnly() const;
     // An edit that opens with its whole text selected, so that typing replaces it; else the caret follows the text.
     void EnableSelectOnOpen(int enable);
-    int IsSelectOnOpen() const;
     void EnableCharMessage(int enable);
     int GetCharMessage() const;
     void SetLimitText(int limit);
