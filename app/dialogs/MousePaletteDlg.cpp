@@ -62,6 +62,8 @@ void MousePaletteDlg::InitUI(CRect client)
         edit->SetImage(L"img_edit.png", 4);
         edit->SetNumberOnly(1);
         edit->SetLimitText(kChannelDigits);
+        // A person entering a channel types its new number: the old digits before the caret would push it past 255.
+        edit->EnableSelectOnOpen(1);
         edit->SetTextColor(Gdiplus::Color(kWhite));
         edit->SetEditBKColor(kEditBackColor);
         edit->SetAlignment(1);

@@ -77,6 +77,8 @@ void DeviceMainDlg::RefreshDevices()
     OnUiThread([this, selected, connection] {
         m_home_view.ShowHome(selected, connection);
         CloseTransientWindows();
+        if (connection == HomePageView::kNoConnection)
+            m_notices.WithdrawMouseRefusals();
     });
 }
 

@@ -29,6 +29,8 @@ void DeviceMainDlg::ShowNotification(const NotificationEvent& event)
     const DeviceNotification& notification = event.notification;
     if (notification.kind == DeviceNotification::Kind::LinkState) {
         CloseTransientWindows();
+        if (!notification.linked && event.forCurrentDevice)
+            m_notices.WithdrawMouseRefusals();
         m_home_view.ShowLink(
             { event.sourceType, notification.linked, event.connection, notification.battery, notification.charging });
         return;

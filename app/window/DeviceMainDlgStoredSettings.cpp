@@ -97,6 +97,6 @@ void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
         m_database.ClearPending(static_cast<int>(task), changes);
     // Each refusal of the mouse is told; without a mouse there is nobody to refuse, and the next connection sends.
     if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1)
-        m_notices.ReportEachTime(RefusedChangeText(task));
+        m_notices.ReportMouseRefusal(RefusedChangeText(task));
     TellStoreProblem();
 }

@@ -12,7 +12,17 @@ void UserNotices::Report(const CString& text) { Tell(text, true); }
 
 void UserNotices::ReportEachTime(const CString& text) { Tell(text, false); }
 
-void UserNotices::Tell(const CString& text, bool oncePerRun)
+void UserNotices::ReportMouseRefusal(const CString& text) { Tell(text, false, true); }
+
+void UserNotices::WithdrawMouseRefusals()
+{
+    std::lock_guard guard(m_lock);
+    std::erase_if(m_waiting, [](const Notice& notice) { return notice.mouseRefusal; });
+    if (m_shownRefusal)
+        PostMessageW(m_shownRefusal, WM_CLOSE, IDOK, 0);
+}
+
+void UserNotices::Tell(const CString& text, bool oncePerRun, bool mouseRefusal)
 {
     if (text.IsEmpty())
         return;
@@ -20,7 +30,7 @@ void UserNotices::Tell(const CString& text, bool oncePerRun)
     std::lock_guard guard(m_lock);
     if (oncePerRun && !m_told.insert(text.GetString()).second)
         return;
-    m_waiting.push_back(text);
+    m_waiting.push_back({ text, mouseRefusal });
     if (m_window)
         PostMessageW(m_window, m_message, 0, 0);
 }
@@ -49,22 +59,27 @@ void UserNotices::Detach()
 void UserNotices::ShowWaiting(HWND owner, const CString& caption)
 {
     for (;;) {
-        CString text;
+        Notice notice;
         {
             std::lock_guard guard(m_lock);
             // A notice that comes while a box is open waits for the next round of this loop.
             if (m_showing || m_waiting.empty())
                 return;
-            text = m_waiting.front();
+            notice = m_waiting.front();
             m_waiting.pop_front();
             m_showing = true;
         }
-        auto box = std::make_unique<CUIMessageBox>(text, caption);
-        if (box->CreateMessageBox(owner, CUIMessageBox::kOneButton, kWindowName)) {
+        auto box = std::make_unique<CUIMessageBox>(notice.text, caption);
+        if (HWND shown = box->CreateMessageBox(owner, CUIMessageBox::kOneButton, kWindowName)) {
+            {
+                std::lock_guard guard(m_lock);
+                m_shownRefusal = notice.mouseRefusal ? shown : nullptr;
+            }
             box->CenterWindow(nullptr);
             box->ShowModal(SW_SHOWNORMAL);
         }
         std::lock_guard guard(m_lock);
+        m_shownRefusal = nullptr;
         m_showing = false;
     }
 }

@@ -22,6 +22,12 @@ public:
     void Report(const CString& text);
     // The failure of what the person just did: told each time, since each try must learn that it failed.
     void ReportEachTime(const CString& text);
+    // A change the connected mouse did not take, told each time until the mouse goes (WithdrawMouseRefusals).
+    void ReportMouseRefusal(const CString& text);
+    // On the window's thread, once the mouse has gone: its refusals still waiting are dropped and the box of one that
+    // shows closes. Each said that the change is kept and sent when the mouse connects again, which is what a missing
+    // mouse means; a box left over the page of the missing mouse would hide it.
+    void WithdrawMouseRefusals();
     // Nothing for a file that was read.
     void Report(const XmlFileStatus& status);
     // From now on each notice is posted to the window as the message; those waiting are posted at once.
@@ -31,12 +37,18 @@ public:
     void ShowWaiting(HWND owner, const CString& caption);
 
 private:
-    void Tell(const CString& text, bool oncePerRun);
+    struct Notice {
+        CString text;
+        bool mouseRefusal = false;
+    };
+
+    void Tell(const CString& text, bool oncePerRun, bool mouseRefusal = false);
 
     std::mutex m_lock;
     std::set<std::wstring> m_told;
-    std::deque<CString> m_waiting;
+    std::deque<Notice> m_waiting;
     HWND m_window = nullptr;
     UINT m_message = 0;
     bool m_showing = false;
+    HWND m_shownRefusal = nullptr; // the box of a mouse refusal while it shows
 };

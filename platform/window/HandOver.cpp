@@ -50,6 +50,7 @@ DWORD WaitServingHandOvers(HANDLE handle, DWORD milliseconds)
         return !queue->sent.empty();
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    ShowPendingNatives();
     for (;;) {
         ProcessSentMessages(*queue);
         std::unique_lock lock(platform::WaitLock());

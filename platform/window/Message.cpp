@@ -57,6 +57,7 @@ namespace {
             std::lock_guard wake(platform::WaitLock());
             platform::NotifyWaiters();
         }
+        ShowPendingNatives();
         // While waiting, serve what other threads send to this one, so that two threads sending to
         // each other do not deadlock.
         for (;;) {
@@ -150,6 +151,7 @@ namespace {
         }
 
         for (;;) {
+            ShowPendingNatives();
             ProcessSentMessages(*queue);
             ProcessActivationRequest(*queue);
             PostDueHover(*queue);

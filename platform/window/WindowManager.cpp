@@ -267,6 +267,26 @@ void RestackNatives()
     manager.GetDisplay().RestackNativeWindows(order);
 }
 
+void ShowPendingNatives()
+{
+    auto& manager = WindowManager::Get();
+    const DWORD thread = GetCurrentThreadId();
+    auto lock = LockManager();
+    bool shown = false;
+    for (HWND top : manager.topLevels) {
+        Window* window = manager.Find(top);
+        if (!window || window->thread != thread || !window->nativeShowPending)
+            continue;
+        window->nativeShowPending = false;
+        if (window->native && (window->style & WS_VISIBLE)) {
+            manager.GetDisplay().ShowNativeWindow(window->native, true);
+            shown = true;
+        }
+    }
+    if (shown)
+        RestackNatives();
+}
+
 RECT FrameInsets(DWORD style, DWORD exStyle)
 {
     int edge = 0;

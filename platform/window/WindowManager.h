@@ -67,6 +67,8 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     NativeWindowId native = 0;
+    // Shown, but its native window waits until the thread next waits for messages (ShowPendingNatives).
+    bool nativeShowPending = false;
     NativeLayering layering;
     std::vector<RECT> shape; // window coordinates; empty for the whole window
     bool messageOnly = false;
@@ -150,6 +152,10 @@ bool IsShownChain(const Window* window); // the window and all its ancestors hav
 bool IsInMinimisedRoot(const Window* window);
 bool IsDescendant(const Window* ancestor, const Window* window);
 void RestackNatives();
+// Shows the native windows of the calling thread's shown top-level windows that wait for it. Called where the thread
+// waits for messages, so that what a window's creator does to it first (centring it, hiding it again) is done before
+// the screen shows it anywhere.
+void ShowPendingNatives();
 // Frames of the standard styles, used by the default WM_NCCALCSIZE and AdjustWindowRectEx.
 RECT FrameInsets(DWORD style, DWORD exStyle);
 

@@ -276,8 +276,13 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
                 display.SetNativeWindowMinimumSize(window->native, SIZE { leastSize->x, leastSize->y });
             if (!minimised && (sizeChanged || moved))
                 display.SetNativeWindowBounds(window->native, window->window);
-            if (position.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
-                display.ShowNativeWindow(window->native, window->style & WS_VISIBLE);
+            const bool visible = window->style & WS_VISIBLE;
+            if ((position.flags & SWP_SHOWWINDOW) && visible) {
+                window->nativeShowPending = true;
+            } else if (position.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+                window->nativeShowPending = false;
+                display.ShowNativeWindow(window->native, false);
+            }
         }
         bool shown = IsShownChain(window) && !IsInMinimisedRoot(window);
         if (!shown) {

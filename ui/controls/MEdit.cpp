@@ -323,7 +323,7 @@ void MEdit::ShowEdit()
     }
     if (m_edit.Exists())
         m_edit.Get()->SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(m_textLimit), 0);
-    m_edit.Reveal(m_title);
+    m_edit.Reveal(m_title, m_selectOnOpen != 0);
     m_focused = 1;
 }
 
@@ -418,6 +418,8 @@ int MEdit::IsReadOnly() const { return m_readOnly; }
 void MEdit::SetNumberOnly(int numberOnly) { m_numberOnly = numberOnly; }
 
 int MEdit::IsNumberOnly() const { return m_numberOnly; }
+
+void MEdit::EnableSelectOnOpen(int enable) { m_selectOnOpen = enable; }
 
 void MEdit::EnableCharMessage(int enable) { m_charInput = enable; }
 

@@ -44,6 +44,8 @@ public:
     int IsReadOnly() const;
     void SetNumberOnly(int numberOnly);
     int IsNumberOnly() const;
+    // An edit that opens with its whole text selected, so that typing replaces it; else the caret follows the text.
+    void EnableSelectOnOpen(int enable);
     void EnableCharMessage(int enable);
     int GetCharMessage() const;
     void SetLimitText(int limit);
@@ -82,6 +84,7 @@ private:
     int m_multiLine = 0;
     int m_readOnly = 0;
     int m_numberOnly = 0;
+    int m_selectOnOpen = 0;
     int m_charInput = 1;
     int m_textLimit = 120;
     wchar_t m_passwordChar = DefaultPasswordChar;

@@ -36,14 +36,14 @@ public:
     void Fill(const CString& text) { m_window->FillEdit(text); }
     // Shows a new window focused, its whole text selected.
     void Open() { m_window->OpenEdit(); }
-    // Shows the window again with `text`, the caret after it.
-    void Reveal(const CString& text)
+    // Shows the window again with `text`, the caret after it or the whole text selected.
+    void Reveal(const CString& text, bool selectAll = false)
     {
         if (!Exists())
             return;
         m_window->SetWindowTextW(text.GetString());
         m_window->ShowWindow(SW_SHOW);
-        m_window->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
+        m_window->SendMessageW(EM_SETSEL, selectAll ? 0 : static_cast<WPARAM>(text.GetLength()), -1);
         m_window->SetFocus();
     }
     void SetText(const wchar_t* text)

@@ -3,6 +3,7 @@
 // The fixture of the end-to-end tests: a desktop of the test's own, with a notification area, for
 // programs started on it.
 #include "app/dialogs/CUIMessageBox.h"
+#include "app/e2e/PlaceWatch.h"
 #include "app/e2e/ProgramRun.h"
 #include "app/e2e/TrayHost.h"
 #include "app/window/FrameControlIds.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -320,6 +322,36 @@ protected:
     {
         const auto state = program.Window(window);
         return state && state->shown && m_desktop->IsMapped(state->xwindow);
+    }
+
+    // The window's middle on the screen; nothing while it does not show.
+    std::optional<e2e::Point> Middle(e2e::ProgramRun& program, const std::string& window = {})
+    {
+        const auto state = program.Window(window);
+        if (!state || !state->shown)
+            return std::nullopt;
+        const e2e::Point corner = m_desktop->ToScreen(state->xwindow, { 0, 0 });
+        return e2e::Point { corner.x + state->width / 2, corner.y + state->height / 2 };
+    }
+
+    // Every place where the dialog showed, from its first moment, has its middle on the main window's; it showed.
+    ::testing::AssertionResult SeenOnlyCentred(
+        e2e::ProgramRun& program, e2e::PlaceWatch& watch, const std::string& dialog)
+    {
+        const auto main = Middle(program);
+        if (!main)
+            return ::testing::AssertionFailure() << "no main window";
+        const std::vector<e2e::Rect> places = watch.Take(dialog);
+        if (places.empty())
+            return ::testing::AssertionFailure() << dialog << " never showed";
+        for (const e2e::Rect& place : places) {
+            const e2e::Point middle = place.Centre();
+            if (std::abs(middle.x - main->x) > 1 || std::abs(middle.y - main->y) > 1)
+                return ::testing::AssertionFailure()
+                    << dialog << " showed at (" << place.left << ", " << place.top << ")-(" << place.right << ", "
+                    << place.bottom << "), its middle away from the main window's at " << main->x << "," << main->y;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Answers, but keeps its main window off the desktop.

@@ -56,6 +56,8 @@ protected:
 TEST_F(UpdateEndToEndTest, ANewerFirmwareFoundAfterADeviceReadIsWrittenToTheSimulatedMouse)
 {
     OfferFirmware();
+    e2e::PlaceWatch watch(m_desktop->DisplayName());
+    ASSERT_TRUE(watch.Ready());
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForWindow()) << program.Log();
@@ -63,6 +65,8 @@ TEST_F(UpdateEndToEndTest, ANewerFirmwareFoundAfterADeviceReadIsWrittenToTheSimu
     EXPECT_FALSE(SaveWindow(program, kNotice, "e2e_firmware_notice").empty());
     m_server.Release();
     ASSERT_TRUE(WaitUntil([&] { return !program.Window(kNotice); })) << "the notice closes when the update ends";
+    EXPECT_TRUE(SeenOnlyCentred(program, watch, kMessageBox)) << "the offer";
+    EXPECT_TRUE(SeenOnlyCentred(program, watch, kNotice));
     ASSERT_TRUE(Settled(program)) << "the update's tasks end";
     EXPECT_FALSE(Shown(program, kMessageBox)) << "no failure to tell";
 

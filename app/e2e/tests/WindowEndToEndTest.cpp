@@ -1,8 +1,10 @@
 // The windows as a person meets them: a click that closes a pop-up list only closes it, dialogs open centred on the
-// main window every time, Alt+F4 answers a question as its Cancel and ends the program as the close button does,
-// and the colour dialog keeps a typed channel whichever key ends the typing.
+// main window every time and show nowhere else first, the notices show only where they belong, Alt+F4 answers a
+// question as its Cancel and ends the program as the close button does, and the colour dialog keeps a typed channel
+// whichever key ends the typing.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -15,9 +17,18 @@ using namespace e2etest;
 const std::string kSlider = PathIn(kDpiPage, 114);
 const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kColourDialog = "PaletteDlg";
+constexpr int kRedEdit = 37;
 const std::string kGreenEdit = kColourDialog + "/38";
 const std::string kColourOk = kColourDialog + "/48";
 const std::string kKeyDialog = "RecordEditDlg";
+const std::string kDpiPopUp = "DPIMsgDlg";
+const std::string kSaveNotice = "SaveWaitDlg";
+const std::string kShowTipsBox = PathIn(kSoftwareSettings, 276);
+// The DPI pop-up's place: the work area's bottom-right corner, which lies within this much of the screen's.
+constexpr int kCornerReach = 200;
+// A press at a stage card's bottom-left corner, beside its value, chooses the stage.
+constexpr int kBesideValue = 4;
+constexpr int kOtherStage = 2;
 // The report rates from 125 Hz: the second is 250 Hz, stored as its interval in ms.
 constexpr int k250Hertz = 1;
 constexpr const char* k250HertzStored = "4";
@@ -30,16 +41,6 @@ constexpr int kOpens = 6;
 
 class WindowEndToEndTest : public DesktopTest {
 protected:
-    // The window's middle on the screen; nothing while it does not show.
-    std::optional<e2e::Point> Middle(ProgramRun& program, const std::string& window = {})
-    {
-        const auto state = program.Window(window);
-        if (!state || !state->shown)
-            return std::nullopt;
-        const e2e::Point corner = m_desktop->ToScreen(state->xwindow, { 0, 0 });
-        return e2e::Point { corner.x + state->width / 2, corner.y + state->height / 2 };
-    }
-
     // The dialog shows, holding still, with its middle on the main window's.
     ::testing::AssertionResult CentredOnTheMainWindow(ProgramRun& program, const std::string& dialog)
     {
@@ -129,6 +130,8 @@ TEST_F(WindowEndToEndTest, AClickThatClosesAPopUpListOnlyClosesIt)
 
 TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColourDialogKeepsTypedChannels)
 {
+    e2e::PlaceWatch watch(m_desktop->DisplayName());
+    ASSERT_TRUE(watch.Ready());
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(OpenTab(program, kDpiTab));
@@ -145,6 +148,7 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
             EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_window_colour_dialog").empty());
         }
         ASSERT_TRUE(CloseWithEscape(program, kColourDialog));
+        EXPECT_TRUE(SeenOnlyCentred(program, watch, kColourDialog));
     }
 
     // Digits typed into a channel stay when Tab or Enter ends the typing, and OK keeps them.
@@ -176,7 +180,116 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
         // Escape is a key it takes; Alt+F4 is its Cancel.
         m_desktop->PressKey("F4", { "Alt_L" });
         ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kKeyDialog); }));
+        EXPECT_TRUE(SeenOnlyCentred(program, watch, kKeyDialog));
     }
+}
+
+// A box entered with a click, with Tab from the box before or with Shift+Tab from the box after is typed over,
+// whichever key then ends the typing; a number beyond a channel shows as its largest. The focus has moved on when
+// the box is read, and OK keeps the colour.
+TEST_F(WindowEndToEndTest, TheColourDialogsBoxesKeepWhatWasTypedHoweverTheyAreEnteredAndLeft)
+{
+    struct Key {
+        const char* name;
+        bool shift;
+    };
+    constexpr Key kTab { "Tab", false };
+    constexpr Key kShiftTab { "Tab", true };
+    constexpr Key kEnter { "Return", false };
+    struct Case {
+        const char* how;
+        int box; // 0 red, 1 green, 2 blue
+        int clicked;
+        std::optional<Key> enter; // from the clicked box to the one typed in
+        const char* typed;
+        Key leave;
+        int shown;
+    };
+    const Case cases[] = {
+        { "a click, then Tab", 1, 1, std::nullopt, "77", kTab, 77 },
+        { "Tab from red, then Tab", 1, 0, kTab, "9", kTab, 9 },
+        { "Shift+Tab from blue, then Shift+Tab", 1, 2, kShiftTab, "120", kShiftTab, 120 },
+        { "beyond the range, then Tab from the last box", 2, 2, std::nullopt, "300", kTab, 255 },
+        { "a click, then Enter", 0, 0, std::nullopt, "8", kEnter, 8 },
+    };
+    const auto press = [&](const Key& key) {
+        m_desktop->PressKey(key.name, key.shift ? std::vector<std::string> { "Shift_L" } : std::vector<std::string> {});
+    };
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(Settled(program));
+        ASSERT_TRUE(OpenColourDialog(program));
+        ASSERT_FALSE(StillWindow(program, kColourDialog).Empty());
+        const std::string box = kColourDialog + "/" + std::to_string(kRedEdit + c.box);
+        ASSERT_TRUE(ClickForEditor(
+            program, [&] { return program.Click(kColourDialog + "/" + std::to_string(kRedEdit + c.clicked)); }));
+        const auto dialog = program.Window(kColourDialog);
+        ASSERT_TRUE(dialog);
+        const e2e::Image clicked = m_desktop->Capture(dialog->xwindow);
+        if (c.enter) {
+            press(*c.enter);
+            // The box entered shows its number selected.
+            if (&c == &cases[1] && WaitUntil([&] { return m_desktop->Capture(dialog->xwindow) != clicked; })) {
+                EXPECT_FALSE(
+                    e2e::SavePng(m_desktop->Capture(dialog->xwindow), "e2e_colour_dialog_box_entered").empty());
+            }
+        }
+        m_desktop->Type(c.typed);
+        press(c.leave);
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(box) == std::to_string(c.shown); }))
+            << program.Text(box).value_or("");
+        ASSERT_TRUE(program.Click(kColourOk));
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kColourDialog); }));
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto colour = Stored(program, "dpi_group0_rgb");
+            return colour && ((std::stol(*colour) >> (8 * c.box)) & 0xFF) == c.shown;
+        })) << Stored(program, "dpi_group0_rgb").value_or("none");
+    }
+}
+
+// The DPI pop-up, made hidden at the start, shows only in the screen's bottom-right corner; the save notice and a
+// question only centred on the main window.
+TEST_F(WindowEndToEndTest, NoticesAndQuestionsShowOnlyWhereTheyBelongFromTheirFirstMoment)
+{
+    e2e::PlaceWatch watch(m_desktop->DisplayName());
+    ASSERT_TRUE(watch.Ready());
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_TRUE(OpenSettings(program));
+    ASSERT_TRUE(program.Click(kShowTipsBox));
+    ASSERT_TRUE(WaitUntil([&] { return program.Setting(L"showDPITips") == L"1"; }));
+    ASSERT_TRUE(program.Click(kReturnButton) && program.WaitUntilVisible(kSoftwareSettings, false));
+    ASSERT_TRUE(OpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    ASSERT_TRUE(Settled(program));
+
+    const auto card = program.Item(kStages, kOtherStage);
+    ASSERT_TRUE(card);
+    const auto beside = program.ToScreen({ card->rect.left + kBesideValue, card->rect.bottom - kBesideValue });
+    ASSERT_TRUE(beside);
+    m_desktop->Click(*beside);
+    EXPECT_TRUE(WaitUntil([&] { return Shown(program, kDpiPopUp); })) << "the DPI pop-up";
+    EXPECT_TRUE(WaitUntil([&] { return Shown(program, kSaveNotice); })) << "the save notice";
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kSaveNotice) && !Shown(program, kDpiPopUp); }));
+    EXPECT_TRUE(SeenOnlyCentred(program, watch, kSaveNotice));
+    const std::vector<e2e::Rect> popUp = watch.Take(kDpiPopUp);
+    ASSERT_FALSE(popUp.empty()) << "the DPI pop-up never showed";
+    for (const e2e::Rect& place : popUp) {
+        EXPECT_TRUE(
+            place.right > m_desktop->Width() - kCornerReach && place.bottom > m_desktop->Height() - kCornerReach)
+            << "the DPI pop-up showed at (" << place.left << ", " << place.top << ")";
+    }
+
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(program.Click(kResetButton));
+    ASSERT_TRUE(ClickIn(program, kMessageBox, kCancelButton));
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); }));
+    EXPECT_TRUE(SeenOnlyCentred(program, watch, kMessageBox));
 }
 
 // Alt+F4 goes through the window manager, which sends its close to the window it focused.
@@ -296,6 +409,100 @@ TEST_F(SmallWindowEndToEndTest, EveryPagesControlsLieApartAndAPressAtEachOnesMid
     ExpectApartAndInside(cards, row->rect);
     for (const auto& [name, rect] : cards)
         EXPECT_TRUE(Reaches(program, kStages, rect.Centre())) << name;
+}
+
+}
+
+namespace window_end_to_end {
+
+// The key list and the callouts name each key's function in the language shown: after a switch from English to
+// Chinese, and at the next start in Chinese, with a function stored while the program spoke English.
+TEST_F(WindowEndToEndTest, KeyTextsSpeakTheLanguageSwitchedToAndTheNextStartsToo)
+{
+    constexpr int kChineseRow = 0;
+    const std::string kDpiCycle = "DPI 循环";
+    const std::string kEnglishDpiCycle = "DPI cycle";
+    const auto texts = [](ProgramRun& program) {
+        std::vector<std::string> shown;
+        for (int key = 0; key <= kDpiButtonKey; ++key) {
+            shown.push_back(program.ItemText(kKeyList, key).value_or(""));
+            shown.push_back(program.ItemText(kCallouts, key).value_or(""));
+        }
+        return shown;
+    };
+    const auto speaksChinese = [&](ProgramRun& program) {
+        const std::vector<std::string> shown = texts(program);
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        for (size_t text = 0; text < shown.size(); ++text) {
+            const bool dpiCycle = text / 2 == kRightButtonKey || text / 2 == kDpiButtonKey;
+            if (shown[text].empty() || (dpiCycle && shown[text] != kDpiCycle)
+                || std::all_of(shown[text].begin(), shown[text].end(), [](unsigned char c) { return c < 0x80; }))
+                result = ::testing::AssertionFailure() << "key " << text / 2 << " shows \"" << shown[text] << "\"";
+        }
+        return result;
+    };
+
+    ProgramRun program(*m_desktop, WithoutReceiver());
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(ChooseRightButton(program));
+    const std::string before = KeyEntry(program, kRightButtonKey);
+    ASSERT_TRUE(ChooseRowAndWait(program, PathIn(kKeyPage, KeyPageId::DpiFunctionCombo), 0,
+        [&] { return KeyEntry(program, kRightButtonKey) != before; }));
+    EXPECT_EQ(program.ItemText(kKeyList, kRightButtonKey), kEnglishDpiCycle);
+    EXPECT_EQ(Rows(program, "SELECT macro_desc FROM t_key_macro_data WHERE key_code = 1"),
+        (std::vector<e2e::DatabaseRow> { { kEnglishDpiCycle } }))
+        << "the row is stored with the English words";
+
+    ASSERT_TRUE(OpenSettings(program) && ChooseRow(program, kLanguageCombo, kChineseRow)
+        && WaitUntil([&] { return program.Setting(L"LCID") == L"2052"; }) && program.Click(kReturnButton)
+        && program.WaitUntilVisible(kSoftwareSettings, false));
+    ASSERT_TRUE(OpenTab(program, kKeyTab));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    EXPECT_TRUE(speaksChinese(program)) << "switched";
+
+    ASSERT_EQ(program.Stop(), 0);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow());
+    ASSERT_TRUE(OpenMouse(program));
+    ASSERT_TRUE(program.WaitUntilVisible(kKeyPage));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(Settled(program));
+    EXPECT_TRUE(speaksChinese(program)) << "started again";
+    EXPECT_FALSE(program.Screenshot("e2e_key_texts_chinese").empty());
+}
+
+// A change the mouse refuses is told while the mouse is there. Once the mouse is gone the box goes too, so that
+// nothing lies over the panel that says no mouse is found: the change is kept and sent when the mouse comes back, as
+// the box said.
+TEST_F(WindowEndToEndTest, ARefusalIsNotLeftOverThePanelOfAMouseThatWent)
+{
+    constexpr int kVolumeDownRow = 1;
+    const std::string volumeDown = "80ea00";
+    ProgramRun program(*m_desktop, WithoutReceiver());
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(ChooseRightButton(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_NE(KeyEntry(program, kRightButtonKey), volumeDown);
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "09" }));
+    ASSERT_TRUE(ChooseRow(program, kMultimediaCombo, kVolumeDownRow));
+    ASSERT_FALSE(StillWindow(program, kNoticeBox).Empty()) << "the refusal is told";
+    ASSERT_TRUE(Control(program, { "unplug", "wired" }));
+    ASSERT_TRUE(program.WaitUntilVisible(kNoDevicePanel));
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); })) << "the box stays over the panel";
+    program.StillPicture();
+    EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_no_mouse_after_a_refusal").empty());
+    EXPECT_EQ(Rows(program, "SELECT task FROM t_mouse_pending"), (std::vector<e2e::DatabaseRow> { { "6" } }))
+        << "the change waits for the mouse";
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "none" }));
+    ASSERT_TRUE(Control(program, { "plug", "wired" }));
+    ASSERT_TRUE(OpenMouse(program));
+    EXPECT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(KeyEntry(program, kRightButtonKey), volumeDown) << "the mouse took the change when it came back";
+    EXPECT_FALSE(Shown(program, kNoticeBox));
 }
 
 }

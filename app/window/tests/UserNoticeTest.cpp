@@ -147,6 +147,21 @@ namespace {
         EXPECT_EQ(watcher.Texts(), std::vector<CString> { L"told early" });
     }
 
+    // Refusals of a mouse that has gone since are not shown; other notices waiting with them are.
+    TEST_F(UserNoticeTest, RefusalsStillWaitingWhenTheMouseGoesAreNotShown)
+    {
+        NoticeWatcher watcher;
+        m_dialog = std::make_unique<TestMainDlg>(m_hid, m_database);
+        m_dialog->m_notices.ReportMouseRefusal(L"refused first");
+        m_dialog->m_notices.Report(L"a file");
+        m_dialog->m_notices.ReportMouseRefusal(L"refused again");
+        m_dialog->m_notices.WithdrawMouseRefusals();
+        m_dialog->m_notices.Report(L"another file");
+        ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
+        ASSERT_TRUE(WaitForNotices(watcher, 2));
+        EXPECT_EQ(watcher.Texts(), (std::vector<CString> { L"a file", L"another file" }));
+    }
+
     // The watcher ends on the boxes' thread while it waits for that thread to answer a box: the answer is
     // served while it ends, and the box is closed.
     TEST_F(UserNoticeTest, AWatcherEndingWhileABoxShowsAnswersItInsteadOfWaitingForever)

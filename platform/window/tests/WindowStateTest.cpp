@@ -321,6 +321,8 @@ TEST_F(WindowStateTest, ShowWindowReportsThePreviousVisibility)
     HWND window = MakeWindow(&log, WS_POPUP, { 0, 0, 10, 10 });
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
     EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(display_->IsShown(window)) << "the screen shows it once the thread waits for messages";
+    Pump();
     EXPECT_TRUE(display_->IsShown(window));
     EXPECT_TRUE(ShowWindow(window, SW_SHOWNA));
     EXPECT_EQ(log.Of(WM_SHOWWINDOW).size(), 1u);
@@ -397,6 +399,7 @@ TEST_F(WindowStateTest, NotificationWindowsNeverTakeTheActivation)
     EXPECT_FALSE(display_->IsNotification(main));
 
     ShowWindow(notice, SW_SHOW);
+    Pump();
     EXPECT_TRUE(display_->IsShown(notice));
     EXPECT_EQ(GetActiveWindow(), main) << "shown";
     display_->Click(platform::MouseButton::Left, { 1600, 950 });

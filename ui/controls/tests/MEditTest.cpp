@@ -4,6 +4,7 @@
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -226,6 +227,32 @@ TEST_F(MEditTest, PasswordNumberAndLimitReachTheNativeEdit)
     for (UINT key : { UINT('1'), UINT('A'), UINT('2'), UINT('3'), UINT('4') })
         Type(key);
     EXPECT_EQ(edit_->GetEditText(), L"123");
+}
+
+// Opened by a click or again by the focus, an edit that selects on opening is typed over; another one types after
+// its text.
+TEST_F(MEditTest, AnEditThatSelectsOnOpeningIsTypedOverEachTimeItOpens)
+{
+    struct Case {
+        int selectOnOpen;
+        const wchar_t* firstTyped;
+        const wchar_t* againTyped;
+    };
+    for (const Case& c : { Case { 1, L"7", L"8" }, Case { 0, L"457", L"457" } }) {
+        SCOPED_TRACE(c.selectOnOpen);
+        edit_->SetControlFocus(0);
+        edit_->EnableSelectOnOpen(c.selectOnOpen);
+        edit_->SetNumberOnly(1);
+        edit_->SetLimitText(3);
+        edit_->SetTitle(L"45");
+        ClickAt(60, 35);
+        Type('7');
+        EXPECT_EQ(std::wstring(edit_->GetEditText().GetString()), c.firstTyped);
+        edit_->SetControlFocus(0);
+        edit_->SetControlFocus(1);
+        Type('8');
+        EXPECT_EQ(std::wstring(edit_->GetEditText().GetString()), c.againTyped);
+    }
 }
 
 TEST_F(MEditTest, ReleaseOutsideAfterPressSendsNoClick)

@@ -92,6 +92,7 @@ protected:
         shadow.SetColor(RGB(255, 0, 0));
         shadow.ShowShadow(1);
         shadow.CreateFor(m_window);
+        Pump();
         return shadow.GetShadowHwnd();
     }
     RECT Bounds(HWND window) { return m_display->BoundsOf(window); }
@@ -229,6 +230,7 @@ TEST_F(MShadowTest, NothingIsCastWithoutSizeOrFromAnImageThatFailedToLoad)
     shadow.DisableShadow(1);
     EXPECT_FALSE(m_display->IsShown(shadowWindow));
     shadow.DisableShadow(0);
+    Pump();
     EXPECT_TRUE(m_display->IsShown(shadowWindow));
 }
 

@@ -10,6 +10,10 @@
 #include <X11/Xatom.h>
 #include <poll.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -121,6 +125,40 @@ TEST_F(X11DisplayTest, WindowShowsExactlyItsFramebuffer)
         auto pixels = ReadWindow(window, 200, 120);
         return !pixels.empty() && (pixels[0] & 0xFFFFFF) == 0x204060 && (pixels.back() & 0xFFFFFF) == 0x204060;
     }));
+}
+
+// A window shown by its creator and placed right after is mapped only where it was placed, once its thread waits for
+// messages; one hidden again before that is never mapped.
+TEST_F(X11DisplayTest, AWindowIsMappedOnlyOnceItsCreatorHasPlacedIt)
+{
+    const Window root = DefaultRootWindow(probe_);
+    XSelectInput(probe_, root, SubstructureNotifyMask);
+    XSync(probe_, False);
+    HWND main = MakeWindow(&recorder_, WS_POPUP | WS_VISIBLE, { 0, 0, 300, 200 });
+    SetWindowPos(main, nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND notice = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 0, 0, 100, 50 }, main, WS_EX_TOOLWINDOW);
+    SetWindowPos(notice, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ShowWindow(notice, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(main); }));
+
+    using Place = std::pair<int, int>;
+    std::map<Window, Place> places;
+    std::map<Window, std::vector<Place>> mappedAt;
+    XSync(probe_, False);
+    while (XPending(probe_)) {
+        XEvent event;
+        XNextEvent(probe_, &event);
+        if (event.type == CreateNotify)
+            places[event.xcreatewindow.window] = { event.xcreatewindow.x, event.xcreatewindow.y };
+        else if (event.type == ConfigureNotify && event.xconfigure.event == root)
+            places[event.xconfigure.window] = { event.xconfigure.x, event.xconfigure.y };
+        else if (event.type == MapNotify && event.xmap.event == root)
+            mappedAt[event.xmap.window].push_back(places[event.xmap.window]);
+    }
+    XSelectInput(probe_, root, NoEventMask);
+    XSync(probe_, False);
+    EXPECT_EQ(mappedAt[XWindowOf(main)], (std::vector<Place> { { 400, 300 } }));
+    EXPECT_TRUE(mappedAt[XWindowOf(notice)].empty()) << "shown and hidden again before its thread waited";
 }
 
 TEST_F(X11DisplayTest, PopUpsAreUnmanagedAndDialogsAreUndecoratedManagedWindows)
@@ -249,8 +287,8 @@ TEST_F(X11DisplayTest, ADoubleClickHeldBackByAWindowManagerIsStillADoubleClick)
     HWND window = ShowPainted(recorder, { 100, 100, 400, 300 }, PatternAt);
     ::Display* manager = XOpenDisplay(server_->Name().c_str());
     ASSERT_NE(manager, nullptr);
-    XGrabButton(manager, Button1, AnyModifier, XWindowOf(window), False, ButtonPressMask, GrabModeSync,
-        GrabModeAsync, None, None);
+    XGrabButton(manager, Button1, AnyModifier, XWindowOf(window), False, ButtonPressMask, GrabModeSync, GrabModeAsync,
+        None, None);
     XSync(manager, False);
     // Lets the next press it holds go on to the program.
     auto release = [&] {
@@ -984,6 +1022,7 @@ TEST_F(X11DisplayTest, NoticeWindowsStayWherePlacedAboveTheOthersWithoutTakingTh
     EXPECT_EQ(atomsOf("_NET_WM_STATE"), std::vector<Atom> { XInternAtom(probe_, "_NET_WM_STATE_ABOVE", False) });
 
     HWND dialog = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 50, 50, 150, 150 }, main);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog); }));
     EXPECT_FALSE(MarkNotificationWindow(dialog)) << "the window manager's window already";
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
