@@ -32,8 +32,6 @@ constexpr int kMacroLabelId = 125;
 // The box has room for the lead-in text and three lines below it.
 constexpr size_t kMostNameLines = 3;
 
-CString Text(int id) { return GetLanguageString(L"LAN", id); }
-
 // The reason; a limit follows its text, since a language file never formats a number.
 CString Reason(const MacroImportResult& result, int entryLimit)
 {
@@ -43,37 +41,37 @@ CString Reason(const MacroImportResult& result, int entryLimit)
     case MacroFileProblem::Unloadable:
         return LoadProblemReason(result.status, kFileTooLargeId, kNotAMacroFileId);
     case MacroFileProblem::NotAMacroFile:
-        return Text(kNotAMacroFileId);
+        return LanguageText(kNotAMacroFileId);
     case MacroFileProblem::AllMacrosFile:
-        return Text(kAllMacrosFileId);
+        return LanguageText(kAllMacrosFileId);
     case MacroFileProblem::OneMacroFile:
-        return Text(kOneMacroFileId);
+        return LanguageText(kOneMacroFileId);
     case MacroFileProblem::NoMacros:
-        return Text(kNoMacrosId);
+        return LanguageText(kNoMacrosId);
     case MacroFileProblem::BadValue:
-        return Text(kBadValueId);
+        return LanguageText(kBadValueId);
     case MacroFileProblem::BadName:
-        return Text(kBadNameId);
+        return LanguageText(kBadNameId);
     case MacroFileProblem::UnplayableEvent:
-        return Text(kUnplayableEventId);
+        return LanguageText(kUnplayableEventId);
     case MacroFileProblem::UnplayableKey:
-        return Text(kUnplayableKeyId);
+        return LanguageText(kUnplayableKeyId);
     case MacroFileProblem::DelayOutOfRange:
-        return Text(kBadDelayId);
+        return LanguageText(kBadDelayId);
     case MacroFileProblem::TooManyEntries:
-        limited.Format(L"%s %d", Text(kTooManyEntriesId).GetString(), entryLimit);
+        limited.Format(L"%s %d", LanguageText(kTooManyEntriesId).GetString(), entryLimit);
         return limited;
     case MacroFileProblem::WaitTooLong:
-        return Text(kWaitTooLongId);
+        return LanguageText(kWaitTooLongId);
     case MacroFileProblem::NothingPlayable:
-        return Text(kNothingPlayableId);
+        return LanguageText(kNothingPlayableId);
     case MacroFileProblem::TooManyEvents:
-        limited.Format(L"%s %d", Text(kTooManyEventsId).GetString(), MostMacroEvents);
+        limited.Format(L"%s %d", LanguageText(kTooManyEventsId).GetString(), MostMacroEvents);
         return limited;
     case MacroFileProblem::NotStored:
         break;
     }
-    return Text(kNotStoredId);
+    return LanguageText(kNotStoredId);
 }
 
 // A name as a line of the box shows it: what would break the line or show nothing is a blank.
@@ -105,7 +103,7 @@ CString MacroImportProblemText(const MacroImportResult& result, const CString& p
         shown = MacroEventText(event.type, event.value);
     else
         shown.Format(L"%d / %d", event.type, event.value);
-    const CString line = FillPlaces(Text(kEventLineId), number, shown);
+    const CString line = FillPlaces(LanguageText(kEventLineId), number, shown);
     const int fileLine = text.ReverseFind(L'\n');
     return text.Left(fileLine + 1) + line + L"\n" + text.Mid(fileLine + 1);
 }
@@ -116,13 +114,13 @@ CString MacroNamesText(int leadTextId, const std::vector<CString>& names)
         return CString();
     // Past the room, the last line counts the macros not named.
     const size_t named = names.size() <= kMostNameLines ? names.size() : kMostNameLines - 1;
-    CString text = Text(leadTextId);
+    CString text = LanguageText(leadTextId);
     for (size_t i = 0; i < named; ++i)
-        text += L"\n" + Text(kMacroLabelId) + L": \"" + NameInMessage(names[i]) + L"\"";
+        text += L"\n" + LanguageText(kMacroLabelId) + L": \"" + NameInMessage(names[i]) + L"\"";
     if (named < names.size()) {
         CString count;
         count.Format(L"%d", static_cast<int>(names.size() - named));
-        text += L"\n" + FillPlaces(Text(kMoreMacrosId), count, CString());
+        text += L"\n" + FillPlaces(LanguageText(kMoreMacrosId), count, CString());
     }
     return text;
 }
