@@ -65,6 +65,13 @@ enum class NativeWindowState { Normal, Maximized, Minimized };
 
 struct KeyboardKey; // platform/window/KeyboardKeys.h
 
+// A key the keyboard holds, as DisplaySink::OnKey and OnRawKey would name its press.
+struct HeldKey {
+    UINT virtualKey; // 0 for a key that gives no key messages
+    const KeyboardKey* raw; // null for a key that raw input does not know
+    bool numLock;
+};
+
 // What a display reports to the core. Screen coordinates throughout.
 class DisplaySink {
 public:
@@ -79,6 +86,10 @@ public:
     // A key went down or up, while the display reports raw transitions (Display::SetRawKeyboard);
     // reported before the OnKey of the same transition, if any. numLock: Num Lock was on.
     virtual void OnRawKey(const KeyboardKey& key, bool numLock, bool down) = 0;
+    // The keys the keyboard holds now, told where the display may have missed transitions: one of its windows took
+    // the keyboard focus (also back from another client's grab), and what was pressed or let go of meanwhile went
+    // elsewhere. The key state follows, without key messages.
+    virtual void OnKeysHeld(const std::vector<HeldKey>& keys) = 0;
     // The display's clock moved (a virtual clock was advanced); due timers and hovers are rechecked.
     virtual void OnClockAdvanced() = 0;
     // The user asked to close a native window (window manager close button).

@@ -289,6 +289,20 @@ namespace {
 
         void OnRawKey(const KeyboardKey& key, bool numLock, bool down) override { QueueRawKey(key, numLock, down); }
 
+        void OnKeysHeld(const std::vector<HeldKey>& held) override
+        {
+            BYTE keys[256] {};
+            for (const HeldKey& key : held) {
+                if (key.virtualKey)
+                    UpdateKeyState(keys, key.virtualKey, true);
+            }
+            {
+                auto lock = LockManager();
+                FollowHeldKeys(WindowManager::Get().asyncKeys, keys);
+            }
+            FollowHeldRawKeys(held);
+        }
+
         void OnClockAdvanced() override { WindowManager::Get().WakeAll(); }
 
         // A window that a modal one holds disabled takes no input: the window manager's close, which it sends to the
@@ -462,6 +476,15 @@ void UpdateKeyState(BYTE* keys, UINT virtualKey, bool down)
     else if (generic == VK_MENU)
         anyDown = (keys[VK_LMENU] | keys[VK_RMENU]) & 0x80;
     SetKey(keys, generic, anyDown);
+}
+
+void FollowHeldKeys(BYTE* keys, const BYTE* held)
+{
+    for (UINT key = 0; key < 256; ++key) {
+        if (key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON)
+            continue;
+        keys[key] = static_cast<BYTE>((keys[key] & ~0x80) | (held[key] & 0x80));
+    }
 }
 
 UINT KeyMessage(const BYTE* keys, UINT genericKey, bool down, bool altHeld)

@@ -113,6 +113,20 @@ void ForgetRawKeyState()
     std::memset(WindowManager::Get().rawKeyboard.keys, 0, sizeof WindowManager::Get().rawKeyboard.keys);
 }
 
+void FollowHeldRawKeys(const std::vector<HeldKey>& held)
+{
+    auto lock = LockManager();
+    auto& raw = WindowManager::Get().rawKeyboard;
+    if (!raw.registered)
+        return;
+    BYTE keys[256] {};
+    for (const HeldKey& key : held) {
+        if (key.raw)
+            UpdateKeyState(keys, StateKey(*key.raw, key.numLock), true);
+    }
+    FollowHeldKeys(raw.keys, keys);
+}
+
 void EndRawKeyboard()
 {
     auto& manager = WindowManager::Get();

@@ -191,12 +191,16 @@ std::unique_ptr<DisplaySink> CreateInputSink();
 UINT GenericKey(UINT virtualKey);
 void UpdateKeyState(BYTE* keys, UINT virtualKey, bool down);
 UINT KeyMessage(const BYTE* keys, UINT genericKey, bool down, bool altHeld);
+// A key state made to follow the keyboard's held keys (a state of their own); the mouse's buttons and
+// the toggles stay as they are.
+void FollowHeldKeys(BYTE* keys, const BYTE* held);
 
 // Raw keyboard input, under the lock: posts WM_INPUT for a transition to the registered window while
-// a window of this process has the focus; forgets the keys the raw transitions left down; ends the
-// registration (the display stops reporting).
+// a window of this process has the focus; forgets the keys the raw transitions left down; makes them the
+// keys the keyboard holds; ends the registration (the display stops reporting).
 void QueueRawKey(const KeyboardKey& key, bool numLock, bool down);
 void ForgetRawKeyState();
+void FollowHeldRawKeys(const std::vector<HeldKey>& held);
 void EndRawKeyboard();
 void RegisterBuiltinClasses(WindowManager& manager);
 void DiscardThreadWindows(DWORD thread);

@@ -1,7 +1,7 @@
 // The windows as a person meets them: a click that closes a pop-up list only closes it, dialogs open centred on the
 // main window every time and show nowhere else first, the notices show only where they belong, Alt+F4 answers a
-// question as its Cancel and ends the program as the close button does, and the colour dialog keeps a typed channel
-// whichever key ends the typing.
+// question as its Cancel and ends the program as the close button does and leaves no key held, and the colour dialog
+// keeps a typed channel whichever key ends the typing.
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <algorithm>
@@ -312,6 +312,31 @@ TEST_F(WindowEndToEndTest, AltF4AnswersAQuestionAsItsCancelAndEndsTheProgramAsTh
     ASSERT_TRUE(program.WaitForWindow());
     m_desktop->PressKey("F4", { "Alt_L" });
     EXPECT_EQ(program.WaitForExit(), 0) << "Alt+F4 on the window does what the close button does";
+}
+
+// The window manager holds the keyboard while it runs its Alt+F4, so Alt is let go of where the program does not hear
+// it: an edit box typed into afterwards still takes the typing, as no key is held any more.
+TEST_F(WindowEndToEndTest, AfterAltF4ClosedAQuestionAnEditBoxTakesWhatIsTyped)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(program.Click(kResetButton));
+    ASSERT_FALSE(StillWindow(program, kMessageBox).Empty()) << "the reset asks first";
+    m_desktop->PressKey("F4", { "Alt_L" });
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); })) << "Alt+F4 closes the question";
+
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    ASSERT_TRUE(TypeNumber(program, kPlayCountEdit, "7"));
+    m_desktop->PressKey("Return");
+    const std::vector<e2e::DatabaseRow> typed { { "7" } };
+    EXPECT_TRUE(WaitUntil([&] {
+        return Rows(program, "SELECT play_times FROM t_macro_data WHERE name = 'Custom 1'") == typed;
+    })) << "the play count typed is stored";
+    EXPECT_EQ(program.Text(kPlayCountEdit), "7");
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
 }

@@ -237,7 +237,7 @@ bool X11Display::CreateXWindowLocked(Native& native)
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask
-        | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
+        | KeyPressMask | KeyReleaseMask | FocusChangeMask | KeymapStateMask | StructureNotifyMask | PropertyChangeMask;
     attributes.background_pixmap = None;
     attributes.override_redirect = native.unmanaged;
     attributes.bit_gravity = NorthWestGravity;

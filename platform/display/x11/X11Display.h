@@ -181,6 +181,8 @@ private:
     void HandleLocked(XEvent& event, std::vector<Delivery>& deliveries);
     void HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& deliveries);
     void HandleRawKeyLocked(XGenericEventCookie& cookie, std::vector<Delivery>& deliveries);
+    // The keys held as the server tells them after each focus change into a window of ours.
+    void HandleKeymapLocked(const XKeymapEvent& event, std::vector<Delivery>& deliveries);
     void HandleButtonLocked(const XButtonEvent& event, std::vector<Delivery>& deliveries);
     void HandleClientMessageLocked(const XClientMessageEvent& event, std::vector<Delivery>& deliveries);
     void HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries);

@@ -4,8 +4,12 @@
 #include "platform/display/x11/X11Keyboard.h"
 #include "platform/display/x11/X11RawKeyboard.h"
 #include "platform/text/CodePage.h"
+#include "platform/window/KeyboardKeys.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -17,6 +21,8 @@ namespace platform::x11 {
 namespace {
 
     constexpr int WheelStep = 120;
+    // X key codes are evdev codes moved by 8.
+    constexpr unsigned FirstKeycode = 8;
 
 }
 
@@ -104,6 +110,9 @@ void X11Display::HandleLocked(XEvent& event, std::vector<Delivery>& deliveries)
         });
         break;
     }
+    case KeymapNotify:
+        HandleKeymapLocked(event.xkeymap, deliveries);
+        break;
     case FocusOut: {
         m_rawKeyboard->OnFocusOut(event.xfocus.window, event.xfocus.detail);
         if (!sink || !FindByXWindowLocked(event.xfocus.window) || event.xfocus.mode == NotifyGrab
@@ -195,8 +204,7 @@ void X11Display::HandleButtonLocked(const XButtonEvent& event, std::vector<Deliv
                                                      : MouseButton::Right;
         // The server's time of the press: the program may read the events of a double click far apart.
         const DWORD time = static_cast<DWORD>(event.time);
-        deliveries.push_back(
-            [sink, button, down, point, time] { sink->OnMouseButton(button, down, point, time); });
+        deliveries.push_back([sink, button, down, point, time] { sink->OnMouseButton(button, down, point, time); });
         break;
     }
     case Button4:
@@ -233,6 +241,28 @@ void X11Display::HandleRawKeyLocked(XGenericEventCookie& cookie, std::vector<Del
         return;
     deliveries.push_back(
         [sink, transition = *transition] { sink->OnRawKey(*transition.key, transition.numLock, transition.down); });
+}
+
+void X11Display::HandleKeymapLocked(const XKeymapEvent& event, std::vector<Delivery>& deliveries)
+{
+    DisplaySink* sink = m_sink;
+    if (!sink)
+        return;
+    XkbStateRec state {};
+    if (XkbGetState(m_x, XkbUseCoreKbd, &state) != Success)
+        return;
+    const unsigned modifiers = XkbBuildCoreState(state.mods, state.group);
+    const bool numLock = state.locked_mods & XkbKeysymToModifiers(m_x, XK_Num_Lock);
+    std::vector<HeldKey> held;
+    // The vector's first byte stands for the codes below 8, which no key has.
+    for (unsigned keycode = FirstKeycode; keycode < 256; ++keycode) {
+        if (!(event.key_vector[keycode / 8] & (1 << (keycode % 8))))
+            continue;
+        const KeyMapping* key = KeyboardLocked().KeyOf(keycode, modifiers);
+        const KeyboardKey* raw = FindKeyByEvdev(keycode - FirstKeycode);
+        held.push_back({ key ? key->virtualKey : 0, raw, numLock });
+    }
+    deliveries.push_back([sink, held = std::move(held)] { sink->OnKeysHeld(held); });
 }
 
 void X11Display::HandleConfigureLocked(const XConfigureEvent& event, std::vector<Delivery>& deliveries)

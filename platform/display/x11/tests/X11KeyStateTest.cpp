@@ -1,0 +1,139 @@
+#include "X11TestSupport.h"
+
+#include <X11/keysym.h>
+
+#include <functional>
+
+using namespace testing_support;
+
+namespace {
+
+// Keys pressed in our window and let go of while another client has the keyboard (a window manager's shortcut grabs
+// it, or another client's window has the focus) are let go of here once our window has the keyboard again; keys
+// still held stay held, also those pressed meanwhile.
+class X11KeyStateTest : public X11DisplayTest {
+protected:
+    HWND ShowFocusedWindow()
+    {
+        HWND window = MakeWindow(&recorder_, WS_POPUP | WS_VISIBLE, { 100, 100, 300, 200 });
+        EXPECT_TRUE(
+            PumpUntil([&] { return FocusedXWindow() == XWindowOf(window) && GetForegroundWindow() == window; }));
+        return window;
+    }
+
+    Window FocusedXWindow()
+    {
+        Window focus;
+        int revert;
+        XGetInputFocus(probe_, &focus, &revert);
+        return focus;
+    }
+
+    // A window of the probe's own, shown.
+    Window ShowForeignWindow()
+    {
+        Window foreign = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 600, 300, 50, 50, 0, 0, 0);
+        XMapWindow(probe_, foreign);
+        XSync(probe_, False);
+        EXPECT_TRUE(PumpUntil([&] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(probe_, foreign, &attributes) && attributes.map_state == IsViewable;
+        }));
+        return foreign;
+    }
+
+    // Taps the key and waits until the window had its release, in whichever kind of key message.
+    bool TapAndWait(KeySym keysym, UINT virtualKey)
+    {
+        recorder_.Clear();
+        Tap(keysym);
+        return PumpUntil([&] {
+            for (const Recorded& entry : recorder_.Log()) {
+                if ((entry.message == WM_KEYUP || entry.message == WM_SYSKEYUP) && entry.wParam == virtualKey)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    std::vector<UINT> PressesOf(UINT virtualKey)
+    {
+        std::vector<UINT> messages;
+        for (const Recorded& entry : recorder_.Log()) {
+            if ((entry.message == WM_KEYDOWN || entry.message == WM_SYSKEYDOWN) && entry.wParam == virtualKey)
+                messages.push_back(entry.message);
+        }
+        return messages;
+    }
+
+    static bool Held(UINT virtualKey) { return GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000; }
+};
+
+TEST_F(X11KeyStateTest, KeysLetGoOfWhileAnotherClientHasTheKeyboardAreNotLeftHeld)
+{
+    HWND window = nullptr;
+    Window foreign = None;
+    const auto grab = [this] {
+        ASSERT_EQ(XGrabKeyboard(probe_, DefaultRootWindow(probe_), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+        XSync(probe_, False);
+    };
+    const auto ungrab = [this] {
+        XUngrabKeyboard(probe_, CurrentTime);
+        XSync(probe_, False);
+    };
+    const auto focusForeign = [&, this] {
+        XSetInputFocus(probe_, foreign, RevertToParent, CurrentTime);
+        XSync(probe_, False);
+        ASSERT_TRUE(PumpUntil([] { return GetForegroundWindow() == nullptr; }));
+    };
+    const auto focusOurs = [&, this] {
+        XSetInputFocus(probe_, XWindowOf(window), RevertToParent, CurrentTime);
+        XSync(probe_, False);
+        SetForegroundWindow(window);
+    };
+    struct Case {
+        const char* name;
+        bool rawInput;
+        std::function<void()> takeKeyboard;
+        std::function<void()> giveKeyboardBack;
+    };
+    const Case cases[] = {
+        { "another client grabs the keyboard", false, grab, ungrab },
+        { "another client grabs the keyboard, raw input registered", true, grab, ungrab },
+        { "another client's window has the focus", false, focusForeign, focusOurs },
+        { "another client's window has the focus, raw input registered", true, focusForeign, focusOurs },
+    };
+    window = ShowFocusedWindow();
+    foreign = ShowForeignWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RAWINPUTDEVICE device { HID_USAGE_PAGE_GENERIC, HID_USAGE_GENERIC_KEYBOARD,
+            static_cast<DWORD>(c.rawInput ? RIDEV_INPUTSINK : RIDEV_REMOVE), c.rawInput ? window : nullptr };
+        ASSERT_TRUE(RegisterRawInputDevices(&device, 1, sizeof device));
+        Key(XK_Alt_L, true);
+        Key(XK_Shift_L, true);
+        ASSERT_TRUE(PumpUntil([] { return Held(VK_MENU) && Held(VK_SHIFT); }));
+
+        ASSERT_NO_FATAL_FAILURE(c.takeKeyboard());
+        Key(XK_Alt_L, false);
+        Key(XK_Control_L, true);
+        ASSERT_NO_FATAL_FAILURE(c.giveKeyboardBack());
+
+        // The key state as the keyboard has it before the next key reaches the window.
+        ASSERT_TRUE(TapAndWait(XK_a, 'A'));
+        EXPECT_FALSE(Held(VK_MENU)) << "Alt was let go of";
+        EXPECT_TRUE(Held(VK_SHIFT)) << "Shift is still held";
+        EXPECT_TRUE(Held(VK_CONTROL)) << "Control was pressed meanwhile and is held";
+        Key(XK_Control_L, false);
+        Key(XK_Shift_L, false);
+        ASSERT_TRUE(TapAndWait(XK_b, 'B'));
+        EXPECT_EQ(PressesOf('B'), std::vector<UINT> { WM_KEYDOWN }) << "a key typed alone is no system key";
+        EXPECT_FALSE(Held(VK_SHIFT));
+        EXPECT_FALSE(Held(VK_CONTROL));
+    }
+    XDestroyWindow(probe_, foreign);
+    XSync(probe_, False);
+}
+
+}
