@@ -325,7 +325,13 @@ TEST_F(WindowEndToEndTest, AfterAltF4ClosedAQuestionAnEditBoxTakesWhatIsTyped)
     ASSERT_TRUE(OpenTab(program, kDeviceTab));
     ASSERT_TRUE(program.Click(kResetButton));
     ASSERT_FALSE(StillWindow(program, kMessageBox).Empty()) << "the reset asks first";
-    m_desktop->PressKey("F4", { "Alt_L" });
+    // At a person's pace, letting go of Alt first: the window manager holds the keyboard from F4's press to its
+    // release.
+    constexpr unsigned long kKeyGapMs = 80;
+    m_desktop->KeyTransition("Alt_L", true);
+    m_desktop->KeyTransition("F4", true, kKeyGapMs);
+    m_desktop->KeyTransition("Alt_L", false, kKeyGapMs);
+    m_desktop->KeyTransition("F4", false, kKeyGapMs);
     ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); })) << "Alt+F4 closes the question";
 
     ASSERT_TRUE(OpenTab(program, kMacroTab));

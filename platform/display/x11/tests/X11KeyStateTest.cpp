@@ -42,6 +42,35 @@ protected:
         return foreign;
     }
 
+    // Another client takes the keyboard, as a window manager does for its shortcuts, and lets it go again.
+    void GrabKeyboard()
+    {
+        ASSERT_EQ(XGrabKeyboard(probe_, DefaultRootWindow(probe_), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+        XSync(probe_, False);
+    }
+    void UngrabKeyboard()
+    {
+        XUngrabKeyboard(probe_, CurrentTime);
+        XSync(probe_, False);
+    }
+
+    // Another client's window takes the focus, and our window no longer is the foreground one.
+    void FocusForeign(Window foreign)
+    {
+        XSetInputFocus(probe_, foreign, RevertToParent, CurrentTime);
+        XSync(probe_, False);
+        ASSERT_TRUE(PumpUntil([] { return GetForegroundWindow() == nullptr; }));
+    }
+
+    // Without a window manager the focus given back is no activation: the window is brought forward as well.
+    void FocusOurs(HWND window)
+    {
+        XSetInputFocus(probe_, XWindowOf(window), RevertToParent, CurrentTime);
+        XSync(probe_, False);
+        SetForegroundWindow(window);
+    }
+
     // Taps the key and waits until the window had its release, in whichever kind of key message.
     bool TapAndWait(KeySym keysym, UINT virtualKey)
     {
@@ -71,27 +100,12 @@ protected:
 
 TEST_F(X11KeyStateTest, KeysLetGoOfWhileAnotherClientHasTheKeyboardAreNotLeftHeld)
 {
-    HWND window = nullptr;
-    Window foreign = None;
-    const auto grab = [this] {
-        ASSERT_EQ(XGrabKeyboard(probe_, DefaultRootWindow(probe_), False, GrabModeAsync, GrabModeAsync, CurrentTime),
-            GrabSuccess);
-        XSync(probe_, False);
-    };
-    const auto ungrab = [this] {
-        XUngrabKeyboard(probe_, CurrentTime);
-        XSync(probe_, False);
-    };
-    const auto focusForeign = [&, this] {
-        XSetInputFocus(probe_, foreign, RevertToParent, CurrentTime);
-        XSync(probe_, False);
-        ASSERT_TRUE(PumpUntil([] { return GetForegroundWindow() == nullptr; }));
-    };
-    const auto focusOurs = [&, this] {
-        XSetInputFocus(probe_, XWindowOf(window), RevertToParent, CurrentTime);
-        XSync(probe_, False);
-        SetForegroundWindow(window);
-    };
+    const HWND window = ShowFocusedWindow();
+    const Window foreign = ShowForeignWindow();
+    const auto grab = [this] { GrabKeyboard(); };
+    const auto ungrab = [this] { UngrabKeyboard(); };
+    const auto focusForeign = [this, foreign] { FocusForeign(foreign); };
+    const auto focusOurs = [this, window] { FocusOurs(window); };
     struct Case {
         const char* name;
         bool rawInput;
@@ -104,8 +118,6 @@ TEST_F(X11KeyStateTest, KeysLetGoOfWhileAnotherClientHasTheKeyboardAreNotLeftHel
         { "another client's window has the focus", false, focusForeign, focusOurs },
         { "another client's window has the focus, raw input registered", true, focusForeign, focusOurs },
     };
-    window = ShowFocusedWindow();
-    foreign = ShowForeignWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RAWINPUTDEVICE device { HID_USAGE_PAGE_GENERIC, HID_USAGE_GENERIC_KEYBOARD,
@@ -134,6 +146,22 @@ TEST_F(X11KeyStateTest, KeysLetGoOfWhileAnotherClientHasTheKeyboardAreNotLeftHel
     }
     XDestroyWindow(probe_, foreign);
     XSync(probe_, False);
+}
+
+// The keyboard's keys say nothing of the mouse's: a button held while the window takes the keyboard again stays held,
+// as a drag needs it.
+TEST_F(X11KeyStateTest, AMouseButtonHeldWhileTheWindowTakesTheKeyboardAgainStaysHeld)
+{
+    ShowFocusedWindow();
+    MovePointer(150, 150);
+    Button(Button1, true);
+    ASSERT_TRUE(PumpUntil([] { return Held(VK_LBUTTON); }));
+    ASSERT_NO_FATAL_FAILURE(GrabKeyboard());
+    UngrabKeyboard();
+    ASSERT_TRUE(TapAndWait(XK_a, 'A'));
+    EXPECT_TRUE(Held(VK_LBUTTON));
+    Button(Button1, false);
+    EXPECT_TRUE(PumpUntil([] { return !Held(VK_LBUTTON); }));
 }
 
 }
