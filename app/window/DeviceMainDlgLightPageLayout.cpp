@@ -119,6 +119,8 @@ void DeviceMainDlg::BuildLightPage()
         edit->SetNumberOnly(1);
         edit->SetEditBKColor(kEditBackground);
         edit->SetLimitText(kChannelDigits);
+        // A person entering a channel types its new number: the old digits would stay before it, within the limit.
+        edit->EnableSelectOnOpen(1);
         edit->SetTitle(L"255");
         edit->SetAlignment(DT_CENTER);
         m_rgb_edits[i] = edit;

@@ -183,6 +183,14 @@ void Mouse::SetSetting(std::uint8_t writeCommand, Bytes data)
     m_written.insert(*group);
 }
 
+void Mouse::TakeDpiStage(std::uint8_t index, std::uint8_t count)
+{
+    auto guard = Bus::Instance().Guard();
+    m_settings.dpiIndex = index;
+    m_settings.dpiCount = count;
+    Changed();
+}
+
 MouseKeys Mouse::Keys() const
 {
     auto guard = Bus::Instance().Guard();

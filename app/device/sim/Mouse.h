@@ -73,6 +73,8 @@ public:
     Bytes Setting(std::uint8_t writeCommand) const;
     // Takes the data as a write of the command would carry it.
     void SetSetting(std::uint8_t writeCommand, Bytes data);
+    // The stage its DPI button moved to, which the mouse then reports.
+    void TakeDpiStage(std::uint8_t index, std::uint8_t count);
     // The key table and the macros the mouse keeps; the protocol reads neither back. A factory reset
     // brings back the factory table.
     MouseKeys Keys() const;

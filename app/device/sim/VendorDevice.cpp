@@ -91,6 +91,7 @@ WiredMouse::WiredMouse(std::uint16_t vendorId, std::uint16_t productId, MouseInf
 
 void WiredMouse::NotifyDpiStage(int index, int count)
 {
+    m_mouse.TakeDpiStage(static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(count));
     SendInput(kVendorInterface, Notification(kDpiStageReport, StageByte(index, count)));
 }
 
@@ -166,8 +167,10 @@ void Receiver::LinkMouse(const MouseInfo& info)
 void Receiver::NotifyDpiStage(int index, int count)
 {
     auto guard = Bus::Instance().Guard();
-    if (m_linked)
-        SendInput(kVendorInterface, Notification(kDpiStageReport, StageByte(index, count)));
+    if (!m_linked)
+        return;
+    m_mouse.TakeDpiStage(static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(count));
+    SendInput(kVendorInterface, Notification(kDpiStageReport, StageByte(index, count)));
 }
 
 void Receiver::SaveState(const std::string& prefix, StateMap& state) const

@@ -253,6 +253,26 @@ TEST_F(LightEndToEndTest, ModesLevelsAndColoursAreKeptAcrossARestartUntilEitherR
         EXPECT_FALSE(program.Screenshot("e2e_light_page").empty());
     }
 
+    {
+        SCOPED_TRACE("a channel typed over its number: the number typed is shown, stored and sent");
+        struct Typed {
+            int box;
+            const char* digits;
+            const char* onMouse;
+        };
+        const Typed typed[] = { { 1, "200", "f0c8ff" }, { 0, "16", "10c8ff" } };
+        for (const Typed& channel : typed) {
+            ASSERT_TRUE(ClickForEditor(program, [&] { return program.Click(kRgbEdits[channel.box]); }));
+            m_desktop->Type(channel.digits);
+            m_desktop->PressKey("Return");
+            EXPECT_TRUE(WaitUntil([&] { return MouseState(program)[kMouseColour] == channel.onMouse; }))
+                << MouseState(program)[kMouseColour];
+            EXPECT_EQ(program.Text(kRgbEdits[channel.box]).value_or(""), channel.digits);
+        }
+        // Stored as the mouse's colour with its bytes the other way round.
+        EXPECT_EQ(ActiveLight(program).at(2), std::to_string(0xFFC810));
+    }
+
     // The next start, against the mouse as this one left it, shows and keeps the same.
     const auto chosenRows = program.Query("VX1", kLightRows);
     const std::map<std::string, std::string> chosenLight = Settings(MouseState(program), kLighting);

@@ -91,6 +91,7 @@ AtomTable InternAtoms(::Display* display)
         { "_NET_WM_STATE_MAXIMIZED_VERT", &AtomTable::netWmStateMaximizedVert },
         { "_NET_WM_STATE_MAXIMIZED_HORZ", &AtomTable::netWmStateMaximizedHorz },
         { "_NET_WM_STATE_ABOVE", &AtomTable::netWmStateAbove },
+        { "_NET_WM_STATE_SKIP_TASKBAR", &AtomTable::netWmStateSkipTaskbar },
         { "_NET_WM_MOVERESIZE", &AtomTable::netWmMoveResize },
         { "_NET_WM_NAME", &AtomTable::netWmName },
         { "_NET_WM_PID", &AtomTable::netWmPid },

@@ -18,6 +18,7 @@ struct AtomTable {
     Atom netWmStateMaximizedVert;
     Atom netWmStateMaximizedHorz;
     Atom netWmStateAbove;
+    Atom netWmStateSkipTaskbar;
     Atom netWmMoveResize;
     Atom netWmName;
     Atom netWmPid;

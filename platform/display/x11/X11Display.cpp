@@ -373,6 +373,9 @@ void X11Display::SetHintsLocked(Native& native)
         ChangeNetWmState(m_x, m_atoms, window, false, true, m_atoms.netWmStateAbove);
     if (owner)
         XSetTransientForHint(m_x, window, owner->xwindow);
+    // An owned window is its owner's: only the owner stands in the desktop's list of windows.
+    if (owner && !native.unmanaged && !native.notification)
+        ChangeNetWmState(m_x, m_atoms, window, false, true, m_atoms.netWmStateSkipTaskbar);
     if (!native.unmanaged)
         RemoveDecorations(m_x, m_atoms, window);
 }

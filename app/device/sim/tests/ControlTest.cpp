@@ -131,6 +131,8 @@ namespace {
         const std::string receiverPath = devices.receiver->Path(kVendorInterface);
         hid_device* handle = Hid().OpenPath(receiverPath.c_str());
         EXPECT_TRUE(client.Send("notify receiver dpi-stage 2 4").ok);
+        EXPECT_EQ(Dump(client, "receiver").at("receiver.setting.dpi.index"), "2")
+            << "the stage it tells is the one it holds";
         EXPECT_TRUE(client.Send("notify receiver report c00150").ok);
         unsigned char report[65] {};
         ASSERT_EQ(Hid().ReadTimeout(handle, report, sizeof report, 0), 64);

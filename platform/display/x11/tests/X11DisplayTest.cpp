@@ -199,6 +199,25 @@ TEST_F(X11DisplayTest, PopUpsAreUnmanagedAndDialogsAreUndecoratedManagedWindows)
     Window owner = None;
     ASSERT_TRUE(XGetTransientForHint(probe_, XWindowOf(dialog), &owner));
     EXPECT_EQ(owner, XWindowOf(main));
+    // Only the owner stands in a panel's list of windows.
+    const Atom skipTaskbar = XInternAtom(probe_, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    const auto states = [&](HWND window) {
+        std::vector<Atom> atoms;
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(probe_, XWindowOf(window), XInternAtom(probe_, "_NET_WM_STATE", False), 0, 16, False,
+                XA_ATOM, &type, &format, &count, &remaining, &data)
+                == Success
+            && data) {
+            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+            XFree(data);
+        }
+        return atoms;
+    };
+    EXPECT_EQ(states(dialog), std::vector<Atom> { skipTaskbar });
+    EXPECT_TRUE(states(main).empty());
 }
 
 TEST_F(X11DisplayTest, ShowHideMoveAndResizeReachTheXWindow)
