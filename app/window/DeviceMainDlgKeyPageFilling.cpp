@@ -18,7 +18,6 @@
 #include "ui/device/MouseKeyCtrl.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
