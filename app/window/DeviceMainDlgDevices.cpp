@@ -25,13 +25,14 @@ namespace {
 constexpr int kLightTabIndex = 4;
 
 // A stored macro as the mouse plays it, its events in the program's words.
-bool MendStoredMacro(std::vector<MacroEventRow>& events)
+MacroMends MendStoredMacro(std::vector<MacroEventRow>& events)
 {
-    if (!MendMacroEvents(events))
-        return false;
+    const MacroMends mends = MendMacroEvents(events);
+    if (!mends.Any())
+        return mends;
     for (MacroEventRow& event : events)
         event.desc = MacroEventText(event.type, event.value);
-    return true;
+    return mends;
 }
 
 }
@@ -153,7 +154,7 @@ void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defau
         MendStoredMacro, &mended);
     m_notices.Report(
         dataFolder.Found() ? DatabaseProblemText(m_database.OpenProblem()) : DataFolderProblemText(dataFolder));
-    m_notices.Report(MacroNamesText(MacroPageId::StoredMacrosMendedText, mended.names));
+    m_notices.Report(MendedMacrosText(MacroPageId::StoredMacrosMendedText, mended.macros));
 }
 
 std::optional<ModelDefaults> DeviceMainDlg::ReadModelDefaults()

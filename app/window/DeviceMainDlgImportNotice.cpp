@@ -40,6 +40,7 @@ constexpr int kFunctionMissingTextId = 661;
 constexpr int kChangeTextId = 662;
 constexpr int kPartTextId = 663;
 constexpr int kRepeatedTextId = 770;
+constexpr int kSectionsTogetherTextId = 870;
 constexpr int kDpiStagesTextId = 251;
 
 constexpr std::wstring_view kColourField = L"color_value";
@@ -63,6 +64,7 @@ constexpr SettingName kSettingNames[] = {
     { L"scroll_flag", 774 },
     { L"e-sports_flag", 775 },
     { L"dpi_flag", 776 },
+    { L"lightmode", kLightModeTextId },
 };
 
 // The sections of a profile file by the words for what they hold.
@@ -243,7 +245,7 @@ CString DeviceMainDlg::ImportChangeLine(const RangeChange& change)
     case Kind::KeyWithoutFunction:
         return FillPlaces(LanguageText(kFunctionMissingTextId), ImportKeyName(change.item), CString());
     case Kind::RepeatedSection:
-        return FillPlaces(LanguageText(kRepeatedTextId), SectionWords(change.name), CString());
+        return FillPlaces(LanguageText(kSectionsTogetherTextId), SectionWords(change.name), CString());
     case Kind::RepeatedSetting:
         return FillPlaces(LanguageText(kRepeatedTextId), NameOfSetting(change.name), CString());
     case Kind::RepeatedKey:

@@ -31,6 +31,8 @@ using namespace MacroPageId;
 static_assert(DUI::MacroList::NameLimit == LongestMacroName, "a rename takes the names a macro may have");
 
 constexpr int kInsertCaptionId = 368;
+constexpr int kMacroListCaptionId = 352;
+constexpr int kNameNotTakenTextId = 757;
 constexpr int kPressKeyTipId = PressKeyTipText;
 constexpr int kMouseKindId = MouseEventKindText;
 constexpr int kKeyKindId = KeyEventKindText;
@@ -243,11 +245,16 @@ int DeviceMainDlg::OnMacroListNotify(UINT code)
         const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
         const CString name = m_macro_list->GetItemText(row);
         // A name a rename does not give (empty, blanks only), or one the store refused, gives the row its stored name
-        // back.
-        if (!IsAllowedMacroName(name) || !StoreMacroName(macroId, name)) {
+        // back, and says why.
+        const bool allowed = IsAllowedMacroName(name);
+        if (!allowed || !StoreMacroName(macroId, name)) {
             MacroRow macro;
             m_database.GetMacro(macroId, macro);
             m_macro_list->ModifyItemString(row, macro.name);
+            if (allowed)
+                TellStoreProblem();
+            else
+                ShowMacroMessage(kNameNotTakenTextId, kMacroListCaptionId);
             RefillIfHeldBack();
             return 0;
         }

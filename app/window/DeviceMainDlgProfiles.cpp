@@ -10,8 +10,9 @@
 #include "app/window/AnsweringWait.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
-#include "platform/base/WinError.h"
+#include "app/window/KeyFunctionName.h"
 #include "app/window/MacroNames.h"
+#include "platform/base/WinError.h"
 #include "ui/core/MControlFont.h"
 
 #include <set>
@@ -66,7 +67,7 @@ bool DeviceMainDlg::ExportProfile(int profile)
     bool written = false;
     DWORD error = ERROR_SUCCESS;
     const bool sameModel = m_database.WithModelFile(modelFile, [&] {
-        written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight);
+        written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight, KeyFunctionName);
         error = GetLastError();
     });
     if (!written)
@@ -103,7 +104,7 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
     RunWhileWindowAnswers(m_uiWindow, [&] {
         sameModel = m_database.WithModelFile(target.modelFile, [&] {
             result = ProfileExchangeFile::Import(m_database, path, target.profile, hasLight, &modelKeys,
-                static_cast<int>(TaskCode::WriteProfile), ranges, SameMacroName);
+                static_cast<int>(TaskCode::WriteProfile), ranges, SameMacroName, KeyFunctionName);
         });
         return result.imported;
     });

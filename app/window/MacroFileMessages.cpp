@@ -28,6 +28,12 @@ constexpr int kBadNameId = 757;
 constexpr int kEventLineId = 758;
 constexpr int kMendedId = 759;
 constexpr int kMoreMacrosId = 652;
+constexpr int kMendLineId = 876;
+constexpr int kMendsJoinedId = 877;
+constexpr int kUnplayableKeysLeftOutId = 872;
+constexpr int kLeadingDelaysLeftOutId = 873;
+constexpr int kReleasesWithoutPressLeftOutId = 874;
+constexpr int kReleasesAddedId = 875;
 constexpr int kMacroLabelId = 125;
 // The box has room for the lead-in text and three lines below it.
 constexpr size_t kMostNameLines = 3;
@@ -108,18 +114,38 @@ CString MacroImportProblemText(const MacroImportResult& result, const CString& p
     return text.Left(fileLine + 1) + line + L"\n" + text.Mid(fileLine + 1);
 }
 
-CString MacroNamesText(int leadTextId, const std::vector<CString>& names)
+// What was done, in the order it was done.
+CString MendsWords(const MacroMends& mends)
 {
-    if (names.empty())
+    const std::pair<bool, int> done[] = {
+        { mends.unplayableKeys, kUnplayableKeysLeftOutId },
+        { mends.releasesWithoutPress, kReleasesWithoutPressLeftOutId },
+        { mends.leadingDelays, kLeadingDelaysLeftOutId },
+        { mends.releasesAdded, kReleasesAddedId },
+    };
+    CString words;
+    for (const auto& [was, textId] : done) {
+        if (was)
+            words = words.IsEmpty() ? LanguageText(textId)
+                                    : FillPlaces(LanguageText(kMendsJoinedId), words, LanguageText(textId));
+    }
+    return words;
+}
+
+CString MendedMacrosText(int leadTextId, const std::vector<MendedMacro>& macros)
+{
+    if (macros.empty())
         return CString();
     // Past the room, the last line counts the macros not named.
-    const size_t named = names.size() <= kMostNameLines ? names.size() : kMostNameLines - 1;
+    const size_t named = macros.size() <= kMostNameLines ? macros.size() : kMostNameLines - 1;
     CString text = LanguageText(leadTextId);
-    for (size_t i = 0; i < named; ++i)
-        text += L"\n" + LanguageText(kMacroLabelId) + L": \"" + NameInMessage(names[i]) + L"\"";
-    if (named < names.size()) {
+    for (size_t i = 0; i < named; ++i) {
+        const CString macro = LanguageText(kMacroLabelId) + L": \"" + NameInMessage(macros[i].name) + L"\"";
+        text += L"\n" + FillPlaces(LanguageText(kMendLineId), macro, MendsWords(macros[i].mends));
+    }
+    if (named < macros.size()) {
         CString count;
-        count.Format(L"%d", static_cast<int>(names.size() - named));
+        count.Format(L"%d", static_cast<int>(macros.size() - named));
         text += L"\n" + FillPlaces(LanguageText(kMoreMacrosId), count, CString());
     }
     return text;
@@ -127,10 +153,10 @@ CString MacroNamesText(int leadTextId, const std::vector<CString>& names)
 
 CString MacroMendedText(const MacroImportResult& result)
 {
-    std::vector<CString> names;
+    std::vector<MendedMacro> macros;
     for (const ImportedMacro& macro : result.imported) {
-        if (macro.mended)
-            names.push_back(ShownName(macro.name));
+        if (macro.mends.Any())
+            macros.push_back({ ShownName(macro.name), macro.mends });
     }
-    return MacroNamesText(kMendedId, names);
+    return MendedMacrosText(kMendedId, macros);
 }

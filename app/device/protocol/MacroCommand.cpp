@@ -35,6 +35,10 @@ bool IsValid(const MacroEventRow& event)
     }
 }
 
+bool IsPress(int type) { return type == kKeyDownEvent || type == kButtonDownEvent; }
+
+int ReleaseType(int pressType) { return pressType == kKeyDownEvent ? kKeyUpEvent : kButtonUpEvent; }
+
 MacroDeviceEntry EntryOf(const MacroEventRow& event)
 {
     const bool down = event.type == kKeyDownEvent || event.type == kButtonDownEvent;
@@ -82,9 +86,27 @@ public:
         return releases;
     }
 
+    // The part of a release entry's code that is held: what it would release of keys, modifiers or buttons
+    // never pressed is left out.
+    std::uint8_t HeldOf(const MacroDeviceEntry& release) const
+    {
+        if (release.kind == MacroDeviceEntry::kKeyUp)
+            return IsHeld(release.kind, release.code) ? release.code : 0;
+        std::uint8_t held = 0;
+        ForEachBit(release.code, [&](std::uint8_t bit) {
+            if (IsHeld(release.kind, bit))
+                held |= bit;
+        });
+        return held;
+    }
+
 private:
     static constexpr std::uint8_t kUpBit = 0x80;
 
+    bool IsHeld(std::uint8_t releaseKind, std::uint8_t code) const
+    {
+        return std::find(m_held.begin(), m_held.end(), std::pair { releaseKind, code }) != m_held.end();
+    }
     template <class Each> static void ForEachBit(std::uint8_t code, Each each)
     {
         for (int bit = 0; bit < 8; ++bit) {
@@ -137,11 +159,17 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
             }
             continue;
         }
+        MacroDeviceEntry entry = EntryOf(*event);
+        if (!IsPress(event->type)) {
+            entry.code = held.HeldOf(entry);
+            if (entry.code == 0)
+                continue;
+        }
         if (!entries.empty())
             entries.back().delay = static_cast<std::uint16_t>(delay > 0 ? delay : 1);
         delay = 0;
         delayed = false;
-        entries.push_back(EntryOf(*event));
+        entries.push_back(entry);
         held.Follow(entries.back());
         if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
             encoding.result = MacroEncoding::Result::TooLong;
@@ -168,15 +196,20 @@ template <class Event> const MacroEventRow& RowOf(const Event& event)
         return event;
 }
 
-bool IsPress(int type) { return type == kKeyDownEvent || type == kButtonDownEvent; }
-
-int ReleaseType(int pressType) { return pressType == kKeyDownEvent ? kKeyUpEvent : kButtonUpEvent; }
-
-template <class Event> std::vector<size_t> HeldPresses(std::span<Event> events)
-{
+// The presses no release follows, and the releases no press comes before.
+struct Pairing {
     std::vector<size_t> held;
+    std::vector<size_t> unpressed;
+};
+
+template <class Event> Pairing PairPresses(std::span<Event> events)
+{
+    Pairing pairing;
+    std::vector<size_t>& held = pairing.held;
     for (size_t i = 0; i < events.size(); ++i) {
         const MacroEventRow& event = RowOf(events[i]);
+        if (event.type == kDelayEvent)
+            continue;
         if (IsPress(event.type)) {
             held.push_back(i);
             continue;
@@ -187,8 +220,10 @@ template <class Event> std::vector<size_t> HeldPresses(std::span<Event> events)
         });
         if (pressed != held.end())
             held.erase(pressed);
+        else
+            pairing.unpressed.push_back(i);
     }
-    return held;
+    return pairing;
 }
 
 }
@@ -224,9 +259,14 @@ size_t LeadingMacroDelays(std::span<MacroEventRow* const> events)
     return count;
 }
 
-std::vector<size_t> PressesLeftHeld(std::span<const MacroEventRow> events) { return HeldPresses(events); }
+std::vector<size_t> PressesLeftHeld(std::span<const MacroEventRow> events) { return PairPresses(events).held; }
 
-std::vector<size_t> PressesLeftHeld(std::span<MacroEventRow* const> events) { return HeldPresses(events); }
+std::vector<size_t> PressesLeftHeld(std::span<MacroEventRow* const> events) { return PairPresses(events).held; }
+
+std::vector<size_t> ReleasesWithoutPress(std::span<const MacroEventRow> events)
+{
+    return PairPresses(events).unpressed;
+}
 
 MacroEventRow ReleaseOf(const MacroEventRow& press)
 {
@@ -235,21 +275,26 @@ MacroEventRow ReleaseOf(const MacroEventRow& press)
     return release;
 }
 
-bool MendMacroEvents(std::vector<MacroEventRow>& events)
+MacroMends MendMacroEvents(std::vector<MacroEventRow>& events)
 {
-    const size_t before = events.size();
-    std::erase_if(events, [](const MacroEventRow& event) {
+    MacroMends mends;
+    mends.unplayableKeys = std::erase_if(events, [](const MacroEventRow& event) {
         return (event.type == kKeyDownEvent || event.type == kKeyUpEvent) && !IsPlayableMacroKey(event.value);
-    });
-    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(LeadingMacroDelays(events)));
-    bool changed = events.size() != before;
+    }) > 0;
+    const std::vector<size_t> unpressed = ReleasesWithoutPress(events);
+    mends.releasesWithoutPress = !unpressed.empty();
+    for (auto release = unpressed.rbegin(); release != unpressed.rend(); ++release)
+        events.erase(events.begin() + static_cast<std::ptrdiff_t>(*release));
+    const size_t leading = LeadingMacroDelays(events);
+    mends.leadingDelays = leading > 0;
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(leading));
     const std::vector<size_t> held = PressesLeftHeld(events);
     for (auto press = held.rbegin(); press != held.rend(); ++press)
         events.push_back(ReleaseOf(events[*press]));
-    changed = changed || !held.empty();
+    mends.releasesAdded = !held.empty();
     for (size_t i = 0; i < events.size(); ++i)
         events[i].record_index = static_cast<int>(i);
-    return changed;
+    return mends;
 }
 
 int MacroWaitRoom(std::span<const MacroEventRow> events)

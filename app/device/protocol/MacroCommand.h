@@ -4,6 +4,7 @@
 // transition with the delay that follows it), and the macro command (0x08) that carries them for one
 // button, in one report or in chunks of 27 bytes.
 #include "app/device/hid/CommandReport.h"
+#include "app/storage/database/MacroMends.h"
 #include "app/storage/database/ProfileRows.h"
 
 #include <cstdint>
@@ -52,8 +53,9 @@ struct MacroEncoding {
 
 // The events in their stored order. An event whose type or value the mouse cannot take is refused, a key
 // without a keyboard usage among them, and so is a macro of more than kMaxMacroEntries entries or with a
-// longer wait after an entry than the entry holds. Whatever the events leave pressed at their end is released
-// there, so that the mouse never holds a key or a button for good.
+// longer wait after an entry than the entry holds. A release of what is not pressed is not sent, and whatever
+// the events leave pressed at their end is released there, so that the mouse never holds a key or a button for
+// good.
 MacroEncoding EncodeMacroForDevice(std::span<MacroEventRow* const> events);
 MacroEncoding EncodeMacroForDevice(std::span<const MacroEventRow> events);
 // A key the mouse plays: one with a keyboard usage, or a modifier.
@@ -66,12 +68,16 @@ size_t LeadingMacroDelays(std::span<MacroEventRow* const> events);
 // each release ends the earliest press before it still held.
 std::vector<size_t> PressesLeftHeld(std::span<const MacroEventRow> events);
 std::vector<size_t> PressesLeftHeld(std::span<MacroEventRow* const> events);
+// The releases (key or button up events, by their place) that find no press of the same key or button before them
+// still held.
+std::vector<size_t> ReleasesWithoutPress(std::span<const MacroEventRow> events);
 // The release event of a press event: its key or button, up.
 MacroEventRow ReleaseOf(const MacroEventRow& press);
-// The events as the mouse plays them, where they were stored otherwise: without keys it cannot play, without the
-// delays before the first key or button, and with a release at the end for every press left held, the last pressed
-// first. Events keep their order; record_index numbers them again. False when nothing changed.
-bool MendMacroEvents(std::vector<MacroEventRow>& events);
+// The events as the mouse plays them, where they were stored otherwise: without keys it cannot play, without
+// releases of what was not pressed before them, without the delays before the first key or button, and with a
+// release at the end for every press left held, the last pressed first. Events keep their order; record_index
+// numbers them again. Says what was done; nothing when nothing changed.
+MacroMends MendMacroEvents(std::vector<MacroEventRow>& events);
 // The milliseconds of delay that may still follow the events before the next entry: what the last entry's
 // wait has left, or kLongestMacroDelay before any entry.
 int MacroWaitRoom(std::span<const MacroEventRow> events);

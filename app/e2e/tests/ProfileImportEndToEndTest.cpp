@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,7 +169,8 @@ TEST_F(ProfileImportEndToEndTest, AHostileFileIsStoredShownAndSentAsOneAndEveryC
 }
 
 // A file's keys, each with a text that says otherwise than its numbers: the key list, the mouse picture and the
-// combination's box say what the numbers play, as the store holds them and the mouse plays them.
+// combination's box say what the numbers play, as the store holds them and the mouse plays them; the store keeps the
+// text the page shows, and the next export writes it.
 TEST_F(ProfileImportEndToEndTest, AKeyFromAFileShowsWhatItsNumbersPlay)
 {
     const FakeFileChooser chooser;
@@ -197,18 +199,20 @@ TEST_F(ProfileImportEndToEndTest, AKeyFromAFileShowsWhatItsNumbersPlay)
         std::string entry;
         std::string shown;
     } keys[] = {
-        { kForwardButtonKey, kForwardButtonItem, { "2", "4", "1" }, "700104", "Ctrl + A" },
-        { kBackButtonKey, 4, { "5", "2", "0" }, "400300", "DPI -" },
-        { kDpiButtonKey, 5, { "7", "20", "3" }, "301403", "Fire key" },
-        { kRightButtonKey, kRightButtonItem, { "6", "2", "0" }, "600100", "Report rate switch" },
+        { kForwardButtonKey, kForwardButtonItem, { "2", "4", "1", "Ctrl + A" }, "700104", "Ctrl + A" },
+        { kBackButtonKey, 4, { "5", "2", "0", "DPI -" }, "400300", "DPI -" },
+        { kDpiButtonKey, 5, { "7", "20", "3", "Fire key" }, "301403", "Fire key" },
+        { kRightButtonKey, kRightButtonItem, { "6", "2", "0", "Report rate switch" }, "600100", "Report rate switch" },
     };
     const std::string table = MouseState(program)["wired.keys.table"];
     for (const auto& key : keys) {
         SCOPED_TRACE("key " + std::to_string(key.key));
-        EXPECT_EQ(Rows(program,
-                      "SELECT macro_type, macro_value, macro_value2 FROM t_key_macro_data WHERE profile = 1 AND "
-                      "key_code = "
-                          + std::to_string(key.key)),
+        EXPECT_EQ(
+            Rows(program,
+                "SELECT macro_type, macro_value, macro_value2, macro_desc FROM t_key_macro_data WHERE profile = 1 "
+                "AND "
+                "key_code = "
+                    + std::to_string(key.key)),
             std::vector<e2e::DatabaseRow> { key.stored });
         EXPECT_EQ(EntryOf(table, key.key), key.entry);
         EXPECT_EQ(program.ItemText(kKeyList, key.item), key.shown);
@@ -221,6 +225,17 @@ TEST_F(ProfileImportEndToEndTest, AKeyFromAFileShowsWhatItsNumbersPlay)
     ASSERT_TRUE(program.Click(kComboKeyButton));
     EXPECT_TRUE(WaitUntil([&] { return program.Text(kCaptureEdit) == "Ctrl + A"; }))
         << program.Text(kCaptureEdit).value_or("nothing");
+
+    const std::filesystem::path exportedFile = program.HomeFolder() / "Exported.xml";
+    ASSERT_TRUE(ProfileFile(program, kProfileExport, chooser, exportedFile));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(exportedFile); })) << program.Log();
+    std::stringstream exported;
+    exported << std::ifstream(exportedFile).rdbuf();
+    EXPECT_NE(exported.str().find("macro_value=\"4\" macro_value2=\"1\" macro_value3=\"0\" macro_desc=\"Ctrl + A\""),
+        std::string::npos)
+        << exported.str();
+    for (const char* fileText : { "Ctrl+C", "Volume up", "Profile switch" })
+        EXPECT_EQ(exported.str().find(fileText), std::string::npos) << exported.str();
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

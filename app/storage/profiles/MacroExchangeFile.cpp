@@ -59,7 +59,7 @@ MacroImportResult Import(
     if (result.problem != MacroFileProblem::None)
         return result;
 
-    std::vector<bool> mended;
+    std::vector<MacroMends> mended;
     for (MacroWithEvents& macro : content.macros)
         mended.push_back(MendImportedMacro(macro, rules));
     const std::vector<int> ids = database.AddMacrosWithEvents(content.macros);

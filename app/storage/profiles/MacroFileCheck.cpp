@@ -72,7 +72,7 @@ MacroFileProblem CheckMacro(
         return problem;
     blamed.reset();
     std::vector<MacroEventRow> played = Copies(judged);
-    if (!played.empty() && rules.mend(played) && played.empty())
+    if (!played.empty() && rules.mend(played).Any() && played.empty())
         return MacroFileProblem::NothingPlayable;
     return MacroFileProblem::None;
 }
@@ -92,11 +92,11 @@ MacroFileProblem CheckMacros(const std::vector<MacroWithEvents>& macros, const M
     return MacroFileProblem::None;
 }
 
-bool MendImportedMacro(MacroWithEvents& macro, const MacroImportRules& rules)
+MacroMends MendImportedMacro(MacroWithEvents& macro, const MacroImportRules& rules)
 {
     std::vector<MacroEventRow> played = Copies(PlayedOrder(macro.events));
-    const bool mended = rules.mend(played);
-    if (mended)
+    const MacroMends mended = rules.mend(played);
+    if (mended.Any())
         macro.events = std::move(played);
     if (rules.describe) {
         for (MacroEventRow& event : macro.events)

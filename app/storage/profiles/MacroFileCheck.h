@@ -3,6 +3,7 @@
 // The check of imported macros before anything is stored: names a rename gives, their play and delay settings in the
 // ranges the macro page offers, no more events than a macro holds, and events the mouse can play; then each is mended
 // into what the mouse plays of it.
+#include "app/storage/database/MacroMends.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroImportResult.h"
 
@@ -34,8 +35,9 @@ struct MacroEventsJudgement {
     std::optional<size_t> event;
 };
 using MacroEventsCheck = std::function<MacroEventsJudgement(std::span<MacroEventRow* const> events)>;
-// Turns events, in their played order, into what the mouse plays of them; false when they needed nothing.
-using MacroEventsMend = std::function<bool(std::vector<MacroEventRow>& events)>;
+// Turns events, in their played order, into what the mouse plays of them; says what it did, nothing when they needed
+// nothing.
+using MacroEventsMend = std::function<MacroMends(std::vector<MacroEventRow>& events)>;
 // The text an event is stored with.
 using MacroEventDescription = std::function<CString(const MacroEventRow& event)>;
 
@@ -53,5 +55,5 @@ struct MacroImportRules {
 MacroFileProblem CheckMacros(const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules,
     CString& macroName, std::optional<RefusedMacroEvent>& event);
 // Gives a checked macro's events, in their played order, as the mouse plays them, each with its text when the rules
-// describe events; false when the mouse plays them as the file gives them.
-bool MendImportedMacro(MacroWithEvents& macro, const MacroImportRules& rules);
+// describe events; what was done, nothing when the mouse plays them as the file gives them.
+MacroMends MendImportedMacro(MacroWithEvents& macro, const MacroImportRules& rules);

@@ -2,6 +2,7 @@
 
 // What a macro import did: the macros it added, or why it refused the file, which then changed nothing.
 #include "app/config/XmlFileStatus.h"
+#include "app/storage/database/MacroMends.h"
 #include "app/storage/database/ProfileRows.h"
 #include "platform/base/CString.h"
 
@@ -43,9 +44,8 @@ enum class MacroFileProblem {
 struct ImportedMacro {
     int id = 0;
     CString name;
-    // Stored otherwise than the file gave it, as the mouse plays it: without the delays it began with, or with a
-    // release at its end for a key or a button the file left pressed.
-    bool mended = false;
+    // What was stored otherwise than the file gave it, as the mouse plays it.
+    MacroMends mends;
 };
 
 // The event a refusal lies in: its place among its macro's events in their played order, from 1, and the event.

@@ -62,8 +62,9 @@ CString Config(ProfileDatabase& database, int profile, const wchar_t* key)
     return value;
 }
 
-// A key that plays a macro carries the macro's name as it is now, which names the macro in another database.
-void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
+// A key that plays a macro carries the macro's name as it is now, which names the macro in another database; any
+// other key the words for what its numbers do.
+void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile, const KeyFunctionText& functionText)
 {
     document.AddElement(L"keyitems");
     document.EnterElement();
@@ -78,8 +79,12 @@ void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile)
         SetDecimalAttribute(document, L"macro_value", key->macro_value);
         SetDecimalAttribute(document, L"macro_value2", key->macro_value2);
         SetDecimalAttribute(document, L"macro_value3", key->macro_value3);
-        document.SetAttribute(
-            document.GetMainPosition(), L"macro_desc", macro != macros.end() ? macro->second : key->macro_desc);
+        CString text = key->macro_desc;
+        if (macro != macros.end())
+            text = macro->second;
+        else if (key->macro_type != MacroKeyType && functionText)
+            text = functionText(*key);
+        document.SetAttribute(document.GetMainPosition(), L"macro_desc", text);
     }
     FreeRows(keys);
     document.LeaveElement();
@@ -146,8 +151,8 @@ struct LightItem {
     RangeChanges limited;
 };
 
-// What a profile file carries, read whole before anything is stored. What the file gives more than once is read
-// each time, the last taking the place of the earlier ones, and noted.
+// What a profile file carries, read whole before anything is stored. Sections of one name are read as one; what the
+// file gives more than once is read each time, the last taking the place of the earlier ones, and noted.
 struct ProfileFileContents {
     // The key items, when the file has a key section: without one the profile keeps its keys.
     std::optional<std::vector<KeyItem>> keys;
@@ -228,6 +233,8 @@ void ReadKeys(XmlDocument& document, const std::set<int>* modelKeys, ProfileFile
 
 void ReadLights(XmlDocument& document, ProfileFileContents& contents)
 {
+    if (contents.lightMode)
+        NoteRepeated(contents, RangeChange::Kind::RepeatedSetting, 0, L"lightmode");
     contents.lightMode = document.GetAttribute(L"lightmode");
     document.EnterElement();
     while (document.FindElement(L"item")) {
@@ -319,11 +326,11 @@ std::optional<int> MacroNamed(const std::map<int, CString>& macros, std::optiona
     return std::nullopt;
 }
 
-// Stores the last item of each key, its numbers brought into what the key page offers and the mouse takes. A key
-// whose function the mouse cannot play is set to its default (no row), and so is a key that would play a macro of
-// a name the database lacks. What was changed is noted in limited.
+// Stores the last item of each key, its numbers brought into what the key page offers and the mouse takes, with the
+// text of what it then plays. A key whose function the mouse cannot play is set to its default (no row), and so is a
+// key that would play a macro of a name the database lacks. What was changed is noted in limited.
 bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem>& items,
-    const MacroNameMatch& sameName, RangeChanges& limited)
+    const MacroNameMatch& sameName, const KeyFunctionText& functionText, RangeChanges& limited)
 {
     const std::optional<std::map<int, CString>> macros = StoredMacroNames(database);
     if (!macros)
@@ -354,6 +361,8 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
             key.macro_desc = macros->at(*macro);
         } else if (!LimitKey(key, item.texts, &limited)) {
             continue;
+        } else if (functionText) {
+            key.macro_desc = functionText(key);
         }
         if (!database.StoreKey(key))
             return false;
@@ -413,12 +422,14 @@ bool StoreLights(ProfileDatabase& database, int profile, const std::vector<Light
 // settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than the
 // file gives it is noted in limited.
 bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents,
-    const SettingRanges& ranges, const MacroNameMatch& sameName, RangeChanges& limited)
+    const SettingRanges& ranges, const MacroNameMatch& sameName, const KeyFunctionText& functionText,
+    RangeChanges& limited)
 {
     if (!database.RenameProfile(profile, name))
         return false;
     if (contents.keys
-        && (!database.DeleteKeys(profile) || !StoreKeys(database, profile, *contents.keys, sameName, limited)))
+        && (!database.DeleteKeys(profile)
+            || !StoreKeys(database, profile, *contents.keys, sameName, functionText, limited)))
         return false;
     if (contents.lightMode) {
         const std::optional<int> mode = ActiveLightMode(database, profile, *contents.lightMode, limited);
@@ -449,8 +460,8 @@ CString NameFromPath(const CString& path)
 
 }
 
-bool ProfileExchangeFile::Export(
-    ProfileDatabase& database, const CString& path, int profile, const CString& name, bool hasLight)
+bool ProfileExchangeFile::Export(ProfileDatabase& database, const CString& path, int profile, const CString& name,
+    bool hasLight, const KeyFunctionText& functionText)
 {
     XmlDocument document;
     document.SetText(ExchangeFileDeclaration);
@@ -459,7 +470,7 @@ bool ProfileExchangeFile::Export(
     document.AddElement(L"profileinfo");
     document.SetAttribute(document.GetMainPosition(), L"name", name);
     document.EnterElement();
-    ExportKeys(document, database, profile);
+    ExportKeys(document, database, profile, functionText);
     if (hasLight)
         ExportLights(document, database, profile);
     ExportDpi(document, database, profile);
@@ -469,7 +480,7 @@ bool ProfileExchangeFile::Export(
 
 ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const CString& path, int profile,
     bool hasLight, const std::set<int>* modelKeys, int sendTask, const SettingRanges& ranges,
-    const MacroNameMatch& sameName)
+    const MacroNameMatch& sameName, const KeyFunctionText& functionText)
 {
     ProfileImportResult result;
     XmlDocument document;
@@ -487,7 +498,7 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
     // One transaction: a profile is never left part imported.
     const auto store = [&] {
         limited = contents.repeated;
-        return StoreContents(database, profile, name, contents, ranges, sameName, limited);
+        return StoreContents(database, profile, name, contents, ranges, sameName, functionText, limited);
     };
     result.imported = sendTask ? database.StoreChange(sendTask, store) : database.WriteWhole(store);
     result.skippedKeys = contents.skippedKeys;

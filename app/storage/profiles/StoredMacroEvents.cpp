@@ -23,15 +23,16 @@ bool StoredMacroEvents::Update(ProfileDatabase& database, const Mend& mend, int 
         for (const MacroEventRow* event : stored)
             events.push_back(*event);
         FreeRows(stored);
-        if (!mend(events))
+        const MacroMends mends = mend(events);
+        if (!mends.Any())
             continue;
         written = database.ReplaceMacroEvents(macro->macro_id, events);
-        changed.names.push_back(macro->name);
+        changed.macros.push_back({ macro->name, mends });
     }
     FreeRows(macros);
-    if (!written || (!changed.names.empty() && keysTask != 0 && !database.MarkPending(keysTask))
+    if (!written || (!changed.macros.empty() && keysTask != 0 && !database.MarkPending(keysTask))
         || !database.SetDataVersion(PlayedMacrosVersion))
         return false;
-    mended.names.insert(mended.names.end(), changed.names.begin(), changed.names.end());
+    mended.macros.insert(mended.macros.end(), changed.macros.begin(), changed.macros.end());
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/storage/database/MacroMends.h"
 #include "app/storage/database/ProfileRows.h"
 
 #include <functional>
@@ -16,18 +17,18 @@ public:
     // mouse plays, each press with its release after it.
     static constexpr int PlayedMacrosVersion = 3;
 
-    // Mends the events of one macro in place, as the mouse plays them; false when they needed nothing.
-    using Mend = std::function<bool(std::vector<MacroEventRow>& events)>;
+    // Mends the events of one macro in place, as the mouse plays them; says what it did, nothing when they needed
+    // nothing.
+    using Mend = std::function<MacroMends(std::vector<MacroEventRow>& events)>;
 
-    // The names of the macros mended.
+    // The macros mended, and what was done to each.
     struct Mended {
-        std::vector<CString> names;
+        std::vector<MendedMacro> macros;
     };
 
     // Inside the transaction that opens the model's database, after the key rows were brought over: stores each macro
     // as mend leaves it, marks keysTask (unless 0) as still to be sent when a macro changed, since the mouse holds
     // what the old events gave (a pending keys task sends every key's macro), and records the version. The macros
-    // mended are added to mended. False when a
-    // statement failed.
+    // mended are added to mended. False when a statement failed.
     static bool Update(ProfileDatabase& database, const Mend& mend, int keysTask, Mended& mended);
 };

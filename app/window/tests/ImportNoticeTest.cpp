@@ -61,10 +61,16 @@ namespace {
         }
 
         // What the profile holds: "forward" for the forward button's row (type, value and value2, or its default),
+        // "forward text" for the text it is stored with,
         // "light mode" for the mode shown, "light brightness" for the first mode's brightness, else the setting's.
         std::string Stored(const std::string& what)
         {
             const int profile = m_frame->m_profile;
+            if (what == "forward text") {
+                KeyRow key;
+                return m_database.GetKey(profile, kImportedKey, key) ? platform::ToUtf8(key.macro_desc.GetString())
+                                                                     : "<default>";
+            }
             if (what == "forward") {
                 KeyRow key;
                 if (!m_database.GetKey(profile, kImportedKey, key))
@@ -187,8 +193,18 @@ namespace {
                 "2", L"Report rate: given more than once in the file; the last one was taken." },
             { "<Mouse><sleep_light value=\"12\"/></Mouse><Mouse><sleep_light value=\"30\"/></Mouse>", "sleep_light",
                 "30", "sleep.time", "30",
-                L"Mouse settings: given more than once in the file; the last one was taken.\nSleep after: given more "
-                L"than once in the file; the last one was taken." },
+                L"Mouse settings: given in more than one section of the file; the sections were taken together.\nSleep "
+                L"after: given more than once in the file; the last one was taken." },
+            // Sections of one name are read as one: the second key section leaves the forward button as the first
+            // sets it, and the back button takes the last of its two items.
+            { "<keyitems><item key_code=\"3\" macro_type=\"2\" macro_value=\"4\" macro_value2=\"1\"/>"
+              "<item key_code=\"3\" macro_type=\"2\" macro_value=\"5\" macro_value2=\"1\"/>"
+              "<item key_code=\"4\" macro_type=\"1\" macro_value=\"4\" macro_value2=\"0\"/></keyitems>"
+              "<keyitems><item key_code=\"2\" macro_type=\"1\" macro_value=\"3\" macro_value2=\"0\"/></keyitems>",
+                "forward", "1 4 0", "forward", "303203",
+                L"Back button: given more than once in the file; the last one was taken.\nKey assignments: given in "
+                L"more than one section of the file; the sections were taken together.",
+                GetLanguageString(L"LAN", 180) },
             { Setting("button_respondtime", "abc"), "button_respondtime", "0", "sleep.response_time", "0",
                 L"Button response time: abc \u2192 0" },
             { Setting("button_respondtime", "300"), "button_respondtime", "20", "sleep.response_time", "20",
@@ -282,6 +298,10 @@ namespace {
             }
             if (c.shown) {
                 EXPECT_EQ(Shown(), *c.shown);
+            }
+            if (c.shown && c.storedValue != "<default>") {
+                EXPECT_EQ(Stored("forward text"), platform::ToUtf8(c.shown->GetString()))
+                    << "the row's text is what the page shows";
             }
         }
     }

@@ -420,7 +420,7 @@ namespace {
                 }
                 CString told = Text(759);
                 for (const CString& name : c.named)
-                    told += L"\n" + Text(125) + L": \"" + name + L"\"";
+                    told += L"\n" + FillPlaces(Text(876), Text(125) + L": \"" + name + L"\"", Text(873));
                 if (c.more)
                     told += L"\n" + FillPlaces(Text(652), std::to_wstring(c.more).c_str(), CString());
                 EXPECT_EQ(closer.texts, std::vector<CString> { told });
@@ -447,6 +447,74 @@ namespace {
                         shown.push_back(std::to_string(record.type) + " " + std::to_string(record.value));
                     EXPECT_EQ(shown, events) << "shown";
                 }
+            }
+        }
+        CurrentLcid = 1033;
+    }
+
+    // Each macro an import mends is told with what was done to it, and only that; a release with no press before it
+    // is left out, so that neither the list nor the mouse gets a release first.
+    TEST_F(MacroFileTest, TheBoxTellsWhatWasDoneToEachMacro)
+    {
+        constexpr int kD = 0x44;
+        struct Case {
+            const char* name;
+            std::string items;
+            // What was done, in the box's order, by text; none for a macro stored as the file gives it.
+            std::vector<int> done;
+            std::vector<std::string> stored;
+            std::vector<std::uint8_t> sent;
+        };
+        const Case cases[] = {
+            { "release-first", Item(0, 3, kD) + Item(1, 2, kD) + Item(2, 1, 5) + Item(3, 3, kD), { 874 },
+                { "2 68", "1 5", "3 68" }, { 0x30, 5, 0, 0x07, 0xB0, 1, 0, 0x07 } },
+            { "no-release", Item(0, 2, kD) + Item(1, 1, 5), { 875 }, { "2 68", "1 5", "3 68" },
+                { 0x30, 5, 0, 0x07, 0xB0, 1, 0, 0x07 } },
+            { "delay-first", Item(0, 1, 300) + Item(1, 2, kD) + Item(2, 3, kD), { 873 }, { "2 68", "3 68" },
+                { 0x30, 1, 0, 0x07, 0xB0, 1, 0, 0x07 } },
+            { "all-of-it", Item(0, 3, kD) + Item(1, 1, 300) + Item(2, 2, kD) + Item(3, 2, 0x41), { 874, 873, 875 },
+                { "2 68", "2 65", "3 65", "3 68" },
+                { 0x30, 1, 0, 0x07, 0x30, 1, 0, 0x04, 0xB0, 1, 0, 0x04, 0xB0, 1, 0, 0x07 } },
+            { "played", Item(0, 2, kD) + Item(1, 3, kD), {}, { "2 68", "3 68" },
+                { 0x30, 1, 0, 0x07, 0xB0, 1, 0, 0x07 } },
+        };
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(language) + " " + c.name);
+                const int listed = m_dialog->m_macro_list->GetItemCount();
+                MessageBoxCloser closer;
+                {
+                    FakePortal portal;
+                    portal.Answer(0, WriteFile(std::string(c.name) + ".xml", OneMacroFile(c.name, c.items)));
+                    ASSERT_TRUE(m_dialog->ImportMacro());
+                }
+                if (c.done.empty()) {
+                    EXPECT_TRUE(closer.texts.empty());
+                } else {
+                    CString done = Text(c.done[0]);
+                    for (size_t i = 1; i < c.done.size(); ++i)
+                        done = FillPlaces(Text(877), done, Text(c.done[i]));
+                    const CString macro = Text(125) + L": \"" + CString(platform::FromUtf8(c.name).c_str()) + L"\"";
+                    EXPECT_EQ(
+                        closer.texts, std::vector<CString> { Text(759) + L"\n" + FillPlaces(Text(876), macro, done) });
+                }
+                ASSERT_EQ(m_dialog->m_macro_list->GetItemCount(), listed + 1);
+                const int id = static_cast<int>(m_dialog->m_macro_list->GetItemData(listed));
+                std::vector<MacroEventRow*> stored;
+                m_database.ListMacroEvents(id, stored);
+                std::vector<std::string> storedEvents;
+                for (const MacroEventRow* event : stored)
+                    storedEvents.push_back(std::to_string(event->type) + " " + std::to_string(event->value));
+                const MacroEncoding encoding = EncodeMacroForDevice(stored);
+                FreeRows(stored);
+                EXPECT_EQ(storedEvents, c.stored);
+                std::vector<std::uint8_t> sent;
+                for (const MacroDeviceEntry& entry : encoding.entries)
+                    sent.insert(sent.end(),
+                        { entry.kind, static_cast<std::uint8_t>(entry.delay & 0xFF),
+                            static_cast<std::uint8_t>(entry.delay >> 8), entry.code });
+                EXPECT_EQ(sent, c.sent);
             }
         }
         CurrentLcid = 1033;
@@ -497,18 +565,19 @@ namespace {
         }
     }
 
-    // The mouse's own rules decide: its modifiers are taken, and so is a macro of exactly its entry limit.
+    // The mouse's own rules decide: its modifiers are taken, and so is a macro as long as one of whole presses and
+    // releases can be within its entry limit (an even count, one short of it).
     TEST_F(MacroFileTest, AMacroAtTheMousesEntryLimitWithModifiersIsImported)
     {
         constexpr int kLeftControl = 162;
         constexpr int kLeftWindows = 91;
-        // Ctrl and Windows held around taps of A and a release of B, which holds nothing: each press released.
+        // Ctrl and Windows held around taps of A: each press released.
         std::string items = Item(0, 2, kLeftControl) + Item(1, 2, kLeftWindows) + Item(2, 1, 30);
         int index = 3;
         for (int entry = 2; entry < kMaxMacroEntries - 3; ++entry)
             items += Item(index++, entry % 2 ? 3 : 2, 0x41);
-        for (const auto& [type, value] : { std::pair { 3, 0x42 }, { 3, kLeftWindows }, { 3, kLeftControl } })
-            items += Item(index++, type, value);
+        for (const int value : { kLeftWindows, kLeftControl })
+            items += Item(index++, 3, value);
         MessageBoxCloser closer;
         {
             FakePortal portal;

@@ -1607,10 +1607,13 @@ namespace {
         EXPECT_EQ(m_frame->m_key_list->GetItemKeyDesc(keyRow), CString(L"Burst"));
         EXPECT_EQ(m_frame->m_key_callouts->GetItemText(keyRow), CString(L"Burst"));
 
-        // A name a rename does not give brings the stored one back, everywhere it shows.
-        for (const wchar_t* refused : { L"", L"   ", L"a\tb" }) {
+        // A name a rename does not give brings the stored one back, everywhere it shows, and the page says why.
+        for (const wchar_t* refused : { L"", L"   ", L"a\tb", L"0123456789012345678901234567890" }) {
+            m_frame->messages.clear();
             List().ModifyItemString(0, refused);
             EXPECT_EQ(Notify(MacroListId, DUI::MacroList::NotifyRenamed), 0);
+            EXPECT_EQ(m_frame->messages, (std::vector<std::pair<int, int>> { { 757, 352 } }))
+                << "\"" << platform::ToUtf8(refused) << "\" refused untold";
             EXPECT_EQ(List().GetItemText(0), CString(L"Burst")) << "\"" << platform::ToUtf8(refused) << "\" refused";
             EXPECT_EQ(StoredMacro(m_macro).name, CString(L"Burst"));
             EXPECT_EQ(Combo().GetItemText(0), CString(L"Burst"));
@@ -2438,7 +2441,7 @@ namespace {
             { "a file whose release comes first", {},
                 { { "imported",
                     [&] { importFile("first.xml", item(0, kKeyUpEvent, 'D') + item(1, kKeyDownEvent, 'D')); } } },
-                { "3 68 " + kUp + "D", "2 68 " + kDown + "D", "3 68 " + kUp + "D" }, {} },
+                { "2 68 " + kDown + "D", "3 68 " + kUp + "D" }, {} },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -2520,7 +2523,7 @@ namespace {
                 { "2 160 " + kDown + "Shift", "2 66 " + kDown + "B", "3 66 " + kUp + "B", "3 160 " + kUp + "Shift" } },
             { L"A release first",
                 { Event(kKeyUpEvent, 'A', L"\u2191  A", 12), Event(kKeyDownEvent, 'A', L"\u2193  A", 13) },
-                { "3 65 " + kUp + "A", "2 65 " + kDown + "A", "3 65 " + kUp + "A" } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" } },
         };
         const std::vector<std::string> played { "2 65 " + kDown + "A", "1 5 5 ms", "3 65 " + kUp + "A" };
         // Played as stored, with texts that name another key, or none.
@@ -2542,13 +2545,15 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; }));
         const CString told = notices.Texts().at(0);
         EXPECT_EQ(told.Left(Text(StoredMacrosMendedText).GetLength()), Text(StoredMacrosMendedText));
+        // Each macro named with what was done to it, and only that.
         for (const wchar_t* name : { L"Delays first", L"Delays only" })
-            EXPECT_NE(told.Find(name), -1) << platform::ToUtf8(name);
+            EXPECT_NE(told.Find(FillPlaces(Text(876), Text(125) + L": \"" + name + L"\"", Text(873)) + L"\n"), -1)
+                << platform::ToUtf8(told.GetString());
         EXPECT_EQ(told.Find(L"Played"), -1);
         ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(Keys().Macro(kButton));
         EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, ids.back())) << "the mended macro reaches its key";
-        EXPECT_EQ(*Keys().Macro(kButton), (hidsim::Bytes { 0xB0, 1, 0, 0x04, 0x30, 1, 0, 0x04, 0xB0, 1, 0, 0x04 }));
+        EXPECT_EQ(*Keys().Macro(kButton), (hidsim::Bytes { 0x30, 1, 0, 0x04, 0xB0, 1, 0, 0x04 }));
 
         // Shown in the program's words for the codes the mouse gets, whatever texts are stored.
         List().SetCurSel(0);

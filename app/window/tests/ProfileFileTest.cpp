@@ -1,4 +1,5 @@
 // Export and import of a profile through the desktop portal's file chooser, faked on a private bus.
+#include "app/window/KeyFunctionName.h"
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
@@ -11,6 +12,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace windowtest {
@@ -70,7 +73,7 @@ namespace {
         key.key_code = 3;
         key.macro_type = 2;
         key.macro_value = 0x41;
-        key.macro_desc = L"A";
+        key.macro_desc = KeyFunctionName(key);
         m_database.SaveKey(key);
         for (int mode = 0; mode < 3; ++mode) {
             LightRow light;
@@ -116,6 +119,52 @@ namespace {
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_mouse->GetMouse().Keys().KeyEntry(3), (hidsim::MouseKeys::Entry { 0x70, 0x00, 0x41 }))
             << "the imported profile goes to the mouse, its keys first";
+    }
+
+    // A key's text is made from what the mouse is sent, as the key page makes it: an import stores it so whatever the
+    // file's label says, and an export writes it so whatever text an earlier version stored.
+    TEST_F(ProfileFileTest, AKeysTextIsMadeFromItsCodesOnImportAndExport)
+    {
+        constexpr int kBack = 3;
+        constexpr int kForward = 4;
+        constexpr int kUsageA = 4;
+        constexpr int kUsageC = 6;
+        std::ofstream(m_folder + "/Labelled.xml")
+            << "<profile><profileinfo><keyitems><item key_code=\"4\" macro_type=\"2\" macro_value=\"4\" "
+               "macro_value2=\"1\" macro_value3=\"0\" macro_desc=\"Ctrl + C\"/></keyitems></profileinfo></profile>";
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/Labelled.xml");
+            ASSERT_TRUE(m_dialog->ImportProfile(1));
+        }
+        KeyRow forward;
+        ASSERT_TRUE(m_database.GetKey(1, kForward, forward));
+        EXPECT_EQ(forward.macro_value, kUsageA);
+        EXPECT_EQ(forward.macro_desc, CString(L"Ctrl + A"));
+
+        KeyRow back;
+        back.profile = 1;
+        back.key_code = kBack;
+        back.macro_type = 2;
+        back.macro_value = kUsageC;
+        back.macro_value2 = 1;
+        back.macro_desc = L"Ctrl + V";
+        ASSERT_GT(m_database.SaveKey(back), 0);
+        {
+            FakePortal portal;
+            portal.Answer(0, "file://" + m_folder + "/Exported.xml");
+            ASSERT_TRUE(m_dialog->ExportProfile(1));
+        }
+        std::ifstream file(m_folder + "/Exported.xml");
+        const std::string exported((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(exported.find("<item key_code=\"3\" macro_type=\"2\" macro_value=\"6\" macro_value2=\"1\" "
+                                "macro_value3=\"0\" macro_desc=\"Ctrl + C\"/>"),
+            std::string::npos)
+            << exported;
+        EXPECT_NE(exported.find("<item key_code=\"4\" macro_type=\"2\" macro_value=\"4\" macro_value2=\"1\" "
+                                "macro_value3=\"0\" macro_desc=\"Ctrl + A\"/>"),
+            std::string::npos)
+            << exported;
     }
 
     TEST_F(ProfileFileTest, AnImportTellsTheValuesItBroughtIntoRangeAndTheMouseGetsThem)

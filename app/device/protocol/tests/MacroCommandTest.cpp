@@ -53,16 +53,18 @@ std::vector<std::vector<int>> Entries(const MacroEncoding& encoding)
     return entries;
 }
 
-// Events of as many entries: taps of A, and for an odd count a release of B, which holds nothing.
+// Events of as many entries (three at least for an odd count), each press released: taps of A, and for an odd count
+// two buttons pressed at once and released one by one at the end.
 std::vector<Event> KeyTaps(int count)
 {
     std::vector<Event> events;
-    for (int i = 0; i + 1 < count; i += 2) {
+    const int taps = count % 2 ? count - 3 : count;
+    for (int i = 0; i + 1 < taps; i += 2) {
         events.push_back({ kKeyDownEvent, 'A' });
         events.push_back({ kKeyUpEvent, 'A' });
     }
     if (count % 2)
-        events.push_back({ kKeyUpEvent, 'B' });
+        events.insert(events.end(), { { kButtonDownEvent, 3 }, { kButtonUpEvent, 1 }, { kButtonUpEvent, 2 } });
     return events;
 }
 
@@ -114,9 +116,10 @@ TEST(MacroCommandTest, DelaysFoldIntoTheEntryBeforeThem)
             { { kKeyDownEvent, 91 }, { kKeyUpEvent, 91 }, { kKeyDownEvent, 92 }, { kKeyUpEvent, 92 } },
             { { 0x20, 1, 0x08 }, { 0xA0, 1, 0x08 }, { 0x20, 1, 0x80 }, { 0xA0, 1, 0x80 } } },
         { "shift, ctrl and alt of both sides are modifiers",
-            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 163 }, { kKeyUpEvent, 165 }, { kKeyUpEvent, 163 },
-                { kKeyUpEvent, 160 } },
-            { { 0x20, 1, 0x02 }, { 0x20, 1, 0x10 }, { 0xA0, 1, 0x40 }, { 0xA0, 1, 0x10 }, { 0xA0, 1, 0x02 } } },
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 163 }, { kKeyDownEvent, 165 }, { kKeyUpEvent, 165 },
+                { kKeyUpEvent, 163 }, { kKeyUpEvent, 160 } },
+            { { 0x20, 1, 0x02 }, { 0x20, 1, 0x10 }, { 0x20, 1, 0x40 }, { 0xA0, 1, 0x40 }, { 0xA0, 1, 0x10 },
+                { 0xA0, 1, 0x02 } } },
         { "the application key is a key", { { kKeyDownEvent, 93 }, { kKeyUpEvent, 93 } },
             { { 0x30, 1, 101 }, { 0xB0, 1, 101 } } },
         { "mouse buttons", { { kButtonDownEvent, 4 }, { kDelayEvent, 10 }, { kButtonUpEvent, 4 } },
@@ -215,7 +218,17 @@ TEST(MacroCommandTest, WhatTheEventsLeaveHeldIsReleasedAtTheirEnd)
             { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 200 } }, { 0, 1 },
             { { 0x20, 1, 0x02 }, { 0x30, 200, 5 }, { 0xB0, 1, 5 }, { 0xA0, 1, 0x02 } } },
         { "a release before its press", { { kKeyUpEvent, 'A' }, { kKeyDownEvent, 'A' } }, { 1 },
-            { { 0xB0, 1, 4 }, { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
+            { { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
+        { "a release before its press and one after",
+            { { kKeyUpEvent, 'D' }, { kKeyDownEvent, 'D' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'D' } }, {},
+            { { 0x30, 5, 7 }, { 0xB0, 1, 7 } } },
+        { "a release of a key released before", { { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' }, { kKeyUpEvent, 'A' } },
+            {}, { { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
+        { "a modifier released first, a delay after it",
+            { { kKeyUpEvent, 160 }, { kDelayEvent, 9 }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } }, {},
+            { { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
+        { "two buttons released of one pressed", { { kButtonDownEvent, 1 }, { kButtonUpEvent, 3 } }, { 0 },
+            { { 0x10, 1, 1 }, { 0x90, 1, 1 } } },
         { "a key pressed twice and released once",
             { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } }, { 1 },
             { { 0x30, 1, 4 }, { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
@@ -225,7 +238,7 @@ TEST(MacroCommandTest, WhatTheEventsLeaveHeldIsReleasedAtTheirEnd)
             { { kKeyDownEvent, 'A' }, { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 }, { kKeyUpEvent, 'A' } }, {},
             { { 0x30, 1, 4 }, { 0x10, 1, 1 }, { 0x90, 1, 1 }, { 0xB0, 1, 4 } } },
         { "a key and a button of one value", { { kKeyDownEvent, 'A' }, { kButtonUpEvent, 65 } }, { 0 },
-            { { 0x30, 1, 4 }, { 0x90, 1, 65 }, { 0xB0, 1, 4 } } },
+            { { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
     };
     for (const Case& c : cases) {
         const std::vector<MacroEventRow> rows = Rows(c.events);
@@ -239,37 +252,57 @@ TEST(MacroCommandTest, WhatTheEventsLeaveHeldIsReleasedAtTheirEnd)
     EXPECT_EQ(Encode(fullAndHeld).result, Result::TooLong) << "the releases count among the entries";
 }
 
-// A macro stored before the mouse's rules held for it is mended once into what the mouse plays of it.
+// A macro stored before the mouse's rules held for it is mended once into what the mouse plays of it, and the mend
+// says what it did.
 TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
 {
     using Events = std::vector<Event>;
     struct Case {
         const char* name;
         Events events;
-        bool mended;
+        MacroMends mends;
         Events after;
     };
+    constexpr MacroMends kNone {};
+    constexpr MacroMends kUnplayable { .unplayableKeys = true };
+    constexpr MacroMends kLeading { .leadingDelays = true };
+    constexpr MacroMends kUnpressed { .releasesWithoutPress = true };
+    constexpr MacroMends kAdded { .releasesAdded = true };
     const Events played { { kKeyDownEvent, 'A' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'A' } };
     const Case cases[] = {
-        { "as the mouse plays it", played, false, played },
+        { "as the mouse plays it", played, kNone, played },
         { "delays first", { { kDelayEvent, 70 }, { kDelayEvent, 5 }, { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } },
-            true, { { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } } },
-        { "delays only", { { kDelayEvent, 70 } }, true, {} },
+            kLeading, { { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } } },
+        { "delays only", { { kDelayEvent, 70 } }, kLeading, {} },
         { "a key without usage first, then a delay",
             { { kKeyDownEvent, 173 }, { kDelayEvent, 2000 }, { kKeyUpEvent, 173 }, { kKeyDownEvent, 'B' },
                 { kKeyUpEvent, 'B' } },
-            true, { { kKeyDownEvent, 'B' }, { kKeyUpEvent, 'B' } } },
-        { "keys without usage only", { { kKeyDownEvent, 173 }, { kKeyUpEvent, 173 } }, true, {} },
+            { .unplayableKeys = true, .leadingDelays = true }, { { kKeyDownEvent, 'B' }, { kKeyUpEvent, 'B' } } },
+        { "keys without usage only", { { kKeyDownEvent, 173 }, { kKeyUpEvent, 173 } }, kUnplayable, {} },
         { "shift and a key never released",
-            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'C' } }, true,
-            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'C' },
-                { kKeyUpEvent, 'B' }, { kKeyUpEvent, 160 } } },
-        { "a release before its press", { { kButtonUpEvent, 2 }, { kButtonDownEvent, 2 } }, true,
-            { { kButtonUpEvent, 2 }, { kButtonDownEvent, 2 }, { kButtonUpEvent, 2 } } },
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'B' } }, kAdded,
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'B' },
+                { kKeyUpEvent, 160 } } },
+        { "a release of another key, and keys never released",
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'C' } },
+            { .releasesWithoutPress = true, .releasesAdded = true },
+            { { kKeyDownEvent, 160 }, { kKeyDownEvent, 'B' }, { kDelayEvent, 9 }, { kKeyUpEvent, 'B' },
+                { kKeyUpEvent, 160 } } },
+        { "a release before its press", { { kButtonUpEvent, 2 }, { kButtonDownEvent, 2 } },
+            { .releasesWithoutPress = true, .releasesAdded = true },
+            { { kButtonDownEvent, 2 }, { kButtonUpEvent, 2 } } },
+        { "a release before its press, and its release",
+            { { kKeyUpEvent, 'D' }, { kKeyDownEvent, 'D' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'D' } }, kUnpressed,
+            { { kKeyDownEvent, 'D' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'D' } } },
+        { "a release, then delays, first",
+            { { kKeyUpEvent, 'D' }, { kDelayEvent, 5 }, { kKeyDownEvent, 'D' }, { kKeyUpEvent, 'D' } },
+            { .leadingDelays = true, .releasesWithoutPress = true }, { { kKeyDownEvent, 'D' }, { kKeyUpEvent, 'D' } } },
+        { "a key released twice", { { kKeyDownEvent, 'D' }, { kKeyUpEvent, 'D' }, { kKeyUpEvent, 'D' } }, kUnpressed,
+            { { kKeyDownEvent, 'D' }, { kKeyUpEvent, 'D' } } },
     };
     for (const Case& c : cases) {
         std::vector<MacroEventRow> rows = Rows(c.events);
-        EXPECT_EQ(MendMacroEvents(rows), c.mended) << c.name;
+        EXPECT_EQ(MendMacroEvents(rows), c.mends) << c.name;
         std::vector<std::pair<int, int>> events;
         std::vector<std::pair<int, int>> expected;
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -280,7 +313,8 @@ TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
             expected.push_back({ event.type, event.value });
         EXPECT_EQ(events, expected) << c.name;
         EXPECT_TRUE(PressesLeftHeld(rows).empty()) << c.name;
-        EXPECT_FALSE(MendMacroEvents(rows)) << c.name << ": mended once";
+        EXPECT_TRUE(ReleasesWithoutPress(rows).empty()) << c.name;
+        EXPECT_FALSE(MendMacroEvents(rows).Any()) << c.name << ": mended once";
     }
 }
 
@@ -303,7 +337,7 @@ TEST(MacroCommandTest, SevenEntriesOrMoreGoInChunksOf27Bytes)
     ASSERT_EQ(payload.size(), 29u);
     EXPECT_EQ(payload[0], 0x01) << "the button byte";
     EXPECT_EQ((std::vector<std::uint8_t>(payload.end() - 4, payload.end())),
-        (std::vector<std::uint8_t> { 0xB0, 0x01, 0x00, 0x05 }))
+        (std::vector<std::uint8_t> { 0x90, 0x01, 0x00, 0x02 }))
         << "the seventh entry ends the second chunk";
     EXPECT_EQ(reports[1][5 + 2], 0x00) << "nothing after the payload";
 }

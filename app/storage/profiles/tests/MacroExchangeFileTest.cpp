@@ -24,13 +24,13 @@ MacroEventsJudgement JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
 }
 
 // The delays (type 1) before the first key or button left out.
-bool MendLikeTheMouse(std::vector<MacroEventRow>& events)
+MacroMends MendLikeTheMouse(std::vector<MacroEventRow>& events)
 {
     size_t lead = 0;
     while (lead < events.size() && events[lead].type == 1)
         ++lead;
     events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(lead));
-    return lead > 0;
+    return { .leadingDelays = lead > 0 };
 }
 
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -330,7 +330,10 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"   " },
         { "a name across two lines", One, OneMacroFile("macro_name=\"a&#10;b\" play_times=\"1\"", KeyTap),
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"a\nb" },
-        { "a name of bytes that are no text", One, OneMacroFile("macro_name=\"a\xFF\xC3" "b\" play_times=\"1\"", KeyTap),
+        { "a name of bytes that are no text", One,
+            OneMacroFile("macro_name=\"a\xFF\xC3"
+                         "b\" play_times=\"1\"",
+                KeyTap),
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, nullptr },
         { "a name with a tab", One, OneMacroFile("macro_name=\"a&#9;b\" play_times=\"1\"", KeyTap),
             MacroFileProblem::BadName, XmlFileStatus::Problem::None, L"a\tb" },
@@ -395,7 +398,7 @@ TEST_F(MacroExchangeFileTest, TheDelaysAMacroBeginsWithAreLeftOut)
         ASSERT_TRUE(result.Ok()) << c.name;
         std::vector<bool> leadLeftOut;
         for (const ImportedMacro& macro : result.imported)
-            leadLeftOut.push_back(macro.mended);
+            leadLeftOut.push_back(macro.mends.leadingDelays);
         EXPECT_EQ(leadLeftOut, c.leadLeftOut) << c.name;
         const std::vector<std::wstring> after = Stored();
         ASSERT_GE(after.size(), before.size()) << c.name;

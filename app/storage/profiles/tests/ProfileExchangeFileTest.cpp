@@ -326,15 +326,18 @@ TEST_F(ProfileExchangeFileTest, WhatIsGivenTwiceIsTakenAsGivenLastAndListed)
     FillProfile(1);
     const std::string kLightRest = "speed=\"0\" color_value1=\"0\" color_value2=\"0\" color_value3=\"0\" "
                                    "color_value4=\"0\" color_value5=\"0\" color_value6=\"0\" color_value7=\"0\"/>";
+    // Sections of one name are read as one: the second key section sets only key 1, the first the others.
     const std::string file = "<profile><profileinfo>"
                              "<keyitems><item key_code=\"3\" macro_type=\"1\" macro_value=\"2\" macro_value2=\"0\"/>"
                              "<item key_code=\"4\" macro_type=\"1\" macro_value=\"abc\" macro_value2=\"abc\"/>"
                              "<item key_code=\"0\" macro_type=\"1\" macro_value=\"\" macro_value2=\"\"/>"
+                             "<item key_code=\"3\" macro_type=\"1\" macro_value=\"5\" macro_value2=\"0\"/>"
                              "<item key_code=\"6\" macro_type=\"1\"/></keyitems>"
-                             "<keyitems><item key_code=\"3\" macro_type=\"1\" macro_value=\"3\" macro_value2=\"0\"/>"
+                             "<keyitems><item key_code=\"1\" macro_type=\"1\" macro_value=\"3\" macro_value2=\"0\"/>"
                              "</keyitems>"
                              "<Lightitems lightmode=\"2\"><item light_mode=\"3\" brightness=\"1\" "
         + kLightRest + "<item light_mode=\"3\" brightness=\"2\" " + kLightRest
+        + "</Lightitems><Lightitems lightmode=\"4\"><item light_mode=\"5\" brightness=\"1\" " + kLightRest
         + "</Lightitems>"
           "<Mouse_DPI dpi_flag=\"3\" dpi_index=\"1\" dpi_count=\"3\"><DPI2 value=\"800\" color=\"1\"/>"
           "<DPI2 value=\"1200\" color=\"2\"/></Mouse_DPI>"
@@ -349,10 +352,13 @@ TEST_F(ProfileExchangeFileTest, WhatIsGivenTwiceIsTakenAsGivenLastAndListed)
     for (const KeyRow* key : keys)
         stored.emplace_back(key->key_code, key->macro_value);
     FreeRows(keys);
-    EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 3, 3 } }));
+    EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 1, 3 }, { 3, 5 } }));
     LightRow light;
     ASSERT_TRUE(m_database.GetLight(1, 3, light));
     EXPECT_EQ(light.brightness, 2);
+    ASSERT_TRUE(m_database.GetLight(1, 5, light));
+    EXPECT_EQ(light.brightness, 1);
+    EXPECT_EQ(m_database.GetActiveLightMode(1), 4);
     EXPECT_EQ(Config(1, L"dpi_group1_value"), CString(L"1200"));
     EXPECT_EQ(Config(1, L"dpi_group1_rgb"), CString(L"2"));
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"2"));
@@ -360,9 +366,11 @@ TEST_F(ProfileExchangeFileTest, WhatIsGivenTwiceIsTakenAsGivenLastAndListed)
 
     using Kind = RangeChange::Kind;
     const RangeChanges expected = {
-        { Kind::RepeatedSection, 0, L"keyitems", L"", 0 },
         { Kind::RepeatedKey, 3, L"", L"", 0 },
+        { Kind::RepeatedSection, 0, L"keyitems", L"", 0 },
         { Kind::RepeatedLight, 3, L"", L"", 0 },
+        { Kind::RepeatedSection, 0, L"Lightitems", L"", 0 },
+        { Kind::RepeatedSetting, 0, L"lightmode", L"", 0 },
         { Kind::RepeatedSetting, 0, L"dpi_group1_value", L"", 0 },
         { Kind::RepeatedSetting, 0, L"report_rate", L"", 0 },
         { Kind::RepeatedSection, 0, L"Mouse", L"", 0 },
