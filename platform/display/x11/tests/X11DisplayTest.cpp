@@ -201,23 +201,8 @@ TEST_F(X11DisplayTest, PopUpsAreUnmanagedAndDialogsAreUndecoratedManagedWindows)
     EXPECT_EQ(owner, XWindowOf(main));
     // Only the owner stands in a panel's list of windows.
     const Atom skipTaskbar = XInternAtom(probe_, "_NET_WM_STATE_SKIP_TASKBAR", False);
-    const auto states = [&](HWND window) {
-        std::vector<Atom> atoms;
-        Atom type;
-        int format;
-        unsigned long count, remaining;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(probe_, XWindowOf(window), XInternAtom(probe_, "_NET_WM_STATE", False), 0, 16, False,
-                XA_ATOM, &type, &format, &count, &remaining, &data)
-                == Success
-            && data) {
-            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
-            XFree(data);
-        }
-        return atoms;
-    };
-    EXPECT_EQ(states(dialog), std::vector<Atom> { skipTaskbar });
-    EXPECT_TRUE(states(main).empty());
+    EXPECT_EQ(AtomsOf(dialog, "_NET_WM_STATE"), std::vector<Atom> { skipTaskbar });
+    EXPECT_TRUE(AtomsOf(main, "_NET_WM_STATE").empty());
 }
 
 TEST_F(X11DisplayTest, ShowHideMoveAndResizeReachTheXWindow)
@@ -1021,24 +1006,10 @@ TEST_F(X11DisplayTest, NoticeWindowsStayWherePlacedAboveTheOthersWithoutTakingTh
     EXPECT_TRUE(attributes.override_redirect);
     EXPECT_EQ(attributes.x, 700);
     EXPECT_EQ(attributes.y, 600);
-    auto atomsOf = [&](const char* property) {
-        std::vector<Atom> atoms;
-        Atom type;
-        int format;
-        unsigned long count, remaining;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(probe_, XWindowOf(notice), XInternAtom(probe_, property, False), 0, 16, False, XA_ATOM,
-                &type, &format, &count, &remaining, &data)
-                == Success
-            && data) {
-            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
-            XFree(data);
-        }
-        return atoms;
-    };
-    EXPECT_EQ(atomsOf("_NET_WM_WINDOW_TYPE"),
+    EXPECT_EQ(AtomsOf(notice, "_NET_WM_WINDOW_TYPE"),
         std::vector<Atom> { XInternAtom(probe_, "_NET_WM_WINDOW_TYPE_NOTIFICATION", False) });
-    EXPECT_EQ(atomsOf("_NET_WM_STATE"), std::vector<Atom> { XInternAtom(probe_, "_NET_WM_STATE_ABOVE", False) });
+    EXPECT_EQ(
+        AtomsOf(notice, "_NET_WM_STATE"), std::vector<Atom> { XInternAtom(probe_, "_NET_WM_STATE_ABOVE", False) });
 
     HWND dialog = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 50, 50, 150, 150 }, main);
     ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog); }));

@@ -21,14 +21,6 @@ protected:
         return window;
     }
 
-    Window FocusedXWindow()
-    {
-        Window focus;
-        int revert;
-        XGetInputFocus(probe_, &focus, &revert);
-        return focus;
-    }
-
     // A window of the probe's own, shown.
     Window ShowForeignWindow()
     {

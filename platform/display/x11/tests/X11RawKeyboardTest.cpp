@@ -41,14 +41,6 @@ protected:
         return window;
     }
 
-    Window FocusedXWindow()
-    {
-        Window focus;
-        int revert;
-        XGetInputFocus(probe_, &focus, &revert);
-        return focus;
-    }
-
     static BOOL RegisterKeyboard(HWND target, DWORD flags)
     {
         RAWINPUTDEVICE device { HID_USAGE_PAGE_GENERIC, HID_USAGE_GENERIC_KEYBOARD, flags, target };

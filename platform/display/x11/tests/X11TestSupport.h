@@ -10,6 +10,7 @@
 #include "X11Session.h"
 #include "platform/window/WindowDC.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -93,6 +95,32 @@ protected:
     {
         XWindowAttributes attributes;
         return XGetWindowAttributes(probe_, XWindowOf(window), &attributes) && attributes.map_state == IsViewable;
+    }
+
+    Window FocusedXWindow()
+    {
+        Window focus;
+        int revert;
+        XGetInputFocus(probe_, &focus, &revert);
+        return focus;
+    }
+
+    // The atoms a window's property holds, as the server has them.
+    std::vector<Atom> AtomsOf(HWND window, const char* property)
+    {
+        std::vector<Atom> atoms;
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(probe_, XWindowOf(window), XInternAtom(probe_, property, False), 0, 16, False, XA_ATOM,
+                &type, &format, &count, &remaining, &data)
+                == Success
+            && data) {
+            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+            XFree(data);
+        }
+        return atoms;
     }
 
     // A shown pop-up window at a screen rectangle, painted by the given function, once it is on screen.
