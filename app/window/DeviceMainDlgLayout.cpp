@@ -130,7 +130,7 @@ void DeviceMainDlg::UISize(CRect client)
 }
 
 // Every control of a page draws at the page's scale, so that what a control draws at fixed sizes grows and shrinks
-// with the page's rectangles and fonts. The software settings keep their pixel sizes at every window size.
+// with the page's rectangles and fonts. The software settings keep their own rule: pixels, but the version row.
 void DeviceMainDlg::ApplyPageScale()
 {
     std::vector<DUI::MControl*> controls;
@@ -262,9 +262,9 @@ void DeviceMainDlg::LayoutSoftwareSettings(CRect client)
     const std::pair<UINT, CRect> places[] = {
         { 269, panel },
         { 270, CRect(100, 150, 180, 200) },
-        { 271, at(450, 160, 650, 190) },
-        { 272, at(650, 160, 950, 190) },
-        { 273, at(950, 160, 1070, 190) },
+        { 271, at(450, 160, 450 + Scaled(200), 190) },
+        { 272, at(450 + Scaled(200), 160, 450 + Scaled(500), 160 + Scaled(30)) },
+        { 273, at(450 + Scaled(500), 160, 450 + Scaled(620), 160 + Scaled(30)) },
         { 274, at(450, 200, 550, 236) },
         { 275, at(450, 236, 600, 266) },
         { 276, at(450, 296, 670, 332) },

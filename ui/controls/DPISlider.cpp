@@ -84,7 +84,7 @@ void DPISlider::DrawLabels(Gdiplus::Graphics& graphics)
     // The labels, their boxes and their font at the slider's scale: either side of the ticks, with room for the
     // widest value.
     graphics.DrawString(m_minimumLabel, -1, &font, Gdiplus::RectF(10 * s, 30 * s, 50 * s, 20 * s), &format, &brush);
-    graphics.DrawString(m_maximumLabel, -1, &font, Gdiplus::RectF(850 * s, 30 * s, 60 * s, 20 * s), &format, &brush);
+    graphics.DrawString(m_maximumLabel, -1, &font, Gdiplus::RectF(850 * s, 30 * s, 55 * s, 20 * s), &format, &brush);
 }
 
 void DPISlider::DrawControl(HDC& dc, CRect)
