@@ -34,9 +34,8 @@ constexpr int kBatteryHeight = 30;
 // much below it.
 constexpr int kPageRightGap = 140;
 constexpr int kPageRightMargin = 20;
-// The least size every page fits at. Narrower, the status bar's version runs into its message, and the DPI stages,
-// drawn at their own size, come nearer their slider; lower, the software settings' last option runs into the line
-// above their links.
+// The least size every page fits at. Narrower, the status bar's version runs into its message; lower, the software
+// settings' last option runs into the line above their links.
 constexpr int kMinimumWidth = 1250;
 constexpr int kMinimumHeight = 712;
 // The status bar: the version at the left, the profile button at the right (the width from its left edge to the

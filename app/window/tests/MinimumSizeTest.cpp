@@ -260,6 +260,32 @@ namespace {
         }
     }
 
+    // With the receiver's mouse not linked the home page tells so: on a small screen's work area its lines show
+    // whole, at the page's scale, in both languages.
+    TEST_F(MinimumSizeTest, OnASmallScreenTheHomeMessageShowsWhole)
+    {
+        const CRect work(0, 0, 1024, 738);
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            Screen().SetMonitors({ { { 0, 0, 1024, 768 }, work, true } });
+            auto receiver = PlugReceiver(false);
+            OpenFrame();
+            DUI::MControl* const message = m_frame->m_no_device_text;
+            ASSERT_TRUE(PumpUntil([message] { return message->IsVisible() && message->IsParentVisible(); }));
+            ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
+            const std::map<DUI::MControlFont*, int> designFonts = Fonts(PageOf(0));
+            ASSERT_EQ(SizeByUser(work), work.Size());
+            ExpectOneScaleAndWholeTexts(PageOf(0), designFonts);
+            SavePng("small_screen_" + std::to_string(language) + "_unlinked");
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+    }
+
     // Maximised on a 1920 x 1080 screen every page grows at its one scale, its texts whole, nothing over another.
     TEST_F(MinimumSizeTest, MaximisedOnALargeScreenEveryPageKeepsOneScale)
     {
