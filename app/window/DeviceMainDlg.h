@@ -210,12 +210,12 @@ public:
     void FillDeviceList();
     // The window's scale for its pages (m_ui_scale) at a client size.
     static float PageScale(CRect client);
+    // Gives every control of the scaled pages the window's scale for its pages.
+    void ApplyPageScale();
     // The least size the pages fit at.
     static CSize MinimumSize();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
-    // A size that stays fixed pixels, but shrinks with a window below the design size.
-    int ScaledDown(int v) const;
     // The right edge of a page's panel of that design width: its design gap to the window's edge, and never
     // narrower than its design width at the window's scale.
     int PanelRight(CRect client, int designWidth) const;

@@ -44,6 +44,8 @@ constexpr UINT kFeedbackLink = 287;
 constexpr UINT kQaLink = 288;
 
 constexpr int kHomeTab = 1;
+// The DPI page's panel, as wide as its boxes, need not reach over the model's picture: the picture hides there.
+constexpr int kDpiTab = 3;
 // Where the paint manager says the pointer is once it left a control.
 const CPoint kPointerGone(-1, -1);
 
@@ -167,8 +169,8 @@ int DeviceMainDlg::OnTabSelected(WPARAM index)
         if (DUI::MControl* page = tabs->GetItemInfo(i)->page)
             page->OnMouseMove(0, kPointerGone);
     }
-    if (m_current_tab == kHomeTab)
-        ShowControl(MousePicture, 1);
+    if (m_current_tab == kHomeTab || m_current_tab == kDpiTab || tab == kDpiTab)
+        ShowControl(MousePicture, tab == kDpiTab ? 0 : 1);
     ShowControl(BatteryGauge, 1);
     if (tab == kHomeTab) {
         // The home page shows without the strip; the device list leads back to the other tabs.

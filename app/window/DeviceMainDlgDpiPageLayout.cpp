@@ -213,8 +213,6 @@ void DeviceMainDlg::ApplyDpiPageLanguage()
         m_sleep_combo->SetItemText(static_cast<int>(i), SleepChoiceText(kSleepChoices[i].minutes));
 }
 
-int DeviceMainDlg::ScaledDown(int v) const { return std::min(v, Scaled(v)); }
-
 // The page rule: a box at the page origin plus the scaled offset, of the scaled size.
 CRect DeviceMainDlg::PageBox(int x, int y, int width, int height) const
 {
@@ -223,17 +221,12 @@ CRect DeviceMainDlg::PageBox(int x, int y, int width, int height) const
     return CRect(left, top, left + Scaled(width), top + Scaled(height));
 }
 
-void DeviceMainDlg::LayoutDpiPage(CRect client)
+void DeviceMainDlg::LayoutDpiPage(CRect)
 {
     if (!m_dpi_panel)
         return;
-    // In a wider window the panel keeps its gap to the window's edge, so that the model's picture behind it
-    // stays covered.
-    const int panelRight = PanelRight(client, kDpiPanelWidth);
-    const CRect panel = PageBox(0, 0, kDpiPanelWidth, 658);
-    m_dpi_panel->SetRect(CRect(panel.left, panel.top, panelRight, panel.bottom));
-    const CRect caption = PageBox(0, 0, kDpiPanelWidth, 40);
-    m_dpi_caption->SetRect(CRect(caption.left, caption.top, panelRight, caption.bottom));
+    m_dpi_panel->SetRect(PageBox(0, 0, kDpiPanelWidth, 658));
+    m_dpi_caption->SetRect(PageBox(0, 0, kDpiPanelWidth, 40));
     m_dpi_title->SetRect(PageBox(15, 0, 240, 40));
     m_dpi_title->SetFontWidth(Scaled(18));
 
@@ -241,17 +234,17 @@ void DeviceMainDlg::LayoutDpiPage(CRect client)
     m_dpi_stages_panel->SetRect(PageBox(15, 50, 980, 250));
     m_dpi_stages_title->SetRect(PageBox(30, 55, 300, 36));
     const CRect stagesHelp = PageBox(30 + 300, 63, 0, 0);
-    m_dpi_stages_help->SetRect(CRect(stagesHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
+    m_dpi_stages_help->SetRect(CRect(stagesHelp.TopLeft(), CSize(Scaled(kHelpSide), Scaled(kHelpSide))));
     m_dpi_count_label->SetRect(PageBox(520, 55, 160, 36));
     m_dpi_count_combo->SetRect(PageBox(690, 58, 90, 30));
     m_dpi_apply_button->SetRect(PageBox(790, 58, 120, 30));
     const CRect stagesReset = PageBox(950, 61, 0, 0);
-    m_dpi_restore_button->SetRect(CRect(stagesReset.TopLeft(), CSize(ScaledDown(kResetSide), ScaledDown(kResetSide))));
+    m_dpi_restore_button->SetRect(CRect(stagesReset.TopLeft(), CSize(Scaled(kResetSide), Scaled(kResetSide))));
     const int stagesTop = kPageTop + Scaled(100);
     const int stagesLeft = kPageLeft + Scaled(30);
     const int stagesRight = stagesLeft + Scaled(930);
-    const int rowHeight = ScaledDown(kStageRowHeight);
-    m_dpi_control->SetScaleValue(std::min(m_ui_scale, 1.0f));
+    const int rowHeight = Scaled(kStageRowHeight);
+    m_dpi_control->SetScaleValue(m_ui_scale);
     m_dpi_control->SetRect(CRect(stagesLeft, stagesTop, stagesRight, stagesTop + rowHeight));
     const int sliderTop = stagesTop + Scaled(100);
     m_dpi_slider->SetRect(CRect(stagesLeft, sliderTop, stagesRight, sliderTop + rowHeight));
@@ -261,9 +254,9 @@ void DeviceMainDlg::LayoutDpiPage(CRect client)
     m_rate_panel->SetRect(PageBox(15, 310, 980, 105));
     m_rate_title->SetRect(PageBox(30, 315, 300, 36));
     const CRect rateHelp = PageBox(30 + 300, 323, 0, 0);
-    m_rate_help->SetRect(CRect(rateHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
+    m_rate_help->SetRect(CRect(rateHelp.TopLeft(), CSize(Scaled(kHelpSide), Scaled(kHelpSide))));
     const CRect rateReset = PageBox(950, 321, 0, 0);
-    m_rate_restore_button->SetRect(CRect(rateReset.TopLeft(), CSize(ScaledDown(kResetSide), ScaledDown(kResetSide))));
+    m_rate_restore_button->SetRect(CRect(rateReset.TopLeft(), CSize(Scaled(kResetSide), Scaled(kResetSide))));
     m_report_rate->SetRect(PageBox(30, 360, 930, 30));
     m_report_rate->SetScaleValue(m_ui_scale);
 
@@ -278,28 +271,28 @@ void DeviceMainDlg::LayoutDpiPage(CRect client)
     m_liftoff_panel->SetRect(PageBox(345, 430, 319, 208));
     m_liftoff_title->SetRect(PageBox(360, 435, 200, 36));
     const CRect liftoffHelp = PageBox(360 + 200, 443, 0, 0);
-    m_liftoff_help->SetRect(CRect(liftoffHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
+    m_liftoff_help->SetRect(CRect(liftoffHelp.TopLeft(), CSize(Scaled(kHelpSide), Scaled(kHelpSide))));
     m_liftoff_radios[0]->SetRect(PageBox(360, 475, 130, 30));
     m_liftoff_radios[1]->SetRect(PageBox(500, 475, 130, 30));
     m_sensor_panel->SetRect(PageBox(355, 510, 299, 120));
     m_sensor_title->SetRect(PageBox(370, 512, 200, 30));
     const CRect sensorHelp = PageBox(370 + 200, 517, 0, 0);
-    m_sensor_help->SetRect(CRect(sensorHelp.TopLeft(), CSize(ScaledDown(kHelpSide), ScaledDown(kHelpSide))));
+    m_sensor_help->SetRect(CRect(sensorHelp.TopLeft(), CSize(Scaled(kHelpSide), Scaled(kHelpSide))));
     for (size_t i = 0; i < m_sensor_checks.size(); ++i)
         m_sensor_checks[i]->SetRect(PageBox(370, 542 + 28 * static_cast<int>(i), 270, 28));
 
     m_pointer_panel->SetRect(PageBox(675, 430, 319, 208));
     m_pointer_title->SetRect(PageBox(690, 435, 280, 36));
     const CRect icon = PageBox(690, 490, 0, 0);
-    m_pointer_icon->SetRect(CRect(icon.TopLeft(), CSize(ScaledDown(kIconSide), ScaledDown(kIconSide))));
+    m_pointer_icon->SetRect(CRect(icon.TopLeft(), CSize(Scaled(kIconSide), Scaled(kIconSide))));
     m_pointer_button->SetRect(PageBox(715, 483, 220, 30));
 
     for (DUI::MControlFont* text : { m_dpi_stages_title, m_rate_title, m_power_title, m_dpi_count_label })
         text->SetFontWidth(Scaled(16));
-    for (DUI::MControlFont* text :
-        { m_dpi_apply_button, m_liftoff_title, m_sensor_title, m_sleep_label, m_pointer_title, m_pointer_button,
-            static_cast<DUI::MControlFont*>(m_dpi_count_combo), static_cast<DUI::MControlFont*>(m_sleep_combo),
-            static_cast<DUI::MControlFont*>(m_wakeup_check), static_cast<DUI::MControlFont*>(m_close_light_check) })
+    for (DUI::MControlFont* text : { m_dpi_apply_button, m_liftoff_title, m_sensor_title, m_sleep_label,
+             m_pointer_title, m_pointer_button, static_cast<DUI::MControlFont*>(m_dpi_count_combo),
+             static_cast<DUI::MControlFont*>(m_sleep_combo), static_cast<DUI::MControlFont*>(m_wakeup_check),
+             static_cast<DUI::MControlFont*>(m_close_light_check), static_cast<DUI::MControlFont*>(m_report_rate) })
         text->SetFontWidth(Scaled(14));
     for (DUI::CRadioButton* radio : m_liftoff_radios)
         radio->SetFontWidth(Scaled(14));
@@ -317,4 +310,6 @@ void DeviceMainDlg::LayoutResponseTime(CRect client)
     m_response_title->SetFontWidth(Scaled(14));
     m_response_edit->SetRect(
         CRect(row.right - Scaled(215), row.top + Scaled(15), row.right - Scaled(95), row.top + Scaled(45)));
+    m_response_edit->SetFontWidth(Scaled(14));
+    m_response_edit->SetEditFont();
 }

@@ -7,13 +7,13 @@
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
 
 constexpr int kPageLeft = 230;
 constexpr int kPageTop = 80;
-constexpr float kEditPanelDesignHeight = 780.0f;
 constexpr int kPanelWidth = 500;
 constexpr int kPanelHeight = 658;
 constexpr int kCaptionHeight = 40;
@@ -112,7 +112,8 @@ void DeviceMainDlg::LayoutKeyPage(CRect client)
     Place(m_key_name_text, KeyPageRect(functionLeft + kInset, kContentTop, kFunctionLabelWidth, kCaptionHeight));
     const CRect restore = KeyPageRect(functionLeft + functionWidth - kInset, kContentTop + kInset / 2, 0, 0);
     Place(m_restore_key_button,
-        CRect(restore.left - kRestoreButtonSize, restore.top, restore.left, restore.top + kRestoreButtonSize));
+        CRect(restore.left - Scaled(kRestoreButtonSize), restore.top, restore.left,
+            restore.top + Scaled(kRestoreButtonSize)));
     DUI::MControlFont* functionControls[]
         = { m_mouse_function_combo, m_multimedia_combo, m_macro_combo, m_shortcut_combo, m_dpi_function_combo,
               m_special_combo, m_combo_key_button, m_fire_key_button, m_disable_key_button };
@@ -133,15 +134,16 @@ void DeviceMainDlg::LayoutKeyPage(CRect client)
     SetFontSize(m_key_list, Scaled(kPageFont));
 
     // The callouts' design area, with room beside it for labels that widen for their texts.
-    const int calloutsLeft = client.right - Scaled(kCalloutsRightGap);
-    const int calloutsTop = client.Height() / 2 - Scaled(kCalloutsAboveMiddle);
+    // In a narrow window they keep right of the panel and take the room the design keeps between them.
     const int roomLeft = kPageLeft + Scaled(kPanelWidth) + Scaled(kInset);
+    const int calloutsLeft = std::max(client.right - Scaled(kCalloutsRightGap), roomLeft);
+    const int calloutsTop = client.Height() / 2 - Scaled(kCalloutsAboveMiddle);
     const int roomRight = client.right - kPageRightGap;
     m_key_callouts->SetRect(CRect(roomLeft, calloutsTop, roomRight, calloutsTop + Scaled(kCalloutsHeight)));
     m_key_callouts->SetOrigin(CPoint(calloutsLeft - roomLeft, 0));
     m_key_callouts->SetScaleValue(s);
     SetFontSize(m_key_callouts, Scaled(kPageFont));
-    const int resetLeft = client.right - Scaled(kResetKeysRightGap);
+    const int resetLeft = calloutsLeft + Scaled(kCalloutsRightGap - kResetKeysRightGap);
     const int resetTop = client.Height() / 2 + Scaled(kResetKeysBelowMiddle);
     Place(m_reset_keys_button,
         CRect(resetLeft, resetTop, resetLeft + Scaled(kResetKeysWidth), resetTop + Scaled(kButtonHeight)));
@@ -166,47 +168,46 @@ void DeviceMainDlg::PlaceMousePicture()
 
 void DeviceMainDlg::LayoutKeyEditPanels(CRect client)
 {
-    const float s2 = static_cast<float>(client.Height()) / kEditPanelDesignHeight;
-    auto scaled2 = [s2](int v) { return static_cast<int>(static_cast<float>(v) * s2); };
     const int left = kEditPanelLeft + Scaled(kEditPanelColumn);
     const int top = client.Height() / 2 + Scaled(kEditPanelBelowMiddle);
     const int right = left + Scaled(kEditPanelWidth);
     const int inset = Scaled(kEditPanelInset);
-    const int rowHeight = scaled2(kEditRowPitch);
-    const int editHeight = scaled2(kEditHeight);
-    auto row = [&](int index) { return top + scaled2(kEditRowPitch * index) + (rowHeight - editHeight) / 2; };
+    const int rowHeight = Scaled(kEditRowPitch);
+    const int editHeight = Scaled(kEditHeight);
+    auto row = [&](int index) { return top + Scaled(kEditRowPitch * index) + (rowHeight - editHeight) / 2; };
+    const int closeSize = Scaled(kCloseButtonSize);
     auto closeButton = [&](DUI::MControl* button) {
-        const int closeTop = top + (rowHeight - kCloseButtonSize) / 2;
-        Place(button, CRect(right - inset - kCloseButtonSize, closeTop, right - inset, closeTop + kCloseButtonSize));
+        const int closeTop = top + (rowHeight - closeSize) / 2;
+        Place(button, CRect(right - inset - closeSize, closeTop, right - inset, closeTop + closeSize));
     };
     // At the panel's bottom right.
     auto saveButton = [&](DUI::MControl* button, int panelHeight) {
-        const int bottom = top + scaled2(panelHeight) - inset;
+        const int bottom = top + Scaled(panelHeight) - inset;
         Place(button, CRect(right - inset - Scaled(kSaveButtonWidth), bottom - editHeight, right - inset, bottom));
     };
 
-    Place(m_combo_panel, CRect(left, top, right, top + scaled2(kComboPanelHeight)));
-    Place(m_combo_caption, CRect(left + inset, top, right - inset - kCloseButtonSize, top + rowHeight));
+    Place(m_combo_panel, CRect(left, top, right, top + Scaled(kComboPanelHeight)));
+    Place(m_combo_caption, CRect(left + inset, top, right - inset - closeSize, top + rowHeight));
     closeButton(m_combo_close_button);
     Place(m_capture_edit, CRect(left + inset, row(1), right - inset, row(1) + editHeight));
     for (size_t i = 0; i < std::size(m_modifier_buttons); ++i) {
-        const int x = left + inset + scaled2(kModifierPitch * static_cast<int>(i));
-        Place(m_modifier_buttons[i], CRect(x, row(2), x + scaled2(kModifierWidth), row(2) + editHeight));
+        const int x = left + inset + Scaled(kModifierPitch * static_cast<int>(i));
+        Place(m_modifier_buttons[i], CRect(x, row(2), x + Scaled(kModifierWidth), row(2) + editHeight));
     }
     saveButton(m_combo_save_button, kComboPanelHeight);
 
-    Place(m_fire_panel, CRect(left, top, right, top + scaled2(kFirePanelHeight)));
-    Place(m_fire_caption, CRect(left + inset, top, right - inset - kCloseButtonSize, top + rowHeight));
+    Place(m_fire_panel, CRect(left, top, right, top + Scaled(kFirePanelHeight)));
+    Place(m_fire_caption, CRect(left + inset, top, right - inset - closeSize, top + rowHeight));
     closeButton(m_fire_close_button);
     const int labelRight = left + inset + Scaled(kEditLabelWidth);
     const std::pair<DUI::MControl*, DUI::MControl*> numbers[]
         = { { m_fire_count_label, m_fire_count_edit }, { m_fire_interval_label, m_fire_interval_edit } };
     for (int i = 0; i < 2; ++i) {
-        const int rowTop = top + scaled2(kEditRowPitch * (i + 1));
+        const int rowTop = top + Scaled(kEditRowPitch * (i + 1));
         Place(numbers[i].first, CRect(left + inset, rowTop, labelRight, rowTop + rowHeight));
         Place(numbers[i].second, CRect(labelRight, row(i + 1), right - inset, row(i + 1) + editHeight));
     }
-    const int noteTop = top + scaled2(kEditRowPitch * 3);
+    const int noteTop = top + Scaled(kEditRowPitch * 3);
     Place(m_fire_note, CRect(left + inset, noteTop, right - inset, noteTop + 2 * rowHeight));
     saveButton(m_fire_save_button, kFirePanelHeight);
 

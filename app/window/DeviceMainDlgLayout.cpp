@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -27,11 +28,14 @@ constexpr int kTabGap = 1;
 constexpr int kLogoLeft = 30;
 constexpr int kLogoTop = 60;
 constexpr int kStatusBarHeight = 50;
-// The widest page's panel leaves this much room to the window's right edge at the design size.
+constexpr int kBatteryTop = 55;
+constexpr int kBatteryHeight = 30;
+// The widest page's panel leaves this much room to the window's right edge at the design size, and at least this
+// much below it.
 constexpr int kPageRightGap = 140;
-// The least size every page fits at. Narrower, the status bar's version runs into its message, and the DPI stages,
-// drawn at their own size, come nearer their slider; lower, the software settings' last option runs into the line
-// above their links.
+constexpr int kPageRightMargin = 20;
+// The least size every page fits at. Narrower, the status bar's version runs into its message; lower, the software
+// settings' last option runs into the line above their links.
 constexpr int kMinimumWidth = 1250;
 constexpr int kMinimumHeight = 712;
 // The status bar: the version at the left, the profile button at the right (the width from its left edge to the
@@ -47,6 +51,7 @@ constexpr int kMessageHeight = 80;
 constexpr int kLongMessageWidth = 800;
 constexpr int kLongMessageHeight = 220;
 constexpr int kLongMessageMargin = 20;
+constexpr int kMessageFont = 20;
 // The device settings page's title band, and the accent tick at its start (as the skin's panels draw it).
 constexpr int kSettingsCaptionHeight = 40;
 constexpr int kTitleMarkLeft = 3;
@@ -69,14 +74,18 @@ void SetFontSize(DUI::MControlFont* control, int size)
 }
 
 // The height's share of the design height; in a window smaller than the design the pages' panels must also fit
-// between the page origin and the status bar, and beside the tab strip.
+// between the page origin and the status bar, and the widest one beside the tab strip. The room kept right of that
+// panel at the design size is there for a larger window only: below the design size the panel may take it.
 float DeviceMainDlg::PageScale(CRect client)
 {
     const float byHeight = static_cast<float>(client.Height()) / static_cast<float>(kDesignHeight);
     const float panelsHigh = static_cast<float>(client.Height() - kPageTop - kStatusBarHeight)
         / static_cast<float>(kDesignHeight - kPageTop - kStatusBarHeight);
-    const float panelsWide = static_cast<float>(client.Width() - kPageLeft - kPageRightGap)
+    const float keepingTheGap = static_cast<float>(client.Width() - kPageLeft - kPageRightGap)
         / static_cast<float>(kDesignWidth - kPageLeft - kPageRightGap);
+    const float takingTheGap
+        = static_cast<float>(client.Width() - kPageLeft - kPageRightMargin) / static_cast<float>(kWidePanelWidth);
+    const float panelsWide = std::max(keepingTheGap, std::min(takingTheGap, 1.0f));
     return std::max(std::min({ byHeight, panelsHigh, panelsWide }), 0.0f);
 }
 
@@ -108,6 +117,7 @@ void DeviceMainDlg::UISize(CRect client)
         m_maximize_button->SetImage(zoomed ? L"sysbtn_restore.png" : L"sysbtn_maximize.png", 4);
     }
     m_ui_scale = PageScale(client);
+    ApplyPageScale();
     LayoutFrame(client);
     LayoutKeyPage(client);
     LayoutMacroPage(client);
@@ -116,6 +126,20 @@ void DeviceMainDlg::UISize(CRect client)
     LayoutSettingsPage(client);
     LayoutResponseTime(client);
     LayoutSoftwareSettings(client);
+}
+
+// Every control of a page draws at the page's scale, so that what a control draws at fixed sizes grows and shrinks
+// with the page's rectangles and fonts. The software settings keep their own rule: pixels, but the version row.
+void DeviceMainDlg::ApplyPageScale()
+{
+    std::vector<DUI::MControl*> controls;
+    for (DUI::MControl* page :
+        { m_home_page, m_key_page, m_dpi_page, m_macro_page, m_light_page, m_device_settings_page }) {
+        if (page)
+            page->CollectSubtree(controls);
+    }
+    for (DUI::MControl* control : controls)
+        control->SetDrawScale(m_ui_scale);
 }
 
 void DeviceMainDlg::LayoutFrame(CRect client)
@@ -145,7 +169,9 @@ void DeviceMainDlg::LayoutFrame(CRect client)
         std::min({ kStatusHalfWidth, centre - kVersionRight - kStatusGap,
             right - kProfileButtonWidth - kStatusGap - centre }));
     Place(m_status_text, CRect(centre - statusHalf, bottom - 38, centre + statusHalf, bottom - 12));
-    Place(m_battery, CRect(right - 110, 55, right - 15, 85));
+    // Below the design size the widest panel reaches under the gauge's corner: the gauge keeps above the pages.
+    const int batteryTop = m_ui_scale < 1.0f ? kPageTop - kBatteryHeight : kBatteryTop;
+    Place(m_battery, CRect(right - 110, batteryTop, right - 15, batteryTop + kBatteryHeight));
     Place(m_device_state_text, CRect(25, 11, 125, 38));
     Place(m_profile_button, CRect(right - kProfileButtonWidth, bottom - 38, right - 20, bottom - 12));
     Place(m_tab_background, CRect(1, 50, 201, bottom - 50));
@@ -174,6 +200,7 @@ void DeviceMainDlg::LayoutNoDeviceMessage(CRect client)
     Place(m_no_device_panel, panel);
     const int margin = longMessage ? Scaled(kLongMessageMargin) : 0;
     Place(m_no_device_text, CRect(panel.left + margin, panel.top, panel.right - margin, panel.bottom));
+    SetFontSize(m_no_device_text, Scaled(kMessageFont));
 }
 
 void DeviceMainDlg::LayoutSettingsPage(CRect client)

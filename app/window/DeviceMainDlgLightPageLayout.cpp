@@ -30,7 +30,7 @@ constexpr const wchar_t* kPresetGroup = L"DEFAULTCOLOR";
 constexpr const wchar_t* kSlotGroup = L"COLORVALUE";
 constexpr const wchar_t* kChannelNames[] = { L"R", L"G", L"B" };
 
-// Fixed pixels: the swatches keep their size, the edits their height beside the scaled labels.
+// Design pixels of the swatches, the restore button and the number boxes.
 constexpr int kSwatchSide = 26;
 constexpr int kResetSide = 24;
 constexpr int kEditHeight = 28;
@@ -162,7 +162,7 @@ void DeviceMainDlg::LayoutLightPage(CRect)
     m_light_mode_title->SetRect(PageBox(30, kModePanelTop, 140, kModePanelHeight));
     m_light_mode_combo->SetRect(PageBox(170, 65, 250, 30));
     const CRect reset = PageBox(440, 68, 0, 0);
-    m_light_restore_button->SetRect(CRect(reset.TopLeft(), CSize(kResetSide, kResetSide)));
+    m_light_restore_button->SetRect(CRect(reset.TopLeft(), CSize(Scaled(kResetSide), Scaled(kResetSide))));
 
     for (DUI::MControlFont* text : { m_light_mode_title })
         text->SetFontWidth(Scaled(16));
@@ -172,6 +172,8 @@ void DeviceMainDlg::LayoutLightPage(CRect)
         text->SetFontWidth(Scaled(14));
     for (DUI::MControlFont* label : m_rgb_labels)
         label->SetFontWidth(Scaled(14));
+    for (DUI::MControlFont* edit : m_rgb_edits)
+        edit->SetFontWidth(Scaled(14));
     LayoutLightModeRows();
 }
 
@@ -204,7 +206,7 @@ void DeviceMainDlg::LayoutLightModeRows()
             m_slot_caption->SetRect(PageBox(30, row, 430, kRowCaptionHeight));
             for (size_t i = 0; i < m_slot_colors.size(); ++i) {
                 const CRect swatch = PageBox(30 + 40 * static_cast<int>(i), row + kSwatchOffset, 0, 0);
-                m_slot_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
+                m_slot_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(Scaled(kSwatchSide), Scaled(kSwatchSide))));
             }
             content = row + kSwatchOffset + kSwatchSide;
         }
@@ -218,7 +220,7 @@ void DeviceMainDlg::LayoutLightModeRows()
         m_preset_caption->SetRect(PageBox(30, top + 5, 430, 30));
         for (size_t i = 0; i < m_preset_colors.size(); ++i) {
             const CRect swatch = PageBox(30 + 35 * static_cast<int>(i), top + 40, 0, 0);
-            m_preset_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(kSwatchSide, kSwatchSide)));
+            m_preset_colors[i]->SetRect(CRect(swatch.TopLeft(), CSize(Scaled(kSwatchSide), Scaled(kSwatchSide))));
         }
         m_field_caption->SetRect(PageBox(30, top + 75, 430, 30));
         const int field = top + 110;
@@ -228,7 +230,7 @@ void DeviceMainDlg::LayoutLightModeRows()
             const int channel = field + 32 * static_cast<int>(i);
             m_rgb_labels[i]->SetRect(PageBox(360, channel, 24, 28));
             const CRect edit = PageBox(390, channel, 70, 0);
-            m_rgb_edits[i]->SetRect(CRect(edit.left, edit.top, edit.right, edit.top + kEditHeight));
+            m_rgb_edits[i]->SetRect(CRect(edit.left, edit.top, edit.right, edit.top + Scaled(kEditHeight)));
         }
         bottom = top + kColorPanelHeight;
     }

@@ -244,7 +244,8 @@ void DeviceMainDlg::LayoutMacroPage(CRect client)
         const int headerBottom = frameTop + s(31);
         const int listRight = records->GetRect().right;
         place(HeaderNumber,
-            CRect(records->GetColumnLeft(Column::Number), headerTop, records->GetColumnLeft(Column::Icon), headerBottom));
+            CRect(
+                records->GetColumnLeft(Column::Number), headerTop, records->GetColumnLeft(Column::Icon), headerBottom));
         place(HeaderEvent,
             CRect(records->GetColumnLeft(Column::Icon), headerTop, records->GetColumnLeft(Column::Text), headerBottom));
         place(HeaderMore, CRect(records->GetColumnLeft(Column::Text), headerTop, listRight, headerBottom));
@@ -265,7 +266,7 @@ void DeviceMainDlg::LayoutMacroPage(CRect client)
     // Its text and icon keep their places in the button as it grows.
     if (auto* record = dynamic_cast<DUI::CIconButton*>(page->GetControl(RecordButton))) {
         const int iconTop = s(7);
-        record->SetTextRect(CRect(0, 0, s(160), s(26)), CRect(s(10), iconTop, s(10) + 27, iconTop + 12));
+        record->SetTextRect(CRect(0, 0, s(160), s(26)), CRect(s(10), iconTop, s(10 + 27), iconTop + s(12)));
     }
     const auto row = [&](int offset) { return CRect(rowLeft, top + s(offset), rowRight, top + s(offset + 30)); };
     const auto beside = [&](int offset, int from, int to) {
@@ -291,15 +292,17 @@ void DeviceMainDlg::LayoutMacroPage(CRect client)
     place(EventValueEdit, CRect(rowLeft, editorTop + s(120), rowRight, editorTop + s(150)));
     place(EventButtonCombo, CRect(rowLeft, editorTop + s(120), rowRight, editorTop + s(150)));
     const int arrowTop = editorTop + s(165);
-    place(MoveUpButton, CRect(rowLeft, arrowTop, rowLeft + kArrowButtonSize, arrowTop + kArrowButtonSize));
-    const int downLeft = rowLeft + kArrowButtonSize + s(10);
-    place(MoveDownButton, CRect(downLeft, arrowTop, downLeft + kArrowButtonSize, arrowTop + kArrowButtonSize));
+    const int arrowSize = s(kArrowButtonSize);
+    place(MoveUpButton, CRect(rowLeft, arrowTop, rowLeft + arrowSize, arrowTop + arrowSize));
+    const int downLeft = rowLeft + arrowSize + s(10);
+    place(MoveDownButton, CRect(downLeft, arrowTop, downLeft + arrowSize, arrowTop + arrowSize));
 
     for (UINT id : { ListCaption, EventCaption, HeaderNumber, HeaderEvent, HeaderMore })
         font(id, s(16));
-    for (UINT id : { MacroListId, NewMacroButton, DeleteButton, InsertButton, DeleteEventButton, ClearButton,
-             RecordButton, DelayCaption, NoDelayRadio, RealDelayRadio, FixedDelayRadio, FixedDelayEdit, PlayCaption,
-             PlayType1Radio, PlayType2Radio, PlayCountRadio, PlayCountEdit, EditorCaption, EventKindCombo,
+    font(FixedDelayUnit, s(12));
+    for (UINT id : { MacroListId, RecordListId, NewMacroButton, DeleteButton, InsertButton, DeleteEventButton,
+             ClearButton, RecordButton, DelayCaption, NoDelayRadio, RealDelayRadio, FixedDelayRadio, FixedDelayEdit,
+             PlayCaption, PlayType1Radio, PlayType2Radio, PlayCountRadio, PlayCountEdit, EditorCaption, EventKindCombo,
              EventValueCaption, EventValueEdit, EventButtonCombo })
         font(id, s(14));
 }

@@ -20,4 +20,6 @@ void CCheckButton::DrawControl(HDC& dc, CRect)
     DrawStrip(dc, 8, [this](Gdiplus::Graphics& graphics) { RenderTitlesBeside(graphics, m_checkedTextColor); });
 }
 
+int CCheckButton::GetNeededWidth() { return WidthBeside(); }
+
 }

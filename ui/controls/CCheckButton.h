@@ -10,6 +10,7 @@ public:
     CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
 
     void DrawControl(HDC& dc, CRect update) override;
+    int GetNeededWidth() override;
     int SetImage(UINT resourceId, CString resourceType, int frameCount) override;
     int SetImage(const wchar_t* fileName, int frameCount) override;
 

@@ -85,6 +85,8 @@ int CComboBoxList::GetItemCount()
 
 int CComboBoxList::GetListHeight() { return GetItemCount() * m_rowHeight; }
 
+void CComboBoxList::SetRowHeight(int height) { m_rowHeight = std::max(height, 1); }
+
 void CComboBoxList::FitScrollBar()
 {
     if (!m_vertical)

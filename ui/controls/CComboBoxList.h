@@ -20,6 +20,8 @@ public:
     int DelAllItems();
     int GetItemCount();
     int GetListHeight();
+    // The rows' height, at the combo's scale.
+    void SetRowHeight(int height);
     int GetHoverRow() const;
     int GetFirstVisibleRow() const;
     int GetLastVisibleRow() const;

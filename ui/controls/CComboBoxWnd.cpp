@@ -73,6 +73,12 @@ void CComboBoxWnd::SetFont(const wchar_t* face, int size, Gdiplus::FontStyle sty
         m_list->SetFont(face, size, style);
 }
 
+void CComboBoxWnd::SetRowHeight(int height)
+{
+    if (m_list)
+        m_list->SetRowHeight(height);
+}
+
 void CComboBoxWnd::SetBackImage(CString file)
 {
     SetBackMode(BackModeFrame, BackgroundCorner);

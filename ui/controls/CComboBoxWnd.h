@@ -23,6 +23,7 @@ public:
     void RepaintList();
     void SetAlignment(UINT horizontal, UINT vertical);
     void SetFont(const wchar_t* face, int size, Gdiplus::FontStyle style);
+    void SetRowHeight(int height);
     void SetBackImage(CString file);
     void SetBackImage(UINT resourceId, CString resourceType);
     CComboBoxList* GetList() const;

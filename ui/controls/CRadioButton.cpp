@@ -15,4 +15,6 @@ void CRadioButton::DrawControl(HDC& dc, CRect)
     DrawStrip(dc, 8, [this](Gdiplus::Graphics& graphics) { RenderTitlesBeside(graphics, m_checkedTextColor); });
 }
 
+int CRadioButton::GetNeededWidth() { return WidthBeside(); }
+
 }

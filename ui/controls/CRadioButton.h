@@ -11,6 +11,7 @@ public:
 
     const wchar_t* GetClassNameW() override;
     void DrawControl(HDC& dc, CRect update) override;
+    int GetNeededWidth() override;
 
 private:
     Gdiplus::Color m_checkedTextColor { 0xFFFFFFFF };

@@ -74,14 +74,17 @@ void DPISlider::DrawLabels(Gdiplus::Graphics& graphics)
     Gdiplus::FontFamily* family = GetFontFamily(m_fontFace);
     if (!family)
         return;
-    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
+    const float s = m_scaleValue;
+    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize) * s, m_fontStyle, Gdiplus::UnitPixel);
     Gdiplus::SolidBrush brush(m_textColor);
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     format.SetFormatFlags(0x1800);
-    graphics.DrawString(m_minimumLabel, -1, &font, Gdiplus::RectF(10, 30, 50, 20), &format, &brush);
-    graphics.DrawString(m_maximumLabel, -1, &font, Gdiplus::RectF(850 * m_scaleValue, 30, 55, 20), &format, &brush);
+    // The labels, their boxes and their font at the slider's scale: either side of the ticks, with room for the
+    // widest value.
+    graphics.DrawString(m_minimumLabel, -1, &font, Gdiplus::RectF(10 * s, 30 * s, 50 * s, 20 * s), &format, &brush);
+    graphics.DrawString(m_maximumLabel, -1, &font, Gdiplus::RectF(850 * s, 30 * s, 55 * s, 20 * s), &format, &brush);
 }
 
 void DPISlider::DrawControl(HDC& dc, CRect)

@@ -58,19 +58,22 @@ void MButton::DrawStateFrames(HDC& dc, bool imageOnly)
     int height = m_rect.Height();
     if (!m_update) {
         UpdateMemDC(dc, FrameCount * width, height);
-        CSize frame(m_frameWidth, m_frameHeight);
+        const CSize frame(m_frameWidth, m_frameHeight);
+        const CSize icon(DrawScaled(m_iconFrameWidth), DrawScaled(m_iconHeight));
         StateStrip::Render(m_memDC, dc, m_rect, FrameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
             if (!imageOnly) {
                 if (m_image)
-                    MRender::DrawImageFrame(
-                        graphics, m_image, cell, m_frameWidth * i, 0, m_frameWidth, m_frameHeight, m_frameSize);
+                    MRender::DrawImageFrameMID(graphics, m_image, cell, m_frameWidth * i, 0, m_frameWidth,
+                        m_frameHeight, m_frameSize, m_frameSize, m_frameSize, m_frameSize, m_drawScale);
                 return;
             }
             // Without a strip only the frames are missing: the icon still shows.
-            StateStrip::DrawFrame(graphics, m_image, frame, i, cell.TopLeft());
+            StateStrip::DrawFrame(graphics, m_image, frame, i,
+                CRect(cell.TopLeft(), CSize(DrawScaled(m_frameWidth), DrawScaled(m_frameHeight))));
             if (m_icon) {
-                StateStrip::DrawFrame(graphics, m_icon, CSize(m_iconFrameWidth, m_iconHeight), 0,
-                    CPoint(cell.left + (width - m_iconFrameWidth) / 2 + 2, (height - m_iconHeight) / 2 - 4));
+                const CPoint at(
+                    cell.left + (width - icon.cx) / 2 + DrawScaled(2), (height - icon.cy) / 2 - DrawScaled(4));
+                StateStrip::DrawFrame(graphics, m_icon, CSize(m_iconFrameWidth, m_iconHeight), 0, CRect(at, icon));
             }
         });
         if (!imageOnly) {

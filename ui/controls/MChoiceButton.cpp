@@ -11,6 +11,8 @@ namespace DUI {
 namespace {
 
     constexpr UINT SpaceKey = 0x20;
+    // Between the image and the title beside it.
+    constexpr int TitleGap = 8;
 
 }
 
@@ -163,9 +165,11 @@ void MChoiceButton::DrawStrip(HDC& dc, int frameCount, const std::function<void(
     int height = m_rect.Height();
     if (!m_update) {
         UpdateMemDC(dc, frameCount * m_rect.Width(), height);
-        CSize frame(m_frameWidth, m_frameHeight);
+        const CSize frame(m_frameWidth, m_frameHeight);
+        const CSize shown(DrawScaled(m_frameWidth), DrawScaled(m_frameHeight));
         StateStrip::Render(m_memDC, dc, m_rect, frameCount, [&](Gdiplus::Graphics& graphics, int i, const CRect& cell) {
-            StateStrip::DrawFrame(graphics, m_image, frame, i, CPoint(cell.left, (height - m_frameHeight) / 2));
+            StateStrip::DrawFrame(
+                graphics, m_image, frame, i, CRect(CPoint(cell.left, (height - shown.cy) / 2), shown));
         });
         Gdiplus::Graphics graphics(m_memDC);
         if (!m_title.IsEmpty())
@@ -197,11 +201,18 @@ void MChoiceButton::RenderTitlesBeside(Gdiplus::Graphics& graphics, Gdiplus::Col
             brush = &disabled;
         else if (i >= 4)
             brush = &checked;
-        Gdiplus::RectF layout(static_cast<float>(i * width + offsetX + m_frameWidth + 8),
-            static_cast<float>(offsetY + 2), static_cast<float>(width - offsetX - m_frameWidth - 3),
-            static_cast<float>(textHeight));
+        Gdiplus::RectF layout(static_cast<float>(i * width + offsetX + TitleLeft()), static_cast<float>(offsetY + 2),
+            static_cast<float>(width - offsetX - TitleLeft()), static_cast<float>(textHeight));
         graphics.DrawString(m_title, m_title.GetLength(), font.get(), layout, &format, brush);
     }
+}
+
+int MChoiceButton::TitleLeft() const { return DrawScaled(m_frameWidth + TitleGap); }
+
+int MChoiceButton::WidthBeside()
+{
+    const int title = MeasureTextWidth(m_title);
+    return title > 0 ? TitleLeft() + title : 0;
 }
 
 int MChoiceButton::GetCheck() const { return m_check; }

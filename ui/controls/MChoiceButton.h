@@ -48,6 +48,9 @@ protected:
     void DrawStrip(HDC& dc, int frameCount, const std::function<void(Gdiplus::Graphics&)>& renderTitles);
     // The check box and radio button title: right of the image, grey when disabled.
     void RenderTitlesBeside(Gdiplus::Graphics& graphics, Gdiplus::Color checkedTextColor);
+    // Where that title starts, and the width the image with the title beside it needs.
+    int TitleLeft() const;
+    int WidthBeside();
     void Notify(UINT code, LPARAM lParam);
 
     int m_frame = 0;

@@ -323,7 +323,8 @@ void MComboBox::OpenDropDown()
     dropDown->SetParent(this);
     m_dropDown = dropDown;
     int rows = std::min(GetItemCount(), MostRowsShown);
-    CRect rect(anchor.x, anchor.y, anchor.x + m_rect.Width(), anchor.y + RowHeight * rows + DropDownFrame);
+    const int rowHeight = DrawScaled(RowHeight);
+    CRect rect(anchor.x, anchor.y, anchor.x + m_rect.Width(), anchor.y + rowHeight * rows + DropDownFrame);
     // Created hidden: it shows once it holds the items.
     if (!dropDown->Create(window, L"ComboWnd", DropDownStyle & ~WS_VISIBLE, WS_EX_TOOLWINDOW, rect))
         return;
@@ -336,6 +337,7 @@ void MComboBox::OpenDropDown()
             dropDown->SetBackMode(BackModeFrame, 6);
             dropDown->LoadBKImage(m_dropDownImageId, m_dropDownImageType);
         }
+        dropDown->SetRowHeight(rowHeight);
         for (const ComboItem* item : m_items)
             dropDown->AddItem(item->text, item->data, item->icon, item->color);
         dropDown->RepaintList();
@@ -424,7 +426,7 @@ void MComboBox::DrawControl(HDC& dc, CRect)
             if (m_image) {
                 MRender::DrawImageFrameMID(graphics, m_image, CRect(frame * width, 0, (frame + 1) * width, height),
                     m_frameWidth * frame, 0, m_frameWidth, m_frameHeight, FaceMargins[0], FaceMargins[1],
-                    FaceMargins[2], FaceMargins[3]);
+                    FaceMargins[2], FaceMargins[3], m_drawScale);
             }
             if (!title.IsEmpty())
                 DrawFaceText(graphics, title, frame, width, height);
@@ -432,6 +434,20 @@ void MComboBox::DrawControl(HDC& dc, CRect)
     }
     int shown = m_dropDownFlag ? StatePressed : m_state;
     ::BitBlt(dc, m_rect.left, m_rect.top, width, height, m_memDC, shown * width, 0, SRCCOPY);
+}
+
+int MComboBox::ArrowWidth() const { return FaceMargins[2]; }
+
+// A centred title keeps off the arrow on both sides.
+int MComboBox::GetNeededWidth()
+{
+    const int title = MeasureTextWidth(GetControlTitle());
+    if (title == 0)
+        return 0;
+    const int arrow = DrawScaled(ArrowWidth());
+    if (m_alignment == 1)
+        return title + 2 * std::max(arrow, static_cast<int>(m_textRect.left));
+    return m_textRect.left + title + arrow;
 }
 
 void MComboBox::SetTextRect(CRect rect) { m_textRect = rect; }

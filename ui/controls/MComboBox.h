@@ -53,12 +53,15 @@ public:
     void DrawControl(HDC& dc, CRect update) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
+    int GetNeededWidth() override;
 
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
 protected:
+    // The width of the face's arrow at the design size, at its right.
+    virtual int ArrowWidth() const;
     void ResetTextRect();
     bool IsValidIndex(int index) const;
     bool IsSelectableIndex(int index) const;

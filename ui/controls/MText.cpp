@@ -49,4 +49,6 @@ void MText::RenderTitle()
 
 void MText::EnableMultiLine(int multiLine) { m_multiLine = multiLine; }
 
+int MText::IsMultiLine() const { return m_multiLine; }
+
 }

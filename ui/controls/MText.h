@@ -10,6 +10,7 @@ public:
     MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible);
 
     void EnableMultiLine(int multiLine);
+    int IsMultiLine() const;
     void DrawControl(HDC& dc, CRect update) override;
 
 private:

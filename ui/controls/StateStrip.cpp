@@ -17,10 +17,15 @@ void StateStrip::Render(HDC cache, HDC window, const CRect& control, int cellCou
 
 void StateStrip::DrawFrame(Gdiplus::Graphics& graphics, Gdiplus::Image* strip, CSize frame, int index, CPoint at)
 {
+    DrawFrame(graphics, strip, frame, index, CRect(at, frame));
+}
+
+void StateStrip::DrawFrame(Gdiplus::Graphics& graphics, Gdiplus::Image* strip, CSize frame, int index, CRect to)
+{
     if (!strip)
         return;
-    graphics.DrawImage(strip, Gdiplus::Rect(at.x, at.y, frame.cx, frame.cy), frame.cx * index, 0, frame.cx, frame.cy,
-        Gdiplus::UnitPixel);
+    graphics.DrawImage(strip, Gdiplus::Rect(to.left, to.top, to.Width(), to.Height()), frame.cx * index, 0, frame.cx,
+        frame.cy, Gdiplus::UnitPixel);
 }
 
 void StateStrip::Show(HDC window, HDC cache, const CRect& control, int cell)

@@ -22,6 +22,8 @@ public:
     static void Render(HDC cache, HDC window, const CRect& control, int cellCount, const CellPainter& paintCell);
     // Frame `index` of a horizontal image strip, unscaled, with its top-left corner at `at`.
     static void DrawFrame(Gdiplus::Graphics& graphics, Gdiplus::Image* strip, CSize frame, int index, CPoint at);
+    // The same frame stretched over `to`.
+    static void DrawFrame(Gdiplus::Graphics& graphics, Gdiplus::Image* strip, CSize frame, int index, CRect to);
     static void Show(HDC window, HDC cache, const CRect& control, int cell);
     // The title font of a control: its face (the window's private font of that name first), style and size.
     static std::unique_ptr<Gdiplus::Font> TitleFont(MControlFont& control, int pixelSize);

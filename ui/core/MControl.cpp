@@ -151,6 +151,19 @@ void MControl::SetRect(CRect rect)
 
 void MControl::SetRect(int x, int y, int width, int height) { SetRect(CRect(x, y, x + width, y + height)); }
 
+void MControl::SetDrawScale(float scale)
+{
+    if (scale == m_drawScale)
+        return;
+    m_drawScale = scale;
+    if (m_visible)
+        RequestRepaint(m_rect, RepaintContent);
+}
+
+float MControl::GetDrawScale() const { return m_drawScale; }
+
+int MControl::DrawScaled(int length) const { return static_cast<int>(static_cast<float>(length) * m_drawScale + 0.5f); }
+
 void MControl::SetVisible(int visible) { SetVisible(visible, 1); }
 
 void MControl::SetVisible(int visible, int repaint)

@@ -67,6 +67,11 @@ public:
 
     void SetRect(CRect rect);
     void SetRect(int x, int y, int width, int height);
+    // The scale the control's page is laid out at: what it draws at fixed pixel sizes follows it.
+    void SetDrawScale(float scale);
+    float GetDrawScale() const;
+    // A length given at the design size, at the control's scale.
+    int DrawScaled(int length) const;
     void SetVisible(int visible);
     void SetVisible(int visible, int repaint);
     void SetEnabled(int enabled);
@@ -175,6 +180,7 @@ protected:
     PaintManager* m_manager = nullptr;
     UINT m_id;
     CRect m_rect;
+    float m_drawScale = 1.0f;
     std::atomic<int> m_visible;
     int m_enabled;
     int m_dragDrop = 0;

@@ -1,6 +1,7 @@
 #include "ui/core/MControlFont.h"
 
 #include "ui/core/ImgResInfo.h"
+#include "ui/core/MRender.h"
 #include "ui/core/Manager.h"
 #include "ui/core/PaintManager.h"
 #include "ui/core/TextSample.h"
@@ -163,6 +164,20 @@ void MControlFont::AddTextSamples(std::vector<TextSample>& samples)
         return;
     if (std::unique_ptr<Gdiplus::Font> font = CreateFaceFont(m_fontSize))
         samples.push_back({ std::move(font), m_title, m_renderingHint });
+}
+
+int MControlFont::GetNeededWidth() { return MeasureTextWidth(GetControlTitle()); }
+
+int MControlFont::MeasureTextWidth(const CString& text)
+{
+    if (text.IsEmpty())
+        return 0;
+    std::unique_ptr<Gdiplus::Font> font = CreateFaceFont(m_fontSize);
+    if (!font)
+        return 0;
+    Gdiplus::StringFormat format;
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+    return MRender::GetTextBounds(*font, format, text).Width;
 }
 
 HFONT MControlFont::GetGDIFont() { return GdiFontOf(m_fontFace.GetString()); }

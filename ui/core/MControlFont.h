@@ -21,6 +21,9 @@ public:
     virtual void SetControlTitle(const wchar_t* title);
     virtual CString GetControlTitle();
     void AddTextSamples(std::vector<TextSample>& samples) override;
+    // The width the control needs to show its title whole on one line: the text in its font and what the control
+    // draws beside it.
+    virtual int GetNeededWidth();
 
     void SetTitle(const wchar_t* title);
     CString GetTitle();
@@ -47,6 +50,8 @@ public:
     int GetFrameCount() const;
 
 protected:
+    // The width of a text on one line in the control's font; 0 for no text or without a font.
+    VELORA_INTERNAL int MeasureTextWidth(const CString& text);
     // The GDI font of the size and style set, in the face; made once and kept until ClearGDIFont.
     VELORA_INTERNAL HFONT GdiFontOf(const wchar_t* face);
     // A GDI+ font of the size in the control's face and style: the window's private face of that name

@@ -185,23 +185,33 @@ void MRender::DrawImageFrame(Gdiplus::Graphics& graphics, Gdiplus::Image* image,
 void MRender::DrawImageFrameMID(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const CRect& dest, int x, int y,
     int width, int height, int left, int top, int right, int bottom)
 {
+    DrawImageFrameMID(graphics, image, dest, x, y, width, height, left, top, right, bottom, 1.0f);
+}
+
+void MRender::DrawImageFrameMID(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const CRect& dest, int x, int y,
+    int width, int height, int left, int top, int right, int bottom, float scale)
+{
     const int L = dest.left;
     const int T = dest.top;
     const int R = dest.right;
     const int B = dest.bottom;
-    const int l = left;
-    const int t = top;
-    const int r = right;
-    const int b = bottom;
-    DrawSlice(graphics, image, L, T, l, t, x, y, l, t);
-    DrawSlice(graphics, image, L, T + t, l, B - T - t - b, x, y + t, l, height - t - b);
-    DrawSlice(graphics, image, L, B - b, l, b, x, y + height - b, l, b);
-    DrawSlice(graphics, image, L + l, T, R - L - l - r, t, x + l, y, width - l - r, t);
-    DrawSlice(graphics, image, R - r, T, r, t, x + width - r, y, r, t);
-    DrawSlice(graphics, image, R - r, T + t, r, B - T - t - b, x + width - r, y + t, r, height - t - b);
-    DrawSlice(graphics, image, R - r, B - b, r, b, x + width - r, y + height - b, r, b);
-    DrawSlice(graphics, image, L + l, B - b, R - L - l - r, b, x + l, y + height - b, width - l - r, b);
-    DrawSlice(graphics, image, L + l, T + t, R - L - l - r, B - T - t - b, x + l, y + t, width - l - r, height - t - b);
+    const auto scaled = [scale](int margin) { return static_cast<int>(static_cast<float>(margin) * scale + 0.5f); };
+    const int l = scaled(left);
+    const int t = scaled(top);
+    const int r = scaled(right);
+    const int b = scaled(bottom);
+    DrawSlice(graphics, image, L, T, l, t, x, y, left, top);
+    DrawSlice(graphics, image, L, T + t, l, B - T - t - b, x, y + top, left, height - top - bottom);
+    DrawSlice(graphics, image, L, B - b, l, b, x, y + height - bottom, left, bottom);
+    DrawSlice(graphics, image, L + l, T, R - L - l - r, t, x + left, y, width - left - right, top);
+    DrawSlice(graphics, image, R - r, T, r, t, x + width - right, y, right, top);
+    DrawSlice(
+        graphics, image, R - r, T + t, r, B - T - t - b, x + width - right, y + top, right, height - top - bottom);
+    DrawSlice(graphics, image, R - r, B - b, r, b, x + width - right, y + height - bottom, right, bottom);
+    DrawSlice(
+        graphics, image, L + l, B - b, R - L - l - r, b, x + left, y + height - bottom, width - left - right, bottom);
+    DrawSlice(graphics, image, L + l, T + t, R - L - l - r, B - T - t - b, x + left, y + top, width - left - right,
+        height - top - bottom);
 }
 
 void MRender::FillSolidRect(HDC& dc, const RECT* rect, COLORREF color)

@@ -24,6 +24,10 @@ public:
         int width, int height, int corner);
     static void DrawImageFrameMID(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const CRect& dest, int x, int y,
         int width, int height, int left, int top, int right, int bottom);
+    // The same with the margins drawn at a scale, so that the corners and edges keep their shape in a scaled
+    // control.
+    static void DrawImageFrameMID(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const CRect& dest, int x, int y,
+        int width, int height, int left, int top, int right, int bottom, float scale);
 
     static void FillSolidRect(HDC& dc, const RECT* rect, COLORREF color);
     static void FillSolidRect(HDC& dc, int x, int y, int cx, int cy, COLORREF color);

@@ -21,7 +21,6 @@ namespace {
     constexpr int NumberLeft = 15;
     constexpr int NumberWidth = 50;
     constexpr int TextLeft = 190;
-    constexpr int TextWidth = 150;
 }
 
 int CRecordList::Strip::Load(const wchar_t* file, int count)
@@ -53,7 +52,9 @@ CRecordList::~CRecordList()
     DeleteCriticalSection(&m_recordLock);
 }
 
-int CRecordList::Pitch() const { return static_cast<int>(static_cast<float>(m_rowHeight) * m_scale); }
+int CRecordList::Pitch() const { return AtScale(m_rowHeight); }
+
+int CRecordList::AtScale(int length) const { return static_cast<int>(static_cast<float>(length) * m_scale); }
 
 void CRecordList::Repaint() { UpdateControl(RepaintContent, 0); }
 
@@ -78,11 +79,11 @@ int CRecordList::GetColumnLeft(Column column) const
 {
     switch (column) {
     case Column::Number:
-        return m_rect.left + NumberLeft;
+        return m_rect.left + AtScale(NumberLeft);
     case Column::Icon:
-        return m_rect.left + static_cast<int>(static_cast<float>(IconLeft) * m_scale);
+        return m_rect.left + AtScale(IconLeft);
     case Column::Text:
-        return m_rect.left + TextLeft;
+        return m_rect.left + AtScale(TextLeft);
     }
     return m_rect.left;
 }
@@ -603,7 +604,8 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
             family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
     Gdiplus::SolidBrush brush(m_textColor);
     // From the strip drawn now, whenever it was loaded.
-    const CPoint iconPlace(static_cast<int>(static_cast<float>(IconLeft) * m_scale), (pitch - m_icons.frameHeight) / 2);
+    const CSize iconSize(AtScale(m_icons.frameWidth), AtScale(m_icons.frameHeight));
+    const CPoint iconPlace(AtScale(IconLeft), (pitch - iconSize.cy) / 2);
     CriticalSectionLock guard(&m_recordLock);
     const int paired = PairedRecord(m_records, m_selection);
     const int last = std::min(m_lastDrawn, static_cast<int>(m_records.size()) - 1);
@@ -622,17 +624,19 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
         if (font) {
             const CString number = std::to_wstring(k + 1).c_str();
             graphics.DrawString(number, number.GetLength(), font.get(),
-                Gdiplus::RectF(NumberLeft, top, NumberWidth, rowHeight), &m_format, &brush);
+                Gdiplus::RectF(Real(AtScale(NumberLeft)), top, Real(AtScale(NumberWidth)), rowHeight), &m_format,
+                &brush);
         }
         if (m_icons.image) {
             const int frame = IconFrame(record.type, chosen);
             graphics.DrawImage(m_icons.image.get(),
-                Gdiplus::Rect(iconPlace.x, y + iconPlace.y, m_icons.frameWidth, m_icons.frameHeight),
-                frame * m_icons.frameWidth, 0, m_icons.frameWidth, m_icons.frameHeight, Gdiplus::UnitPixel);
+                Gdiplus::Rect(iconPlace.x, y + iconPlace.y, iconSize.cx, iconSize.cy), frame * m_icons.frameWidth, 0,
+                m_icons.frameWidth, m_icons.frameHeight, Gdiplus::UnitPixel);
         }
         if (font && !record.text.IsEmpty())
             graphics.DrawString(record.text, record.text.GetLength(), font.get(),
-                Gdiplus::RectF(TextLeft, top, TextWidth, rowHeight), &m_format, &brush);
+                Gdiplus::RectF(Real(AtScale(TextLeft)), top, Real(width - AtScale(TextLeft)), rowHeight), &m_format,
+                &brush);
     }
 }
 

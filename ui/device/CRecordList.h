@@ -103,6 +103,8 @@ private:
 
     bool IsValidIndex(int index) const;
     int Pitch() const;
+    // A length of the design size at the list's scale.
+    int AtScale(int length) const;
     void Repaint();
     void Notify(UINT code, WPARAM wParam);
     void UpdateScrollBar();

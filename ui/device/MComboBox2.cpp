@@ -76,7 +76,7 @@ void MComboBox2::DrawControl(HDC& dc, CRect)
             if (m_image)
                 MRender::DrawImageFrameMID(graphics, m_image, CRect(frame * width, 0, (frame + 1) * width, height),
                     m_frameWidth * frame, 0, m_frameWidth, m_frameHeight, FaceMargins[0], FaceMargins[1],
-                    FaceMargins[2], FaceMargins[3]);
+                    FaceMargins[2], FaceMargins[3], m_drawScale);
             if (!title.IsEmpty())
                 DrawFaceText(graphics, title, frame, height);
         }
@@ -88,6 +88,8 @@ void MComboBox2::DrawControl(HDC& dc, CRect)
 const wchar_t* MComboBox2::GetClassNameW() { return L"MComboBox2"; }
 
 int MComboBox2::SetControlFocus(int focus) { return TakeFocus(focus); }
+
+int MComboBox2::ArrowWidth() const { return FaceMargins[2]; }
 
 MControl& MComboBox2::GroupControl() { return *this; }
 

@@ -17,6 +17,7 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
 protected:
+    int ArrowWidth() const override;
     MControl& GroupControl() override;
     void ShowNormal() override;
 

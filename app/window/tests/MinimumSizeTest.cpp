@@ -4,8 +4,16 @@
 #include "app/window/tests/MainFrameFixture.h"
 
 #include "app/window/MacroPageIds.h"
+#include "app/window/tests/TextExtent.h"
+#include "ui/controls/CHelpButton.h"
+#include "ui/controls/CImageButton.h"
+#include "ui/controls/ListBoxBase.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/controls/MText.h"
 #include "ui/device/BatteryCtrl.h"
+#include "ui/device/CRecordList.h"
+
+#include <cmath>
 
 #include <iterator>
 #include <map>
@@ -104,6 +112,65 @@ namespace {
             }
         }
 
+        // The page's container as the tabs and the settings button show it.
+        DUI::MControl* PageOf(int page) const
+        {
+            DeviceMainDlg& w = *m_frame;
+            DUI::MControl* const pages[] = { w.m_home_page, w.m_key_page, w.m_dpi_page, w.m_macro_page, w.m_light_page,
+                w.m_device_settings_page, w.m_software_settings_page };
+            return pages[page];
+        }
+
+        // The font of every control of the page that shows a title, by control.
+        std::map<DUI::MControlFont*, int> Fonts(DUI::MControl* page)
+        {
+            std::vector<DUI::MControl*> controls;
+            page->CollectSubtree(controls);
+            std::map<DUI::MControlFont*, int> fonts;
+            for (DUI::MControl* control : controls) {
+                if (auto* text = dynamic_cast<DUI::MControlFont*>(control))
+                    fonts[text] = text->GetFontWidth();
+            }
+            return fonts;
+        }
+
+        // Every control the page shows is drawn at the page's one scale: what it draws at fixed sizes, and its font as
+        // at the design size times that scale; and its title shows whole in its rectangle.
+        void ExpectOneScaleAndWholeTexts(DUI::MControl* page, const std::map<DUI::MControlFont*, int>& designFonts)
+        {
+            const float scale = page->GetDrawScale();
+            std::vector<DUI::MControl*> controls;
+            page->CollectSubtree(controls);
+            for (DUI::MControl* control : controls) {
+                if (!control->IsVisible() || !control->IsParentVisible() || control->GetRect().IsRectEmpty())
+                    continue;
+                const CRect place = control->GetRect();
+                EXPECT_FLOAT_EQ(control->GetDrawScale(), scale) << Named(control, place) << " keeps another scale";
+                // A help or image button's title is its tooltip, not drawn on it; the lists draw their rows' texts.
+                auto* text = dynamic_cast<DUI::MControlFont*>(control);
+                const bool list = dynamic_cast<DUI::CRecordList*>(control) || dynamic_cast<DUI::ListBoxBase*>(control);
+                if (!text || !designFonts.count(text) || (text->GetTitle().IsEmpty() && !list)
+                    || dynamic_cast<DUI::CHelpButton*>(control) || dynamic_cast<DUI::CImageButton*>(control))
+                    continue;
+                const float designFont = static_cast<float>(designFonts.at(text));
+                EXPECT_LE(std::abs(static_cast<float>(text->GetFontWidth()) - designFont * scale), 1.0f)
+                    << Named(control, place) << " has font " << text->GetFontWidth() << " where " << designFont
+                    << " at the design size makes " << designFont * scale;
+                const CString title = text->GetTitle();
+                if (title.IsEmpty())
+                    continue;
+                auto* multiLine = dynamic_cast<DUI::MText*>(control);
+                if (multiLine && multiLine->IsMultiLine()) {
+                    const Gdiplus::SizeF wrapped = Measure(*text, title, static_cast<float>(place.Width()));
+                    EXPECT_LE(wrapped.Height, static_cast<float>(place.Height()))
+                        << Named(control, place) << " cuts the lines of its text";
+                    continue;
+                }
+                EXPECT_LE(text->GetNeededWidth(), place.Width())
+                    << Named(control, place) << " cuts its text, " << text->GetNeededWidth() << " wide";
+            }
+        }
+
         // Shows a page, in the order of the tabs from the home page the program starts with; its panel, which covers
         // the frame's model picture where it lies.
         const DUI::MControl* ShowPage(int page)
@@ -157,7 +224,8 @@ namespace {
     }
 
     // The window on the work area of a 1024 x 768 screen with a panel: every page, scaled down, keeps apart what stood
-    // apart at the design size, and on the window what lay on it.
+    // apart at the design size, and on the window what lay on it; each page at its one scale, as large as the widest
+    // panel allows, with its texts whole.
     TEST_F(MinimumSizeTest, OnASmallScreensWorkAreaEveryPageKeepsItsControlsApart)
     {
         const char* const pages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
@@ -171,9 +239,74 @@ namespace {
                 const DUI::MControl* panel = ShowPage(page);
                 ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
                 const std::map<DUI::MControl*, CRect> design = Shown(panel);
+                const std::map<DUI::MControlFont*, int> designFonts = Fonts(PageOf(page));
+                ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
                 ASSERT_EQ(SizeByUser(work), work.Size());
                 ExpectLaidOutAsAtTheDesignSize(design, panel);
+                ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
                 SavePng("small_screen_" + std::to_string(language) + "_" + pages[page]);
+            }
+            // The widest panel reaches the page's right edge or the status bar: no larger scale would fit.
+            const CRect widest = m_frame->m_macro_page->GetControl(MacroPageId::Panel)->GetRect();
+            const CRect room = m_frame->m_macro_page->GetRect();
+            EXPECT_TRUE(widest.right >= room.right - 2 || widest.bottom >= room.bottom - 2)
+                << "the macro panel ends at (" << widest.right << ", " << widest.bottom << ") in a room to ("
+                << room.right << ", " << room.bottom << ")";
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+    }
+
+    // With the receiver's mouse not linked the home page tells so: on a small screen's work area its lines show
+    // whole, at the page's scale, in both languages.
+    TEST_F(MinimumSizeTest, OnASmallScreenTheHomeMessageShowsWhole)
+    {
+        const CRect work(0, 0, 1024, 738);
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            Screen().SetMonitors({ { { 0, 0, 1024, 768 }, work, true } });
+            auto receiver = PlugReceiver(false);
+            OpenFrame();
+            DUI::MControl* const message = m_frame->m_no_device_text;
+            ASSERT_TRUE(PumpUntil([message] { return message->IsVisible() && message->IsParentVisible(); }));
+            ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
+            const std::map<DUI::MControlFont*, int> designFonts = Fonts(PageOf(0));
+            ASSERT_EQ(SizeByUser(work), work.Size());
+            ExpectOneScaleAndWholeTexts(PageOf(0), designFonts);
+            SavePng("small_screen_" + std::to_string(language) + "_unlinked");
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
+        }
+    }
+
+    // Maximised on a 1920 x 1080 screen every page grows at its one scale, its texts whole, nothing over another.
+    TEST_F(MinimumSizeTest, MaximisedOnALargeScreenEveryPageKeepsOneScale)
+    {
+        const char* const pages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
+        const CRect screen(0, 0, 1920, 1080);
+        for (int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            Screen().SetMonitors({ { screen, screen, true } });
+            Open(language);
+            for (int page = 0; page < static_cast<int>(std::size(pages)); ++page) {
+                SCOPED_TRACE(pages[page]);
+                const DUI::MControl* panel = ShowPage(page);
+                Screen().PlaceByUser(m_frame->GetSafeHwnd(), kDesign, NativeWindowState::Normal);
+                Paint();
+                const std::map<DUI::MControl*, CRect> design = Shown(panel);
+                const std::map<DUI::MControlFont*, int> designFonts = Fonts(PageOf(page));
+                Screen().PlaceByUser(m_frame->GetSafeHwnd(), screen, NativeWindowState::Maximized);
+                Paint();
+                ExpectLaidOutAsAtTheDesignSize(design, panel);
+                ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
+                SavePng("maximised_" + std::to_string(language) + "_" + pages[page]);
             }
             m_frame->DestroyWindow();
             m_frame.reset();

@@ -1671,7 +1671,8 @@ namespace {
         const CRect designPanel = m_frame->m_dpi_panel->GetRect();
         EXPECT_EQ(designPanel, CRect(230, 80, 1240, 738));
 
-        // Maximised, the panel keeps its gap to the window's edge and covers the model's picture behind it.
+        // Maximised, the panel grows with its boxes, as far right of them as left; the model's picture, which it no
+        // longer reaches over, stays hidden on this page.
         ShowWindow(m_frame->GetSafeHwnd(), SW_MAXIMIZE);
         m_frame->m_tab_strip->SetSelectItem(kDpiTab);
         Paint();
@@ -1680,18 +1681,17 @@ namespace {
         GetClientRect(m_frame->GetSafeHwnd(), &client);
         ASSERT_GT(client.Width(), 1400);
         const CRect panel = m_frame->m_dpi_panel->GetRect();
-        EXPECT_EQ(panel.right, client.right - (1400 - designPanel.right));
+        const CRect boxes = m_frame->m_dpi_stages_panel->GetRect();
+        EXPECT_GT(panel.Width(), designPanel.Width());
+        EXPECT_NEAR(panel.right - boxes.right, boxes.left - panel.left, 2);
         EXPECT_EQ(m_frame->m_dpi_caption->GetRect().right, panel.right);
-        const CRect picture = m_frame->m_mouse_picture->GetRect();
-        ASSERT_TRUE(m_frame->m_mouse_picture->IsVisible());
-        EXPECT_LE(picture.right, panel.right) << "no part of the picture beside the panel";
-        EXPECT_EQ(Pixel(picture.right + 1, picture.CenterPoint().y), Pixel(panel.right - 5, picture.CenterPoint().y))
-            << "the panel's own face beside the picture";
+        EXPECT_FALSE(m_frame->m_mouse_picture->IsVisible());
         ShowWindow(m_frame->GetSafeHwnd(), SW_RESTORE);
 
         m_frame->m_tab_strip->SetSelectItem(kLightTab);
         ChooseLightMode(1);
         Paint();
+        EXPECT_TRUE(m_frame->m_mouse_picture->IsVisible()) << "the picture comes back beside the lighting page";
         SavePng("light_page_levels");
         ChooseLightMode(2);
         Paint();
