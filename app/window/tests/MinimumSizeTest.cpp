@@ -39,6 +39,8 @@ namespace {
             + ")";
     }
 
+    constexpr const char* kPages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
+
     class MinimumSizeTest : public MainFrameTest {
     protected:
         void Open(int language)
@@ -47,6 +49,16 @@ namespace {
             PlugWired();
             ASSERT_TRUE(OpenFrameAndRead());
             ASSERT_TRUE(RunTasks());
+        }
+
+        // The window closed and every device gone, for the next language to start afresh.
+        void CloseAndUnplug()
+        {
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            m_hid.ClearCurrentHandle();
+            m_hid.CloseAll();
+            hidsim::Bus::Instance().Reset();
         }
 
         // As a person sizes the window through the window manager; the size the window took.
@@ -201,25 +213,20 @@ namespace {
         const CSize least = DeviceMainDlg::MinimumSize();
         ASSERT_LT(least.cx, kDesign.Width());
         ASSERT_LT(least.cy, kDesign.Height());
-        const char* const pages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
         for (int language : { 1033, 2052 }) {
             SCOPED_TRACE(language);
             Open(language);
-            for (int page = 0; page < static_cast<int>(std::size(pages)); ++page) {
-                SCOPED_TRACE(pages[page]);
+            for (int page = 0; page < static_cast<int>(std::size(kPages)); ++page) {
+                SCOPED_TRACE(kPages[page]);
                 const DUI::MControl* panel = ShowPage(page);
                 ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
                 const std::map<DUI::MControl*, CRect> design = Shown(panel);
                 EXPECT_EQ(SizeByUser(kSmall), least) << "the window went below the size its pages fit at";
                 ExpectLaidOutAsAtTheDesignSize(design, panel);
-                SavePng("minimum_size_" + std::to_string(language) + "_" + pages[page]);
+                SavePng("minimum_size_" + std::to_string(language) + "_" + kPages[page]);
             }
             EXPECT_EQ(SizeByUser(CRect(CPoint(0, 0), least + CSize(1, 1))), least + CSize(1, 1));
-            m_frame->DestroyWindow();
-            m_frame.reset();
-            m_hid.ClearCurrentHandle();
-            m_hid.CloseAll();
-            hidsim::Bus::Instance().Reset();
+            CloseAndUnplug();
         }
     }
 
@@ -228,14 +235,13 @@ namespace {
     // panel allows, with its texts whole.
     TEST_F(MinimumSizeTest, OnASmallScreensWorkAreaEveryPageKeepsItsControlsApart)
     {
-        const char* const pages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
         const CRect work(0, 0, 1024, 738);
         for (int language : { 1033, 2052 }) {
             SCOPED_TRACE(language);
             Screen().SetMonitors({ { { 0, 0, 1024, 768 }, work, true } });
             Open(language);
-            for (int page = 0; page < static_cast<int>(std::size(pages)); ++page) {
-                SCOPED_TRACE(pages[page]);
+            for (int page = 0; page < static_cast<int>(std::size(kPages)); ++page) {
+                SCOPED_TRACE(kPages[page]);
                 const DUI::MControl* panel = ShowPage(page);
                 ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
                 const std::map<DUI::MControl*, CRect> design = Shown(panel);
@@ -244,7 +250,7 @@ namespace {
                 ASSERT_EQ(SizeByUser(work), work.Size());
                 ExpectLaidOutAsAtTheDesignSize(design, panel);
                 ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
-                SavePng("small_screen_" + std::to_string(language) + "_" + pages[page]);
+                SavePng("small_screen_" + std::to_string(language) + "_" + kPages[page]);
             }
             // The widest panel reaches the page's right edge or the status bar: no larger scale would fit.
             const CRect widest = m_frame->m_macro_page->GetControl(MacroPageId::Panel)->GetRect();
@@ -252,11 +258,7 @@ namespace {
             EXPECT_TRUE(widest.right >= room.right - 2 || widest.bottom >= room.bottom - 2)
                 << "the macro panel ends at (" << widest.right << ", " << widest.bottom << ") in a room to ("
                 << room.right << ", " << room.bottom << ")";
-            m_frame->DestroyWindow();
-            m_frame.reset();
-            m_hid.ClearCurrentHandle();
-            m_hid.CloseAll();
-            hidsim::Bus::Instance().Reset();
+            CloseAndUnplug();
         }
     }
 
@@ -278,25 +280,20 @@ namespace {
             ASSERT_EQ(SizeByUser(work), work.Size());
             ExpectOneScaleAndWholeTexts(PageOf(0), designFonts);
             SavePng("small_screen_" + std::to_string(language) + "_unlinked");
-            m_frame->DestroyWindow();
-            m_frame.reset();
-            m_hid.ClearCurrentHandle();
-            m_hid.CloseAll();
-            hidsim::Bus::Instance().Reset();
+            CloseAndUnplug();
         }
     }
 
     // Maximised on a 1920 x 1080 screen every page grows at its one scale, its texts whole, nothing over another.
     TEST_F(MinimumSizeTest, MaximisedOnALargeScreenEveryPageKeepsOneScale)
     {
-        const char* const pages[] = { "home", "keys", "dpi", "macro", "light", "device", "settings" };
         const CRect screen(0, 0, 1920, 1080);
         for (int language : { 1033, 2052 }) {
             SCOPED_TRACE(language);
             Screen().SetMonitors({ { screen, screen, true } });
             Open(language);
-            for (int page = 0; page < static_cast<int>(std::size(pages)); ++page) {
-                SCOPED_TRACE(pages[page]);
+            for (int page = 0; page < static_cast<int>(std::size(kPages)); ++page) {
+                SCOPED_TRACE(kPages[page]);
                 const DUI::MControl* panel = ShowPage(page);
                 Screen().PlaceByUser(m_frame->GetSafeHwnd(), kDesign, NativeWindowState::Normal);
                 Paint();
@@ -306,13 +303,9 @@ namespace {
                 Paint();
                 ExpectLaidOutAsAtTheDesignSize(design, panel);
                 ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
-                SavePng("maximised_" + std::to_string(language) + "_" + pages[page]);
+                SavePng("maximised_" + std::to_string(language) + "_" + kPages[page]);
             }
-            m_frame->DestroyWindow();
-            m_frame.reset();
-            m_hid.ClearCurrentHandle();
-            m_hid.CloseAll();
-            hidsim::Bus::Instance().Reset();
+            CloseAndUnplug();
         }
     }
 
