@@ -5,6 +5,8 @@
 #include "app/window/tests/MainWindowFixture.h"
 #include "ui/core/MWindow.h"
 
+#include <gmock/gmock.h>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -289,9 +291,11 @@ namespace {
         EXPECT_FALSE(Keys().Macro(7));
 
         ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 3; })) << "the window shows the worker's notices";
-        EXPECT_EQ(watcher.texts[0], GetLanguageString(L"LAN", 413) + L" 101");
-        EXPECT_EQ(watcher.texts[1], GetLanguageString(L"LAN", 414));
-        EXPECT_EQ(watcher.texts[2], GetLanguageString(L"LAN", 647));
+        // Each refusal has its box; a box that comes while another still shows stands over it, so the watcher may
+        // find them in either order.
+        EXPECT_THAT(watcher.texts,
+            testing::UnorderedElementsAre(GetLanguageString(L"LAN", 413) + L" 101", GetLanguageString(L"LAN", 414),
+                GetLanguageString(L"LAN", 647)));
     }
 
     TEST_F(KeyWriteTest, AMacroWhoseMiddleChunkIsLostFailsAsAWhole)
