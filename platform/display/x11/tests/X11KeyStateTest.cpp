@@ -61,6 +61,8 @@ protected:
         XSetInputFocus(probe_, XWindowOf(window), RevertToParent, CurrentTime);
         XSync(probe_, False);
         SetForegroundWindow(window);
+        ASSERT_TRUE(
+            PumpUntil([&] { return FocusedXWindow() == XWindowOf(window) && GetForegroundWindow() == window; }));
     }
 
     // Taps the key and waits until the window had its release, in whichever kind of key message.
