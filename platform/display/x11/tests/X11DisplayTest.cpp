@@ -787,18 +787,12 @@ TEST_F(X11DisplayTest, SpeaksToAWindowManagerThroughEwmh)
 
 TEST_F(X11DisplayTest, FocusTakenByAnotherClientDeactivatesTheWindow)
 {
-    auto focusedXWindow = [this] {
-        Window focus;
-        int revert;
-        XGetInputFocus(probe_, &focus, &revert);
-        return focus;
-    };
     HWND first = ShowPainted(recorder_, { 100, 100, 300, 200 }, PatternAt);
-    ASSERT_TRUE(PumpUntil([&] { return focusedXWindow() == XWindowOf(first) && GetActiveWindow() == first; }));
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XWindowOf(first) && GetActiveWindow() == first; }));
 
     // Focus moving between windows of our own leaves the activation to the core.
     HWND second = MakeWindow(&spare_, WS_POPUP | WS_VISIBLE, { 400, 100, 500, 200 });
-    ASSERT_TRUE(PumpUntil([&] { return focusedXWindow() == XWindowOf(second); }));
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XWindowOf(second); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Pump();
     EXPECT_EQ(GetActiveWindow(), second);
