@@ -104,6 +104,8 @@ bool OtherDatabaseUser::Execute(const std::string& sql)
 
 bool OtherDatabaseUser::HoldWriteLock() { return Execute("BEGIN IMMEDIATE"); }
 
+bool OtherDatabaseUser::HoldWholeDatabase() { return Execute("BEGIN EXCLUSIVE"); }
+
 void OtherDatabaseUser::LetGo()
 {
     if (m_database && !sqlite3_get_autocommit(m_database))

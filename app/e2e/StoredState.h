@@ -24,7 +24,8 @@ using DatabaseRow = std::vector<std::string>;
 std::optional<std::vector<DatabaseRow>> QueryDatabase(const std::filesystem::path& file, const std::string& sql);
 
 // Another program at the database, as a person's SQLite shell would be: it changes rows, and may hold the
-// database's write lock (BEGIN IMMEDIATE) until it lets go or ends, which gives the held changes up.
+// database's write lock (BEGIN IMMEDIATE), or the whole database against reads too (BEGIN EXCLUSIVE), until it lets go
+// or ends, which gives the held changes up.
 class OtherDatabaseUser {
 public:
     explicit OtherDatabaseUser(const std::filesystem::path& file);
@@ -36,6 +37,8 @@ public:
     bool Execute(const std::string& sql);
     // True once it holds the write lock.
     bool HoldWriteLock();
+    // True once it holds the whole database.
+    bool HoldWholeDatabase();
     void LetGo();
 
 private:

@@ -373,6 +373,10 @@ private:
     // by the task, in one transaction; the window answers meanwhile, however long another program holds the
     // database. False, told to the user, when nothing was stored.
     bool StoreChange(TaskCode send, const std::function<bool()>& writes);
+    // The way every change of the user goes into the store: the writes in one transaction, the window answering
+    // meanwhile. False, told to the user, when nothing was stored; the lost text too when the program's end cut the
+    // store short.
+    bool StoreWhole(const CString& lostText, const std::function<bool()>& writes);
     // UI thread: the stores of changes under way, and an exit that waits for them.
     int m_change_stores = 0;
     bool m_exit_after_store = false;
@@ -670,22 +674,32 @@ private:
     void ShowSelectedMacro();
     // The event list's records as the macro's events, in their order.
     std::vector<MacroEventRow> ShownMacroEvents();
-    bool StoredEventsAre(int macroId, const std::vector<MacroEventRow>& rows);
-    bool StoreMacroChange(int macroId, const std::function<bool()>& writes);
-    bool MacroPlayedByKeys(int macroId);
+    // The page shows the shown macro as it is stored, without reading the store again.
+    void ShowStoredMacro();
+    // Stores a change of the macro the way every change goes; the keys of the current profile that play it get it.
+    // played, when given, tells whether any does.
+    bool StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played = nullptr);
+    // Whether a key of the profile plays the macro; none when the keys could not be read.
+    std::optional<bool> MacroPlayedByKeys(int profile, int macroId);
+    // The name the macro list shows for the macro; empty when it shows none.
+    CString ListedMacroName(int macroId);
     DWORD RecordClock();
     // The language text that tells the limit a recording reached, 0 while a press and its release still fit.
     int RecordingLimitReached(int delayBeforePress);
     // Gives every key the recording left pressed its release, the last pressed first.
     void ReleaseRecordedKeys();
-    // False when the store refused the name: nothing took it.
-    bool StoreMacroName(int macroId, const CString& name);
+    // False when the store refused the name, which was told: nothing took it.
+    bool StoreMacroName(int macroId, const CString& shownName, const CString& name);
     // The macro list and the key page's macro choice show the stored names, in the current language.
     void ShowStoredMacroNames();
     bool m_macro_refill_held = false;
     std::function<DWORD()> m_record_clock;
     // The macro whose settings and events the page shows, and into which its edits go; 0 for none.
     int m_shown_macro = 0;
+    // Its settings and events as the store holds them: what an edit is compared with, and what the page goes back to
+    // when the store refuses an edit.
+    MacroRow m_stored_macro;
+    std::vector<MacroEventRow> m_stored_events;
 
 protected:
     // The macro page's notices (ShowMessageBox over the main window); tests answer them.

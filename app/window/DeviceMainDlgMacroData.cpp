@@ -9,6 +9,7 @@
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
+#include "app/window/UnsentChangeText.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CRadioButton.h"
 #include "ui/controls/MComboBox.h"
@@ -62,6 +63,14 @@ bool SameSettings(const MacroRow& one, const MacroRow& other)
 {
     return one.play_type == other.play_type && one.play_times == other.play_times && one.delay_type == other.delay_type
         && one.delay_time == other.delay_time;
+}
+
+bool SameEvents(const std::vector<MacroEventRow>& one, const std::vector<MacroEventRow>& other)
+{
+    return std::equal(one.begin(), one.end(), other.begin(), other.end(), [](const auto& event, const auto& kept) {
+        return event.type == kept.type && event.value == kept.value && event.delay_time == kept.delay_time
+            && event.desc == kept.desc;
+    });
 }
 
 }
@@ -126,25 +135,36 @@ void DeviceMainDlg::ShowMacro(int macroId)
     if (macroId <= 0)
         return ShowNoMacro();
     m_shown_macro = macroId;
-    MacroRow macro;
-    m_database.GetMacro(macroId, macro);
-    ShowMacroSettings(macro);
+    m_stored_macro = MacroRow();
+    m_database.GetMacro(macroId, m_stored_macro);
+    std::vector<MacroEventRow*> events;
+    m_database.ListMacroEvents(macroId, events);
+    m_stored_events.clear();
+    for (const MacroEventRow* event : events)
+        m_stored_events.push_back(*event);
+    FreeRows(events);
+    ShowStoredMacro();
+}
+
+void DeviceMainDlg::ShowStoredMacro()
+{
+    ShowMacroSettings(m_stored_macro);
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
     if (!records)
         return;
     records->DeleteAllItems();
-    std::vector<MacroEventRow*> events;
-    m_database.ListMacroEvents(macroId, events);
+    const std::vector<MacroEventRow>& events = m_stored_events;
     for (size_t i = LeadingMacroDelays(events); i < events.size(); ++i)
-        records->AddString(MacroEventText(events[i]->type, events[i]->value), events[i]->type, events[i]->value,
-            events[i]->delay_time);
-    FreeRows(events);
+        records->AddString(
+            MacroEventText(events[i].type, events[i].value), events[i].type, events[i].value, events[i].delay_time);
 }
 
 // With no macro chosen the boxes show what a new macro starts with: nothing of a macro that is gone.
 void DeviceMainDlg::ShowNoMacro()
 {
     m_shown_macro = 0;
+    m_stored_macro = MacroRow();
+    m_stored_events.clear();
     MacroRow fresh;
     fresh.delay_type = kRealDelays;
     fresh.play_type = kPlayCount;
@@ -216,9 +236,7 @@ int DeviceMainDlg::SaveMacroSettings()
         ShowNoMacro();
         return 0;
     }
-    MacroRow stored;
-    m_database.GetMacro(macroId, stored);
-    MacroRow macro = stored;
+    MacroRow macro = m_stored_macro;
     DUI::MControl* page = m_macro_page;
     if (IsRadioChecked(page, NoDelayRadio) || IsRadioChecked(page, RealDelayRadio)) {
         macro.delay_type = IsRadioChecked(page, NoDelayRadio) ? kNoDelays : kRealDelays;
@@ -234,10 +252,15 @@ int DeviceMainDlg::SaveMacroSettings()
         macro.play_type = kPlayCount;
         macro.play_times = std::clamp(NumberOf(page, PlayCountEdit, kDefaultPlayCount), 1, MostMacroPlayTimes);
     }
-    // A refused store leaves the page on what is stored.
-    if (!SameSettings(macro, stored)
-        && !StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); }))
-        ShowMacro(macroId);
+    if (SameSettings(macro, m_stored_macro))
+        return 1;
+    if (StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); })) {
+        if (m_shown_macro == macroId)
+            m_stored_macro = macro;
+    } else {
+        // A refused store leaves the page on what is stored.
+        ShowStoredMacro();
+    }
     return 1;
 }
 
@@ -274,7 +297,7 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
     // The mouse waits only after a key or button: the page never shows a wait before the first one.
     if (const int first = static_cast<int>(LeadingMacroDelays(rows)); first > 0) {
         if (leading == LeadingDelays::Refused) {
-            ShowMacro(macroId);
+            ShowStoredMacro();
             ShowMacroMessage(LeadingDelayText, EventsCaptionText);
             return false;
         }
@@ -288,63 +311,71 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
     }
     // The mouse would hold a key or a button that a move put before its press, or took from behind it.
     if (!PressesLeftHeld(rows).empty()) {
-        ShowMacro(macroId);
+        ShowStoredMacro();
         ShowMacroMessage(PressLeftHeldText, EventsCaptionText);
         return false;
     }
-    if (StoredEventsAre(macroId, rows))
+    if (SameEvents(rows, m_stored_events))
         return true;
     // The mouse waits after an event no longer than one entry holds: the page never shows a longer wait.
     if (EncodeMacroForDevice(rows).result == MacroEncoding::Result::DelayTooLong) {
-        ShowMacro(macroId);
+        ShowStoredMacro();
         ShowMacroMessage(WaitTooLongText, EventsCaptionText);
         return false;
     }
-    if (StoreMacroChange(macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); }))
+    if (StoreMacroChange(macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); })) {
+        if (m_shown_macro == macroId)
+            m_stored_events = std::move(rows);
         return true;
+    }
     WriteLog(kLogLevel, "The events of macro %d were not stored", macroId);
-    ShowMacro(macroId);
+    ShowStoredMacro();
     return false;
 }
 
-bool DeviceMainDlg::StoredEventsAre(int macroId, const std::vector<MacroEventRow>& rows)
-{
-    std::vector<MacroEventRow*> stored;
-    m_database.ListMacroEvents(macroId, stored);
-    const bool same = std::equal(rows.begin(), rows.end(), stored.begin(), stored.end(),
-        [](const MacroEventRow& row, const MacroEventRow* kept) {
-            return row.type == kept->type && row.value == kept->value && row.delay_time == kept->delay_time
-                && row.desc == kept->desc;
-        });
-    FreeRows(stored);
-    return same;
-}
-
 // A key of the current profile that plays the macro takes the change as its assignment did: the mouse never
-// keeps the macro as it was. A store that was refused is told.
-bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& writes)
+// keeps the macro as it was. Whether one does is read with the change: keys that could not be read fail the store
+// rather than pass for none.
+bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played)
 {
-    if (!MacroPlayedByKeys(macroId)) {
-        if (writes())
-            return true;
-        TellStoreProblem();
+    const int profile = m_profile;
+    bool sent = false;
+    const bool stored = StoreWhole(LostMacroChangeText(ListedMacroName(macroId)), [&] {
+        const std::optional<bool> keysPlayIt = MacroPlayedByKeys(profile, macroId);
+        sent = keysPlayIt.value_or(false);
+        return keysPlayIt && writes() && (!sent || m_database.MarkPending(static_cast<int>(TaskCode::WriteKeys)));
+    });
+    if (!stored)
         return false;
+    if (sent) {
+        MarkMacroEdited(macroId);
+        QueueTask(TaskCode::WriteKeys);
     }
-    if (!StoreChange(TaskCode::WriteKeys, writes))
-        return false;
-    MarkMacroEdited(macroId);
-    QueueTask(TaskCode::WriteKeys);
+    if (played)
+        *played = sent;
     return true;
 }
 
-bool DeviceMainDlg::MacroPlayedByKeys(int macroId)
+std::optional<bool> DeviceMainDlg::MacroPlayedByKeys(int profile, int macroId)
 {
     std::vector<KeyRow*> keys;
-    m_database.ListKeys(m_profile, keys);
+    bool complete = false;
+    m_database.ListKeys(profile, keys, &complete);
     const bool played = std::any_of(keys.begin(), keys.end(),
         [macroId](const KeyRow* key) { return key->macro_type == kMacroFunction && key->macro_value == macroId; });
     FreeRows(keys);
+    if (!complete)
+        return std::nullopt;
     return played;
+}
+
+CString DeviceMainDlg::ListedMacroName(int macroId)
+{
+    for (int row = 0; m_macro_list && row < m_macro_list->GetItemCount(); ++row) {
+        if (static_cast<int>(m_macro_list->GetItemData(row)) == macroId)
+            return m_macro_list->GetItemText(row);
+    }
+    return CString();
 }
 
 int DeviceMainDlg::NewMacro()
@@ -353,8 +384,11 @@ int DeviceMainDlg::NewMacro()
         return 1;
     CString name;
     name.Format(L"%s %d", LanguageText(kMacroCustomWordId).GetString(), m_macro_list->GetItemCount() + 1);
-    const int macroId = m_database.AddMacro(name);
-    if (macroId <= 0)
+    int macroId = 0;
+    if (!StoreWhole(LostMacroChangeText(name), [this, &name, &macroId] {
+            macroId = m_database.AddMacro(name);
+            return macroId > 0;
+        }))
         return 1;
     if (m_macro_combo)
         m_macro_combo->AddItem(name, macroId, nullptr, Gdiplus::Color(0));
@@ -373,8 +407,9 @@ int DeviceMainDlg::DeleteMacro()
     if (macroId <= 0)
         return 1;
     // The keys that play the macro go back to their defaults with it; the current profile's reach the mouse.
-    const bool played = MacroPlayedByKeys(macroId);
-    if (!StoreMacroChange(macroId, [this, macroId] { return m_database.DeleteMacro(macroId); }))
+    bool played = false;
+    if (!StoreMacroChange(
+            macroId, [this, macroId] { return m_database.DeleteMacro(macroId); }, &played))
         return 1;
     m_macro_list->DeleteItem(row);
     m_macro_list->SetCurSel(row - 1);

@@ -11,6 +11,7 @@
 #include "app/window/MacroNames.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
+#include "app/window/UnsentChangeText.h"
 #include "platform/base/Time.h"
 #include "platform/text/WideNumber.h"
 #include "platform/window/WinUser.h"
@@ -244,16 +245,15 @@ int DeviceMainDlg::OnMacroListNotify(UINT code)
             return 0;
         const int macroId = static_cast<int>(m_macro_list->GetItemData(row));
         const CString name = m_macro_list->GetItemText(row);
-        // A name a rename does not give (empty, blanks only), or one the store refused, gives the row its stored name
-        // back, and says why.
+        // The name the row showed before, which the key page's macro choice shows in the same row until a rename is
+        // stored.
+        const CString shown = m_macro_combo ? m_macro_combo->GetItemText(row) : CString();
+        // A name a rename does not give (empty, blanks only), or one the store refused, gives the row the name it
+        // showed back: the store's refusal was told, the name's rule is said.
         const bool allowed = IsAllowedMacroName(name);
-        if (!allowed || !StoreMacroName(macroId, name)) {
-            MacroRow macro;
-            m_database.GetMacro(macroId, macro);
-            m_macro_list->ModifyItemString(row, macro.name);
-            if (allowed)
-                TellStoreProblem();
-            else
+        if (!allowed || !StoreMacroName(macroId, shown, name)) {
+            m_macro_list->ModifyItemString(row, shown);
+            if (!allowed)
                 ShowMacroMessage(kNameNotTakenTextId, kMacroListCaptionId);
             RefillIfHeldBack();
             return 0;
@@ -281,25 +281,31 @@ int DeviceMainDlg::ShowMacroListMenu()
 }
 
 // The macro and the current profile's keys that play it take the new name together; other profiles keep theirs.
-bool DeviceMainDlg::StoreMacroName(int macroId, const CString& name)
+bool DeviceMainDlg::StoreMacroName(int macroId, const CString& shownName, const CString& name)
 {
-    std::vector<KeyRow*> keys;
-    m_database.ListKeys(m_profile, keys);
+    const int profile = m_profile;
     std::vector<int> playing;
-    for (const KeyRow* key : keys) {
-        if (key->macro_type == kMacroFunction && key->macro_value == macroId)
-            playing.push_back(key->key_code);
-    }
-    FreeRows(keys);
-    const bool stored = m_database.WriteWhole([&] {
+    const bool stored = StoreWhole(LostMacroChangeText(shownName), [&] {
+        std::vector<KeyRow*> keys;
+        bool complete = false;
+        m_database.ListKeys(profile, keys, &complete);
+        for (const KeyRow* key : keys) {
+            if (key->macro_type == kMacroFunction && key->macro_value == macroId)
+                playing.push_back(key->key_code);
+        }
+        FreeRows(keys);
+        if (!complete)
+            return false;
         for (int keyCode : playing) {
-            if (!m_database.SetKeyMacroDesc(m_profile, keyCode, name))
+            if (!m_database.SetKeyMacroDesc(profile, keyCode, name))
                 return false;
         }
         return m_database.RenameMacro(macroId, name);
     });
     if (!stored)
         return false;
+    if (m_shown_macro == macroId)
+        m_stored_macro.name = name;
     for (int keyCode : playing)
         ShowKeyText(keyCode, LocalizeMacroName(name));
     return true;

@@ -6,6 +6,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroExchangeFile.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/AnsweringWait.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
 #include "app/window/MacroEventText.h"
@@ -67,9 +68,14 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     const CString caption = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
     const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, MendMacroEvents, DescribeEvent };
     MacroImportResult result;
-    const bool sameModel = m_database.WithModelFile(modelFile, [&] {
-        result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
-                           : MacroExchangeFile::ImportOne(m_database, path, rules);
+    bool sameModel = false;
+    // As a profile's import: another program may hold the database, and the window answers meanwhile.
+    RunWhileWindowAnswers(m_uiWindow, [&] {
+        sameModel = m_database.WithModelFile(modelFile, [&] {
+            result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
+                               : MacroExchangeFile::ImportOne(m_database, path, rules);
+        });
+        return result.Ok();
     });
     if (!sameModel) {
         ShowMessageBox(

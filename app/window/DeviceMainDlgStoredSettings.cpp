@@ -57,16 +57,21 @@ CString DeviceMainDlg::NumberText(int value)
 
 bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writes)
 {
+    return StoreWhole(
+        LostChangeText(send), [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
+}
+
+bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool()>& writes)
+{
     // Another program may hold the database for seconds: the window answers meanwhile. An exit asked for meanwhile
     // waits for the store, which gives up at once, so that what was not kept is said before the program ends.
     ++m_change_stores;
-    const bool stored = RunWhileWindowAnswers(
-        m_uiWindow, [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
+    const bool stored = RunWhileWindowAnswers(m_uiWindow, [this, &writes] { return m_database.WriteWhole(writes); });
     --m_change_stores;
     if (!stored) {
         TellStoreProblem();
         if (m_database.LockWaitsEnded())
-            m_notices.Report(LostChangeText(send));
+            m_notices.Report(lostText);
     }
     if (m_change_stores == 0 && std::exchange(m_exit_after_store, false))
         PostMessageW(WM_APPEXIT, 0, kAppExitCode);

@@ -10,6 +10,7 @@ namespace {
 constexpr int kRefusedChangeTextId = 790;
 constexpr int kLostChangeTextId = 791;
 constexpr int kRefusedResetTextId = 801;
+constexpr int kMacroChangeNameId = 970;
 constexpr int kRefusedLightRestoreTextId = 680;
 constexpr int kRefusedDpiRestoreTextId = 681;
 
@@ -57,3 +58,8 @@ CString RefusedChangeText(TaskCode task)
 }
 
 CString LostChangeText(TaskCode task) { return Named(kLostChangeTextId, task); }
+
+CString LostMacroChangeText(const CString& macroName)
+{
+    return FillPlaces(LanguageText(kLostChangeTextId), FillPlaces(LanguageText(kMacroChangeNameId), macroName, {}), {});
+}

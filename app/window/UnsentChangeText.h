@@ -10,3 +10,5 @@
 CString RefusedChangeText(TaskCode task);
 // The task's change was not stored: the program ended while another program held the database.
 CString LostChangeText(TaskCode task);
+// The same for a change of the macro of that name.
+CString LostMacroChangeText(const CString& macroName);

@@ -18,7 +18,8 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;
 constexpr int kNameAttempts = 100;
-constexpr std::string_view kTemporaryMark = ".tmp-";
+// The program's own mark: only hidden files that bear it are taken for what an export of the program left.
+constexpr std::string_view kTemporaryMark = ".vextor-tmp-";
 constexpr size_t kUniqueLetters = 6;
 constexpr long kUsualNameLimit = 255;
 constexpr std::string_view kLetters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

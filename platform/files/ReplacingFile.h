@@ -15,10 +15,11 @@ namespace platform {
 // checked and held open until the end, so that nothing put at the name since can pass for it. Open never waits on
 // what it finds, so a FIFO or a device is refused at once (ERROR_ACCESS_DENIED), as is anything else that is not a
 // regular file; a link is followed, and the file it names is replaced. The bytes go to a file without a name in that
-// folder, or, where the file system has no such files, to a hidden one named after the file with ".tmp-" and six
-// letters, locked while it is written. Commit flushes it and puts it at the name once it has found there what it
-// checked: a failure or a kill part way leaves the old file whole. Each Open removes the hidden files that no export
-// holds locked any more: what a killed export left in the folder goes with the next one. A replaced file keeps its
+// folder, or, where the file system has no such files, to a hidden one named after the file with the program's mark
+// ".vextor-tmp-" and six letters, locked while it is written. Commit flushes it and puts it at the name once it has
+// found there what it checked: a failure or a kill part way leaves the old file whole. Each Open removes the hidden
+// files of that mark that no export holds locked any more: what a killed export left in the folder goes with the next
+// one, and other programs' files are left alone. A replaced file keeps its
 // permissions where the file system keeps any; a new one gets 0666 less the umask. Each call gives TRUE, or FALSE with
 // the last error set. What was not committed is removed at the end.
 class ReplacingFile {

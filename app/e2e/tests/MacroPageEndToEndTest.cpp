@@ -6,6 +6,7 @@
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@ namespace e2etest::macro_page {
 using e2e::ProgramRun;
 using e2e::WaitUntil;
 
+// The keyboard usage of W, as the mouse's dump shows it.
+const std::string kUsageOfW = "1a";
 // The macro list's menu: Import, Export, Import all, Export all.
 constexpr int kImportAllItem = 3;
 // The event editor's button that moves the chosen event up.
@@ -312,6 +315,60 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
     EXPECT_EQ(Rows(program, "SELECT type, value FROM t_macrorecord ORDER BY record_index"), recorded);
     EXPECT_EQ(RightButtonMacro(program), played);
     EXPECT_FALSE(program.Screenshot("e2e_macro_refused_save").empty());
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// Another program holds the whole database as a recording stops: the window answers all the while the recording's
+// store waits, the refusal is told with its reason when the store gives up, and the page, the store and the mouse keep
+// the macro as it was. Once the other program has let go, the same recording is stored and reaches the mouse.
+TEST_F(MacroPageEndToEndTest, ARecordingStoppedWhileAnotherProgramHoldsTheDatabaseLeavesTheWindowAnswering)
+{
+    constexpr auto kAnswerWithin = std::chrono::milliseconds(1000);
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(MacroOnRightButton(program)) << RightButtonMacro(program);
+    const std::string played = RightButtonMacro(program);
+    const std::vector<e2e::DatabaseRow> recorded = RecordedKeys(program);
+    ASSERT_TRUE(OpenTab(program, kMacroTab));
+    const std::vector<std::uint32_t> storedShown = StillEvents(program);
+    const auto recordW = [&] {
+        if (!ClickAndSeeChange(program, kRecordButton, kRecordButton))
+            return false;
+        m_desktop->KeyTransition("w", true);
+        m_desktop->KeyTransition("w", false, 50);
+        return WaitUntil([&] { return PictureOf(program, kEventList) != storedShown; }) && program.Click(kRecordButton);
+    };
+
+    e2e::OtherDatabaseUser other(program.DatabaseFile(kModel));
+    ASSERT_TRUE(other.HoldWholeDatabase());
+    ASSERT_TRUE(recordW()) << "W recorded and the recording stopped";
+    bool answered = true;
+    ASSERT_TRUE(WaitUntil([&] {
+        answered = answered && program.Answers(kAnswerWithin);
+        return !answered || Shown(program, kNoticeBox);
+    }));
+    EXPECT_TRUE(answered) << "the window did not answer while the store waited";
+    StillWindow(program, kNoticeBox);
+    const std::optional<std::string> told = program.Text(kNoticeText);
+    ASSERT_TRUE(told);
+    EXPECT_NE(told->find("locked"), std::string::npos) << *told;
+    ASSERT_TRUE(ClickIn(program, kNoticeBox, kOkButton));
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); }));
+    ASSERT_TRUE(program.MoveToItem(kTabStrip, kMacroTab));
+    EXPECT_TRUE(WaitUntil([&] { return StillEvents(program) == storedShown; })) << "the page shows the stored events";
+    other.LetGo();
+    EXPECT_EQ(RecordedKeys(program), recorded);
+    EXPECT_EQ(RightButtonMacro(program), played);
+
+    ASSERT_TRUE(recordW()) << "W recorded again";
+    std::vector<e2e::DatabaseRow> withW = recorded;
+    withW.insert(withW.end(), { { "2", "87" }, { "3", "87" } });
+    EXPECT_TRUE(WaitUntil([&] { return RecordedKeys(program) == withW; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return MacroUsages(RightButtonMacro(program))
+            == std::vector<std::string> { kUsageOfA, kUsageOfA, kUsageOfW, kUsageOfW };
+    })) << RightButtonMacro(program);
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

@@ -1,5 +1,7 @@
 // The macro page as the program builds it: macros kept, recorded from the keyboard, edited and stored, and
 // the assigned ones sent to the simulated mouse.
+#include "app/window/tests/AnswerProbe.h"
+#include "app/window/tests/HeldDatabase.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
@@ -32,10 +34,12 @@
 #include "platform/shell/tests/FakePortal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -57,6 +61,10 @@ namespace {
         std::vector<std::pair<int, int>> messages;
         // Looks at the window as a notice shows.
         std::function<void()> whenTold;
+
+        // The end of the process is recorded instead.
+        void EndProcess(UINT exitCode) override { exitCodes.push_back(exitCode); }
+        std::vector<UINT> exitCodes;
 
     protected:
         void ShowMacroMessage(int textId, int captionId) override
@@ -2114,6 +2122,289 @@ namespace {
         Notify(DeleteButton, kDone);
         WriteKeys();
         EXPECT_EQ(Keys().KeyEntry(3), defaultEntry);
+    }
+
+    // A macro that a button of the current profile plays, stored and sent, whose edits are stored while another
+    // program holds the database.
+    class HeldMacroStoreTest : public AssignedMacroTest {
+    protected:
+        static constexpr int kButton = 4;
+        void SetUp() override
+        {
+            AssignedMacroTest::SetUp();
+            m_defaultEntry = Keys().KeyEntry(kButton);
+            m_macro = AddStoredMacro(L"Custom 1",
+                { Event(kKeyDownEvent, 'A', L"\u2193  A", 10), Event(kDelayEvent, 120, L"120 ms", 11),
+                    Event(kKeyUpEvent, 'A', L"\u2191  A", 10) });
+            Assign(kButton, m_macro);
+            m_frame->RefreshMacroPage();
+            WriteKeys(true, kButton);
+            ASSERT_TRUE(Keys().Macro(kButton) == EntriesOf(m_database, m_macro));
+            m_notices = std::make_unique<NoticeWatcher>();
+        }
+        void TearDown() override
+        {
+            m_notices.reset();
+            AssignedMacroTest::TearDown();
+        }
+
+        void Record(int vk, const wchar_t* name)
+        {
+            Notify(RecordButton, kDone);
+            Key(vk, name, false, 1000);
+            Key(vk, name, true, 1100);
+            Notify(RecordButton, kDone);
+        }
+
+        // Whether the page shows the macro as it is stored, and the mouse plays it for the button.
+        testing::AssertionResult PageStoreAndMouseAgree()
+        {
+            if (ShownMacro() != m_macro)
+                return testing::AssertionFailure() << "another macro shown";
+            const MacroRow stored = StoredMacro(m_macro);
+            const std::pair<const char*, bool> agreements[] = {
+                { "the events shown", Shown() == Stored(m_macro) },
+                { "the name listed", List().GetItemText(0) == stored.name },
+                { "the play count shown", EditText(PlayCountEdit) == NumberText(stored.play_times) },
+                { "the macro played", Keys().Macro(kButton) == EntriesOf(m_database, m_macro) },
+                { "the play count played", Keys().KeyEntry(kButton).at(2) == stored.play_times },
+            };
+            for (const auto& [what, agrees] : agreements) {
+                if (!agrees)
+                    return testing::AssertionFailure() << "not " << what;
+            }
+            return testing::AssertionSuccess();
+        }
+
+        static CString NumberText(int number)
+        {
+            CString text;
+            text.Format(L"%d", number);
+            return text;
+        }
+
+        int m_macro = 0;
+        Entry m_defaultEntry;
+        std::unique_ptr<NoticeWatcher> m_notices;
+    };
+
+    // Each store of a macro waits for another program's hold with the window answering, and is kept once the hold is
+    // let go: the recording, the events, the settings and the name in the store, on the page and in the mouse, a new
+    // macro made and the macro deleted with its button's function.
+    TEST_F(HeldMacroStoreTest, EachStoreOfAMacroWaitsForAHoldWithTheWindowAnsweringAndIsKeptOnceItIsLetGo)
+    {
+        constexpr int kLetGoWithinMs = 2000;
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+            std::function<testing::AssertionResult()> kept;
+        };
+        const auto agree = [this] { return PageStoreAndMouseAgree(); };
+        const Case cases[] = {
+            { "a recording", [&] { Record('Q', L"Q"); },
+                [&] {
+                    if (Stored(m_macro).size() != 6)
+                        return testing::AssertionFailure() << "Q not stored";
+                    return agree();
+                } },
+            { "an event deleted",
+                [&] {
+                    Choose(1);
+                    Notify(DeleteEventButton, kDone);
+                },
+                [&] {
+                    if (Stored(m_macro).size() != 5)
+                        return testing::AssertionFailure() << "the delay stored";
+                    return agree();
+                } },
+            { "a play count", [&] { Type(PlayCountEdit, L"3"); },
+                [&] {
+                    if (StoredMacro(m_macro).play_times != 3)
+                        return testing::AssertionFailure() << "the count not stored";
+                    return agree();
+                } },
+            { "a name",
+                [&] {
+                    List().ModifyItemString(0, L"Burst");
+                    Notify(MacroListId, DUI::MacroList::NotifyRenamed);
+                },
+                [&] {
+                    KeyRow key;
+                    if (StoredMacro(m_macro).name != L"Burst" || !m_database.GetKey(1, kButton, key)
+                        || key.macro_desc != L"Burst")
+                        return testing::AssertionFailure() << "the name not stored for the macro and its button";
+                    return agree();
+                } },
+            { "a new macro", [&] { Notify(NewMacroButton, kDone); },
+                [&] {
+                    std::vector<MacroRow*> macros;
+                    m_database.ListMacros(macros);
+                    const bool stored = macros.size() == 2 && macros[1]->macro_id == ShownMacro();
+                    FreeRows(macros);
+                    if (!stored || List().GetItemCount() != 2)
+                        return testing::AssertionFailure() << "the new macro not stored and listed";
+                    ShowMacroOfRow(0);
+                    return agree();
+                } },
+            { "the macro deleted", [&] { Notify(DeleteButton, kDone); },
+                [&] {
+                    KeyRow key;
+                    if (StoredMacro(m_macro).macro_id != 0 || m_database.GetKey(1, kButton, key))
+                        return testing::AssertionFailure() << "the macro or its button's function stored";
+                    if (List().GetItemCount() != 1 || Keys().KeyEntry(kButton) != m_defaultEntry)
+                        return testing::AssertionFailure() << "the macro listed or played";
+                    return testing::AssertionSuccess();
+                } },
+        };
+        // Long enough for the window's answer and the let-go on a busy machine; a store that waits for it on the
+        // window's thread gives up first.
+        m_database.m_db.SetBusyTimeout(kLetGoWithinMs);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            HeldDatabase held(m_database.m_path);
+            ASSERT_TRUE(held.Holding());
+            held.LetGoOnceTheWindowAnswers(m_frame->GetSafeHwnd());
+            c.act();
+            EXPECT_TRUE(held.Answered()) << "the window answered while the store waited";
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(c.kept());
+            EXPECT_TRUE(m_database.PendingTasks().empty()) << "all sent";
+        }
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        EXPECT_EQ(m_notices->Texts(), std::vector<CString> {}) << "nothing refused";
+    }
+
+    // A hold longer than a store waits: the window answers all the while, the refusal is told with its reason, and
+    // the page, the store and the mouse stay on the macro as it was, for a recording and every other store of a
+    // macro, a file's import among them. Once the hold is let go the same edits are stored.
+    TEST_F(HeldMacroStoreTest, AStoreOfAMacroThatAHoldOutlastsIsToldAndLeavesPageStoreAndMouseAsTheyWere)
+    {
+        constexpr auto kAnswerWithin = std::chrono::milliseconds(100);
+        constexpr int kBusyWaitMs = 800;
+        const std::vector<std::string> events = Stored(m_macro);
+        const auto asBefore = [&]() -> testing::AssertionResult {
+            if (Stored(m_macro) != events || StoredMacro(m_macro).play_times != 1
+                || StoredMacro(m_macro).name != L"Custom 1" || List().GetItemCount() != 1)
+                return testing::AssertionFailure() << "the store changed";
+            return PageStoreAndMouseAgree();
+        };
+        {
+            HeldDatabase held(m_database.m_path);
+            ASSERT_TRUE(held.Holding());
+            m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+            const auto start = std::chrono::steady_clock::now();
+            AnswerProbe probe(m_frame->GetSafeHwnd());
+            Record('Q', L"Q");
+            const auto waited = std::chrono::steady_clock::now() - start;
+            probe.Stop();
+            EXPECT_GE(waited, std::chrono::milliseconds(kBusyWaitMs)) << "the store waited for the other program";
+            EXPECT_TRUE(probe.AnsweredThroughout(waited, kAnswerWithin));
+            ASSERT_TRUE(PumpUntil([&] { return !m_notices->Texts().empty(); }));
+            const std::string told = platform::ToUtf8(m_notices->Texts()[0].GetString());
+            for (const char* word : { "db/VX1_data1.db", "could not be written", "locked" })
+                EXPECT_NE(told.find(word), std::string::npos) << told;
+            EXPECT_FALSE(m_frame->m_recording);
+            held.LetGo();
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(asBefore()) << "the recording";
+
+            const std::pair<const char*, std::function<void()>> others[] = {
+                { "an event deleted",
+                    [&] {
+                        Choose(1);
+                        Notify(DeleteEventButton, kDone);
+                    } },
+                { "a play count", [&] { Type(PlayCountEdit, L"3"); } },
+                { "a name",
+                    [&] {
+                        List().ModifyItemString(0, L"Burst");
+                        Notify(MacroListId, DUI::MacroList::NotifyRenamed);
+                    } },
+                { "a new macro", [&] { Notify(NewMacroButton, kDone); } },
+                { "the macro deleted", [&] { Notify(DeleteButton, kDone); } },
+            };
+            for (const auto& [what, act] : others) {
+                HeldDatabase again(m_database.m_path);
+                ASSERT_TRUE(again.Holding()) << what;
+                act();
+                again.LetGo();
+                ASSERT_TRUE(RunTasks());
+                EXPECT_TRUE(asBefore()) << what;
+            }
+        }
+        {
+            SCOPED_TRACE("a file imported");
+            constexpr auto kImportWaitMs = std::chrono::milliseconds(2000);
+            const std::string path = testing::TempDir() + "/held-import.xml";
+            std::ofstream(path, std::ios::binary)
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"Imported\" "
+                   "macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n<macroitems>\r\n"
+                   "<item desc=\"\" index=\"0\" type=\"2\" value=\"66\" timestamp=\"1\"/>\r\n"
+                   "<item desc=\"\" index=\"1\" type=\"3\" value=\"66\" timestamp=\"1\"/>\r\n"
+                   "</macroitems>\r\n</macro>\r\n";
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + path);
+            HeldDatabase held(m_database.m_path);
+            ASSERT_TRUE(held.Holding());
+            m_database.m_db.SetBusyTimeout(static_cast<int>(kImportWaitMs.count()));
+            AnswerProbe probe(m_frame->GetSafeHwnd());
+            m_frame->ImportMacro();
+            probe.Stop();
+            // A window held by the store gives one answer as long as the store's wait.
+            EXPECT_TRUE(probe.AnsweredThroughout(kImportWaitMs, kAnswerWithin));
+            ASSERT_EQ(boxes.Texts().size(), 1u);
+            EXPECT_GE(boxes.Texts()[0].Find(Text(433)), 0) << platform::ToUtf8(boxes.Texts()[0].GetString());
+            held.LetGo();
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(asBefore());
+        }
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        Record('Q', L"Q");
+        Type(PlayCountEdit, L"3");
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(m_macro).size(), 6u);
+        EXPECT_EQ(StoredMacro(m_macro).play_times, 3);
+        EXPECT_TRUE(PageStoreAndMouseAgree());
+    }
+
+    // The session's end while a store of a macro waits for another program's hold: the end waits for the store,
+    // which gives up at once, and the person hears which macro's change was not kept before the program ends.
+    TEST_F(HeldMacroStoreTest, AMacroChangeCutShortByTheSessionsEndIsSaidBeforeTheProgramEnds)
+    {
+        const std::vector<std::string> events = Stored(m_macro);
+        HeldDatabase held(m_database.m_path);
+        ASSERT_TRUE(held.Holding());
+        PostMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
+        ::testing::internal::CaptureStderr();
+        Record('Q', L"Q");
+        const bool endedBeforeTheStop = !m_frame->exitCodes.empty();
+        ASSERT_TRUE(PumpUntil([&] { return !m_frame->exitCodes.empty(); }));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        held.LetGo();
+        EXPECT_FALSE(endedBeforeTheStop) << "the program ends after the store gave up";
+        EXPECT_NE(said.find("The change of the macro \"Custom 1\" was not kept"), std::string::npos) << said;
+        EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 });
+        EXPECT_EQ(Stored(m_macro), events);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+    }
+
+    // Whether a button plays the macro is read with the change: keys that could not be read fail the store, told,
+    // rather than pass for no button, which would leave the mouse playing the macro as it was.
+    TEST_F(HeldMacroStoreTest, KeysThatCouldNotBeReadNeverPassForNoButtonPlayingTheMacro)
+    {
+        const std::vector<std::string> events = Stored(m_macro);
+        ASSERT_EQ(m_database.m_db.Execute("ALTER TABLE t_key_macro_data RENAME TO t_keys_aside", nullptr, nullptr), 0);
+        Choose(1);
+        Notify(DeleteEventButton, kDone);
+        ASSERT_EQ(m_database.m_db.Execute("ALTER TABLE t_keys_aside RENAME TO t_key_macro_data", nullptr, nullptr), 0);
+        ASSERT_TRUE(PumpUntil([&] { return !m_notices->Texts().empty(); }));
+        const std::string told = platform::ToUtf8(m_notices->Texts()[0].GetString());
+        for (const char* word : { "could not be written", "t_key_macro_data" })
+            EXPECT_NE(told.find(word), std::string::npos) << told;
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(m_macro), events);
+        EXPECT_TRUE(PageStoreAndMouseAgree());
     }
 
     // The mouse waits only after a key or button: a recording puts no delay before the macro's first, whatever its

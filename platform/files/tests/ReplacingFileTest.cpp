@@ -403,33 +403,61 @@ TEST_F(ReplacingFileTest, WhatAKilledExportLeftGoesWithTheNextExport)
     }
 }
 
-// A hidden file that an export is writing, or one of another program, is not taken for what a killed export left.
+// A hidden file that an export is writing is not taken for what a killed export left, whether it is written under
+// its hidden name or, made without a name, was linked there and waits for its rename; nor is any file of another
+// program, of the shape other programs give theirs or of one near the program's own.
 TEST_F(ReplacingFileTest, OnlyWhatNoExportHoldsIsRemoved)
 {
     const fs::path file = m_root / "out.xml";
-    platform::ReplacingFile running(NoUnnamedFiles);
-    ASSERT_TRUE(running.Open(file.string()) && running.Write("<running/>"));
-    ASSERT_EQ(Others({}).size(), 1u) << "the running export's hidden file";
-    const std::vector<std::string> others
-        = { ".out.xml.tmp-short", ".out.xml.tmp-AB#DEF", "out.xml.tmp-ABCDEF", ".out.xml.tmp-ABCDEF.xml" };
-    for (const std::string& name : others)
-        std::ofstream(m_root / name) << "theirs";
-    fs::create_directory(m_root / ".folder.tmp-ABCDEF");
-    ASSERT_EQ(mkfifo((m_root / ".pipe.xml.tmp-ABCDEF").c_str(), 0600), 0);
-    // Where the test may give a file to another user.
-    std::ofstream(m_root / ".user.xml.tmp-ABCDEF") << "theirs";
-    if (chown((m_root / ".user.xml.tmp-ABCDEF").c_str(), 65534, 65534) != 0)
-        fs::remove(m_root / ".user.xml.tmp-ABCDEF");
-    ASSERT_TRUE(WriteWhole(m_root / "other.xml", "<other/>"));
-    EXPECT_TRUE(running.Commit()) << "the running export lost its file";
-    EXPECT_EQ(Read(file), "<running/>");
-    std::vector<std::string> known = others;
-    known.insert(known.end(), { "out.xml", "other.xml", ".folder.tmp-ABCDEF", ".pipe.xml.tmp-ABCDEF" });
-    if (fs::exists(m_root / ".user.xml.tmp-ABCDEF"))
-        known.push_back(".user.xml.tmp-ABCDEF");
-    EXPECT_EQ(Others(known), std::vector<std::string> {});
-    for (const std::string& name : others)
-        EXPECT_EQ(Read(m_root / name), "theirs") << name;
+    const std::string mark = ".vextor-tmp-";
+    const std::vector<std::string> theirs
+        = { ".notes.txt.tmp-CCCCCC", ".out.xml.tmp-CCCCCC", ".out.xml" + mark + "short", ".out.xml" + mark + "AB#DEF",
+              "out.xml" + mark + "ABCDEF", ".out.xml" + mark + "ABCDEF.xml" };
+    const std::string folder = ".folder" + mark + "ABCDEF";
+    const std::string fifo = ".pipe.xml" + mark + "ABCDEF";
+    const std::string otherUsers = ".user.xml" + mark + "ABCDEF";
+    for (const bool named : { true, false }) {
+        SCOPED_TRACE(named ? "written under its hidden name" : "linked from a file without a name");
+        for (const std::string& name : theirs)
+            std::ofstream(m_root / name) << "theirs";
+        fs::create_directory(m_root / folder);
+        ASSERT_EQ(mkfifo((m_root / fifo).c_str(), 0600), 0);
+        // Where the test may give a file to another user.
+        std::ofstream(m_root / otherUsers) << "theirs";
+        if (chown((m_root / otherUsers).c_str(), 65534, 65534) != 0)
+            fs::remove(m_root / otherUsers);
+        std::vector<std::string> known = theirs;
+        known.insert(known.end(), { "out.xml", "other.xml", folder, fifo });
+        if (fs::exists(m_root / otherUsers))
+            known.push_back(otherUsers);
+
+        bool linked = false;
+        BOOL next = FALSE;
+        const auto nextExport = [&] { next = WriteWhole(m_root / "other.xml", "<other/>"); };
+        platform::ReplacingFile running([&](Step step) {
+            if (step == Step::OpenUnnamed && named)
+                return EOPNOTSUPP;
+            linked = linked || step == Step::Link;
+            // The next export starts as this one comes to put its file in place.
+            if (step == Step::Rename && !named)
+                nextExport();
+            return 0;
+        });
+        ASSERT_TRUE(running.Open(file.string()) && running.Write("<running/>"));
+        if (named) {
+            ASSERT_EQ(Others(known).size(), 1u) << "the running export's hidden file";
+            nextExport();
+        }
+        EXPECT_TRUE(running.Commit()) << "the running export lost its file";
+        EXPECT_EQ(linked, !named) << "the way the file was written";
+        EXPECT_TRUE(next) << "the next export";
+        EXPECT_EQ(Read(file), "<running/>");
+        EXPECT_EQ(Others(known), std::vector<std::string> {});
+        for (const std::string& name : theirs)
+            EXPECT_EQ(Read(m_root / name), "theirs") << name;
+        fs::remove_all(m_root);
+        fs::create_directory(m_root);
+    }
 }
 
 // Each step that fails fails the file with its own reason and leaves the old file whole and nothing beside it;
