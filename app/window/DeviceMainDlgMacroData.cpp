@@ -286,8 +286,9 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
             ShowEventEditor(0);
         rows = ShownMacroEvents();
     }
-    // The mouse would hold a key or a button that a move put before its press, or took from behind it.
-    if (!PressesLeftHeld(rows).empty()) {
+    // The mouse would hold a key or a button that a move put before its press, or took from behind it, or skip a
+    // release of what is not down.
+    if (!PressesLeftHeld(rows).empty() || !ReleasesWithoutPress(rows).empty()) {
         ShowMacro(macroId);
         ShowMacroMessage(PressLeftHeldText, EventsCaptionText);
         return false;

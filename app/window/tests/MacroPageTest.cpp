@@ -4,6 +4,7 @@
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
 
+#include "app/device/protocol/KeyCodes.h"
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/RecordEditDlg.h"
@@ -11,6 +12,7 @@
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroDisplayName.h"
+#include "app/window/MacroEventText.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CEditWnd.h"
@@ -1210,8 +1212,8 @@ namespace {
             });
         };
         Records().SetCurSel(-1);
-        // A release of a key not held, then taps: one pair short of the mouse's limit.
-        Records().AddString(L"x", kKeyUpEvent, 'X', 1);
+        // A press of a key, which the first tap presses again: one pair short of the mouse's limit.
+        Records().AddString(L"x", kKeyDownEvent, 'X', 1);
         while (Records().GetEventCount() + 2 < kMaxMacroEntries) {
             Records().AddString(L"x", kKeyDownEvent, 'X', 1);
             Records().AddString(L"x", kKeyUpEvent, 'X', 1);
@@ -1767,9 +1769,75 @@ namespace {
         }
 
         hidsim::MouseKeys Keys() { return m_mouse->GetMouse().Keys(); }
+
+        // The model's database opened again, as a change of the mouse does.
+        bool Reopen()
+        {
+            m_frame->LoadSelectedDevice();
+            m_frame->QueueTask(TaskCode::DeviceArrived);
+            return RunTasks();
+        }
+
+        // The file of one macro of the name, with the events as items.
+        std::string MacroFile(const std::string& name, const std::vector<MacroEventRow>& events)
+        {
+            const std::string path = testing::TempDir() + "/macro-files/" + name + ".xml";
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream file(path, std::ios::binary);
+            file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"" << name
+                 << "\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n<macroitems>\r\n";
+            for (size_t i = 0; i < events.size(); ++i)
+                file << "<item desc=\"x\" index=\"" << i << "\" type=\"" << events[i].type << "\" value=\""
+                     << events[i].value << "\" timestamp=\"" << events[i].delay_time << "\"/>\r\n";
+            file << "</macroitems>\r\n</macro>\r\n";
+            return path;
+        }
+
+        // Imports the file through the macro list's menu item and shows the macro it added; its id. The boxes of the
+        // import are answered and kept in told.
+        int ImportAndShow(const std::string& path, std::vector<CString>* told = nullptr)
+        {
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            {
+                testing_support::FakePortal portal;
+                portal.Answer(0, "file://" + path);
+                m_frame->ImportMacro();
+            }
+            if (told)
+                *told = boxes.Texts();
+            ShowMacroOfRow(List().GetItemCount() - 1);
+            return ShownMacro();
+        }
     };
 
     using Entry = hidsim::MouseKeys::Entry;
+
+    // Each entry of the mouse's macro slot by its kind and code.
+    std::vector<std::pair<int, int>> SlotEntries(const hidsim::Bytes& slot)
+    {
+        std::vector<std::pair<int, int>> entries;
+        for (size_t entry = 0; entry + 3 < slot.size(); entry += 4)
+            entries.push_back({ slot[entry], slot[entry + 3] });
+        return entries;
+    }
+
+    // Each key and button event the event list shows by the kind and code of the entry the mouse plays for it.
+    std::vector<std::pair<int, int>> ListedEntries(DUI::CRecordList& records)
+    {
+        std::vector<std::pair<int, int>> entries;
+        for (const DUI::RecordItem& record : records.GetRecordItems()) {
+            const bool down = record.type == kKeyDownEvent || record.type == kButtonDownEvent;
+            if (record.type == kButtonDownEvent || record.type == kButtonUpEvent)
+                entries.push_back({ down ? MacroDeviceEntry::kButtonDown : MacroDeviceEntry::kButtonUp, record.value });
+            else if (record.type != kDelayEvent && IsMacroModifierKey(record.value))
+                entries.push_back({ down ? MacroDeviceEntry::kModifierDown : MacroDeviceEntry::kModifierUp,
+                    ModifierToHidBit(record.value) });
+            else if (record.type != kDelayEvent)
+                entries.push_back({ down ? MacroDeviceEntry::kKeyDown : MacroDeviceEntry::kKeyUp,
+                    VirtualKeyToHidUsage(record.value) });
+        }
+        return entries;
+    }
 
     TEST_F(AssignedMacroTest, ARecordedMacroReachesTheMouseWithItsPlaySettings)
     {
@@ -2438,6 +2506,15 @@ namespace {
                 { "2 160 " + kDown + "Shift", "4 2 " + kDown + "RB", "1 30 30 ms", "2 67 " + kDown + "C",
                     "3 67 " + kUp + "C", "5 2 " + kUp + "RB", "3 160 " + kUp + "Shift" },
                 {} },
+            { "a key's pair captured into the key of the pair around it",
+                { Event(kKeyDownEvent, 'A', L"\u2193  A", 1), Event(kKeyDownEvent, 'B', L"\u2193  B", 2),
+                    Event(kDelayEvent, 50, L"50 ms", 3), Event(kKeyUpEvent, 'B', L"\u2191  B", 2),
+                    Event(kKeyUpEvent, 'A', L"\u2191  A", 1) },
+                { { "B's press chosen", [&] { Choose(1); } },
+                    { "A captured, a second release of A after the first", [&] { CaptureEventKey('A', L"A"); } } },
+                { "2 65 " + kDown + "A", "2 66 " + kDown + "B", "1 50 50 ms", "3 66 " + kUp + "B",
+                    "3 65 " + kUp + "A" },
+                { { PressLeftHeldText, EventsCaptionText } } },
             { "a file whose release comes first", {},
                 { { "imported",
                     [&] { importFile("first.xml", item(0, kKeyUpEvent, 'D') + item(1, kKeyDownEvent, 'D')); } } },
@@ -2467,6 +2544,8 @@ namespace {
                     EXPECT_EQ(Shown(), Stored(shown)) << "the page shows what is stored";
                     ASSERT_TRUE(Keys().Macro(kButton));
                     EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, shown)) << "the mouse plays what is shown";
+                    EXPECT_EQ(ListedEntries(Records()), SlotEntries(*Keys().Macro(kButton)))
+                        << "the list shows one entry of the mouse's for each key and button event";
                     EXPECT_EQ(HeldAfterPlaying(*Keys().Macro(kButton)), "") << "the mouse leaves it pressed";
                 }
             }
@@ -2568,6 +2647,83 @@ namespace {
         ASSERT_TRUE(reopen());
         EXPECT_EQ(Stored(ids[0]).size(), cases[0].stored.size()) << "mended once, not at every opening";
         EXPECT_EQ(notices.Texts().size(), 1u) << "told once";
+    }
+
+    // A stored event in the program's words, with its time stamp.
+    MacroEventRow Described(int type, int value, int stamp = 0)
+    {
+        MacroEventRow event;
+        event.type = type;
+        event.value = value;
+        event.delay_time = stamp;
+        event.desc = MacroEventText(type, value);
+        return event;
+    }
+
+    // What the event list shows of a macro is what the mouse's slot holds, one entry for each key and button event,
+    // also where a file or an earlier version gave a key pressed again while it was down, or released more often than
+    // pressed: a key or a button is down or up, so a press of one already down presses nothing more and one release
+    // lets it go.
+    TEST_F(AssignedMacroTest, TheEventListShowsWhatTheMousesSlotHoldsWherePressesAndReleasesDoNotPair)
+    {
+        constexpr int kButton = 4;
+        std::vector<MacroEventRow> hundredPresses;
+        for (int press = 0; press < 100; ++press)
+            hundredPresses.push_back(Described(kKeyDownEvent, 'A', press));
+        struct Case {
+            const char* name;
+            std::vector<MacroEventRow> events;
+            // The event list's rows, which the mouse's entries are.
+            size_t shown;
+        };
+        const Case cases[] = {
+            { "A twice, released once",
+                { Described(kKeyDownEvent, 'A'), Described(kKeyDownEvent, 'A'), Described(kKeyUpEvent, 'A') }, 3 },
+            { "A a hundred times", hundredPresses, 101 },
+            { "Shift twice, released once",
+                { Described(kKeyDownEvent, VK_LSHIFT), Described(kDelayEvent, 30), Described(kKeyDownEvent, VK_LSHIFT),
+                    Described(kKeyUpEvent, VK_LSHIFT) },
+                4 },
+            { "A twice, released twice",
+                { Described(kKeyDownEvent, 'A'), Described(kKeyDownEvent, 'A'), Described(kKeyUpEvent, 'A'),
+                    Described(kKeyUpEvent, 'A') },
+                3 },
+            { "Two buttons, one released",
+                { Described(kButtonDownEvent, 3), Described(kButtonUpEvent, 1) }, 3 },
+        };
+        NoticeWatcher notices;
+        for (const bool imported : { true, false }) {
+            std::vector<int> ids;
+            for (const Case& c : cases) {
+                if (imported)
+                    ids.push_back(ImportAndShow(MacroFile(c.name, c.events)));
+                else
+                    ids.push_back(AddStoredMacro(CString(platform::FromUtf8(c.name).c_str()), c.events));
+            }
+            if (!imported) {
+                // An earlier version's macros, mended as their database opens.
+                ASSERT_TRUE(m_database.SetDataVersion(2));
+                ASSERT_TRUE(Reopen());
+            }
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                SCOPED_TRACE(std::string(imported ? "imported: " : "mended: ") + cases[i].name);
+                ShowMacroOfRow(List().GetItemCount() - static_cast<int>(ids.size()) + static_cast<int>(i));
+                ASSERT_EQ(ShownMacro(), ids[i]);
+                Assign(kButton, ids[i]);
+                WriteKeys(true, kButton);
+                ASSERT_TRUE(Keys().Macro(kButton));
+                EXPECT_EQ(ListedEntries(Records()), SlotEntries(*Keys().Macro(kButton)));
+                EXPECT_EQ(static_cast<size_t>(Records().GetItemCount()), cases[i].shown);
+                EXPECT_EQ(HeldAfterPlaying(*Keys().Macro(kButton)), "");
+                EXPECT_EQ(Shown(), Stored(ids[i]));
+            }
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            for (const MacroRow* stored : macros)
+                ASSERT_TRUE(m_database.DeleteMacro(stored->macro_id));
+            FreeRows(macros);
+            m_frame->RefreshMacroPage();
+        }
     }
 
 }
