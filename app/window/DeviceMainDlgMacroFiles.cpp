@@ -46,6 +46,8 @@ MacroEventsJudgement JudgeForTheMouse(std::span<MacroEventRow* const> events)
     }
 }
 
+bool IsDelay(const MacroEventRow& event) { return event.type == kDelayEvent; }
+
 CString DescribeEvent(const MacroEventRow& event) { return MacroEventText(event.type, event.value); }
 }
 
@@ -65,7 +67,7 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     if (path.IsEmpty())
         return false;
     const CString caption = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
-    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, MendMacroEvents, DescribeEvent };
+    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, IsDelay, MendMacroEvents, DescribeEvent };
     MacroImportResult result;
     const bool sameModel = m_database.WithModelFile(modelFile, [&] {
         result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)

@@ -18,7 +18,7 @@ constexpr int kNoMacrosId = 428;
 constexpr int kBadValueId = 429;
 constexpr int kUnplayableEventId = 430;
 constexpr int kTooManyEntriesId = 431;
-constexpr int kTooManyEventsId = 432;
+constexpr int kTooManyDelaysId = 432;
 constexpr int kNotStoredId = 433;
 constexpr int kWaitTooLongId = 646;
 constexpr int kNothingPlayableId = 650;
@@ -71,8 +71,8 @@ CString Reason(const MacroImportResult& result, int entryLimit)
         return LanguageText(kWaitTooLongId);
     case MacroFileProblem::NothingPlayable:
         return LanguageText(kNothingPlayableId);
-    case MacroFileProblem::TooManyEvents:
-        limited.Format(L"%s %d", LanguageText(kTooManyEventsId).GetString(), MostMacroEvents);
+    case MacroFileProblem::TooManyDelays:
+        limited.Format(L"%s %d", LanguageText(kTooManyDelaysId).GetString(), MostMacroDelays);
         return limited;
     case MacroFileProblem::NotStored:
         break;

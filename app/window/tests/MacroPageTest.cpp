@@ -2726,5 +2726,145 @@ namespace {
         }
     }
 
+    // A macro's name, settings and events as stored, its ids left out.
+    std::vector<std::string> Whole(ProfileDatabase& database, int macroId)
+    {
+        MacroRow macro;
+        database.GetMacro(macroId, macro);
+        std::vector<std::string> lines { platform::ToUtf8(macro.name.GetString()) + " "
+            + std::to_string(macro.play_type) + " " + std::to_string(macro.play_times) + " "
+            + std::to_string(macro.delay_type) + " " + std::to_string(macro.delay_time) };
+        std::vector<MacroEventRow*> events;
+        database.ListMacroEvents(macroId, events);
+        for (const MacroEventRow* event : events)
+            lines.push_back(std::to_string(event->type) + " " + std::to_string(event->value) + " "
+                + std::to_string(event->delay_time) + " " + platform::ToUtf8(event->desc.GetString()));
+        FreeRows(events);
+        return lines;
+    }
+
+    // Every macro the program stores comes back whole through "Export all" and "Import all", and through the export
+    // and the import of each alone: those the page's import mended and those the one-time mend of an earlier version's
+    // database mended, at the limits of what a macro holds (the most key and button events the mouse plays, the most
+    // delays) and past the list's events, where a release was added. A mend gives a macro only what the mouse plays of
+    // it anyway, so the limits count what it stores as they counted what it was given.
+    TEST_F(AssignedMacroTest, EveryMacroTheProgramStoresComesBackWholeThroughItsExportAndImport)
+    {
+        // Taps of X with a delay after each, then B pressed and never released: 200 events, B's release added.
+        std::vector<MacroEventRow> heldAtTheEnd;
+        for (int tap = 0; tap < 49; ++tap) {
+            heldAtTheEnd.push_back(Described(kKeyDownEvent, 'X', tap));
+            heldAtTheEnd.push_back(Described(kDelayEvent, 10, 1000 + tap));
+            heldAtTheEnd.push_back(Described(kKeyUpEvent, 'X', tap));
+            heldAtTheEnd.push_back(Described(kDelayEvent, 20, 2000 + tap));
+        }
+        heldAtTheEnd.push_back(Described(kKeyDownEvent, 'B', 3000));
+        for (int delay = 0; delay < 3; ++delay)
+            heldAtTheEnd.push_back(Described(kDelayEvent, 5, 3001 + delay));
+        ASSERT_EQ(heldAtTheEnd.size(), 200u);
+        // The most entries the mouse plays, the last a release added, and the most delays a macro holds.
+        std::vector<MacroEventRow> mostOfAll;
+        for (int press = 0; press < kMaxMacroEntries - 1; ++press) {
+            mostOfAll.push_back(Described(kKeyDownEvent, 'A', press));
+            mostOfAll.push_back(Described(kDelayEvent, 7, 1000 + press));
+            mostOfAll.push_back(Described(kDelayEvent, 8, 2000 + press));
+        }
+        ASSERT_EQ(mostOfAll.size(), 300u);
+        ASSERT_EQ(std::ranges::count(mostOfAll, kDelayEvent, &MacroEventRow::type), MostMacroDelays);
+        // Shift held over clicks of both buttons at once, one released; a release of what was never pressed first.
+        const std::vector<MacroEventRow> unpaired { Described(kKeyUpEvent, 'C', 1),
+            Described(kKeyDownEvent, VK_LSHIFT, 2), Described(kButtonDownEvent, 3, 3), Described(kDelayEvent, 40, 4),
+            Described(kButtonUpEvent, 1, 3), Described(kKeyDownEvent, VK_LSHIFT, 5) };
+        // As the page leaves a macro at the list's events: taps of the mouse's whole entries, a delay in each.
+        std::vector<MacroEventRow> listFull;
+        for (int tap = 0; tap < MostMacroEvents / 4; ++tap) {
+            listFull.push_back(Described(kKeyDownEvent, 'D', tap));
+            listFull.push_back(Described(kDelayEvent, 50, 1000 + tap));
+            listFull.push_back(Described(kKeyUpEvent, 'D', tap));
+            listFull.push_back(Described(kDelayEvent, 60, 2000 + tap));
+        }
+        struct Made {
+            const char* name;
+            std::vector<MacroEventRow> events;
+            // Stored by an earlier version and mended as the database opens, rather than imported.
+            bool earlier;
+            // The events stored.
+            size_t stored;
+        };
+        const Made made[] = {
+            { "earlier-held-at-the-end", heldAtTheEnd, true, 201 },
+            { "earlier-most-of-all", mostOfAll, true, 301 },
+            { "earlier-unpaired", unpaired, true, 7 },
+            { "earlier-list-full", listFull, true, 200 },
+            { "imported-held-at-the-end", heldAtTheEnd, false, 201 },
+            { "imported-most-of-all", mostOfAll, false, 301 },
+            { "imported-unpaired", unpaired, false, 7 },
+            { "imported-list-full", listFull, false, 200 },
+        };
+        NoticeWatcher notices;
+        std::vector<int> ids;
+        for (const Made& m : made) {
+            if (m.earlier)
+                ids.push_back(AddStoredMacro(CString(platform::FromUtf8(m.name).c_str()), m.events));
+        }
+        ASSERT_TRUE(m_database.SetDataVersion(2));
+        ASSERT_TRUE(Reopen());
+        ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; })) << "the mend is told";
+        for (const Made& m : made) {
+            if (!m.earlier)
+                ids.push_back(ImportAndShow(MacroFile(m.name, m.events)));
+        }
+        std::vector<std::vector<std::string>> stored;
+        for (size_t i = 0; i < std::size(made); ++i) {
+            stored.push_back(Whole(m_database, ids[i]));
+            EXPECT_EQ(stored.back().size(), made[i].stored + 1) << made[i].name;
+        }
+        for (size_t i = 0; i < std::size(made) / 2; ++i)
+            EXPECT_EQ(std::vector(stored[i].begin() + 1, stored[i].end()),
+                std::vector(stored[i + std::size(made) / 2].begin() + 1, stored[i + std::size(made) / 2].end()))
+                << made[i].name << ": the mend of an earlier version stores the events an import does";
+        ShowMacroOfRow(0);
+
+        const std::string folder = testing::TempDir() + "/macro-files";
+        const auto importAgain = [&](bool all, const std::string& file, size_t macros) {
+            const int before = List().GetItemCount();
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            {
+                testing_support::FakePortal portal;
+                portal.Answer(0, "file://" + folder + "/" + file);
+                EXPECT_TRUE(all ? m_frame->ImportAllMacros() : m_frame->ImportMacro());
+            }
+            EXPECT_EQ(boxes.Texts(), std::vector<CString> {}) << "taken as it is, and nothing to mend";
+            EXPECT_EQ(List().GetItemCount(), before + static_cast<int>(macros));
+            std::vector<int> added;
+            for (int row = before; row < List().GetItemCount(); ++row)
+                added.push_back(static_cast<int>(List().GetItemData(row)));
+            return added;
+        };
+        {
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + folder + "/every.xml");
+            ASSERT_TRUE(m_frame->ExportAllMacros());
+        }
+        const std::vector<int> again = importAgain(true, "every.xml", std::size(made));
+        ASSERT_EQ(again.size(), std::size(made));
+        for (size_t i = 0; i < std::size(made); ++i)
+            EXPECT_EQ(Whole(m_database, again[i]), stored[i]) << made[i].name << ", all of them";
+
+        for (size_t i = 0; i < std::size(made); ++i) {
+            ShowMacroOfRow(static_cast<int>(i));
+            ASSERT_EQ(ShownMacro(), ids[i]);
+            const std::string file = std::string(made[i].name) + "-alone.xml";
+            {
+                testing_support::FakePortal portal;
+                portal.Answer(0, "file://" + folder + "/" + file);
+                ASSERT_TRUE(m_frame->ExportMacro());
+            }
+            const std::vector<int> alone = importAgain(false, file, 1);
+            ASSERT_EQ(alone.size(), 1u);
+            EXPECT_EQ(Whole(m_database, alone[0]), stored[i]) << made[i].name << ", alone";
+        }
+    }
+
 }
 }
