@@ -13,8 +13,11 @@
 //       one line per write: "commit", "mouse" or "write". The operations: "switch" to profile 2, "key" (a key
 //       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home),
 //       "light-mode" (the breathing light chosen on the light page),
-//       "light-restore" and "dpi-restore" (the restores of the light and DPI pages) and "reset" (every setting and
-//       the mouse). Each run is a child forked before this process has a thread.
+//       "light-restore" and "dpi-restore" (the restores of the light and DPI pages), "reset" (every setting and
+//       the mouse) and "open" (the start itself, its writes counted from its first: the opening of a database an
+//       earlier version left). Each run is a child forked before this process has a thread.
+// Every run answers the notices the program shows, as a person would, and writes each down in HOME/notices as it
+// is answered: the run's role, ": " and the notice's first line.
 // Exit codes: 0 done, 2 usage, 3 the window or the mouse did not get ready.
 #include "app/config/ModelDefinition.h"
 #include "app/device/hid/HidDeviceManager.h"
@@ -49,6 +52,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -225,6 +229,28 @@ void MoveProfileOneOffDefaults(DeviceMainDlg& window, ProfileDatabase& database)
         window.QueueTask(task);
 }
 
+// A notice of the run's own, told after all others: once it has been answered, every notice told before it has been.
+constexpr const wchar_t* kLastNotice = L"store-kill-run: the last notice";
+
+void WriteDown(const std::string& role, const CString& notice)
+{
+    if (notice == CString(kLastNotice))
+        return;
+    const std::string text = platform::ToUtf8(notice.GetString());
+    std::ofstream(std::string(std::getenv("HOME")) + "/notices", std::ios::app)
+        << role << ": " << text.substr(0, text.find('\n')) << std::endl;
+}
+
+// Every notice told so far has been shown and answered.
+bool AllTold(DeviceMainDlg& window, windowtest::NoticeWatcher& notices)
+{
+    window.m_notices.ReportEachTime(kLastNotice);
+    return PumpUntil([&notices] {
+        const std::vector<CString> texts = notices.Texts();
+        return std::find(texts.begin(), texts.end(), CString(kLastNotice)) != texts.end();
+    });
+}
+
 int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string& operation)
 {
     if (operation == "switch") {
@@ -265,7 +291,7 @@ int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string&
     } else if (operation == "reset") {
         windowtest::NoticeWatcher answerer(CUIMessageBox::kWindowName);
         window.ResetAll();
-    } else {
+    } else if (operation != "open") {
         return kUsage;
     }
     return kDone;
@@ -274,6 +300,8 @@ int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string&
 int RunProgram(const std::string& role, long killAt)
 {
     const bool operating = role != "start" && role != "prepare";
+    // The start itself is the operation: its writes count from the opening of the database.
+    const bool opening = role == "open";
     g_killAt = killAt;
     CountDatabaseWrites();
 
@@ -305,6 +333,9 @@ int RunProgram(const std::string& role, long killAt)
     devices.SetSaveListener([] { CountWrite("mouse"); });
     devices.PlugAsLeft();
 
+    windowtest::NoticeWatcher notices(UserNotices::kWindowName, windowtest::NoticeAnswer::Ok,
+        [&role](const CString& text) { WriteDown(role, text); });
+    g_counting = opening;
     HidDeviceManager manager(hidsim::SimulatedHidBackend::Instance());
     ProfileDatabase database;
     auto window = std::make_unique<DeviceMainDlg>(manager, database);
@@ -317,13 +348,15 @@ int RunProgram(const std::string& role, long killAt)
             return kNotReady;
     }
     if (operating) {
-        // What the program tells the user meanwhile is answered, as a person would.
-        windowtest::NoticeWatcher notices;
         g_counting = true;
         if (const int result = Operate(*window, database, role); result != kDone)
             return result;
         if (!PumpUntil([&window] { return window->WorkerIdle(); }))
             return kNotReady;
+    }
+    if (!AllTold(*window, notices))
+        return kNotReady;
+    if (operating) {
         g_counting = false;
         std::ofstream kinds(home + "/writes");
         for (const char* kind : g_kinds)
