@@ -7,9 +7,9 @@
 //                              off their defaults, the mouse's with them
 //   store-kill-run kill <operation> <base home> <folder> <n>...
 //       for each n: a copy of the base home as <folder>/<n>, a run there that performs the operation and is
-//       killed before its n-th write (0: none), and a start after it. Counted are the writes to the database's
-//       files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome holds how
-//       both runs ended (exit code, or minus the signal); a run that was not killed leaves in <folder>/<n>/writes
+//       killed before its n-th write (0: none; -n: just after it), and a start after it. Counted are the writes to the
+//       database's files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome holds
+//       how both runs ended (exit code, or minus the signal); a run that was not killed leaves in <folder>/<n>/writes
 //       one line per write: "commit", "mouse" or "write". The operations: "switch" to profile 2, "key" (a key
 //       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home),
 //       "light-mode" (the breathing light chosen on the light page),
@@ -82,22 +82,31 @@ constexpr int kBreathingLight = 2;
 constexpr UINT kLightModeCombo = 194;
 constexpr int kGreen = 0x00FF00;
 
-// The writes counted since the operation began, the one that ends the process, and their kinds in a run that
-// is not ended.
+// The writes counted since the operation began, the one that ends the process (just before it, or just after it when
+// negative), and their kinds in a run that is not ended.
 std::atomic<long> g_writes { 0 };
 std::atomic<bool> g_counting { false };
 long g_killAt = 0;
 std::mutex g_kindsLock;
 std::vector<const char*> g_kinds;
 
-void CountWrite(const char* kind)
+// The number of the write, 0 when writes are not counted.
+long CountWrite(const char* kind)
 {
     if (!g_counting)
-        return;
-    if (++g_writes == g_killAt)
+        return 0;
+    const long number = ++g_writes;
+    if (number == g_killAt)
         raise(SIGKILL);
     std::lock_guard guard(g_kindsLock);
     g_kinds.push_back(kind);
+    return number;
+}
+
+void KillAfter(long number)
+{
+    if (number != 0 && number == -g_killAt)
+        raise(SIGKILL);
 }
 
 // The system calls through which SQLite changes the files of a database, each counted before it runs.
@@ -111,26 +120,34 @@ UnlinkCall g_unlink = nullptr;
 
 ssize_t CountedWrite(int file, const void* data, size_t size)
 {
-    CountWrite("write");
-    return g_write(file, data, size);
+    const long number = CountWrite("write");
+    const ssize_t written = g_write(file, data, size);
+    KillAfter(number);
+    return written;
 }
 
 ssize_t CountedPwrite(int file, const void* data, size_t size, off_t offset)
 {
-    CountWrite("write");
-    return g_pwrite(file, data, size, offset);
+    const long number = CountWrite("write");
+    const ssize_t written = g_pwrite(file, data, size, offset);
+    KillAfter(number);
+    return written;
 }
 
 ssize_t CountedPwrite64(int file, const void* data, size_t size, off_t offset)
 {
-    CountWrite("write");
-    return g_pwrite64(file, data, size, offset);
+    const long number = CountWrite("write");
+    const ssize_t written = g_pwrite64(file, data, size, offset);
+    KillAfter(number);
+    return written;
 }
 
 int CountedUnlink(const char* path)
 {
-    CountWrite("commit");
-    return g_unlink(path);
+    const long number = CountWrite("commit");
+    const int removed = g_unlink(path);
+    KillAfter(number);
+    return removed;
 }
 
 template <typename Call> void Replace(sqlite3_vfs* vfs, const char* name, Call& original, Call counted)

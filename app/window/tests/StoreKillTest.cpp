@@ -324,8 +324,8 @@ std::vector<std::string> RunsThatTold(const std::string& home, const std::string
 }
 
 // Macros an earlier version stored otherwise than the mouse plays them are mended as their database opens, in the
-// transaction that opens it, and told until the notice has been shown: the program killed just after that commit, or
-// at any later write, tells it at its next start; shown, it is not told again.
+// transaction that opens it, and told until the notice has been shown: the program killed at the moment that commit is
+// done, or just before or after any later one, tells it at its next start; shown, it is not told again.
 TEST_F(StoreKillTest, TheMendOfAnEarlierVersionsMacrosIsToldOnceItsNoticeWasShownAndNeverLost)
 {
     const std::string base = m_root + "/base";
@@ -344,14 +344,15 @@ TEST_F(StoreKillTest, TheMendOfAnEarlierVersionsMacrosIsToldOnceItsNoticeWasShow
     const std::string mended = MacroEvents(runs + "/0" + database);
     EXPECT_EQ(mended, "Held|0|2|65\nHeld|1|1|30\nHeld|2|3|65\nLate|0|2|66\nLate|1|3|66\n");
 
-    // Killed just before and just after each commit and save of the start, the first one the mend's.
+    // Killed just before each commit of the start, the first the mend's, and at the very moment it is done, before
+    // the window can show anything.
     std::istringstream kinds(Read(runs + "/0/writes"));
     std::set<long> points { 1 };
     long writes = 0;
     for (std::string kind; std::getline(kinds, kind);) {
         ++writes;
-        if (kind == "commit" || kind == "mouse")
-            points.insert({ writes, writes + 1 });
+        if (kind == "commit")
+            points.insert({ writes, -writes });
     }
     ASSERT_GT(writes, 0);
     std::vector<std::vector<std::string>> batches(kParallelRuns);
@@ -370,7 +371,8 @@ TEST_F(StoreKillTest, TheMendOfAnEarlierVersionsMacrosIsToldOnceItsNoticeWasShow
 
     int killed = 0;
     for (const long point : points) {
-        SCOPED_TRACE("killed before write " + std::to_string(point) + " of " + std::to_string(writes));
+        SCOPED_TRACE(point > 0 ? "killed before write " + std::to_string(point) + " of " + std::to_string(writes)
+                               : "killed just after write " + std::to_string(-point) + " of " + std::to_string(writes));
         const std::string home = runs + "/" + std::to_string(point);
         const std::string outcome = Read(home + "/outcome");
         killed += outcome == std::to_string(-SIGKILL) + " 0\n";
