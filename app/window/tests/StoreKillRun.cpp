@@ -7,14 +7,14 @@
 //                              off their defaults, the mouse's with them
 //   store-kill-run kill <operation> <base home> <folder> <n>...
 //       for each n: a copy of the base home as <folder>/<n>, a run there that performs the operation and is
-//       killed before its n-th write (0: none; -n: just after it), and a start after it. Counted are the writes to the
-//       database's files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome holds
-//       how both runs ended (exit code, or minus the signal); a run that was not killed leaves in <folder>/<n>/writes
-//       one line per write: "commit", "mouse" or "write". The operations: "switch" to profile 2, "key" (a key
-//       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home),
-//       "light-mode" (the breathing light chosen on the light page),
-//       "light-restore" and "dpi-restore" (the restores of the light and DPI pages), "reset" (every setting and
-//       the mouse) and "open" (the start itself, its writes counted from its first: the opening of a database an
+//       killed before its n-th write (0: none; -n: just after it), and a start after it. Counted are the writes to
+//       the database's files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome
+//       holds how both runs ended (exit code, or minus the signal); a run that was not killed leaves in
+//       <folder>/<n>/writes one line per write, "commit", "mouse" or "write", and "told" where it answered a notice.
+//       The operations: "switch" to profile 2, "key" (a key combination on a button), "macro" (a macro on a
+//       button), "import" (the file Imported.xml of the home), "light-mode" (the breathing light chosen on the light
+//       page), "light-restore" and "dpi-restore" (the restores of the light and DPI pages), "reset" (every setting
+//       and the mouse) and "open" (the start itself, its writes counted from its first: the opening of a database an
 //       earlier version left). Each run is a child forked before this process has a thread.
 // Every run answers the notices the program shows, as a person would, and writes each down in HOME/notices as it
 // is answered: the run's role, ": " and the notice's first line.
@@ -253,6 +253,10 @@ void WriteDown(const std::string& role, const CString& notice)
 {
     if (notice == CString(kLastNotice))
         return;
+    if (g_counting) {
+        std::lock_guard guard(g_kindsLock);
+        g_kinds.push_back("told");
+    }
     const std::string text = platform::ToUtf8(notice.GetString());
     std::ofstream(std::string(std::getenv("HOME")) + "/notices", std::ios::app)
         << role << ": " << text.substr(0, text.find('\n')) << std::endl;

@@ -239,6 +239,8 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
         std::set<long> points;
         long writes = 0;
         for (std::string kind; std::getline(kinds, kind);) {
+            if (kind == "told")
+                continue;
             ++writes;
             if (kind == "commit" || kind == "mouse")
                 points.insert({ writes, writes + 1 });
@@ -344,16 +346,26 @@ TEST_F(StoreKillTest, TheMendOfAnEarlierVersionsMacrosIsToldOnceItsNoticeWasShow
     const std::string mended = MacroEvents(runs + "/0" + database);
     EXPECT_EQ(mended, "Held|0|2|65\nHeld|1|1|30\nHeld|2|3|65\nLate|0|2|66\nLate|1|3|66\n");
 
-    // Killed just before each commit of the start, the first the mend's, and at the very moment it is done, before
-    // the window can show anything.
+    // Killed just before each commit of the start up to the first after the notice was answered, the first the
+    // mend's, and at the very moment each is done, before the window can show anything.
     std::istringstream kinds(Read(runs + "/0/writes"));
     std::set<long> points { 1 };
     long writes = 0;
+    bool told = false;
     for (std::string kind; std::getline(kinds, kind);) {
+        if (kind == "told") {
+            told = true;
+            continue;
+        }
         ++writes;
-        if (kind == "commit")
-            points.insert({ writes, -writes });
+        if (kind != "commit")
+            continue;
+        points.insert({ writes, -writes });
+        // The first commit after the answer records that the notice was told.
+        if (told)
+            break;
     }
+    ASSERT_TRUE(told) << "the notice was answered";
     ASSERT_GT(writes, 0);
     std::vector<std::vector<std::string>> batches(kParallelRuns);
     size_t next = 0;
@@ -371,8 +383,8 @@ TEST_F(StoreKillTest, TheMendOfAnEarlierVersionsMacrosIsToldOnceItsNoticeWasShow
 
     int killed = 0;
     for (const long point : points) {
-        SCOPED_TRACE(point > 0 ? "killed before write " + std::to_string(point) + " of " + std::to_string(writes)
-                               : "killed just after write " + std::to_string(-point) + " of " + std::to_string(writes));
+        SCOPED_TRACE(point > 0 ? "killed before write " + std::to_string(point)
+                               : "killed just after write " + std::to_string(-point));
         const std::string home = runs + "/" + std::to_string(point);
         const std::string outcome = Read(home + "/outcome");
         killed += outcome == std::to_string(-SIGKILL) + " 0\n";
