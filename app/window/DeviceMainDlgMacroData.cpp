@@ -286,11 +286,14 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
             ShowEventEditor(0);
         rows = ShownMacroEvents();
     }
-    // The mouse would hold a key or a button that a move put before its press, or took from behind it, or skip a
-    // release of what is not down.
-    if (!PressesLeftHeld(rows).empty() || !ReleasesWithoutPress(rows).empty()) {
+    // The mouse would hold a key or a button that a move put before its press, or took from behind it; or the list
+    // would show a release of what is not down, which the mouse skips.
+    const int unpaired = !PressesLeftHeld(rows).empty() ? PressLeftHeldText
+        : !ReleasesWithoutPress(rows).empty()           ? ReleaseNotDownText
+                                                        : 0;
+    if (unpaired != 0) {
         ShowMacro(macroId);
-        ShowMacroMessage(PressLeftHeldText, EventsCaptionText);
+        ShowMacroMessage(unpaired, EventsCaptionText);
         return false;
     }
     if (StoredEventsAre(macroId, rows))

@@ -1794,8 +1794,8 @@ namespace {
         }
 
         // Imports the file through the macro list's menu item and shows the macro it added; its id. The boxes of the
-        // import are answered and kept in told.
-        int ImportAndShow(const std::string& path, std::vector<CString>* told = nullptr)
+        // import are answered.
+        int ImportAndShow(const std::string& path)
         {
             NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
             {
@@ -1803,8 +1803,6 @@ namespace {
                 portal.Answer(0, "file://" + path);
                 m_frame->ImportMacro();
             }
-            if (told)
-                *told = boxes.Texts();
             ShowMacroOfRow(List().GetItemCount() - 1);
             return ShownMacro();
         }
@@ -2514,7 +2512,7 @@ namespace {
                     { "A captured, a second release of A after the first", [&] { CaptureEventKey('A', L"A"); } } },
                 { "2 65 " + kDown + "A", "2 66 " + kDown + "B", "1 50 50 ms", "3 66 " + kUp + "B",
                     "3 65 " + kUp + "A" },
-                { { PressLeftHeldText, EventsCaptionText } } },
+                { { ReleaseNotDownText, EventsCaptionText } } },
             { "a file whose release comes first", {},
                 { { "imported",
                     [&] { importFile("first.xml", item(0, kKeyUpEvent, 'D') + item(1, kKeyDownEvent, 'D')); } } },
@@ -2688,8 +2686,7 @@ namespace {
                 { Described(kKeyDownEvent, 'A'), Described(kKeyDownEvent, 'A'), Described(kKeyUpEvent, 'A'),
                     Described(kKeyUpEvent, 'A') },
                 3 },
-            { "Two buttons, one released",
-                { Described(kButtonDownEvent, 3), Described(kButtonUpEvent, 1) }, 3 },
+            { "Two buttons, one released", { Described(kButtonDownEvent, 3), Described(kButtonUpEvent, 1) }, 3 },
         };
         NoticeWatcher notices;
         for (const bool imported : { true, false }) {
