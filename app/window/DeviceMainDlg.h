@@ -100,6 +100,8 @@ public:
     void LoadSelectedDevice();
     // Opens the selected model's database for the device type, made whole with the model's defaults.
     void OpenModelDatabase(int deviceType, const ModelDefaults& defaults);
+    // The macros of the open database that the one-time mend changed are told until the person has seen the notice.
+    void TellUntoldMacroMends();
     // The selected model's defaults written over the current profile.
     void LoadDeviceDefaults();
     // The selected model's defaults as its file gives them; nothing, told, when the file cannot be used.

@@ -11,6 +11,7 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
+#include "app/window/AnsweringWait.h"
 #include "app/window/DatabaseProblemText.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroFileMessages.h"
@@ -148,13 +149,28 @@ void DeviceMainDlg::LoadSelectedDevice()
 void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defaults)
 {
     const DataFolderLookup dataFolder = FindDataFolder();
-    StoredMacroEvents::Mended mended;
     DefaultProfiles::OpenDatabase(m_database, dataFolder.folder, m_device_attr, deviceType,
         GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults, static_cast<int>(TaskCode::WriteKeys),
-        MendStoredMacro, &mended);
+        MendStoredMacro);
     m_notices.Report(
         dataFolder.Found() ? DatabaseProblemText(m_database.OpenProblem()) : DataFolderProblemText(dataFolder));
-    m_notices.Report(MendedMacrosText(MacroPageId::StoredMacrosMendedText, mended.macros));
+    TellUntoldMacroMends();
+}
+
+void DeviceMainDlg::TellUntoldMacroMends()
+{
+    const std::vector<MendedMacro> untold = m_database.UntoldMacroMends();
+    if (untold.empty())
+        return;
+    // Told is what the box showed, in the database it came from: another model's opened since keeps its own.
+    const std::string file = m_database.ModelFile();
+    m_notices.ReportUntilShown(MendedMacrosText(MacroPageId::StoredMacrosMendedText, untold), [this, file] {
+        RunWhileWindowAnswers(m_uiWindow, [this, &file] {
+            bool forgotten = false;
+            m_database.WithModelFile(file, [&] { forgotten = m_database.ForgetUntoldMacroMends(); });
+            return forgotten;
+        });
+    });
 }
 
 std::optional<ModelDefaults> DeviceMainDlg::ReadModelDefaults()

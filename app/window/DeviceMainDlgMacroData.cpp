@@ -309,10 +309,14 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
             ShowEventEditor(0);
         rows = ShownMacroEvents();
     }
-    // The mouse would hold a key or a button that a move put before its press, or took from behind it.
-    if (!PressesLeftHeld(rows).empty()) {
+    // The mouse would hold a key or a button that a move put before its press, or took from behind it; or the list
+    // would show a release of what is not down, which the mouse skips.
+    const int unpaired = !PressesLeftHeld(rows).empty() ? PressLeftHeldText
+        : !ReleasesWithoutPress(rows).empty()           ? ReleaseNotDownText
+                                                        : 0;
+    if (unpaired != 0) {
         ShowStoredMacro();
-        ShowMacroMessage(PressLeftHeldText, EventsCaptionText);
+        ShowMacroMessage(unpaired, EventsCaptionText);
         return false;
     }
     if (SameEvents(rows, m_stored_events))

@@ -47,6 +47,8 @@ MacroEventsJudgement JudgeForTheMouse(std::span<MacroEventRow* const> events)
     }
 }
 
+bool IsDelay(const MacroEventRow& event) { return event.type == kDelayEvent; }
+
 CString DescribeEvent(const MacroEventRow& event) { return MacroEventText(event.type, event.value); }
 }
 
@@ -66,7 +68,7 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     if (path.IsEmpty())
         return false;
     const CString caption = GetLanguageString(L"LAN", allMacros ? MacroPageId::ImportAllText : MacroPageId::ImportText);
-    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, MendMacroEvents, DescribeEvent };
+    const MacroImportRules rules { MostMacroPlayTimes, JudgeForTheMouse, IsDelay, MendMacroEvents, DescribeEvent };
     MacroImportResult result;
     bool sameModel = false;
     // As a profile's import: another program may hold the database, and the window answers meanwhile.

@@ -18,7 +18,7 @@ constexpr int kNoMacrosId = 428;
 constexpr int kBadValueId = 429;
 constexpr int kUnplayableEventId = 430;
 constexpr int kTooManyEntriesId = 431;
-constexpr int kTooManyEventsId = 432;
+constexpr int kTooManyDelaysId = 432;
 constexpr int kNotStoredId = 433;
 constexpr int kWaitTooLongId = 646;
 constexpr int kNothingPlayableId = 650;
@@ -27,7 +27,6 @@ constexpr int kUnplayableKeyId = 756;
 constexpr int kBadNameId = 757;
 constexpr int kEventLineId = 758;
 constexpr int kMendedId = 759;
-constexpr int kMoreMacrosId = 652;
 constexpr int kMendLineId = 876;
 constexpr int kMendsJoinedId = 877;
 constexpr int kUnplayableKeysLeftOutId = 872;
@@ -35,8 +34,6 @@ constexpr int kLeadingDelaysLeftOutId = 873;
 constexpr int kReleasesWithoutPressLeftOutId = 874;
 constexpr int kReleasesAddedId = 875;
 constexpr int kMacroLabelId = 125;
-// The box has room for the lead-in text and three lines below it.
-constexpr size_t kMostNameLines = 3;
 
 // The reason; a limit follows its text, since a language file never formats a number.
 CString Reason(const MacroImportResult& result, int entryLimit)
@@ -71,8 +68,8 @@ CString Reason(const MacroImportResult& result, int entryLimit)
         return LanguageText(kWaitTooLongId);
     case MacroFileProblem::NothingPlayable:
         return LanguageText(kNothingPlayableId);
-    case MacroFileProblem::TooManyEvents:
-        limited.Format(L"%s %d", LanguageText(kTooManyEventsId).GetString(), MostMacroEvents);
+    case MacroFileProblem::TooManyDelays:
+        limited.Format(L"%s %d", LanguageText(kTooManyDelaysId).GetString(), MostMacroDelays);
         return limited;
     case MacroFileProblem::NotStored:
         break;
@@ -136,17 +133,11 @@ CString MendedMacrosText(int leadTextId, const std::vector<MendedMacro>& macros)
 {
     if (macros.empty())
         return CString();
-    // Past the room, the last line counts the macros not named.
-    const size_t named = macros.size() <= kMostNameLines ? macros.size() : kMostNameLines - 1;
+    // Each macro on a line of its own: a box of more lines than it shows scrolls.
     CString text = LanguageText(leadTextId);
-    for (size_t i = 0; i < named; ++i) {
-        const CString macro = LanguageText(kMacroLabelId) + L": \"" + NameInMessage(macros[i].name) + L"\"";
-        text += L"\n" + FillPlaces(LanguageText(kMendLineId), macro, MendsWords(macros[i].mends));
-    }
-    if (named < macros.size()) {
-        CString count;
-        count.Format(L"%d", static_cast<int>(macros.size() - named));
-        text += L"\n" + FillPlaces(LanguageText(kMoreMacrosId), count, CString());
+    for (const MendedMacro& mended : macros) {
+        const CString macro = LanguageText(kMacroLabelId) + L": \"" + NameInMessage(mended.name) + L"\"";
+        text += L"\n" + FillPlaces(LanguageText(kMendLineId), macro, MendsWords(mended.mends));
     }
     return text;
 }

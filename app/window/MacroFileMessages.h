@@ -9,9 +9,8 @@
 // That nothing was imported, why, the macro the problem lies in, the event to blame and the file's name, a line each.
 // entryLimit is the most key and mouse events the mouse takes in one macro.
 CString MacroImportProblemText(const MacroImportResult& result, const CString& path, int entryLimit);
-// Which imported macros were stored otherwise than the file gave them, as the mouse plays them, a line each for as
-// many as the box holds, with what was done to it, and a count of the rest; empty when none were.
+// Which imported macros were stored otherwise than the file gave them, as the mouse plays them, a line each with what
+// was done to it; empty when none were.
 CString MacroMendedText(const MacroImportResult& result);
-// The language text, then a line naming each macro with what was done to it, as many as the box has room for; empty
-// when there are none.
+// The language text, then a line naming each macro with what was done to it; empty when there are none.
 CString MendedMacrosText(int leadTextId, const std::vector<MendedMacro>& macros);

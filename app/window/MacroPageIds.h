@@ -73,10 +73,13 @@ constexpr int EventsCaptionText = 355;
 constexpr int RecordingLimitText = 750;
 constexpr int MouseEntriesLimitText = 751;
 constexpr int ListLimitText = 752;
-// The notice, once, of the macros an earlier version stored otherwise than the mouse plays them, which were mended.
+// The notice, until it has been shown, of the macros an earlier version stored otherwise than the mouse plays them,
+// which were mended.
 constexpr int StoredMacrosMendedText = 753;
 // The notice that an edit would leave a key or a button pressed: its release before its press, or none after it.
 constexpr int PressLeftHeldText = 754;
+// The notice that an edit would release a key or a button that is not down, a release the mouse skips.
+constexpr int ReleaseNotDownText = 950;
 // The notice that a key the mouse cannot play in a macro was not taken.
 constexpr int UnplayableKeyText = 756;
 // The notice that the page shows no macro for an edit to go into.

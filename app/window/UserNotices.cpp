@@ -7,8 +7,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 void UserNotices::Report(const CString& text) { Tell(text, true); }
+
+void UserNotices::ReportUntilShown(const CString& text, std::function<void()> told)
+{
+    Tell(text, true, false, std::move(told));
+}
 
 void UserNotices::ReportEachTime(const CString& text) { Tell(text, false); }
 
@@ -22,7 +28,7 @@ void UserNotices::WithdrawMouseRefusals()
         PostMessageW(m_shownRefusal, WM_CLOSE, IDOK, 0);
 }
 
-void UserNotices::Tell(const CString& text, bool oncePerRun, bool mouseRefusal)
+void UserNotices::Tell(const CString& text, bool oncePerRun, bool mouseRefusal, std::function<void()> told)
 {
     if (text.IsEmpty())
         return;
@@ -30,7 +36,7 @@ void UserNotices::Tell(const CString& text, bool oncePerRun, bool mouseRefusal)
     std::lock_guard guard(m_lock);
     if (oncePerRun && !m_told.insert(text.GetString()).second)
         return;
-    m_waiting.push_back({ text, mouseRefusal });
+    m_waiting.push_back({ text, mouseRefusal, std::move(told) });
     if (m_window)
         PostMessageW(m_window, m_message, 0, 0);
 }
@@ -77,6 +83,8 @@ void UserNotices::ShowWaiting(HWND owner, const CString& caption)
             }
             box->CenterWindow(nullptr);
             box->ShowModal(SW_SHOWNORMAL);
+            if (notice.told)
+                notice.told();
         }
         std::lock_guard guard(m_lock);
         m_shownRefusal = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -20,6 +21,9 @@ public:
     static constexpr const wchar_t* kWindowName = L"NoticeBox";
 
     void Report(const CString& text);
+    // A notice of what is kept elsewhere until it has been told: told as Report, and once its box has been shown and
+    // closed, told runs on the window's thread. A notice never shown leaves it to the next start.
+    void ReportUntilShown(const CString& text, std::function<void()> told);
     // The failure of what the person just did: told each time, since each try must learn that it failed.
     void ReportEachTime(const CString& text);
     // A change the connected mouse did not take, told each time until the mouse goes (WithdrawMouseRefusals).
@@ -40,9 +44,10 @@ private:
     struct Notice {
         CString text;
         bool mouseRefusal = false;
+        std::function<void()> told;
     };
 
-    void Tell(const CString& text, bool oncePerRun, bool mouseRefusal = false);
+    void Tell(const CString& text, bool oncePerRun, bool mouseRefusal = false, std::function<void()> told = {});
 
     std::mutex m_lock;
     std::set<std::wstring> m_told;

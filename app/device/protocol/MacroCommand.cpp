@@ -52,21 +52,29 @@ MacroDeviceEntry EntryOf(const MacroEventRow& event)
         static_cast<std::uint8_t>(VirtualKeyToHidUsage(event.value)) };
 }
 
-// What the entries played so far hold down, in the order pressed: keys by usage, modifiers and buttons by bit.
+// What the entries played so far hold down, in the order pressed: keys by usage, modifiers and buttons by bit, each
+// with the place of the event that pressed it first. A press of what is held holds nothing more; a release lets go of
+// what it names, however often it was pressed.
 class HeldCodes {
 public:
-    void Follow(const MacroDeviceEntry& entry)
+    struct Held {
+        std::uint8_t releaseKind = 0;
+        std::uint8_t code = 0;
+        size_t press = 0;
+    };
+
+    void Follow(const MacroDeviceEntry& entry, size_t event = 0)
     {
         switch (entry.kind) {
         case MacroDeviceEntry::kKeyDown:
-            Press(MacroDeviceEntry::kKeyUp, entry.code);
+            Press(MacroDeviceEntry::kKeyUp, entry.code, event);
             break;
         case MacroDeviceEntry::kKeyUp:
             Release(MacroDeviceEntry::kKeyUp, entry.code);
             break;
         case MacroDeviceEntry::kModifierDown:
         case MacroDeviceEntry::kButtonDown:
-            ForEachBit(entry.code, [&](std::uint8_t bit) { Press(entry.kind | kUpBit, bit); });
+            ForEachBit(entry.code, [&](std::uint8_t bit) { Press(entry.kind | kUpBit, bit, event); });
             break;
         case MacroDeviceEntry::kModifierUp:
         case MacroDeviceEntry::kButtonUp:
@@ -77,14 +85,8 @@ public:
         }
     }
 
-    // The entries that release what is still held, the last pressed first.
-    std::vector<MacroDeviceEntry> Releases() const
-    {
-        std::vector<MacroDeviceEntry> releases;
-        for (auto held = m_held.rbegin(); held != m_held.rend(); ++held)
-            releases.push_back({ held->first, 1, held->second });
-        return releases;
-    }
+    // What is still held, the last pressed first: the order of the releases that let go of it.
+    std::vector<Held> LastPressedFirst() const { return { m_held.rbegin(), m_held.rend() }; }
 
     // The part of a release entry's code that is held: what it would release of keys, modifiers or buttons
     // never pressed is left out.
@@ -103,10 +105,12 @@ public:
 private:
     static constexpr std::uint8_t kUpBit = 0x80;
 
-    bool IsHeld(std::uint8_t releaseKind, std::uint8_t code) const
+    std::vector<Held>::const_iterator Find(std::uint8_t releaseKind, std::uint8_t code) const
     {
-        return std::find(m_held.begin(), m_held.end(), std::pair { releaseKind, code }) != m_held.end();
+        return std::find_if(m_held.begin(), m_held.end(),
+            [&](const Held& held) { return held.releaseKind == releaseKind && held.code == code; });
     }
+    bool IsHeld(std::uint8_t releaseKind, std::uint8_t code) const { return Find(releaseKind, code) != m_held.end(); }
     template <class Each> static void ForEachBit(std::uint8_t code, Each each)
     {
         for (int bit = 0; bit < 8; ++bit) {
@@ -114,19 +118,17 @@ private:
                 each(static_cast<std::uint8_t>(1 << bit));
         }
     }
-    void Press(int releaseKind, std::uint8_t code)
+    void Press(int releaseKind, std::uint8_t code, size_t event)
     {
-        const std::pair<std::uint8_t, std::uint8_t> held { static_cast<std::uint8_t>(releaseKind), code };
-        if (std::find(m_held.begin(), m_held.end(), held) == m_held.end())
-            m_held.push_back(held);
+        if (!IsHeld(static_cast<std::uint8_t>(releaseKind), code))
+            m_held.push_back({ static_cast<std::uint8_t>(releaseKind), code, event });
     }
-    void Release(int releaseKind, std::uint8_t code)
+    void Release(std::uint8_t releaseKind, std::uint8_t code)
     {
-        std::erase(m_held, std::pair<std::uint8_t, std::uint8_t> { static_cast<std::uint8_t>(releaseKind), code });
+        std::erase_if(m_held, [&](const Held& held) { return held.releaseKind == releaseKind && held.code == code; });
     }
 
-    // The release kind and the code of each held key, modifier bit or button bit.
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> m_held;
+    std::vector<Held> m_held;
 };
 
 MacroEncoding Encode(std::span<const MacroEventRow* const> events)
@@ -179,8 +181,8 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
     }
     if (delayed)
         entries.back().delay = static_cast<std::uint16_t>(delay);
-    for (const MacroDeviceEntry& release : held.Releases())
-        entries.push_back(release);
+    for (const HeldCodes::Held& release : held.LastPressedFirst())
+        entries.push_back({ release.releaseKind, 1, release.code });
     if (entries.size() > static_cast<size_t>(kMaxMacroEntries)) {
         encoding.result = MacroEncoding::Result::TooLong;
         encoding.refused = events.size();
@@ -196,34 +198,63 @@ template <class Event> const MacroEventRow& RowOf(const Event& event)
         return event;
 }
 
-// The presses no release follows, and the releases no press comes before.
+// The presses and releases as the mouse plays them: the presses that leave a key or a button held at the end (the
+// first press of each held, once), the releases that let go of less than they name (nothing, or only some of the
+// buttons), and what is held at the end, the last pressed first.
 struct Pairing {
     std::vector<size_t> held;
     std::vector<size_t> unpressed;
+    std::vector<HeldCodes::Held> stillHeld;
 };
 
 template <class Event> Pairing PairPresses(std::span<Event> events)
 {
     Pairing pairing;
-    std::vector<size_t>& held = pairing.held;
+    HeldCodes held;
     for (size_t i = 0; i < events.size(); ++i) {
         const MacroEventRow& event = RowOf(events[i]);
-        if (event.type == kDelayEvent)
+        if (event.type == kDelayEvent || !IsValid(event))
             continue;
-        if (IsPress(event.type)) {
-            held.push_back(i);
-            continue;
-        }
-        const auto pressed = std::find_if(held.begin(), held.end(), [&](size_t press) {
-            const MacroEventRow& down = RowOf(events[press]);
-            return ReleaseType(down.type) == event.type && down.value == event.value;
-        });
-        if (pressed != held.end())
-            held.erase(pressed);
-        else
+        const MacroDeviceEntry entry = EntryOf(event);
+        if (!IsPress(event.type) && held.HeldOf(entry) != entry.code)
             pairing.unpressed.push_back(i);
+        held.Follow(entry, i);
     }
+    pairing.stillHeld = held.LastPressedFirst();
+    for (const HeldCodes::Held& still : pairing.stillHeld)
+        pairing.held.push_back(still.press);
+    std::ranges::sort(pairing.held);
+    pairing.held.erase(std::unique(pairing.held.begin(), pairing.held.end()), pairing.held.end());
     return pairing;
+}
+
+// Leaves out of each release what it names and the events before it do not hold, the whole release when that is all
+// of it; true when it left something out.
+bool DropUnpressedReleases(std::vector<MacroEventRow>& events)
+{
+    bool dropped = false;
+    HeldCodes held;
+    std::vector<MacroEventRow> kept;
+    for (MacroEventRow& event : events) {
+        if (event.type != kDelayEvent && IsValid(event)) {
+            MacroDeviceEntry entry = EntryOf(event);
+            if (!IsPress(event.type)) {
+                const std::uint8_t letGo = held.HeldOf(entry);
+                if (letGo != entry.code) {
+                    dropped = true;
+                    if (letGo == 0)
+                        continue;
+                    // Only a release of buttons lets go of a part: a key or a modifier is one code.
+                    event.value = letGo;
+                    entry.code = letGo;
+                }
+            }
+            held.Follow(entry);
+        }
+        kept.push_back(event);
+    }
+    events = std::move(kept);
+    return dropped;
 }
 
 }
@@ -281,16 +312,18 @@ MacroMends MendMacroEvents(std::vector<MacroEventRow>& events)
     mends.unplayableKeys = std::erase_if(events, [](const MacroEventRow& event) {
         return (event.type == kKeyDownEvent || event.type == kKeyUpEvent) && !IsPlayableMacroKey(event.value);
     }) > 0;
-    const std::vector<size_t> unpressed = ReleasesWithoutPress(events);
-    mends.releasesWithoutPress = !unpressed.empty();
-    for (auto release = unpressed.rbegin(); release != unpressed.rend(); ++release)
-        events.erase(events.begin() + static_cast<std::ptrdiff_t>(*release));
+    mends.releasesWithoutPress = DropUnpressedReleases(events);
     const size_t leading = LeadingMacroDelays(events);
     mends.leadingDelays = leading > 0;
     events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(leading));
-    const std::vector<size_t> held = PressesLeftHeld(events);
-    for (auto press = held.rbegin(); press != held.rend(); ++press)
-        events.push_back(ReleaseOf(events[*press]));
+    const std::vector<HeldCodes::Held> held = PairPresses(std::span<const MacroEventRow>(events)).stillHeld;
+    for (const HeldCodes::Held& still : held) {
+        MacroEventRow release = ReleaseOf(events[still.press]);
+        // A button is released bit by bit, as the mouse lets go of the buttons one press held.
+        if (release.type == kButtonUpEvent)
+            release.value = still.code;
+        events.push_back(release);
+    }
     mends.releasesAdded = !held.empty();
     for (size_t i = 0; i < events.size(); ++i)
         events[i].record_index = static_cast<int>(i);

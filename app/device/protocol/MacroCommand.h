@@ -64,19 +64,21 @@ bool IsPlayableMacroKey(int virtualKey);
 // to wait after, so it never plays them.
 size_t LeadingMacroDelays(std::span<const MacroEventRow> events);
 size_t LeadingMacroDelays(std::span<MacroEventRow* const> events);
-// The presses (key or button down events, by their place) that no release of the same key or button follows:
-// each release ends the earliest press before it still held.
+// The presses (key or button down events, by their place) that leave a key or a button held at the end of the events,
+// as the mouse plays them: a key or a button is down or up, so a press of one already down holds nothing more and one
+// release lets it go. Each held key or button is named by the press that pressed it first.
 std::vector<size_t> PressesLeftHeld(std::span<const MacroEventRow> events);
 std::vector<size_t> PressesLeftHeld(std::span<MacroEventRow* const> events);
-// The releases (key or button up events, by their place) that find no press of the same key or button before them
-// still held.
+// The releases (key or button up events, by their place) that let go of less than they name: of a key or a button
+// not down at that point, or of only some of the buttons they name.
 std::vector<size_t> ReleasesWithoutPress(std::span<const MacroEventRow> events);
 // The release event of a press event: its key or button, up.
 MacroEventRow ReleaseOf(const MacroEventRow& press);
-// The events as the mouse plays them, where they were stored otherwise: without keys it cannot play, without
-// releases of what was not pressed before them, without the delays before the first key or button, and with a
-// release at the end for every press left held, the last pressed first. Events keep their order; record_index
-// numbers them again. Says what was done; nothing when nothing changed.
+// The events as the mouse plays them, where they were stored otherwise: without keys it cannot play, without what
+// releases let go of that was not down before them, without the delays before the first key or button, and with a
+// release at the end for every key or button left held, the last pressed first (a button each by itself). The mouse
+// then plays one entry for each key and button event. Events keep their order; record_index numbers them again.
+// Says what was done; nothing when nothing changed.
 MacroMends MendMacroEvents(std::vector<MacroEventRow>& events);
 // The milliseconds of delay that may still follow the events before the next entry: what the last entry's
 // wait has left, or kLongestMacroDelay before any entry.

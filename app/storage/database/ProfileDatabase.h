@@ -3,6 +3,7 @@
 // The process-wide profile database: one SQLite file per mouse model, every statement sequence
 // serialised under one re-entrant lock because the UI thread and the worker thread both use it.
 #include "app/storage/database/DatabaseProblem.h"
+#include "app/storage/database/MacroMends.h"
 #include "app/storage/database/ProfileRows.h"
 #include "app/storage/database/SQLiteDB.h"
 #include "platform/base/CString.h"
@@ -99,6 +100,14 @@ public:
     int PendingChanges(int task);
     // Clears the mark unless a change came after the count was taken.
     bool ClearPending(int task, int changes);
+
+    // The macros that the one-time mend of an earlier version's macros changed, kept with the mend until the person
+    // has been told of them. Adding them is part of the caller's transaction; false when a statement failed.
+    bool AddUntoldMacroMends(const std::vector<MendedMacro>& macros);
+    // In the order they were mended.
+    std::vector<MendedMacro> UntoldMacroMends();
+    // The person has been told: false, noted nowhere, leaves them to be told again.
+    bool ForgetUntoldMacroMends();
 
     bool SetConfig(int profile, const CString& key, const CString& value);
     bool GetConfig(int profile, const CString& key, CString& value);

@@ -43,6 +43,9 @@ std::vector<std::string> BuildStatements()
         "CREATE INDEX IF NOT EXISTS keyprofileindex ON t_key_macro_data(profile, fn_layer, key_code)",
         // What the mouse has still to be sent (ProfileDatabase::StoreChange).
         "CREATE TABLE IF NOT EXISTS t_mouse_pending(task INTEGER PRIMARY KEY, changes INTEGER)",
+        // The macros the one-time mend of an earlier version's data changed, until the person has been told.
+        "CREATE TABLE IF NOT EXISTS t_untold_macro_mends(macro_name TEXT, unplayable_keys INTEGER, "
+        "leading_delays INTEGER, releases_without_press INTEGER, releases_added INTEGER)",
     };
 }
 

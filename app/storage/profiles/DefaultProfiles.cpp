@@ -25,19 +25,13 @@ std::set<int> ProfileIds(ProfileDatabase& database)
 
 bool DefaultProfiles::OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
     int deviceType, const CString& profileWord, const ModelDefaults& defaults, int keysTask,
-    const StoredMacroEvents::Mend& mend, StoredMacroEvents::Mended* mended)
+    const StoredMacroEvents::Mend& mend)
 {
-    // Each try of the transaction tells only the macros of the one that is kept.
-    StoredMacroEvents::Mended macros;
-    const bool opened = database.Reopen(dataFolder, deviceAttribute, deviceType, [&] {
-        macros = {};
+    return database.Reopen(dataFolder, deviceAttribute, deviceType, [&] {
         return Complete(database, profileWord, defaults)
             && StoredKeyNumbers::Update(database, deviceAttribute, keysTask)
-            && (!mend || StoredMacroEvents::Update(database, mend, keysTask, macros));
+            && (!mend || StoredMacroEvents::Update(database, mend, keysTask));
     });
-    if (opened && mended)
-        *mended = macros;
-    return opened;
 }
 
 bool DefaultProfiles::Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults)

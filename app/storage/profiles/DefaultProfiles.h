@@ -18,10 +18,10 @@ public:
     // profile 1 active when none is. So a database is used only whole, and a start cut short leaves it as it
     // was before. Key rows of an earlier numbering take their buttons' numbers in the same transaction, with the
     // mark of keysTask (unless 0) that the mouse has still to be sent its keys (StoredKeyNumbers); given a mend,
-    // so do the macros stored otherwise than the mouse plays them, which are added to mended (StoredMacroEvents).
+    // so do the macros stored otherwise than the mouse plays them, which are kept to be told (StoredMacroEvents).
     static bool OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
         int deviceType, const CString& profileWord, const ModelDefaults& defaults, int keysTask = 0,
-        const StoredMacroEvents::Mend& mend = nullptr, StoredMacroEvents::Mended* mended = nullptr);
+        const StoredMacroEvents::Mend& mend = nullptr);
     // The completion alone, inside the caller's transaction; false as soon as a statement fails.
     static bool Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults);
     // The active profile, activating profile 1 when none is; 0 when the database cannot be used.

@@ -61,8 +61,8 @@ MacroFileProblem CheckMacro(
         return MacroFileProblem::BadName;
     if (!SettingsInRange(macro.macro, rules.mostPlayTimes))
         return MacroFileProblem::BadValue;
-    if (macro.events.size() > static_cast<size_t>(MostMacroEvents))
-        return MacroFileProblem::TooManyEvents;
+    if (std::ranges::count_if(macro.events, rules.isDelay) > MostMacroDelays)
+        return MacroFileProblem::TooManyDelays;
     std::vector<MacroEventRow> events = macro.events;
     const std::vector<MacroEventRow*> judged = PlayedOrder(events);
     const MacroEventsJudgement judgement = rules.judgeEvents(judged);

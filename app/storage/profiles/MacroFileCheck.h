@@ -1,7 +1,7 @@
 #pragma once
 
 // The check of imported macros before anything is stored: names a rename gives, their play and delay settings in the
-// ranges the macro page offers, no more events than a macro holds, and events the mouse can play; then each is mended
+// ranges the macro page offers, no more delays than a macro holds, and events the mouse can play; then each is mended
 // into what the mouse plays of it.
 #include "app/storage/database/MacroMends.h"
 #include "app/storage/database/ProfileDatabase.h"
@@ -12,8 +12,12 @@
 #include <span>
 #include <vector>
 
-// The most events (delays included) a macro holds: the event list takes no more.
+// The most events and delays the event list takes a macro to: the page adds none beyond.
 inline constexpr int MostMacroEvents = 200;
+// The most delays a macro holds, as many as the event list takes. Its key and button events are counted as the mouse
+// plays them, against the mouse's own limit (judgeEvents): a mend, which gives a macro only what the mouse plays of it
+// anyway, never takes it past either.
+inline constexpr int MostMacroDelays = MostMacroEvents;
 // The longest fixed delay the macro page accepts.
 inline constexpr int LongestFixedDelay = 10000;
 
@@ -35,6 +39,8 @@ struct MacroEventsJudgement {
     std::optional<size_t> event;
 };
 using MacroEventsCheck = std::function<MacroEventsJudgement(std::span<MacroEventRow* const> events)>;
+// Whether an event is a delay, which the mouse waits rather than plays.
+using MacroEventIsDelay = std::function<bool(const MacroEventRow& event)>;
 // Turns events, in their played order, into what the mouse plays of them; says what it did, nothing when they needed
 // nothing.
 using MacroEventsMend = std::function<MacroMends(std::vector<MacroEventRow>& events)>;
@@ -45,6 +51,7 @@ using MacroEventDescription = std::function<CString(const MacroEventRow& event)>
 struct MacroImportRules {
     int mostPlayTimes = 0;
     MacroEventsCheck judgeEvents;
+    MacroEventIsDelay isDelay;
     MacroEventsMend mend;
     // Unset, events keep the file's texts.
     MacroEventDescription describe;

@@ -36,8 +36,8 @@ enum class MacroFileProblem {
     WaitTooLong,
     // Events of which the mouse plays none: delays only.
     NothingPlayable,
-    // More events than a macro holds.
-    TooManyEvents,
+    // More delays than a macro holds.
+    TooManyDelays,
     NotStored,
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/storage/database/ProfileDatabase.h"
 
-bool StoredMacroEvents::Update(ProfileDatabase& database, const Mend& mend, int keysTask, Mended& mended)
+bool StoredMacroEvents::Update(ProfileDatabase& database, const Mend& mend, int keysTask)
 {
     const std::optional<int> version = database.DataVersion();
     if (!version)
@@ -12,7 +12,7 @@ bool StoredMacroEvents::Update(ProfileDatabase& database, const Mend& mend, int 
     std::vector<MacroRow*> macros;
     bool complete = false;
     database.ListMacros(macros, &complete);
-    Mended changed;
+    std::vector<MendedMacro> changed;
     bool written = complete;
     for (const MacroRow* macro : macros) {
         if (!written)
@@ -27,12 +27,10 @@ bool StoredMacroEvents::Update(ProfileDatabase& database, const Mend& mend, int 
         if (!mends.Any())
             continue;
         written = database.ReplaceMacroEvents(macro->macro_id, events);
-        changed.macros.push_back({ macro->name, mends });
+        changed.push_back({ macro->name, mends });
     }
     FreeRows(macros);
-    if (!written || (!changed.macros.empty() && keysTask != 0 && !database.MarkPending(keysTask))
-        || !database.SetDataVersion(PlayedMacrosVersion))
-        return false;
-    mended.macros.insert(mended.macros.end(), changed.macros.begin(), changed.macros.end());
-    return true;
+    return written && database.AddUntoldMacroMends(changed)
+        && (changed.empty() || keysTask == 0 || database.MarkPending(keysTask))
+        && database.SetDataVersion(PlayedMacrosVersion);
 }

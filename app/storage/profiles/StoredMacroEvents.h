@@ -21,14 +21,10 @@ public:
     // nothing.
     using Mend = std::function<MacroMends(std::vector<MacroEventRow>& events)>;
 
-    // The macros mended, and what was done to each.
-    struct Mended {
-        std::vector<MendedMacro> macros;
-    };
-
     // Inside the transaction that opens the model's database, after the key rows were brought over: stores each macro
-    // as mend leaves it, marks keysTask (unless 0) as still to be sent when a macro changed, since the mouse holds
-    // what the old events gave (a pending keys task sends every key's macro), and records the version. The macros
-    // mended are added to mended. False when a statement failed.
-    static bool Update(ProfileDatabase& database, const Mend& mend, int keysTask, Mended& mended);
+    // as mend leaves it, keeps the macros mended and what was done to each until the person is told
+    // (ProfileDatabase::UntoldMacroMends), marks keysTask (unless 0) as still to be sent when a macro changed, since
+    // the mouse holds what the old events gave (a pending keys task sends every key's macro), and records the version.
+    // False when a statement failed.
+    static bool Update(ProfileDatabase& database, const Mend& mend, int keysTask);
 };

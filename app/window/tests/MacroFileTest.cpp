@@ -10,6 +10,7 @@
 #include "platform/files/tests/HostileFiles.h"
 #include "platform/shell/tests/FakePortal.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MRichEdit.h"
 #include "ui/core/MPanel.h"
 #include "ui/core/MWindow.h"
 #include "ui/core/Manager.h"
@@ -49,8 +50,13 @@ namespace {
                     reinterpret_cast<DUI::MWindow*>(::GetWindowLongPtrW(box, GWLP_USERDATA)));
                 auto* text
                     = dialog ? static_cast<DUI::MControlFont*>(dialog->GetControl(CUIMessageBox::kTextId)) : nullptr;
-                texts.push_back(text ? text->GetTitle() : CString(L"<no text>"));
-                if (text)
+                auto* scrolling
+                    = dialog ? dynamic_cast<DUI::MRichEdit*>(dialog->GetControl(CUIMessageBox::kTextId)) : nullptr;
+                CString shown = text ? text->GetTitle() : CString(L"<no text>");
+                shown.Replace(L"\r\n", L"\n");
+                texts.push_back(shown);
+                scrolls.push_back(scrolling != nullptr);
+                if (text && !scrolling)
                     fits.push_back(Measure(*text, text->GetTitle(), static_cast<float>(text->GetRect().Width())).Height
                         <= static_cast<float>(text->GetRect().Height()));
                 if (!pngName.empty() && texts.size() == 1) {
@@ -65,8 +71,9 @@ namespace {
         }
 
         std::vector<CString> texts;
-        // Whether each box's text, wrapped as the box wraps it, fits the box's place for it.
+        // Whether each box's text, wrapped as the box wraps it, fits the box's place for it, or else scrolls there.
         std::vector<bool> fits;
+        std::vector<bool> scrolls;
         std::string pngName;
 
     private:
@@ -361,7 +368,8 @@ namespace {
     }
 
     // Files exported from fixed-delay recordings begin with a delay, which the mouse never played: they import
-    // without it, and one box names the macros that lost theirs, in either language.
+    // without it, and one box names each macro that lost its own, in either language, scrolling when they are more
+    // than the screen has lines for.
     TEST_F(MacroFileTest, MacrosBeginningWithDelaysImportWithoutThemAndTheBoxNamesThem)
     {
         auto* records = static_cast<DUI::CRecordList*>(
@@ -376,6 +384,16 @@ namespace {
         std::vector<std::pair<std::string, std::string>> many;
         for (int macro = 1; macro <= 5; ++macro)
             many.push_back({ "Custom " + std::to_string(macro), late });
+        // More than the screen has lines for: the box scrolls.
+        std::vector<std::pair<std::string, std::string>> screenful;
+        std::vector<std::pair<CString, std::vector<std::string>>> screenfulAdded;
+        std::vector<CString> screenfulNamed;
+        for (int macro = 1; macro <= 60; ++macro) {
+            const std::string name = "Late " + std::to_string(macro);
+            screenful.push_back({ name, late });
+            screenfulAdded.push_back({ CString(platform::FromUtf8(name).c_str()), lateEvents });
+            screenfulNamed.push_back(CString(platform::FromUtf8(name).c_str()));
+        }
         // Names wider than a line of the box are cut there.
         const std::wstring wide[] = { std::wstring(30, L'W'), std::wstring(30, L'宽'), std::wstring(30, L'M') };
         std::vector<std::pair<CString, std::vector<std::string>>> wideAdded;
@@ -394,18 +412,19 @@ namespace {
             // Each macro the import adds and its events as "type value".
             std::vector<std::pair<CString, std::vector<std::string>>> added;
             std::vector<CString> named;
-            int more;
+            bool scrolls;
         };
         const Case cases[] = {
-            { "late.xml", false, OneMacroFile("late", late), { { L"late", lateEvents } }, { L"late" }, 0 },
+            { "late.xml", false, OneMacroFile("late", late), { { L"late", lateEvents } }, { L"late" }, false },
             { "mixed.xml", true, AllMacrosFile({ { "first", late }, { "fine", fine }, { "second", late } }),
                 { { L"first", lateEvents }, { L"fine", fineEvents }, { L"second", lateEvents } },
-                { L"first", L"second" }, 0 },
+                { L"first", L"second" }, false },
             { "many.xml", true, AllMacrosFile(many),
                 { { L"Custom 1", lateEvents }, { L"Custom 2", lateEvents }, { L"Custom 3", lateEvents },
                     { L"Custom 4", lateEvents }, { L"Custom 5", lateEvents } },
-                { L"Custom 1", L"Custom 2" }, 3 },
-            { "wide.xml", true, AllMacrosFile(wideFile), wideAdded, wideNamed, 0 },
+                { L"Custom 1", L"Custom 2", L"Custom 3", L"Custom 4", L"Custom 5" }, false },
+            { "wide.xml", true, AllMacrosFile(wideFile), wideAdded, wideNamed, false },
+            { "screenful.xml", true, AllMacrosFile(screenful), screenfulAdded, screenfulNamed, true },
         };
         for (const int language : { 1033, 2052 }) {
             CurrentLcid = language;
@@ -421,10 +440,11 @@ namespace {
                 CString told = Text(759);
                 for (const CString& name : c.named)
                     told += L"\n" + FillPlaces(Text(876), Text(125) + L": \"" + name + L"\"", Text(873));
-                if (c.more)
-                    told += L"\n" + FillPlaces(Text(652), std::to_wstring(c.more).c_str(), CString());
-                EXPECT_EQ(closer.texts, std::vector<CString> { told });
-                EXPECT_EQ(closer.fits, std::vector<bool> { true }) << "the whole text shows in the box";
+                EXPECT_EQ(closer.texts, std::vector<CString> { told }) << "every macro named";
+                EXPECT_EQ(closer.scrolls, std::vector<bool> { c.scrolls });
+                if (!c.scrolls) {
+                    EXPECT_EQ(closer.fits, std::vector<bool> { true }) << "the whole text shows in the box";
+                }
 
                 ASSERT_EQ(m_dialog->m_macro_list->GetItemCount(), listed + static_cast<int>(c.added.size()));
                 for (size_t i = 0; i < c.added.size(); ++i) {

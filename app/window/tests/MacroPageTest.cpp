@@ -6,6 +6,7 @@
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
 
+#include "app/device/protocol/KeyCodes.h"
 #include "app/device/protocol/KeyFunctionType.h"
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/RecordEditDlg.h"
@@ -13,6 +14,7 @@
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroDisplayName.h"
+#include "app/window/MacroEventText.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CEditWnd.h"
@@ -1218,8 +1220,8 @@ namespace {
             });
         };
         Records().SetCurSel(-1);
-        // A release of a key not held, then taps: one pair short of the mouse's limit.
-        Records().AddString(L"x", kKeyUpEvent, 'X', 1);
+        // A press of a key, which the first tap presses again: one pair short of the mouse's limit.
+        Records().AddString(L"x", kKeyDownEvent, 'X', 1);
         while (Records().GetEventCount() + 2 < kMaxMacroEntries) {
             Records().AddString(L"x", kKeyDownEvent, 'X', 1);
             Records().AddString(L"x", kKeyUpEvent, 'X', 1);
@@ -1775,9 +1777,73 @@ namespace {
         }
 
         hidsim::MouseKeys Keys() { return m_mouse->GetMouse().Keys(); }
+
+        // The model's database opened again, as a change of the mouse does.
+        bool Reopen()
+        {
+            m_frame->LoadSelectedDevice();
+            m_frame->QueueTask(TaskCode::DeviceArrived);
+            return RunTasks();
+        }
+
+        // The file of one macro of the name, with the events as items.
+        std::string MacroFile(const std::string& name, const std::vector<MacroEventRow>& events)
+        {
+            const std::string path = testing::TempDir() + "/macro-files/" + name + ".xml";
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream file(path, std::ios::binary);
+            file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"" << name
+                 << "\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n<macroitems>\r\n";
+            for (size_t i = 0; i < events.size(); ++i)
+                file << "<item desc=\"x\" index=\"" << i << "\" type=\"" << events[i].type << "\" value=\""
+                     << events[i].value << "\" timestamp=\"" << events[i].delay_time << "\"/>\r\n";
+            file << "</macroitems>\r\n</macro>\r\n";
+            return path;
+        }
+
+        // Imports the file through the macro list's menu item and shows the macro it added; its id. The boxes of the
+        // import are answered.
+        int ImportAndShow(const std::string& path)
+        {
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            {
+                testing_support::FakePortal portal;
+                portal.Answer(0, "file://" + path);
+                m_frame->ImportMacro();
+            }
+            ShowMacroOfRow(List().GetItemCount() - 1);
+            return ShownMacro();
+        }
     };
 
     using Entry = hidsim::MouseKeys::Entry;
+
+    // Each entry of the mouse's macro slot by its kind and code.
+    std::vector<std::pair<int, int>> SlotEntries(const hidsim::Bytes& slot)
+    {
+        std::vector<std::pair<int, int>> entries;
+        for (size_t entry = 0; entry + 3 < slot.size(); entry += 4)
+            entries.push_back({ slot[entry], slot[entry + 3] });
+        return entries;
+    }
+
+    // Each key and button event the event list shows by the kind and code of the entry the mouse plays for it.
+    std::vector<std::pair<int, int>> ListedEntries(DUI::CRecordList& records)
+    {
+        std::vector<std::pair<int, int>> entries;
+        for (const DUI::RecordItem& record : records.GetRecordItems()) {
+            const bool down = record.type == kKeyDownEvent || record.type == kButtonDownEvent;
+            if (record.type == kButtonDownEvent || record.type == kButtonUpEvent)
+                entries.push_back({ down ? MacroDeviceEntry::kButtonDown : MacroDeviceEntry::kButtonUp, record.value });
+            else if (record.type != kDelayEvent && IsMacroModifierKey(record.value))
+                entries.push_back({ down ? MacroDeviceEntry::kModifierDown : MacroDeviceEntry::kModifierUp,
+                    ModifierToHidBit(record.value) });
+            else if (record.type != kDelayEvent)
+                entries.push_back({ down ? MacroDeviceEntry::kKeyDown : MacroDeviceEntry::kKeyUp,
+                    VirtualKeyToHidUsage(record.value) });
+        }
+        return entries;
+    }
 
     TEST_F(AssignedMacroTest, ARecordedMacroReachesTheMouseWithItsPlaySettings)
     {
@@ -2729,6 +2795,15 @@ namespace {
                 { "2 160 " + kDown + "Shift", "4 2 " + kDown + "RB", "1 30 30 ms", "2 67 " + kDown + "C",
                     "3 67 " + kUp + "C", "5 2 " + kUp + "RB", "3 160 " + kUp + "Shift" },
                 {} },
+            { "a key's pair captured into the key of the pair around it",
+                { Event(kKeyDownEvent, 'A', L"\u2193  A", 1), Event(kKeyDownEvent, 'B', L"\u2193  B", 2),
+                    Event(kDelayEvent, 50, L"50 ms", 3), Event(kKeyUpEvent, 'B', L"\u2191  B", 2),
+                    Event(kKeyUpEvent, 'A', L"\u2191  A", 1) },
+                { { "B's press chosen", [&] { Choose(1); } },
+                    { "A captured, a second release of A after the first", [&] { CaptureEventKey('A', L"A"); } } },
+                { "2 65 " + kDown + "A", "2 66 " + kDown + "B", "1 50 50 ms", "3 66 " + kUp + "B",
+                    "3 65 " + kUp + "A" },
+                { { ReleaseNotDownText, EventsCaptionText } } },
             { "a file whose release comes first", {},
                 { { "imported",
                     [&] { importFile("first.xml", item(0, kKeyUpEvent, 'D') + item(1, kKeyDownEvent, 'D')); } } },
@@ -2758,6 +2833,8 @@ namespace {
                     EXPECT_EQ(Shown(), Stored(shown)) << "the page shows what is stored";
                     ASSERT_TRUE(Keys().Macro(kButton));
                     EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, shown)) << "the mouse plays what is shown";
+                    EXPECT_EQ(ListedEntries(Records()), SlotEntries(*Keys().Macro(kButton)))
+                        << "the list shows one entry of the mouse's for each key and button event";
                     EXPECT_EQ(HeldAfterPlaying(*Keys().Macro(kButton)), "") << "the mouse leaves it pressed";
                 }
             }
@@ -2859,6 +2936,222 @@ namespace {
         ASSERT_TRUE(reopen());
         EXPECT_EQ(Stored(ids[0]).size(), cases[0].stored.size()) << "mended once, not at every opening";
         EXPECT_EQ(notices.Texts().size(), 1u) << "told once";
+    }
+
+    // A stored event in the program's words, with its time stamp.
+    MacroEventRow Described(int type, int value, int stamp = 0)
+    {
+        MacroEventRow event;
+        event.type = type;
+        event.value = value;
+        event.delay_time = stamp;
+        event.desc = MacroEventText(type, value);
+        return event;
+    }
+
+    // What the event list shows of a macro is what the mouse's slot holds, one entry for each key and button event,
+    // also where a file or an earlier version gave a key pressed again while it was down, or released more often than
+    // pressed: a key or a button is down or up, so a press of one already down presses nothing more and one release
+    // lets it go.
+    TEST_F(AssignedMacroTest, TheEventListShowsWhatTheMousesSlotHoldsWherePressesAndReleasesDoNotPair)
+    {
+        constexpr int kButton = 4;
+        std::vector<MacroEventRow> hundredPresses;
+        for (int press = 0; press < 100; ++press)
+            hundredPresses.push_back(Described(kKeyDownEvent, 'A', press));
+        struct Case {
+            const char* name;
+            std::vector<MacroEventRow> events;
+            // The event list's rows, which the mouse's entries are.
+            size_t shown;
+        };
+        const Case cases[] = {
+            { "A twice, released once",
+                { Described(kKeyDownEvent, 'A'), Described(kKeyDownEvent, 'A'), Described(kKeyUpEvent, 'A') }, 3 },
+            { "A a hundred times", hundredPresses, 101 },
+            { "Shift twice, released once",
+                { Described(kKeyDownEvent, VK_LSHIFT), Described(kDelayEvent, 30), Described(kKeyDownEvent, VK_LSHIFT),
+                    Described(kKeyUpEvent, VK_LSHIFT) },
+                4 },
+            { "A twice, released twice",
+                { Described(kKeyDownEvent, 'A'), Described(kKeyDownEvent, 'A'), Described(kKeyUpEvent, 'A'),
+                    Described(kKeyUpEvent, 'A') },
+                3 },
+            { "Two buttons, one released", { Described(kButtonDownEvent, 3), Described(kButtonUpEvent, 1) }, 3 },
+        };
+        NoticeWatcher notices;
+        for (const bool imported : { true, false }) {
+            std::vector<int> ids;
+            for (const Case& c : cases) {
+                if (imported)
+                    ids.push_back(ImportAndShow(MacroFile(c.name, c.events)));
+                else
+                    ids.push_back(AddStoredMacro(CString(platform::FromUtf8(c.name).c_str()), c.events));
+            }
+            if (!imported) {
+                // An earlier version's macros, mended as their database opens.
+                ASSERT_TRUE(m_database.SetDataVersion(2));
+                ASSERT_TRUE(Reopen());
+            }
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                SCOPED_TRACE(std::string(imported ? "imported: " : "mended: ") + cases[i].name);
+                ShowMacroOfRow(List().GetItemCount() - static_cast<int>(ids.size()) + static_cast<int>(i));
+                ASSERT_EQ(ShownMacro(), ids[i]);
+                Assign(kButton, ids[i]);
+                WriteKeys(true, kButton);
+                ASSERT_TRUE(Keys().Macro(kButton));
+                EXPECT_EQ(ListedEntries(Records()), SlotEntries(*Keys().Macro(kButton)));
+                EXPECT_EQ(static_cast<size_t>(Records().GetItemCount()), cases[i].shown);
+                EXPECT_EQ(HeldAfterPlaying(*Keys().Macro(kButton)), "");
+                EXPECT_EQ(Shown(), Stored(ids[i]));
+            }
+            std::vector<MacroRow*> macros;
+            m_database.ListMacros(macros);
+            for (const MacroRow* stored : macros)
+                ASSERT_TRUE(m_database.DeleteMacro(stored->macro_id));
+            FreeRows(macros);
+            m_frame->RefreshMacroPage();
+        }
+    }
+
+    // A macro's name, settings and events as stored, its ids left out.
+    std::vector<std::string> Whole(ProfileDatabase& database, int macroId)
+    {
+        MacroRow macro;
+        database.GetMacro(macroId, macro);
+        std::vector<std::string> lines { platform::ToUtf8(macro.name.GetString()) + " "
+            + std::to_string(macro.play_type) + " " + std::to_string(macro.play_times) + " "
+            + std::to_string(macro.delay_type) + " " + std::to_string(macro.delay_time) };
+        std::vector<MacroEventRow*> events;
+        database.ListMacroEvents(macroId, events);
+        for (const MacroEventRow* event : events)
+            lines.push_back(std::to_string(event->type) + " " + std::to_string(event->value) + " "
+                + std::to_string(event->delay_time) + " " + platform::ToUtf8(event->desc.GetString()));
+        FreeRows(events);
+        return lines;
+    }
+
+    // Every macro the program stores comes back whole through "Export all" and "Import all", and through the export
+    // and the import of each alone: those the page's import mended and those the one-time mend of an earlier version's
+    // database mended, at the limits of what a macro holds (the most key and button events the mouse plays, the most
+    // delays) and past the list's events, where a release was added. A mend gives a macro only what the mouse plays of
+    // it anyway, so the limits count what it stores as they counted what it was given.
+    TEST_F(AssignedMacroTest, EveryMacroTheProgramStoresComesBackWholeThroughItsExportAndImport)
+    {
+        // Taps of X with a delay after each, then B pressed and never released: 200 events, B's release added.
+        std::vector<MacroEventRow> heldAtTheEnd;
+        for (int tap = 0; tap < 49; ++tap) {
+            heldAtTheEnd.push_back(Described(kKeyDownEvent, 'X', tap));
+            heldAtTheEnd.push_back(Described(kDelayEvent, 10, 1000 + tap));
+            heldAtTheEnd.push_back(Described(kKeyUpEvent, 'X', tap));
+            heldAtTheEnd.push_back(Described(kDelayEvent, 20, 2000 + tap));
+        }
+        heldAtTheEnd.push_back(Described(kKeyDownEvent, 'B', 3000));
+        for (int delay = 0; delay < 3; ++delay)
+            heldAtTheEnd.push_back(Described(kDelayEvent, 5, 3001 + delay));
+        ASSERT_EQ(heldAtTheEnd.size(), 200u);
+        // The most entries the mouse plays, the last a release added, and the most delays a macro holds.
+        std::vector<MacroEventRow> mostOfAll;
+        for (int press = 0; press < kMaxMacroEntries - 1; ++press) {
+            mostOfAll.push_back(Described(kKeyDownEvent, 'A', press));
+            mostOfAll.push_back(Described(kDelayEvent, 7, 1000 + press));
+            mostOfAll.push_back(Described(kDelayEvent, 8, 2000 + press));
+        }
+        ASSERT_EQ(mostOfAll.size(), 300u);
+        ASSERT_EQ(std::ranges::count(mostOfAll, kDelayEvent, &MacroEventRow::type), MostMacroDelays);
+        // Shift held over clicks of both buttons at once, one released; a release of what was never pressed first.
+        const std::vector<MacroEventRow> unpaired { Described(kKeyUpEvent, 'C', 1),
+            Described(kKeyDownEvent, VK_LSHIFT, 2), Described(kButtonDownEvent, 3, 3), Described(kDelayEvent, 40, 4),
+            Described(kButtonUpEvent, 1, 3), Described(kKeyDownEvent, VK_LSHIFT, 5) };
+        // As the page leaves a macro at the list's events: taps of the mouse's whole entries, a delay in each.
+        std::vector<MacroEventRow> listFull;
+        for (int tap = 0; tap < MostMacroEvents / 4; ++tap) {
+            listFull.push_back(Described(kKeyDownEvent, 'D', tap));
+            listFull.push_back(Described(kDelayEvent, 50, 1000 + tap));
+            listFull.push_back(Described(kKeyUpEvent, 'D', tap));
+            listFull.push_back(Described(kDelayEvent, 60, 2000 + tap));
+        }
+        struct Made {
+            const char* name;
+            std::vector<MacroEventRow> events;
+            // Stored by an earlier version and mended as the database opens, rather than imported.
+            bool earlier;
+            // The events stored.
+            size_t stored;
+        };
+        const Made made[] = {
+            { "earlier-held-at-the-end", heldAtTheEnd, true, 201 },
+            { "earlier-most-of-all", mostOfAll, true, 301 },
+            { "earlier-unpaired", unpaired, true, 7 },
+            { "earlier-list-full", listFull, true, 200 },
+            { "imported-held-at-the-end", heldAtTheEnd, false, 201 },
+            { "imported-most-of-all", mostOfAll, false, 301 },
+            { "imported-unpaired", unpaired, false, 7 },
+            { "imported-list-full", listFull, false, 200 },
+        };
+        NoticeWatcher notices;
+        std::vector<int> ids;
+        for (const Made& m : made) {
+            if (m.earlier)
+                ids.push_back(AddStoredMacro(CString(platform::FromUtf8(m.name).c_str()), m.events));
+        }
+        ASSERT_TRUE(m_database.SetDataVersion(2));
+        ASSERT_TRUE(Reopen());
+        ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; })) << "the mend is told";
+        for (const Made& m : made) {
+            if (!m.earlier)
+                ids.push_back(ImportAndShow(MacroFile(m.name, m.events)));
+        }
+        std::vector<std::vector<std::string>> stored;
+        for (size_t i = 0; i < std::size(made); ++i) {
+            stored.push_back(Whole(m_database, ids[i]));
+            EXPECT_EQ(stored.back().size(), made[i].stored + 1) << made[i].name;
+        }
+        for (size_t i = 0; i < std::size(made) / 2; ++i)
+            EXPECT_EQ(std::vector(stored[i].begin() + 1, stored[i].end()),
+                std::vector(stored[i + std::size(made) / 2].begin() + 1, stored[i + std::size(made) / 2].end()))
+                << made[i].name << ": the mend of an earlier version stores the events an import does";
+        ShowMacroOfRow(0);
+
+        const std::string folder = testing::TempDir() + "/macro-files";
+        const auto importAgain = [&](bool all, const std::string& file, size_t macros) {
+            const int before = List().GetItemCount();
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+            {
+                testing_support::FakePortal portal;
+                portal.Answer(0, "file://" + folder + "/" + file);
+                EXPECT_TRUE(all ? m_frame->ImportAllMacros() : m_frame->ImportMacro());
+            }
+            EXPECT_EQ(boxes.Texts(), std::vector<CString> {}) << "taken as it is, and nothing to mend";
+            EXPECT_EQ(List().GetItemCount(), before + static_cast<int>(macros));
+            std::vector<int> added;
+            for (int row = before; row < List().GetItemCount(); ++row)
+                added.push_back(static_cast<int>(List().GetItemData(row)));
+            return added;
+        };
+        {
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + folder + "/every.xml");
+            ASSERT_TRUE(m_frame->ExportAllMacros());
+        }
+        const std::vector<int> again = importAgain(true, "every.xml", std::size(made));
+        ASSERT_EQ(again.size(), std::size(made));
+        for (size_t i = 0; i < std::size(made); ++i)
+            EXPECT_EQ(Whole(m_database, again[i]), stored[i]) << made[i].name << ", all of them";
+
+        for (size_t i = 0; i < std::size(made); ++i) {
+            ShowMacroOfRow(static_cast<int>(i));
+            ASSERT_EQ(ShownMacro(), ids[i]);
+            const std::string file = std::string(made[i].name) + "-alone.xml";
+            {
+                testing_support::FakePortal portal;
+                portal.Answer(0, "file://" + folder + "/" + file);
+                ASSERT_TRUE(m_frame->ExportMacro());
+            }
+            const std::vector<int> alone = importAgain(false, file, 1);
+            ASSERT_EQ(alone.size(), 1u);
+            EXPECT_EQ(Whole(m_database, alone[0]), stored[i]) << made[i].name << ", alone";
+        }
     }
 
 }

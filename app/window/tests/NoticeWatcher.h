@@ -21,8 +21,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace windowtest {
@@ -32,9 +34,12 @@ enum class NoticeAnswer { Ok, Cancel };
 
 class NoticeWatcher {
 public:
-    explicit NoticeWatcher(const wchar_t* windowName = UserNotices::kWindowName, NoticeAnswer answer = NoticeAnswer::Ok)
+    // Each box's text goes to answered, when given, as the box is answered.
+    explicit NoticeWatcher(const wchar_t* windowName = UserNotices::kWindowName, NoticeAnswer answer = NoticeAnswer::Ok,
+        std::function<void(const CString& text)> answered = {})
         : m_windowName(windowName)
         , m_answer(answer)
+        , m_answered(std::move(answered))
         , m_thread("answers the boxes", [this] { Watch(); })
     {
     }
@@ -139,6 +144,8 @@ private:
                 Save(box, m_saveAs);
             m_saveAs.clear();
         }
+        if (m_answered)
+            m_answered(text ? text->GetTitle() : CString());
         const bool cancel = m_answer == NoticeAnswer::Cancel && dialog->GetControl(CUIMessageBox::kCancelId);
         dialog->OnMessage(cancel ? CUIMessageBox::kCancelId : CUIMessageBox::kOkId, DUI::NotifyActionDone, 0, 0);
         return cancel ? "Cancel" : "OK";
@@ -160,6 +167,7 @@ private:
 
     const wchar_t* m_windowName;
     NoticeAnswer m_answer;
+    std::function<void(const CString& text)> m_answered;
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_measure { false };
     std::string m_saveAs;

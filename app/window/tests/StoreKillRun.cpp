@@ -7,14 +7,17 @@
 //                              off their defaults, the mouse's with them
 //   store-kill-run kill <operation> <base home> <folder> <n>...
 //       for each n: a copy of the base home as <folder>/<n>, a run there that performs the operation and is
-//       killed before its n-th write (0: none), and a start after it. Counted are the writes to the database's
-//       files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome holds how
-//       both runs ended (exit code, or minus the signal); a run that was not killed leaves in <folder>/<n>/writes
-//       one line per write: "commit", "mouse" or "write". The operations: "switch" to profile 2, "key" (a key
-//       combination on a button), "macro" (a macro on a button), "import" (the file Imported.xml of the home),
-//       "light-mode" (the breathing light chosen on the light page),
-//       "light-restore" and "dpi-restore" (the restores of the light and DPI pages) and "reset" (every setting and
-//       the mouse). Each run is a child forked before this process has a thread.
+//       killed before its n-th write (0: none; -n: just after it), and a start after it. Counted are the writes to
+//       the database's files (a deleted journal is a commit) and the saves of the mouse's state. <folder>/<n>/outcome
+//       holds how both runs ended (exit code, or minus the signal); a run that was not killed leaves in
+//       <folder>/<n>/writes one line per write, "commit", "mouse" or "write", and "told" where it answered a notice.
+//       The operations: "switch" to profile 2, "key" (a key combination on a button), "macro" (a macro on a
+//       button), "import" (the file Imported.xml of the home), "light-mode" (the breathing light chosen on the light
+//       page), "light-restore" and "dpi-restore" (the restores of the light and DPI pages), "reset" (every setting
+//       and the mouse) and "open" (the start itself, its writes counted from its first: the opening of a database an
+//       earlier version left). Each run is a child forked before this process has a thread.
+// Every run answers the notices the program shows, as a person would, and writes each down in HOME/notices as it
+// is answered: the run's role, ": " and the notice's first line.
 // Exit codes: 0 done, 2 usage, 3 the window or the mouse did not get ready.
 #include "app/config/ModelDefinition.h"
 #include "app/device/hid/HidDeviceManager.h"
@@ -49,6 +52,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -78,22 +82,31 @@ constexpr int kBreathingLight = 2;
 constexpr UINT kLightModeCombo = 194;
 constexpr int kGreen = 0x00FF00;
 
-// The writes counted since the operation began, the one that ends the process, and their kinds in a run that
-// is not ended.
+// The writes counted since the operation began, the one that ends the process (just before it, or just after it when
+// negative), and their kinds in a run that is not ended.
 std::atomic<long> g_writes { 0 };
 std::atomic<bool> g_counting { false };
 long g_killAt = 0;
 std::mutex g_kindsLock;
 std::vector<const char*> g_kinds;
 
-void CountWrite(const char* kind)
+// The number of the write, 0 when writes are not counted.
+long CountWrite(const char* kind)
 {
     if (!g_counting)
-        return;
-    if (++g_writes == g_killAt)
+        return 0;
+    const long number = ++g_writes;
+    if (number == g_killAt)
         raise(SIGKILL);
     std::lock_guard guard(g_kindsLock);
     g_kinds.push_back(kind);
+    return number;
+}
+
+void KillAfter(long number)
+{
+    if (number != 0 && number == -g_killAt)
+        raise(SIGKILL);
 }
 
 // The system calls through which SQLite changes the files of a database, each counted before it runs.
@@ -107,26 +120,34 @@ UnlinkCall g_unlink = nullptr;
 
 ssize_t CountedWrite(int file, const void* data, size_t size)
 {
-    CountWrite("write");
-    return g_write(file, data, size);
+    const long number = CountWrite("write");
+    const ssize_t written = g_write(file, data, size);
+    KillAfter(number);
+    return written;
 }
 
 ssize_t CountedPwrite(int file, const void* data, size_t size, off_t offset)
 {
-    CountWrite("write");
-    return g_pwrite(file, data, size, offset);
+    const long number = CountWrite("write");
+    const ssize_t written = g_pwrite(file, data, size, offset);
+    KillAfter(number);
+    return written;
 }
 
 ssize_t CountedPwrite64(int file, const void* data, size_t size, off_t offset)
 {
-    CountWrite("write");
-    return g_pwrite64(file, data, size, offset);
+    const long number = CountWrite("write");
+    const ssize_t written = g_pwrite64(file, data, size, offset);
+    KillAfter(number);
+    return written;
 }
 
 int CountedUnlink(const char* path)
 {
-    CountWrite("commit");
-    return g_unlink(path);
+    const long number = CountWrite("commit");
+    const int removed = g_unlink(path);
+    KillAfter(number);
+    return removed;
 }
 
 template <typename Call> void Replace(sqlite3_vfs* vfs, const char* name, Call& original, Call counted)
@@ -225,6 +246,32 @@ void MoveProfileOneOffDefaults(DeviceMainDlg& window, ProfileDatabase& database)
         window.QueueTask(task);
 }
 
+// A notice of the run's own, told after all others: once it has been answered, every notice told before it has been.
+constexpr const wchar_t* kLastNotice = L"store-kill-run: the last notice";
+
+void WriteDown(const std::string& role, const CString& notice)
+{
+    if (notice == CString(kLastNotice))
+        return;
+    if (g_counting) {
+        std::lock_guard guard(g_kindsLock);
+        g_kinds.push_back("told");
+    }
+    const std::string text = platform::ToUtf8(notice.GetString());
+    std::ofstream(std::string(std::getenv("HOME")) + "/notices", std::ios::app)
+        << role << ": " << text.substr(0, text.find('\n')) << std::endl;
+}
+
+// Every notice told so far has been shown and answered.
+bool AllTold(DeviceMainDlg& window, windowtest::NoticeWatcher& notices)
+{
+    window.m_notices.ReportEachTime(kLastNotice);
+    return PumpUntil([&notices] {
+        const std::vector<CString> texts = notices.Texts();
+        return std::find(texts.begin(), texts.end(), CString(kLastNotice)) != texts.end();
+    });
+}
+
 int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string& operation)
 {
     if (operation == "switch") {
@@ -265,7 +312,7 @@ int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string&
     } else if (operation == "reset") {
         windowtest::NoticeWatcher answerer(CUIMessageBox::kWindowName);
         window.ResetAll();
-    } else {
+    } else if (operation != "open") {
         return kUsage;
     }
     return kDone;
@@ -274,6 +321,8 @@ int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string&
 int RunProgram(const std::string& role, long killAt)
 {
     const bool operating = role != "start" && role != "prepare";
+    // The start itself is the operation: its writes count from the opening of the database.
+    const bool opening = role == "open";
     g_killAt = killAt;
     CountDatabaseWrites();
 
@@ -305,6 +354,9 @@ int RunProgram(const std::string& role, long killAt)
     devices.SetSaveListener([] { CountWrite("mouse"); });
     devices.PlugAsLeft();
 
+    windowtest::NoticeWatcher notices(UserNotices::kWindowName, windowtest::NoticeAnswer::Ok,
+        [&role](const CString& text) { WriteDown(role, text); });
+    g_counting = opening;
     HidDeviceManager manager(hidsim::SimulatedHidBackend::Instance());
     ProfileDatabase database;
     auto window = std::make_unique<DeviceMainDlg>(manager, database);
@@ -317,13 +369,15 @@ int RunProgram(const std::string& role, long killAt)
             return kNotReady;
     }
     if (operating) {
-        // What the program tells the user meanwhile is answered, as a person would.
-        windowtest::NoticeWatcher notices;
         g_counting = true;
         if (const int result = Operate(*window, database, role); result != kDone)
             return result;
         if (!PumpUntil([&window] { return window->WorkerIdle(); }))
             return kNotReady;
+    }
+    if (!AllTold(*window, notices))
+        return kNotReady;
+    if (operating) {
         g_counting = false;
         std::ofstream kinds(home + "/writes");
         for (const char* kind : g_kinds)

@@ -4,7 +4,9 @@
 // own.
 #include "app/device/sim/control/StateText.h"
 #include "app/storage/database/tests/QueryDump.h"
+#include "app/storage/settings/LanguageStrings.h"
 #include "platform/base/tests/HelperProcess.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -237,6 +239,8 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
         std::set<long> points;
         long writes = 0;
         for (std::string kind; std::getline(kinds, kind);) {
+            if (kind == "told")
+                continue;
             ++writes;
             if (kind == "commit" || kind == "mouse")
                 points.insert({ writes, writes + 1 });
@@ -278,6 +282,117 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
         }
         EXPECT_GE(killed, static_cast<int>(points.size()) - 1) << "the kills fell within the operation";
     }
+}
+
+// The database an earlier version left: macros it stored otherwise than the mouse plays them, and its data version.
+void MakeEarlierVersions(const std::string& file)
+{
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const char* statements
+        = "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) VALUES ('Held', 0, 1, 1, 0);"
+          "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) VALUES "
+          "((SELECT max(macro_id) FROM t_macro_data), 2, 0, 'A', 65, 1),"
+          "((SELECT max(macro_id) FROM t_macro_data), 1, 1, '30 ms', 30, 2);"
+          "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) VALUES ('Late', 0, 1, 2, 300);"
+          "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) VALUES "
+          "((SELECT max(macro_id) FROM t_macro_data), 1, 0, '300 ms', 300, 3),"
+          "((SELECT max(macro_id) FROM t_macro_data), 2, 1, 'B', 66, 4),"
+          "((SELECT max(macro_id) FROM t_macro_data), 3, 2, 'B', 66, 4);"
+          "PRAGMA user_version = 2;";
+    EXPECT_EQ(sqlite3_exec(handle, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+    sqlite3_close(handle);
+}
+
+std::string MacroEvents(const std::string& file)
+{
+    return QueryDump(file,
+        { "SELECT m.name, r.record_index, r.type, r.value FROM t_macro_data m JOIN t_macrorecord r "
+          "ON r.macro_id = m.macro_id ORDER BY m.name, r.record_index",
+            "SELECT 'untold', macro_name FROM t_untold_macro_mends" });
+}
+
+// The notices a home's runs wrote down that begin with the text, by the role of the run.
+std::vector<std::string> RunsThatTold(const std::string& home, const std::string& text)
+{
+    std::vector<std::string> roles;
+    std::ifstream notices(home + "/notices");
+    for (std::string line; std::getline(notices, line);) {
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos && line.compare(colon + 2, text.size(), text) == 0)
+            roles.push_back(line.substr(0, colon));
+    }
+    return roles;
+}
+
+// Macros an earlier version stored otherwise than the mouse plays them are mended as their database opens, in the
+// transaction that opens it, and told until the notice has been shown: the program killed at the moment that commit is
+// done, or just before or after any later one, tells it at its next start; shown, it is not told again.
+TEST_F(StoreKillTest, TheMendOfAnEarlierVersionsMacrosIsToldOnceItsNoticeWasShownAndNeverLost)
+{
+    const std::string base = m_root + "/base";
+    fs::create_directories(base);
+    ASSERT_EQ(Run(base, { "start" }), 0);
+    const std::string database = "/.local/share/Vextor Mouse Files/db/VX1_data1.db";
+    MakeEarlierVersions(base + database);
+    CurrentLcid = 1033;
+    const std::string lead = platform::ToUtf8(GetLanguageString(L"LAN", 753).GetString());
+    ASSERT_FALSE(lead.empty());
+
+    const std::string runs = m_root + "/open";
+    ASSERT_EQ(Run(base, { "kill", "open", base, runs, "0" }), 0);
+    ASSERT_EQ(Read(runs + "/0/outcome"), "0 0\n");
+    EXPECT_EQ(RunsThatTold(runs + "/0", lead), std::vector<std::string> { "open" }) << "told at the start, once";
+    const std::string mended = MacroEvents(runs + "/0" + database);
+    EXPECT_EQ(mended, "Held|0|2|65\nHeld|1|1|30\nHeld|2|3|65\nLate|0|2|66\nLate|1|3|66\n");
+
+    // Killed just before each commit of the start up to the first after the notice was answered, the first the
+    // mend's, and at the very moment each is done, before the window can show anything.
+    std::istringstream kinds(Read(runs + "/0/writes"));
+    std::set<long> points { 1 };
+    long writes = 0;
+    bool told = false;
+    for (std::string kind; std::getline(kinds, kind);) {
+        if (kind == "told") {
+            told = true;
+            continue;
+        }
+        ++writes;
+        if (kind != "commit")
+            continue;
+        points.insert({ writes, -writes });
+        // The first commit after the answer records that the notice was told.
+        if (told)
+            break;
+    }
+    ASSERT_TRUE(told) << "the notice was answered";
+    ASSERT_GT(writes, 0);
+    std::vector<std::vector<std::string>> batches(kParallelRuns);
+    size_t next = 0;
+    for (const long point : points)
+        batches[next++ % batches.size()].push_back(std::to_string(point));
+    std::vector<pid_t> runners;
+    for (const std::vector<std::string>& batch : batches) {
+        std::vector<std::string> words { "kill", "open", base, runs };
+        words.insert(words.end(), batch.begin(), batch.end());
+        if (!batch.empty())
+            runners.push_back(Spawn(base, words));
+    }
+    for (pid_t runner : runners)
+        ASSERT_EQ(Wait(runner), 0);
+
+    int killed = 0;
+    for (const long point : points) {
+        SCOPED_TRACE(point > 0 ? "killed before write " + std::to_string(point)
+                               : "killed just after write " + std::to_string(-point));
+        const std::string home = runs + "/" + std::to_string(point);
+        const std::string outcome = Read(home + "/outcome");
+        killed += outcome == std::to_string(-SIGKILL) + " 0\n";
+        ASSERT_TRUE(outcome == "0 0\n" || outcome == std::to_string(-SIGKILL) + " 0\n") << outcome;
+        EXPECT_EQ(MacroEvents(home + database), mended) << "mended whole, and no longer waiting to be told";
+        EXPECT_FALSE(RunsThatTold(home, lead).empty()) << "the mend was never told";
+    }
+    EXPECT_GE(killed, static_cast<int>(points.size()) - 1) << "the kills fell within the start";
 }
 
 }

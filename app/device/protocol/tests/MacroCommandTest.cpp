@@ -1,5 +1,7 @@
 #include "app/device/protocol/MacroCommand.h"
 
+#include "app/device/protocol/KeyCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +68,18 @@ std::vector<Event> KeyTaps(int count)
     if (count % 2)
         events.insert(events.end(), { { kButtonDownEvent, 3 }, { kButtonUpEvent, 1 }, { kButtonUpEvent, 2 } });
     return events;
+}
+
+// The kind and code of the entry the mouse plays for one key or button event.
+std::pair<int, int> PlayedAs(const MacroEventRow& event)
+{
+    const bool down = event.type == kKeyDownEvent || event.type == kButtonDownEvent;
+    if (event.type == kButtonDownEvent || event.type == kButtonUpEvent)
+        return { down ? MacroDeviceEntry::kButtonDown : MacroDeviceEntry::kButtonUp, event.value };
+    if (IsMacroModifierKey(event.value))
+        return { down ? MacroDeviceEntry::kModifierDown : MacroDeviceEntry::kModifierUp,
+            ModifierToHidBit(event.value) };
+    return { down ? MacroDeviceEntry::kKeyDown : MacroDeviceEntry::kKeyUp, VirtualKeyToHidUsage(event.value) };
 }
 
 std::vector<std::uint8_t> ReportBytes(const CommandReport& report, size_t first, size_t count)
@@ -227,10 +241,10 @@ TEST(MacroCommandTest, WhatTheEventsLeaveHeldIsReleasedAtTheirEnd)
         { "a modifier released first, a delay after it",
             { { kKeyUpEvent, 160 }, { kDelayEvent, 9 }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } }, {},
             { { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
-        { "two buttons released of one pressed", { { kButtonDownEvent, 1 }, { kButtonUpEvent, 3 } }, { 0 },
+        { "two buttons released of one pressed", { { kButtonDownEvent, 1 }, { kButtonUpEvent, 3 } }, {},
             { { 0x10, 1, 1 }, { 0x90, 1, 1 } } },
         { "a key pressed twice and released once",
-            { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } }, { 1 },
+            { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } }, {},
             { { 0x30, 1, 4 }, { 0x30, 1, 4 }, { 0xB0, 1, 4 } } },
         { "two buttons pressed at once, one released", { { kButtonDownEvent, 3 }, { kButtonUpEvent, 1 } }, { 0 },
             { { 0x10, 1, 3 }, { 0x90, 1, 1 }, { 0x90, 1, 2 } } },
@@ -253,7 +267,8 @@ TEST(MacroCommandTest, WhatTheEventsLeaveHeldIsReleasedAtTheirEnd)
 }
 
 // A macro stored before the mouse's rules held for it is mended once into what the mouse plays of it, and the mend
-// says what it did.
+// says what it did. Mended, its key and button events are the mouse's entries, one for one: a key or a button is down
+// or up, so a press of one already down presses nothing more and one release lets it go.
 TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
 {
     using Events = std::vector<Event>;
@@ -269,6 +284,9 @@ TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
     constexpr MacroMends kUnpressed { .releasesWithoutPress = true };
     constexpr MacroMends kAdded { .releasesAdded = true };
     const Events played { { kKeyDownEvent, 'A' }, { kDelayEvent, 5 }, { kKeyUpEvent, 'A' } };
+    const Events hundredPresses(100, { kKeyDownEvent, 'A' });
+    Events hundredPressesReleased = hundredPresses;
+    hundredPressesReleased.push_back({ kKeyUpEvent, 'A' });
     const Case cases[] = {
         { "as the mouse plays it", played, kNone, played },
         { "delays first", { { kDelayEvent, 70 }, { kDelayEvent, 5 }, { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } },
@@ -299,6 +317,22 @@ TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
             { .leadingDelays = true, .releasesWithoutPress = true }, { { kKeyDownEvent, 'D' }, { kKeyUpEvent, 'D' } } },
         { "a key released twice", { { kKeyDownEvent, 'D' }, { kKeyUpEvent, 'D' }, { kKeyUpEvent, 'D' } }, kUnpressed,
             { { kKeyDownEvent, 'D' }, { kKeyUpEvent, 'D' } } },
+        { "a key pressed twice and released once",
+            { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } }, kNone,
+            { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } } },
+        { "shift pressed twice and released once",
+            { { kKeyDownEvent, 160 }, { kDelayEvent, 9 }, { kKeyDownEvent, 160 }, { kKeyUpEvent, 160 } }, kNone,
+            { { kKeyDownEvent, 160 }, { kDelayEvent, 9 }, { kKeyDownEvent, 160 }, { kKeyUpEvent, 160 } } },
+        { "a key pressed a hundred times", hundredPresses, kAdded, hundredPressesReleased },
+        { "a key pressed twice, released twice",
+            { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' }, { kKeyUpEvent, 'A' } }, kUnpressed,
+            { { kKeyDownEvent, 'A' }, { kKeyDownEvent, 'A' }, { kKeyUpEvent, 'A' } } },
+        { "two buttons released of one pressed", { { kButtonDownEvent, 1 }, { kButtonUpEvent, 3 } }, kUnpressed,
+            { { kButtonDownEvent, 1 }, { kButtonUpEvent, 1 } } },
+        { "two buttons pressed at once, one released", { { kButtonDownEvent, 3 }, { kButtonUpEvent, 1 } }, kAdded,
+            { { kButtonDownEvent, 3 }, { kButtonUpEvent, 1 }, { kButtonUpEvent, 2 } } },
+        { "two buttons pressed at once, neither released", { { kButtonDownEvent, 5 } }, kAdded,
+            { { kButtonDownEvent, 5 }, { kButtonUpEvent, 4 }, { kButtonUpEvent, 1 } } },
     };
     for (const Case& c : cases) {
         std::vector<MacroEventRow> rows = Rows(c.events);
@@ -312,6 +346,17 @@ TEST(MacroCommandTest, AStoredMacroIsMendedIntoWhatTheMousePlays)
         for (const Event& event : c.after)
             expected.push_back({ event.type, event.value });
         EXPECT_EQ(events, expected) << c.name;
+        const MacroEncoding encoding = EncodeMacroForDevice(rows);
+        ASSERT_EQ(encoding.result, Result::Encoded) << c.name;
+        std::vector<std::pair<int, int>> played;
+        std::vector<std::pair<int, int>> listed;
+        for (const MacroDeviceEntry& entry : encoding.entries)
+            played.push_back({ entry.kind, entry.code });
+        for (const MacroEventRow& row : rows) {
+            if (row.type != kDelayEvent)
+                listed.push_back(PlayedAs(row));
+        }
+        EXPECT_EQ(played, listed) << c.name << ": one entry for each key and button event";
         EXPECT_TRUE(PressesLeftHeld(rows).empty()) << c.name;
         EXPECT_TRUE(ReleasesWithoutPress(rows).empty()) << c.name;
         EXPECT_FALSE(MendMacroEvents(rows).Any()) << c.name << ": mended once";

@@ -21,8 +21,9 @@ using ProfileDatabaseTest = DatabaseFixture;
 
 TEST_F(ProfileDatabaseTest, SchemaStatementsHaveTheirExactLengths)
 {
-    // The file's own statements, then the index of the key lookups and the record of what the mouse still lacks.
-    const size_t lengths[] = { 133, 145, 66, 296, 63, 142, 71, 184, 65, 195, 71, 476, 63, 171, 73, 91, 85 };
+    // The file's own statements, then the index of the key lookups, the record of what the mouse still lacks and the
+    // macros mended and not yet told.
+    const size_t lengths[] = { 133, 145, 66, 296, 63, 142, 71, 184, 65, 195, 71, 476, 63, 171, 73, 91, 85, 169 };
     const auto& statements = ProfileSchemaStatements();
     ASSERT_EQ(statements.size(), std::size(lengths));
     for (size_t i = 0; i < statements.size(); ++i) {
@@ -31,7 +32,7 @@ TEST_F(ProfileDatabaseTest, SchemaStatementsHaveTheirExactLengths)
     }
 }
 
-TEST_F(ProfileDatabaseTest, FirstOpenCreatesNineTablesAndEightIndexes)
+TEST_F(ProfileDatabaseTest, FirstOpenCreatesTenTablesAndEightIndexes)
 {
     ProfileDatabase db;
     ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
@@ -43,7 +44,8 @@ TEST_F(ProfileDatabaseTest, FirstOpenCreatesNineTablesAndEightIndexes)
         "M1", "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' ORDER BY name");
     EXPECT_EQ(tables,
         (std::vector<std::string> { "t_configdata", "t_key_light_data", "t_key_macro_data", "t_key_otherdata",
-            "t_light_data", "t_macro_data", "t_macrorecord", "t_mouse_pending", "t_profile_data" }));
+            "t_light_data", "t_macro_data", "t_macrorecord", "t_mouse_pending", "t_profile_data",
+            "t_untold_macro_mends" }));
     auto indexes = Query("M1", "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name");
     EXPECT_EQ(indexes,
         (std::vector<std::string> { "keyindex", "keylightindex", "keyprofileindex", "lightindex", "macroidindex",
@@ -51,7 +53,7 @@ TEST_F(ProfileDatabaseTest, FirstOpenCreatesNineTablesAndEightIndexes)
 
     // SQLite keeps each statement's text without its IF NOT EXISTS clause.
     auto stored = Query("M1", "SELECT sql FROM sqlite_master WHERE name != 'sqlite_sequence' ORDER BY rowid");
-    ASSERT_EQ(stored.size(), 17u);
+    ASSERT_EQ(stored.size(), 18u);
     for (size_t i = 0; i < stored.size(); ++i) {
         std::string expected = ProfileSchemaStatements()[i];
         expected.erase(expected.find(" IF NOT EXISTS"), 14);

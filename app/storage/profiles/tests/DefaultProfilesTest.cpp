@@ -440,4 +440,74 @@ TEST_F(DefaultProfilesTest, DpiOnlyDefaultsLeaveTheRestAlone)
     EXPECT_EQ(Config(1, L"sleep_light"), CString(L"1"));
 }
 
+// The macros the one-time mend of an earlier version's database changed are kept, with what was done to each, in the
+// transaction of the mend: a database that refuses to keep them keeps its macros as they were and is mended at a later
+// opening. Kept, they stay until the person has been told, however often the database opens meanwhile.
+TEST_F(DefaultProfilesTest, TheMacrosTheOneTimeMendChangedAreKeptWithItUntilTold)
+{
+    constexpr int KeysTask = 6;
+    constexpr int Delay = 1;
+    constexpr int KeyDown = 2;
+    constexpr int KeyUp = 3;
+    ASSERT_TRUE(MakeDefaultProfiles());
+    std::vector<MacroWithEvents> macros(2);
+    macros[0].macro.name = L"Late";
+    macros[1].macro.name = L"Played";
+    for (const auto& [macro, type] :
+        { std::pair { 0, Delay }, { 0, KeyDown }, { 0, KeyUp }, { 1, KeyDown }, { 1, KeyUp } }) {
+        MacroEventRow event;
+        event.type = type;
+        event.value = type == Delay ? 300 : 'A';
+        event.record_index = static_cast<int>(macros[static_cast<size_t>(macro)].events.size());
+        macros[static_cast<size_t>(macro)].events.push_back(event);
+    }
+    ASSERT_EQ(m_database.AddMacrosWithEvents(macros).size(), 2u);
+    ASSERT_TRUE(m_database.SetDataVersion(2));
+    // The delays before the first key left out.
+    const StoredMacroEvents::Mend mend = [](std::vector<MacroEventRow>& events) {
+        const auto first = std::find_if(
+            events.begin(), events.end(), [](const MacroEventRow& event) { return event.type != Delay; });
+        const bool leading = first != events.begin();
+        events.erase(events.begin(), first);
+        return MacroMends { .leadingDelays = leading };
+    };
+    const auto open = [&] {
+        return DefaultProfiles::OpenDatabase(
+            m_database, PathOf(""), L"v1", 0, L"Profile", ModelDefaults(), KeysTask, mend);
+    };
+    const auto eventsOfLate = [this] {
+        std::vector<MacroRow*> rows;
+        m_database.ListMacros(rows);
+        std::vector<MacroEventRow*> events;
+        m_database.ListMacroEvents(rows.at(0)->macro_id, events);
+        const size_t count = events.size();
+        FreeRows(events);
+        FreeRows(rows);
+        return count;
+    };
+
+    ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON t_untold_macro_mends BEGIN "
+                                      "SELECT RAISE(ABORT, 'nothing kept to be told'); END",
+                  nullptr, nullptr),
+        0);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(eventsOfLate(), 3u) << "not mended without being kept to be told";
+    EXPECT_TRUE(m_database.UntoldMacroMends().empty());
+    ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+
+    const std::vector<MendedMacro> told { { L"Late", MacroMends { .leadingDelays = true } } };
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(open()) << opening;
+        EXPECT_EQ(eventsOfLate(), 2u);
+        const std::vector<MendedMacro> untold = m_database.UntoldMacroMends();
+        ASSERT_EQ(untold.size(), told.size()) << opening;
+        EXPECT_EQ(untold[0].name, told[0].name);
+        EXPECT_EQ(untold[0].mends, told[0].mends);
+    }
+    EXPECT_TRUE(m_database.ForgetUntoldMacroMends());
+    EXPECT_TRUE(m_database.UntoldMacroMends().empty());
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(m_database.UntoldMacroMends().empty()) << "told once";
+}
+
 }

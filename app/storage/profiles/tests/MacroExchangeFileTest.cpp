@@ -23,6 +23,8 @@ MacroEventsJudgement JudgeLikeTheMouse(std::span<MacroEventRow* const> events)
     return { entries > MacroTestEntryLimit ? MacroEventsVerdict::TooManyEntries : MacroEventsVerdict::Playable, {} };
 }
 
+bool IsDelay(const MacroEventRow& event) { return event.type == 1; }
+
 // The delays (type 1) before the first key or button left out.
 MacroMends MendLikeTheMouse(std::vector<MacroEventRow>& events)
 {
@@ -111,12 +113,12 @@ protected:
     MacroImportResult ImportOne(const CString& path)
     {
         return MacroExchangeFile::ImportOne(
-            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, MendLikeTheMouse, {} });
+            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, IsDelay, MendLikeTheMouse, {} });
     }
     MacroImportResult ImportAll(const CString& path)
     {
         return MacroExchangeFile::ImportAll(
-            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, MendLikeTheMouse, {} });
+            m_database, path, { MostMacroPlayTimes, JudgeLikeTheMouse, IsDelay, MendLikeTheMouse, {} });
     }
 };
 
@@ -249,9 +251,9 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
     std::string sixEntries;
     for (int tap = 0; tap < 3; ++tap)
         sixEntries += KeyTap;
-    std::string tooManyEvents;
-    for (int index = 0; index <= MostMacroEvents; ++index)
-        tooManyEvents += Item("delay", index, 1, 10, index);
+    std::string tooManyDelays = Item("d", 0, 2, 65, 0);
+    for (int index = 1; index <= MostMacroDelays + 1; ++index)
+        tooManyDelays += Item("delay", index, 1, 10, index);
 
     enum Import { One, All };
     struct Case {
@@ -309,8 +311,8 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
             XmlFileStatus::Problem::None, L"m" },
         { "more entries than the mouse takes", One, OneMacroFile(GoodSettings, sixEntries),
             MacroFileProblem::TooManyEntries, XmlFileStatus::Problem::None, L"m" },
-        { "more events than a macro holds", One, OneMacroFile(GoodSettings, tooManyEvents),
-            MacroFileProblem::TooManyEvents, XmlFileStatus::Problem::None, L"m" },
+        { "more delays than a macro holds", One, OneMacroFile(GoodSettings, tooManyDelays),
+            MacroFileProblem::TooManyDelays, XmlFileStatus::Problem::None, L"m" },
         { "delays only", One, OneMacroFile(GoodSettings, Item("w", 0, 1, 300, 0) + Item("w", 1, 1, 5, 0)),
             MacroFileProblem::NothingPlayable, XmlFileStatus::Problem::None, L"m" },
         { "delays only after a good macro", All,
@@ -411,10 +413,11 @@ TEST_F(MacroExchangeFileTest, TheDelaysAMacroBeginsWithAreLeftOut)
 TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
 {
     std::string fourEntries = KeyTap + KeyTap;
-    std::string mostEvents = Item("d", 0, 2, 65, 0);
-    for (int index = 1; index < MostMacroEvents - 1; ++index)
+    // The delays a macro holds, besides as many key and button events as the mouse plays.
+    std::string mostEvents = Item("d", 0, 2, 65, 0) + Item("d", 1, 2, 66, 0);
+    for (int index = 2; index < MostMacroDelays + 2; ++index)
         mostEvents += Item("delay", index, 1, 10, index);
-    mostEvents += Item("u", MostMacroEvents - 1, 3, 65, 0);
+    mostEvents += Item("u", MostMacroDelays + 2, 3, 65, 0) + Item("u", MostMacroDelays + 3, 3, 66, 0);
     const std::string file = AllMacrosFile(
         MacroItem(
             "macro_name=\"a\" macro_type=\"2\" play_times=\"255\" delay_type=\"2\" delay_time=\"10000\"", fourEntries)
@@ -423,7 +426,7 @@ TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
     const MacroImportResult result = ImportAll(Write("limits.xml", file));
     EXPECT_TRUE(result.Ok());
     EXPECT_EQ(result.imported.size(), 2u);
-    EXPECT_EQ(Stored().size(), 2u + 4u + MostMacroEvents);
+    EXPECT_EQ(Stored().size(), 2u + 4u + MostMacroDelays + 4u);
 }
 
 TEST_F(MacroExchangeFileTest, ADatabaseThatRefusesTheInsertKeepsWhatItHad)
