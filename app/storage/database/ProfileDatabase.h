@@ -174,16 +174,16 @@ private:
 
     bool OpenExisting(const CString& path);
     bool CreateNewFile(const CString& path);
-    FileCheck CheckFile(CString& reason);
+    FileCheck CheckFile(SQLiteFailure& failure);
     bool MoveAside(const CString& path, const CString& reason);
     bool CreateSchema();
     bool CompleteContents(const CString& path, const Completion& complete);
     int InsertAndGetId(SQLiteStatement& statement);
     // Notes the failure of a write for TakeWriteProblem; the result as given.
     bool Written(bool succeeded);
-    // With the connection's words for the last failure, unless given the reason.
+    // With the connection's last failure, unless given the failure.
     void NoteWriteFailure();
-    void NoteWriteFailure(const std::string& reason);
+    void NoteWriteFailure(const SQLiteFailure& failure);
 
     DatabaseProblem m_problem;
     DatabaseProblem m_writeProblem;

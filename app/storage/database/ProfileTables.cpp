@@ -114,15 +114,15 @@ void BindMacroEvent(SQLiteStatement& statement, const MacroEventRow& row, const 
 
 }
 
-void ProfileDatabase::NoteWriteFailure() { NoteWriteFailure(m_db.ErrorMessage()); }
+void ProfileDatabase::NoteWriteFailure() { NoteWriteFailure(m_db.LastFailure()); }
 
-void ProfileDatabase::NoteWriteFailure(const std::string& reason)
+void ProfileDatabase::NoteWriteFailure(const SQLiteFailure& failure)
 {
     // Without a connection the open has told its own problem already. The first failure is kept: what a failed
     // write undoes afterwards has nothing more to tell.
     if (!m_db.IsOpen() || !m_writeProblem.Ok())
         return;
-    m_writeProblem = { DatabaseProblem::Kind::NotWritten, Utf8ToWide(m_path.c_str()), {}, Utf8ToWide(reason.c_str()) };
+    m_writeProblem = DatabaseProblem::NotWrittenFor(Utf8ToWide(m_path.c_str()), failure);
     m_writeFailed = true;
 }
 
@@ -130,7 +130,7 @@ bool ProfileDatabase::Commit(WriteTransaction& transaction)
 {
     if (transaction.Commit())
         return true;
-    NoteWriteFailure(transaction.FailureReason());
+    NoteWriteFailure(transaction.Failure());
     return false;
 }
 

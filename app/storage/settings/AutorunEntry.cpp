@@ -2,7 +2,7 @@
 
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/RegistryOptions.h"
-#include "platform/base/SystemMessage.h"
+#include "app/storage/settings/SystemReasonText.h"
 #include "platform/base/WinError.h"
 #include "platform/files/ModulePath.h"
 #include "platform/registry/AutostartEntry.h"
@@ -56,7 +56,7 @@ CString EntryProblem(int textId, const wchar_t* english, LONG result)
         return {};
     const std::string path = platform::registry::AutostartEntryPath(DUI::Manager::GetDeviceName().GetString());
     return FilledLanguageText(textId, english, platform::FromUtf8(path).c_str(),
-        platform::SystemErrorText(static_cast<DWORD>(result)).c_str());
+        SystemReasonText(static_cast<DWORD>(result)));
 }
 
 }

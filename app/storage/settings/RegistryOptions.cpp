@@ -1,8 +1,8 @@
 #include "app/storage/settings/RegistryOptions.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/SystemReasonText.h"
 #include "app/storage/settings/UnkeptOptions.h"
-#include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
@@ -153,5 +153,5 @@ CString OptionsWriteProblem(LONG result)
         return {};
     const CString path(platform::FromUtf8(platform::registry::RegistryStore::FilePath()).c_str());
     return FilledLanguageText(
-        NotWrittenTextId, NotWrittenEnglish, path, platform::SystemErrorText(static_cast<DWORD>(result)).c_str());
+        NotWrittenTextId, NotWrittenEnglish, path, SystemReasonText(static_cast<DWORD>(result)));
 }

@@ -514,7 +514,7 @@ namespace {
             }
             ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
             const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
-            EXPECT_NE(text.find(refusal.reason), std::string::npos) << text;
+            EXPECT_NE(text.find(ToldReason(refusal)), std::string::npos) << text;
             EXPECT_EQ(ListText(kMiddleRow), listed);
             EXPECT_EQ(CalloutText(kMiddleRow), callout);
             ASSERT_TRUE(RunTasks());

@@ -643,7 +643,7 @@ namespace {
                     end();
                 }
                 const std::string told = ::testing::internal::GetCapturedStderr();
-                EXPECT_NE(told.find("could not be written " + std::string(refusal.reason)), std::string::npos) << told;
+                EXPECT_NE(told.find("could not be written " + ToldReason(refusal)), std::string::npos) << told;
                 ASSERT_TRUE(RunTasks());
                 EXPECT_EQ(StoredGroups(m_database), stored);
                 EXPECT_TRUE(m_database.PendingTasks().empty());
@@ -819,7 +819,7 @@ namespace {
             }
             ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
             const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
-            EXPECT_NE(text.find(refusal.reason), std::string::npos) << text;
+            EXPECT_NE(text.find(ToldReason(refusal)), std::string::npos) << text;
             EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3) << "the page on the mode stored";
             ASSERT_TRUE(RunTasks());
             w.RefreshLightPage();
@@ -1276,7 +1276,7 @@ namespace {
         }
         ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
         const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
-        for (const char* word : { "db/VX1_data1.db", "could not be written", "database or disk is full" })
+        for (const char* word : { "db/VX1_data1.db", "could not be written", "(There is not enough space on the disk)" })
             EXPECT_NE(told.find(word), std::string::npos) << told;
         ASSERT_TRUE(RunTasks());
         const std::vector<int> sent = CommandsAfter(*mouse, seen);
