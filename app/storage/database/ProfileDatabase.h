@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     // What made a write, or a read that failed for another reason than a missing row, fail on the open file, the
     // first since the last take; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
+    // From now until its take, the first failure of what the calling thread runs is kept for that thread alone
+    // (TakeWriteProblem does not give it), so that it is told as the failure of what that thread was doing; one
+    // thread at a time.
+    void KeepThisThreadsFailure();
+    DatabaseProblem TakeThisThreadsFailure();
     // For the program's end, from any thread and without the lock, which a waiting statement holds: a statement
     // waiting for another program's lock on the file gives up at once, and so does every later one. What was cut
     // short is left as any failed write leaves it.
@@ -187,6 +193,8 @@ private:
 
     DatabaseProblem m_problem;
     DatabaseProblem m_writeProblem;
+    std::optional<std::thread::id> m_keepingThread;
+    DatabaseProblem m_keptFailure;
     // Read without the lock: asking after every handler costs next to nothing while no write failed.
     std::atomic<bool> m_writeFailed { false };
 };
