@@ -1165,7 +1165,7 @@ namespace {
         EXPECT_TRUE(probe.AnsweredThroughout(waited, kAnswerWithin));
         ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
         const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
-        for (const char* word : { "db/VX1_data1.db", "could not be written", "locked" })
+        for (const char* word : { "db/VX1_data1.db", "could not be written", "being used by another process" })
             EXPECT_NE(told.find(word), std::string::npos) << told;
         other.Execute("ROLLBACK", nullptr, nullptr);
         m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
