@@ -47,7 +47,8 @@ CString DownloadProblemText(int headlineId, const DownloadProblem& problem)
         break;
     case Problem::NotSaved:
         reason = DownloadReason(kNotSavedReasonId, problem.folder,
-            problem.folderReason.IsEmpty() ? SystemReasonText(static_cast<DWORD>(failure.detail)) : problem.folderReason);
+            problem.folderReason.IsEmpty() ? SystemReasonText(static_cast<DWORD>(failure.detail))
+                                           : problem.folderReason);
         break;
     default:
         reason = DownloadReason(kNoConnectionReasonId);

@@ -76,7 +76,8 @@ CString LoadProblemReason(const XmlFileStatus& status, int tooLargeId, int wrong
     }
     if (status.Error() == ERROR_SUCCESS)
         return LanguageText(kFileUnreadableId);
-    return FilledLanguageText(kUnreadableBecauseId, kUnreadableBecauseEnglish, SystemReasonText(status.Error()), CString());
+    return FilledLanguageText(
+        kUnreadableBecauseId, kUnreadableBecauseEnglish, SystemReasonText(status.Error()), CString());
 }
 
 CString NotAFileReason(FileKind kind)

@@ -114,8 +114,9 @@ TEST_F(ProfileMacroEndToEndTest, TheMouseAlwaysPlaysTheMacroOfTheProfileShown)
 // without the macro being given to the button again.
 TEST_F(ProfileMacroEndToEndTest, AMacroTheMouseRefusesInASwitchIsToldOnceAndSentWhenItComesBack)
 {
-    const std::string refused = "The mouse did not take the macro \"Custom 2\". It is kept and sent to the mouse when it "
-                                "connects again; it need not be assigned again.";
+    const std::string refused
+        = "The mouse did not take the macro \"Custom 2\". It is kept and sent to the mouse when it "
+          "connects again; it need not be assigned again.";
     ProgramRun program(*m_desktop, WithoutReceiver());
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));

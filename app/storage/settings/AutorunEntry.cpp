@@ -55,8 +55,8 @@ CString EntryProblem(int textId, const wchar_t* english, LONG result)
     if (result == ERROR_SUCCESS)
         return {};
     const std::string path = platform::registry::AutostartEntryPath(DUI::Manager::GetDeviceName().GetString());
-    return FilledLanguageText(textId, english, platform::FromUtf8(path).c_str(),
-        SystemReasonText(static_cast<DWORD>(result)));
+    return FilledLanguageText(
+        textId, english, platform::FromUtf8(path).c_str(), SystemReasonText(static_cast<DWORD>(result)));
 }
 
 }

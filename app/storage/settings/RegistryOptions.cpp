@@ -152,6 +152,5 @@ CString OptionsWriteProblem(LONG result)
     if (result == ERROR_SUCCESS)
         return {};
     const CString path(platform::FromUtf8(platform::registry::RegistryStore::FilePath()).c_str());
-    return FilledLanguageText(
-        NotWrittenTextId, NotWrittenEnglish, path, SystemReasonText(static_cast<DWORD>(result)));
+    return FilledLanguageText(NotWrittenTextId, NotWrittenEnglish, path, SystemReasonText(static_cast<DWORD>(result)));
 }

@@ -1331,7 +1331,8 @@ namespace {
         }
         ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
         const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
-        for (const char* word : { "db/VX1_data1.db", "could not be written", "(There is not enough space on the disk)" })
+        for (const char* word :
+            { "db/VX1_data1.db", "could not be written", "(There is not enough space on the disk)" })
             EXPECT_NE(told.find(word), std::string::npos) << told;
         ASSERT_TRUE(RunTasks());
         const std::vector<int> sent = CommandsAfter(*mouse, seen);

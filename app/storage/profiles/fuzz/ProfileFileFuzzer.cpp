@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         // the macros of a name, or what was given more than once, has no value of its own.
         using Kind = RangeChange::Kind;
         const bool valueless = change.kind == Kind::KeyWithoutMacro || change.kind == Kind::KeyWithoutFunction
-            || change.kind == Kind::KeyWithNamesakeMacro || change.kind == Kind::RepeatedSection || change.kind == Kind::RepeatedSetting
-            || change.kind == Kind::RepeatedKey || change.kind == Kind::RepeatedLight;
+            || change.kind == Kind::KeyWithNamesakeMacro || change.kind == Kind::RepeatedSection
+            || change.kind == Kind::RepeatedSetting || change.kind == Kind::RepeatedKey
+            || change.kind == Kind::RepeatedLight;
         Check(valueless || DecimalNumber(change.given) != change.kept);
     }
 

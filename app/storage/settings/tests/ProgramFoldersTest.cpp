@@ -87,8 +87,8 @@ TEST_F(ProgramFoldersTest, TheDataFolderIsWholeOrNoneWithItsReason)
         EXPECT_EQ(lookup.folder, L"") << dataHome;
         EXPECT_EQ(GetDataFolder(), L"") << dataHome;
         EXPECT_EQ(lookup.home, Wide(dataHome));
-        for (const auto& [language, reason] : { std::pair { 1033, L"The directory name is invalid" },
-                 std::pair { 2052, L"文件夹名称无效" } }) {
+        for (const auto& [language, reason] :
+            { std::pair { 1033, L"The directory name is invalid" }, std::pair { 2052, L"文件夹名称无效" } }) {
             CurrentLcid = language;
             EXPECT_EQ(FindDataFolder().reason, reason) << dataHome;
         }
