@@ -24,11 +24,13 @@ XmlFileStatus XmlFileStatus::Load(XmlDocument& document, const CString& path, co
     const DWORD readError = readFailed ? GetLastError() : ERROR_SUCCESS;
     std::error_code error;
     const std::filesystem::path file(platform::ToUtf8(path.GetString()));
-    const auto type = std::filesystem::status(file, error).type();
-    if (type == std::filesystem::file_type::not_found)
+    const FileKind kind = FileKindAt(path);
+    if (kind == FileKind::Missing)
         status.m_problem = Problem::Missing;
-    else if (type != std::filesystem::file_type::regular)
+    else if (kind == FileKind::Unknown)
         status.m_problem = Problem::Unreadable;
+    else if (kind != FileKind::File)
+        status.m_problem = Problem::NotAFile;
     else if (const auto size = std::filesystem::file_size(file, error); error)
         status.m_problem = Problem::Unreadable;
     else if (size > static_cast<std::uintmax_t>(XmlDocument::MaxFileSize))
@@ -41,7 +43,29 @@ XmlFileStatus XmlFileStatus::Load(XmlDocument& document, const CString& path, co
         status.m_problem = Problem::Malformed;
     if (status.m_problem == Problem::Unreadable)
         status.m_error = readError;
+    if (status.m_problem == Problem::NotAFile)
+        status.m_kind = kind;
     return status;
+}
+
+namespace {
+
+const wchar_t* KindWords(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Folder:
+        return L"a folder";
+    case FileKind::Pipe:
+        return L"a named pipe (FIFO)";
+    case FileKind::Device:
+        return L"a device";
+    case FileKind::Socket:
+        return L"a socket";
+    default:
+        return L"something else";
+    }
+}
+
 }
 
 CString XmlFileStatus::Message() const
@@ -59,6 +83,9 @@ CString XmlFileStatus::Message() const
         else
             message.Format(
                 L"%s: the file cannot be read (%s).", m_path.GetString(), platform::SystemErrorText(m_error).c_str());
+        break;
+    case Problem::NotAFile:
+        message.Format(L"%s: this is %s, not a file.", m_path.GetString(), KindWords(m_kind));
         break;
     case Problem::Empty:
         message.Format(L"%s: the file is empty.", m_path.GetString());

@@ -7,5 +7,7 @@
 
 // Empty when there is no problem. A language file without the text gets the program's own English words.
 CString DatabaseProblemText(const DatabaseProblem& problem);
+// The reason of the problem alone, in words to stand inside a sentence.
+CString StoreReasonText(const DatabaseProblem& problem);
 // Empty when the data folder was found; otherwise the folder that could not be found or made, with the reason.
 CString DataFolderProblemText(const DataFolderLookup& lookup);

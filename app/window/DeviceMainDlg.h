@@ -385,7 +385,8 @@ private:
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
     bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);
     // Worker side: runs the send of a task and clears the task's mark when the mouse took it; a send the connected
-    // mouse did not take stays marked and is told, unless a notice of its own told it already.
+    // mouse did not take stays marked and is told once, naming the macros it refused, unless a notice of its own told
+    // it already. A send that could not read the store is told with the store's reason.
     void SendStored(TaskCode task, const std::function<bool()>& send);
     // What the mouse was not sent before the program ended, sent before a read copies the mouse into the profile.
     void SendPending();
@@ -582,7 +583,8 @@ public:
     // The key functions of the current profile as one table, with the keys' macros first; false when they were
     // not read or the mouse did not take the table or a macro.
     bool SendKeys(KeyMacros macros);
-    // Sends one macro for a button: false when the macro is refused or a report was not acknowledged.
+    // Sends one macro for a button: false when the macro is refused or a report was not acknowledged, which is noted
+    // in m_refused_macros for the send to tell.
     bool SendKeyMacro(int keyCode, int macroId);
 
     std::atomic<int> m_current_key { 0 };
@@ -602,6 +604,10 @@ private:
     void TellUser(int textId);
     // How many such boxes the worker asked for.
     std::atomic<int> m_worker_notices { 0 };
+    // Worker: the macros the mouse did not take during the send under way.
+    std::vector<int> m_refused_macros;
+    // The names of the macros as the macro page shows them.
+    std::vector<CString> RefusedMacroNames(const std::vector<int>& macroIds);
 
     // The macro page (DeviceMainDlgMacroPage: controls and places; DeviceMainDlgMacroData: the stored macros
     // on the page; DeviceMainDlgMacroRecording and DeviceMainDlgMacroEditing: recording and the handlers).

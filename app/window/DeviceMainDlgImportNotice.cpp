@@ -5,6 +5,7 @@
 #include "app/storage/database/SettingRanges.h"
 #include "app/storage/profiles/LightModes.h"
 #include "app/window/DpiPageSensorBits.h"
+#include "app/window/MacroNames.h"
 #include "app/window/MainWindowControls.h"
 #include "ui/controls/CCheckButton.h"
 #include "ui/controls/CRadioButton.h"
@@ -41,6 +42,7 @@ constexpr int kChangeTextId = 662;
 constexpr int kPartTextId = 663;
 constexpr int kRepeatedTextId = 770;
 constexpr int kSectionsTogetherTextId = 870;
+constexpr int kNamesakeMacroTextId = 1038;
 constexpr int kDpiStagesTextId = 251;
 
 constexpr std::wstring_view kColourField = L"color_value";
@@ -244,6 +246,9 @@ CString DeviceMainDlg::ImportChangeLine(const RangeChange& change)
         return FillPlaces(LanguageText(kMacroMissingTextId), ImportKeyName(change.item), Shortened(change.given));
     case Kind::KeyWithoutFunction:
         return FillPlaces(LanguageText(kFunctionMissingTextId), ImportKeyName(change.item), CString());
+    case Kind::KeyWithNamesakeMacro:
+        return FillPlaces(
+            LanguageText(kNamesakeMacroTextId), ImportKeyName(change.item), Shortened(LocalizeMacroName(change.name)));
     case Kind::RepeatedSection:
         return FillPlaces(LanguageText(kSectionsTogetherTextId), SectionWords(change.name), CString());
     case Kind::RepeatedSetting:

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kMacrosCaptionId = 352;
-constexpr int kMacroNotSentId = 412;
 constexpr int kMacroTooLongId = 413;
 constexpr int kMacroEventUnusableId = 414;
 constexpr int kMacroWaitTooLongId = 647;
@@ -124,7 +123,7 @@ bool DeviceMainDlg::SendKeyMacro(int keyCode, int macroId)
         }
     }
     if (!acknowledged)
-        TellUser(kMacroNotSentId);
+        m_refused_macros.push_back(macroId);
     return acknowledged;
 }
 
@@ -145,8 +144,7 @@ void DeviceMainDlg::TellUser(int textId)
 
 int DeviceMainDlg::OnWorkerNotice(WPARAM textId)
 {
-    if (textId != kMacroNotSentId && textId != kMacroTooLongId && textId != kMacroEventUnusableId
-        && textId != kMacroWaitTooLongId)
+    if (textId != kMacroTooLongId && textId != kMacroEventUnusableId && textId != kMacroWaitTooLongId)
         return 0;
     CString text = GetLanguageString(L"LAN", static_cast<int>(textId));
     if (textId == kMacroTooLongId) {

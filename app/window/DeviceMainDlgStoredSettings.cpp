@@ -4,6 +4,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/window/AnsweringWait.h"
 #include "app/window/DatabaseProblemText.h"
+#include "app/window/MacroNames.h"
 #include "app/window/UnsentChangeText.h"
 #include "platform/text/WideNumber.h"
 
@@ -95,13 +96,36 @@ bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>&
 
 void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
 {
+    m_database.KeepThisThreadsFailure();
     const int changes = m_database.PendingChanges(static_cast<int>(task));
     const int toldBefore = m_worker_notices;
+    m_refused_macros.clear();
     const bool sent = send();
+    const DatabaseProblem unread = m_database.TakeThisThreadsFailure();
+    const std::vector<int> refusedMacros = std::exchange(m_refused_macros, {});
     if (sent && changes > 0)
         m_database.ClearPending(static_cast<int>(task), changes);
-    // Each refusal of the mouse is told; without a mouse there is nobody to refuse, and the next connection sends.
-    if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1)
-        m_notices.ReportMouseRefusal(RefusedChangeText(task));
+    if (!sent && !unread.Ok()) {
+        // What the send could not read was not sent: the mouse refused nothing.
+        const CString told = UnreadChangeText(task, StoreReasonText(unread));
+        m_notices.ReportEachTime(told.IsEmpty() ? DatabaseProblemText(unread) : told);
+    } else {
+        m_notices.Report(DatabaseProblemText(unread));
+        // Each refusal of the mouse is told once; without a mouse there is nobody to refuse, and the next connection
+        // sends.
+        if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1)
+            m_notices.ReportMouseRefusal(
+                refusedMacros.empty() ? RefusedChangeText(task) : RefusedMacrosText(RefusedMacroNames(refusedMacros)));
+    }
     TellStoreProblem();
+}
+
+std::vector<CString> DeviceMainDlg::RefusedMacroNames(const std::vector<int>& macroIds)
+{
+    std::vector<CString> names;
+    for (const int id : macroIds) {
+        MacroRow macro;
+        names.push_back(m_database.GetMacro(id, macro) ? LocalizeMacroName(macro.name) : CString());
+    }
+    return names;
 }

@@ -1,7 +1,7 @@
 #include "app/window/DownloadProblem.h"
 
 #include "app/storage/settings/LanguageStrings.h"
-#include "platform/base/SystemMessage.h"
+#include "app/storage/settings/SystemReasonText.h"
 
 namespace {
 
@@ -47,9 +47,8 @@ CString DownloadProblemText(int headlineId, const DownloadProblem& problem)
         break;
     case Problem::NotSaved:
         reason = DownloadReason(kNotSavedReasonId, problem.folder,
-            problem.folderReason.IsEmpty()
-                ? CString(platform::SystemErrorText(static_cast<DWORD>(failure.detail)).c_str())
-                : problem.folderReason);
+            problem.folderReason.IsEmpty() ? SystemReasonText(static_cast<DWORD>(failure.detail))
+                                           : problem.folderReason);
         break;
     default:
         reason = DownloadReason(kNoConnectionReasonId);

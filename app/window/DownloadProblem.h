@@ -8,7 +8,8 @@ struct DownloadProblem {
     HttpTransfer::Failure failure;
     // Where the package was to be saved.
     CString folder;
-    // The system's words for why the folder cannot be used; when empty, those of the failure's error code.
+    // The system's reason why the folder cannot be used, in the current language; when empty, the failure's error code
+    // tells it.
     CString folderReason;
 };
 

@@ -1,7 +1,7 @@
 #include "app/window/ExchangeFileMessages.h"
 
 #include "app/storage/settings/LanguageStrings.h"
-#include "platform/base/SystemMessage.h"
+#include "app/storage/settings/SystemReasonText.h"
 #include "platform/base/WinError.h"
 
 namespace {
@@ -16,6 +16,10 @@ constexpr int kNotWrittenId = 434;
 constexpr int kMouseChangedId = 437;
 constexpr int kNotWrittenBecauseId = 710;
 constexpr int kUnreadableBecauseId = 711;
+constexpr int kFolderChosenId = 1029;
+constexpr int kPipeChosenId = 1030;
+constexpr int kDeviceChosenId = 1031;
+constexpr int kSocketChosenId = 1032;
 constexpr wchar_t kNotWrittenBecauseEnglish[] = L"The file could not be written (%1).";
 constexpr wchar_t kUnreadableBecauseEnglish[] = L"The file cannot be read (%1).";
 // What one line of a message box holds of the widest characters, besides its label and quotes.
@@ -35,8 +39,12 @@ CString NothingImportedText(const CString& reason, const CString& path, const CS
 
 CString NotWrittenText(const CString& path, DWORD error)
 {
-    return FilledLanguageText(
-               kNotWrittenBecauseId, kNotWrittenBecauseEnglish, platform::SystemErrorText(error).c_str(), CString())
+    // A file is only written where a regular file, or none, stands: what else stands there is the reason.
+    if (error == ERROR_ACCESS_DENIED) {
+        if (const CString chosen = NotAFileReason(FileKindAt(path)); !chosen.IsEmpty())
+            return NotWrittenText(path, chosen);
+    }
+    return FilledLanguageText(kNotWrittenBecauseId, kNotWrittenBecauseEnglish, SystemReasonText(error), CString())
         + L"\n" + FileNameInMessage(path);
 }
 
@@ -60,6 +68,8 @@ CString LoadProblemReason(const XmlFileStatus& status, int tooLargeId, int wrong
         return LanguageText(kFileMalformedId);
     case XmlFileStatus::Problem::WrongRoot:
         return LanguageText(wrongRootId);
+    case XmlFileStatus::Problem::NotAFile:
+        return NotAFileReason(status.Kind());
     case XmlFileStatus::Problem::None:
     case XmlFileStatus::Problem::Unreadable:
         break;
@@ -67,7 +77,23 @@ CString LoadProblemReason(const XmlFileStatus& status, int tooLargeId, int wrong
     if (status.Error() == ERROR_SUCCESS)
         return LanguageText(kFileUnreadableId);
     return FilledLanguageText(
-        kUnreadableBecauseId, kUnreadableBecauseEnglish, platform::SystemErrorText(status.Error()).c_str(), CString());
+        kUnreadableBecauseId, kUnreadableBecauseEnglish, SystemReasonText(status.Error()), CString());
+}
+
+CString NotAFileReason(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Folder:
+        return LanguageText(kFolderChosenId);
+    case FileKind::Pipe:
+        return LanguageText(kPipeChosenId);
+    case FileKind::Device:
+        return LanguageText(kDeviceChosenId);
+    case FileKind::Socket:
+        return LanguageText(kSocketChosenId);
+    default:
+        return {};
+    }
 }
 
 CString FileNameInMessage(const CString& path)

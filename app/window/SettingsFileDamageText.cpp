@@ -1,6 +1,7 @@
 #include "app/window/SettingsFileDamageText.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/SystemReasonText.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -21,5 +22,5 @@ CString SettingsFileDamageText(const platform::registry::DamagedStore& store)
                       L"their defaults."
                     : L"The settings file %1 was damaged and could not be kept (%2). The program's options are back "
                       L"to their defaults.";
-    return FillPlaces(text, WideText(store.path), WideText(kept ? store.keptAs : store.reason));
+    return FillPlaces(text, WideText(store.path), kept ? WideText(store.keptAs) : SystemReasonText(store.error));
 }

@@ -2,6 +2,8 @@
 
 #include "app/device/log/WriteLog.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/SystemReasonText.h"
+#include "platform/base/WinError.h"
 #include "platform/display/x11/X11Display.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Display.h"
@@ -15,7 +17,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -41,13 +42,13 @@ std::string LockFolder(std::optional<SingleInstance::LockProblem>& problem)
     const std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/"
         + kFallbackFolderPrefix + std::to_string(getuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        problem = { kFolderNotMade, folder, std::strerror(errno) };
+        problem = { kFolderNotMade, folder, ErrorFromErrno(errno) };
         return {};
     }
     struct stat status { };
     if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()
         || (status.st_mode & 0077) != 0) {
-        problem = { kFolderNotPrivate, folder, {} };
+        problem = { kFolderNotPrivate, folder, ERROR_SUCCESS };
         return {};
     }
     return folder;
@@ -86,14 +87,14 @@ SingleInstance::SingleInstance(const CString& deviceName)
     // Never through a link: it could make the lock another file, one that someone else holds or replaces.
     m_file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_file < 0) {
-        m_problem = { kNotOpened, path, std::strerror(errno) };
+        m_problem = { kNotOpened, path, ErrorFromErrno(errno) };
         return;
     }
     if (flock(m_file, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             m_anotherRunning = true;
         else
-            m_problem = { kNotLocked, path, std::strerror(errno) };
+            m_problem = { kNotLocked, path, ErrorFromErrno(errno) };
         close(m_file);
         m_file = -1;
     }
@@ -106,7 +107,7 @@ CString SingleInstance::Problem() const
     CString text = GetLanguageString(L"LAN", m_problem->words.textId);
     if (text.IsEmpty())
         text = m_problem->words.english;
-    return FillPlaces(text, Wide(m_problem->path), Wide(m_problem->reason));
+    return FillPlaces(text, Wide(m_problem->path), SystemReasonText(m_problem->error));
 }
 
 SingleInstance::~SingleInstance()

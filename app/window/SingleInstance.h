@@ -4,6 +4,7 @@
 // device name, a second start brings the first one's window back and ends. A start that cannot take the lock
 // safely does not run either: two programs on one home would overwrite each other's settings.
 #include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
 
 #include <optional>
 #include <string>
@@ -31,7 +32,8 @@ public:
         };
         Words words;
         std::string path;
-        std::string reason;
+        // Why the system refused it; none when it is no refusal of the system's.
+        DWORD error;
     };
 
     // Brings back the top-level window that carries the window property named after the device name: one of

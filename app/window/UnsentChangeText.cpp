@@ -13,6 +13,8 @@ constexpr int kRefusedResetTextId = 801;
 constexpr int kMacroChangeNameId = 970;
 constexpr int kRefusedLightRestoreTextId = 680;
 constexpr int kRefusedDpiRestoreTextId = 681;
+constexpr int kRefusedMacroTextId = 1036;
+constexpr int kUnreadChangeTextId = 1037;
 
 struct ChangeName {
     TaskCode task;
@@ -31,14 +33,14 @@ constexpr ChangeName kChangeNames[] = {
     { TaskCode::RestoreDpi, 800 },
 };
 
-// The change named in the sentence of the id; empty for a task of no change.
-CString Named(int sentenceId, TaskCode task)
+// The change named in the sentence of the id, with the second place filled; empty for a task of no change.
+CString Named(int sentenceId, TaskCode task, const CString& second = CString())
 {
     const auto found = std::find_if(
         std::begin(kChangeNames), std::end(kChangeNames), [task](const ChangeName& name) { return name.task == task; });
     if (found == std::end(kChangeNames))
         return {};
-    return FillPlaces(LanguageText(sentenceId), LanguageText(found->nameId), CString());
+    return FillPlaces(LanguageText(sentenceId), LanguageText(found->nameId), second);
 }
 
 }
@@ -56,6 +58,16 @@ CString RefusedChangeText(TaskCode task)
         return Named(kRefusedChangeTextId, task);
     }
 }
+
+CString RefusedMacrosText(const std::vector<CString>& names)
+{
+    CString text;
+    for (const CString& name : names)
+        text += (text.IsEmpty() ? L"" : L"\n") + FillPlaces(LanguageText(kRefusedMacroTextId), name, CString());
+    return text;
+}
+
+CString UnreadChangeText(TaskCode task, const CString& reason) { return Named(kUnreadChangeTextId, task, reason); }
 
 CString LostChangeText(TaskCode task) { return Named(kLostChangeTextId, task); }
 

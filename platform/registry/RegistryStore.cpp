@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -84,10 +83,10 @@ void RegistryStore::Load(const std::string& path)
             aside = path + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(attempt);
         const FileIdentity damaged = m_loaded;
         if (std::rename(path.c_str(), aside.c_str()) == 0) {
-            m_damaged.push_back({ path, aside, {} });
+            m_damaged.push_back({ path, aside, ERROR_SUCCESS });
         } else if (!(damaged == m_damagedLeft)) {
             // Noted once: every change reads the file again until one replaces it.
-            m_damaged.push_back({ path, {}, std::strerror(errno) });
+            m_damaged.push_back({ path, {}, ErrorFromErrno(errno) });
             m_damagedLeft = damaged;
         }
         m_loaded = Identify(path);

@@ -111,13 +111,16 @@ TEST(ConfigFileTest, UnusableModelFilesReportWhyAndReadNothing)
     }
 }
 
+// A folder in place of the file is told as one.
 TEST(ConfigFileTest, FolderInPlaceOfTheFileCannotBeRead)
 {
     ConfigTestFolder folder;
     std::filesystem::create_directory(folder.Root() + "/config.xml");
     StartupConfig startup;
     const XmlFileStatus status = StartupConfig::Read(folder.PathOf("config.xml"), startup);
-    EXPECT_EQ(status.GetProblem(), XmlFileStatus::Problem::Unreadable);
+    EXPECT_EQ(status.GetProblem(), XmlFileStatus::Problem::NotAFile);
+    EXPECT_EQ(status.Kind(), FileKind::Folder);
+    EXPECT_EQ(status.Message(), folder.PathOf("config.xml") + L": this is a folder, not a file.");
 }
 
 TEST(ConfigFileTest, StartupReadTakesLanguagesAndCaption)

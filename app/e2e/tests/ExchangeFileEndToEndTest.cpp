@@ -49,6 +49,8 @@ TEST_F(ExchangeFileEndToEndTest, ARefusedProfileFileAndAFailedExportAreToldInABo
     std::ofstream(macroFile) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo macro_name=\"m\" "
                                 "macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/>\r\n"
                                 "<macroitems/>\r\n</macro>\r\n";
+    const std::filesystem::path folder = program.HomeFolder() / "folder.xml";
+    std::filesystem::create_directory(folder);
     const std::filesystem::path damaged = program.HomeFolder() / "damaged.xml";
     std::ofstream(damaged) << "<profile><profileinfo><Mouse>";
     const std::optional<std::string> profileName = program.Text(kProfileButton);
@@ -62,13 +64,15 @@ TEST_F(ExchangeFileEndToEndTest, ARefusedProfileFileAndAFailedExportAreToldInABo
     };
     const Case cases[] = {
         { "a FIFO", kProfileImport, fifo,
-            "Nothing was imported.\nThe file cannot be read (Access is denied).\npipe.xml" },
+            "Nothing was imported.\nWhat was chosen is a named pipe (FIFO), not a file.\npipe.xml" },
         { "a macro file", kProfileImport, macroFile,
             "Nothing was imported.\nThe file is not a profile file.\nmacro.xml" },
         { "a damaged file", kProfileImport, damaged,
             "Nothing was imported.\nThe file is damaged: it is not well-formed XML.\ndamaged.xml" },
         { "an export into a missing folder", kProfileExport, program.HomeFolder() / "missing" / "out.xml",
             "The file could not be written (The system cannot find the path specified).\nout.xml" },
+        { "an export onto a folder", kProfileExport, folder,
+            "The file could not be written.\nWhat was chosen is a folder, not a file.\nfolder.xml" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

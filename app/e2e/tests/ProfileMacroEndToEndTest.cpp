@@ -109,6 +109,52 @@ TEST_F(ProfileMacroEndToEndTest, TheMouseAlwaysPlaysTheMacroOfTheProfileShown)
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
+// A macro the mouse refuses while a profile is chosen is told once, by its name and with what happens to it: the
+// profile's button keeps it, the profile stays to be sent, and the mouse gets the macro when it connects again,
+// without the macro being given to the button again.
+TEST_F(ProfileMacroEndToEndTest, AMacroTheMouseRefusesInASwitchIsToldOnceAndSentWhenItComesBack)
+{
+    const std::string refused
+        = "The mouse did not take the macro \"Custom 2\". It is kept and sent to the mouse when it "
+          "connects again; it need not be assigned again.";
+    ProgramRun program(*m_desktop, WithoutReceiver());
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_FALSE(NewMacroOf(program, "a", kRecordedA).empty()) << program.Log();
+    const std::string macroB = NewMacroOf(program, "b", kRecordedB);
+    ASSERT_FALSE(macroB.empty()) << program.Log();
+    ASSERT_TRUE(GiveRightButton(program, 0, kPlaysA)) << RightButtonMacro(program);
+    ASSERT_TRUE(SwitchTo(program, 1));
+    ASSERT_TRUE(GiveRightButton(program, 1, kPlaysB)) << RightButtonMacro(program);
+    ASSERT_TRUE(SwitchTo(program, 0));
+    ASSERT_TRUE(WaitUntil([&] { return RightButtonPlays(program) == kPlaysA; }));
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "08" }));
+    ASSERT_TRUE(ChooseProfile(program, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program, kNoticeBox); })) << "the refusal is told";
+    EXPECT_EQ(program.Text(kNoticeText), refused);
+    EXPECT_FALSE(e2e::SavePng(StillWindow(program, kNoticeBox), "e2e_refused_macro_in_a_switch").empty());
+    ASSERT_TRUE(ClickIn(program, kNoticeBox, kOkButton));
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox) && program.Settled(); }));
+    EXPECT_FALSE(Shown(program, kNoticeBox)) << "told once";
+    EXPECT_FALSE(Shown(program, kMessageBox)) << "and in no other box";
+    EXPECT_EQ(ActiveProfile(program), "2");
+    EXPECT_EQ(RightButtonRows(program, 2), (std::vector<e2e::DatabaseRow> { { kMacroFunction, macroB } }));
+    EXPECT_EQ(RightButtonPlays(program), kPlaysA) << "the mouse keeps the macro it held";
+    EXPECT_EQ(Rows(program, "SELECT task FROM t_mouse_pending"), (std::vector<e2e::DatabaseRow> { { "5" } }))
+        << "the profile is still to be sent";
+
+    ASSERT_TRUE(Control(program, { "refuse", "wired", "none" }));
+    ASSERT_TRUE(Control(program, { "unplug", "wired" }));
+    ASSERT_TRUE(program.WaitUntilVisible(kNoDevicePanel));
+    ASSERT_TRUE(Control(program, { "plug", "wired" }));
+    ASSERT_TRUE(OpenMouse(program)) << "recognised when it comes back";
+    EXPECT_TRUE(WaitUntil([&] { return AllSent(program) && RightButtonPlays(program) == kPlaysB; }))
+        << "the mouse took the macro kept: " << RightButtonMacro(program);
+    EXPECT_FALSE(Shown(program, kNoticeBox)) << "a macro the mouse took is not told";
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
 // A macro that the right button plays in both profiles is deleted: the button gets its default function back in
 // each profile, the mouse at once, and the key page says so.
 TEST_F(ProfileMacroEndToEndTest, ADeletedMacroLeavesNoKeyPlayingIt)

@@ -1,11 +1,13 @@
 #include "app/storage/database/DatabaseProblem.h"
 
+#include "app/storage/database/SQLiteDB.h"
 #include "app/storage/database/Utf8Text.h"
 #include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +36,30 @@ CString DatabaseProblem::Message() const
 }
 
 namespace {
+
+// An extended result code holds its primary one in its low byte.
+constexpr int kPrimaryResultBits = 0xFF;
+
+// The system's error a failure of SQLite's comes down to; ERROR_SUCCESS for one of its own. The errno SQLite keeps
+// is that of the last system call that failed, which only a failure of the system's own calls is sure to be.
+DWORD SystemErrorOf(const SQLiteFailure& failure)
+{
+    switch (failure.result & kPrimaryResultBits) {
+    case SQLITE_FULL:
+        return ERROR_DISK_FULL;
+    case SQLITE_NOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return ERROR_ACCESS_DENIED;
+    case SQLITE_IOERR:
+        return failure.systemErrno ? ErrorFromErrno(failure.systemErrno) : ERROR_IO_DEVICE;
+    case SQLITE_CANTOPEN:
+        return failure.systemErrno ? ErrorFromErrno(failure.systemErrno) : ERROR_TOO_MANY_OPEN_FILES;
+    default:
+        return ERROR_SUCCESS;
+    }
+}
 
 // 0 when a file can be made in the folder, else why not.
 int ProbeFolder(const std::string& folder)
@@ -71,6 +97,36 @@ DatabaseProblem DatabaseProblem::CheckFolder(const CString& folder)
     DatabaseProblem problem;
     problem.kind = Kind::FolderNotWritable;
     problem.path = folder;
-    problem.reason = platform::SystemErrorText(error == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(error)).c_str();
+    problem.systemError = error == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(error);
+    problem.reason = platform::SystemErrorText(problem.systemError).c_str();
     return problem;
+}
+
+DatabaseProblem DatabaseProblem::NotWrittenFor(const CString& path, const SQLiteFailure& failure)
+{
+    DatabaseProblem problem;
+    problem.kind = Kind::NotWritten;
+    problem.path = path;
+    problem.reason = Utf8ToWide(failure.words.c_str());
+    problem.storeResult = failure.result;
+    problem.systemError = SystemErrorOf(failure);
+    return problem;
+}
+
+DatabaseProblem::Cause DatabaseProblem::ReasonCause() const
+{
+    if (systemError != ERROR_SUCCESS)
+        return Cause::System;
+    switch (storeResult & kPrimaryResultBits) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Cause::InUse;
+    case SQLITE_READONLY:
+        return Cause::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Cause::Damaged;
+    default:
+        return Cause::Other;
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
 #include "app/storage/database/WriteTransaction.h"
+#include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 
 #include <ctime>
@@ -172,35 +173,35 @@ bool ProfileDatabase::OpenExisting(const CString& path)
     if (stat(m_path.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode))
         return MoveAside(path, L"not a regular file") && CreateNewFile(path);
     if (!m_db.Open(m_path.c_str(), m_pass_phrase, OpenExistingFlags)) {
-        m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, L"the file cannot be opened" };
+        m_problem = DatabaseProblem::NotWrittenFor(path, m_db.LastFailure());
         return false;
     }
-    CString reason;
-    switch (CheckFile(reason)) {
+    SQLiteFailure failure;
+    switch (CheckFile(failure)) {
     case FileCheck::Sound:
         return true;
     case FileCheck::Busy:
         // Another process holds it: used as it is, unchecked.
         return true;
     case FileCheck::Unreadable:
-        m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, reason };
+        m_problem = DatabaseProblem::NotWrittenFor(path, failure);
         return false;
     case FileCheck::Damaged:
         break;
     }
     m_db.Close();
-    return MoveAside(path, reason) && CreateNewFile(path);
+    return MoveAside(path, Utf8ToWide(failure.words.c_str())) && CreateNewFile(path);
 }
 
 bool ProfileDatabase::CreateNewFile(const CString& path)
 {
     if (m_db.Open(m_path.c_str(), m_pass_phrase, CreateFlags))
         return true;
-    m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, L"the file cannot be created" };
+    m_problem = DatabaseProblem::NotWrittenFor(path, m_db.LastFailure());
     return false;
 }
 
-ProfileDatabase::FileCheck ProfileDatabase::CheckFile(CString& reason)
+ProfileDatabase::FileCheck ProfileDatabase::CheckFile(SQLiteFailure& failure)
 {
     SQLiteStatement statement;
     int result = m_db.Prepare(statement, "PRAGMA quick_check", -1);
@@ -210,11 +211,11 @@ ProfileDatabase::FileCheck ProfileDatabase::CheckFile(CString& reason)
             const std::string verdict = statement.ColumnText(0) ? statement.ColumnText(0) : "";
             if (verdict == "ok")
                 return FileCheck::Sound;
-            reason = Utf8ToWide(verdict.c_str());
+            failure = { SqliteCorrupt, 0, verdict };
             return FileCheck::Damaged;
         }
     }
-    reason = Utf8ToWide(m_db.ErrorMessage().c_str());
+    failure = m_db.LastFailure();
     switch (result) {
     case SqliteCorrupt:
     case SqliteNotADatabase:
@@ -233,7 +234,8 @@ bool ProfileDatabase::MoveAside(const CString& path, const CString& reason)
     std::error_code error;
     std::filesystem::rename(m_path, aside, error);
     if (error) {
-        m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, Utf8ToWide(error.message().c_str()) };
+        m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, Utf8ToWide(error.message().c_str()), 0,
+            ErrorFromErrno(error.value()) };
         return false;
     }
     // A journal left beside it belongs to the damaged file, never to the new one.
@@ -270,9 +272,9 @@ bool ProfileDatabase::CompleteContents(const CString& path, const Completion& co
     if (begun == SqliteOk && CreateSchema() && (!complete || complete())
         && m_db.Execute("COMMIT", nullptr, nullptr) == SqliteOk)
         return true;
-    const CString reason = Utf8ToWide(m_db.ErrorMessage().c_str());
+    const SQLiteFailure failure = m_db.LastFailure();
     if (m_db.InTransaction())
         m_db.Execute("ROLLBACK", nullptr, nullptr);
-    m_problem = { DatabaseProblem::Kind::NotWritten, path, {}, reason };
+    m_problem = DatabaseProblem::NotWrittenFor(path, failure);
     return false;
 }

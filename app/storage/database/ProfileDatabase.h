@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,11 @@ public:
     // What made a write, or a read that failed for another reason than a missing row, fail on the open file, the
     // first since the last take; empty when none failed since.
     DatabaseProblem TakeWriteProblem();
+    // From now until its take, the first failure of what the calling thread runs is kept for that thread alone
+    // (TakeWriteProblem does not give it), so that it is told as the failure of what that thread was doing; one
+    // thread at a time.
+    void KeepThisThreadsFailure();
+    DatabaseProblem TakeThisThreadsFailure();
     // For the program's end, from any thread and without the lock, which a waiting statement holds: a statement
     // waiting for another program's lock on the file gives up at once, and so does every later one. What was cut
     // short is left as any failed write leaves it.
@@ -183,19 +189,21 @@ private:
 
     bool OpenExisting(const CString& path);
     bool CreateNewFile(const CString& path);
-    FileCheck CheckFile(CString& reason);
+    FileCheck CheckFile(SQLiteFailure& failure);
     bool MoveAside(const CString& path, const CString& reason);
     bool CreateSchema();
     bool CompleteContents(const CString& path, const Completion& complete);
     int InsertAndGetId(SQLiteStatement& statement);
     // Notes the failure of a write for TakeWriteProblem; the result as given.
     bool Written(bool succeeded);
-    // With the connection's words for the last failure, unless given the reason.
+    // With the connection's last failure, unless given the failure.
     void NoteWriteFailure();
-    void NoteWriteFailure(const std::string& reason);
+    void NoteWriteFailure(const SQLiteFailure& failure);
 
     DatabaseProblem m_problem;
     DatabaseProblem m_writeProblem;
+    std::optional<std::thread::id> m_keepingThread;
+    DatabaseProblem m_keptFailure;
     // Read without the lock: asking after every handler costs next to nothing while no write failed.
     std::atomic<bool> m_writeFailed { false };
 };

@@ -114,23 +114,26 @@ void BindMacroEvent(SQLiteStatement& statement, const MacroEventRow& row, const 
 
 }
 
-void ProfileDatabase::NoteWriteFailure() { NoteWriteFailure(m_db.ErrorMessage()); }
+void ProfileDatabase::NoteWriteFailure() { NoteWriteFailure(m_db.LastFailure()); }
 
-void ProfileDatabase::NoteWriteFailure(const std::string& reason)
+void ProfileDatabase::NoteWriteFailure(const SQLiteFailure& failure)
 {
     // Without a connection the open has told its own problem already. The first failure is kept: what a failed
     // write undoes afterwards has nothing more to tell.
-    if (!m_db.IsOpen() || !m_writeProblem.Ok())
+    const bool kept = m_keepingThread == std::this_thread::get_id();
+    DatabaseProblem& problem = kept ? m_keptFailure : m_writeProblem;
+    if (!m_db.IsOpen() || !problem.Ok())
         return;
-    m_writeProblem = { DatabaseProblem::Kind::NotWritten, Utf8ToWide(m_path.c_str()), {}, Utf8ToWide(reason.c_str()) };
-    m_writeFailed = true;
+    problem = DatabaseProblem::NotWrittenFor(Utf8ToWide(m_path.c_str()), failure);
+    if (!kept)
+        m_writeFailed = true;
 }
 
 bool ProfileDatabase::Commit(WriteTransaction& transaction)
 {
     if (transaction.Commit())
         return true;
-    NoteWriteFailure(transaction.FailureReason());
+    NoteWriteFailure(transaction.Failure());
     return false;
 }
 
@@ -141,6 +144,20 @@ DatabaseProblem ProfileDatabase::TakeWriteProblem()
     CriticalSectionLock lock(&m_lock);
     m_writeFailed = false;
     return std::exchange(m_writeProblem, {});
+}
+
+void ProfileDatabase::KeepThisThreadsFailure()
+{
+    CriticalSectionLock lock(&m_lock);
+    m_keepingThread = std::this_thread::get_id();
+    m_keptFailure = {};
+}
+
+DatabaseProblem ProfileDatabase::TakeThisThreadsFailure()
+{
+    CriticalSectionLock lock(&m_lock);
+    m_keepingThread.reset();
+    return std::exchange(m_keptFailure, {});
 }
 
 void ProfileDatabase::EndLockWaits() { m_db.EndLockWaits(); }

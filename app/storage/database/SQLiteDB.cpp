@@ -29,7 +29,9 @@ bool SQLiteDB::Open(const char* path, const std::string& passPhrase, int flags)
     InterruptAndClose();
     if (!path)
         return false;
-    if (sqlite3_open_v2(path, &m_handle, flags, nullptr) != SQLITE_OK) {
+    m_openFailure = {};
+    if (const int opened = sqlite3_open_v2(path, &m_handle, flags, nullptr); opened != SQLITE_OK) {
+        m_openFailure = m_handle ? LastFailure() : SQLiteFailure { opened, 0, sqlite3_errstr(opened) };
         if (m_handle && sqlite3_close(m_handle) == SQLITE_OK)
             m_handle = nullptr;
         return false;
@@ -82,6 +84,13 @@ std::int64_t SQLiteDB::LastInsertRowId() const
 int SQLiteDB::Changes() const { return m_handle ? sqlite3_changes(m_handle) : 0; }
 
 std::string SQLiteDB::ErrorMessage() const { return m_handle ? sqlite3_errmsg(m_handle) : std::string(); }
+
+SQLiteFailure SQLiteDB::LastFailure() const
+{
+    if (!m_handle)
+        return m_openFailure;
+    return { sqlite3_extended_errcode(m_handle), sqlite3_system_errno(m_handle), sqlite3_errmsg(m_handle) };
+}
 
 bool SQLiteDB::InTransaction() const { return m_handle && !sqlite3_get_autocommit(m_handle); }
 

@@ -9,6 +9,14 @@
 struct sqlite3;
 class SQLiteStatement;
 
+// What SQLite told of a failure: its extended result code, the system's errno behind it (0 when it gave none) and
+// its words.
+struct SQLiteFailure {
+    int result = 0;
+    int systemErrno = 0;
+    std::string words;
+};
+
 // One SQLite connection. Answers with fixed values while no database is open, so that callers can
 // run a whole statement sequence without testing each step.
 class SQLiteDB {
@@ -32,6 +40,8 @@ public:
     int Changes() const;
     // SQLite's words for the last failure; empty without a connection.
     std::string ErrorMessage() const;
+    // The last failure of the connection, or without one of the last Open that failed.
+    SQLiteFailure LastFailure() const;
     bool InTransaction() const;
     // Applies to the open connection and to every later Open.
     void SetBusyTimeout(int milliseconds);
@@ -46,6 +56,7 @@ private:
     void InterruptAndClose();
 
     sqlite3* m_handle = nullptr;
+    SQLiteFailure m_openFailure;
     std::atomic<int> m_busyTimeoutMs = DefaultBusyTimeoutMs;
     std::mutex m_waitLock;
     std::condition_variable m_waitsEnded;

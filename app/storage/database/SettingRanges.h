@@ -62,6 +62,9 @@ struct RangeChange {
         // cannot play.
         KeyWithoutMacro,
         KeyWithoutFunction,
+        // The key of code item plays the macro kept (name is its name as stored), the first of the stored macros of
+        // the name given: the file's number is none of them.
+        KeyWithNamesakeMacro,
         // Given more than once in the file, of which the last was taken: a section (name is its element), a
         // setting (name is its key; a DPI stage's is its value's), the key of code item or the light mode item.
         RepeatedSection,

@@ -1,7 +1,5 @@
 #include "app/storage/database/WriteTransaction.h"
 
-#include "app/storage/database/SQLiteDB.h"
-
 WriteTransaction::WriteTransaction(SQLiteDB& connection)
     : m_connection(connection)
     , m_outermost(!connection.InTransaction())
@@ -22,7 +20,7 @@ bool WriteTransaction::Commit()
     m_open = false;
     if (m_connection.Execute("RELEASE whole_write", nullptr, nullptr) == 0)
         return true;
-    m_failureReason = m_connection.ErrorMessage();
+    m_failure = m_connection.LastFailure();
     Undo();
     return false;
 }

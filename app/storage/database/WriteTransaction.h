@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
-
-class SQLiteDB;
+#include "app/storage/database/SQLiteDB.h"
 
 // A run of writes that happens whole: everything since the start is undone unless committed. Inside a
 // transaction that is already open it becomes part of it, so that the outer one still decides.
@@ -14,10 +12,10 @@ public:
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
     bool IsOpen() const { return m_open; }
-    // False, with everything undone, when the commit fails; FailureReason then tells why.
+    // False, with everything undone, when the commit fails; Failure then tells why.
     bool Commit();
-    // SQLite's words for the failed commit, taken before the undo, whose own words would replace them.
-    const std::string& FailureReason() const { return m_failureReason; }
+    // What SQLite told of the failed commit, taken before the undo, whose own failure would replace it.
+    const SQLiteFailure& Failure() const { return m_failure; }
 
 private:
     void Undo();
@@ -25,5 +23,5 @@ private:
     SQLiteDB& m_connection;
     bool m_outermost;
     bool m_open;
-    std::string m_failureReason;
+    SQLiteFailure m_failure;
 };

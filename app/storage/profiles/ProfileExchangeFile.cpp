@@ -302,12 +302,18 @@ ProfileFileContents ReadContents(XmlDocument& document, bool hasLight, const std
     return contents;
 }
 
+// The macro a key item names, and whether others of that name were passed over for it.
+struct NamedMacro {
+    int id = 0;
+    bool namesakes = false;
+};
+
 // The macro a key item names: the stored macro of the item's number where it has the item's name, else the first
-// stored macro of that name; a name as it stands before one in other words. Only the name is the macro's own: the
-// number is where the macro lay in the database the file was written from. A rename takes no empty name, so such a
-// name names no macro.
-std::optional<int> MacroNamed(const std::map<int, CString>& macros, std::optional<int> number, const CString& name,
-    const MacroNameMatch& sameName)
+// stored macro of that name, which is the first of them the macro page lists; a name as it stands before one in other
+// words. Only the name is the macro's own: the number is where the macro lay in the database the file was written
+// from. A rename takes no empty name, so such a name names no macro.
+std::optional<NamedMacro> MacroNamed(const std::map<int, CString>& macros, std::optional<int> number,
+    const CString& name, const MacroNameMatch& sameName)
 {
     if (name.IsEmpty())
         return std::nullopt;
@@ -317,11 +323,11 @@ std::optional<int> MacroNamed(const std::map<int, CString>& macros, std::optiona
             continue;
         if (const auto numbered = number ? macros.find(*number) : macros.end();
             numbered != macros.end() && same(numbered->second, name))
-            return number;
-        const auto named
-            = std::find_if(macros.begin(), macros.end(), [&](const auto& macro) { return same(macro.second, name); });
+            return NamedMacro { *number, false };
+        const auto isNamed = [&](const auto& macro) { return same(macro.second, name); };
+        const auto named = std::find_if(macros.begin(), macros.end(), isNamed);
         if (named != macros.end())
-            return named->first;
+            return NamedMacro { named->first, std::find_if(std::next(named), macros.end(), isNamed) != macros.end() };
     }
     return std::nullopt;
 }
@@ -351,14 +357,17 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
             // Macro 0 is no macro: such a key has its default, as the file's number already says.
             if (DecimalNumber(item.texts.value) == 0)
                 continue;
-            const std::optional<int> macro
+            const std::optional<NamedMacro> macro
                 = MacroNamed(*macros, DecimalNumber(item.texts.value), key.macro_desc, sameName);
             if (!macro) {
                 limited.push_back({ RangeChange::Kind::KeyWithoutMacro, key.key_code, CString(), key.macro_desc, 0 });
                 continue;
             }
-            key.macro_value = *macro;
-            key.macro_desc = macros->at(*macro);
+            if (macro->namesakes)
+                limited.push_back({ RangeChange::Kind::KeyWithNamesakeMacro, key.key_code, macros->at(macro->id),
+                    key.macro_desc, macro->id });
+            key.macro_value = macro->id;
+            key.macro_desc = macros->at(macro->id);
         } else if (!LimitKey(key, item.texts, &limited)) {
             continue;
         } else if (functionText) {

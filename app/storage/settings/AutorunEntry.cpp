@@ -2,7 +2,7 @@
 
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/RegistryOptions.h"
-#include "platform/base/SystemMessage.h"
+#include "app/storage/settings/SystemReasonText.h"
 #include "platform/base/WinError.h"
 #include "platform/files/ModulePath.h"
 #include "platform/registry/AutostartEntry.h"
@@ -55,8 +55,8 @@ CString EntryProblem(int textId, const wchar_t* english, LONG result)
     if (result == ERROR_SUCCESS)
         return {};
     const std::string path = platform::registry::AutostartEntryPath(DUI::Manager::GetDeviceName().GetString());
-    return FilledLanguageText(textId, english, platform::FromUtf8(path).c_str(),
-        platform::SystemErrorText(static_cast<DWORD>(result)).c_str());
+    return FilledLanguageText(
+        textId, english, platform::FromUtf8(path).c_str(), SystemReasonText(static_cast<DWORD>(result)));
 }
 
 }

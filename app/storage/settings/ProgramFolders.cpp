@@ -1,7 +1,7 @@
 #include "app/storage/settings/ProgramFolders.h"
 
+#include "app/storage/settings/SystemReasonText.h"
 #include "platform/base/ProcessSettings.h"
-#include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
@@ -42,7 +42,7 @@ DataFolderLookup FindDataFolder()
     DataFolderLookup lookup;
     lookup.home = platform::FromUtf8(home.path).c_str();
     if (home.error) {
-        lookup.reason = platform::SystemErrorText(ErrorFromErrno(home.error.value())).c_str();
+        lookup.reason = SystemReasonText(ErrorFromErrno(home.error.value()));
         return lookup;
     }
     // The name comes from the configuration file: a separator in it must not lead out of the folder.

@@ -14,7 +14,8 @@ CString GetSkinsFolder();
 struct DataFolderLookup {
     // The local application-data folder + "/<device name> Files/"; empty when that folder cannot be found or made.
     CString folder;
-    // The local application-data folder looked for, and the system's words for why it cannot be used.
+    // The local application-data folder looked for, and the system's reason why it cannot be used, in the current
+    // language.
     CString home;
     CString reason;
 

@@ -1,8 +1,8 @@
 #include "app/storage/settings/RegistryOptions.h"
 
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/SystemReasonText.h"
 #include "app/storage/settings/UnkeptOptions.h"
-#include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
@@ -152,6 +152,5 @@ CString OptionsWriteProblem(LONG result)
     if (result == ERROR_SUCCESS)
         return {};
     const CString path(platform::FromUtf8(platform::registry::RegistryStore::FilePath()).c_str());
-    return FilledLanguageText(
-        NotWrittenTextId, NotWrittenEnglish, path, platform::SystemErrorText(static_cast<DWORD>(result)).c_str());
+    return FilledLanguageText(NotWrittenTextId, NotWrittenEnglish, path, SystemReasonText(static_cast<DWORD>(result)));
 }

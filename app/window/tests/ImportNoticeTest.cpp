@@ -155,6 +155,8 @@ namespace {
         const std::string beeNumber = std::to_string(bee);
         const int custom9 = m_database.AddMacro(CString(L"Custom 9"));
         ASSERT_GT(custom9, 0);
+        const int firstTwin = m_database.AddMacro(CString(L"Twin"));
+        ASSERT_GT(m_database.AddMacro(CString(L"Twin")), firstTwin);
         const CString forwardDefault = GetLanguageString(L"LAN", 109);
         const std::string lightItem = "<item light_mode=\"1\" brightness=\"3 \" speed=\"2\" color_value1=\"255\" "
                                       "color_value2=\"0\" color_value3=\"0\" color_value4=\"0\" color_value5=\"0\" "
@@ -273,6 +275,12 @@ namespace {
             // A made name in another language's words is the same name.
             { ForwardItem("4", "999", "0", "\xe8\x87\xaa\xe5\xae\x9a\xe4\xb9\x89 9"), "forward",
                 "4 " + std::to_string(custom9) + " 0", "forward", "902501", nullptr, L"Custom 9" },
+            // Of two macros of the name, the one the macro page lists first, told.
+            { ForwardItem("4", "999", "0", "Twin"), "forward", "4 " + std::to_string(firstTwin) + " 0", "forward",
+                "902501",
+                L"Forward button plays the macro \"Twin\": more than one macro has that name, and the one listed first "
+                L"on the macro page was taken.",
+                L"Twin" },
             noMacro(ForwardItem("4", "7", "0"),
                 L"Forward button is set to its default function: this program has no macro named \"k\"."),
             noMacro(ForwardItem("4", beeNumber.c_str(), "0", "B"),

@@ -1,6 +1,7 @@
 // The key page over the simulated mouse: what it shows of the stored assignments, and each change stored,
 // sent to the mouse and confirmed.
 #include "app/dialogs/CUIMessageBox.h"
+#include "app/dialogs/ProfileAction.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/storage/database/SettingRanges.h"
 #include "app/window/tests/MainFrameFixture.h"
@@ -514,7 +515,7 @@ namespace {
             }
             ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
             const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
-            EXPECT_NE(text.find(refusal.reason), std::string::npos) << text;
+            EXPECT_NE(text.find(ToldReason(refusal)), std::string::npos) << text;
             EXPECT_EQ(ListText(kMiddleRow), listed);
             EXPECT_EQ(CalloutText(kMiddleRow), callout);
             ASSERT_TRUE(RunTasks());
@@ -569,6 +570,70 @@ namespace {
         ExpectFactoryTable();
         EXPECT_TRUE(m_database.PendingTasks().empty());
         EXPECT_EQ(notices.Texts().size(), told) << "a send the mouse took is not told";
+    }
+
+    // A macro the mouse refuses is told once for each refusal, by its name and with what happens to it: it stays with
+    // its key and reaches the mouse at the next connection, without being assigned again. A macro chosen for a key,
+    // and a profile chosen whose key plays one; in both languages.
+    TEST_F(KeyPageTest, AMacroTheMouseRefusesIsToldOnceByNameAndSentAtTheNextConnection)
+    {
+        OpenKeyPage();
+        const int macro = m_database.AddMacro(CString(L"Sprint"));
+        std::vector<MacroEventRow> events(2);
+        for (int i = 0; i < 2; ++i) {
+            events[i].macro_id = macro;
+            events[i].type = i ? 3 : 2;
+            events[i].value = 'A';
+            events[i].record_index = i;
+        }
+        m_database.AddMacroEvents(events);
+        m_frame->m_macro_combo->AddItem(L"Sprint", macro, nullptr, 0);
+        Store(kMiddleKey, 4, macro, 0, L"Sprint", 2);
+        constexpr std::uint8_t kMacroCommand = 0x08;
+        NoticeWatcher notices;
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
+        m_mouse->SetFaults({ .refusedCommand = kMacroCommand });
+        struct Case {
+            const char* name;
+            int language;
+            std::function<void()> act;
+            TaskCode task;
+        };
+        const Case cases[] = {
+            { "a macro chosen for a key", 1033,
+                [this] {
+                    SelectRow(kRightRow);
+                    Choose(m_frame->m_macro_combo, 74, 0);
+                },
+                TaskCode::WriteKeys },
+            { "a profile chosen whose key plays one", 2052,
+                [this] { ::SendMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2); },
+                TaskCode::WriteProfile },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CurrentLcid = c.language;
+            const std::vector<CString> before = notices.Texts();
+            c.act();
+            ASSERT_TRUE(RunTasks());
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > before.size(); }));
+            ASSERT_TRUE(RunTasks());
+            std::vector<CString> expected = before;
+            expected.push_back(FillPlaces(Text(1036), L"Sprint", CString()));
+            EXPECT_EQ(notices.Texts(), expected) << "told once, by the macro's name";
+            EXPECT_TRUE(boxes.Texts().empty()) << "and in no other box";
+            EXPECT_GT(m_database.PendingChanges(static_cast<int>(c.task)), 0) << "it stays to be sent";
+        }
+        CurrentLcid = 1033;
+        EXPECT_FALSE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
+        m_mouse->SetFaults({});
+        const size_t told = notices.Texts().size();
+        m_frame->QueueTask(TaskCode::ReadAgain);
+        ASSERT_TRUE(RunTasks());
+        ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey)) << "the next connection sends it";
+        EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
+        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_EQ(notices.Texts().size(), told);
     }
 
     TEST_F(KeyPageTest, FireKeyNumbersAreKeptInRangeAndTheFireKeyAndDisablingReachTheMouse)

@@ -556,9 +556,7 @@ namespace {
             EXPECT_TRUE(all ? m_dialog->ImportAllMacros() : m_dialog->ImportMacro());
             watchdog.Done();
             EXPECT_FALSE(watchdog.Fired()) << "the window's thread waited on the FIFO";
-            EXPECT_EQ(closer.texts,
-                std::vector<CString> {
-                    Text(419) + L"\n" + FillPlaces(Text(711), L"Access is denied", CString()) + L"\npipe.xml" });
+            EXPECT_EQ(closer.texts, std::vector<CString> { Text(419) + L"\n" + Text(1030) + L"\npipe.xml" });
             EXPECT_EQ(Macros(), before);
         }
     }
@@ -579,8 +577,7 @@ namespace {
             EXPECT_TRUE(all ? m_dialog->ExportAllMacros() : m_dialog->ExportMacro());
             watchdog.Done();
             EXPECT_FALSE(watchdog.Fired()) << "the window's thread waited on the FIFO";
-            EXPECT_EQ(closer.texts,
-                std::vector<CString> { FillPlaces(Text(710), L"Access is denied", CString()) + L"\npipe.xml" });
+            EXPECT_EQ(closer.texts, std::vector<CString> { Text(434) + L"\n" + Text(1030) + L"\npipe.xml" });
             EXPECT_TRUE(std::filesystem::is_fifo(fifo));
         }
     }
@@ -676,7 +673,7 @@ namespace {
         }
         EXPECT_EQ(closer.texts,
             (std::vector<CString> { Text(419) + L"\n" + Text(420) + L"\ngone.xml",
-                FillPlaces(Text(710), L"The system cannot find the path specified", CString()) + L"\nm.xml" }));
+                FillPlaces(Text(710), Text(1002), CString()) + L"\nm.xml" }));
         EXPECT_EQ(Macros(), before);
         EXPECT_FALSE(std::filesystem::exists(m_folder + "/gone.xml"));
     }

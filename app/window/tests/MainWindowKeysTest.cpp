@@ -2,6 +2,8 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ProfileAction.h"
+#include "app/window/MacroNames.h"
+#include "app/window/UserNotices.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "ui/core/MWindow.h"
 
@@ -14,13 +16,14 @@
 namespace windowtest {
 namespace {
 
-    // Closes the program's message boxes as they come, keeping their texts. Its thread only finds a box;
-    // the window's thread reads and closes it, inside the box's own modal loop.
+    // Closes the program's message boxes of the window name as they come, keeping their texts. Its thread only finds
+    // a box; the window's thread reads and closes it, inside the box's own modal loop.
     class MessageBoxWatcher : public DUI::MWindow {
     public:
         static constexpr UINT WM_BOXSHOWN = WM_APP + 7;
 
-        MessageBoxWatcher()
+        explicit MessageBoxWatcher(const wchar_t* windowName = CUIMessageBox::kWindowName)
+            : m_windowName(windowName)
         {
             Create(nullptr, L"box watcher", WS_POPUP, 0, CRect(0, 0, 1, 1));
             m_thread = std::thread([this] { Watch(); });
@@ -56,7 +59,7 @@ namespace {
         {
             HWND seen = nullptr;
             while (!m_stop) {
-                HWND box = FindWindowW(nullptr, CUIMessageBox::kWindowName);
+                HWND box = FindWindowW(nullptr, m_windowName);
                 if (box && box != seen) {
                     seen = box;
                     ::PostMessageW(GetSafeHwnd(), WM_BOXSHOWN, reinterpret_cast<WPARAM>(box), 0);
@@ -65,6 +68,7 @@ namespace {
             }
         }
 
+        const wchar_t* m_windowName;
         std::atomic<bool> m_stop { false };
         std::thread m_thread;
     };
@@ -123,6 +127,12 @@ namespace {
     };
 
     using Entry = hidsim::MouseKeys::Entry;
+
+    // What the person is told of the macro AddMacro makes when the mouse did not take it.
+    CString MacroNotTakenText()
+    {
+        return FillPlaces(GetLanguageString(L"LAN", 1036), LocalizeMacroName(L"Custom 1"), CString());
+    }
 
     TEST_F(KeyWriteTest, TheKeyTaskSendsThePendingMacroBeforeTheTable)
     {
@@ -211,13 +221,13 @@ namespace {
         defaultFunction.profile = 1;
         defaultFunction.key_code = 1;
         m_database.SaveKey(defaultFunction);
-        MessageBoxWatcher watcher;
+        MessageBoxWatcher watcher(UserNotices::kWindowName);
         m_mouse->SetFaults({ .failWrites = 1 });
         choose(1);
         EXPECT_NE(Keys().Macro(4), std::optional<hidsim::Bytes>(firstPlayed));
         EXPECT_GT(stillToSend(), 0) << "the profile is still to be sent";
         ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 1; }));
-        EXPECT_EQ(watcher.texts[0], GetLanguageString(L"LAN", 412));
+        EXPECT_EQ(watcher.texts[0], MacroNotTakenText());
         m_dialog->QueueTask(TaskCode::ReadAgain);
         ASSERT_TRUE(RunQueuedTasks());
         ASSERT_TRUE(Keys().Macro(4));
@@ -300,7 +310,7 @@ namespace {
 
     TEST_F(KeyWriteTest, AMacroWhoseMiddleChunkIsLostFailsAsAWhole)
     {
-        MessageBoxWatcher watcher;
+        MessageBoxWatcher watcher(UserNotices::kWindowName);
         const int macro = AddMacro(20);
         AssignMacro(2, macro);
         // The write of the second of the three chunks fails.
@@ -328,7 +338,7 @@ namespace {
         EXPECT_FALSE(Keys().Macro(2)) << "the mouse drops a macro with a chunk missing";
         EXPECT_TRUE(LogContains("0x08: macro of a key"));
         ASSERT_TRUE(PumpUntil([&] { return watcher.texts.size() == 1; }));
-        EXPECT_EQ(watcher.texts[0], GetLanguageString(L"LAN", 412));
+        EXPECT_EQ(watcher.texts[0], MacroNotTakenText());
         EXPECT_TRUE(workerWentOn) << "the worker does not wait for the user to answer";
         EXPECT_EQ(SendMessageW(m_dialog->GetSafeHwnd(), DeviceMainDlg::WM_WORKERNOTICE, 17, 0), 0)
             << "another process posting the notice names no other text";

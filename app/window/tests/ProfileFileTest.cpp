@@ -1,6 +1,7 @@
 // Export and import of a profile through the desktop portal's file chooser, faked on a private bus.
 #include "app/window/KeyFunctionName.h"
 #include "app/window/tests/AnswerProbe.h"
+#include "app/window/tests/EnglishInChinese.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
@@ -8,6 +9,11 @@
 #include "platform/files/tests/UnwritableFolder.h"
 #include "platform/shell/tests/FakePortal.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -48,6 +54,23 @@ namespace {
             rows.push_back(std::wstring(key) + L"=" + value.GetString());
         }
         return rows;
+    }
+
+    // A socket's file at the path, as a program that listened there leaves it; true when it is there.
+    bool MakeSocketFile(const std::filesystem::path& path)
+    {
+        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0)
+            return false;
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const std::string name = path.string();
+        const bool fits = name.size() < sizeof address.sun_path;
+        if (fits)
+            std::copy(name.begin(), name.end(), address.sun_path);
+        const bool bound = fits && bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(listener);
+        return bound;
     }
 
     class ProfileFileTest : public MainWindowTest {
@@ -204,13 +227,8 @@ namespace {
 
     // What the box of a refused import says: nothing imported, why, and the file.
     CString Refused(int reasonId, const CString& file) { return Text(419) + L"\n" + Text(reasonId) + L"\n" + file; }
-    // The same for a file that could not be read, with the system's words for why.
-    CString Unreadable(const wchar_t* why, const CString& file)
-    {
-        return Text(419) + L"\n" + FillPlaces(Text(711), why, CString()) + L"\n" + file;
-    }
-    // What the box of a failed export says: that the file could not be written and why, and the file.
-    CString NotWritten(const wchar_t* why, const CString& file)
+    // What the box of a failed export says: that the file could not be written and the system's reason, and the file.
+    CString NotWritten(const CString& why, const CString& file)
     {
         return FillPlaces(Text(710), why, CString()) + L"\n" + file;
     }
@@ -253,8 +271,9 @@ namespace {
         EXPECT_TRUE(boxes.Texts().empty()) << "a cancel is not told";
     }
 
-    // What no import can read, in either language: a link to /dev/zero, a sparse file of 130 MB, a folder and a
-    // file that is gone. The box tells each in the language shown.
+    // What no import can read, in either language: a link to /dev/zero, a sparse file of 130 MB, a folder, a FIFO, a
+    // socket, a file that may not be read and a file that is gone. The box tells each with its own reason in the
+    // language shown, what stands at the name for what is no file.
     TEST_F(ProfileFileTest, AFileNoImportCanReadIsToldInTheLanguageShown)
     {
         using testing_support::HostileFiles;
@@ -262,15 +281,15 @@ namespace {
         const std::filesystem::path folder = m_folder;
         ASSERT_TRUE(HostileFiles::Make(HostileFiles::Kind::ZeroLink, folder / "zero.xml"));
         ASSERT_TRUE(HostileFiles::Make(HostileFiles::Kind::LargeFile, folder / "large.xml"));
+        ASSERT_TRUE(HostileFiles::Make(HostileFiles::Kind::Fifo, folder / "pipe.xml"));
         std::filesystem::create_directories(folder / "folder.xml");
+        ASSERT_TRUE(MakeSocketFile(folder / "socket.xml"));
         struct Case {
             const char* name;
             int reason;
-            // The system's words, for a file that could not be read.
-            const wchar_t* why;
         };
-        const Case cases[] = { { "zero.xml", 0, L"Access is denied" }, { "large.xml", 435, nullptr },
-            { "folder.xml", 0, L"Access is denied" }, { "gone.xml", 420, nullptr } };
+        const Case cases[] = { { "zero.xml", 1031 }, { "large.xml", 435 }, { "folder.xml", 1029 }, { "pipe.xml", 1030 },
+            { "socket.xml", 1032 }, { "gone.xml", 420 } };
         for (const int language : { 1033, 2052 }) {
             CurrentLcid = language;
             for (const Case& c : cases) {
@@ -282,9 +301,11 @@ namespace {
                     EXPECT_FALSE(m_dialog->ImportProfile(1));
                 }
                 const CString file(platform::FromUtf8(c.name).c_str());
-                EXPECT_EQ(
-                    boxes.Texts(), std::vector<CString> { c.why ? Unreadable(c.why, file) : Refused(c.reason, file) });
+                EXPECT_EQ(boxes.Texts(), std::vector<CString> { Refused(c.reason, file) });
                 EXPECT_EQ(ProfileRows(m_database, 1), before);
+                if (language == 2052) {
+                    EXPECT_FALSE(HasLatinBeside(boxes.Texts(), file)) << "no English reason in a Chinese box";
+                }
             }
         }
         EXPECT_EQ(Text(419), CString(L"未导入任何内容。")) << "the texts were the Chinese ones";
@@ -292,21 +313,28 @@ namespace {
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
     }
 
-    // An export that cannot write its file says so with the system's reason and the file's name, as a macro's
-    // export does, in the language shown.
+    // An export that cannot write its file says so with its reason and the file's name, as a macro's export does, in
+    // the language shown: the system's reason, or what stands at the name where that is no file.
     TEST_F(ProfileFileTest, AFailedExportIsToldWithItsReasonAndItsFile)
     {
         std::filesystem::create_directories(m_folder + "/kept");
         std::filesystem::create_directories(m_folder + "/folder.xml");
         std::filesystem::create_symlink("loop.xml", m_folder + "/loop.xml");
+        ASSERT_TRUE(testing_support::HostileFiles::Make(
+            testing_support::HostileFiles::Kind::ZeroLink, std::filesystem::path(m_folder) / "zero.xml"));
+        ASSERT_TRUE(MakeSocketFile(m_folder + "/socket.xml"));
         const struct {
             const char* path;
-            const wchar_t* why;
+            // The system's reason, or (with chosen) what stands at the name.
+            int why;
+            bool chosen;
         } cases[] = {
-            { "/no/such/folder/Office.xml", L"The system cannot find the path specified" },
-            { "/kept/Office.xml", L"Access is denied" },
-            { "/folder.xml", L"Access is denied" },
-            { "/loop.xml", L"The name of the file cannot be resolved by the system" },
+            { "/no/such/folder/Office.xml", 1002, false },
+            { "/kept/Office.xml", 1004, false },
+            { "/folder.xml", 1029, true },
+            { "/zero.xml", 1031, true },
+            { "/socket.xml", 1032, true },
+            { "/loop.xml", 1026, false },
         };
         const testing_support::UnwritableFolder unwritable(m_folder + "/kept");
         ASSERT_TRUE(unwritable.Holds());
@@ -322,7 +350,12 @@ namespace {
                 }
                 const std::string path(test.path);
                 const CString file(platform::FromUtf8(path.substr(path.rfind('/') + 1)).c_str());
-                EXPECT_EQ(boxes.Texts(), std::vector<CString> { NotWritten(test.why, file) });
+                EXPECT_EQ(boxes.Texts(),
+                    std::vector<CString> { test.chosen ? Text(434) + L"\n" + Text(test.why) + L"\n" + file
+                                                       : NotWritten(Text(test.why), file) });
+                if (language == 2052) {
+                    EXPECT_FALSE(HasLatinBeside(boxes.Texts(), file)) << "no English reason in a Chinese box";
+                }
             }
         }
         EXPECT_EQ(Text(710), CString(L"无法写入该文件（%1）。")) << "the texts were the Chinese ones";
@@ -377,7 +410,7 @@ namespace {
             watchdog.Done();
             EXPECT_FALSE(watchdog.Fired()) << "the import waited on the FIFO";
         }
-        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Unreadable(L"Access is denied", L"pipe.xml") });
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Refused(1030, L"pipe.xml") });
         EXPECT_EQ(ProfileRows(m_database, 1), before);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 1"));
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
@@ -398,7 +431,7 @@ namespace {
             watchdog.Done();
             EXPECT_FALSE(watchdog.Fired()) << "the export waited on the FIFO";
         }
-        EXPECT_EQ(boxes.Texts(), std::vector<CString> { NotWritten(L"Access is denied", L"pipe.xml") });
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> { Text(434) + L"\n" + Text(1030) + L"\npipe.xml" });
         EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     }
 

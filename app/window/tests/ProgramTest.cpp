@@ -251,7 +251,7 @@ TEST(FileProblemTest, UnreadableProgramFilesAreNamedWithTheirProblem)
         { "truncated.xml", "<?xml version=\"1.0\"?>\n<config><device><mouse name=\"V", nullptr, true },
         { "malformed.xml", "<config><device></mouse></config>", nullptr, true },
         { "model.xml", "<mouse/>", nullptr, false },
-        { "folder.xml", "", "the file cannot be read (Access is denied).", true },
+        { "folder.xml", "", "this is a folder, not a file.", true },
     };
     for (const Case& test : cases) {
         const std::string path = home.Path() + "/" + test.name;
@@ -304,8 +304,8 @@ TEST(FileProblemTest, AFileThatWasNotTakenIsNamedWithWhy)
     }
 }
 
-// A read-only file system is told in the same words wherever something on it cannot be written: an export, the
-// databases' folder and the data folder.
+// A read-only file system is told in the same words wherever something on it cannot be written, in the language shown:
+// an export, the databases' folder and the data folder.
 TEST(FileProblemTest, AReadOnlyFileSystemIsToldInTheSameWordsEverywhere)
 {
     TemporaryHome home;
@@ -316,22 +316,29 @@ TEST(FileProblemTest, AReadOnlyFileSystemIsToldInTheSameWordsEverywhere)
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || mount("stick", stick.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
             return std::string("no read-only file system could be mounted: ") + std::strerror(errno);
-        std::vector<std::pair<std::string, CString>> told;
         const CString file = wide(stick + "/out.xml");
         CString record;
         int flags = 0;
         XmlDocument::SaveFile(L"<profile/>", record, file, flags);
-        told.push_back({ "the export's record", record });
-        told.push_back({ "the export's box", NotWrittenText(file, GetLastError()) });
-        told.push_back({ "the databases' folder",
-            DatabaseProblemText(DatabaseProblem::CheckFolder(wide(stick + "/Vextor Mouse Files/db"))) });
-        setenv("XDG_DATA_HOME", (stick + "/share").c_str(), 1);
-        told.push_back({ "the data folder", DataFolderProblemText(FindDataFolder()) });
+        const DWORD error = GetLastError();
         std::string wrong;
-        for (const auto& [what, text] : told) {
-            const std::string words = platform::ToUtf8(text.GetString());
-            if (words.find("The media is write protected") == std::string::npos)
-                wrong += what + ": " + words + "\n";
+        if (platform::ToUtf8(record.GetString()).find("The media is write protected") == std::string::npos)
+            wrong += "the export's record: " + platform::ToUtf8(record.GetString()) + "\n";
+        setenv("XDG_DATA_HOME", (stick + "/share").c_str(), 1);
+        for (const auto& [language, reason] :
+            { std::pair { 1033, "(The media is write protected)" }, std::pair { 2052, "（介质受写入保护）" } }) {
+            CurrentLcid = language;
+            const std::pair<std::string, CString> told[] = {
+                { "the export's box", NotWrittenText(file, error) },
+                { "the databases' folder",
+                    DatabaseProblemText(DatabaseProblem::CheckFolder(wide(stick + "/Vextor Mouse Files/db"))) },
+                { "the data folder", DataFolderProblemText(FindDataFolder()) },
+            };
+            for (const auto& [what, text] : told) {
+                const std::string words = platform::ToUtf8(text.GetString());
+                if (words.find(reason) == std::string::npos)
+                    wrong += what + ": " + words + "\n";
+            }
         }
         return wrong;
     });

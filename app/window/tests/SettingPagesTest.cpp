@@ -2,6 +2,7 @@
 // mouse: what each control stores, what reaches the mouse, and what the pages show after writes, restores
 // and reads.
 #include "app/window/tests/AnswerProbe.h"
+#include "app/window/tests/EnglishInChinese.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
@@ -643,7 +644,7 @@ namespace {
                     end();
                 }
                 const std::string told = ::testing::internal::GetCapturedStderr();
-                EXPECT_NE(told.find("could not be written " + std::string(refusal.reason)), std::string::npos) << told;
+                EXPECT_NE(told.find("could not be written " + ToldReason(refusal)), std::string::npos) << told;
                 ASSERT_TRUE(RunTasks());
                 EXPECT_EQ(StoredGroups(m_database), stored);
                 EXPECT_TRUE(m_database.PendingTasks().empty());
@@ -819,7 +820,7 @@ namespace {
             }
             ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
             const std::string text = platform::ToUtf8(notices.Texts().back().GetString());
-            EXPECT_NE(text.find(refusal.reason), std::string::npos) << text;
+            EXPECT_NE(text.find(ToldReason(refusal)), std::string::npos) << text;
             EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3) << "the page on the mode stored";
             ASSERT_TRUE(RunTasks());
             w.RefreshLightPage();
@@ -929,6 +930,60 @@ namespace {
         EXPECT_TRUE(m_database.PendingTasks().empty());
         EXPECT_EQ(notices.Texts().size(), 3u);
         EXPECT_EQ(Held().lightMode, m_database.GetActiveLightMode(1));
+    }
+
+    // A change the store refuses is told with the store's reason in the language shown, never an English one among
+    // Chinese words: a disk full from the start, a database that may only be read, another program holding it. A send
+    // that cannot read what the store holds is told with that reason too, each time, never as a change the mouse
+    // refused.
+    TEST_F(SettingPagesTest, AStoreFailureIsToldWithItsReasonInTheLanguageShown)
+    {
+        const CString path(platform::FromUtf8(m_database.m_path).c_str());
+        ChooseLightMode(3);
+        ASSERT_TRUE(RunTasks());
+        NoticeWatcher notices;
+        const auto toldNext = [&](size_t told) {
+            EXPECT_TRUE(RunTasks());
+            EXPECT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
+            EXPECT_TRUE(RunTasks());
+            const std::vector<CString> texts = notices.Texts();
+            return std::vector<CString>(texts.begin() + static_cast<std::ptrdiff_t>(told), texts.end());
+        };
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            {
+                const StoreRefusal held = StoreRefusals().back();
+                SCOPED_TRACE(std::to_string(language) + " the DPI stages sent while " + held.name);
+                const size_t told = notices.Texts().size();
+                {
+                    const std::function<void()> end = held.start(m_database);
+                    Act(115);
+                    Act(115);
+                    ASSERT_TRUE(RunTasks());
+                    end();
+                }
+                const CString unread = FillPlaces(Text(1037), Text(794), Text(held.reasonId));
+                EXPECT_EQ(toldNext(told), (std::vector<CString> { unread, unread }))
+                    << "each send is told, and only so";
+                if (language == 2052) {
+                    EXPECT_FALSE(HasLatinBeside(unread, L"DPI")) << "DPI is the pages' own word";
+                }
+            }
+            for (const StoreRefusal& refusal : StoreRefusals()) {
+                SCOPED_TRACE(std::to_string(language) + " " + refusal.name);
+                const size_t told = notices.Texts().size();
+                {
+                    const std::function<void()> end = refusal.start(m_database);
+                    ChooseLightMode(2);
+                    end();
+                }
+                const std::vector<CString> texts = toldNext(told);
+                EXPECT_EQ(texts, std::vector<CString> { FillPlaces(Text(472), path, Text(refusal.reasonId)) });
+                if (language == 2052) {
+                    EXPECT_FALSE(HasLatinBeside(texts, path));
+                }
+            }
+        }
     }
 
     // Each restore asks its question in the box's body under the short name of what it restores, as every other
@@ -1110,7 +1165,7 @@ namespace {
         EXPECT_TRUE(probe.AnsweredThroughout(waited, kAnswerWithin));
         ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
         const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());
-        for (const char* word : { "db/VX1_data1.db", "could not be written", "locked" })
+        for (const char* word : { "db/VX1_data1.db", "could not be written", "being used by another process" })
             EXPECT_NE(told.find(word), std::string::npos) << told;
         other.Execute("ROLLBACK", nullptr, nullptr);
         m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
@@ -1276,7 +1331,8 @@ namespace {
         }
         ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
         const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
-        for (const char* word : { "db/VX1_data1.db", "could not be written", "database or disk is full" })
+        for (const char* word :
+            { "db/VX1_data1.db", "could not be written", "(There is not enough space on the disk)" })
             EXPECT_NE(told.find(word), std::string::npos) << told;
         ASSERT_TRUE(RunTasks());
         const std::vector<int> sent = CommandsAfter(*mouse, seen);

@@ -437,7 +437,7 @@ namespace {
                 { ".config/autostart/Vextor Mouse.desktop", "could not be written", "The directory name is invalid",
                     "will not start with the desktop" } },
             { 2052,
-                { ".config/autostart/Vextor Mouse.desktop", "无法写入自启动项", "The directory name is invalid",
+                { ".config/autostart/Vextor Mouse.desktop", "无法写入自启动项", "（文件夹名称无效）",
                     "程序将不会随桌面启动" } },
         };
         OpenFrame();

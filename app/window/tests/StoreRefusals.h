@@ -2,10 +2,12 @@
 
 // The ways the profile database refuses a change as a person meets them: a disk full from the start, a folder that
 // cannot be written, another program holding the database longer than a store waits. Each starts the refusal and
-// gives back what ends it; what the store tells names the reason.
+// gives back what ends it; what the store tells names the reason, the language text reasonId.
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SQLiteDB.h"
 #include "app/storage/database/tests/FullDisk.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "platform/text/CodePage.h"
 
 #include <functional>
 #include <memory>
@@ -16,8 +18,15 @@ namespace windowtest {
 struct StoreRefusal {
     const char* name;
     std::function<std::function<void()>(ProfileDatabase&)> start;
-    const char* reason;
+    int reasonId;
 };
+
+// The reason in its brackets, as a text of the current language tells it.
+inline std::string ToldReason(const StoreRefusal& refusal)
+{
+    const std::string words = platform::ToUtf8(GetLanguageString(L"LAN", refusal.reasonId).GetString());
+    return CurrentLcid == 2052 ? "\uFF08" + words + "\uFF09" : "(" + words + ")";
+}
 
 inline std::vector<StoreRefusal> StoreRefusals()
 {
@@ -29,14 +38,14 @@ inline std::vector<StoreRefusal> StoreRefusals()
                     database.m_path, databasetest::FullDisk::Journal::Refuses);
                 return std::function<void()>([full]() mutable { full.reset(); });
             },
-            "(database or disk is full)" },
+            1014 },
         { "a folder that cannot be written",
             [](ProfileDatabase& database) {
                 database.m_db.Execute("PRAGMA query_only = ON", nullptr, nullptr);
                 return std::function<void()>(
                     [&database] { database.m_db.Execute("PRAGMA query_only = OFF", nullptr, nullptr); });
             },
-            "(attempt to write a readonly database)" },
+            1033 },
         { "another program holding the database",
             [](ProfileDatabase& database) {
                 auto other = std::make_shared<SQLiteDB>();
@@ -48,7 +57,7 @@ inline std::vector<StoreRefusal> StoreRefusals()
                     database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
                 });
             },
-            "(database is locked)" },
+            1010 },
     };
 }
 

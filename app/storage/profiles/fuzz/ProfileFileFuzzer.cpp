@@ -80,12 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const ProfileImportResult result
         = ProfileExchangeFile::Import(store.database, store.Input(data, size), kProfile, true);
     for (const RangeChange& change : result.limited) {
-        // A value listed as changed is stored otherwise than its text says; a key set to its default, or what was
-        // given more than once, has no value of its own.
+        // A value listed as changed is stored otherwise than its text says; a key set to its default or to one of
+        // the macros of a name, or what was given more than once, has no value of its own.
         using Kind = RangeChange::Kind;
         const bool valueless = change.kind == Kind::KeyWithoutMacro || change.kind == Kind::KeyWithoutFunction
-            || change.kind == Kind::RepeatedSection || change.kind == Kind::RepeatedSetting
-            || change.kind == Kind::RepeatedKey || change.kind == Kind::RepeatedLight;
+            || change.kind == Kind::KeyWithNamesakeMacro || change.kind == Kind::RepeatedSection
+            || change.kind == Kind::RepeatedSetting || change.kind == Kind::RepeatedKey
+            || change.kind == Kind::RepeatedLight;
         Check(valueless || DecimalNumber(change.given) != change.kept);
     }
 

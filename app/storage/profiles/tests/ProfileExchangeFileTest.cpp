@@ -239,8 +239,9 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
     const RangeChanges expected = {
         { RangeChange::Kind::KeyWithoutMacro, 2, L"", L"Nobody", 0 },
         { RangeChange::Kind::KeyWithoutMacro, 6, L"", L"", 0 },
+        { RangeChange::Kind::KeyWithNamesakeMacro, 8, L"Twin", L"Twin", firstTwin },
     };
-    EXPECT_EQ(result.limited, expected);
+    EXPECT_EQ(result.limited, expected) << "the first of two macros of a name is taken, and told";
 
     // The export carries the name each macro has now, whatever the key's row says.
     ASSERT_TRUE(m_database.RenameMacro(bee, L"Bee"));
@@ -254,9 +255,11 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
         = [](const CString& stored, const CString& given) { return stored.CompareNoCase(given) == 0; };
     const std::string otherWords = "<profile><keyitems>" + item(0, number(bee), "custom 3") + item(1, "7", "TWIN")
         + item(2, number(secondTwin), "twin") + "</keyitems></profile>";
-    ASSERT_TRUE(ProfileExchangeFile::Import(
-        m_database, Write("Words.xml", otherWords), 1, true, nullptr, 0, SettingRanges {}, anyCase)
-                    .imported);
+    const ProfileImportResult inOtherWords = ProfileExchangeFile::Import(
+        m_database, Write("Words.xml", otherWords), 1, true, nullptr, 0, SettingRanges {}, anyCase);
+    ASSERT_TRUE(inOtherWords.imported);
+    EXPECT_EQ(inOtherWords.limited,
+        (RangeChanges { { RangeChange::Kind::KeyWithNamesakeMacro, 1, L"Twin", L"TWIN", firstTwin } }));
     m_database.ListKeys(1, keys);
     stored.clear();
     for (const KeyRow* key : keys)

@@ -95,8 +95,8 @@ TEST_F(AutorunEntryTest, AnOverlongValueCountsAsNoEntry)
 }
 
 // What the person is told of an autostart entry that could not be written, rewritten or removed, or a settings file
-// that could not be written: the file and the system's reason, in the current language; a language without its file
-// gets the English words.
+// that could not be written: the file and the system's reason, both in the current language; a language without its
+// file gets the English words.
 TEST_F(AutorunEntryTest, EntryAndSettingsProblemsAreToldInTheCurrentLanguage)
 {
     const std::wstring entry = platform::FromUtf8(m_home.Path() + "/.config/autostart/Vextor Mouse.desktop");
@@ -119,10 +119,10 @@ TEST_F(AutorunEntryTest, EntryAndSettingsProblemsAreToldInTheCurrentLanguage)
     };
     const Case cases[] = {
         { "English", 1033, englishEntry, englishChange, englishRemoval, englishOptions },
-        { "Chinese", 2052, L"无法写入自启动项 " + entry + L"（Access is denied）。程序将不会随桌面启动。",
-            L"无法更改自启动项 " + entry + L"（Access is denied）。程序仍按原样随桌面启动。",
-            L"无法删除自启动项 " + entry + L"（Access is denied）。程序仍将随桌面启动。",
-            L"无法写入设置文件 " + options + L"（Access is denied）。程序选项的更改将无法保存。" },
+        { "Chinese", 2052, L"无法写入自启动项 " + entry + L"（拒绝访问）。程序将不会随桌面启动。",
+            L"无法更改自启动项 " + entry + L"（拒绝访问）。程序仍按原样随桌面启动。",
+            L"无法删除自启动项 " + entry + L"（拒绝访问）。程序仍将随桌面启动。",
+            L"无法写入设置文件 " + options + L"（拒绝访问）。程序选项的更改将无法保存。" },
         { "a language without its file", 1041, englishEntry, englishChange, englishRemoval, englishOptions },
     };
     for (const Case& test : cases) {

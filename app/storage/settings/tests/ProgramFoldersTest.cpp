@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(ProgramFoldersTest, AProgramInADeepFolderHasItsFolderWhole)
 }
 
 // The user's data folder comes back whole however long it is; one that cannot be made gives no folder, never another
-// place, and names itself with the system's reason.
+// place, and names itself with the system's reason in the language shown.
 TEST_F(ProgramFoldersTest, TheDataFolderIsWholeOrNoneWithItsReason)
 {
     const std::string deep = m_home.Path() + "/" + std::string(150, 'x') + "/" + std::string(150, 'y');
@@ -86,7 +87,11 @@ TEST_F(ProgramFoldersTest, TheDataFolderIsWholeOrNoneWithItsReason)
         EXPECT_EQ(lookup.folder, L"") << dataHome;
         EXPECT_EQ(GetDataFolder(), L"") << dataHome;
         EXPECT_EQ(lookup.home, Wide(dataHome));
-        EXPECT_EQ(lookup.reason, L"The directory name is invalid") << dataHome;
+        for (const auto& [language, reason] :
+            { std::pair { 1033, L"The directory name is invalid" }, std::pair { 2052, L"文件夹名称无效" } }) {
+            CurrentLcid = language;
+            EXPECT_EQ(FindDataFolder().reason, reason) << dataHome;
+        }
     }
 }
 
