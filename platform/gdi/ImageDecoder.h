@@ -14,6 +14,8 @@ constexpr int kMaxImageSide = 16384;
 constexpr long long kMaxImagePixels = 64LL << 20;
 // All frames of an animation together.
 constexpr long long kMaxImageBytes = 256LL << 20;
+// Larger files are not images this program reads: they are refused before they are read.
+constexpr std::size_t kMaxImageFileBytes = 64u << 20;
 
 enum class ImageFormat { Png, Gif, Jpeg, Bmp, Ico };
 enum class DecodeResult { Ok, UnknownFormat, Corrupt, TooLarge };

@@ -8,12 +8,6 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-constexpr std::size_t kMaxImageFileBytes = 64u << 20;
-
-}
-
 // Without resources in the program, images come from files; scaling on load is not offered.
 HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT flags)
 {
@@ -22,7 +16,7 @@ HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UIN
         return nullptr;
     }
     // The last error tells why a file was not taken.
-    const std::optional<std::string> bytes = platform::ReadRegularFile(platform::NativePath(name), kMaxImageFileBytes);
+    const std::optional<std::string> bytes = platform::ReadRegularFile(platform::NativePath(name), platform::kMaxImageFileBytes);
     if (!bytes)
         return nullptr;
     platform::DecodedImage image;

@@ -16,9 +16,6 @@ namespace Gdiplus {
 
 namespace {
 
-    // Larger files are not images this program reads.
-    constexpr std::size_t kMaxImageFileBytes = 256u << 20;
-
     Status StatusOf(platform::DecodeResult result)
     {
         switch (result) {
@@ -112,7 +109,7 @@ void Image::LoadFile(const WCHAR* filename)
         return;
     }
     const std::optional<std::string> bytes
-        = platform::ReadRegularFile(platform::NativePath(filename), kMaxImageFileBytes);
+        = platform::ReadRegularFile(platform::NativePath(filename), platform::kMaxImageFileBytes);
     if (!bytes) {
         SetStatus(StatusOfRefusedFile(GetLastError()));
         return;
@@ -140,7 +137,7 @@ void Image::LoadStream(IStream* stream)
         }
         if (read == 0)
             break;
-        if (bytes.size() + read > kMaxImageFileBytes) {
+        if (bytes.size() + read > platform::kMaxImageFileBytes) {
             SetStatus(OutOfMemory);
             return;
         }

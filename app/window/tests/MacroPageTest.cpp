@@ -2367,7 +2367,7 @@ namespace {
             EXPECT_TRUE(probe.AnsweredThroughout(waited, kAnswerWithin));
             ASSERT_TRUE(PumpUntil([&] { return !m_notices->Texts().empty(); }));
             const std::string told = platform::ToUtf8(m_notices->Texts()[0].GetString());
-            for (const char* word : { "db/VX1_data1.db", "could not be written", "locked" })
+            for (const char* word : { "db/VX1_data1.db", "could not be written", "being used by another process" })
                 EXPECT_NE(told.find(word), std::string::npos) << told;
             EXPECT_FALSE(m_frame->m_recording);
             held.LetGo();

@@ -103,8 +103,8 @@ TEST_F(ImageTest, UnreadableImagesReportAFailedStatus)
     EXPECT_EQ(huge.GetLastStatus(), InvalidParameter);
 }
 
-// A FIFO without a writer or a link to /dev/zero at an image's place is refused at once; a file of 130 MB is read
-// within the limit and is no image.
+// A FIFO without a writer or a link to /dev/zero at an image's place is refused at once, and so is a file of 130 MB,
+// past the size of any image file the program reads, before it is read.
 TEST_F(ImageTest, AFileThatIsNoRegularFileIsRefusedAtOnce)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("gdiplus-image-hostile-" + std::to_string(getpid()));
@@ -115,8 +115,9 @@ TEST_F(ImageTest, AFileThatIsNoRegularFileIsRefusedAtOnce)
         for (const auto& file : hostile.Files()) {
             const bool large = file.kind == testing_support::HostileFiles::Kind::LargeFile;
             const Image image(file.path.wstring().c_str());
-            if (image.GetLastStatus() != (large ? UnknownImageFormat : AccessDenied))
-                wrong += std::string(file.what) + ": status " + std::to_string(image.GetLastStatus()) + "\n";
+            const Status status = image.GetLastStatus();
+            if (status != (large ? OutOfMemory : AccessDenied))
+                wrong += std::string(file.what) + ": status " + std::to_string(status) + "\n";
         }
         return wrong;
     });
