@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
@@ -409,29 +410,28 @@ TEST_F(HttpTransferTest, ADownloadThatKeepsBringingBytesCompletesHoweverSlowly)
             releaser.join();
         EXPECT_TRUE(Downloaded() == Alphabet(test.reply.patternBytes)) << "the package is not whole";
     }
-    EXPECT_GT(HttpTransfer::kStallTimeoutMs, 30000u) << "a link that stalls for half a minute goes on";
 }
 
 // A package whose server stops sending ends once the server was silent for the stall bound, whatever its length, and
-// says that the server stopped; nothing of it is left.
+// says that the server stopped; nothing of it is left. The program's own bound lets a link stall for half a minute
+// and holds a program download, which has no Cancel, for no more than a minute.
 TEST_F(HttpTransferTest, ADownloadWhoseServerStopsSendingEndsAfterTheStallBoundAndSaysSo)
 {
+    EXPECT_GT(HttpTransfer::kStallTimeoutMs, 30000u) << "a link that stalls for half a minute goes on";
+    EXPECT_LE(HttpTransfer::kStallTimeoutMs, 60000u) << "a silent server holds a program download for a minute at most";
+
     constexpr std::chrono::milliseconds kStallBound(1000);
     m_transfer.SetTimeouts(60000, kStallBound.count());
     HttpsReply stopping;
     stopping.patternBytes = 64 << 20;
     stopping.holdAfter = 3 * HttpTransfer::kReadBlock;
     m_server.Serve("/package.zip", stopping);
-    std::atomic<Clock::rep> silentSince { 0 };
-    std::thread watch([this, &silentSince] {
-        if (m_server.WaitUntilHolding(std::chrono::seconds(20)))
-            silentSince = Clock::now().time_since_epoch().count();
-    });
     EXPECT_EQ(Download("/package.zip"), HttpTransfer::kFailed);
     const Clock::time_point ended = Clock::now();
-    watch.join();
-    ASSERT_NE(silentSince.load(), 0) << "the server never held the rest";
-    ExpectEndedByDeadline(ended - Clock::time_point(Clock::duration(silentSince.load())), kStallBound);
+    // The download's last byte came after the server began to send it: its silence is no longer than this.
+    const std::optional<Clock::time_point> lastBytesSent = m_server.LastSendBeforeHold();
+    ASSERT_TRUE(lastBytesSent) << "the server never held the rest";
+    ExpectEndedByDeadline(ended - *lastBytesSent, kStallBound);
     EXPECT_EQ(m_transfer.LastFailure().problem, Problem::ServerStopped);
     EXPECT_EQ(m_transfer.LastFailure().detail, static_cast<std::uint64_t>(kStallBound.count()));
     EXPECT_FALSE(fs::exists(m_target));
