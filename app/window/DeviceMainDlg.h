@@ -723,9 +723,12 @@ public:
     // The folder a package of the kind is downloaded and unpacked in, the data folder's "temp/", made; nothing,
     // logged and with the problem filled in, when there is no data folder.
     static std::optional<CString> PackageFolder(const CString& package, const char* kind, DownloadProblem& problem);
-    // On the update jobs' thread: the image of the package, nothing of which stays on disk; without it, why the
-    // package was not downloaded when that was the failure.
-    std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage(std::optional<DownloadProblem>& notDownloaded);
+    // How a firmware update ended. NoFirmwareInPackage: the package came and gave no image the mouse can take.
+    enum class FirmwareOutcome { Updated, Failed, Cancelled, NotDownloaded, NoFirmwareInPackage };
+    // On the update jobs' thread: the image of the package, nothing of which stays on disk; without it, how the
+    // update ends, and with NotDownloaded why.
+    std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage(
+        FirmwareOutcome& failure, DownloadProblem& notDownloaded);
     // On the worker: true when the mouse took the whole image.
     bool WriteFirmwareImage(const std::vector<std::uint8_t>& image);
     bool SendFirmware(const std::vector<std::uint8_t>& image);
@@ -766,7 +769,6 @@ private:
     void StartSetupDownload();
     void RunFirmwareUpdate();
     void WriteDownloadedFirmware();
-    enum class FirmwareOutcome { Updated, Failed, Cancelled, NotDownloaded };
     void FinishFirmwareUpdate(FirmwareOutcome outcome, const DownloadProblem& notDownloaded = {});
     // Tells the person why the application's package was not downloaded.
     void TellSetupNotDownloaded(const DownloadProblem& problem);
@@ -784,6 +786,9 @@ private:
     // Why the last package of each kind was not downloaded, for its notice; UI thread.
     DownloadProblem m_setup_not_downloaded;
     DownloadProblem m_firmware_not_downloaded;
+    // Why the last check of each kind the user started found no version, for its notice; UI thread.
+    HttpTransfer::Failure m_sw_check_failure;
+    HttpTransfer::Failure m_fw_check_failure;
     // The image the firmware update's download left for the worker to write.
     std::mutex m_firmware_image_lock;
     std::optional<std::vector<std::uint8_t>> m_firmware_image;
