@@ -262,7 +262,7 @@ public:
     void ApplySoftwareSettingsLanguage();
     // "Version: v..." of the program on the status bar and the software settings.
     void ShowSoftwareVersion();
-    // The last program version check's result, UI thread.
+    // The last program version check's result, or how far the new version's download has come; UI thread.
     void ShowSoftwareUpdateState();
     // The version lines and update states of the device settings page from the last read and checks, UI thread.
     void ShowFirmwareVersionTexts();
@@ -733,6 +733,8 @@ public:
     bool WriteFirmwareImage(const std::vector<std::uint8_t>& image);
     bool SendFirmware(const std::vector<std::uint8_t>& image);
     int OnUpdateChecked(WPARAM kind, LPARAM detail);
+    // The progress the program's download posts (WM_TRAYNOTIFY, wParam 0), shown on the update line.
+    int OnSetupDownloadProgress(LPARAM percent);
 
     CString m_remote_sw_version;
     // What the firmware check compares with until a check has run.
@@ -786,6 +788,8 @@ private:
     // Why the last package of each kind was not downloaded, for its notice; UI thread.
     DownloadProblem m_setup_not_downloaded;
     DownloadProblem m_firmware_not_downloaded;
+    // How far the program's package has come while it downloads; nothing otherwise. UI thread.
+    std::optional<int> m_setup_download_percent;
     // Why the last check of each kind the user started found no version, for its notice; UI thread.
     HttpTransfer::Failure m_sw_check_failure;
     HttpTransfer::Failure m_fw_check_failure;

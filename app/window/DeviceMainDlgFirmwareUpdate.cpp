@@ -10,6 +10,7 @@
 #include "app/device/update/VersionText.h"
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/UpdateTextIds.h"
 #include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kDownloadingTextId = 590;
 constexpr int kUnpackingTextId = 591;
 constexpr int kWritingTextId = 592;
 constexpr int kFinishedTextId = 593;
@@ -116,7 +116,9 @@ std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage(
     const CString& folder = *packageFolder;
     const CString target = folder + name;
     RemoveFile(target);
-    if (m_firmware_download.HttpDownloadFile(url, target, m_uiWindow) != HttpTransfer::kDone) {
+    // The notice shows the update's own steps: the download posts no progress to the main window, whose update
+    // line shows the program's download.
+    if (m_firmware_download.HttpDownloadFile(url, target, nullptr) != HttpTransfer::kDone) {
         failure = FirmwareOutcome::NotDownloaded;
         notDownloaded = DownloadProblem { m_firmware_download.LastFailure(), folder, {} };
         return std::nullopt;

@@ -33,6 +33,11 @@ CString UpdateOfferText(const CString& version)
 
 int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
 {
+    // The program's download has ended, after all the progress it posted: the line tells the check's result again.
+    if (kind == ApplicationUnpacked || kind == ApplicationNotDownloaded || kind == ApplicationPackageEmpty) {
+        m_setup_download_percent.reset();
+        ShowSoftwareUpdateState();
+    }
     switch (kind) {
     case NewApplication:
         OfferApplicationUpdate();

@@ -67,6 +67,18 @@ namespace {
             + FillPlaces(GetLanguageString(L"LAN", reasonId), first, second);
     }
 
+    // A label that keeps every title it was given, in their order.
+    class TitleRecordingText : public RecordingText {
+    public:
+        using RecordingText::RecordingText;
+        void SetControlTitle(const wchar_t* title) override
+        {
+            titles.push_back(title ? title : L"");
+            RecordingText::SetControlTitle(title);
+        }
+        std::vector<CString> titles;
+    };
+
     // The main window with the update texts and button, whose questions the test answers and whose notice
     // steps it records as the notice shows them.
     class UpdateMainDlg : public TestMainDlg {
@@ -79,7 +91,8 @@ namespace {
             appVersionText = AddText(241);
             fwUpdateText = AddText(243);
             appUpdateText = AddText(244);
-            swUpdateText = AddText(272);
+            swUpdateText = new TitleRecordingText(this, 272, CRect(0, 0, 200, 20), L"", 1);
+            m_paintManager.AddControl(1, swUpdateText);
             m_app_version_text = appVersionText;
             m_fw_update_text = fwUpdateText;
             m_app_update_text = appUpdateText;
@@ -102,7 +115,7 @@ namespace {
         RecordingText* appVersionText = nullptr;
         RecordingText* fwUpdateText = nullptr;
         RecordingText* appUpdateText = nullptr;
-        RecordingText* swUpdateText = nullptr;
+        TitleRecordingText* swUpdateText = nullptr;
 
     protected:
         void ShowUpgradeProgress(int textId, int percent) override
@@ -1042,6 +1055,67 @@ namespace {
             EXPECT_TRUE(TempFiles().empty());
             EXPECT_TRUE(IsWindow(m_dialog->GetSafeHwnd())) << "the program keeps running";
         }
+    }
+
+    // The program's package shows how far it has come on its update line, as the firmware's notice shows its own
+    // download, in the language of the pages; once it is unpacked the line tells the version found again. A firmware
+    // update shows its steps on its notice only, never on the program's line.
+    TEST_F(UpdateTest, AProgramDownloadShowsItsProgressOnItsUpdateLine)
+    {
+        const std::string package = m_home.Path() + "/setup.zip";
+        TestEntry setup("Mouse-Setup-1.0.1.exe", std::string(60000, 'M'));
+        setup.stored = true;
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { setup }));
+        const std::string bytes = ReadBytes(package);
+        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", { 200, bytes });
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        // What the download posts: its start, then each whole block's share of the announced length.
+        std::vector<int> percents { 0, 2, 8, 10 };
+        const size_t steps = bytes.size() / HttpTransfer::kReadBlock;
+        for (size_t block = 1; block <= (bytes.size() + HttpTransfer::kReadBlock - 1) / HttpTransfer::kReadBlock;
+             ++block) {
+            const int percent = static_cast<int>(std::min<size_t>(100, 10 + 90 * block / steps));
+            if (percent != percents.back())
+                percents.push_back(percent);
+        }
+        if (percents.back() != 100)
+            percents.push_back(100);
+        ASSERT_GT(percents.size(), 7u) << "a package of several blocks";
+        auto mouse = PlugReceiver();
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        for (const int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            m_window->updateAnswers = { kOk };
+            m_window->updateMessages.clear();
+            m_window->swUpdateText->titles.clear();
+            ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+            ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then the unpacked version";
+            const CString found = GetLanguageString(L"LAN", kNewVersionTextId) + L": v1.0.1";
+            std::vector<CString> expected { found };
+            for (const int percent : percents) {
+                CString line;
+                line.Format(L"%s: %d%%", GetLanguageString(L"LAN", kDownloadingTextId).GetString(), percent);
+                expected.push_back(line);
+            }
+            expected.push_back(found);
+            EXPECT_EQ(m_window->swUpdateText->titles, expected);
+            fs::remove_all(TempFolder());
+        }
+        EXPECT_EQ(Utf8(m_window->swUpdateText->titles[1]), "\u6b63\u5728\u4e0b\u8f7d: 0%");
+        CurrentLcid = 1033;
+
+        const hidsim::Bytes image = ImageOf(480);
+        ServeFirmwarePackage({ Image(image) });
+        m_window->swUpdateText->titles.clear();
+        m_window->updateAnswers = { kOk };
+        m_dialog->m_remote_fw_version = L"124";
+        m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image));
+        EXPECT_EQ(m_window->swUpdateText->titles, std::vector<CString> {}) << "the firmware's download told there";
     }
 
     // Every version check and package download that fails tells why, in the language of the pages: the reason the
