@@ -95,6 +95,7 @@ public:
         , m_handle(OpenSession(settings.agent, settings.connectMs, settings.stallMs))
         , m_stallMs(settings.stallMs)
         , m_start(Clock::now())
+        , m_givenDeadline(deadline)
         , m_deadline(deadline)
     {
         if (!m_handle)
@@ -150,12 +151,9 @@ public:
         return request;
     }
 
-    // From the start of the transfer.
-    std::chrono::milliseconds Deadline() const
-    {
-        std::lock_guard guard(m_owner.m_sessionLock);
-        return m_deadline.value_or(std::chrono::milliseconds(0));
-    }
+    // The deadline the transfer was given, from its start; the one that ended it, when it did, even if it was
+    // dropped meanwhile.
+    std::chrono::milliseconds Deadline() const { return m_givenDeadline; }
 
     // From now on only the stall bound, Cancel and the transfer's end end it.
     void DropDeadline()
@@ -199,6 +197,7 @@ private:
     const HINTERNET m_handle;
     const DWORD m_stallMs;
     const Clock::time_point m_start;
+    const std::chrono::milliseconds m_givenDeadline;
     // Guarded by the owner's session lock; none once dropped.
     std::optional<std::chrono::milliseconds> m_deadline;
     std::atomic<bool> m_timedOut { false };
