@@ -65,8 +65,8 @@ CString CheckProblemText(const HttpTransfer::Failure& failure)
 {
     using Problem = HttpTransfer::Problem;
     // A version is a short text: an answer too long for one, or no text at all, is no version either.
-    const bool noVersion
-        = failure.problem == Problem::None || failure.problem == Problem::TooLarge || failure.problem == Problem::NotText;
+    const bool noVersion = failure.problem == Problem::None || failure.problem == Problem::TooLarge
+        || failure.problem == Problem::NotText;
     return GetLanguageString(L"LAN", kCheckFailedTextId) + L"\n"
         + (noVersion ? DownloadReason(kNoVersionReasonId) : TransferReason({ failure, {}, {} }));
 }

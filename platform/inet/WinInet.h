@@ -32,10 +32,12 @@ constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
 // What a session's status callback is told, on the thread of the call, for calls given a context other than 0.
 // handle is the session's.
-using INTERNET_STATUS_CALLBACK = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength);
+using INTERNET_STATUS_CALLBACK
+    = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength);
 // The request has gone out whole: the server has it. info points to the DWORD count of bytes sent.
 constexpr DWORD INTERNET_STATUS_REQUEST_SENT = 31;
-inline const INTERNET_STATUS_CALLBACK INTERNET_INVALID_STATUS_CALLBACK = reinterpret_cast<INTERNET_STATUS_CALLBACK>(-1L);
+inline const INTERNET_STATUS_CALLBACK INTERNET_INVALID_STATUS_CALLBACK
+    = reinterpret_cast<INTERNET_STATUS_CALLBACK>(-1L);
 
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
