@@ -39,8 +39,11 @@ namespace {
     constexpr UINT kCancel = 2;
     constexpr int kQuestion = 4;
     constexpr int kNotice = 0;
-    // The connect and stall bounds of the tests' transfers.
+    // The stall bound of the tests' transfers, and the connect bound of those that wait for a handshake never
+    // answered.
     constexpr DWORD kBoundMs = 500;
+    // The connect bound of the others: a loaded machine's handshake may take longer than the short bound.
+    constexpr DWORD kConnectBoundMs = 20000;
     // The reasons a download's failure gives.
     constexpr int kServerStoppedId = 733;
     constexpr int kNotOfferedId = 734;
@@ -162,9 +165,9 @@ namespace {
                 hidsim::Bus::Instance().Advance(milliseconds);
                 return !m_dialog->m_task_queue.StopRequested();
             });
-            m_dialog->m_download.SetTimeouts(kBoundMs, kBoundMs);
-            m_dialog->m_firmware_download.SetTimeouts(kBoundMs, kBoundMs);
-            m_dialog->m_version_check.SetTimeouts(kBoundMs, kBoundMs);
+            m_dialog->m_download.SetTimeouts(kConnectBoundMs, kBoundMs);
+            m_dialog->m_firmware_download.SetTimeouts(kConnectBoundMs, kBoundMs);
+            m_dialog->m_version_check.SetTimeouts(kConnectBoundMs, kBoundMs);
             ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
         }
 
@@ -453,14 +456,15 @@ namespace {
         struct Case {
             const char* what;
             std::string url;
+            DWORD connectMs;
         };
         SilentListener silent;
         HttpsReply stalled { 200, "124" };
         stalled.stallAfterHeaders = true;
         m_server.Serve("/stalled/mouse/version", stalled);
         const Case cases[] = {
-            { "a handshake never answered", silent.Url("/fw") },
-            { "a server stalled after its headers", m_server.Url("/stalled") },
+            { "a handshake never answered", silent.Url("/fw"), kBoundMs },
+            { "a server stalled after its headers", m_server.Url("/stalled"), kConnectBoundMs },
         };
         auto mouse = PlugWired();
         OpenUpdating();
@@ -469,6 +473,7 @@ namespace {
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
             m_dialog->m_firmware_url = platform::FromUtf8(test.url).c_str();
+            m_dialog->m_version_check.SetTimeouts(test.connectMs, kBoundMs);
             const size_t sent = SentCommands(*mouse).size();
             const auto start = std::chrono::steady_clock::now();
             m_dialog->QueueTask(TaskCode::CheckFirmwareVersion);
@@ -670,7 +675,7 @@ namespace {
         auto mouse = PlugWired();
         OpenUpdating();
         // A held download would hold whatever runs it for a minute.
-        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         m_window->updateAnswers = { kOk };
@@ -700,7 +705,7 @@ namespace {
         auto mouse = PlugReceiver();
         OpenUpdating();
         // The held package would hold whatever waits behind it for the stall bound.
-        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         m_window->updateAnswers = { kOk };
@@ -734,7 +739,7 @@ namespace {
         OpenUpdating();
         // Only Cancel ends the held download before the stall bound.
         constexpr std::chrono::milliseconds kStallBound(60000);
-        m_dialog->m_firmware_download.SetTimeouts(kBoundMs, kStallBound.count());
+        m_dialog->m_firmware_download.SetTimeouts(kConnectBoundMs, kStallBound.count());
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         const std::string partial = TempFolder() + "/firmware-124.zip";
@@ -816,7 +821,7 @@ namespace {
             m_server.Serve("/app/version", { 200, "1.0.1" });
             OpenUpdating();
             // Neither server is silent for as long as the stall bound.
-            m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+            m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
             ASSERT_TRUE(Settle());
             m_window->updateAnswers = { kOk };
             m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
@@ -862,7 +867,7 @@ namespace {
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
             m_server.Serve("/app///Mouse-Setup-1.0.1.zip", test.reply);
-            m_dialog->m_download.SetTimeouts(kBoundMs, test.stallMs);
+            m_dialog->m_download.SetTimeouts(kConnectBoundMs, test.stallMs);
             m_window->updateMessages.clear();
             m_window->updateAnswers = { kOk };
             const auto asked = std::chrono::steady_clock::now();
@@ -896,7 +901,7 @@ namespace {
         m_server.Serve(packagePath, held);
         m_server.Serve("/app/version", { 200, "1.0.1" });
         OpenUpdating();
-        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
         ASSERT_TRUE(Settle());
         const auto asked = [&](const std::string& path) {
             const auto requests = m_server.Requests();
@@ -1162,8 +1167,7 @@ namespace {
             { "a check answered with no version", Kind::Check, { 200, "12.4 beta" }, {}, kNoVersionId, nullptr },
             { "a check answered with more than a version holds", Kind::Check, { 200, std::string(100, '1') }, {},
                 kNoVersionId, nullptr },
-            { "a check answered with a NUL", Kind::Check, { 200, std::string("124\0", 4) }, {}, kNoVersionId,
-                nullptr },
+            { "a check answered with a NUL", Kind::Check, { 200, std::string("124\0", 4) }, {}, kNoVersionId, nullptr },
             { "a check whose handshake is never answered", Kind::Check, {}, silentUrl, kNoConnectionId, nullptr },
             { "a download answered 404", Kind::Download, { 404, "" }, {}, kNotOfferedId, L"404" },
             { "a download whose server's certificate is refused", Kind::Download, { 200, "PK" }, untrustedUrl,
@@ -1171,8 +1175,7 @@ namespace {
             { "a download announced larger than a package may be", Kind::Download, announcedTooLong, {}, kTooLargeId,
                 L"64" },
             { "a download that is no archive", Kind::Download, { 200, "no archive" }, {}, 0, nullptr },
-            { "a download whose handshake is never answered", Kind::Download, {}, silentUrl, kNoConnectionId,
-                nullptr },
+            { "a download whose handshake is never answered", Kind::Download, {}, silentUrl, kNoConnectionId, nullptr },
             { "a check answered after its deadline", Kind::Check, continuing, {}, kNoAnswerId, L"2" },
             { "a check whose server stops after its headers", Kind::Check, stalled, {}, kServerStoppedId, L"1" },
             { "a download answered after its deadline", Kind::Download, continuing, {}, kNoAnswerId, L"2" },
@@ -1182,7 +1185,8 @@ namespace {
         OpenUpdating();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
-        for (HttpTransfer* transfer : { &m_dialog->m_version_check, &m_dialog->m_download, &m_dialog->m_firmware_download })
+        for (HttpTransfer* transfer :
+            { &m_dialog->m_version_check, &m_dialog->m_download, &m_dialog->m_firmware_download })
             transfer->SetTextDeadline(kDeadlineMs);
         const std::string ownServer = m_server.Url("");
         for (const int language : { 1033, 2052 }) {
@@ -1190,6 +1194,10 @@ namespace {
             for (const Case& test : cases) {
                 SCOPED_TRACE(testing::Message() << language << ": " << test.what);
                 const std::string server = test.server.empty() ? ownServer : test.server;
+                // Only a handshake never answered waits for the connect bound.
+                for (HttpTransfer* transfer :
+                    { &m_dialog->m_version_check, &m_dialog->m_download, &m_dialog->m_firmware_download })
+                    transfer->SetTimeouts(server == silentUrl ? kBoundMs : kConnectBoundMs, kBoundMs);
                 m_dialog->m_upgrade_url = platform::FromUtf8(server + "/app/").c_str();
                 m_dialog->m_firmware_url = platform::FromUtf8(server + "/fw").c_str();
                 for (const std::string path : { "/app/version", "/fw/mouse/version", "/app///Mouse-Setup-1.0.1.zip",
