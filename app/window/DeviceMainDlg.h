@@ -264,7 +264,7 @@ public:
     void ApplySoftwareSettingsLanguage();
     // "Version: v..." of the program on the status bar and the software settings.
     void ShowSoftwareVersion();
-    // The last program version check's result, UI thread.
+    // The last program version check's result, or how far the new version's download has come; UI thread.
     void ShowSoftwareUpdateState();
     // The version lines and update states of the device settings page from the last read and checks, UI thread.
     void ShowFirmwareVersionTexts();
@@ -745,13 +745,18 @@ public:
     // The folder a package of the kind is downloaded and unpacked in, the data folder's "temp/", made; nothing,
     // logged and with the problem filled in, when there is no data folder.
     static std::optional<CString> PackageFolder(const CString& package, const char* kind, DownloadProblem& problem);
-    // On the update jobs' thread: the image of the package, nothing of which stays on disk; without it, why the
-    // package was not downloaded when that was the failure.
-    std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage(std::optional<DownloadProblem>& notDownloaded);
+    // How a firmware update ended. NoFirmwareInPackage: the package came and gave no image the mouse can take.
+    enum class FirmwareOutcome { Updated, Failed, Cancelled, NotDownloaded, NoFirmwareInPackage };
+    // On the update jobs' thread: the image of the package, nothing of which stays on disk; without it, how the
+    // update ends, and with NotDownloaded why.
+    std::optional<std::vector<std::uint8_t>> DownloadFirmwareImage(
+        FirmwareOutcome& failure, DownloadProblem& notDownloaded);
     // On the worker: true when the mouse took the whole image.
     bool WriteFirmwareImage(const std::vector<std::uint8_t>& image);
     bool SendFirmware(const std::vector<std::uint8_t>& image);
     int OnUpdateChecked(WPARAM kind, LPARAM detail);
+    // The progress the program's download posts (WM_TRAYNOTIFY, wParam 0), shown on the update line.
+    int OnSetupDownloadProgress(LPARAM percent);
 
     CString m_remote_sw_version;
     // What the firmware check compares with until a check has run.
@@ -788,7 +793,6 @@ private:
     void StartSetupDownload();
     void RunFirmwareUpdate();
     void WriteDownloadedFirmware();
-    enum class FirmwareOutcome { Updated, Failed, Cancelled, NotDownloaded };
     void FinishFirmwareUpdate(FirmwareOutcome outcome, const DownloadProblem& notDownloaded = {});
     // Tells the person why the application's package was not downloaded.
     void TellSetupNotDownloaded(const DownloadProblem& problem);
@@ -806,6 +810,11 @@ private:
     // Why the last package of each kind was not downloaded, for its notice; UI thread.
     DownloadProblem m_setup_not_downloaded;
     DownloadProblem m_firmware_not_downloaded;
+    // How far the program's package has come while it downloads; nothing otherwise. UI thread.
+    std::optional<int> m_setup_download_percent;
+    // Why the last check of each kind the user started found no version, for its notice; UI thread.
+    HttpTransfer::Failure m_sw_check_failure;
+    HttpTransfer::Failure m_fw_check_failure;
     // The image the firmware update's download left for the worker to write.
     std::mutex m_firmware_image_lock;
     std::optional<std::vector<std::uint8_t>> m_firmware_image;

@@ -10,14 +10,15 @@
 #include "app/device/update/VersionText.h"
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/UpdateTextIds.h"
 #include "platform/files/FileSystem.h"
+#include "platform/text/CodePage.h"
 
 #include <mutex>
 #include <optional>
 
 namespace {
 
-constexpr int kDownloadingTextId = 590;
 constexpr int kUnpackingTextId = 591;
 constexpr int kWritingTextId = 592;
 constexpr int kFinishedTextId = 593;
@@ -34,8 +35,9 @@ constexpr DWORD kNoticeCloseDelayMs = 100;
 void DeviceMainDlg::RunFirmwareUpdate()
 {
     m_firmware_jobs.Post([this] {
-        std::optional<DownloadProblem> notDownloaded;
-        std::optional<std::vector<std::uint8_t>> image = DownloadFirmwareImage(notDownloaded);
+        FirmwareOutcome failure = FirmwareOutcome::Failed;
+        DownloadProblem notDownloaded;
+        std::optional<std::vector<std::uint8_t>> image = DownloadFirmwareImage(failure, notDownloaded);
         // From here on the mouse is written, which nothing may cut halfway: the notice stops offering Cancel.
         bool write = false;
         OnUiThread([this, &image, &write] {
@@ -44,12 +46,7 @@ void DeviceMainDlg::RunFirmwareUpdate()
                 m_update_tip_dlg->SetCancellable(false);
         });
         if (!write) {
-            if (m_firmware_cancelled)
-                FinishFirmwareUpdate(FirmwareOutcome::Cancelled);
-            else if (notDownloaded)
-                FinishFirmwareUpdate(FirmwareOutcome::NotDownloaded, *notDownloaded);
-            else
-                FinishFirmwareUpdate(FirmwareOutcome::Failed);
+            FinishFirmwareUpdate(m_firmware_cancelled ? FirmwareOutcome::Cancelled : failure, notDownloaded);
             return;
         }
         {
@@ -94,7 +91,7 @@ void DeviceMainDlg::CancelFirmwareUpdate()
 }
 
 std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage(
-    std::optional<DownloadProblem>& notDownloaded)
+    FirmwareOutcome& failure, DownloadProblem& notDownloaded)
 {
     ShowUpgradeProgress(kDownloadingTextId, kDownloadStarted);
     CString version;
@@ -112,13 +109,17 @@ std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage(
     DownloadProblem problem;
     const std::optional<CString> packageFolder = PackageFolder(name, "firmware", problem);
     if (!packageFolder) {
+        failure = FirmwareOutcome::NotDownloaded;
         notDownloaded = problem;
         return std::nullopt;
     }
     const CString& folder = *packageFolder;
     const CString target = folder + name;
     RemoveFile(target);
-    if (m_firmware_download.HttpDownloadFile(url, target, m_uiWindow) != HttpTransfer::kDone) {
+    // The notice shows the update's own steps: the download posts no progress to the main window, whose update
+    // line shows the program's download.
+    if (m_firmware_download.HttpDownloadFile(url, target, nullptr) != HttpTransfer::kDone) {
+        failure = FirmwareOutcome::NotDownloaded;
         notDownloaded = DownloadProblem { m_firmware_download.LastFailure(), folder, {} };
         return std::nullopt;
     }
@@ -133,8 +134,13 @@ std::optional<std::vector<std::uint8_t>> DeviceMainDlg::DownloadFirmwareImage(
     std::optional<std::vector<std::uint8_t>> image = ReadFirmwareImage(imagePath);
     // Nothing of the package stays in the download folder: the image is in memory from here on.
     RemoveExtracted(folder, extracted);
-    if (image)
-        ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
+    if (!image) {
+        WriteLog(
+            kLogLevel, "the firmware package %s held no image to write", platform::ToUtf8(name.GetString()).c_str());
+        failure = FirmwareOutcome::NoFirmwareInPackage;
+        return std::nullopt;
+    }
+    ShowUpgradeProgress(kUnpackingTextId, kUnpacked);
     return image;
 }
 

@@ -90,6 +90,9 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_WORKERNOTICE:
         return OnWorkerNotice(wParam);
     case WM_TRAYNOTIFY:
+        // The icon's messages carry its id; a download's progress carries 0.
+        if (wParam == 0)
+            return OnSetupDownloadProgress(lParam);
         return OnTrayNotify(lParam);
     case WM_USERNOTICE:
         m_notices.ShowWaiting(GetSafeHwnd(), DUI::Manager::GetDeviceName());

@@ -204,14 +204,16 @@ void DeviceMainDlg::ShowSoftwareUpdateState()
         return;
     // Only what a check found: nothing before one.
     CString line;
-    if (m_sw_update_state == NotNewer)
+    if (m_setup_download_percent)
+        line.Format(L"%s: %d%%", LanguageText(kDownloadingTextId).GetString(), *m_setup_download_percent);
+    else if (m_sw_update_state == NotNewer)
         line = LanguageText(kNoUpdateTextId);
     else if (m_sw_update_state == CheckNotDone)
         line = LanguageText(kCheckFailedLineId);
     else if (m_sw_update_state == NewerAvailable)
         line.Format(L"%s: v%s", LanguageText(kNewVersionTextId).GetString(), m_remote_sw_version.GetString());
-    m_sw_update_text->SetTextColor(
-        Gdiplus::Color(m_sw_update_state == CheckNotDone ? kCheckFailedColor : kUpdateStateColor));
+    const bool failed = m_sw_update_state == CheckNotDone && !m_setup_download_percent;
+    m_sw_update_text->SetTextColor(Gdiplus::Color(failed ? kCheckFailedColor : kUpdateStateColor));
     m_sw_update_text->SetTitle(line);
 }
 

@@ -108,6 +108,13 @@ void DeviceMainDlg::DownloadSetup()
     PostUpdateNotice(ApplicationUnpacked, 0);
 }
 
+int DeviceMainDlg::OnSetupDownloadProgress(LPARAM percent)
+{
+    m_setup_download_percent = static_cast<int>(percent);
+    ShowSoftwareUpdateState();
+    return 0;
+}
+
 void DeviceMainDlg::TellSetupNotDownloaded(const DownloadProblem& problem)
 {
     OnUiThread([this, &problem] { m_setup_not_downloaded = problem; });

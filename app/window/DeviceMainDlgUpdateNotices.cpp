@@ -13,9 +13,10 @@ namespace {
 
 constexpr int kFirmwareCaptionId = 551;
 constexpr int kSoftwareCaptionId = 581;
-constexpr int kCheckFailedTextId = 584;
 constexpr int kSavedInFolderTextId = 585;
 constexpr int kFirmwareFailedTextId = 594;
+// The mouse was never written: its package held no firmware it can take.
+constexpr int kNoFirmwareInPackageTextId = 983;
 constexpr int kNothingToInstallTextId = 599;
 constexpr int kQuestionBox = 4;
 constexpr UINT kOkPressed = 1;
@@ -32,6 +33,11 @@ CString UpdateOfferText(const CString& version)
 
 int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
 {
+    // The program's download has ended, after all the progress it posted: the line tells the check's result again.
+    if (kind == ApplicationUnpacked || kind == ApplicationNotDownloaded || kind == ApplicationPackageEmpty) {
+        m_setup_download_percent.reset();
+        ShowSoftwareUpdateState();
+    }
     switch (kind) {
     case NewApplication:
         OfferApplicationUpdate();
@@ -40,7 +46,7 @@ int DeviceMainDlg::OnUpdateChecked(WPARAM kind, LPARAM detail)
         OfferFirmwareUpdate();
         break;
     case CheckFailed:
-        ShowUpdateMessage(LanguageText(kCheckFailedTextId),
+        ShowUpdateMessage(CheckProblemText(detail == NewFirmware ? m_fw_check_failure : m_sw_check_failure),
             LanguageText(detail == NewFirmware ? kFirmwareCaptionId : kSoftwareCaptionId), CUIMessageBox::kOneButton);
         break;
     case ApplicationUnpacked: {
@@ -109,10 +115,12 @@ void DeviceMainDlg::OfferFirmwareUpdate()
     if (result == kOkPressed || m_firmware_outcome == FirmwareOutcome::Cancelled)
         return;
     m_update_failure_shown = true;
-    ShowUpdateMessage(m_firmware_outcome == FirmwareOutcome::NotDownloaded
-            ? DownloadProblemText(kFirmwareNotDownloadedTextId, m_firmware_not_downloaded)
-            : LanguageText(kFirmwareFailedTextId),
-        LanguageText(kFirmwareCaptionId), CUIMessageBox::kOneButton);
+    CString told = LanguageText(kFirmwareFailedTextId);
+    if (m_firmware_outcome == FirmwareOutcome::NotDownloaded)
+        told = DownloadProblemText(kFirmwareNotDownloadedTextId, m_firmware_not_downloaded);
+    else if (m_firmware_outcome == FirmwareOutcome::NoFirmwareInPackage)
+        told = LanguageText(kNoFirmwareInPackageTextId);
+    ShowUpdateMessage(told, LanguageText(kFirmwareCaptionId), CUIMessageBox::kOneButton);
     m_update_failure_shown = false;
 }
 

@@ -12,11 +12,14 @@ namespace {
 constexpr wchar_t kSoftwareVersionFile[] = L"version";
 constexpr wchar_t kFirmwareVersionFile[] = L"/mouse/version";
 
-// The version the server gave, or nothing when the transfer failed or the answer is no version.
-std::optional<CString> FetchVersion(HttpTransfer& transfer, const CString& url, int maxLength)
+// The version the server gave; nothing when the transfer failed (failure says why) or the answer is no version
+// (failure says none).
+std::optional<CString> FetchVersion(
+    HttpTransfer& transfer, const CString& url, int maxLength, HttpTransfer::Failure& failure)
 {
     CString text;
     const int result = transfer.HttpGetText(url, text);
+    failure = transfer.LastFailure();
     if (result == HttpTransfer::kDone && IsVersionText(text, maxLength))
         return text;
     WriteLog(kLogLevel, "version check of %s gave no version (result %d)", platform::ToUtf8(url.GetString()).c_str(),
@@ -39,10 +42,15 @@ void DeviceMainDlg::CheckSoftwareVersion()
         m_sw_update_state = NotCompared;
         url = m_upgrade_url + kSoftwareVersionFile;
     });
-    const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxSoftwareVersionLength);
+    HttpTransfer::Failure failure;
+    const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxSoftwareVersionLength, failure);
+    // Only the program's end cancels a check: there is nobody left to tell.
+    if (failure.problem == HttpTransfer::Problem::Cancelled)
+        return;
     if (!version) {
-        OnUiThread([this] {
+        OnUiThread([this, &failure] {
             m_sw_update_state = CheckNotDone;
+            m_sw_check_failure = failure;
             ShowSoftwareUpdateState();
         });
         PostUpdateNotice(CheckFailed, NewApplication);
@@ -71,13 +79,17 @@ void DeviceMainDlg::CheckFirmwareVersion(CheckOrigin origin)
     // Without a firmware location there is nothing to check, and nothing is said of an update.
     if (url.IsEmpty())
         return;
-    const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxFirmwareVersionLength);
+    HttpTransfer::Failure failure;
+    const std::optional<CString> version = FetchVersion(m_version_check, url, kMaxFirmwareVersionLength, failure);
+    if (failure.problem == HttpTransfer::Problem::Cancelled)
+        return;
     if (!version) {
         // After a device read the check fails quietly, on the page as in a box: a bad address or no network must
         // not greet every plug with a failure nobody asked about.
         if (origin != CheckOrigin::User)
             return;
-        OnUiThread([this] {
+        OnUiThread([this, &failure] {
+            m_fw_check_failure = failure;
             if (m_fw_version.IsEmpty())
                 return;
             m_fw_update_state = CheckNotDone;

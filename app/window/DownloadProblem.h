@@ -1,6 +1,6 @@
 #pragma once
 
-// Why an update's package was not downloaded, and how the person who asked for it is told.
+// Why an update's version check or package download failed, and how the person who asked for it is told.
 #include "app/device/update/HttpTransfer.h"
 #include "platform/base/CString.h"
 
@@ -17,6 +17,10 @@ struct DownloadProblem {
 constexpr int kProgramNotDownloadedTextId = 730;
 constexpr int kFirmwareNotDownloadedTextId = 731;
 constexpr int kDownloadUnderWayTextId = 738;
+constexpr int kCheckFailedTextId = 980;
 
 // The headline (a language id), then on its own line the reason, in the current language.
 CString DownloadProblemText(int headlineId, const DownloadProblem& problem);
+// That the check failed, then on its own line why: the transfer's failure, or, without one (Problem::None), that
+// the server's answer is no version.
+CString CheckProblemText(const HttpTransfer::Failure& failure);

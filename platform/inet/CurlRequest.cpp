@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace platform::inet {
 
@@ -124,6 +125,7 @@ bool CurlRequest::Start(
         m_headers = extended;
     }
     m_stallTimeout = settings.stallTimeout;
+    m_requestSent = settings.requestSent;
     curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, kProtocols);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -162,6 +164,7 @@ bool CurlRequest::Drive(const std::function<bool()>& done, DWORD& error)
             return false;
         }
         CollectResult();
+        TellRequestSent();
         if (done())
             return true;
         if (m_finished) {
@@ -198,6 +201,17 @@ void CurlRequest::CollectResult()
             m_result = message->data.result;
         }
     }
+}
+
+void CurlRequest::TellRequestSent()
+{
+    if (!m_requestSent)
+        return;
+    long sent = 0;
+    if (curl_easy_getinfo(m_easy, CURLINFO_REQUEST_SIZE, &sent) != CURLE_OK || sent <= 0)
+        return;
+    const auto tell = std::exchange(m_requestSent, nullptr);
+    tell(static_cast<DWORD>(sent));
 }
 
 bool CurlRequest::Connected() const

@@ -40,6 +40,8 @@ private:
     bool Drive(const std::function<bool()>& done, DWORD& error);
     void CollectResult();
     bool Connected() const;
+    // Tells the request's going out once it has gone.
+    void TellRequestSent();
     size_t Buffered() const { return m_body.size() - m_offset; }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
@@ -58,6 +60,7 @@ private:
     bool m_connected = false;
     std::chrono::steady_clock::time_point m_lastProgress;
     std::chrono::milliseconds m_stallTimeout { 0 };
+    std::function<void(DWORD)> m_requestSent;
 };
 
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct SessionSettings {
     std::chrono::milliseconds stallTimeout;
     // A PEM file whose certificates are trusted besides the system's.
     std::optional<std::string> extraCaBundle;
+    // Told once, on the thread that waits, when the request has gone out whole, with its size in bytes.
+    std::function<void(DWORD bytes)> requestSent;
 };
 
 class HttpsTransfer {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using platform::inet::HttpsTransfer;
@@ -37,6 +38,7 @@ struct Request final : InternetHandle {
 struct Session final : InternetHandle {
     std::mutex lock;
     SessionSettings settings;
+    INTERNET_STATUS_CALLBACK statusCallback = nullptr;
     bool closed = false;
     // The requests opened in the session, and the one being opened: closing the session ends their calls.
     std::vector<std::weak_ptr<Request>> requests;
@@ -173,7 +175,17 @@ BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD len
     return TRUE;
 }
 
-HINTERNET InternetOpenUrlW(HINTERNET handle, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags, DWORD_PTR)
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET handle, INTERNET_STATUS_CALLBACK callback)
+{
+    auto session = HandleTable::Get().Find<Session>(handle);
+    if (!session)
+        return INTERNET_INVALID_STATUS_CALLBACK;
+    std::lock_guard guard(session->lock);
+    return std::exchange(session->statusCallback, callback);
+}
+
+HINTERNET InternetOpenUrlW(
+    HINTERNET handle, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags, DWORD_PTR context)
 {
     auto session = HandleTable::Get().Find<Session>(handle);
     if (!session)
@@ -183,9 +195,16 @@ HINTERNET InternetOpenUrlW(HINTERNET handle, LPCWSTR url, LPCWSTR headers, DWORD
         return nullptr;
     }
     SessionSettings settings;
+    INTERNET_STATUS_CALLBACK callback = nullptr;
     {
         std::lock_guard guard(session->lock);
         settings = session->settings;
+        callback = session->statusCallback;
+    }
+    if (callback && context) {
+        settings.requestSent = [callback, handle, context](DWORD bytes) {
+            callback(handle, context, INTERNET_STATUS_REQUEST_SENT, &bytes, sizeof(bytes));
+        };
     }
     std::vector<std::string> lines = HeaderLines(headers, headersLength);
     if (flags & INTERNET_FLAG_PRAGMA_NOCACHE)

@@ -30,6 +30,15 @@ constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
 constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
 constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
+// What a session's status callback is told, on the thread of the call, for calls given a context other than 0.
+// handle is the session's.
+using INTERNET_STATUS_CALLBACK
+    = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength);
+// The request has gone out whole: the server has it. info points to the DWORD count of bytes sent.
+constexpr DWORD INTERNET_STATUS_REQUEST_SENT = 31;
+inline const INTERNET_STATUS_CALLBACK INTERNET_INVALID_STATUS_CALLBACK
+    = reinterpret_cast<INTERNET_STATUS_CALLBACK>(-1L);
+
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
 constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
@@ -51,6 +60,9 @@ BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
 // proxy from the environment; no other access type, proxy or flag is supported.
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
 BOOL InternetSetOptionW(HINTERNET session, DWORD option, LPVOID buffer, DWORD length);
+// The callback of the requests opened in the session from now on (null: none); returns the one before it, or
+// INTERNET_INVALID_STATUS_CALLBACK with the error when the handle is no session.
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET session, INTERNET_STATUS_CALLBACK callback);
 
 // Sends the GET and returns once the answer's headers have arrived. headers are "Name: value" lines ended by
 // "\r\n" (length (DWORD)-1: up to the terminating null). An http or other non-https URL fails with

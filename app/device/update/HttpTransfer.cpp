@@ -47,39 +47,22 @@ HINTERNET OpenSession(const CString& agent, DWORD connectMs, DWORD stallMs)
     return session;
 }
 
-// What became of a request the server did not answer.
-HttpTransfer::Failure OpenFailure(DWORD error)
+// Why a request got no answer: a server that had it and was silent for the stall bound, a refused or unverified
+// server, or no connection.
+HttpTransfer::Failure OpenFailure(DWORD error, bool requestSent, DWORD stallMs)
 {
     switch (error) {
     case ERROR_INTERNET_SECURE_FAILURE:
     case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
     case ERROR_INTERNET_INVALID_URL:
         return { HttpTransfer::Problem::NotVerified };
+    case ERROR_INTERNET_TIMEOUT:
+        if (requestSent)
+            return { HttpTransfer::Problem::NoAnswer, stallMs };
+        return { HttpTransfer::Problem::NoConnection };
     default:
         return { HttpTransfer::Problem::NoConnection };
     }
-}
-
-// The request when the server answered it with 200; otherwise why not.
-InternetHandle OpenOkRequest(void* session, const CString& url, HttpTransfer::Failure& failure)
-{
-    InternetHandle request(InternetOpenUrlW(session, url, kRequestHeaders, static_cast<DWORD>(-1), kOpenFlags, 0));
-    if (!request) {
-        const DWORD error = GetLastError();
-        WriteLog(kLogLevel, "HTTP request for %s failed, error %u", platform::ToUtf8(url.GetString()).c_str(), error);
-        failure = OpenFailure(error);
-        return nullptr;
-    }
-    DWORD status = 0;
-    DWORD length = sizeof(status);
-    if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr)
-        || status != kStatusOk) {
-        WriteLog(kLogLevel, "HTTP request for %s answered with status %u", platform::ToUtf8(url.GetString()).c_str(),
-            status);
-        failure = { HttpTransfer::Problem::NotOffered, status };
-        return nullptr;
-    }
-    return request;
 }
 
 std::optional<std::uint64_t> AnnouncedLength(void* request)
@@ -110,11 +93,14 @@ public:
     Session(HttpTransfer& owner, const Settings& settings, std::chrono::milliseconds deadline)
         : m_owner(owner)
         , m_handle(OpenSession(settings.agent, settings.connectMs, settings.stallMs))
+        , m_stallMs(settings.stallMs)
         , m_start(Clock::now())
+        , m_givenDeadline(deadline)
         , m_deadline(deadline)
     {
         if (!m_handle)
             return;
+        InternetSetStatusCallbackW(m_handle, &Session::OnStatus);
         {
             std::lock_guard guard(owner.m_sessionLock);
             owner.m_session = m_handle;
@@ -139,13 +125,35 @@ public:
 
     HINTERNET Handle() const { return m_handle; }
     bool TimedOut() const { return m_timedOut; }
+    // The server had the request.
+    bool RequestSent() const { return m_requestSent; }
 
-    // From the start of the transfer.
-    std::chrono::milliseconds Deadline() const
+    // The request when the server answered it with 200; otherwise why not.
+    InternetHandle OpenOkRequest(const CString& url, Failure& failure)
     {
-        std::lock_guard guard(m_owner.m_sessionLock);
-        return m_deadline.value_or(std::chrono::milliseconds(0));
+        InternetHandle request(InternetOpenUrlW(
+            m_handle, url, kRequestHeaders, static_cast<DWORD>(-1), kOpenFlags, reinterpret_cast<DWORD_PTR>(this)));
+        const std::string where = platform::ToUtf8(url.GetString());
+        if (!request) {
+            const DWORD error = GetLastError();
+            WriteLog(kLogLevel, "HTTP request for %s failed, error %u", where.c_str(), error);
+            failure = OpenFailure(error, m_requestSent, m_stallMs);
+            return nullptr;
+        }
+        DWORD status = 0;
+        DWORD length = sizeof(status);
+        if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr)
+            || status != kStatusOk) {
+            WriteLog(kLogLevel, "HTTP request for %s answered with status %u", where.c_str(), status);
+            failure = { Problem::NotOffered, status };
+            return nullptr;
+        }
+        return request;
     }
+
+    // The deadline the transfer was given, from its start; the one that ended it, when it did, even if it was
+    // dropped meanwhile.
+    std::chrono::milliseconds Deadline() const { return m_givenDeadline; }
 
     // From now on only the stall bound, Cancel and the transfer's end end it.
     void DropDeadline()
@@ -158,6 +166,12 @@ public:
     }
 
 private:
+    static void OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD)
+    {
+        if (status == INTERNET_STATUS_REQUEST_SENT)
+            reinterpret_cast<Session*>(context)->m_requestSent = true;
+    }
+
     void WatchDeadline()
     {
         {
@@ -181,10 +195,13 @@ private:
 
     HttpTransfer& m_owner;
     const HINTERNET m_handle;
+    const DWORD m_stallMs;
     const Clock::time_point m_start;
+    const std::chrono::milliseconds m_givenDeadline;
     // Guarded by the owner's session lock; none once dropped.
     std::optional<std::chrono::milliseconds> m_deadline;
     std::atomic<bool> m_timedOut { false };
+    std::atomic<bool> m_requestSent { false };
     std::thread m_watch;
 };
 
@@ -244,9 +261,11 @@ int HttpTransfer::Fail(const Session& session, const CString& url, Failure failu
         return kCancelled;
     }
     if (session.TimedOut()) {
+        const auto deadline = session.Deadline().count();
         WriteLog(kLogLevel, "HTTP transfer of %s ended at its deadline of %lld ms", where.c_str(),
-            static_cast<long long>(session.Deadline().count()));
-        failure = { Problem::NoConnection };
+            static_cast<long long>(deadline));
+        failure = session.RequestSent() ? Failure { Problem::NoAnswer, static_cast<std::uint64_t>(deadline) }
+                                        : Failure { Problem::NoConnection };
     }
     if (failure.problem == Problem::ServerStopped)
         WriteLog(kLogLevel, "HTTP transfer of %s: the server sent nothing for %llu ms", where.c_str(),
@@ -265,7 +284,7 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
         return kNoInternet;
     }
     Failure failure;
-    InternetHandle request = OpenOkRequest(session.Handle(), url, failure);
+    InternetHandle request = session.OpenOkRequest(url, failure);
     if (!request)
         return Fail(session, url, failure);
     std::string bytes;
@@ -289,8 +308,7 @@ int HttpTransfer::HttpGetText(const CString& url, CString& text)
     // A NUL would end the text early: what follows it would go unseen by every check.
     if (bytes.find('\0') != std::string::npos) {
         WriteLog(kLogLevel, "HTTP text of %s holds a NUL", platform::ToUtf8(url.GetString()).c_str());
-        // The server answered, with no text.
-        return Fail(session, url, { Problem::NotOffered, kStatusOk });
+        return Fail(session, url, { Problem::NotText });
     }
     text = platform::FromUtf8(bytes).c_str();
     return kDone;
@@ -311,7 +329,7 @@ int HttpTransfer::HttpDownloadFile(const CString& url, const CString& path, HWND
     }
     PostProgress(window, kProgressOpened);
     Failure failure;
-    InternetHandle request = OpenOkRequest(session.Handle(), url, failure);
+    InternetHandle request = session.OpenOkRequest(url, failure);
     if (!request)
         return Fail(session, url, failure);
     session.DropDeadline();

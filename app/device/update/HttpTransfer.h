@@ -39,8 +39,10 @@ public:
     enum class Problem {
         None,
         Cancelled,
-        // No connection, or one lost, or no answer in time.
+        // No connection, or one lost.
         NoConnection,
+        // The server had the request and its answer did not come in time.
+        NoAnswer,
         // The answer began and then nothing came for the stall bound.
         ServerStopped,
         // An answer other than 200.
@@ -48,13 +50,15 @@ public:
         // The address is no https address, or the server's certificate was not accepted.
         NotVerified,
         TooLarge,
+        // A text that holds a NUL.
+        NotText,
         // The file could not be written.
         NotSaved,
     };
     struct Failure {
         Problem problem = Problem::None;
-        // The server's status (NotOffered), the stall bound in milliseconds (ServerStopped), the limit in bytes
-        // (TooLarge) or the system's error code (NotSaved).
+        // The server's status (NotOffered), the time waited in milliseconds (NoAnswer, ServerStopped), the limit in
+        // bytes (TooLarge) or the system's error code (NotSaved).
         std::uint64_t detail = 0;
     };
 

@@ -194,8 +194,9 @@ TEST_F(UpdateEndToEndTest, ADrippingDownloadIsCancelledFromTheNoticeAndTheNextUp
     EXPECT_EQ(program.Stop(), 0);
 }
 
-// A program download that drips goes on however long it takes: "Check now" meanwhile says that the new version is
-// on its way and asks the server nothing, and ending the program ends the download at once and leaves no file.
+// A program download that drips goes on however long it takes, its update line showing how far it has come: "Check
+// now" meanwhile says that the new version is on its way and asks the server nothing, and ending the program ends the
+// download at once and leaves no file.
 TEST_F(UpdateEndToEndTest, ADrippingProgramDownloadIsToldByCheckNowAndEndsWithTheProgram)
 {
     ASSERT_TRUE(m_server.Running());
@@ -218,6 +219,11 @@ TEST_F(UpdateEndToEndTest, ADrippingProgramDownloadIsToldByCheckNowAndEndsWithTh
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "the offer of the new program";
     ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton));
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(partial); })) << "the download is under way";
+    // The package announces its length; the server has sent no whole block of it yet.
+    const std::string updateLine = PathIn(kSoftwareSettings, 272);
+    EXPECT_TRUE(WaitUntil([&] { return program.Text(updateLine) == "Downloading: 10%"; }))
+        << "the update line says " << program.Text(updateLine).value_or("nothing");
+    EXPECT_FALSE(program.Screenshot("e2e_program_download_progress").empty());
 
     ASSERT_TRUE(program.Click(kCheckButton));
     ASSERT_TRUE(WaitUntil([&] { return Shown(program, kMessageBox); })) << "Check now says nothing";

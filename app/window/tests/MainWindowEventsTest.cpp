@@ -89,9 +89,11 @@ namespace {
             { "minimise", 39, 2, 0, 1, [&] { EXPECT_TRUE(IsIconic(Window())); } },
             { "the update check is queued", 273, 2, 0, 1,
                 [&] {
-                    // The tests' configuration names no update location: the check fails at once and says so.
+                    // The tests' configuration names no update location: the check fails at once and says why,
+                    // that no https server was asked.
                     ASSERT_TRUE(PumpUntil([&] { return !Frame().updateMessages.empty(); }));
-                    EXPECT_EQ(Frame().updateMessages[0].text, GetLanguageString(L"LAN", 584));
+                    EXPECT_EQ(Frame().updateMessages[0].text,
+                        GetLanguageString(L"LAN", 980) + L"\n" + GetLanguageString(L"LAN", 735));
                 } },
             { "the web site link", 286, 2, 0, 1,
                 [&] {

@@ -39,12 +39,16 @@ namespace {
     constexpr UINT kCancel = 2;
     constexpr int kQuestion = 4;
     constexpr int kNotice = 0;
-    // The connect and stall bounds of the tests' transfers.
+    // The stall bound of the tests' transfers, and the connect bound of those that wait for a handshake never
+    // answered.
     constexpr DWORD kBoundMs = 500;
+    // The connect bound of the others: a loaded machine's handshake may take longer than the short bound.
+    constexpr DWORD kConnectBoundMs = 20000;
     // The reasons a download's failure gives.
     constexpr int kServerStoppedId = 733;
     constexpr int kNotOfferedId = 734;
     constexpr int kNotSavedId = 737;
+    constexpr int kNoFirmwareInPackageId = 983;
 
     struct NoticeStep {
         CString status;
@@ -66,6 +70,18 @@ namespace {
             + FillPlaces(GetLanguageString(L"LAN", reasonId), first, second);
     }
 
+    // A label that keeps every title it was given, in their order.
+    class TitleRecordingText : public RecordingText {
+    public:
+        using RecordingText::RecordingText;
+        void SetControlTitle(const wchar_t* title) override
+        {
+            titles.push_back(title ? title : L"");
+            RecordingText::SetControlTitle(title);
+        }
+        std::vector<CString> titles;
+    };
+
     // The main window with the update texts and button, whose questions the test answers and whose notice
     // steps it records as the notice shows them.
     class UpdateMainDlg : public TestMainDlg {
@@ -78,7 +94,8 @@ namespace {
             appVersionText = AddText(241);
             fwUpdateText = AddText(243);
             appUpdateText = AddText(244);
-            swUpdateText = AddText(272);
+            swUpdateText = new TitleRecordingText(this, 272, CRect(0, 0, 200, 20), L"", 1);
+            m_paintManager.AddControl(1, swUpdateText);
             m_app_version_text = appVersionText;
             m_fw_update_text = fwUpdateText;
             m_app_update_text = appUpdateText;
@@ -101,7 +118,7 @@ namespace {
         RecordingText* appVersionText = nullptr;
         RecordingText* fwUpdateText = nullptr;
         RecordingText* appUpdateText = nullptr;
-        RecordingText* swUpdateText = nullptr;
+        TitleRecordingText* swUpdateText = nullptr;
 
     protected:
         void ShowUpgradeProgress(int textId, int percent) override
@@ -148,9 +165,9 @@ namespace {
                 hidsim::Bus::Instance().Advance(milliseconds);
                 return !m_dialog->m_task_queue.StopRequested();
             });
-            m_dialog->m_download.SetTimeouts(kBoundMs, kBoundMs);
-            m_dialog->m_firmware_download.SetTimeouts(kBoundMs, kBoundMs);
-            m_dialog->m_version_check.SetTimeouts(kBoundMs, kBoundMs);
+            m_dialog->m_download.SetTimeouts(kConnectBoundMs, kBoundMs);
+            m_dialog->m_firmware_download.SetTimeouts(kConnectBoundMs, kBoundMs);
+            m_dialog->m_version_check.SetTimeouts(kConnectBoundMs, kBoundMs);
             ASSERT_NE(m_dialog->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 1400, 788)), nullptr);
         }
 
@@ -369,7 +386,9 @@ namespace {
             ASSERT_TRUE(Run(TaskCode::CheckFirmwareVersion));
             ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
             ASSERT_EQ(m_window->updateMessages.size(), 2u);
-            EXPECT_EQ(m_window->updateMessages[0].text, GetLanguageString(L"LAN", 584));
+            // Each with its reason: the table of reasons is EveryFailedCheckAndDownloadIsToldWithItsReason...
+            for (const TestMainDlg::UpdateMessage& told : m_window->updateMessages)
+                EXPECT_EQ(told.text.Left(told.text.Find(L'\n')), GetLanguageString(L"LAN", kCheckFailedTextId));
             EXPECT_EQ(m_window->updateMessages[0].caption, CString(L"Firmware version"));
             EXPECT_EQ(m_window->updateMessages[0].type, kNotice);
             EXPECT_EQ(m_window->updateMessages[1].caption, CString(L"Software update"));
@@ -437,14 +456,15 @@ namespace {
         struct Case {
             const char* what;
             std::string url;
+            DWORD connectMs;
         };
         SilentListener silent;
         HttpsReply stalled { 200, "124" };
         stalled.stallAfterHeaders = true;
         m_server.Serve("/stalled/mouse/version", stalled);
         const Case cases[] = {
-            { "a handshake never answered", silent.Url("/fw") },
-            { "a server stalled after its headers", m_server.Url("/stalled") },
+            { "a handshake never answered", silent.Url("/fw"), kBoundMs },
+            { "a server stalled after its headers", m_server.Url("/stalled"), kConnectBoundMs },
         };
         auto mouse = PlugWired();
         OpenUpdating();
@@ -453,6 +473,7 @@ namespace {
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
             m_dialog->m_firmware_url = platform::FromUtf8(test.url).c_str();
+            m_dialog->m_version_check.SetTimeouts(test.connectMs, kBoundMs);
             const size_t sent = SentCommands(*mouse).size();
             const auto start = std::chrono::steady_clock::now();
             m_dialog->QueueTask(TaskCode::CheckFirmwareVersion);
@@ -506,8 +527,8 @@ namespace {
             std::function<void(hidsim::VendorDevice&)> prepare;
             bool updated;
             int enters;
-            // What the person is told of a package that was not downloaded; otherwise the update's failure.
-            std::function<CString()> notDownloaded;
+            // What the person is told, when not that the update failed.
+            std::function<CString()> told;
         };
         auto mouse = PlugReceiver();
         const hidsim::Bytes image = ImageOf(200);
@@ -538,12 +559,18 @@ namespace {
                     m_server.Serve("/fw//mouse//firmware-124.zip", stopping);
                 },
                 false, 0, [] { return NotDownloaded(kFirmwareNotDownloadedTextId, kServerStoppedId, L"1"); } },
+            // The mouse was never written: no package holding no firmware it can take is told as a failed update.
             { "no image in the package",
                 [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(image, "firmware-125.bin") }); }, false, 0,
-                {} },
+                [] { return GetLanguageString(L"LAN", kNoFirmwareInPackageId); } },
+            { "a package that is no archive",
+                [&](hidsim::VendorDevice&) {
+                    m_server.Serve("/fw//mouse//firmware-124.zip", { 200, std::string(image.begin(), image.end()) });
+                },
+                false, 0, [] { return GetLanguageString(L"LAN", kNoFirmwareInPackageId); } },
             { "an image past the block index",
                 [&](hidsim::VendorDevice&) { ServeFirmwarePackage({ Image(hidsim::Bytes((1 << 20) + 1, 0x11)) }); },
-                false, 0, {} },
+                false, 0, [] { return GetLanguageString(L"LAN", kNoFirmwareInPackageId); } },
             { "no current device",
                 [&](hidsim::VendorDevice&) {
                     ServeFirmwarePackage({ Image(image) });
@@ -572,7 +599,7 @@ namespace {
             SCOPED_TRACE(test.what);
             m_window->updateMessages.clear();
             test.prepare(*mouse);
-            const CString told = test.notDownloaded ? test.notDownloaded() : GetLanguageString(L"LAN", 594);
+            const CString told = test.told ? test.told() : GetLanguageString(L"LAN", 594);
             const int enters = mouse->GetBootloader().EnterCount();
             const int leaves = mouse->GetBootloader().LeaveCount();
             m_dialog->m_remote_fw_version = L"124";
@@ -627,7 +654,7 @@ namespace {
             EXPECT_EQ(TempFiles(), std::vector<std::string> {}) << "nothing of the package is left";
             ASSERT_EQ(m_window->updateMessages.size(), test.whole ? 1u : 2u);
             if (!test.whole) {
-                EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", 594));
+                EXPECT_EQ(m_window->updateMessages[1].text, GetLanguageString(L"LAN", kNoFirmwareInPackageId));
                 EXPECT_EQ(mouse->GetBootloader().EnterCount(), 0) << "the mouse keeps its firmware";
                 EXPECT_TRUE(mouse->GetBootloader().Firmware().empty());
             } else {
@@ -648,7 +675,7 @@ namespace {
         auto mouse = PlugWired();
         OpenUpdating();
         // A held download would hold whatever runs it for a minute.
-        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         m_window->updateAnswers = { kOk };
@@ -678,7 +705,7 @@ namespace {
         auto mouse = PlugReceiver();
         OpenUpdating();
         // The held package would hold whatever waits behind it for the stall bound.
-        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         m_window->updateAnswers = { kOk };
@@ -712,7 +739,7 @@ namespace {
         OpenUpdating();
         // Only Cancel ends the held download before the stall bound.
         constexpr std::chrono::milliseconds kStallBound(60000);
-        m_dialog->m_firmware_download.SetTimeouts(kBoundMs, kStallBound.count());
+        m_dialog->m_firmware_download.SetTimeouts(kConnectBoundMs, kStallBound.count());
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(Settle());
         const std::string partial = TempFolder() + "/firmware-124.zip";
@@ -794,7 +821,7 @@ namespace {
             m_server.Serve("/app/version", { 200, "1.0.1" });
             OpenUpdating();
             // Neither server is silent for as long as the stall bound.
-            m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+            m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
             ASSERT_TRUE(Settle());
             m_window->updateAnswers = { kOk };
             m_dialog->QueueTask(TaskCode::CheckSoftwareVersion);
@@ -840,7 +867,7 @@ namespace {
         for (const Case& test : cases) {
             SCOPED_TRACE(test.what);
             m_server.Serve("/app///Mouse-Setup-1.0.1.zip", test.reply);
-            m_dialog->m_download.SetTimeouts(kBoundMs, test.stallMs);
+            m_dialog->m_download.SetTimeouts(kConnectBoundMs, test.stallMs);
             m_window->updateMessages.clear();
             m_window->updateAnswers = { kOk };
             const auto asked = std::chrono::steady_clock::now();
@@ -874,7 +901,7 @@ namespace {
         m_server.Serve(packagePath, held);
         m_server.Serve("/app/version", { 200, "1.0.1" });
         OpenUpdating();
-        m_dialog->m_download.SetTimeouts(kBoundMs, 60000);
+        m_dialog->m_download.SetTimeouts(kConnectBoundMs, 60000);
         ASSERT_TRUE(Settle());
         const auto asked = [&](const std::string& path) {
             const auto requests = m_server.Requests();
@@ -1033,6 +1060,192 @@ namespace {
             EXPECT_TRUE(TempFiles().empty());
             EXPECT_TRUE(IsWindow(m_dialog->GetSafeHwnd())) << "the program keeps running";
         }
+    }
+
+    // The program's package shows how far it has come on its update line, as the firmware's notice shows its own
+    // download, in the language of the pages; once it is unpacked the line tells the version found again. A firmware
+    // update shows its steps on its notice only, never on the program's line.
+    TEST_F(UpdateTest, AProgramDownloadShowsItsProgressOnItsUpdateLine)
+    {
+        const std::string package = m_home.Path() + "/setup.zip";
+        TestEntry setup("Mouse-Setup-1.0.1.exe", std::string(60000, 'M'));
+        setup.stored = true;
+        ASSERT_TRUE(updatetest::WriteTestArchive(package, { setup }));
+        const std::string bytes = ReadBytes(package);
+        m_server.Serve("/app///Mouse-Setup-1.0.1.zip", { 200, bytes });
+        m_server.Serve("/app/version", { 200, "1.0.1" });
+        // What the download posts: its start, then each whole block's share of the announced length.
+        std::vector<int> percents { 0, 2, 8, 10 };
+        const size_t steps = bytes.size() / HttpTransfer::kReadBlock;
+        for (size_t block = 1; block <= (bytes.size() + HttpTransfer::kReadBlock - 1) / HttpTransfer::kReadBlock;
+             ++block) {
+            const int percent = static_cast<int>(std::min<size_t>(100, 10 + 90 * block / steps));
+            if (percent != percents.back())
+                percents.push_back(percent);
+        }
+        if (percents.back() != 100)
+            percents.push_back(100);
+        ASSERT_GT(percents.size(), 7u) << "a package of several blocks";
+        auto mouse = PlugReceiver();
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        for (const int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            m_window->updateAnswers = { kOk };
+            m_window->updateMessages.clear();
+            m_window->swUpdateText->titles.clear();
+            ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+            ASSERT_EQ(m_window->updateMessages.size(), 2u) << "the offer, then the unpacked version";
+            const CString found = GetLanguageString(L"LAN", kNewVersionTextId) + L": v1.0.1";
+            std::vector<CString> expected { found };
+            for (const int percent : percents) {
+                CString line;
+                line.Format(L"%s: %d%%", GetLanguageString(L"LAN", kDownloadingTextId).GetString(), percent);
+                expected.push_back(line);
+            }
+            expected.push_back(found);
+            EXPECT_EQ(m_window->swUpdateText->titles, expected);
+            fs::remove_all(TempFolder());
+        }
+        EXPECT_EQ(Utf8(m_window->swUpdateText->titles[1]), "\u6b63\u5728\u4e0b\u8f7d: 0%");
+        CurrentLcid = 1033;
+
+        const hidsim::Bytes image = ImageOf(480);
+        ServeFirmwarePackage({ Image(image) });
+        m_window->swUpdateText->titles.clear();
+        m_window->updateAnswers = { kOk };
+        m_dialog->m_remote_fw_version = L"124";
+        m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(mouse->GetBootloader().Firmware(), Padded(image));
+        EXPECT_EQ(m_window->swUpdateText->titles, std::vector<CString> {}) << "the firmware's download told there";
+    }
+
+    // Every version check and package download that fails tells why, in the language of the pages: the reason the
+    // transfer knows, that the server's answer is no version, or that the package holds nothing to use.
+    TEST_F(UpdateTest, EveryFailedCheckAndDownloadIsToldWithItsReasonInBothLanguages)
+    {
+        enum class Kind { Check, Download };
+        struct Case {
+            const char* what;
+            Kind kind;
+            // What the versions and packages answer.
+            HttpsReply reply;
+            // Where they are asked for; the test's own server when empty.
+            std::string server;
+            // The reason's language id and its number, if any; 0: the package held nothing to use.
+            int reasonId;
+            const wchar_t* number;
+        };
+        constexpr DWORD kDeadlineMs = 2000;
+        constexpr int kNoAnswerId = 981;
+        constexpr int kNoVersionId = 982;
+        constexpr int kNoConnectionId = 732;
+        constexpr int kNotVerifiedId = 735;
+        constexpr int kTooLargeId = 736;
+        HttpsReply continuing { 200, "124" };
+        continuing.continuesFirst = true;
+        continuing.dripInterval = std::chrono::milliseconds(100);
+        HttpsReply stalled { 200, "124" };
+        stalled.stallAfterHeaders = true;
+        HttpsReply stopping;
+        stopping.patternBytes = 1 << 20;
+        stopping.holdAfter = 2 * HttpTransfer::kReadBlock;
+        HttpsReply announcedTooLong { 200, "PK" };
+        announcedTooLong.announcedLength = (HttpTransfer::kMaxPackageBytes) + 1;
+        LocalHttpsServer untrusted;
+        SilentListener silent;
+        const std::string untrustedUrl = untrusted.Url("");
+        const std::string silentUrl = silent.Url("");
+        // Each that holds its answer comes last: a release holds for every later answer of the server.
+        const Case cases[] = {
+            { "a check answered 404", Kind::Check, { 404, "124" }, {}, kNotOfferedId, L"404" },
+            { "a check whose server's certificate is refused", Kind::Check, { 200, "124" }, untrustedUrl,
+                kNotVerifiedId, nullptr },
+            { "a check answered with no version", Kind::Check, { 200, "12.4 beta" }, {}, kNoVersionId, nullptr },
+            { "a check answered with more than a version holds", Kind::Check, { 200, std::string(100, '1') }, {},
+                kNoVersionId, nullptr },
+            { "a check answered with a NUL", Kind::Check, { 200, std::string("124\0", 4) }, {}, kNoVersionId, nullptr },
+            { "a check whose handshake is never answered", Kind::Check, {}, silentUrl, kNoConnectionId, nullptr },
+            { "a download answered 404", Kind::Download, { 404, "" }, {}, kNotOfferedId, L"404" },
+            { "a download whose server's certificate is refused", Kind::Download, { 200, "PK" }, untrustedUrl,
+                kNotVerifiedId, nullptr },
+            { "a download announced larger than a package may be", Kind::Download, announcedTooLong, {}, kTooLargeId,
+                L"64" },
+            { "a download that is no archive", Kind::Download, { 200, "no archive" }, {}, 0, nullptr },
+            { "a download whose handshake is never answered", Kind::Download, {}, silentUrl, kNoConnectionId, nullptr },
+            { "a check answered after its deadline", Kind::Check, continuing, {}, kNoAnswerId, L"2" },
+            { "a check whose server stops after its headers", Kind::Check, stalled, {}, kServerStoppedId, L"1" },
+            { "a download answered after its deadline", Kind::Download, continuing, {}, kNoAnswerId, L"2" },
+            { "a download whose server stops sending", Kind::Download, stopping, {}, kServerStoppedId, L"1" },
+        };
+        auto mouse = PlugReceiver();
+        OpenUpdating();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(Settle());
+        for (HttpTransfer* transfer :
+            { &m_dialog->m_version_check, &m_dialog->m_download, &m_dialog->m_firmware_download })
+            transfer->SetTextDeadline(kDeadlineMs);
+        const std::string ownServer = m_server.Url("");
+        for (const int language : { 1033, 2052 }) {
+            CurrentLcid = language;
+            for (const Case& test : cases) {
+                SCOPED_TRACE(testing::Message() << language << ": " << test.what);
+                const std::string server = test.server.empty() ? ownServer : test.server;
+                // Only a handshake never answered waits for the connect bound.
+                for (HttpTransfer* transfer :
+                    { &m_dialog->m_version_check, &m_dialog->m_download, &m_dialog->m_firmware_download })
+                    transfer->SetTimeouts(server == silentUrl ? kBoundMs : kConnectBoundMs, kBoundMs);
+                m_dialog->m_upgrade_url = platform::FromUtf8(server + "/app/").c_str();
+                m_dialog->m_firmware_url = platform::FromUtf8(server + "/fw").c_str();
+                for (const std::string path : { "/app/version", "/fw/mouse/version", "/app///Mouse-Setup-1.0.1.zip",
+                         "/fw//mouse//firmware-124.zip" })
+                    m_server.Serve(path, test.reply);
+                const CString reason = test.reasonId
+                    ? FillPlaces(GetLanguageString(L"LAN", test.reasonId), test.number ? test.number : L"", {})
+                    : CString();
+                std::vector<CString> told;
+                m_window->updateMessages.clear();
+                if (test.kind == Kind::Check) {
+                    ASSERT_TRUE(Run(TaskCode::CheckSoftwareVersion));
+                    ASSERT_TRUE(Run(TaskCode::CheckFirmwareVersion));
+                    const CString headline = GetLanguageString(L"LAN", kCheckFailedTextId) + L"\n";
+                    told = { headline + reason, headline + reason };
+                } else {
+                    m_dialog->m_remote_sw_version = L"1.0.1";
+                    ASSERT_TRUE(Run(TaskCode::DownloadSetup));
+                    m_dialog->m_remote_fw_version = L"124";
+                    m_window->updateAnswers = { kOk };
+                    m_dialog->OnUpdateChecked(DeviceMainDlg::NewFirmware, 1);
+                    ASSERT_TRUE(Settle());
+                    told = { test.reasonId ? NotDownloaded(kProgramNotDownloadedTextId, test.reasonId, test.number)
+                                           : GetLanguageString(L"LAN", 599),
+                        test.reasonId ? NotDownloaded(kFirmwareNotDownloadedTextId, test.reasonId, test.number)
+                                      : GetLanguageString(L"LAN", kNoFirmwareInPackageId) };
+                }
+                std::vector<CString> shown;
+                for (const TestMainDlg::UpdateMessage& message : m_window->updateMessages) {
+                    if (message.type == kNotice)
+                        shown.push_back(message.text);
+                }
+                EXPECT_EQ(shown, told);
+                // Headline and reason alike: Chinese characters in each line in Chinese, none in English.
+                for (const CString& text : shown) {
+                    std::wstringstream lines(text.GetString());
+                    for (std::wstring line; std::getline(lines, line);) {
+                        const bool chinese = std::any_of(
+                            line.begin(), line.end(), [](wchar_t c) { return c >= L'\u4e00' && c <= L'\u9fff'; });
+                        EXPECT_EQ(chinese, language == 2052) << Utf8(line.c_str()) << " is not in the pages' language";
+                    }
+                }
+                EXPECT_EQ(mouse->GetBootloader().EnterCount(), 0) << "the mouse was never written";
+                fs::remove_all(TempFolder());
+            }
+        }
+        CurrentLcid = 1033;
+        m_server.Release();
     }
 
 }

@@ -236,9 +236,16 @@ bool LocalHttpsServer::Released()
     return m_released;
 }
 
-bool LocalHttpsServer::WaitForRelease()
+std::optional<std::chrono::steady_clock::time_point> LocalHttpsServer::LastSendBeforeHold() const
+{
+    std::lock_guard guard(m_lock);
+    return m_lastSendBeforeHold;
+}
+
+bool LocalHttpsServer::WaitForRelease(std::chrono::steady_clock::time_point sendStarted)
 {
     std::unique_lock guard(m_lock);
+    m_lastSendBeforeHold = sendStarted;
     ++m_holding;
     m_changed.notify_all();
     m_changed.wait(guard, [this] { return m_released || m_stopping; });
@@ -304,9 +311,10 @@ void LocalHttpsServer::Answer(int socket)
             sending = SSL_write(ssl.get(), kContinue, static_cast<int>(sizeof(kContinue) - 1)) > 0
                 && Pause(reply.dripInterval);
         }
+        auto sendStarted = std::chrono::steady_clock::now();
         sending = sending && SSL_write(ssl.get(), headers.data(), static_cast<int>(headers.size())) > 0;
         if (sending && reply.stallAfterHeaders) {
-            WaitForRelease();
+            WaitForRelease(sendStarted);
             sending = false;
         }
         const size_t total = static_cast<size_t>(realLength);
@@ -334,10 +342,11 @@ void LocalHttpsServer::Answer(int socket)
                     i += count;
                 }
             }
+            sendStarted = std::chrono::steady_clock::now();
             sending = SSL_write(ssl.get(), piece.data(), static_cast<int>(piece.size())) > 0;
             sent = end;
             if (sending && sent == reply.holdAfter && sent < total)
-                sending = WaitForRelease();
+                sending = WaitForRelease(sendStarted);
         }
         if (sending)
             SSL_shutdown(ssl.get());

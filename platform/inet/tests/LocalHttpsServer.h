@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -57,13 +58,17 @@ public:
     std::vector<ReceivedRequest> Requests() const;
     // Waits until a reply sits at its hold point; false after the time-out.
     bool WaitUntilHolding(std::chrono::milliseconds timeout);
+    // When the last reply to reach its hold point began to send the bytes before it: no client had them earlier, so
+    // a client's silence since its last byte is no longer than the time since then. Nothing before a hold.
+    std::optional<std::chrono::steady_clock::time_point> LastSendBeforeHold() const;
     void Release();
 
 private:
     struct Tls;
     void AcceptLoop();
     void Answer(int socket);
-    bool WaitForRelease();
+    // sendStarted: when the bytes before the hold began to go out.
+    bool WaitForRelease(std::chrono::steady_clock::time_point sendStarted);
     // Waits the pause unless the server ends or releases meanwhile; false when it ends.
     bool Pause(std::chrono::milliseconds pause);
     bool Released();
@@ -82,6 +87,7 @@ private:
     bool m_stopping = false;
     bool m_released = false;
     int m_holding = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_lastSendBeforeHold;
     std::vector<std::thread> m_connections;
     std::thread m_acceptor;
 };

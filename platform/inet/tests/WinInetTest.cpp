@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -303,6 +304,90 @@ TEST_F(WinInetTest, ClosingAHandleEndsTheWaitOfAnotherThreadAtOnce)
     opener.join();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1) + kSlack);
     EXPECT_EQ(error, ERROR_INTERNET_OPERATION_CANCELLED);
+    m_server.Release();
+}
+
+// What a status callback heard: the statuses in their order and the bytes each sent request counted.
+struct StatusLog {
+    std::vector<DWORD> statuses;
+    std::vector<DWORD> bytesSent;
+    HINTERNET handle = nullptr;
+
+    static void Record(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength)
+    {
+        auto* log = reinterpret_cast<StatusLog*>(context);
+        log->handle = handle;
+        log->statuses.push_back(status);
+        if (status == INTERNET_STATUS_REQUEST_SENT && info && infoLength == sizeof(DWORD))
+            log->bytesSent.push_back(*static_cast<const DWORD*>(info));
+    }
+};
+
+// The session's callback hears that a request went out, once, with what the server received; a call without a
+// context, or whose request never reached a server, hears nothing.
+TEST_F(WinInetTest, TheStatusCallbackHearsOfARequestThatHasGoneOut)
+{
+    struct Case {
+        const char* what;
+        bool withContext;
+        bool reachesServer;
+    };
+    SilentListener silent;
+    HttpsReply stalled { 200, "never sent" };
+    stalled.stallAfterHeaders = true;
+    m_server.Serve("/version", { 200, "1.0.3" });
+    m_server.Serve("/stalled", stalled);
+    SetBounds(kShortBoundMs, kShortBoundMs);
+    EXPECT_EQ(InternetSetStatusCallbackW(m_session.get(), &StatusLog::Record), nullptr);
+    const Case cases[] = {
+        { "answered", true, true },
+        { "without a context", false, true },
+        { "a handshake never answered", true, false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        StatusLog log;
+        const std::wstring url = platform::FromUtf8(test.reachesServer ? m_server.Url("/version") : silent.Url("/v"));
+        const size_t asked = m_server.Requests().size();
+        Handle request(InternetOpenUrlW(m_session.get(), url.c_str(), kAccept, static_cast<DWORD>(-1), kOpenFlags,
+            test.withContext ? reinterpret_cast<DWORD_PTR>(&log) : 0));
+        EXPECT_EQ(static_cast<bool>(request), test.reachesServer);
+        if (!test.withContext || !test.reachesServer) {
+            EXPECT_TRUE(log.statuses.empty());
+            continue;
+        }
+        EXPECT_EQ(log.statuses, std::vector<DWORD> { INTERNET_STATUS_REQUEST_SENT });
+        EXPECT_EQ(log.handle, m_session.get());
+        const auto requests = m_server.Requests();
+        ASSERT_EQ(requests.size(), asked + 1);
+        EXPECT_EQ(log.bytesSent, std::vector<DWORD> { static_cast<DWORD>(requests.back().head.size()) });
+    }
+
+    EXPECT_EQ(InternetSetStatusCallbackW(m_session.get(), nullptr), &StatusLog::Record);
+    Handle answered = Open(m_server.Url("/version"));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(InternetSetStatusCallbackW(answered.get(), &StatusLog::Record), INTERNET_INVALID_STATUS_CALLBACK);
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+
+    // Heard while the open waits for an answer that never comes.
+    HttpsReply continuing { 200, "late" };
+    continuing.continuesFirst = true;
+    continuing.dripInterval = std::chrono::milliseconds(20);
+    m_server.Serve("/continuing", continuing);
+    SetBounds(60000, 60000);
+    InternetSetStatusCallbackW(m_session.get(), &StatusLog::Record);
+    const size_t asked = m_server.Requests().size();
+    StatusLog log;
+    std::thread opener([&] {
+        const std::wstring url = platform::FromUtf8(m_server.Url("/continuing"));
+        EXPECT_FALSE(InternetOpenUrlW(m_session.get(), url.c_str(), kAccept, static_cast<DWORD>(-1), kOpenFlags,
+            reinterpret_cast<DWORD_PTR>(&log)));
+    });
+    while (m_server.Requests().size() == asked)
+        std::this_thread::yield();
+    EXPECT_TRUE(InternetCloseHandle(m_session.release()));
+    opener.join();
+    EXPECT_EQ(log.statuses, std::vector<DWORD> { INTERNET_STATUS_REQUEST_SENT });
     m_server.Release();
 }
 

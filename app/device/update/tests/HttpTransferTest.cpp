@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
@@ -26,6 +27,7 @@ namespace {
 
 using testing_support::HttpsReply;
 using testing_support::LocalHttpsServer;
+using testing_support::SilentListener;
 namespace fs = std::filesystem;
 using updatetest::Wide;
 
@@ -125,6 +127,7 @@ TEST_F(HttpTransferTest, AVersionTextCountsOnlyFromAnAnswerWithStatusOk)
         std::string url;
         int result;
         const wchar_t* text;
+        Problem problem;
     };
     m_server.Serve("/ok", { 200, "1.0.3" });
     m_server.Serve("/cap", { 200, std::string(64, '9') });
@@ -134,20 +137,21 @@ TEST_F(HttpTransferTest, AVersionTextCountsOnlyFromAnAnswerWithStatusOk)
     m_server.Serve("/nul", { 200, std::string("9.9.9\0/../..", 12) });
     const std::string port = std::to_string(m_server.Port());
     const Case cases[] = {
-        { "ok", {}, m_server.Url("/ok"), HttpTransfer::kDone, L"1.0.3" },
-        { "64 bytes", {}, m_server.Url("/cap"), HttpTransfer::kDone, nullptr },
-        { "65 bytes", {}, m_server.Url("/over"), HttpTransfer::kFailed, L"unchanged" },
-        { "empty", {}, m_server.Url("/empty"), HttpTransfer::kDone, L"" },
-        { "404", {}, m_server.Url("/missing"), HttpTransfer::kFailed, L"unchanged" },
-        { "301", {}, m_server.Url("/moved"), HttpTransfer::kFailed, L"unchanged" },
-        { "a NUL inside", {}, m_server.Url("/nul"), HttpTransfer::kFailed, L"unchanged" },
-        { "http", {}, "http://127.0.0.1:" + port + "/ok", HttpTransfer::kFailed, L"unchanged" },
+        { "ok", {}, m_server.Url("/ok"), HttpTransfer::kDone, L"1.0.3", Problem::None },
+        { "64 bytes", {}, m_server.Url("/cap"), HttpTransfer::kDone, nullptr, Problem::None },
+        { "65 bytes", {}, m_server.Url("/over"), HttpTransfer::kFailed, L"unchanged", Problem::TooLarge },
+        { "empty", {}, m_server.Url("/empty"), HttpTransfer::kDone, L"", Problem::None },
+        { "404", {}, m_server.Url("/missing"), HttpTransfer::kFailed, L"unchanged", Problem::NotOffered },
+        { "301", {}, m_server.Url("/moved"), HttpTransfer::kFailed, L"unchanged", Problem::NotOffered },
+        { "a NUL inside", {}, m_server.Url("/nul"), HttpTransfer::kFailed, L"unchanged", Problem::NotText },
+        { "http", {}, "http://127.0.0.1:" + port + "/ok", HttpTransfer::kFailed, L"unchanged", Problem::NotVerified },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         CString text = L"unchanged";
         EXPECT_EQ(m_transfer.HttpGetText(Wide(test.url), text), test.result);
         EXPECT_EQ(platform::ToUtf8(text.GetString()), test.text ? platform::ToUtf8(test.text) : std::string(64, '9'));
+        EXPECT_EQ(m_transfer.LastFailure().problem, test.problem);
     }
     for (const auto& request : m_server.Requests())
         EXPECT_EQ(request.userAgent, "Vextor Mouse/1.0.0");
@@ -290,13 +294,15 @@ TEST_F(HttpTransferTest, ACancelledDownloadEndsAtOnceWhileItsServerHoldsOrDripsT
 
 // However slowly a server answers (a byte now and then, interim answers before its headers), each byte
 // restarting the stall bound, a version text ends at its deadline, and so does a package whose answer has not begun
-// by then.
+// by then: the server had the request and did not answer in time. A server that never took the request by then
+// (its handshake never answered) is no connection.
 TEST_F(HttpTransferTest, ATextOrAPackagesAnswerEndsByItsDeadlineHoweverSlowlyTheServerAnswers)
 {
     struct Case {
         const char* what;
-        HttpsReply reply;
+        std::string url;
         bool file;
+        Problem problem;
     };
     constexpr auto kDrip = std::chrono::milliseconds(500);
     HttpsReply dripping;
@@ -305,26 +311,49 @@ TEST_F(HttpTransferTest, ATextOrAPackagesAnswerEndsByItsDeadlineHoweverSlowlyThe
     HttpsReply continuing { 200, "1.0.3" };
     continuing.continuesFirst = true;
     continuing.dripInterval = kDrip;
+    m_server.Serve("/dripping", dripping);
+    m_server.Serve("/continuing", continuing);
+    SilentListener silent;
     const Case cases[] = {
-        { "a version text a byte at a time", dripping, false },
-        { "interim answers before the headers", continuing, false },
-        { "interim answers before a package's headers", continuing, true },
+        { "a version text a byte at a time", m_server.Url("/dripping"), false, Problem::NoAnswer },
+        { "interim answers before the headers", m_server.Url("/continuing"), false, Problem::NoAnswer },
+        { "interim answers before a package's headers", m_server.Url("/continuing"), true, Problem::NoAnswer },
+        { "a handshake never answered", silent.Url("/version"), false, Problem::NoConnection },
+        { "a package's handshake never answered", silent.Url("/package.zip"), true, Problem::NoConnection },
     };
-    constexpr std::chrono::milliseconds kTextDeadline(1000);
+    // Long enough for a loaded machine to make the connection and send the request first.
+    constexpr std::chrono::milliseconds kTextDeadline(2000);
     m_transfer.SetTimeouts(60000, 60000);
     m_transfer.SetTextDeadline(kTextDeadline.count());
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        m_server.Serve("/slow", test.reply);
         const auto start = Clock::now();
         CString text = L"unchanged";
-        EXPECT_EQ(test.file ? Download("/slow") : m_transfer.HttpGetText(Wide(m_server.Url("/slow")), text),
+        EXPECT_EQ(test.file ? m_transfer.HttpDownloadFile(Wide(test.url), Wide(m_target), m_window.Handle())
+                            : m_transfer.HttpGetText(Wide(test.url), text),
             HttpTransfer::kFailed);
         ExpectEndedByDeadline(Clock::now() - start, kTextDeadline);
-        EXPECT_EQ(m_transfer.LastFailure().problem, Problem::NoConnection) << "no answer in time";
+        EXPECT_EQ(m_transfer.LastFailure().problem, test.problem);
+        EXPECT_EQ(m_transfer.LastFailure().detail,
+            test.problem == Problem::NoAnswer ? static_cast<std::uint64_t>(kTextDeadline.count()) : 0u)
+            << "the time the server had";
         EXPECT_EQ(text, CString(L"unchanged"));
         EXPECT_FALSE(fs::exists(m_target));
     }
+
+    // Silent for the stall bound after it took the request, well within the deadline: no answer either.
+    constexpr std::chrono::milliseconds kStallBound(500);
+    HttpsReply silentAfterInterim { 200, "1.0.3" };
+    silentAfterInterim.continuesFirst = true;
+    silentAfterInterim.dripInterval = std::chrono::seconds(60);
+    m_server.Serve("/silent", silentAfterInterim);
+    m_transfer.SetTimeouts(60000, kStallBound.count());
+    m_transfer.SetTextDeadline(60000);
+    CString text = L"unchanged";
+    EXPECT_EQ(m_transfer.HttpGetText(Wide(m_server.Url("/silent")), text), HttpTransfer::kFailed);
+    EXPECT_EQ(m_transfer.LastFailure().problem, Problem::NoAnswer);
+    EXPECT_EQ(m_transfer.LastFailure().detail, static_cast<std::uint64_t>(kStallBound.count()));
+    m_server.Release();
 }
 
 // A package goes on as long as its server keeps sending, however slowly: at a steady rate far under a fast link's,
@@ -381,29 +410,28 @@ TEST_F(HttpTransferTest, ADownloadThatKeepsBringingBytesCompletesHoweverSlowly)
             releaser.join();
         EXPECT_TRUE(Downloaded() == Alphabet(test.reply.patternBytes)) << "the package is not whole";
     }
-    EXPECT_GT(HttpTransfer::kStallTimeoutMs, 30000u) << "a link that stalls for half a minute goes on";
 }
 
 // A package whose server stops sending ends once the server was silent for the stall bound, whatever its length, and
-// says that the server stopped; nothing of it is left.
+// says that the server stopped; nothing of it is left. The program's own bound lets a link stall for half a minute
+// and holds a program download, which has no Cancel, for no more than a minute.
 TEST_F(HttpTransferTest, ADownloadWhoseServerStopsSendingEndsAfterTheStallBoundAndSaysSo)
 {
+    EXPECT_GT(HttpTransfer::kStallTimeoutMs, 30000u) << "a link that stalls for half a minute goes on";
+    EXPECT_LE(HttpTransfer::kStallTimeoutMs, 60000u) << "a silent server holds a program download for a minute at most";
+
     constexpr std::chrono::milliseconds kStallBound(1000);
     m_transfer.SetTimeouts(60000, kStallBound.count());
     HttpsReply stopping;
     stopping.patternBytes = 64 << 20;
     stopping.holdAfter = 3 * HttpTransfer::kReadBlock;
     m_server.Serve("/package.zip", stopping);
-    std::atomic<Clock::rep> silentSince { 0 };
-    std::thread watch([this, &silentSince] {
-        if (m_server.WaitUntilHolding(std::chrono::seconds(20)))
-            silentSince = Clock::now().time_since_epoch().count();
-    });
     EXPECT_EQ(Download("/package.zip"), HttpTransfer::kFailed);
     const Clock::time_point ended = Clock::now();
-    watch.join();
-    ASSERT_NE(silentSince.load(), 0) << "the server never held the rest";
-    ExpectEndedByDeadline(ended - Clock::time_point(Clock::duration(silentSince.load())), kStallBound);
+    // The download's last byte came after the server began to send it: its silence is no longer than this.
+    const std::optional<Clock::time_point> lastBytesSent = m_server.LastSendBeforeHold();
+    ASSERT_TRUE(lastBytesSent) << "the server never held the rest";
+    ExpectEndedByDeadline(ended - *lastBytesSent, kStallBound);
     EXPECT_EQ(m_transfer.LastFailure().problem, Problem::ServerStopped);
     EXPECT_EQ(m_transfer.LastFailure().detail, static_cast<std::uint64_t>(kStallBound.count()));
     EXPECT_FALSE(fs::exists(m_target));
