@@ -46,6 +46,8 @@ constexpr int kMinimumHeight = 712;
 // The status bar: the version at the left, the profile button at the right (the width from its left edge to the
 // window's), and the status message between them.
 constexpr int kVersionLeft = 25;
+// Room beyond a text's measured ink, for the advance of its last glyph.
+constexpr int kTextMargin = 10;
 constexpr int kProfileButtonWidth = 170;
 constexpr int kStatusHalfWidth = 400;
 constexpr int kStatusGap = 10;
@@ -192,14 +194,14 @@ void DeviceMainDlg::LayoutFrame(CRect client)
 void DeviceMainDlg::LayoutStatusBar(CRect client)
 {
     const int bottom = client.bottom;
-    const int versionRight = kVersionLeft + (m_version_text ? m_version_text->GetNeededWidth() : 0);
+    const int versionRight = kVersionLeft + (m_version_text ? m_version_text->GetNeededWidth() + kTextMargin : 0);
     Place(m_version_text, CRect(kVersionLeft, bottom - 38, versionRight, bottom - 12));
     const int roomLeft = versionRight + kStatusGap;
     const int roomRight = client.right - kProfileButtonWidth - kStatusGap;
     const int centre = client.Width() / 2;
     const int statusHalf = std::max(0, std::min({ kStatusHalfWidth, centre - roomLeft, roomRight - centre }));
     CRect status(centre - statusHalf, bottom - 38, centre + statusHalf, bottom - 12);
-    if (m_status_text && m_status_text->GetNeededWidth() > status.Width())
+    if (m_status_text && m_status_text->GetNeededWidth() + kTextMargin > status.Width())
         status = CRect(roomLeft, bottom - 38, std::max(roomLeft, roomRight), bottom - 12);
     Place(m_status_text, status);
 }
