@@ -212,7 +212,7 @@ public:
     static float PageScale(CRect client);
     // Gives every control of the scaled pages the window's scale for its pages.
     void ApplyPageScale();
-    // The least size the pages fit at.
+    // The least size a person can size the window to where the work area has room for it.
     static CSize MinimumSize();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;

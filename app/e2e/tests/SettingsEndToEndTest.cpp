@@ -200,11 +200,23 @@ TEST_F(SmallSettingsEndToEndTest, TheCloseButtonsChoicesAreTakenWhereTheyShowAnd
     OpenSettingsFromHome(program);
     EXPECT_FALSE(program.Screenshot("e2e_settings_1024x570").empty());
 
-    const std::pair<std::string, std::wstring> choices[]
-        = { { kHideRadio, L"1" }, { kExitRadio, L"0" }, { kHideRadio, L"1" }, { kExitRadio, L"0" } };
-    for (const auto& [radio, stored] : choices) {
-        ASSERT_TRUE(program.Click(radio));
-        EXPECT_TRUE(WaitUntil([&] { return program.Setting(L"exit_mode") == stored; })) << radio;
+    // On the words, at the choice's middle, and on its round button at its left.
+    const struct {
+        std::string radio;
+        bool onTheButton;
+        std::wstring stored;
+    } choices[] = { { kHideRadio, false, L"1" }, { kExitRadio, false, L"0" }, { kHideRadio, true, L"1" },
+        { kExitRadio, true, L"0" } };
+    for (const auto& [radio, onTheButton, stored] : choices) {
+        SCOPED_TRACE(radio + (onTheButton ? " on its button" : " on its words"));
+        const auto place = program.Control(radio);
+        ASSERT_TRUE(place && place->visible);
+        const e2e::Point middle = place->rect.Centre();
+        const int half = place->rect.Height() / 2;
+        const auto at = program.ToScreen(onTheButton ? e2e::Point { place->rect.left + half, middle.y } : middle);
+        ASSERT_TRUE(at);
+        m_desktop->Click(*at);
+        EXPECT_TRUE(WaitUntil([&] { return program.Setting(L"exit_mode") == stored; }));
     }
     // The web site's link opens its page, and only it: none of the clicks above reached a link.
     ASSERT_TRUE(program.Click(PathIn(kSoftwareSettings, 286)));
