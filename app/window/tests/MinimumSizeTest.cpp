@@ -8,6 +8,8 @@
 #include "platform/text/CodePage.h"
 #include "ui/controls/CHelpButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/DPISlider.h"
+#include "ui/controls/LightSlider.h"
 #include "ui/controls/ListBoxBase.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
@@ -205,7 +207,7 @@ namespace {
         }
 
         // The items the shown controls lay out inside themselves, each in its control's own coordinates: the tabs, the
-        // report rates, the DPI stages' cards and the home page's card.
+        // report rates, the DPI stages' cards, the home page's card and the sliders' thumbs.
         std::map<DUI::MControl*, std::vector<CRect>> Items()
         {
             DeviceMainDlg& w = *m_frame;
@@ -229,11 +231,21 @@ namespace {
             }
             if (shown(w.m_device_list))
                 items[w.m_device_list].push_back(w.m_device_list->GetCardRect(0));
+            for (DUI::SliderControl* slider : { static_cast<DUI::SliderControl*>(w.m_dpi_slider),
+                     static_cast<DUI::SliderControl*>(w.m_brightness_slider),
+                     static_cast<DUI::SliderControl*>(w.m_speed_slider) }) {
+                if (!shown(slider))
+                    continue;
+                CRect thumb = slider->GetThumbRect();
+                thumb.OffsetRect(-slider->GetRect().left, -slider->GetRect().top);
+                items[slider].push_back(thumb);
+            }
             return items;
         }
 
         // Each item stands and spreads inside its control as at the design size, at the page's scale, and lies whole
-        // in it; the home page's card, centred in a list as wide as the window, keeps its size at that scale.
+        // in it; the home page's card, centred in a list as wide as the window, and the sliders' thumbs, where their
+        // values put them, keep their sizes at that scale.
         void ExpectItemsSpreadAsAtTheDesignSize(const std::map<DUI::MControl*, std::vector<CRect>>& design, float scale)
         {
             const std::map<DUI::MControl*, std::vector<CRect>> now = Items();
@@ -253,7 +265,8 @@ namespace {
                         << "item " << index << " at " << testing::PrintToString(is) << " runs off its control";
                     EXPECT_NEAR(is.Width(), was.Width() * scale, near);
                     EXPECT_NEAR(is.Height(), was.Height() * scale, near);
-                    if (control == m_frame->m_device_list)
+                    if (!dynamic_cast<DUI::MTabCtrl*>(control) && !dynamic_cast<DUI::ReporteCtrl*>(control)
+                        && !dynamic_cast<DUI::DPIControl*>(control))
                         continue;
                     EXPECT_NEAR(is.left, was.left * scale, near);
                     EXPECT_NEAR(is.top, was.top * scale, near);
