@@ -43,6 +43,8 @@ public:
 
     // Closes at once, storing nothing more and telling no choice: the device it was opened for has changed.
     void Abandon();
+    // Closes without a choice, as a click outside does; a name given meanwhile is kept.
+    void Dismiss();
 
     int GetProfile() const { return m_profile; }
     bool IsNameChanged() const { return m_nameChanged; }
@@ -65,8 +67,6 @@ private:
     static bool IsMouse(UINT message);
     // Ends an open rename (which stores it) and closes; the main window hears of the action then.
     void Finish(WPARAM action, int profile);
-    // Closes without a choice; a name given meanwhile is kept.
-    void Dismiss();
     void Tell(WPARAM action, int profile);
 
     ProfileDatabase& m_database;

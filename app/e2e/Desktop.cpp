@@ -232,8 +232,8 @@ std::vector<XWindow> Desktop::ShownWindowsOf(long pid) const
         int format = 0;
         unsigned long items = 0, remaining = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                &remaining, &data)
+        if (XGetWindowProperty(
+                m_connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &data)
                 == Success
             && data) {
             if (format == 32 && items == 1 && *reinterpret_cast<long*>(data) == pid && IsMapped(window))
@@ -263,6 +263,35 @@ bool Desktop::RequestMaximized(XWindow window, bool maximized)
     event.xclient.data.l[1] = static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_VERT", False));
     event.xclient.data.l[2] = static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = kSourceIndication;
+    const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Sync();
+    return sent != 0;
+}
+
+bool Desktop::RequestMinimized(XWindow window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_connection, "WM_CHANGE_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Sync();
+    return sent != 0;
+}
+
+bool Desktop::RequestActivate(XWindow window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_connection, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kSourceIndication;
+    event.xclient.data.l[1] = CurrentTime;
     const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
         SubstructureRedirectMask | SubstructureNotifyMask, &event);
     Sync();

@@ -65,6 +65,10 @@ public:
     XWindow KeyboardFocus() const;
     // Asks the window manager to maximise or restore the window, as its title bar button does.
     bool RequestMaximized(XWindow window, bool maximized);
+    // Asks the window manager to minimise the window, as its title bar button does.
+    bool RequestMinimized(XWindow window);
+    // Asks the window manager to bring the window back and give it the focus, as a click on its taskbar entry does.
+    bool RequestActivate(XWindow window);
     // Asks for the window at another size, as a tool or script of the desktop does; the window manager decides.
     bool RequestSize(XWindow window, int width, int height);
     // Asks the window to close with the request a window manager sends for its close button or Alt+F4

@@ -214,10 +214,12 @@ public:
     static float PageScale(CRect client);
     // Gives every control of the scaled pages the window's scale for its pages.
     void ApplyPageScale();
-    // The least size the pages fit at.
+    // The least size a person can size the window to where the work area has room for it.
     static CSize MinimumSize();
     // The page offset or size v at the window's scale, truncated toward zero.
     int Scaled(int v) const;
+    // The pages' left edge: right of the tab strip, which grows and shrinks with them.
+    int PageLeft() const;
     // The right edge of a page's panel of that design width: its design gap to the window's edge, and never
     // narrower than its design width at the window's scale.
     int PanelRight(CRect client, int designWidth) const;
@@ -429,6 +431,8 @@ private:
     void BuildTabStrip();
     void BuildHomePage();
     void LayoutFrame(CRect client);
+    void LayoutStatusBar(CRect client);
+    void LayoutTabColumn(CRect client);
     // The home page's no-device panel and message, sized for the message the view shows.
     void LayoutNoDeviceMessage(CRect client);
 
@@ -492,6 +496,7 @@ public:
     bool HasTrayIcon() const { return m_tray_icon_shown; }
     int OnProfileAction(WPARAM action, LPARAM profile);
     void CloseTransientWindows();
+    void DismissPopUps();
     // Closes every in-place editor and typed field and drops what it holds, as a device change, a profile switch
     // and a page change do: nothing of it is stored or sent, and the controls show the stored values again.
     void DropOpenEdits();

@@ -216,7 +216,7 @@ void DeviceMainDlg::ApplyDpiPageLanguage()
 // The page rule: a box at the page origin plus the scaled offset, of the scaled size.
 CRect DeviceMainDlg::PageBox(int x, int y, int width, int height) const
 {
-    const int left = kPageLeft + Scaled(x);
+    const int left = PageLeft() + Scaled(x);
     const int top = kPageTop + Scaled(y);
     return CRect(left, top, left + Scaled(width), top + Scaled(height));
 }
@@ -241,7 +241,7 @@ void DeviceMainDlg::LayoutDpiPage(CRect)
     const CRect stagesReset = PageBox(950, 61, 0, 0);
     m_dpi_restore_button->SetRect(CRect(stagesReset.TopLeft(), CSize(Scaled(kResetSide), Scaled(kResetSide))));
     const int stagesTop = kPageTop + Scaled(100);
-    const int stagesLeft = kPageLeft + Scaled(30);
+    const int stagesLeft = PageLeft() + Scaled(30);
     const int stagesRight = stagesLeft + Scaled(930);
     const int rowHeight = Scaled(kStageRowHeight);
     m_dpi_control->SetScaleValue(m_ui_scale);

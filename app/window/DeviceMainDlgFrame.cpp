@@ -57,8 +57,11 @@ void DeviceMainDlg::InitUI(CRect client)
     BuildFrame();
     BuildPageContainers();
     BuildTabStrip();
-    m_logo = NewArea<DUI::MPicture>(this, L"MPicture", 34);
-    m_logo->SetImage(L"logo/logo.png", 1);
+    auto* logo = NewArea<DUI::MPicture>(this, L"MPicture", 34);
+    logo->SetImage(L"logo/logo.png", 1);
+    // Drawn at the size of its place, which follows the tab strip's scale.
+    logo->SetShowMode(DUI::PictureShowMode::Stretched, 0);
+    m_logo = logo;
     BuildHomePage();
     BuildKeyPage();
     BuildDpiPage();

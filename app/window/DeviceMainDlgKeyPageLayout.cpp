@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kPageLeft = 230;
-constexpr int kPageTop = 80;
 constexpr int kPanelWidth = 500;
 constexpr int kPanelHeight = 658;
 constexpr int kCaptionHeight = 40;
@@ -46,8 +44,7 @@ constexpr int kPictureRightGap = 230;
 constexpr int kPictureTop = 135;
 constexpr int kDesignMiddle = 394;
 // The edit panels open beside the function column, below the callouts.
-constexpr int kEditPanelLeft = 220;
-constexpr int kEditPanelColumn = 520;
+constexpr int kEditPanelLeft = 740;
 constexpr int kEditPanelBelowMiddle = 95;
 constexpr int kEditPanelWidth = 225;
 constexpr int kEditPanelInset = 10;
@@ -80,7 +77,7 @@ void SetFontSize(DUI::MControlFont* control, int size)
 // The page offset (x, y) and size (w, h) at the window's scale, from the page's origin.
 CRect DeviceMainDlg::KeyPageRect(int x, int y, int w, int h) const
 {
-    const int left = kPageLeft + Scaled(x);
+    const int left = PageLeft() + Scaled(x);
     const int top = kPageTop + Scaled(y);
     return CRect(left, top, left + Scaled(w), top + Scaled(h));
 }
@@ -90,7 +87,7 @@ void DeviceMainDlg::LayoutKeyPage(CRect client)
     if (!m_key_list || !m_key_callouts)
         return;
     const float s = m_ui_scale;
-    Place(m_key_panel, CRect(kPageLeft, kPageTop, kPageLeft + Scaled(kPanelWidth), kPageTop + Scaled(kPanelHeight)));
+    Place(m_key_panel, KeyPageRect(0, 0, kPanelWidth, kPanelHeight));
     Place(m_key_caption_band, KeyPageRect(0, 0, kPanelWidth, kCaptionHeight));
     Place(m_key_caption, KeyPageRect(kInset, 0, kPanelWidth - 2 * kInset, kCaptionHeight));
     SetFontSize(m_key_caption, Scaled(kTitleFont));
@@ -99,11 +96,11 @@ void DeviceMainDlg::LayoutKeyPage(CRect client)
     Place(m_key_list_panel, KeyPageRect(kInset, kContentTop, kKeyListPanelWidth, listPanelBottom));
     Place(m_key_list_caption, KeyPageRect(kInset + kInset, kContentTop, kKeyListWidth, kCaptionHeight));
     const int keyCount = m_key_callouts->GetItemCount();
-    const int listLeft = kPageLeft + Scaled(kInset) + Scaled(kKeyListIndent);
+    const int listLeft = PageLeft() + Scaled(kInset) + Scaled(kKeyListIndent);
     const int listTop = kPageTop + Scaled(kContentTop) + Scaled(kCaptionHeight);
     const int listHeight = keyCount * (kKeyRowSpace + Scaled(kKeyRowHeight)) + Scaled(kKeyListBottomSpace);
     m_key_list->SetRect(CRect(
-        listLeft, listTop, kPageLeft + Scaled(kInset) + Scaled(kKeyListWidth + kKeyListIndent), listTop + listHeight));
+        listLeft, listTop, PageLeft() + Scaled(kInset) + Scaled(kKeyListWidth + kKeyListIndent), listTop + listHeight));
     m_key_list->SetScaleValue(s);
 
     const int functionLeft = kInset + kKeyListPanelWidth + kKeyListIndent;
@@ -135,7 +132,7 @@ void DeviceMainDlg::LayoutKeyPage(CRect client)
 
     // The callouts' design area, with room beside it for labels that widen for their texts.
     // In a narrow window they keep right of the panel and take the room the design keeps between them.
-    const int roomLeft = kPageLeft + Scaled(kPanelWidth) + Scaled(kInset);
+    const int roomLeft = PageLeft() + Scaled(kPanelWidth) + Scaled(kInset);
     const int calloutsLeft = std::max(client.right - Scaled(kCalloutsRightGap), roomLeft);
     const int calloutsTop = client.Height() / 2 - Scaled(kCalloutsAboveMiddle);
     const int roomRight = client.right - kPageRightGap;
@@ -168,7 +165,7 @@ void DeviceMainDlg::PlaceMousePicture()
 
 void DeviceMainDlg::LayoutKeyEditPanels(CRect client)
 {
-    const int left = kEditPanelLeft + Scaled(kEditPanelColumn);
+    const int left = Scaled(kEditPanelLeft);
     const int top = client.Height() / 2 + Scaled(kEditPanelBelowMiddle);
     const int right = left + Scaled(kEditPanelWidth);
     const int inset = Scaled(kEditPanelInset);

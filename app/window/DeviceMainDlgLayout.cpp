@@ -20,30 +20,41 @@ constexpr int kRowRightGap = 20;
 constexpr int kFirstRowTop = 50;
 constexpr int kRowPitch = 70;
 constexpr int kRowHeight = 60;
-// The software settings links keep this much room above the panel's bottom edge.
-constexpr int kLinksBottomMargin = 30;
+constexpr int kTitleBarHeight = 50;
+constexpr int kStatusBarHeight = 50;
+// The column of the logo and the tabs at the design size, left of the pages.
 constexpr int kTabStripTop = 120;
+constexpr int kTabColumnWidth = 200;
+constexpr int kTabWidth = 190;
+constexpr int kTabHeight = 60;
+constexpr int kTabFont = 14;
 // A vertical tab strip leaves one pixel between its tabs.
 constexpr int kTabGap = 1;
 constexpr int kLogoLeft = 30;
 constexpr int kLogoTop = 60;
-constexpr int kStatusBarHeight = 50;
+constexpr int kPagesLeft = 200;
 constexpr int kBatteryTop = 55;
 constexpr int kBatteryHeight = 30;
 // The widest page's panel leaves this much room to the window's right edge at the design size, and at least this
 // much below it.
 constexpr int kPageRightGap = 140;
 constexpr int kPageRightMargin = 20;
-// The least size every page fits at. Narrower, the status bar's version runs into its message; lower, the software
-// settings' last option runs into the line above their links.
+// The least size a person can size the window to on a work area that has room for more; the pages are drawn at
+// close to nine tenths of their design size there. A smaller work area is taken whole.
 constexpr int kMinimumWidth = 1250;
 constexpr int kMinimumHeight = 712;
 // The status bar: the version at the left, the profile button at the right (the width from its left edge to the
 // window's), and the status message between them.
-constexpr int kVersionRight = 225;
+constexpr int kVersionLeft = 25;
+// Room beyond a text's measured ink, for the advance of its last glyph.
+constexpr int kTextMargin = 10;
 constexpr int kProfileButtonWidth = 170;
 constexpr int kStatusHalfWidth = 400;
 constexpr int kStatusGap = 10;
+// The home page's cards at the design size.
+constexpr int kDeviceListInset = 60;
+constexpr int kDeviceListTop = 160;
+constexpr int kDeviceListHeight = 528;
 // The home page's no-device message, and the larger one that names a command.
 constexpr int kMessageTop = 200;
 constexpr int kMessageWidth = 500;
@@ -74,17 +85,18 @@ void SetFontSize(DUI::MControlFont* control, int size)
 }
 
 // The height's share of the design height; in a window smaller than the design the pages' panels must also fit
-// between the page origin and the status bar, and the widest one beside the tab strip. The room kept right of that
-// panel at the design size is there for a larger window only: below the design size the panel may take it.
+// between the page origin and the status bar, and the widest one beside the tab strip, which shrinks with them. The
+// room kept right of that panel at the design size is there for a larger window only: below the design size the panel
+// may take it.
 float DeviceMainDlg::PageScale(CRect client)
 {
     const float byHeight = static_cast<float>(client.Height()) / static_cast<float>(kDesignHeight);
     const float panelsHigh = static_cast<float>(client.Height() - kPageTop - kStatusBarHeight)
         / static_cast<float>(kDesignHeight - kPageTop - kStatusBarHeight);
-    const float keepingTheGap = static_cast<float>(client.Width() - kPageLeft - kPageRightGap)
-        / static_cast<float>(kDesignWidth - kPageLeft - kPageRightGap);
+    const float keepingTheGap
+        = static_cast<float>(client.Width() - kPageRightGap) / static_cast<float>(kDesignWidth - kPageRightGap);
     const float takingTheGap
-        = static_cast<float>(client.Width() - kPageLeft - kPageRightMargin) / static_cast<float>(kWidePanelWidth);
+        = static_cast<float>(client.Width() - kPageRightMargin) / static_cast<float>(kPageLeft + kWidePanelWidth);
     const float panelsWide = std::max(keepingTheGap, std::min(takingTheGap, 1.0f));
     return std::max(std::min({ byHeight, panelsHigh, panelsWide }), 0.0f);
 }
@@ -93,10 +105,12 @@ CSize DeviceMainDlg::MinimumSize() { return CSize(kMinimumWidth, kMinimumHeight)
 
 int DeviceMainDlg::Scaled(int v) const { return static_cast<int>(static_cast<float>(v) * m_ui_scale); }
 
+int DeviceMainDlg::PageLeft() const { return Scaled(kPageLeft); }
+
 int DeviceMainDlg::PanelRight(CRect client, int designWidth) const
 {
     const int designGap = kDesignWidth - kPageLeft - designWidth;
-    return std::max(client.right - designGap, kPageLeft + Scaled(designWidth));
+    return std::max(client.right - designGap, PageLeft() + Scaled(designWidth));
 }
 
 int DeviceMainDlg::WidePanelRight(CRect client) const { return PanelRight(client, kWidePanelWidth); }
@@ -105,7 +119,7 @@ CRect DeviceMainDlg::DeviceSettingsRow(CRect client, int row) const
 {
     const int top = kPageTop + Scaled(kFirstRowTop) + row * Scaled(kRowPitch);
     return CRect(
-        kPageLeft + Scaled(kRowInset), top, WidePanelRight(client) - Scaled(kRowRightGap), top + Scaled(kRowHeight));
+        PageLeft() + Scaled(kRowInset), top, WidePanelRight(client) - Scaled(kRowRightGap), top + Scaled(kRowHeight));
 }
 
 void DeviceMainDlg::UISize(CRect client)
@@ -129,12 +143,12 @@ void DeviceMainDlg::UISize(CRect client)
 }
 
 // Every control of a page draws at the page's scale, so that what a control draws at fixed sizes grows and shrinks
-// with the page's rectangles and fonts. The software settings keep their own rule: pixels, but the version row.
+// with the page's rectangles and fonts.
 void DeviceMainDlg::ApplyPageScale()
 {
     std::vector<DUI::MControl*> controls;
-    for (DUI::MControl* page :
-        { m_home_page, m_key_page, m_dpi_page, m_macro_page, m_light_page, m_device_settings_page }) {
+    for (DUI::MControl* page : { m_home_page, m_key_page, m_dpi_page, m_macro_page, m_light_page,
+             m_device_settings_page, m_software_settings_page }) {
         if (page)
             page->CollectSubtree(controls);
     }
@@ -148,11 +162,6 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     const int bottom = client.bottom;
     const int width = client.Width();
     Place(m_background, client);
-    if (m_logo) {
-        const CSize size = m_logo->GetImageSize();
-        if (size.cx > 1)
-            m_logo->SetRect(CRect(kLogoLeft, kLogoTop, kLogoLeft + size.cx, kLogoTop + size.cy));
-    }
     Place(m_title_bar, CRect(1, 1, right - 1, 50));
     Place(m_status_bar, CRect(1, bottom - 50, right - 1, bottom - 1));
     // The title bar's buttons from the right: close, maximise, minimise, settings.
@@ -162,30 +171,67 @@ void DeviceMainDlg::LayoutFrame(CRect client)
     Place(m_settings_button, CRect(right - 146, 10, right - 116, 40));
     const int captionLeft = (width - 260) / 2;
     Place(m_caption_text, CRect(captionLeft, 10, captionLeft + 260, 40));
-    Place(m_version_text, CRect(25, bottom - 38, kVersionRight, bottom - 12));
-    // The status message keeps to the middle, narrowed where the version and the profile button would meet it.
-    const int centre = width / 2;
-    const int statusHalf = std::max(0,
-        std::min({ kStatusHalfWidth, centre - kVersionRight - kStatusGap,
-            right - kProfileButtonWidth - kStatusGap - centre }));
-    Place(m_status_text, CRect(centre - statusHalf, bottom - 38, centre + statusHalf, bottom - 12));
+    LayoutStatusBar(client);
     // Below the design size the widest panel reaches under the gauge's corner: the gauge keeps above the pages.
     const int batteryTop = m_ui_scale < 1.0f ? kPageTop - kBatteryHeight : kBatteryTop;
     Place(m_battery, CRect(right - 110, batteryTop, right - 15, batteryTop + kBatteryHeight));
     Place(m_device_state_text, CRect(25, 11, 125, 38));
     Place(m_profile_button, CRect(right - kProfileButtonWidth, bottom - 38, right - 20, bottom - 12));
-    Place(m_tab_background, CRect(1, 50, 201, bottom - 50));
-    if (m_tab_strip) {
-        // Every tab whole: the last one must not hang below the strip, which draws only its own rectangle.
-        const int tabsHeight = m_tab_strip->GetItemCount() * (m_tab_strip->GetCtrlHeight() + kTabGap) - kTabGap;
-        m_tab_strip->SetRect(CRect(1, kTabStripTop, 191, kTabStripTop + tabsHeight));
-    }
+    LayoutTabColumn(client);
     for (DUI::MControl* page : { m_key_page, m_dpi_page, m_macro_page, m_light_page, m_device_settings_page })
-        Place(page, CRect(200, 80, right - 20, bottom - 50));
-    Place(m_home_page, CRect(20, 80, right - 20, bottom - 50));
+        Place(page, CRect(Scaled(kPagesLeft), kPageTop, right - kPageRightMargin, bottom - kStatusBarHeight));
+    Place(m_home_page, CRect(20, kPageTop, right - kPageRightMargin, bottom - kStatusBarHeight));
     Place(m_software_settings_page, CRect(1, 50, right - 1, bottom - 40));
-    Place(m_device_list, CRect(60, 160, right - 60, bottom - 100));
+    // The cards keep the room the design gives them below the logo, at the page's scale.
+    const int listTop = kPageTop + Scaled(kDeviceListTop - kPageTop);
+    Place(
+        m_device_list, CRect(kDeviceListInset, listTop, right - kDeviceListInset, listTop + Scaled(kDeviceListHeight)));
     LayoutNoDeviceMessage(client);
+}
+
+// The version at the left, the profile button at the right, and the status message in the middle between them,
+// whole: where the middle is too narrow for it, it takes all the room the two leave.
+void DeviceMainDlg::LayoutStatusBar(CRect client)
+{
+    const int bottom = client.bottom;
+    const int versionRight = kVersionLeft + (m_version_text ? m_version_text->GetNeededWidth() + kTextMargin : 0);
+    Place(m_version_text, CRect(kVersionLeft, bottom - 38, versionRight, bottom - 12));
+    const int roomLeft = versionRight + kStatusGap;
+    const int roomRight = client.right - kProfileButtonWidth - kStatusGap;
+    const int centre = client.Width() / 2;
+    const int statusHalf = std::max(0, std::min({ kStatusHalfWidth, centre - roomLeft, roomRight - centre }));
+    CRect status(centre - statusHalf, bottom - 38, centre + statusHalf, bottom - 12);
+    if (m_status_text && m_status_text->GetNeededWidth() + kTextMargin > status.Width())
+        status = CRect(roomLeft, bottom - 38, std::max(roomLeft, roomRight), bottom - 12);
+    Place(m_status_text, status);
+}
+
+// The logo and the tab strip on its background grow and shrink with the pages beside them.
+void DeviceMainDlg::LayoutTabColumn(CRect client)
+{
+    if (m_logo) {
+        const CSize size = m_logo->GetImageSize();
+        if (size.cx > 1) {
+            const CPoint corner(Scaled(kLogoLeft), kTitleBarHeight + Scaled(kLogoTop - kTitleBarHeight));
+            m_logo->SetRect(CRect(corner, CSize(Scaled(size.cx), Scaled(size.cy))));
+        }
+    }
+    Place(m_tab_background, CRect(1, kTitleBarHeight, 1 + Scaled(kTabColumnWidth), client.bottom - kStatusBarHeight));
+    if (!m_tab_strip)
+        return;
+    const int tabWidth = Scaled(kTabWidth);
+    const int tabHeight = Scaled(kTabHeight);
+    m_tab_strip->SetDrawScale(m_ui_scale);
+    m_tab_strip->SetFontWidth(Scaled(kTabFont));
+    m_tab_strip->SetTabCtrlWidth(tabWidth);
+    m_tab_strip->SetTabCtrlHeight(tabHeight);
+    m_tab_strip->SetLeftRightPading(0, tabWidth);
+    m_tab_strip->SetItemWidth(tabWidth, tabWidth, 0);
+    m_tab_strip->SetItemHeight(tabHeight, tabHeight, 0);
+    // Every tab whole: the last one must not hang below the strip, which draws only its own rectangle.
+    const int tabsHeight = m_tab_strip->GetItemCount() * (tabHeight + kTabGap) - kTabGap;
+    const int top = kTitleBarHeight + Scaled(kTabStripTop - kTitleBarHeight);
+    m_tab_strip->SetRect(CRect(1, top, 1 + tabWidth, top + tabsHeight));
 }
 
 void DeviceMainDlg::LayoutNoDeviceMessage(CRect client)
@@ -205,14 +251,14 @@ void DeviceMainDlg::LayoutNoDeviceMessage(CRect client)
 
 void DeviceMainDlg::LayoutSettingsPage(CRect client)
 {
-    Place(m_settings_panel, CRect(kPageLeft, kPageTop, WidePanelRight(client), kPageTop + Scaled(658)));
+    const int left = PageLeft();
+    Place(m_settings_panel, CRect(left, kPageTop, WidePanelRight(client), kPageTop + Scaled(658)));
     // The title's band and its accent tick grow with the title, as the other pages' captions do.
-    Place(m_settings_caption,
-        CRect(kPageLeft, kPageTop, WidePanelRight(client), kPageTop + Scaled(kSettingsCaptionHeight)));
+    Place(m_settings_caption, CRect(left, kPageTop, WidePanelRight(client), kPageTop + Scaled(kSettingsCaptionHeight)));
     Place(m_settings_title_mark,
-        CRect(kPageLeft + kTitleMarkLeft, kPageTop + Scaled(kTitleMarkTop),
-            kPageLeft + kTitleMarkLeft + kTitleMarkWidth, kPageTop + Scaled(kTitleMarkTop + kTitleMarkHeight)));
-    Place(m_settings_title, CRect(kPageLeft + Scaled(15), kPageTop, kPageLeft + Scaled(200), kPageTop + Scaled(40)));
+        CRect(left + kTitleMarkLeft, kPageTop + Scaled(kTitleMarkTop), left + kTitleMarkLeft + kTitleMarkWidth,
+            kPageTop + Scaled(kTitleMarkTop + kTitleMarkHeight)));
+    Place(m_settings_title, CRect(left + Scaled(15), kPageTop, left + Scaled(200), kPageTop + Scaled(40)));
     SetFontSize(m_settings_title, Scaled(18));
 
     struct Row {
@@ -240,47 +286,4 @@ void DeviceMainDlg::LayoutSettingsPage(CRect client)
         for (DUI::MControlFont* text : { row.label, row.state, row.button })
             SetFontSize(text, Scaled(14));
     }
-}
-
-void DeviceMainDlg::LayoutSoftwareSettings(CRect client)
-{
-    if (!m_software_settings_page)
-        return;
-    const int right = client.right;
-    const int bottom = client.bottom;
-    const int centre = client.Width() / 2;
-    const CRect panel(240, 80, right - 240, bottom - 50);
-    // The options keep their pixel sizes: in a larger window they stay centred in the panel, and the links
-    // with their caption keep their room above its bottom edge.
-    const CPoint shift((client.Width() - kDesignWidth) / 2, (client.Height() - kDesignHeight) / 2);
-    const auto at = [shift](int left, int top, int rightEdge, int bottomEdge) {
-        return CRect(left + shift.x, top + shift.y, rightEdge + shift.x, bottomEdge + shift.y);
-    };
-    const int linksTop = panel.bottom - kLinksBottomMargin - 30;
-    const auto link = [&](int left) { return CRect(left + shift.x, linksTop, left + shift.x + 150, linksTop + 30); };
-    const std::pair<UINT, CRect> places[] = {
-        { 269, panel },
-        { 270, CRect(100, 150, 180, 200) },
-        { 271, at(450, 160, 450 + Scaled(200), 190) },
-        { 272, at(450 + Scaled(200), 160, 450 + Scaled(500), 160 + Scaled(30)) },
-        { 273, at(450 + Scaled(500), 160, 450 + Scaled(620), 160 + Scaled(30)) },
-        { 274, at(450, 200, 550, 236) },
-        { 275, at(450, 236, 600, 266) },
-        { 276, at(450, 296, 670, 332) },
-        { 277, at(450, 356, 550, 392) },
-        { 278, at(450, 392, 650, 422) },
-        { 280, at(455, 414, 456, 442) },
-        { 281, at(456, 442, 506, 443) },
-        { 279, at(510, 428, 850, 458) },
-        { 282, at(450, 488, 570, 524) },
-        { 283, at(450, 524, 750, 554) },
-        { 284, at(450, 560, 750, 590) },
-        { 285, CRect(centre - 400, linksTop - 50, centre + 400, linksTop - 20) },
-        { 286, link(450) },
-        { 287, link(610) },
-        { 288, link(770) },
-    };
-    // The layout's ids are its own within its container.
-    for (const auto& [id, rect] : places)
-        Place(m_software_settings_page->GetControl(id), rect);
 }

@@ -20,8 +20,6 @@ namespace {
 using namespace MacroPageId;
 
 constexpr COLORREF kEditFill = 0x535837;
-constexpr int kPageLeft = 230;
-constexpr int kPageTop = 80;
 constexpr int kArrowButtonSize = 30;
 constexpr wchar_t kDelayGroup[] = L"IDC_MACRO_STC_DELAYSET";
 constexpr wchar_t kPlayGroup[] = L"IDC_MACRO_RADIO_LOOP1";
@@ -205,7 +203,7 @@ void DeviceMainDlg::LayoutMacroPage(CRect client)
             control->SetFontWidth(size);
     };
     const auto s = [this](int v) { return Scaled(v); };
-    const int x = kPageLeft;
+    const int x = PageLeft();
     const int y = kPageTop;
     const int panelRight = WidePanelRight(client);
     place(Panel, CRect(x, y, panelRight, y + s(658)));

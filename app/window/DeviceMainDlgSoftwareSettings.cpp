@@ -42,6 +42,11 @@ constexpr int kShowTipsId = 632;
 constexpr int kTextFontSize = 16;
 constexpr int kButtonFontSize = 15;
 constexpr int kLinkFontSize = 20;
+// The corner of the line from the autorun box to the start-minimised box, at the design size.
+constexpr int kConnectorLeft = 455;
+constexpr int kConnectorBend = 442;
+constexpr int kConnectorRight = 506;
+constexpr int kDesignMiddle = 700;
 constexpr Gdiplus::ARGB kUpdateStateColor = 0xFF00C800;
 constexpr COLORREF kSeparatorColor = 0xE6E6E6;
 constexpr wchar_t kExitModeGroup[] = L"IDC_SET_STC_EXITMODE";
@@ -144,6 +149,57 @@ void DeviceMainDlg::BuildSoftwareSettingsLayout()
     ShowProgramOptions();
 }
 
+// The software settings as the design places them about the window's middle, at the pages' scale: the options in
+// their panel below the title bar, the way back left of it.
+void DeviceMainDlg::LayoutSoftwareSettings(CRect client)
+{
+    if (!m_software_settings_page)
+        return;
+    const int middle = client.Width() / 2;
+    const auto x = [&](int designX) { return middle + Scaled(designX - kDesignMiddle); };
+    const auto y = [&](int designY) { return kPageTop + Scaled(designY - kPageTop); };
+    const auto at = [&](int left, int top, int rightEdge, int bottomEdge) {
+        return CRect(x(left), y(top), x(rightEdge), y(bottomEdge));
+    };
+    // The connector from the autorun box to the start-minimised box stays one pixel thick.
+    const CPoint bend(x(kConnectorLeft), y(kConnectorBend));
+    const struct {
+        UINT id;
+        CRect place;
+        int font;
+    } places[] = {
+        { 269, at(240, 80, 1160, 738), 0 },
+        { 270, at(100, 150, 180, 200), 0 },
+        { 271, at(450, 160, 650, 190), kTextFontSize },
+        { 272, at(650, 160, 950, 190), kTextFontSize },
+        { 273, at(950, 160, 1070, 190), kButtonFontSize },
+        { 274, at(450, 200, 550, 236), kTextFontSize },
+        { 275, at(450, 236, 600, 266), PageControls::kComboFontSize },
+        { 276, at(450, 296, 670, 332), kTextFontSize },
+        { 277, at(450, 356, 550, 392), kTextFontSize },
+        { 278, at(450, 392, 650, 422), kTextFontSize },
+        { 280, CRect(bend.x, y(414), bend.x + 1, bend.y), 0 },
+        { 281, CRect(bend.x + 1, bend.y, x(kConnectorRight), bend.y + 1), 0 },
+        { 279, at(510, 428, 850, 458), kTextFontSize },
+        { 282, at(450, 488, 570, 524), kTextFontSize },
+        { 283, at(450, 524, 750, 554), kTextFontSize },
+        { 284, at(450, 560, 750, 590), kTextFontSize },
+        { 285, at(300, 628, 1100, 658), kTextFontSize },
+        { 286, at(450, 678, 600, 708), kLinkFontSize },
+        { 287, at(610, 678, 760, 708), kLinkFontSize },
+        { 288, at(770, 678, 920, 708), kLinkFontSize },
+    };
+    // The layout's ids are its own within its container.
+    for (const auto& [id, place, font] : places) {
+        DUI::MControl* control = m_software_settings_page->GetControl(id);
+        if (!control)
+            continue;
+        control->SetRect(place);
+        if (auto* text = dynamic_cast<DUI::MControlFont*>(control); text && font)
+            text->SetFontWidth(Scaled(font));
+    }
+}
+
 // The stored options; an autostart entry that cannot be read leaves both start boxes cleared.
 void DeviceMainDlg::ShowProgramOptions()
 {
@@ -196,6 +252,10 @@ void DeviceMainDlg::ShowSoftwareVersion()
         if (text)
             text->SetTitle(line);
     }
+    // The status bar gives the version its width and the status message what is left.
+    CRect client;
+    if (GetSafeHwnd() && ::GetClientRect(GetSafeHwnd(), &client) && client.Width() > 1 && client.Height() > 1)
+        LayoutStatusBar(client);
 }
 
 void DeviceMainDlg::ShowSoftwareUpdateState()

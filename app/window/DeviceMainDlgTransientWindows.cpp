@@ -45,6 +45,18 @@ constexpr TransientWindow kTransientWindows[] = {
 
 }
 
+// The pop-ups that stand over the main window without disabling it go when it is hidden or minimised, as a click
+// outside them would close them.
+void DeviceMainDlg::DismissPopUps()
+{
+    if (HWND dropDown = FindWindowW(L"MWindow", L"ComboWnd"))
+        ::ShowWindow(dropDown, SW_HIDE);
+    if (HWND menu = FindWindowW(L"MWindow", L"Menu Window"))
+        ::PostMessageW(menu, WM_CLOSE, 0, 0);
+    if (m_profile_list)
+        m_profile_list->Dismiss();
+}
+
 void DeviceMainDlg::CloseTransientWindows()
 {
     for (const TransientWindow& transient : kTransientWindows) {

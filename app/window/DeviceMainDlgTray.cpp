@@ -19,7 +19,8 @@ int DeviceMainDlg::OnTrayNotify(LPARAM mouseMessage)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         SetForegroundWindow(window);
-        ShowWindow(SW_SHOWNORMAL);
+        // Back as the person left it: maximised stays maximised, minimised comes back as it was before.
+        ShowWindow(::IsIconic(window) ? SW_RESTORE : SW_SHOW);
         UpdateWindow(window);
         BringWindowToTop(window);
         break;
@@ -34,6 +35,7 @@ int DeviceMainDlg::OnTrayNotify(LPARAM mouseMessage)
 
 void DeviceMainDlg::HideToNotificationArea()
 {
+    DismissPopUps();
     if (m_tray_icon_shown) {
         ShowWindow(SW_HIDE);
         return;

@@ -58,6 +58,8 @@ struct Window {
     RECT window {};
     RECT client {};
     RECT normal {}; // the restored placement while minimised or maximised
+    // Minimised from maximised: a restore maximises it again.
+    bool restoreMaximized = false;
     std::wstring text;
     std::vector<WindowProp> props;
     std::vector<BYTE> extra;

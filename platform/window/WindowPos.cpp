@@ -171,6 +171,7 @@ void FollowNativePlacement(HWND handle, RECT screen, NativeWindowState state)
         if (wanted != current) {
             if (!current)
                 window->normal = window->window;
+            window->restoreMaximized = minimised && (current == WS_MAXIMIZE || window->restoreMaximized);
             window->style = (window->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | wanted;
             flags |= SWP_FRAMECHANGED;
         }
@@ -420,6 +421,12 @@ BOOL ShowWindow(HWND handle, int command)
             window->normal = window->window;
         bool wasMinimised = window->style & WS_MINIMIZE;
         bool wasMaximised = window->style & WS_MAXIMIZE;
+        // Minimised, the native window keeps its maximised state, and a restore brings the window back maximised,
+        // as its window manager does.
+        const bool nativeMaximized = wasMaximised || (wasMinimised && window->restoreMaximized);
+        if (state == State::Restore && wasMinimised && window->restoreMaximized)
+            state = State::Maximise;
+        window->restoreMaximized = state == State::Minimise && nativeMaximized;
         window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         if (state == State::Minimise) {
             window->style |= WS_MINIMIZE;
@@ -435,7 +442,7 @@ BOOL ShowWindow(HWND handle, int command)
         }
         if (native) {
             manager.GetDisplay().SetNativeWindowMinimized(native, state == State::Minimise);
-            if (wasMaximised != (state == State::Maximise))
+            if (state != State::Minimise && nativeMaximized != (state == State::Maximise))
                 manager.GetDisplay().SetNativeWindowMaximized(native, state == State::Maximise);
         }
         flags |= SWP_FRAMECHANGED | (activate ? 0 : SWP_NOZORDER);

@@ -13,6 +13,8 @@ namespace {
     constexpr int TrackStart = 80;
     constexpr int TickSpacing = 18;
     constexpr int TickCount = 43;
+    constexpr int ThumbWidth = 16;
+    constexpr int ThumbHeight = 13;
 
     int Scaled(int value, float scale) { return static_cast<int>(value * scale); }
 
@@ -23,8 +25,8 @@ DPISlider::DPISlider(MObject* parent, UINT id, CRect rect, int visible, int enab
 {
     m_minimum = 1;
     m_maximum = 520;
-    m_thumbWidth = 16;
-    m_thumbHeight = 13;
+    m_thumbWidth = ThumbWidth;
+    m_thumbHeight = ThumbHeight;
     SetProgress(0);
     SetControlRect(rect);
 }
@@ -33,10 +35,12 @@ DPISlider::~DPISlider() = default;
 
 const wchar_t* DPISlider::GetClassNameW() { return L"DPISlider"; }
 
-// The track runs under the tick marks, which follow the scale: the thumb stands where its value's tick does at
-// every size (756 pixels from x = 80 at the design size).
+// The track runs under the tick marks, which follow the scale: the thumb, at the scale too, stands where its value's
+// tick does at every size (756 pixels from x = 80 at the design size).
 void DPISlider::PlaceTrack(const CRect& rect)
 {
+    m_thumbWidth = Scaled(ThumbWidth, m_scaleValue);
+    m_thumbHeight = Scaled(ThumbHeight, m_scaleValue);
     m_trackLeft = rect.left + Scaled(TrackStart, m_scaleValue);
     m_trackRight = m_trackLeft + TickSpacing * (Scaled(TickCount, m_scaleValue) - 1);
 }
@@ -103,8 +107,8 @@ void DPISlider::DrawControl(HDC& dc, CRect)
         DrawLabels(graphics);
         if (m_image && m_valueKnown)
             graphics.DrawImage(m_image,
-                Gdiplus::Rect(
-                    m_thumbRect.left - m_rect.left, m_thumbRect.top - m_rect.top, m_frameWidth, m_frameHeight),
+                Gdiplus::Rect(m_thumbRect.left - m_rect.left, m_thumbRect.top - m_rect.top,
+                    Scaled(m_frameWidth, m_scaleValue), Scaled(m_frameHeight, m_scaleValue)),
                 0, 0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
     });
 }

@@ -5,6 +5,7 @@ namespace DUI {
 namespace {
 
     constexpr int TickLength = 25;
+    constexpr int TickGap = 5;
 
 }
 
@@ -26,8 +27,8 @@ void LightSlider::DrawTrack(Gdiplus::Graphics& graphics, int width, int height)
         return;
     int step = TrackWidth() / range;
     for (int tick = 0; tick <= range; ++tick) {
-        int x = m_thumbWidth / 2 + tick * step + (tick ? 5 : 0);
-        graphics.DrawLine(&pen, x, height / 2, x, height / 2 + TickLength);
+        int x = m_thumbWidth / 2 + tick * step + (tick ? DrawScaled(TickGap) : 0);
+        graphics.DrawLine(&pen, x, height / 2, x, height / 2 + DrawScaled(TickLength));
     }
 }
 

@@ -11,6 +11,8 @@ namespace DUI {
 namespace {
 
     constexpr int ThumbImageFrames = 4;
+    // The round thumb's side at the design size.
+    constexpr int ThumbSide = 20;
 
 }
 
@@ -25,10 +27,13 @@ MSlider::~MSlider() = default;
 
 const wchar_t* MSlider::GetClassNameW() { return L"MSlider"; }
 
+// The thumb and the track's ends at the slider's draw scale.
 void MSlider::PlaceTrack(const CRect& rect)
 {
-    m_trackLeft = rect.left + m_thumbFrameWidth / 2;
-    m_trackRight = rect.right - m_thumbFrameWidth / 2;
+    m_thumbWidth = DrawScaled(ThumbSide);
+    m_thumbHeight = DrawScaled(ThumbSide);
+    m_trackLeft = rect.left + DrawScaled(m_thumbFrameWidth) / 2;
+    m_trackRight = rect.right - DrawScaled(m_thumbFrameWidth) / 2;
 }
 
 CSize MSlider::ThumbFrameSize() const { return CSize(m_thumbFrameWidth, m_thumbFrameHeight); }

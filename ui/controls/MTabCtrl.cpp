@@ -466,15 +466,17 @@ void MTabCtrl::DrawVerticalTabs(Gdiplus::Graphics& graphics, int state, int colu
         if (state > 0 && m_image)
             graphics.DrawImage(m_image, Gdiplus::Rect(x0, y0, WidthOf(item.itemRect), tabHeight), state * m_frameWidth,
                 0, m_frameWidth, m_frameHeight, Gdiplus::UnitPixel);
+        const int iconSize = DrawScaled(IconSize);
         if (item.image)
             graphics.DrawImage(item.image,
-                Gdiplus::Rect(x0 + IconLeft, y0 + (tabHeight - IconSize) / 2, IconSize, IconSize),
+                Gdiplus::Rect(x0 + DrawScaled(IconLeft), y0 + (tabHeight - iconSize) / 2, iconSize, iconSize),
                 item.frameWidth * state, 0, item.frameWidth, item.imageHeight, Gdiplus::UnitPixel);
         if (family && !item.text.IsEmpty()) {
+            const int textLeft = DrawScaled(TextLeft);
             Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_fontSize), m_fontStyle, Gdiplus::UnitPixel);
             graphics.DrawString(item.text, -1, &font,
-                Gdiplus::RectF(static_cast<Gdiplus::REAL>(x0 + TextLeft), static_cast<Gdiplus::REAL>(y0),
-                    static_cast<Gdiplus::REAL>(m_stripWidth - TextLeft), static_cast<Gdiplus::REAL>(tabHeight)),
+                Gdiplus::RectF(static_cast<Gdiplus::REAL>(x0 + textLeft), static_cast<Gdiplus::REAL>(y0),
+                    static_cast<Gdiplus::REAL>(m_stripWidth - textLeft), static_cast<Gdiplus::REAL>(tabHeight)),
                 &format, &brush);
         }
     }

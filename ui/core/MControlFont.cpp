@@ -182,21 +182,25 @@ int MControlFont::MeasureTextWidth(const CString& text)
 
 HFONT MControlFont::GetGDIFont() { return GdiFontOf(m_fontFace.GetString()); }
 
-HFONT MControlFont::GdiFontOf(const wchar_t* face)
+HFONT MControlFont::GdiFontOf(const wchar_t* face) { return GdiFontOf(face, m_fontSize); }
+
+HFONT MControlFont::GdiFontOf(const wchar_t* face, int size)
 {
-    if (m_gdiFont)
+    if (m_gdiFont && m_gdiFontSize == size)
         return m_gdiFont;
+    ClearGDIFont();
     LOGFONTW font {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
     std::wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
     font.lfFaceName[LF_FACESIZE - 1] = 0;
-    font.lfHeight = -m_fontSize;
+    font.lfHeight = -size;
     font.lfCharSet = DEFAULT_CHARSET;
     if (m_fontStyle & Gdiplus::FontStyleBold)
         font.lfWeight += 700;
     font.lfItalic = (m_fontStyle & Gdiplus::FontStyleItalic) ? 1 : 0;
     font.lfUnderline = (m_fontStyle & Gdiplus::FontStyleUnderline) ? 1 : 0;
     m_gdiFont = ::CreateFontIndirectW(&font);
+    m_gdiFontSize = size;
     return m_gdiFont;
 }
 

@@ -54,6 +54,8 @@ protected:
     VELORA_INTERNAL int MeasureTextWidth(const CString& text);
     // The GDI font of the size and style set, in the face; made once and kept until ClearGDIFont.
     VELORA_INTERNAL HFONT GdiFontOf(const wchar_t* face);
+    // The same at another size; the font kept is made again when the size differs.
+    VELORA_INTERNAL HFONT GdiFontOf(const wchar_t* face, int size);
     // A GDI+ font of the size in the control's face and style: the window's private face of that name
     // first, else the installed one; null where neither has it.
     VELORA_INTERNAL std::unique_ptr<Gdiplus::Font> CreateFaceFont(int size);
@@ -69,6 +71,7 @@ protected:
     UINT m_vAlignment = 4;
     Gdiplus::TextRenderingHint m_renderingHint = Gdiplus::TextRenderingHintClearTypeGridFit;
     HFONT m_gdiFont = nullptr;
+    int m_gdiFontSize = 0;
     int m_gdiText = 0;
     // Owned by the window's image cache.
     Gdiplus::Image* m_image = nullptr;

@@ -6,8 +6,8 @@
 #include "ui/core/ControlCodes.h"
 #include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
-#include "ui/core/TextSample.h"
 #include "ui/core/Manager.h"
+#include "ui/core/TextSample.h"
 
 #include <cwchar>
 
@@ -16,16 +16,28 @@ namespace DUI {
 namespace {
 
     constexpr UINT PositionChanged = 8;
+    // A card at the design size, and the room between two.
+    constexpr int CardWidth = 770;
     constexpr int CardHeight = 470;
     constexpr int CardGap = 20;
+    constexpr int CardsGap = 30;
+    constexpr int PictureInset = 50;
+    constexpr int PictureBottomInset = 20;
+    constexpr float CardCorner = 6.0f;
     constexpr Gdiplus::ARGB CardFill = 0x82050505;
     constexpr Gdiplus::ARGB CarouselHoverFill = 0xC8050505;
     constexpr Gdiplus::ARGB LowBattery = 0xFFFF0000;
     const wchar_t* const CardFontFace = L"\u9ED1\u4F53";
     constexpr int CardNameSize = 25;
-    // The cards are drawn at their design size; the carousel scales its side cards.
-    constexpr float CardScale = 1.0f;
     constexpr int ModeLabelSize = 16;
+    // The connection's icon and its label at the card's top right.
+    constexpr int ModeIconLeft = 10;
+    constexpr int ModeIconTop = 5;
+    constexpr int ModeIconSize = 20;
+    constexpr int ModeLabelLeft = 35;
+    constexpr int ModeLabelWidth = 60;
+    constexpr int ModeLabelHeight = 30;
+    constexpr int ChargingLeft = 35;
 
 }
 
@@ -318,9 +330,10 @@ void CDeviceList::FindCardFonts(CardFonts& fonts)
         fonts.family = fonts.installed.get();
 }
 
+// The cards at the list's draw scale, as the page around them.
 void CDeviceList::DrawDevice1(Gdiplus::Graphics& graphics)
 {
-    m_scale = CardScale;
+    m_scale = GetDrawScale();
     CardFonts fonts;
     FindCardFonts(fonts);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
@@ -331,25 +344,29 @@ void CDeviceList::DrawDevice1(Gdiplus::Graphics& graphics)
     int count = static_cast<int>(m_online.size());
     if (count == 0)
         return;
-    int cardWidth = 770;
-    int x = (width - 790 + CardGap) / 2;
+    const int gap = GetScaleValue(CardGap);
+    int cardWidth = GetScaleValue(CardWidth);
+    int x = (width - cardWidth) / 2;
     if (count >= 2) {
-        cardWidth = (width - 30 * count + 30) / count;
-        x = (width - (cardWidth + CardGap) * count + CardGap) / 2;
+        cardWidth = (width - GetScaleValue(CardsGap) * (count - 1)) / count;
+        x = (width - (cardWidth + gap) * count + gap) / 2;
     }
-    int y = (height - CardHeight) / 2;
-    for (int i = 0; i < count; ++i, x += cardWidth + CardGap)
+    int y = (height - GetScaleValue(CardHeight)) / 2;
+    for (int i = 0; i < count; ++i, x += cardWidth + gap)
         DrawCard(graphics, *m_online[static_cast<size_t>(i)], i, x, y, cardWidth, fonts.family);
 }
 
 void CDeviceList::DrawCard(
     Gdiplus::Graphics& graphics, DeviceItem& item, int index, int x, int y, int width, Gdiplus::FontFamily* family)
 {
-    item.card = CRect(x, y, x + width, y + CardHeight);
+    const int height = GetScaleValue(CardHeight);
+    item.card = CRect(x, y, x + width, y + height);
     Gdiplus::Color outline = index == m_hover ? Manager::m_select_color : Gdiplus::Color(CardFill);
-    MRender::DrawRoundRectange(
-        graphics, Real(x), Real(y), Real(width), Real(CardHeight), 6.0f, outline, 2.0f, Gdiplus::Color(CardFill));
-    DrawPicture(graphics, item, CRect(x + 50, y + 50, x + width - 50, y + CardHeight - 20));
+    MRender::DrawRoundRectange(graphics, Real(x), Real(y), Real(width), Real(height), CardCorner * m_scale, outline,
+        2.0f, Gdiplus::Color(CardFill));
+    const int inset = GetScaleValue(PictureInset);
+    DrawPicture(
+        graphics, item, CRect(x + inset, y + inset, x + width - inset, y + height - GetScaleValue(PictureBottomInset)));
     DrawBattery(graphics, item, y, BatteryStyle::Cards);
     Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
     DrawModeIcon(graphics, item, family, white, LabelOrder::UsbFirst);
@@ -442,8 +459,10 @@ void CDeviceList::DrawModeIcon(Gdiplus::Graphics& graphics, const DeviceItem& it
     int modeX = item.card.right - GetScaleValue(100);
     int modeY = item.card.top + GetScaleValue(20);
     if (m_modeStrip.image)
-        graphics.DrawImage(m_modeStrip.image.get(), Gdiplus::Rect(modeX + 10, modeY + 5, 20, 20), 0, 0,
-            m_modeFrameWidth, m_modeStrip.height, Gdiplus::UnitPixel);
+        graphics.DrawImage(m_modeStrip.image.get(),
+            Gdiplus::Rect(modeX + GetScaleValue(ModeIconLeft), modeY + GetScaleValue(ModeIconTop),
+                GetScaleValue(ModeIconSize), GetScaleValue(ModeIconSize)),
+            0, 0, m_modeFrameWidth, m_modeStrip.height, Gdiplus::UnitPixel);
     if (!family)
         return;
     bool wired = order == LabelOrder::UsbFirst ? item.usbState > 0 : item.wirelessState <= 0;
@@ -453,7 +472,9 @@ void CDeviceList::DrawModeIcon(Gdiplus::Graphics& graphics, const DeviceItem& it
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     Gdiplus::Font font(family, Real(GetScaleValue(ModeLabelSize)), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     graphics.DrawString(label, static_cast<INT>(std::wcslen(label)), &font,
-        Gdiplus::RectF(Real(modeX + 35), Real(modeY), 60, 30), &format, &brush);
+        Gdiplus::RectF(Real(modeX + GetScaleValue(ModeLabelLeft)), Real(modeY), Real(GetScaleValue(ModeLabelWidth)),
+            Real(GetScaleValue(ModeLabelHeight))),
+        &format, &brush);
 }
 
 void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& item, int y, BatteryStyle style)
@@ -487,7 +508,7 @@ void CDeviceList::DrawBattery(Gdiplus::Graphics& graphics, const DeviceItem& ite
             m_batterySegment.height, Gdiplus::UnitPixel);
     }
     if (item.chargeState == 1 && item.usbState > 0)
-        graphics.DrawImage(m_charging.image.get(), batteryX + 35 + GetScaleValue(m_batteryOutline.width),
+        graphics.DrawImage(m_charging.image.get(), batteryX + GetScaleValue(ChargingLeft + m_batteryOutline.width),
             y + GetScaleValue(20), GetScaleValue(m_charging.width), GetScaleValue(m_charging.height));
 }
 
@@ -498,7 +519,7 @@ void CDeviceList::AddTextSamples(std::vector<TextSample>& samples)
     if (!fonts.family)
         return;
     const auto cardFont = [&](int size, Gdiplus::FontStyle style) {
-        const auto scaled = static_cast<Gdiplus::REAL>(static_cast<int>(static_cast<float>(size) * CardScale));
+        const auto scaled = static_cast<Gdiplus::REAL>(static_cast<int>(static_cast<float>(size) * GetDrawScale()));
         return std::make_unique<Gdiplus::Font>(fonts.family, scaled, style, Gdiplus::UnitPixel);
     };
     samples.push_back({ cardFont(ModeLabelSize, Gdiplus::FontStyleRegular), L"USB 2.4G" });
@@ -508,7 +529,8 @@ void CDeviceList::AddTextSamples(std::vector<TextSample>& samples)
         for (const DeviceItem* item : m_online)
             names += item->name;
     }
-    samples.push_back({ cardFont(CardNameSize, Gdiplus::FontStyleBold), names.IsEmpty() ? CString(L"USB 2.4G") : names });
+    samples.push_back(
+        { cardFont(CardNameSize, Gdiplus::FontStyleBold), names.IsEmpty() ? CString(L"USB 2.4G") : names });
 }
 
 void CDeviceList::DrawControl(HDC& dc, CRect)

@@ -274,6 +274,7 @@ void DPIControl::ShowEdit()
     }
     target.OffsetRect(m_rect.left, m_rect.top);
     if (m_editor && ::IsWindow(m_editor->GetSafeHwnd())) {
+        m_editor->SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFont()), 0);
         m_editor->MoveWindow(&target, 1);
     } else {
         DestroyEditor();
@@ -361,7 +362,8 @@ void DPIControl::SetControlTitle(const wchar_t* title)
     RepaintAll();
 }
 
-HFONT DPIControl::GetDefaultFont() { return GdiFontOf(CardFace); }
+// The in-place editor writes at the size the cards draw their values.
+HFONT DPIControl::GetDefaultFont() { return GdiFontOf(CardFace, Scaled(m_fontSize)); }
 
 int DPIControl::SetControlFocus(int focus)
 {

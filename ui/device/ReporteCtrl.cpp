@@ -165,13 +165,14 @@ void ReporteCtrl::Render(Gdiplus::Graphics& graphics)
     CriticalSectionLock guard(&m_itemLock);
     const int count = static_cast<int>(m_items.size());
     const int step = Step(count);
-    const int buttonWidth = std::clamp(step - 2 - LeastGap, 1, ButtonWidth);
+    const int buttonWidth = std::clamp(step - 2 - LeastGap, 1, DrawScaled(ButtonWidth));
+    const float corner = CornerRadius * GetDrawScale();
     for (int index = 0; index < count; ++index) {
         ReportItem& item = *m_items[static_cast<size_t>(index)];
-        const int x = FirstButtonX + step * index;
+        const int x = DrawScaled(FirstButtonX) + step * index;
         item.button = CRect(x - 1, 0, x + buttonWidth + 1, height);
         bool marked = index == m_hover || index == m_selection;
-        MRender::DrawRoundRectange(graphics, Real(x), 1.0f, Real(buttonWidth), Real(height - 2), CornerRadius,
+        MRender::DrawRoundRectange(graphics, Real(x), 1.0f, Real(buttonWidth), Real(height - 2), corner,
             marked ? Manager::m_select_color : Gdiplus::Color(ButtonFill), OutlineWidth, Gdiplus::Color(ButtonFill));
         if (font && !item.text.IsEmpty())
             graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
@@ -179,13 +180,15 @@ void ReporteCtrl::Render(Gdiplus::Graphics& graphics)
     }
 }
 
-// The design's step, or the one that keeps the last button inside the control with the first one's margin.
+// The design's step at the control's scale, or the one that keeps the last button inside the control with the first
+// one's margin.
 int ReporteCtrl::Step(int count) const
 {
+    const int step = DrawScaled(ButtonStep);
     if (count < 2)
-        return ButtonStep;
-    const int room = m_rect.Width() - 2 * FirstButtonX - ButtonWidth;
-    return std::clamp(room / (count - 1), 1, ButtonStep);
+        return step;
+    const int room = m_rect.Width() - 2 * DrawScaled(FirstButtonX) - DrawScaled(ButtonWidth);
+    return std::clamp(room / (count - 1), 1, step);
 }
 
 void ReporteCtrl::SetControlRect(CRect rect)

@@ -10,9 +10,10 @@
 
 namespace DUI {
 
-// The row of report-rate buttons: one rounded button every 120 pixels, closer together (and narrower when
-// they must) where the control is too narrow for all of them, the hovered and the selected one outlined in the
-// selection colour. Presses and releases over a button reach the owner with the button's index in wParam.
+// The row of report-rate buttons: one rounded button every 120 pixels at the control's draw scale, closer together
+// (and narrower when they must) where the control is too narrow for all of them, the hovered and the selected one
+// outlined in the selection colour. Presses and releases over a button reach the owner with the button's index in
+// wParam.
 class VELORA_API ReporteCtrl : public MPanel {
 public:
     static constexpr int ButtonStep = 120;

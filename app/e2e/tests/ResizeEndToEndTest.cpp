@@ -18,18 +18,19 @@ struct Laid {
     e2e::Image settings;
 };
 
-// The device page's title band and the accent tick at its start.
+// The device page's title band and the accent tick at its start, a few pixels right of the page's left edge, which
+// moves with the pages' scale.
 constexpr int kPageLeft = 230;
 constexpr int kPageTop = 80;
 constexpr int kTitleBand = 40;
-constexpr int kTitleMarkColumn = kPageLeft + 4;
+constexpr int kTitleMarkInset = 4;
 constexpr int kTitleMarkHeight = 18;
 constexpr std::uint32_t kAccent = 0xFF4B00;
 // The tick's rounded ends are drawn in blends of the accent.
 constexpr int kMarkEnds = 2;
 constexpr double kDesignHeight = 788.0;
 constexpr int kCaptionRow = 25;
-// The least size the pages fit at, which the window keeps to.
+// The least size a person can size the window to, which the window keeps to.
 constexpr int kLeastWidth = 1250;
 constexpr int kLeastHeight = 712;
 
@@ -70,9 +71,10 @@ protected:
         if (picture.Empty() || !state)
             return 0;
         const int band = static_cast<int>(kTitleBand * state->height / kDesignHeight);
+        const int column = static_cast<int>(kPageLeft * state->height / kDesignHeight) + kTitleMarkInset;
         int height = 0;
         for (int y = kPageTop; y < kPageTop + band && y < picture.height; ++y)
-            height += picture.At(kTitleMarkColumn, y) == kAccent ? 1 : 0;
+            height += picture.At(column, y) == kAccent ? 1 : 0;
         return height;
     }
 };

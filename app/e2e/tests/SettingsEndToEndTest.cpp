@@ -178,3 +178,63 @@ TEST_F(SettingsEndToEndTest, TheCheckButtonsOfferTheNewProgramAndTheNewFirmware)
 }
 
 }
+
+namespace e2etest::settings {
+
+// A 1024 x 600 screen with its panel: the software settings drawn at the pages' scale.
+class SmallSettingsEndToEndTest : public SettingsEndToEndTest {
+protected:
+    e2e::Size ScreenSize() const override { return { 1024, 570 + e2e::TrayHost::kIconSize }; }
+};
+
+// Each choice of what the close button does is taken where its radio button shows, back and forth, opens no web page,
+// and the close button then does what was chosen.
+TEST_F(SmallSettingsEndToEndTest, TheCloseButtonsChoicesAreTakenWhereTheyShowAndDoWhatTheySay)
+{
+    testing_support::FakePrograms programs(false);
+    programs.Add("xdg-open", "printf '%s\\n' \"$1\" >> '" + programs.PathOf("opened") + "'");
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Log();
+    ASSERT_TRUE(m_tray->WaitForIcons(1));
+    OpenSettingsFromHome(program);
+    EXPECT_FALSE(program.Screenshot("e2e_settings_1024x570").empty());
+
+    // On the words, at the choice's middle, and on its round button at its left.
+    const struct {
+        std::string radio;
+        bool onTheButton;
+        std::wstring stored;
+    } choices[] = { { kHideRadio, false, L"1" }, { kExitRadio, false, L"0" }, { kHideRadio, true, L"1" },
+        { kExitRadio, true, L"0" } };
+    for (const auto& [radio, onTheButton, stored] : choices) {
+        SCOPED_TRACE(radio + (onTheButton ? " on its button" : " on its words"));
+        const auto place = program.Control(radio);
+        ASSERT_TRUE(place && place->visible);
+        const e2e::Point middle = place->rect.Centre();
+        const int half = place->rect.Height() / 2;
+        const auto at = program.ToScreen(onTheButton ? e2e::Point { place->rect.left + half, middle.y } : middle);
+        ASSERT_TRUE(at);
+        m_desktop->Click(*at);
+        EXPECT_TRUE(WaitUntil([&] { return program.Setting(L"exit_mode") == stored; }));
+    }
+    // The web site's link opens its page, and only it: none of the clicks above reached a link.
+    ASSERT_TRUE(program.Click(PathIn(kSoftwareSettings, 286)));
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(programs.PathOf("opened")) == "https://www.example.com/vextor/\n"; }))
+        << ReadText(programs.PathOf("opened"));
+
+    ASSERT_TRUE(program.Click(kHideRadio));
+    ASSERT_TRUE(WaitUntil([&] { return program.Setting(L"exit_mode") == L"1"; }));
+    ASSERT_TRUE(program.Click(kCloseButton));
+    EXPECT_TRUE(WaitUntil([&] { return Hidden(program); })) << "set to minimise, the close button hides the window";
+    ASSERT_TRUE(program.Running());
+    ASSERT_TRUE(ClickTrayIcon(kLeftButton));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(program); }));
+    ASSERT_TRUE(program.WaitUntilVisible(kSoftwareSettings));
+    ASSERT_TRUE(program.Click(kExitRadio));
+    ASSERT_TRUE(WaitUntil([&] { return program.Setting(L"exit_mode") == L"0"; }));
+    ASSERT_TRUE(program.Click(kCloseButton));
+    EXPECT_EQ(program.WaitForExit(), 0) << "set to exit, the close button ends the program";
+}
+
+}

@@ -38,13 +38,13 @@ namespace {
             { "window", "ok 1 0 0 1400 788 0", "ok 1 0 0 1200 600 0" },
             { "control 38", "ok 1 1350 10 1380 40", "ok 1 1150 10 1180 40" },
             { "control 49", "ok 1 20 80 1380 738", "ok 1 20 80 1180 550" },
-            { "control 56", "ok 1 60 160 1340 688", "ok 1 60 160 1140 500" },
-            // The home page shows without the tab strip, whose tabs keep their places.
-            { "control 48", "ok 0 1 120 191 485", "ok 0 1 120 191 485" },
-            { "item 48 2", "ok 0 1 242 191 302", "ok 0 1 242 191 302" },
+            { "control 56", "ok 1 60 160 1340 688", "ok 1 60 137 1140 514" },
+            // The home page shows without the tab strip, whose tabs follow the pages' scale.
+            { "control 48", "ok 0 1 120 191 485", "ok 0 1 100 136 357" },
+            { "item 48 2", "ok 0 1 242 191 302", "ok 0 1 186 136 228" },
             // A control inside a hidden page, named through its page.
             { "control 54/245", "ok 0 1025 145 1225 175", "ok 0 893 125 1036 147" },
-            { "item 56 0", "ok 1 315 189 1085 659", "ok 1 215 95 985 565" },
+            { "item 56 0", "ok 1 315 189 1085 659", "ok 1 325 158 875 493" },
             { "item 56 1", "none", "none" },
             { "item 48 6", "none", "none" },
             { "item 38 0", "none", "none" },

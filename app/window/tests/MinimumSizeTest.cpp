@@ -5,13 +5,19 @@
 
 #include "app/window/MacroPageIds.h"
 #include "app/window/tests/TextExtent.h"
+#include "platform/text/CodePage.h"
 #include "ui/controls/CHelpButton.h"
 #include "ui/controls/CImageButton.h"
+#include "ui/controls/DPISlider.h"
+#include "ui/controls/LightSlider.h"
 #include "ui/controls/ListBoxBase.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
 #include "ui/device/BatteryCtrl.h"
+#include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/ReporteCtrl.h"
 
 #include <cmath>
 
@@ -22,6 +28,10 @@
 #include <vector>
 
 inline void PrintTo(const CSize& size, std::ostream* out) { *out << size.cx << " x " << size.cy; }
+inline void PrintTo(const CRect& rect, std::ostream* out)
+{
+    *out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom << ")";
+}
 
 namespace windowtest {
 namespace {
@@ -183,6 +193,95 @@ namespace {
             }
         }
 
+        // What the frame writes shows whole: the caption, the version and the status message.
+        void ExpectFrameTextsWhole()
+        {
+            DeviceMainDlg& w = *m_frame;
+            for (DUI::MControlFont* text : { w.m_caption_text, w.m_version_text, w.m_status_text }) {
+                if (!text->IsVisible() || text->GetTitle().IsEmpty())
+                    continue;
+                EXPECT_LE(text->GetNeededWidth(), text->GetRect().Width())
+                    << Named(text, text->GetRect()) << " cuts \"" << platform::ToUtf8(text->GetTitle().GetString())
+                    << "\"";
+            }
+        }
+
+        // The items the shown controls lay out inside themselves, each in its control's own coordinates: the tabs, the
+        // report rates, the DPI stages' cards, the home page's card and the sliders' thumbs.
+        std::map<DUI::MControl*, std::vector<CRect>> Items()
+        {
+            DeviceMainDlg& w = *m_frame;
+            std::map<DUI::MControl*, std::vector<CRect>> items;
+            const auto shown
+                = [](DUI::MControl* control) { return control->IsVisible() && control->IsParentVisible(); };
+            if (shown(w.m_tab_strip)) {
+                for (int tab = 0; tab < w.m_tab_strip->GetItemCount(); ++tab) {
+                    CRect item(w.m_tab_strip->GetItemInfo(tab)->itemRect);
+                    item.OffsetRect(-w.m_tab_strip->GetRect().left, -w.m_tab_strip->GetRect().top);
+                    items[w.m_tab_strip].push_back(item);
+                }
+            }
+            if (shown(w.m_report_rate)) {
+                for (int rate = 0; rate < w.m_report_rate->GetItemCount(); ++rate)
+                    items[w.m_report_rate].push_back(w.m_report_rate->GetItemRect(rate));
+            }
+            if (shown(w.m_dpi_control)) {
+                for (int stage = 0; stage < w.m_dpi_control->GetItemCount(); ++stage)
+                    items[w.m_dpi_control].push_back(w.m_dpi_control->GetCardRect(stage));
+            }
+            if (shown(w.m_device_list))
+                items[w.m_device_list].push_back(w.m_device_list->GetCardRect(0));
+            for (DUI::SliderControl* slider : { static_cast<DUI::SliderControl*>(w.m_dpi_slider),
+                     static_cast<DUI::SliderControl*>(w.m_brightness_slider),
+                     static_cast<DUI::SliderControl*>(w.m_speed_slider) }) {
+                if (!shown(slider))
+                    continue;
+                CRect thumb = slider->GetThumbRect();
+                thumb.OffsetRect(-slider->GetRect().left, -slider->GetRect().top);
+                items[slider].push_back(thumb);
+            }
+            return items;
+        }
+
+        // Each item stands and spreads inside its control as at the design size, at the page's scale, and lies whole
+        // in it; the home page's card, centred in a list as wide as the window, and the sliders' thumbs, where their
+        // values put them, keep their sizes at that scale.
+        void ExpectItemsSpreadAsAtTheDesignSize(const std::map<DUI::MControl*, std::vector<CRect>>& design, float scale)
+        {
+            const std::map<DUI::MControl*, std::vector<CRect>> now = Items();
+            for (const auto& [control, designItems] : design) {
+                SCOPED_TRACE(control->GetControlID());
+                ASSERT_TRUE(now.count(control));
+                ASSERT_EQ(now.at(control).size(), designItems.size());
+                const CRect whole(CPoint(0, 0), control->GetRect().Size());
+                for (size_t index = 0; index < designItems.size(); ++index) {
+                    const CRect& was = designItems[index];
+                    const CRect& is = now.at(control)[index];
+                    SCOPED_TRACE(index);
+                    // Each step rounds on its own.
+                    const float near = 2.0f + static_cast<float>(index);
+                    CRect inside;
+                    EXPECT_TRUE(!is.IsRectEmpty() && inside.IntersectRect(&is, &whole) && inside == is)
+                        << "item " << index << " at " << testing::PrintToString(is) << " runs off its control";
+                    EXPECT_NEAR(is.Width(), was.Width() * scale, near);
+                    EXPECT_NEAR(is.Height(), was.Height() * scale, near);
+                    if (!dynamic_cast<DUI::MTabCtrl*>(control) && !dynamic_cast<DUI::ReporteCtrl*>(control)
+                        && !dynamic_cast<DUI::DPIControl*>(control))
+                        continue;
+                    EXPECT_NEAR(is.left, was.left * scale, near);
+                    EXPECT_NEAR(is.top, was.top * scale, near);
+                }
+            }
+        }
+
+        // The tab strip, frame of the pages, grows and shrinks with them.
+        void ExpectTabStripAtThePagesScale(float scale)
+        {
+            DUI::MTabCtrl* tabs = m_frame->m_tab_strip;
+            EXPECT_FLOAT_EQ(tabs->GetDrawScale(), scale);
+            EXPECT_LE(std::abs(static_cast<float>(tabs->GetFontWidth()) - 14.0f * scale), 1.0f);
+        }
+
         // Shows a page, in the order of the tabs from the home page the program starts with; its panel, which covers
         // the frame's model picture where it lies.
         const DUI::MControl* ShowPage(int page)
@@ -230,15 +329,33 @@ namespace {
         }
     }
 
-    // The window on the work area of a 1024 x 768 screen with a panel: every page, scaled down, keeps apart what stood
-    // apart at the design size, and on the window what lay on it; each page at its one scale, as large as the widest
-    // panel allows, with its texts whole.
-    TEST_F(MinimumSizeTest, OnASmallScreensWorkAreaEveryPageKeepsItsControlsApart)
+    // A screen and its work area, the screen less its panel.
+    struct ScreenArea {
+        CRect monitor;
+        CRect work;
+    };
+
+    std::string SizeName(const CRect& rect)
     {
-        const CRect work(0, 0, 1024, 738);
+        return std::to_string(rect.Width()) + "x" + std::to_string(rect.Height());
+    }
+
+    void PrintTo(const ScreenArea& screen, std::ostream* out)
+    {
+        *out << "a work area of " << SizeName(screen.work) << " on " << SizeName(screen.monitor);
+    }
+
+    class SmallWorkAreaTest : public MinimumSizeTest, public ::testing::WithParamInterface<ScreenArea> { };
+
+    // The window on the work area of a small screen with a panel: every page, scaled down, keeps apart what stood
+    // apart at the design size, and on the window what lay on it; each page at its one scale, as large as the widest
+    // panel allows, with its texts whole, and the items inside its controls spread as at the design size.
+    TEST_P(SmallWorkAreaTest, EveryPageKeepsItsControlsApartAtOneScale)
+    {
+        const CRect work = GetParam().work;
         for (int language : { 1033, 2052 }) {
             SCOPED_TRACE(language);
-            Screen().SetMonitors({ { { 0, 0, 1024, 768 }, work, true } });
+            Screen().SetMonitors({ { GetParam().monitor, work, true } });
             Open(language);
             for (int page = 0; page < static_cast<int>(std::size(kPages)); ++page) {
                 SCOPED_TRACE(kPages[page]);
@@ -246,11 +363,15 @@ namespace {
                 ASSERT_EQ(SizeByUser(kDesign), kDesign.Size());
                 const std::map<DUI::MControl*, CRect> design = Shown(panel);
                 const std::map<DUI::MControlFont*, int> designFonts = Fonts(PageOf(page));
+                const std::map<DUI::MControl*, std::vector<CRect>> designItems = Items();
                 ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
                 ASSERT_EQ(SizeByUser(work), work.Size());
                 ExpectLaidOutAsAtTheDesignSize(design, panel);
                 ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
-                SavePng("small_screen_" + std::to_string(language) + "_" + kPages[page]);
+                ExpectFrameTextsWhole();
+                ExpectItemsSpreadAsAtTheDesignSize(designItems, PageOf(page)->GetDrawScale());
+                ExpectTabStripAtThePagesScale(PageOf(page)->GetDrawScale());
+                SavePng("small_screen_" + SizeName(work) + "_" + std::to_string(language) + "_" + kPages[page]);
             }
             // The widest panel reaches the page's right edge or the status bar: no larger scale would fit.
             const CRect widest = m_frame->m_macro_page->GetControl(MacroPageId::Panel)->GetRect();
@@ -261,6 +382,13 @@ namespace {
             CloseAndUnplug();
         }
     }
+
+    // An 800 x 600, a 1024 x 600 and a 1024 x 768 screen, each with a panel of 30 pixels.
+    INSTANTIATE_TEST_SUITE_P(Screens, SmallWorkAreaTest,
+        ::testing::Values(ScreenArea { { 0, 0, 800, 600 }, { 0, 0, 800, 570 } },
+            ScreenArea { { 0, 0, 1024, 600 }, { 0, 0, 1024, 570 } },
+            ScreenArea { { 0, 0, 1024, 768 }, { 0, 0, 1024, 738 } }),
+        [](const ::testing::TestParamInfo<ScreenArea>& screen) { return SizeName(screen.param.work); });
 
     // With the receiver's mouse not linked the home page tells so: on a small screen's work area its lines show
     // whole, at the page's scale, in both languages.
@@ -284,13 +412,16 @@ namespace {
         }
     }
 
-    // Maximised on a 1920 x 1080 screen every page grows at its one scale, its texts whole, nothing over another.
-    TEST_F(MinimumSizeTest, MaximisedOnALargeScreenEveryPageKeepsOneScale)
+    class LargeScreenTest : public MinimumSizeTest, public ::testing::WithParamInterface<ScreenArea> { };
+
+    // Maximised on a large screen every page grows at its one scale, its texts whole, nothing over another, and the
+    // items inside its controls and the tab strip beside it grow with it.
+    TEST_P(LargeScreenTest, MaximisedEveryPageKeepsOneScale)
     {
-        const CRect screen(0, 0, 1920, 1080);
+        const CRect work = GetParam().work;
         for (int language : { 1033, 2052 }) {
             SCOPED_TRACE(language);
-            Screen().SetMonitors({ { screen, screen, true } });
+            Screen().SetMonitors({ { GetParam().monitor, work, true } });
             Open(language);
             for (int page = 0; page < static_cast<int>(std::size(kPages)); ++page) {
                 SCOPED_TRACE(kPages[page]);
@@ -299,15 +430,25 @@ namespace {
                 Paint();
                 const std::map<DUI::MControl*, CRect> design = Shown(panel);
                 const std::map<DUI::MControlFont*, int> designFonts = Fonts(PageOf(page));
-                Screen().PlaceByUser(m_frame->GetSafeHwnd(), screen, NativeWindowState::Maximized);
+                const std::map<DUI::MControl*, std::vector<CRect>> designItems = Items();
+                Screen().PlaceByUser(m_frame->GetSafeHwnd(), work, NativeWindowState::Maximized);
                 Paint();
                 ExpectLaidOutAsAtTheDesignSize(design, panel);
                 ExpectOneScaleAndWholeTexts(PageOf(page), designFonts);
-                SavePng("maximised_" + std::to_string(language) + "_" + kPages[page]);
+                ExpectFrameTextsWhole();
+                ExpectItemsSpreadAsAtTheDesignSize(designItems, PageOf(page)->GetDrawScale());
+                ExpectTabStripAtThePagesScale(PageOf(page)->GetDrawScale());
+                SavePng("maximised_" + SizeName(work) + "_" + std::to_string(language) + "_" + kPages[page]);
             }
             CloseAndUnplug();
         }
     }
+
+    // A 1920 x 1080 screen without a panel, and a 2560 x 1440 one with a panel of 30 pixels.
+    INSTANTIATE_TEST_SUITE_P(Screens, LargeScreenTest,
+        ::testing::Values(ScreenArea { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1080 } },
+            ScreenArea { { 0, 0, 2560, 1440 }, { 0, 0, 2560, 1410 } }),
+        [](const ::testing::TestParamInfo<ScreenArea>& screen) { return SizeName(screen.param.work); });
 
     // A laptop's work area lower and narrower than that size: the window may take all of it, as at the start.
     TEST_F(MinimumSizeTest, ASmallerWorkAreaIsTakenWhole)

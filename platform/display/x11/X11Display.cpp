@@ -470,6 +470,10 @@ void X11Display::ShowNativeWindow(NativeWindowId id, bool visible)
         return;
     }
     native->shownOrder = ++m_showCount;
+    // The window manager dropped the state of the withdrawn window: a maximised one is mapped maximised again.
+    if (!native->unmanaged)
+        ChangeNetWmState(m_x, m_atoms, native->xwindow, false, native->maximized, m_atoms.netWmStateMaximizedVert,
+            m_atoms.netWmStateMaximizedHorz);
     if (!native->minimized)
         XMapRaised(m_x, native->xwindow);
     UpdatePointerGrabLocked();

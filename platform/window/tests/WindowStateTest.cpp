@@ -215,7 +215,7 @@ TEST_F(WindowStateTest, MonitorsAndWorkAreas)
     ShowWindow(window, SW_MAXIMIZE);
     EXPECT_TRUE(display_->IsMaximized(window));
     ShowWindow(window, SW_MINIMIZE);
-    EXPECT_FALSE(display_->IsMaximized(window));
+    EXPECT_TRUE(display_->IsMaximized(window)) << "the window manager brings it back maximised";
     EXPECT_TRUE(display_->IsMinimized(window));
 }
 
@@ -274,6 +274,49 @@ TEST_F(WindowStateTest, PlacesAndStatesGivenByTheWindowManagerReachTheWindow)
             EXPECT_TRUE(EqualRect(&update, &whole)) << "a new state repaints the whole window";
         }
         Pump();
+    }
+}
+
+// A maximised window that the program minimises keeps its maximised state with the window manager and comes back
+// maximised, whichever restore brings it back; one minimised from its normal place comes back there.
+TEST_F(WindowStateTest, AMaximisedWindowMinimisedComesBackMaximised)
+{
+    Recorder& log = NewRecorder();
+    const RECT normal { 100, 100, 400, 300 };
+    HWND window = MakeWindow(&log, WS_POPUP | WS_VISIBLE, normal);
+    Pump();
+    RECT work {};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    struct Step {
+        const char* what;
+        int command;
+        bool zoomed;
+        bool iconic;
+        bool maximisedForTheWindowManager;
+        RECT place;
+    };
+    const Step steps[] = {
+        { "maximise", SW_MAXIMIZE, true, false, true, work },
+        { "minimise", SW_MINIMIZE, false, true, true, {} },
+        { "restore", SW_RESTORE, true, false, true, work },
+        { "minimise again", SW_MINIMIZE, false, true, true, {} },
+        { "show normally", SW_SHOWNORMAL, true, false, true, work },
+        { "restore from maximised", SW_RESTORE, false, false, false, normal },
+        { "minimise from the normal place", SW_MINIMIZE, false, true, false, {} },
+        { "restore to it", SW_RESTORE, false, false, false, normal },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ShowWindow(window, step.command);
+        Pump();
+        EXPECT_EQ(static_cast<bool>(IsZoomed(window)), step.zoomed);
+        EXPECT_EQ(static_cast<bool>(IsIconic(window)), step.iconic);
+        EXPECT_EQ(display_->IsMaximized(window), step.maximisedForTheWindowManager);
+        if (step.iconic)
+            continue;
+        RECT rect;
+        GetWindowRect(window, &rect);
+        EXPECT_TRUE(EqualRect(&rect, &step.place));
     }
 }
 

@@ -197,6 +197,30 @@ TEST_F(DPIControlTest, TheEditTakesFiveDigitsAtMost)
     EXPECT_EQ(stages->GetDPIValue(5), 0) << "an emptied value commits 0 for the owner to correct";
 }
 
+// The value typed into a card is written at the size the card draws its value, at every scale of the page: the editor
+// that opened at one scale takes the next one's size when it opens again.
+TEST_F(DPIControlTest, TheEditWritesAtTheCardsScale)
+{
+    const auto editorFontHeight = [this] {
+        LOGFONTW font {};
+        const auto handle = reinterpret_cast<HFONT>(::SendMessageW(Editor(), WM_GETFONT, 0, 0));
+        return handle && ::GetObjectW(handle, sizeof(font), &font) == sizeof(font) ? -font.lfHeight : 0;
+    };
+    const int designSize = stages->GetFontWidth();
+    for (float scale : { 1.0f, 0.6f, 1.79f }) {
+        SCOPED_TRACE(scale);
+        stages->SetScaleValue(scale);
+        stages->SetRect(CRect(CPoint(10, 20), CSize(static_cast<int>(780 * scale), static_cast<int>(80 * scale))));
+        Paint();
+        const CRect entry = stages->GetEntryRect(0);
+        ClickAt(CPoint(10 + entry.CenterPoint().x, 20 + entry.CenterPoint().y));
+        ASSERT_TRUE(EditorShown());
+        EXPECT_EQ(editorFontHeight(), static_cast<int>(static_cast<float>(designSize) * scale));
+        Type("\r");
+        ASSERT_FALSE(EditorShown());
+    }
+}
+
 TEST_F(DPIControlTest, TheOwnersCorrectionAtCloseIsWhatStays)
 {
     owner.onNotify = [&](UINT code) {

@@ -94,6 +94,36 @@ TEST_F(ReporteCtrlTest, ButtonsStayWholeInsideANarrowRow)
     }
 }
 
+// At the page's draw scale the buttons keep the design's spread: the first one's margin, their width and their step
+// all at that scale, in a row of the page's width at that scale, and a press at the last one's middle reaches it.
+TEST_F(ReporteCtrlTest, ButtonsSpreadAtThePagesScale)
+{
+    const wchar_t* const texts[] = { L"125Hz", L"250Hz", L"500Hz", L"1000Hz", L"2000Hz", L"4000Hz", L"8000Hz" };
+    rates->DeleteAllItems();
+    for (int i = 0; i < 7; ++i)
+        rates->AddItem(texts[i], 1 << i, 0);
+    for (float scale : { 0.6f, 1.0f, 1.79f }) {
+        SCOPED_TRACE(scale);
+        const auto at = [scale](int length) { return static_cast<int>(static_cast<float>(length) * scale + 0.5f); };
+        rates->SetDrawScale(scale);
+        rates->SetRect(CRect(0, 20, at(930), 20 + at(30)));
+        Paint();
+        for (int i = 0; i < 7; ++i) {
+            const CRect button = rates->GetItemRect(i);
+            EXPECT_EQ(button.left, at(11) - 1 + at(120) * i) << i;
+            EXPECT_EQ(button.Width(), at(98) + 2) << i;
+            EXPECT_LE(button.right, rates->GetRect().Width()) << i;
+        }
+        dialog.notifications.clear();
+        const CRect last = rates->GetItemRect(6);
+        const CPoint middle(last.CenterPoint().x, 20 + last.Height() / 2);
+        rates->OnControlMouseMove(0, middle);
+        rates->OnControlLButtonDown(0, middle);
+        rates->OnControlLButtonUp(0, middle);
+        EXPECT_EQ(Heard(), "1/6,2/6");
+    }
+}
+
 TEST_F(ReporteCtrlTest, PressAndReleaseTable)
 {
     struct Step {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -231,6 +232,42 @@ TEST_F(X11WindowManagerTest, TheProgramsOwnMaximiseAndRestoreAgreeWithTheWindowM
     }));
     EXPECT_FALSE(IsZoomed(window));
     EXPECT_TRUE(SizedAs(SIZE_RESTORED, 300, 200));
+}
+
+// Maximised, then put away by the program, minimised or hidden, the window comes back maximised on the server and in
+// the core alike: from the task bar, by the program's own restore, and shown again.
+TEST_F(X11WindowManagerTest, AMaximisedWindowThatTheProgramPutsAwayComesBackMaximised)
+{
+    HWND window = ShowPainted(recorder_, { 100, 100, 400, 300 }, PatternAt);
+    ShowWindow(window, SW_MAXIMIZE);
+    const RECT screen { 0, 0, ScreenWidth, ScreenHeight };
+    const auto maximised = [&] {
+        return PumpUntil([&] {
+            RECT shown = ScreenRectOf(window);
+            return Viewable(window) && MaximizedOnTheServer(window) && EqualRect(&shown, &screen)
+                && CoreRectIs(window, screen) && IsZoomed(window) && !IsIconic(window);
+        });
+    };
+    ASSERT_TRUE(maximised());
+
+    const struct {
+        const char* what;
+        int putAway;
+        std::function<void()> bringBack;
+    } ways[] = {
+        { "minimised, then the task bar", SW_MINIMIZE,
+            [&] { AskWindowManager(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime); } },
+        { "minimised, then the program's restore", SW_MINIMIZE, [&] { ShowWindow(window, SW_RESTORE); } },
+        { "hidden, then shown", SW_HIDE, [&] { ShowWindow(window, SW_SHOW); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ShowWindow(window, way.putAway);
+        ASSERT_TRUE(PumpUntil([&] { return !Viewable(window); }));
+        way.bringBack();
+        EXPECT_TRUE(maximised());
+        EXPECT_TRUE(PumpUntil([&] { return ShowsPatternEverywhere(window, ScreenWidth, ScreenHeight); }));
+    }
 }
 
 TEST_F(X11WindowManagerTest, ABackgroundClickStaysAClickAndADragMovesTheWindow)
