@@ -12,6 +12,7 @@
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/DatabaseProblemText.h"
+#include "app/window/KeyCombinationName.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroFileMessages.h"
 #include "app/window/MacroPageIds.h"
@@ -151,7 +152,7 @@ void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defau
     StoredMacroEvents::Mended mended;
     DefaultProfiles::OpenDatabase(m_database, dataFolder.folder, m_device_attr, deviceType,
         GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults, static_cast<int>(TaskCode::WriteKeys),
-        MendStoredMacro, &mended);
+        MendStoredMacro, &mended, KeyCombinationOfCodes);
     m_notices.Report(
         dataFolder.Found() ? DatabaseProblemText(m_database.OpenProblem()) : DataFolderProblemText(dataFolder));
     m_notices.Report(MendedMacrosText(MacroPageId::StoredMacrosMendedText, mended.macros));

@@ -25,7 +25,8 @@ std::set<int> ProfileIds(ProfileDatabase& database)
 
 bool DefaultProfiles::OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
     int deviceType, const CString& profileWord, const ModelDefaults& defaults, int keysTask,
-    const StoredMacroEvents::Mend& mend, StoredMacroEvents::Mended* mended)
+    const StoredMacroEvents::Mend& mend, StoredMacroEvents::Mended* mended,
+    const StoredKeyTexts::CombinationText& combinationText)
 {
     // Each try of the transaction tells only the macros of the one that is kept.
     StoredMacroEvents::Mended macros;
@@ -33,7 +34,8 @@ bool DefaultProfiles::OpenDatabase(ProfileDatabase& database, const CString& dat
         macros = {};
         return Complete(database, profileWord, defaults)
             && StoredKeyNumbers::Update(database, deviceAttribute, keysTask)
-            && (!mend || StoredMacroEvents::Update(database, mend, keysTask, macros));
+            && (!mend || StoredMacroEvents::Update(database, mend, keysTask, macros))
+            && (!combinationText || StoredKeyTexts::Update(database, combinationText));
     });
     if (opened && mended)
         *mended = macros;
