@@ -2,6 +2,7 @@
 
 #include "app/dialogs/RowEditorColors.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "ui/controls/DListBox.h"
 #include "ui/controls/MButton.h"
@@ -9,12 +10,10 @@
 #include "ui/core/CEditWindow.h"
 #include "ui/core/ControlCodes.h"
 
-#include <string>
-#include <string_view>
+#include <optional>
 
 namespace {
 
-constexpr int kProfileWordId = 61;
 constexpr int kImportTextId = 26;
 constexpr int kExportTextId = 27;
 constexpr int kNineSlice = 3;
@@ -24,8 +23,8 @@ constexpr int kRowFrames = 2;
 constexpr int kButtonFrames = 4;
 // Posted to itself as its loop starts, which has just disabled the main window.
 constexpr UINT kEnableOwner = WM_APP + 1;
-// The words that stored default names start with.
-constexpr std::wstring_view kStoredProfileWords[] = { L"Profile", L"配置" };
+
+CString ProfileWord() { return GetLanguageString(L"LAN", ProfileNames::ProfileWordId); }
 
 }
 
@@ -46,19 +45,6 @@ ProfileDlg::~ProfileDlg() = default;
 CRect ProfileDlg::RectAbove(CRect button)
 {
     return CRect(button.left, button.top - kGapAboveButton - kHeight, button.right, button.top - kGapAboveButton);
-}
-
-CString ProfileDlg::ListedName(const CString& stored, const CString& profileWord)
-{
-    const std::wstring_view name = stored.Str();
-    for (std::wstring_view word : kStoredProfileWords) {
-        if (!name.starts_with(word))
-            continue;
-        CString listed;
-        listed.Format(L"%s %s", profileWord.GetString(), std::wstring(name.substr(word.size())).c_str());
-        return listed;
-    }
-    return stored;
 }
 
 // The main window stays enabled under the list, so that a press on it takes the activation and closes the list as
@@ -97,9 +83,9 @@ void ProfileDlg::InitUI(CRect client)
         m_list->SetImage(L"img_list_bkg.png", kRowFrames);
         std::vector<ProfileRow*> rows;
         m_database.ListProfiles(rows);
-        const CString word = GetLanguageString(L"LAN", kProfileWordId);
+        const CString word = ProfileWord();
         for (const ProfileRow* row : rows)
-            m_list->AddString(ListedName(row->name, word), row->profile, -1);
+            m_list->AddString(ProfileNames::Localize(row->name, word), row->profile, -1);
         FreeRows(rows);
         m_list->SetCurData(m_profile);
     }
@@ -153,12 +139,15 @@ int ProfileDlg::OnRenamed(int row)
 {
     if (m_abandoned || !m_list || row < 0 || row >= m_list->GetItemCount())
         return 0;
+    const int profile = static_cast<int>(m_list->GetItemData(row));
     const CString name = m_list->GetItemText(row);
-    if (name.IsEmpty())
-        return 0;
-    m_database.RenameProfile(static_cast<int>(m_list->GetItemData(row)), name);
-    m_nameChanged = true;
-    return 1;
+    const bool renamed = !name.IsEmpty() && m_database.RenameProfile(profile, name);
+    m_nameChanged = m_nameChanged || renamed;
+    // The row reads as the profile button and an export read the name stored: a name that was not stored is not
+    // left on it.
+    if (const std::optional<CString> stored = ProfileNames::Read(m_database, profile))
+        m_list->ModifyItemString(row, ProfileNames::Localize(*stored, ProfileWord()));
+    return renamed ? 1 : 0;
 }
 
 void ProfileDlg::Finish(WPARAM action, int profile)

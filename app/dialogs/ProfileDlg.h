@@ -37,9 +37,6 @@ public:
 
     // Where the list opens for a button at this screen rectangle: as wide, ending just above it.
     static CRect RectAbove(CRect button);
-    // How a stored name is listed: one that starts with the English or Chinese word for a profile starts
-    // with the current language's word instead, the rest of the name kept as it stands.
-    static CString ListedName(const CString& stored, const CString& profileWord);
 
     // Closes at once, storing nothing more and telling no choice: the device it was opened for has changed.
     void Abandon();

@@ -94,7 +94,8 @@ public:
     std::optional<std::vector<std::string>> ControlsIn(const std::string& path);
     // The path of the main window's control under the pointer, which a press there reaches.
     std::optional<std::string> Hovered();
-    // The text of an item: what a row of the key list says its key plays, or a label on the mouse picture.
+    // The text of an item: what a row of the key list says its key plays, a label on the mouse picture, or the text of
+    // a list box's row.
     std::optional<std::string> ItemText(const std::string& path, int index);
     // The class name of the program's window with the keyboard focus; nothing when none has it.
     std::optional<std::string> FocusClass();

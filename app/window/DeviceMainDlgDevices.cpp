@@ -13,6 +13,7 @@
 #include "app/storage/settings/RegistryOptions.h"
 #include "app/window/AnsweringWait.h"
 #include "app/window/DatabaseProblemText.h"
+#include "app/window/KeyCombinationName.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroFileMessages.h"
 #include "app/window/MacroPageIds.h"
@@ -151,7 +152,7 @@ void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defau
     const DataFolderLookup dataFolder = FindDataFolder();
     DefaultProfiles::OpenDatabase(m_database, dataFolder.folder, m_device_attr, deviceType,
         GetLanguageString(L"LAN", ProfileNames::ProfileWordId), defaults, static_cast<int>(TaskCode::WriteKeys),
-        MendStoredMacro);
+        MendStoredMacro, KeyCombinationOfCodes);
     m_notices.Report(
         dataFolder.Found() ? DatabaseProblemText(m_database.OpenProblem()) : DataFolderProblemText(dataFolder));
     TellUntoldMacroMends();

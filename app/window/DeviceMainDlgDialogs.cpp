@@ -61,8 +61,10 @@ int DeviceMainDlg::OnProfileButton()
     m_profile_list = &list;
     list.ShowModal(SW_SHOW);
     m_profile_list = nullptr;
-    // A rename chooses no profile: the button only takes the new name when the current profile was renamed.
+    // A rename chooses no profile: the button only takes the new name when the current profile was renamed. A rename
+    // the store refused is told once the list has gone; its row showed the name kept.
     if (list.IsNameChanged())
         ShowProfileName();
+    TellStoreProblem();
     return 1;
 }

@@ -10,29 +10,30 @@ struct ModifierName {
     const wchar_t* name;
 };
 constexpr ModifierName kModifierNames[] = {
-    { CombinationShiftBit, L"Shift" },
     { CombinationCtrlBit, L"Ctrl" },
-    { CombinationWinBit, L"Win" },
+    { CombinationShiftBit, L"Shift" },
     { CombinationAltBit, L"Alt" },
+    { CombinationWinBit, L"Win" },
 };
+constexpr const wchar_t* kJoin = L" + ";
 
 }
 
 CString KeyCombinationName(const CString& keyName, int modifierBits)
 {
-    CString modifiers;
+    CString name;
     for (const ModifierName& modifier : kModifierNames) {
         if (!(modifierBits & modifier.bit))
             continue;
-        if (!modifiers.IsEmpty())
-            modifiers += L"+ ";
-        modifiers += modifier.name;
+        if (!name.IsEmpty())
+            name += kJoin;
+        name += modifier.name;
     }
-    if (modifiers.IsEmpty())
-        return keyName;
     if (keyName.IsEmpty())
-        return modifiers;
-    return modifiers + L" + " + keyName;
+        return name;
+    if (!name.IsEmpty())
+        name += kJoin;
+    return name + keyName;
 }
 
 CString KeyCombinationOfCodes(int usage, int modifierBits)

@@ -1,7 +1,7 @@
 #pragma once
 
-// How the key page writes a key combination: the modifiers, Shift leading and the others following as "+ name"
-// (no space before the plus), then " + " and the key's name.
+// How a key combination reads wherever it shows: its modifiers in one order (Ctrl, Shift, Alt, Win), then the key's
+// name, each joined to the next by " + ", as "Ctrl + Shift + S".
 #include "platform/base/CString.h"
 
 // The modifier bits of a key combination, as the mouse takes them.

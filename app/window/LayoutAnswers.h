@@ -15,8 +15,8 @@
 //                               the pointer), in its order
 //   hover                       ok <path> of the control a press at the pointer reaches: the main window's control
 //                               the pointer is over, then inward
-//   itemtext <path> <index>     ok <what a row of the key list says its key plays>, or <a label of the mouse
-//                               picture>
+//   itemtext <path> <index>     ok <what a row of the key list says its key plays>, <a label of the mouse
+//                               picture>, or <the text of a list box's row>
 //   focus                       ok <class name> of the window with the keyboard focus
 //   worker                      ok <idle> <first read done> of the main window's device worker
 //   start                       ok <entered> <configured> <built> <first painted>: when the main window's start

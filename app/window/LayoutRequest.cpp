@@ -142,13 +142,19 @@ CRect ItemRect(DUI::MControl& control, int index)
     return CRect();
 }
 
-// What a row of the key list says its key plays, or a label of the mouse picture; none for other controls.
+// What a row of the key list says its key plays, a label of the mouse picture, or the text of a list box's row; none
+// for other controls.
 std::optional<CString> ItemText(DUI::MControl& control, int index)
 {
     if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
         return keys->GetItemKeyDesc(index);
     if (auto* callouts = dynamic_cast<DUI::MouseCtrl*>(&control))
         return callouts->GetItemText(index);
+    if (auto* rows = dynamic_cast<DUI::ListBoxBase*>(&control)) {
+        if (index < 0 || index >= rows->GetItemCount())
+            return std::nullopt;
+        return rows->GetItemText(index);
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/ProfileNames.h"
+#include "app/storage/settings/LanguageStrings.h"
 #include "platform/base/tests/WaitDeadline.h"
 #include "platform/text/CodePage.h"
 #include "ui/controls/DListBox.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,25 +136,52 @@ protected:
     std::unique_ptr<StepWindow> step;
 };
 
-TEST_F(ProfileDlgTest, ListedNamesTakeTheCurrentLanguagesWordAndKeepTheirRest)
+// A row reads as the profile button and an export read the profile's name, before a rename and after it: the editor
+// opens on that text, what is typed is stored as typed, and a name that was not stored is not left on the row.
+TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARename)
 {
     struct Case {
+        const char* name;
+        std::wstring keys;
+        bool refused;
         const wchar_t* stored;
-        const wchar_t* word;
         const wchar_t* listed;
     };
+    const std::wstring clear = L"\b\b\b\b\b\b\b\b\b";
     const Case cases[] = {
-        { L"Profile 2", L"Profile", L"Profile  2" },
-        { L"Profile 2", L"配置", L"配置  2" },
-        { L"配置 3", L"Profile", L"Profile  3" },
-        { L"配置3", L"Profile", L"Profile 3" },
-        { L"Profile", L"Profile", L"Profile " },
-        { L"Gaming", L"Profile", L"Gaming" },
-        { L"My Profile 1", L"Profile", L"My Profile 1" },
-        { L"", L"Profile", L"" },
+        { "words typed after the name", L" WORK\r", false, L"Profile 2 work", L"Profile 2 work" },
+        { "a name typed over it", clear + L"OFFICE\r", false, L"office", L"office" },
+        { "the blank taken out", L"\b\b2\r", false, L"Profile2", L"Profile 2" },
+        { "the name emptied", clear + L"\r", false, L"Profile 2", L"Profile 2" },
+        { "a rename the store refuses", clear + L"OFFICE\r", true, L"Profile 2", L"Profile 2" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ProfileDlg::ListedName(c.stored, c.word), CString(c.listed)) << platform::ToUtf8(c.stored);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.RenameProfile(ids[1], L"Profile 2");
+        if (c.refused) {
+            ASSERT_EQ(database.m_db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON t_profile_data BEGIN "
+                                            "SELECT RAISE(ABORT, 'the name is kept by a trigger'); END",
+                          nullptr, nullptr),
+                0);
+        }
+        Run(0, [&](ProfileDlg& dialog, HWND window) {
+            auto* list = dynamic_cast<DUI::DListBox*>(dialog.GetControl(ProfileDlg::kListId));
+            ASSERT_NE(list, nullptr);
+            const CString word = GetLanguageString(L"LAN", ProfileNames::ProfileWordId);
+            for (int row = 0; row < list->GetItemCount(); ++row)
+                EXPECT_EQ(list->GetItemText(row), ProfileNames::Localize(NameOf(row), word)) << row;
+            EXPECT_EQ(list->GetItemText(2), CString(L"Profile 3"));
+            Rename(window, 1, c.keys);
+            PumpAsList(dialog);
+            EXPECT_EQ(list->GetEditedItem(), -1) << "Enter ended the rename";
+            EXPECT_EQ(list->GetItemText(1), CString(c.listed));
+            display_->PressKey(VK_ESCAPE);
+        });
+        if (c.refused)
+            ASSERT_EQ(database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        EXPECT_EQ(NameOf(1), CString(c.stored));
+        EXPECT_EQ(ProfileNames::Shown(database, ids[1]), std::optional<CString>(c.listed)) << "as the button reads it";
+    }
 }
 
 TEST_F(ProfileDlgTest, OpensAboveTheButtonWithTheModelsProfilesAndTheCurrentOneSelected)
@@ -167,7 +196,7 @@ TEST_F(ProfileDlgTest, OpensAboveTheButtonWithTheModelsProfilesAndTheCurrentOneS
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetRect(), CRect(10, 10, 140, 160));
     ASSERT_EQ(list->GetItemCount(), 4);
-    const wchar_t* listed[] = { L"Profile  1", L"Profile  2", L"Profile  3", L"Gaming" };
+    const wchar_t* listed[] = { L"Profile 1", L"Profile 2", L"Profile 3", L"Gaming" };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(list->GetItemText(i), CString(listed[i]));
         EXPECT_EQ(list->GetItemData(i), ids[i]);

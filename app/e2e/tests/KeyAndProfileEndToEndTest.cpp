@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,186 @@ TEST_F(KeyAndProfileEndToEndTest, AfterARenameTheListShowsAndExportsTheProfileIn
         EXPECT_EQ(ExportedName(file), *inUse) << "the file of the profile in use";
         EXPECT_EQ(ActiveProfile(program), "1");
     }
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// A name reads the same wherever it shows: each row of the profile list as the profile button and the database read
+// its profile's name, before a rename and after it; what is typed in the list is stored as typed, and the button and
+// an export of that profile read it so; a rename the store refuses leaves the row on the name kept and is told. A
+// macro's new name reads the same on the macro list, the key list, the picture and in an export.
+TEST_F(KeyAndProfileEndToEndTest, ANameReadsTheSameOnTheListTheButtonTheDatabaseAndAnExport)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(OpenProfileList(program));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(program.ItemText(kProfileRows, row), ProfileName(program, row + 1)) << "row " << row;
+    EXPECT_EQ(program.ItemText(kProfileRows, 0), program.Text(kProfileButton));
+    m_desktop->PressKey("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); }));
+
+    struct Case {
+        const char* what;
+        int row;
+        std::function<void()> type;
+        std::string name;
+    };
+    const Case cases[] = {
+        { "words typed after the name", 1, [&] { m_desktop->Type(" Office"); }, "Profile 2 Office" },
+        { "a name typed over it", 2,
+            [&] {
+                for (int key = 0; key < 12; ++key)
+                    m_desktop->PressKey("BackSpace");
+                m_desktop->Type("Home  and away");
+            },
+            "Home  and away" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int profile = c.row + 1;
+        ASSERT_TRUE(OpenProfileList(program));
+        ASSERT_TRUE(ClickForEditor(program, [&] { return program.ClickItem(kProfileRows, c.row, kRightButton); }));
+        m_desktop->PressKey("End");
+        c.type();
+        m_desktop->PressKey("Return");
+        ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; })) << "Enter ends the rename";
+        EXPECT_TRUE(WaitUntil([&] { return ProfileName(program, profile) == c.name; }))
+            << ProfileName(program, profile);
+        EXPECT_EQ(program.ItemText(kProfileRows, c.row), c.name);
+        m_desktop->PressKey("Escape");
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); }));
+
+        ASSERT_TRUE(ChooseProfile(program, c.row));
+        EXPECT_TRUE(WaitUntil([&] { return program.Text(kProfileButton) == c.name; }))
+            << program.Text(kProfileButton).value_or("nothing");
+        ASSERT_TRUE(WaitUntil([&] { return ActiveProfile(program) == std::to_string(profile) && AllSent(program); }));
+        ASSERT_TRUE(OpenProfileList(program));
+        EXPECT_EQ(program.ItemText(kProfileRows, c.row), c.name) << "the list opened again";
+        const std::filesystem::path file = program.HomeFolder() / ("profile" + std::to_string(profile) + ".xml");
+        chooser.Answer(file);
+        ASSERT_TRUE(ClickAndCloseProfileList(program, kProfileExport));
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file) && program.Settled(); })) << program.Log();
+        EXPECT_EQ(ExportedName(file), c.name);
+    }
+
+    {
+        SCOPED_TRACE("a rename the store refuses");
+        e2e::OtherDatabaseUser other(program.DatabaseFile(kModel));
+        ASSERT_TRUE(other.Execute("CREATE TRIGGER refuse_for_the_test BEFORE UPDATE OF name ON t_profile_data BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused for the test'); END"));
+        ASSERT_TRUE(OpenProfileList(program));
+        ASSERT_TRUE(ClickForEditor(program, [&] { return program.ClickItem(kProfileRows, 3, kRightButton); }));
+        for (int key = 0; key < 12; ++key)
+            m_desktop->PressKey("BackSpace");
+        m_desktop->Type("Refused");
+        m_desktop->PressKey("Return");
+        ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; }));
+        EXPECT_EQ(program.ItemText(kProfileRows, 3), "Profile 4") << "the row shows the name kept";
+        m_desktop->PressKey("Escape");
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); }));
+        ASSERT_TRUE(WaitUntil([&] { return Shown(program, kNoticeBox); })) << "the refusal is told";
+        StillWindow(program, kNoticeBox);
+        EXPECT_NE(program.Text(kNoticeText).value_or("").find("refused for the test"), std::string::npos)
+            << program.Text(kNoticeText).value_or("nothing");
+        ASSERT_TRUE(ClickIn(program, kNoticeBox, kOkButton));
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); }));
+        ASSERT_TRUE(other.Execute("DROP TRIGGER refuse_for_the_test"));
+        EXPECT_EQ(ProfileName(program, 4), "Profile 4");
+    }
+
+    ASSERT_TRUE(AddMacro(program));
+    ASSERT_TRUE(RecordKeyA(program));
+    ASSERT_TRUE(ClickForEditor(program, [&] { return program.DoubleClickItem(kMacroList, 0); }));
+    m_desktop->PressKey("End");
+    for (int key = 0; key < 12; ++key)
+        m_desktop->PressKey("BackSpace");
+    const std::string macro = "Office  macro";
+    m_desktop->Type(macro);
+    m_desktop->PressKey("Return");
+    ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Rows(program, "SELECT name FROM t_macro_data") == std::vector<e2e::DatabaseRow> { { macro } }; }));
+    EXPECT_EQ(program.ItemText(kMacroList, 0), macro);
+    ASSERT_TRUE(GiveRightButton(program, 0, std::vector<std::string> { kUsageOfA, kUsageOfA }));
+    EXPECT_EQ(program.ItemText(kKeyList, kRightButtonItem), macro);
+    EXPECT_EQ(program.ItemText(kCallouts, kRightButtonItem), macro);
+    const std::filesystem::path file = program.HomeFolder() / "macro.xml";
+    ASSERT_TRUE(ProfileFile(program, kProfileExport, chooser, file));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file) && program.Settled(); })) << program.Log();
+    std::stringstream exported;
+    exported << std::ifstream(file).rdbuf();
+    EXPECT_NE(exported.str().find("macro_desc=\"" + macro + "\""), std::string::npos) << exported.str();
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// A combination of several modifiers reads as one of a single modifier does, its modifiers in one order, on the key
+// list, the picture, in the database and in an export; a row an earlier version stored in other words reads so too
+// once the program has started again.
+TEST_F(KeyAndProfileEndToEndTest, ACombinationReadsAsOneOnTheListThePictureTheDatabaseAndAnExport)
+{
+    const FakeFileChooser chooser;
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    // The first read of the mouse shows the key page anew, which closes the combination's panel.
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    ASSERT_TRUE(ChooseRightButton(program));
+    const auto window = program.Window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(program.Click(kComboKeyButton));
+    ASSERT_TRUE(program.WaitUntilVisible(kCaptureEdit));
+    // The pointer rests away from the modifier buttons, whose look then tells their check.
+    ASSERT_TRUE(program.MoveTo(kKeyName));
+    program.StillPicture();
+    const std::vector<std::uint32_t> ctrlUnchecked = PictureOf(program, kCtrlButton);
+    const std::vector<std::uint32_t> shiftUnchecked = PictureOf(program, kShiftButton);
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.FocusClass() == kEditClass && m_desktop->KeyboardFocus() == window->xwindow;
+    })) << "the box waits for the key";
+    const std::string combination = "Ctrl + Shift + S";
+    m_desktop->PressKey("s", { "Shift_L", "Control_L" });
+    // Reading the box would end its capture: the modifiers held lighting their buttons tell that the key was taken.
+    ASSERT_TRUE(WaitUntil([&] {
+        return PictureOf(program, kCtrlButton) != ctrlUnchecked && PictureOf(program, kShiftButton) != shiftUnchecked;
+    }));
+    ASSERT_TRUE(program.Click(kComboSaveButton));
+    // The combination's kind, its modifier bits (Ctrl 1, Shift 2) and the usage of S.
+    EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == "700316"; }))
+        << KeyEntry(program, kRightButtonKey);
+    EXPECT_EQ(program.Text(kCaptureEdit), combination) << "the box";
+
+    const auto readsAsOne = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(WaitUntil([&] { return program.ItemText(kKeyList, kRightButtonItem) == combination; }))
+            << program.ItemText(kKeyList, kRightButtonItem).value_or("nothing");
+        EXPECT_EQ(program.ItemText(kCallouts, kRightButtonItem), combination);
+        EXPECT_EQ(KeyRows(program, kRightButtonKey),
+            (std::vector<e2e::DatabaseRow> { { "2", std::to_string(0x16), "3", combination } }));
+        const std::filesystem::path file = program.HomeFolder() / (step + ".xml");
+        ASSERT_TRUE(ProfileFile(program, kProfileExport, chooser, file));
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file) && program.Settled(); })) << program.Log();
+        std::stringstream exported;
+        exported << std::ifstream(file).rdbuf();
+        EXPECT_NE(exported.str().find(
+                      "macro_value=\"22\" macro_value2=\"3\" macro_value3=\"0\" macro_desc=\"" + combination + "\""),
+            std::string::npos)
+            << exported.str();
+    };
+    readsAsOne("typed");
+
+    ASSERT_EQ(program.Stop(), 0);
+    {
+        e2e::OtherDatabaseUser earlierVersion(program.DatabaseFile(kModel));
+        ASSERT_TRUE(earlierVersion.Execute("UPDATE t_key_macro_data SET macro_desc = 'Shift+ Ctrl + S' WHERE "
+                                           "profile = 1 AND key_code = "
+            + std::to_string(kRightButtonKey)));
+    }
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(CalloutsDrawn(program));
+    readsAsOne("stored by an earlier version");
     EXPECT_EQ(program.Stop(), 0);
 }
 

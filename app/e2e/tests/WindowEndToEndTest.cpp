@@ -292,21 +292,29 @@ TEST_F(WindowEndToEndTest, NoticesAndQuestionsShowOnlyWhereTheyBelongFromTheirFi
     EXPECT_TRUE(SeenOnlyCentred(program, watch, kMessageBox));
 }
 
-// Alt+F4 goes through the window manager, which sends its close to the window it focused.
+// Alt+F4 goes through the window manager, which sends its close to the window it focused. The factory reset the
+// question asks about would undo a report rate chosen before it; the program handles the answer before the click on a
+// tab that follows the question, so once that tab shows, an answer taken as OK has reset the store and the mouse.
 TEST_F(WindowEndToEndTest, AltF4AnswersAQuestionAsItsCancelAndEndsTheProgramAsTheCloseButtonDoes)
 {
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(OpenTab(program, kDeviceTab));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
     ASSERT_TRUE(Settled(program));
+    ASSERT_NE(Stored(program, "report_rate"), k250HertzStored) << "the factory's rate is another";
+    ASSERT_TRUE(program.ClickItem(kReportRates, k250Hertz));
+    ASSERT_TRUE(WaitUntil([&] { return Stored(program, "report_rate") == k250HertzStored && AllSent(program); }));
     const auto mouseBefore = MouseSettings(program);
+    ASSERT_TRUE(OpenTab(program, kDeviceTab));
     ASSERT_TRUE(program.Click(kResetButton));
     ASSERT_FALSE(StillWindow(program, kMessageBox).Empty()) << "the reset asks first";
     m_desktop->PressKey("F4", { "Alt_L" });
     EXPECT_TRUE(WaitUntil([&] { return !Shown(program, kMessageBox); })) << "Alt+F4 closes the question";
     EXPECT_TRUE(program.Running()) << "Alt+F4 on the question ended the program";
+    ASSERT_TRUE(OpenTab(program, kDpiTab)) << "the window takes a click once the question is answered";
     EXPECT_FALSE(Shown(program, kWaitDialog)) << "the question was answered as OK";
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(Stored(program, "report_rate"), k250HertzStored) << "the store was reset";
     EXPECT_EQ(MouseSettings(program), mouseBefore) << "the mouse was reset";
 
     ASSERT_TRUE(program.WaitForWindow());

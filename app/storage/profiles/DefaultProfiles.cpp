@@ -25,12 +25,13 @@ std::set<int> ProfileIds(ProfileDatabase& database)
 
 bool DefaultProfiles::OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
     int deviceType, const CString& profileWord, const ModelDefaults& defaults, int keysTask,
-    const StoredMacroEvents::Mend& mend)
+    const StoredMacroEvents::Mend& mend, const StoredKeyTexts::CombinationText& combinationText)
 {
     return database.Reopen(dataFolder, deviceAttribute, deviceType, [&] {
         return Complete(database, profileWord, defaults)
             && StoredKeyNumbers::Update(database, deviceAttribute, keysTask)
-            && (!mend || StoredMacroEvents::Update(database, mend, keysTask));
+            && (!mend || StoredMacroEvents::Update(database, mend, keysTask))
+            && (!combinationText || StoredKeyTexts::Update(database, combinationText));
     });
 }
 

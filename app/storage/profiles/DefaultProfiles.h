@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/storage/profiles/StoredKeyTexts.h"
 #include "app/storage/profiles/StoredMacroEvents.h"
 #include "platform/base/CString.h"
 
@@ -19,9 +20,10 @@ public:
     // was before. Key rows of an earlier numbering take their buttons' numbers in the same transaction, with the
     // mark of keysTask (unless 0) that the mouse has still to be sent its keys (StoredKeyNumbers); given a mend,
     // so do the macros stored otherwise than the mouse plays them, which are kept to be told (StoredMacroEvents).
+    // Given the words for combinations, the key combination rows store them (StoredKeyTexts).
     static bool OpenDatabase(ProfileDatabase& database, const CString& dataFolder, const CString& deviceAttribute,
         int deviceType, const CString& profileWord, const ModelDefaults& defaults, int keysTask = 0,
-        const StoredMacroEvents::Mend& mend = nullptr);
+        const StoredMacroEvents::Mend& mend = nullptr, const StoredKeyTexts::CombinationText& combinationText = nullptr);
     // The completion alone, inside the caller's transaction; false as soon as a statement fails.
     static bool Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults);
     // The active profile, activating profile 1 when none is; 0 when the database cannot be used.

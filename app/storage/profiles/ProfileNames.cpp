@@ -39,6 +39,8 @@ CString ProfileNames::Localize(const CString& storedName, const CString& profile
         std::wstring_view rest = name.substr(word.size());
         if (rest.starts_with(L' '))
             rest.remove_prefix(1);
+        if (rest.empty())
+            return profileWord;
         CString shown;
         shown.Format(L"%s %s", profileWord.GetString(), std::wstring(rest).c_str());
         return shown;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Profile names as shown: a name that starts with a known word for a profile, in any language, is shown with
-// the current language's word instead; the stored name does not change.
+// Profile names as shown, the same on the profile list, the profile button and in an exported file: a name that
+// starts with a known word for a profile, in any language, is shown with the current language's word and one blank
+// before the rest (the word alone without a rest); the stored name does not change.
 #include "platform/base/CString.h"
 
 #include <optional>

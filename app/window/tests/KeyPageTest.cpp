@@ -191,8 +191,9 @@ namespace {
             { 1033, 1, 10, 0, 115, nullptr },
             { 1033, 1, 11, 0, 0, L"" },
             { 1033, 2, 4, 1, 0, L"Ctrl + A" },
-            { 1033, 2, 6, 3, 0, L"Shift+ Ctrl + C" },
-            { 1033, 2, 0, 12, 0, L"Win+ Alt" },
+            { 1033, 2, 6, 3, 0, L"Ctrl + Shift + C" },
+            { 1033, 2, 0, 12, 0, L"Alt + Win" },
+            { 1033, 2, 0x16, 15, 0, L"Ctrl + Shift + Alt + Win + S" },
             { 1033, 2, 0x28, 0, 0, L"Enter" },
             { 2052, 3, 6, 0, 117, nullptr },
             { 1033, 3, 9, 0, 0, L"" },
@@ -701,8 +702,9 @@ namespace {
         };
         const Case cases[] = {
             { {}, 0, L"", false, L"", 0, 0 },
-            { { 0, 2 }, 0, L"", true, L"Ctrl+ Alt", 0, 5 },
-            { { 0, 3 }, 'A', L"A", true, L"Shift+ Ctrl + A", 4, 3 },
+            { { 0, 2 }, 0, L"", true, L"Ctrl + Alt", 0, 5 },
+            { { 0, 3 }, 'A', L"A", true, L"Ctrl + Shift + A", 4, 3 },
+            { { 3, 2, 1, 0 }, 'S', L"S", true, L"Ctrl + Shift + Alt + Win + S", 0x16, 15 },
             { { 0 }, 'A', L"A", true, L"Ctrl + A", 4, 1 },
             { { 1 }, 0, L"", true, L"Win", 0, 8 },
             { {}, 'B', L"B", true, L"B", 5, 0 },
@@ -783,7 +785,7 @@ namespace {
         const Case cases[] = {
             { "Ctrl held with A", {}, { { { { VK_LCONTROL, false } }, 'A' } }, L"Ctrl + A", 4, 1 },
             { "the right Shift and Ctrl held with B", {}, { { { { VK_RSHIFT, false }, { VK_RCONTROL, true } }, 'B' } },
-                L"Shift+ Ctrl + B", 5, 3 },
+                L"Ctrl + Shift + B", 5, 3 },
             { "Ctrl held with A, then Shift with F5", {},
                 { { { { VK_LCONTROL, false } }, 'A' }, { { { VK_LSHIFT, false } }, kF5 } }, L"Shift + F5", 0x3E, 2 },
             { "Alt pressed, then Ctrl held with A and C alone", { 2 },

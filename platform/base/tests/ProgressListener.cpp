@@ -1,6 +1,7 @@
 #include "platform/base/tests/ProgressListener.h"
 
 #include "platform/base/tests/TestProgress.h"
+#include "platform/base/tests/TestReport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,10 @@ namespace {
             const ::testing::TestResult& result = *test.result();
             const char* outcome
                 = result.Failed() ? progress::kFailed : (result.Skipped() ? progress::kSkipped : progress::kPassed);
-            progress::Tell(progress::Record(progress::kEnd, FullName(test), outcome));
+            const std::string told
+                = std::to_string(static_cast<double>(result.elapsed_time()) / 1000) + " " + TestCaseElement(test);
+            progress::Tell(progress::Record(progress::kCase, FullName(test), told)
+                + progress::Record(progress::kEnd, FullName(test), outcome));
             SetCurrentTest({});
         }
     };

@@ -1,6 +1,7 @@
 #include "platform/base/tests/TestLauncher.h"
 
 #include "platform/base/tests/TestProgress.h"
+#include "platform/base/tests/TestReport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,6 +39,9 @@ namespace {
         std::vector<std::string> plan;
         std::set<std::string> ended;
         std::vector<std::string> failed;
+        std::set<std::string> skipped;
+        // Each test that ended: its time in seconds, a blank and its element of the XML report.
+        std::map<std::string, std::string> told;
         // The test under way when the program ended, and what it told of its end then.
         std::string underWay;
         std::string stuckWait;
@@ -84,10 +92,14 @@ namespace {
                 report.stuckWait.clear();
                 report.signal = 0;
                 report.sanitizerReport = false;
+            } else if (kind == progress::kCase) {
+                report.told[test] = fields[2];
             } else if (kind == progress::kEnd) {
                 report.ended.insert(test);
                 if (fields[2] == progress::kFailed)
                     report.failed.push_back(test);
+                if (fields[2] == progress::kSkipped)
+                    report.skipped.insert(test);
                 if (report.underWay == test)
                     report.underWay.clear();
             } else if (kind == progress::kEnded) {
@@ -133,15 +145,25 @@ namespace {
 
     bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+    constexpr std::string_view kOutputFlag = "--gtest_output";
+    constexpr std::string_view kOutputVariable = "GTEST_OUTPUT=";
+
     // This program started again with its arguments, telling the progress file; with a list of tests, it runs those,
-    // the whole list in one run whatever the sharding.
-    int RunProgram(char** arguments, const std::string& progressPath, const std::string& listPath)
+    // the whole list in one run whatever the sharding. Where the launcher writes the report, the program writes none.
+    int RunProgram(char** arguments, const std::string& progressPath, const std::string& listPath, bool ownReport)
     {
+        std::vector<char*> programArguments;
+        for (char** argument = arguments; *argument; ++argument) {
+            if (!(ownReport && StartsWith(*argument, kOutputFlag)))
+                programArguments.push_back(*argument);
+        }
+        programArguments.push_back(nullptr);
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
             const std::string_view variable(*entry);
             if (StartsWith(variable, std::string(progress::kFileVariable) + "=")
-                || StartsWith(variable, std::string(progress::kOnlyVariable) + "="))
+                || StartsWith(variable, std::string(progress::kOnlyVariable) + "=")
+                || (ownReport && StartsWith(variable, kOutputVariable)))
                 continue;
             if (!listPath.empty()
                 && (StartsWith(variable, "GTEST_TOTAL_SHARDS=") || StartsWith(variable, "GTEST_SHARD_INDEX=")))
@@ -164,7 +186,7 @@ namespace {
             // Ends with the launcher, however that ends.
             if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != launcher)
                 _exit(127);
-            execve("/proc/self/exe", arguments, pointers.data());
+            execve("/proc/self/exe", programArguments.data(), pointers.data());
             _exit(127);
         }
         if (program < 0) {
@@ -199,9 +221,11 @@ namespace {
         bool Take(const ProgramReport& report, int status)
         {
             if (m_programs++ == 0)
-                m_planned = report.plan.size();
+                m_plan = report.plan;
             for (const std::string& test : report.failed)
                 m_failures.push_back({ test, {} });
+            for (const auto& [test, told] : report.told)
+                m_told[test] = { told, report.skipped.count(test) > 0 };
             if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
                 m_failed = true;
             std::vector<std::string> unfinished;
@@ -221,6 +245,7 @@ namespace {
                 = (underWay ? "ended the test program: " : "did not run, the test program ended first: ")
                 + WhatEnded(report, status);
             m_failures.push_back({ ended, why });
+            m_told.erase(ended);
             std::printf("[  FAILED  ] %s %s\n", ended.c_str(), why.c_str());
             m_left.clear();
             for (const std::string& test : unfinished) {
@@ -242,7 +267,7 @@ namespace {
         {
             if (m_programs == 1 && !m_endedOutsideTests)
                 return;
-            std::printf("[==========] %s in %d test %s; %s failed:\n", Tests(m_planned).c_str(), m_programs,
+            std::printf("[==========] %s in %d test %s; %s failed:\n", Tests(m_plan.size()).c_str(), m_programs,
                 m_programs == 1 ? "program" : "programs", Tests(m_failures.size()).c_str());
             for (const Failure& failure : m_failures) {
                 const std::string line = failure.test.empty()
@@ -254,6 +279,38 @@ namespace {
 
         int ExitCode() const { return m_failed || !m_failures.empty() ? 1 : 0; }
 
+        // The report of the run: each test of the first program's plan as its program told it, or as the launcher
+        // tells its end.
+        bool WriteReport(const std::string& path, double seconds) const
+        {
+            XmlReport report;
+            std::set<std::string> failed;
+            for (const Failure& failure : m_failures) {
+                if (!failure.test.empty() && failure.why.empty())
+                    failed.insert(failure.test);
+            }
+            for (const std::string& test : m_plan) {
+                const auto ended = std::find_if(m_failures.begin(), m_failures.end(),
+                    [&test](const Failure& failure) { return failure.test == test && !failure.why.empty(); });
+                if (ended != m_failures.end()) {
+                    report.AddEnded(test, ended->why);
+                    continue;
+                }
+                const auto told = m_told.find(test);
+                if (told == m_told.end())
+                    continue;
+                const std::string& record = told->second.record;
+                const std::size_t blank = record.find(' ');
+                report.AddTold(test, record.substr(blank + 1), failed.count(test) > 0, told->second.skipped,
+                    std::atof(record.substr(0, blank).c_str()));
+            }
+            for (const Failure& failure : m_failures) {
+                if (failure.test.empty())
+                    report.AddEndedOutsideTests(failure.why);
+            }
+            return report.Write(path, seconds);
+        }
+
     private:
         void EndedOutsideTests(const ProgramReport& report, int status)
         {
@@ -263,9 +320,15 @@ namespace {
             m_endedOutsideTests = true;
         }
 
+        struct Told {
+            std::string record;
+            bool skipped = false;
+        };
+
         std::vector<Failure> m_failures;
         std::vector<std::string> m_left;
-        std::size_t m_planned = 0;
+        std::vector<std::string> m_plan;
+        std::map<std::string, Told> m_told;
         int m_programs = 0;
         bool m_failed = false;
         bool m_endedOutsideTests = false;
@@ -287,20 +350,29 @@ int RunTestsInLaunchedPrograms(char** arguments)
         std::perror("the test launcher has no file for its test program");
         return 1;
     }
+    const std::string reportPath = XmlReportPath(GTEST_FLAG_GET(output), arguments[0]);
+    const auto started = std::chrono::steady_clock::now();
     LaunchedRun run;
     for (bool goOn = true; goOn;) {
         [[maybe_unused]] const int cleared = ftruncate(progressFile, 0);
         if (run.Programs() > 0)
             WriteList(listFile, run.Left());
-        const int status
-            = RunProgram(arguments, FilePath(progressFile), run.Programs() > 0 ? FilePath(listFile) : std::string());
+        const int status = RunProgram(arguments, FilePath(progressFile),
+            run.Programs() > 0 ? FilePath(listFile) : std::string(), !reportPath.empty());
         goOn = run.Take(ReadReport(progressFile), status);
     }
     run.TellSummary();
+    bool reported = true;
+    if (!reportPath.empty()) {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+        reported = run.WriteReport(reportPath, seconds.count());
+        if (!reported)
+            std::printf("[  FAILED  ] the XML report could not be written to %s\n", reportPath.c_str());
+    }
     std::fflush(stdout);
     close(progressFile);
     close(listFile);
-    return run.ExitCode();
+    return reported ? run.ExitCode() : 1;
 }
 
 }

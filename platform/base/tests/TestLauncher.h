@@ -3,7 +3,8 @@
 // A test program runs its tests in a copy of itself that it starts and watches. A test that ends that copy (a crash, a
 // wait that never ends) fails under its own name with what ended it, and the tests after it run in a new copy, so that
 // one such test neither hides which it was nor keeps the others from running. When every test ends as tests do, the
-// one copy was all it cost.
+// one copy was all it cost. The XML report that --gtest_output=xml asks for is the launcher's, of the whole run
+// (TestReport.h).
 
 namespace testing_support {
 

@@ -1,5 +1,5 @@
 // A test that ends its test program fails under its name with what ended it, and the tests after it still run, in the
-// same shard; the run fails whenever a test failed or ended its program.
+// same shard; the run fails whenever a test failed or ended its program, and its XML report says so.
 #include "platform/base/tests/HelperProcess.h"
 #include "platform/base/tests/WaitDeadline.h"
 
@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,8 @@ bool StartsWith(std::string_view text, std::string_view start) { return text.sub
 
 // The sample program beside this one with these tests, in this environment without GoogleTest's and the launcher's
 // variables but for those given; its exit code and what it wrote to either output.
-SampleRun RunSample(const std::string& filter, const std::vector<std::string>& variables = {})
+SampleRun RunSample(const std::string& filter, const std::vector<std::string>& variables = {},
+    const std::vector<std::string>& flags = {})
 {
     const testing_support::WaitDeadline stuck("the end of the sample program", testing_support::kStuckLimit);
     const std::string program
@@ -43,6 +46,7 @@ SampleRun RunSample(const std::string& filter, const std::vector<std::string>& v
     }
     environment.insert(environment.end(), variables.begin(), variables.end());
     std::vector<std::string> arguments { program, "--gtest_filter=" + filter };
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments)
         argumentPointers.push_back(argument.data());
@@ -148,6 +152,63 @@ TEST(TestLauncherTest, TheTestsAfterAnEndAreThoseOfTheSameShard)
     const SampleRun first = RunSample(filter, { "GTEST_TOTAL_SHARDS=2", "GTEST_SHARD_INDEX=0" });
     EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_THAT(first.output, HasSubstr("[  PASSED  ] 3 tests")) << first.output;
+}
+
+// With --gtest_output=xml the report is the whole run's, its tests in the order they ran: a test that ended its program
+// is a failure that says what ended it, the tests before and after it are there as they ended, and a report asked for
+// in a folder is named after the program.
+TEST(TestLauncherTest, TheXmlReportNamesATestThatEndedItsProgramAsFailed)
+{
+    char pattern[] = "/tmp/vextor-launcher-report-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    struct Case {
+        const char* name;
+        std::string filter;
+        std::string output;
+        std::filesystem::path report;
+        int exitCode;
+        // In the report, in this order.
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        { "a segmentation fault before a failure and a pass",
+            "LauncherSample.Passes:LauncherSample.CrashesWithASegmentationFault:LauncherSample.Fails:"
+            "LauncherSample.PassesToo",
+            "xml:" + (folder / "crash.xml").string(), folder / "crash.xml", 1,
+            { "<testsuites tests=\"4\" failures=\"2\"", "<testsuite name=\"LauncherSample\" tests=\"4\" failures=\"2\"",
+                "<testcase name=\"Passes\" ", "<testcase name=\"CrashesWithASegmentationFault\" ",
+                "<failure message=\"ended the test program: signal SIGSEGV (Segmentation fault)\"",
+                "<testcase name=\"Fails\" ", "a failure as tests fail</failure>", "<testcase name=\"PassesToo\" ",
+                "</testsuites>" } },
+        { "an abort, then a wait that never ends",
+            "LauncherSample.Aborts:LauncherSample.WaitsForever:LauncherSample.PassesLast",
+            "xml:" + (folder / "ends.xml").string(), folder / "ends.xml", 1,
+            { "<testsuites tests=\"3\" failures=\"2\"", "<testcase name=\"Aborts\" ",
+                "<failure message=\"ended the test program: signal SIGABRT (Aborted)\"",
+                "<testcase name=\"WaitsForever\" ",
+                "<failure message=\"ended the test program: the answer that never comes: still waiting after 100 ms\"",
+                "<testcase name=\"PassesLast\" " } },
+        { "every test passes, into a folder", "LauncherSample.Passes:LauncherSample.PassesToo",
+            "xml:" + (folder / "reports").string() + "/", folder / "reports" / "test_launcher_sample.xml", 0,
+            { "<testsuites tests=\"2\" failures=\"0\"", "<testcase name=\"Passes\" ",
+                "<testcase name=\"PassesToo\" " } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SampleRun run = RunSample(c.filter, {}, { "--gtest_output=" + c.output });
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        std::stringstream report;
+        report << std::ifstream(c.report).rdbuf();
+        std::size_t place = 0;
+        for (const std::string& told : c.told) {
+            const std::size_t found = report.str().find(told, place);
+            EXPECT_NE(found, std::string::npos) << told << " after place " << place << " of:\n" << report.str();
+            if (found != std::string::npos)
+                place = found + told.size();
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }

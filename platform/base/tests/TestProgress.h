@@ -1,8 +1,9 @@
 #pragma once
 
 // What a test program run by its launcher tells the launcher as it goes, a line a record, in a file the launcher
-// names: the tests it is to run, each test's start and end, and what ended the program in the middle of a test (a
-// wait that never ended, a signal, a sanitizer's report). Each record is one append, whole however the program ends.
+// names: the tests it is to run, each test's start and end (with the test's element of the XML report), and what ended
+// the program in the middle of a test (a wait that never ended, a signal, a sanitizer's report). Each record is one
+// append, whole however the program ends.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ constexpr const char* kOnlyVariable = "VEXTOR_TEST_ONLY";
 constexpr const char* kPlan = "plan";
 constexpr const char* kStart = "start";
 constexpr const char* kEnd = "end";
+// Before a test's end: its time in seconds, a blank and its element of the XML report (TestReport.h).
+constexpr const char* kCase = "case";
 constexpr const char* kEnded = "ended";
 constexpr const char* kSignal = "signal";
 constexpr const char* kReport = "report";

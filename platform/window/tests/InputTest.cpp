@@ -722,3 +722,67 @@ TEST_F(InputTest, APressOutsideEveryWindowTakesTheActivationAway)
 }
 
 }
+
+namespace {
+
+// A drop-down list or a menu (an owned tool window, or an owned window that is no pop-up) closes when it loses the
+// activation; a press on its owner while it is active only closes it: the owner hears neither that press nor its
+// release, whichever button it was, and the next press on the owner reaches it as any press does.
+TEST_F(InputTest, APressOnTheOwnerOfAnActiveDropDownOnlyClosesIt)
+{
+    Recorder& ownerLog = NewRecorder();
+    HWND owner = MakeWindow(&ownerLog, WS_POPUP | WS_VISIBLE, { 0, 0, 300, 300 });
+    const auto closesWhenLeft = [](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        return std::nullopt;
+    };
+    const struct {
+        const char* kind;
+        DWORD style;
+        DWORD exStyle;
+    } popups[] = {
+        { "an owned tool window", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW },
+        { "an owned window that is no pop-up", WS_VISIBLE, 0 },
+    };
+    const struct {
+        MouseButton button;
+        UINT press;
+        UINT release;
+    } buttons[] = {
+        { MouseButton::Left, WM_LBUTTONDOWN, WM_LBUTTONUP },
+        { MouseButton::Right, WM_RBUTTONDOWN, WM_RBUTTONUP },
+        { MouseButton::Middle, WM_MBUTTONDOWN, WM_MBUTTONUP },
+    };
+    const POINT onOwner { 20, 250 };
+    for (const auto& popup : popups) {
+        for (const auto& button : buttons) {
+            SCOPED_TRACE(std::string(popup.kind) + ", button " + std::to_string(button.press));
+            Recorder& popupLog = NewRecorder();
+            popupLog.handler = closesWhenLeft;
+            HWND list = MakeWindow(&popupLog, popup.style, { 20, 40, 120, 140 }, owner, popup.exStyle);
+            Pump();
+            ASSERT_EQ(GetActiveWindow(), list);
+            ownerLog.Clear();
+
+            // Apart in time, no press makes a double click of another.
+            display_->AdvanceClock(1000);
+            display_->Click(button.button, onOwner);
+            Pump();
+            EXPECT_FALSE(IsWindow(list)) << "the press closed it";
+            EXPECT_EQ(GetActiveWindow(), owner);
+            EXPECT_EQ(ownerLog.Count(button.press), 0) << "the press went no further";
+            EXPECT_EQ(ownerLog.Count(button.release), 0) << "nor did its release";
+            EXPECT_EQ(popupLog.Count(button.press) + popupLog.Count(button.release), 0);
+
+            display_->AdvanceClock(1000);
+            display_->Click(button.button, onOwner);
+            Pump();
+            EXPECT_EQ(ownerLog.Count(button.press), 1) << "the next press reaches the owner";
+            EXPECT_EQ(ownerLog.Count(button.release), 1);
+            DestroyWindow(list);
+        }
+    }
+}
+
+}

@@ -319,6 +319,84 @@ TEST_F(DefaultProfilesTest, KeyRowsTheMouseCannotPlayAsShownAreRepairedOnce)
     EXPECT_TRUE(m_database.PendingTasks().empty());
 }
 
+// Combination rows an earlier version stored with its own words take the words of their numbers; every other row, and
+// a row already in those words, stays as stored, and an open that cannot write them keeps the rows as they were.
+TEST_F(DefaultProfilesTest, KeyCombinationRowsReadInTheWordsOfTheirNumbers)
+{
+    ASSERT_TRUE(MakeDefaultProfiles());
+    const int macro = m_database.AddMacro(L"Custom 1");
+    ASSERT_GT(macro, 0);
+    struct Row {
+        int profile;
+        int code;
+        int type;
+        int value;
+        int value2;
+        const wchar_t* stored;
+        const wchar_t* read;
+    };
+    const Row rows[] = {
+        { 1, 0, KeyCombinationType, 0x16, 3, L"Shift+ Ctrl + S", L"keys 22 3" },
+        { 1, 1, KeyCombinationType, 0, 5, L"Ctrl+ Alt", L"keys 0 5" },
+        { 2, 2, KeyCombinationType, 4, 1, L"keys 4 1", L"keys 4 1" },
+        { 3, 3, 1, 1, 0, L"Left click", L"Left click" },
+        { 4, 4, MacroKeyType, macro, 0, L"Custom 1", L"Custom 1" },
+    };
+    using Keys = std::vector<std::tuple<int, int, std::string>>;
+    const auto keys = [this] {
+        Keys stored;
+        for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
+            std::vector<KeyRow*> listed;
+            m_database.ListKeys(profile, listed);
+            for (const KeyRow* key : listed)
+                stored.emplace_back(profile, key->key_code, platform::ToUtf8(key->macro_desc.GetString()));
+            FreeRows(listed);
+        }
+        std::sort(stored.begin(), stored.end());
+        return stored;
+    };
+    Keys earlier;
+    Keys read;
+    for (const Row& row : rows) {
+        KeyRow key;
+        key.profile = row.profile;
+        key.key_code = row.code;
+        key.macro_type = row.type;
+        key.macro_value = row.value;
+        key.macro_value2 = row.value2;
+        key.macro_desc = row.stored;
+        ASSERT_GT(m_database.SaveKey(key), 0);
+        earlier.emplace_back(row.profile, row.code, platform::ToUtf8(row.stored));
+        read.emplace_back(row.profile, row.code, platform::ToUtf8(row.read));
+    }
+    std::sort(earlier.begin(), earlier.end());
+    std::sort(read.begin(), read.end());
+    const auto words = [](int usage, int bits) {
+        CString text;
+        text.Format(L"keys %d %d", usage, bits);
+        return text;
+    };
+    const auto open = [this, &words] {
+        return DefaultProfiles::OpenDatabase(
+            m_database, PathOf(""), L"v1", 0, L"Profile", ModelDefaults(), 0, nullptr, words);
+    };
+
+    ASSERT_EQ(m_database.m_db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON t_key_macro_data BEGIN "
+                                      "SELECT RAISE(ABORT, 'the rows are kept by a trigger'); END",
+                  nullptr, nullptr),
+        0);
+    EXPECT_FALSE(open());
+    ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+    EXPECT_EQ(keys(), earlier);
+
+    ASSERT_TRUE(open()) << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
+    EXPECT_EQ(keys(), read);
+    EXPECT_TRUE(m_database.PendingTasks().empty()) << "the mouse plays the same numbers";
+    const std::string opened = Dump(DatabaseFile());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(Dump(DatabaseFile()), opened) << "nothing is written again";
+}
+
 TEST_F(DefaultProfilesTest, ExistingProfilesStayAndTheActiveOneBecomesCurrent)
 {
     ASSERT_TRUE(MakeDefaultProfiles());

@@ -47,12 +47,14 @@ protected:
         XSync(probe_, False);
     }
 
-    // Another client's window takes the focus, and our window no longer is the foreground one.
+    // Another client's window takes the focus, and our window is no longer active. The display's reader hands the
+    // loss over to this thread, which deactivates the window when it next takes its messages: until then the
+    // deactivation waits there and would undo an activation made meanwhile.
     void FocusForeign(Window foreign)
     {
         XSetInputFocus(probe_, foreign, RevertToParent, CurrentTime);
         XSync(probe_, False);
-        ASSERT_TRUE(PumpUntil([] { return GetForegroundWindow() == nullptr; }));
+        ASSERT_TRUE(PumpUntil([] { return GetForegroundWindow() == nullptr && GetActiveWindow() == nullptr; }));
     }
 
     // Without a window manager the focus given back is no activation: the window is brought forward as well.
