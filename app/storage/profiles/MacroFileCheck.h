@@ -14,8 +14,9 @@
 
 // The most events (delays included) a macro holds: the event list takes no more.
 inline constexpr int MostMacroEvents = 200;
-// The longest fixed delay the macro page accepts.
-inline constexpr int LongestFixedDelay = 10000;
+// The longest delay a macro holds, typed on the macro page, recorded or imported, fixed or between two events: the
+// most the mouse waits after one event.
+inline constexpr int LongestMacroDelay = 65535;
 
 // The largest play count a macro is stored with: the key table carries the count in one byte.
 inline constexpr int MostMacroPlayTimes = 255;
