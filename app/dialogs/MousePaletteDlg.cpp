@@ -22,7 +22,8 @@ constexpr int kCaptionTextId = 644;
 constexpr int kChannelTextIds[] = { 641, 642, 643 };
 constexpr UINT kChannels = 3;
 constexpr int kChannelMax = 255;
-constexpr int kChannelDigits = 3;
+// One digit past the widest channel, so that a number typed past 255 shows as one.
+constexpr int kChannelDigits = 4;
 constexpr COLORREF kEditBackColor = 0x535837;
 constexpr WPARAM kOkResult = 1;
 constexpr int kRowStep = 30;
@@ -43,6 +44,16 @@ LRESULT MousePaletteDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_CLOSE && wParam != kOkResult)
         m_color = 0;
     return MDialog::OnWindowMessage(message, wParam, lParam);
+}
+
+std::vector<MousePaletteDlg::KeptChannel> MousePaletteDlg::KeptChannels() const
+{
+    std::vector<KeptChannel> kept;
+    for (const std::optional<KeptChannel>& channel : m_kept) {
+        if (channel)
+            kept.push_back(*channel);
+    }
+    return kept;
 }
 
 void MousePaletteDlg::InitUI(CRect client)
@@ -84,6 +95,8 @@ void MousePaletteDlg::InitUI(CRect client)
         m_palette->SetSelectColor(m_color);
     ShowColor(m_color);
     UISize(client);
+    // The dialog shows with the keyboard in the red box, so that what is typed at once lands there.
+    SetFocusControl(Edit(kRedEditId));
 }
 
 void MousePaletteDlg::UISize(CRect client)
@@ -185,9 +198,13 @@ int MousePaletteDlg::OnEditChanged(UINT id)
     DUI::MEdit* edit = Edit(id);
     if (!edit)
         return 1;
-    const int typed = _wtoi(edit->GetEditText().GetString());
+    const CString text = edit->GetEditText();
+    const int typed = _wtoi(text.GetString());
     const int value = std::clamp(typed, 0, kChannelMax);
+    const auto channel = static_cast<size_t>(id - kRedEditId);
+    m_kept[channel].reset();
     if (value != typed) {
+        m_kept[channel] = KeptChannel { static_cast<int>(channel), text, value };
         CString number;
         number.Format(L"%d", value);
         edit->SetTitle(number);

@@ -3,6 +3,8 @@
 #include "ui/core/MDialog.h"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace DUI {
 class CArea;
@@ -11,8 +13,9 @@ class MPalette;
 }
 
 // The colour of one DPI stage's indicator: picked in the HSL field, typed as red, green and blue, or taken
-// from one of eight swatches, with a preview. OK keeps the colour for the opener to read; any other close
-// sets it to 0, which the opener takes as no change (so does a chosen black).
+// from one of eight swatches, with a preview. It opens with the red box taking what is typed. OK keeps the colour
+// for the opener to read; any other close sets it to 0, which the opener takes as no change (so does a chosen
+// black).
 class MousePaletteDlg : public DUI::MDialog {
 public:
     static constexpr UINT kCloseId = 31;
@@ -33,11 +36,22 @@ public:
     static constexpr std::array<COLORREF, 8> kSwatchColors
         = { 0x0000FF, 0xFF0000, 0x00FF00, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFF00FF, 0xFFFFFF };
 
+    // A channel typed past 255: what was typed and the number kept.
+    struct KeptChannel {
+        int channel = 0;
+        CString typed;
+        int kept = 0;
+
+        friend bool operator==(const KeptChannel&, const KeptChannel&) = default;
+    };
+
     explicit MousePaletteDlg(COLORREF color);
     ~MousePaletteDlg() override;
 
     // COLORREF; 0 for no change.
     COLORREF GetColor() const { return m_color; }
+    // The channels whose typed number was kept as another, red first; each as last typed.
+    std::vector<KeptChannel> KeptChannels() const;
 
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void InitUI(CRect client) override;
@@ -57,4 +71,5 @@ private:
     COLORREF m_color;
     DUI::MPalette* m_palette = nullptr;
     DUI::CArea* m_preview = nullptr;
+    std::array<std::optional<KeptChannel>, 3> m_kept;
 };

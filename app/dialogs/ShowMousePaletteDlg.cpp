@@ -3,7 +3,7 @@
 #include "app/dialogs/DialogStyle.h"
 #include "app/dialogs/MousePaletteDlg.h"
 
-COLORREF ShowMousePaletteDlg(HWND owner, COLORREF color)
+COLORREF ShowMousePaletteDlg(HWND owner, COLORREF color, std::vector<MousePaletteDlg::KeptChannel>* kept)
 {
     MousePaletteDlg dialog(color);
     if (!dialog.Create(owner, MousePaletteDlg::kWindowName, kDialogStyle, 0,
@@ -11,5 +11,7 @@ COLORREF ShowMousePaletteDlg(HWND owner, COLORREF color)
         return 0;
     dialog.CenterWindow(nullptr);
     dialog.ShowModal(SW_SHOW);
+    if (kept)
+        *kept = dialog.KeptChannels();
     return dialog.GetColor();
 }

@@ -88,14 +88,15 @@ public:
     // the mouse picture.
     std::optional<Placement> Item(const std::string& path, int index);
     bool WaitUntilVisible(const std::string& path, bool visible = true, std::chrono::milliseconds limit = kDefaultWait);
-    // The text a titled control shows (a label's, a button's, an edit's), by its path; nothing when it has none.
+    // The text a titled control shows (a label's, a button's, an edit's as it is typed), by its path; nothing when it
+    // has none. Asking ends no typing.
     std::optional<std::string> Text(const std::string& path);
     // The paths of the controls inside the control that take input now.
     std::optional<std::vector<std::string>> ControlsIn(const std::string& path);
     // The path of the main window's control under the pointer, which a press there reaches.
     std::optional<std::string> Hovered();
-    // The text of an item: what a row of the key list says its key plays, a label on the mouse picture, or the text of
-    // a list box's row.
+    // The text of an item: what a row of the key list says its key plays, a label on the mouse picture, a DPI stage's
+    // value, an event of the macro's list or the text of a list box's row.
     std::optional<std::string> ItemText(const std::string& path, int index);
     // The class name of the program's window with the keyboard focus; nothing when none has it.
     std::optional<std::string> FocusClass();

@@ -16,6 +16,7 @@
 #include "app/device/worker/CThreadBasic.h"
 #include "app/device/worker/TaskQueue.h"
 #include "app/dialogs/DPIMsgDlg.h"
+#include "app/dialogs/MousePaletteDlg.h"
 #include "app/dialogs/ProfileAction.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/dialogs/TaskWait.h"
@@ -25,6 +26,7 @@
 #include "app/window/DownloadProblem.h"
 #include "app/window/HomePageView.h"
 #include "app/window/StartupTimeline.h"
+#include "app/window/TypedNumberText.h"
 #include "app/window/UserNotices.h"
 #include "platform/shell/Dbt.h"
 #include "platform/shell/ShellApi.h"
@@ -421,10 +423,19 @@ private:
     // the colour dialog (0 when no colour was chosen).
     void ShowSaveNoticeIf(int option);
     void ShowDpiPopup(int dpi);
-    COLORREF PickStageColor(COLORREF start);
+    // The channels typed past their range in the dialog, each as typed and as kept, are given in kept.
+    COLORREF PickStageColor(COLORREF start, std::vector<MousePaletteDlg::KeptChannel>* kept);
 
     // A colour was typed since the RGB edit opened.
     bool m_rgb_color_typed = false;
+    // A channel typed past its range since its edit opened: what was typed and the number kept, told as the edit
+    // closes.
+    struct TypedChannel {
+        size_t channel = 0;
+        CString typed;
+        int kept = 0;
+    };
+    std::optional<TypedChannel> m_rgb_kept;
 
     void BuildFrame();
     void BuildPageContainers();
@@ -497,9 +508,15 @@ public:
     int OnProfileAction(WPARAM action, LPARAM profile);
     void CloseTransientWindows();
     void DismissPopUps();
-    // Closes every in-place editor and typed field and drops what it holds, as a device change, a profile switch
-    // and a page change do: nothing of it is stored or sent, and the controls show the stored values again.
+    // Closes every in-place editor and typed field and drops what it holds, as a refill of the page after a read does:
+    // nothing of it is stored or sent, and the controls show the stored values again.
     void DropOpenEdits();
+    // Ends every in-place editor and typed field, as a page change, a device change, a profile switch and the
+    // window's closing do: a number box is left as Enter leaves it, its number kept within its range, stored and sent
+    // for the profile it was typed for before the change takes effect; a rename and a key capture are dropped.
+    void EndOpenEdits();
+    // The control is a box that takes a number.
+    bool IsNumberBox(DUI::MControl* control);
     // Ends the program from inside its loop, with the worker stopped first and the icon removed.
     void ExitProgram();
     // The last step of ExitProgram; tests replace it.
@@ -517,6 +534,8 @@ public:
 
 private:
     bool m_dropping_edits = false;
+    // Number boxes are being ended for a change of the page or the device: no notice shows over what goes.
+    bool m_ending_edits = false;
     // The controls that reported while their editors were dropped.
     std::vector<UINT> m_dropped_edits;
     // The profile list while it is open.
@@ -542,6 +561,11 @@ private:
     int OnMaximizeButton();
     int OnSettingsButton();
     int ClampEditNumber(UINT id, int low, int high);
+    // The box shows the number its text gives, kept within the range: the number kept.
+    static int KeepNumberWithin(DUI::MControlFont& box, int lowest, int highest);
+    // The same for a box the person typed into, which is told when the number kept is not the one typed.
+    int KeepTypedNumber(DUI::MControlFont& box, const CString& name, const NumberRange& range, KeptBy by);
+    void TellTypedNumberKept(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by);
     int OpenWebPage(const CString& url);
     void ShowTrayMenu();
     // The close button's way to the notification area: hidden there, or minimised (said once) without one.
@@ -642,6 +666,8 @@ public:
     int ToggleMacroRecording();
     void RecordMacroEvent(const RawKeyEvent& event);
     void EndRecordingWithPage();
+    // Tells the pauses the recording just stopped kept shorter.
+    void TellRecordedCuts();
     void SetMacroPageEnabled(int enable);
     int OnMacroMenu(LPARAM item);
     int OnRecordInsertMenu(LPARAM item);
@@ -656,6 +682,14 @@ public:
     int m_record_stamp = 0;
     // The keys the recording took the press of and not yet the release, in the order pressed.
     std::vector<int> m_record_keys_down;
+    // The pauses the recording kept shorter than they were, told once it stops: the event's place in the list, the
+    // pause and what was kept of it.
+    struct RecordedCut {
+        int event = 0;
+        int pause = 0;
+        int kept = 0;
+    };
+    std::vector<RecordedCut> m_record_cuts;
 
 private:
     int OnMacroPageMessage(UINT id, UINT code);
@@ -869,6 +903,8 @@ private:
     int OnFireKeyButtonClicked();
     int OnComboKeyConfirmed();
     int OnFireKeyConfirmed();
+    // A fire-key box left: its number kept within its range, which the panel's Save stores.
+    int OnFireKeyEditEnded(UINT id);
     // The fire-key panel's Enter and Escape, from the window's loop; true when the key was the panel's.
     bool OnFireKeyPanelKey(MSG& message);
     bool IsFireKeyEditWindow(HWND window) const;

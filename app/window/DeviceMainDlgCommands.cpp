@@ -77,9 +77,8 @@ LRESULT DeviceMainDlg::DispatchControlMessage(UINT id, UINT code, WPARAM wParam,
     case KeyPageId::CaptureEdit:
         return OnCaptureEditMessage(code);
     case KeyPageId::FireCountEdit:
-        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, 0, HighestKeyByte) : 1;
     case KeyPageId::FireIntervalEdit:
-        return code == DUI::NotifyEditEnded ? ClampEditNumber(id, LowestFireInterval, HighestKeyByte) : 1;
+        return code == DUI::NotifyEditEnded ? OnFireKeyEditEnded(id) : 1;
     case PointerSettingId::SpeedSlider:
         return OnMouseSpeedChanged(code);
     case PointerSettingId::WheelLinesEdit:
@@ -152,7 +151,7 @@ void DeviceMainDlg::ShowControl(UINT id, int visible)
 
 int DeviceMainDlg::OnTabSelected(WPARAM index)
 {
-    DropOpenEdits();
+    EndOpenEdits();
     DUI::MControl* settings = FindControl(SoftwareSettings);
     if (settings && settings->IsVisible()) {
         settings->SetVisible(0);
@@ -184,6 +183,7 @@ int DeviceMainDlg::OnTabSelected(WPARAM index)
 
 int DeviceMainDlg::OnCloseButton()
 {
+    EndOpenEdits();
     if (ReadSettingInt(L"exit_mode") == 1) {
         HideToNotificationArea();
         return 1;
@@ -204,7 +204,7 @@ int DeviceMainDlg::OnMaximizeButton()
 
 int DeviceMainDlg::OnSettingsButton()
 {
-    DropOpenEdits();
+    EndOpenEdits();
     EndRecordingWithPage();
     ShowControl(TabBackground, 0);
     ShowControl(TabStrip, 0);
@@ -219,7 +219,7 @@ int DeviceMainDlg::OnSettingsButton()
 
 int DeviceMainDlg::OnDeviceSelected()
 {
-    DropOpenEdits();
+    EndOpenEdits();
     auto* list = dynamic_cast<DUI::CDeviceList*>(FindControl(DeviceList));
     const int type = list ? list->GetSelectDevice() : 0;
     if (type != m_current_device_type) {
@@ -238,18 +238,35 @@ int DeviceMainDlg::OnDeviceSelected()
 // Leaving a number edit puts what it holds into its range; a text that is no number becomes the lower bound.
 int DeviceMainDlg::ClampEditNumber(UINT id, int low, int high)
 {
-    auto* edit = dynamic_cast<DUI::MControlFont*>(FindControl(id));
-    if (!edit)
-        return 1;
-    const CString text = edit->GetTitle();
-    const int typed = _wtoi(text.GetString());
-    const int value = std::clamp(typed, low, high);
-    if (value != typed) {
-        CString number;
-        number.Format(L"%d", value);
-        edit->SetTitle(number);
-    }
+    if (auto* edit = dynamic_cast<DUI::MControlFont*>(FindControl(id)))
+        KeepNumberWithin(*edit, low, high);
     return 1;
+}
+
+int DeviceMainDlg::KeepNumberWithin(DUI::MControlFont& box, int lowest, int highest)
+{
+    const int kept = std::clamp(TypedNumber(box.GetTitle()), lowest, highest);
+    CString number;
+    number.Format(L"%d", kept);
+    // An empty box, or one of leading zeros, shows the number it stands for.
+    if (box.GetTitle() != number)
+        box.SetTitle(number);
+    return kept;
+}
+
+int DeviceMainDlg::KeepTypedNumber(DUI::MControlFont& box, const CString& name, const NumberRange& range, KeptBy by)
+{
+    const CString typed = box.GetTitle();
+    const int kept = KeepNumberWithin(box, range.lowest, range.highest);
+    if (kept != TypedNumber(typed))
+        TellTypedNumberKept(name, range, typed, kept, by);
+    return kept;
+}
+
+void DeviceMainDlg::TellTypedNumberKept(
+    const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by)
+{
+    m_notices.ReportEachTime(TypedNumberKeptText(box, range, typed, kept, by));
 }
 
 // The desktop's handler tells whether it opened the page; the window answers while it decides.

@@ -60,8 +60,8 @@ void DeviceMainDlg::RefreshDevices()
     const bool accessDenied = m_hid.AccessDenied();
     int selected = 0;
     OnUiThread([this, &records, &selected, storedType, accessDenied] {
-        // Nothing typed for the device that was current reaches the one that may follow it.
-        DropOpenEdits();
+        // What is typed for the device that was current is kept for it before another may follow it.
+        EndOpenEdits();
         selected = m_home_view.ShowRecords(records, storedType, accessDenied);
         // A minimised window is laid out when it is shown again.
         CRect client;

@@ -19,11 +19,15 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace {
 
 constexpr int kCancelled = 2;
 constexpr int kLowestResponseTime = 0;
+constexpr int kResponseTimeNameId = 525;
+constexpr int kHighestChannel = 255;
 constexpr int kRestoreDpiCaptionId = 253;
 constexpr int kRestoreDpiQuestionId = 258;
 
@@ -74,7 +78,8 @@ int DeviceMainDlg::OnDpiStageChosen()
 int DeviceMainDlg::OnDpiStageColorClicked()
 {
     const int stage = m_dpi_control->GetColorItem();
-    const COLORREF color = PickStageColor(static_cast<COLORREF>(m_dpi_control->GetDPIColorValue(stage)));
+    std::vector<MousePaletteDlg::KeptChannel> kept;
+    const COLORREF color = PickStageColor(static_cast<COLORREF>(m_dpi_control->GetDPIColorValue(stage)), &kept);
     // No colour means the dialog was cancelled, and black cannot be chosen.
     if (color == 0)
         return 1;
@@ -86,6 +91,10 @@ int DeviceMainDlg::OnDpiStageColorClicked()
     ShowSliderAt(m_dpi_control->GetSelectItem());
     if (!stored)
         return 1;
+    for (const MousePaletteDlg::KeptChannel& channel : kept) {
+        TellTypedNumberKept(StageColourChannelName(stage, static_cast<size_t>(channel.channel)),
+            NumberRange { 0, kHighestChannel }, channel.typed, channel.kept, KeptBy::Leaving);
+    }
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -93,14 +102,19 @@ int DeviceMainDlg::OnDpiStageColorClicked()
 int DeviceMainDlg::OnDpiStageValueTyped()
 {
     // Stored and shown as the mouse will hold it, so that a read of the mouse gives the same value back.
-    const int value
-        = DpiAsSent(m_sensor_id, SnapTypedDpi(m_sensor_id, _wtoi(m_dpi_control->GetEditText().GetString())));
+    const auto asSent = [this](int typed) { return DpiAsSent(m_sensor_id, SnapTypedDpi(m_sensor_id, typed)); };
+    const CString typed = m_dpi_control->GetEditText();
+    const int value = asSent(TypedNumber(typed));
     m_dpi_control->SetTitle(Decimal(value));
     const int stage = m_dpi_control->GetSelectItem();
     m_dpi_control->SetDPIValue(stage, value);
     m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, value));
     if (!StoreSettings(TaskCode::WriteDpiStages, { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } }))
         return 1;
+    if (value != TypedNumber(typed)) {
+        const NumberRange range { asSent(0), asSent(INT_MAX), NumberRange::Words::MouseSteps };
+        TellTypedNumberKept(DpiStageName(stage), range, typed, value, KeptBy::Leaving);
+    }
     ShowDpiPopup(value);
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
@@ -215,13 +229,11 @@ int DeviceMainDlg::OnReportRateSelected()
 int DeviceMainDlg::OnResponseTimeNotify(UINT code)
 {
     if (code == DUI::NotifyEditEnded) {
-        const int typed = _wtoi(m_response_edit->GetEditText().GetString());
-        const int value = std::clamp(typed, kLowestResponseTime, HighestResponseTime);
-        if (value != typed)
-            m_response_edit->SetTitle(Decimal(value));
+        const NumberRange range { kLowestResponseTime, HighestResponseTime, NumberRange::Words::Milliseconds };
+        const int value = KeepTypedNumber(*m_response_edit, LanguageText(kResponseTimeNameId), range, KeptBy::Leaving);
         // A typed time reaches the mouse as one set with the buttons does, without the notice.
-        if (m_response_edit->GetTitle() != StoredText(L"button_respondtime"))
-            StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", m_response_edit->GetTitle() } });
+        if (NumberText(value) != StoredText(L"button_respondtime"))
+            StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", NumberText(value) } });
         return 1;
     }
     if (code != DUI::NotifyActionDone)

@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int kResponseTimeDigits = 3;
+
 using namespace PageControls;
 
 constexpr int kFrames = 4;
@@ -146,6 +148,8 @@ void DeviceMainDlg::BuildDpiPage()
     m_response_edit = NewControl<DUI::NumberEdit>(settings, L"NumberEdit", 136);
     m_response_edit->SetTextColor(m_text_color);
     m_response_edit->SetImage(L"img_edit.png", kFrames);
+    // One digit past the longest time, so that a number typed past it shows as one and is told.
+    m_response_edit->SetLimitText(kResponseTimeDigits);
 
     m_power_panel = Panel(page, 137, L"img_area_content.png", kOneCorner);
     m_power_title = Text(page, 138, LanguageText(531), m_font_name, 16);

@@ -29,7 +29,6 @@ constexpr int kFireIntervalTextId = 186;
 constexpr int kLightModeTextId = 266;
 constexpr int kNoticeBrightnessId = 278;
 constexpr int kNoticeSpeedId = 279;
-constexpr int kDpiWordId = 640;
 constexpr int kIndicatorColourTextId = 644;
 constexpr int kCurrentStageTextId = 655;
 constexpr int kNoneTextId = 656;
@@ -91,8 +90,6 @@ CString ChangedNumber(int value)
 // What the item named first holds ("Breathing, Speed"), or two items in a row.
 CString Part(const CString& item, const CString& field) { return FillPlaces(LanguageText(kPartTextId), item, field); }
 
-CString StageName(int stage) { return LanguageText(kDpiWordId) + L" " + ChangedNumber(stage + 1); }
-
 // A colour as stored (red in the low byte), written red first.
 CString Colour(int color)
 {
@@ -148,9 +145,9 @@ CString NameOfSetting(const CString& key)
         [&key](const SettingName& setting) { return key == setting.key; });
     CString name = named != std::end(kSettingNames) ? LanguageText(named->textId) : key;
     if (const int stage = StageOf(key, L"dpi_group%d_value"); stage >= 0)
-        name = StageName(stage);
+        name = DpiStageName(stage);
     if (const int stage = StageOf(key, L"dpi_group%d_rgb"); stage >= 0)
-        name = Part(StageName(stage), LanguageText(kIndicatorColourTextId));
+        name = Part(DpiStageName(stage), LanguageText(kIndicatorColourTextId));
     return name;
 }
 
@@ -167,7 +164,7 @@ CString GivenSetting(const CString& key, const CString& given)
 {
     const std::optional<int> number = DecimalNumber(given);
     if (key == L"dpi_index" && number && *number >= 0 && *number < std::numeric_limits<int>::max())
-        return StageName(*number);
+        return DpiStageName(*number);
     return Given(given);
 }
 
@@ -207,7 +204,7 @@ CString DeviceMainDlg::SettingWords(const CString& key, int value)
     if (key == L"move_wakeup" || key == L"move_closelight" || key == L"scroll_flag" || key == L"e-sports_flag")
         return OnOff(value);
     if (key == L"dpi_index")
-        return StageName(value);
+        return DpiStageName(value);
     if (StageOf(key, L"dpi_group%d_rgb") >= 0)
         return Colour(value);
     return ChangedNumber(value);

@@ -6,6 +6,7 @@
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/keycapture/KeyNames.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/SettingRanges.h"
 #include "app/window/KeyCombinationName.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MainWindowControls.h"
@@ -33,6 +34,8 @@ constexpr int kRestoreKeyQuestionId = 682;
 constexpr int kResetCaptionId = 171;
 constexpr int kRestoreKeyCaptionId = 813;
 constexpr int kDisabledValue = 1;
+constexpr int kFireCountNameId = 185;
+constexpr int kFireIntervalNameId = 186;
 
 // The modifier buttons in the order of their ids.
 enum ModifierButton : size_t { CtrlButton, WinButton, AltButton, ShiftButton };
@@ -399,6 +402,17 @@ int DeviceMainDlg::OnFireKeyConfirmed()
     if (!SaveCurrentKey(row))
         return 1;
     return StoreAndSendKeys();
+}
+
+int DeviceMainDlg::OnFireKeyEditEnded(UINT id)
+{
+    const bool count = id == FireCountEdit;
+    auto* edit = dynamic_cast<DUI::MControlFont*>(FindControl(id));
+    if (!edit)
+        return 1;
+    const NumberRange range { count ? 0 : LowestFireInterval, HighestKeyByte };
+    KeepTypedNumber(*edit, LanguageText(count ? kFireCountNameId : kFireIntervalNameId), range, KeptBy::Panel);
+    return 1;
 }
 
 int DeviceMainDlg::OnDisableKeyClicked()

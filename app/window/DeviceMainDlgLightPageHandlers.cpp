@@ -152,26 +152,38 @@ int DeviceMainDlg::OnLightPaletteNotify(UINT code)
 
 int DeviceMainDlg::OnLightRgbEditNotify(UINT id, UINT code)
 {
+    const size_t channel = id - m_rgb_edits.front()->GetControlID();
+    DUI::MEdit* edit = m_rgb_edits[channel];
     if (code == DUI::NotifyEditShown) {
         m_rgb_color_typed = false;
+        m_rgb_kept.reset();
         return 1;
     }
-    // Typing applies each colour at once; the one notice waits until the edit closes. The notice takes the focus
-    // from the edit, which reports its end a second time: the mark is cleared before the notice shows.
+    // Typing applies each colour at once; the one notice waits until the edit closes, and so does the word of a
+    // number kept as another than typed. The notice takes the focus from the edit, which reports its end a second
+    // time: the marks are cleared before the notice shows.
     if (code == DUI::NotifyEditEnded) {
+        // The box shows the number it stands for: an empty one its 0.
+        KeepNumberWithin(*edit, 0, kChannelMaximum);
+        if (const std::optional<TypedChannel> kept = std::exchange(m_rgb_kept, std::nullopt)) {
+            TellTypedNumberKept(ColourChannelNames[kept->channel], NumberRange { 0, kChannelMaximum }, kept->typed,
+                kept->kept, KeptBy::Leaving);
+        }
         if (std::exchange(m_rgb_color_typed, false))
             ShowSaveNoticeIf(m_show_save_wait);
         return 1;
     }
     if (code != DUI::NotifyEditTextChanged)
         return 1;
-    DUI::MEdit* edit = m_rgb_edits[id - m_rgb_edits.front()->GetControlID()];
-    const int typed = _wtoi(edit->GetEditText().GetString());
+    const CString text = edit->GetEditText();
+    const int typed = TypedNumber(text);
     const int value = std::clamp(typed, 0, kChannelMaximum);
+    m_rgb_kept.reset();
     if (value != typed) {
-        CString text;
-        text.Format(L"%d", value);
-        edit->SetTitle(text);
+        m_rgb_kept = TypedChannel { channel, text, value };
+        CString number;
+        number.Format(L"%d", value);
+        edit->SetTitle(number);
     }
     OnLightRgbEdited();
     return 1;

@@ -25,10 +25,10 @@ constexpr COLORREF kPresetColors[] = { 0x0000FF, 0xFF00F0, 0xFF0C00, 0xFCFF00, 0
 constexpr COLORREF kSlotColors[] = { 0x0000FF, 0xFF00F0, 0xFF0C00, 0xFCFF00, 0x06FF00, 0x00DEFF, 0x0048FF };
 constexpr COLORREF kPlaceholderPreview = 0xD027FB;
 constexpr COLORREF kEditBackground = 0x535837;
-constexpr int kChannelDigits = 3;
+// One digit past the widest channel, so that a number typed past 255 shows as one and is told.
+constexpr int kChannelDigits = 4;
 constexpr const wchar_t* kPresetGroup = L"DEFAULTCOLOR";
 constexpr const wchar_t* kSlotGroup = L"COLORVALUE";
-constexpr const wchar_t* kChannelNames[] = { L"R", L"G", L"B" };
 
 // Design pixels of the swatches, the restore button and the number boxes.
 constexpr int kSwatchSide = 26;
@@ -111,7 +111,7 @@ void DeviceMainDlg::BuildLightPage()
     m_light_preview = NewArea<DUI::CArea>(page, L"CArea", 224);
     m_light_preview->SetTransparent(0, 0, kPlaceholderPreview);
     for (size_t i = 0; i < m_rgb_labels.size(); ++i)
-        m_rgb_labels[i] = Text(page, 225 + static_cast<UINT>(i), kChannelNames[i], m_font_name);
+        m_rgb_labels[i] = Text(page, 225 + static_cast<UINT>(i), ColourChannelNames[i], m_font_name);
     for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
         auto* edit = NewControl<DUI::MEdit>(page, L"MEdit", 228 + static_cast<UINT>(i));
         edit->SetImage(L"img_edit.png", kFrames);

@@ -30,8 +30,11 @@ namespace {
 using namespace MacroPageId;
 
 static_assert(DUI::MacroList::NameLimit == LongestMacroName, "a rename takes the names a macro may have");
+static_assert(LongestMacroDelay == kLongestMacroDelay, "a macro holds no delay longer than the mouse waits");
 
 constexpr int kInsertCaptionId = 368;
+constexpr int kFixedDelayNameId = 363;
+constexpr int kPlayCountNameId = 367;
 constexpr int kMacroListCaptionId = 352;
 constexpr int kNameNotTakenTextId = 757;
 constexpr int kPressKeyTipId = PressKeyTipText;
@@ -63,8 +66,9 @@ constexpr long kDelayKind = DelayEventKind;
 
 constexpr int kInsertedDelay = 50;
 constexpr int kLowestDelay = 1;
+constexpr NumberRange kDelayRange { kLowestDelay, LongestMacroDelay, NumberRange::Words::Milliseconds };
+constexpr NumberRange kPlayCounts { 1, MostMacroPlayTimes };
 constexpr int kKeyNameLimit = 10;
-constexpr int kDelayDigits = 5;
 
 const CPoint kMacroMenuOffset { 2, 2 };
 const CPoint kRecordMenuOffset { -125, 2 };
@@ -155,20 +159,6 @@ void FollowNumberRadio(DUI::MEdit* edit, bool takesNumber, const wchar_t* defaul
     if (takesNumber)
         edit->SetTitle(defaultNumber);
     edit->SetEnabled(takesNumber);
-}
-
-// A typed number outside the range is shown as the nearest number in it; that number, or none when the typed
-// one stands.
-std::optional<CString> KeepTypedNumberWithin(DUI::MEdit& edit, int lowest, int highest)
-{
-    const int typed = _wtoi(edit.GetEditText().GetString());
-    const int kept = std::clamp(typed, lowest, highest);
-    if (kept == typed)
-        return std::nullopt;
-    CString number;
-    number.Format(L"%d", kept);
-    edit.SetTitle(number);
-    return number;
 }
 
 }
@@ -406,7 +396,7 @@ void DeviceMainDlg::ShowEventInEditor(int record)
         kind->AddItem(LanguageText(kDelayKindId), kDelayKind, nullptr, Gdiplus::Color(0));
         kind->SetCurSel(0);
         edit->SetNumberOnly(1);
-        edit->SetLimitText(kDelayDigits);
+        edit->SetLimitText(DelayDigits);
         CString number;
         number.Format(L"%d", value);
         edit->SetTitle(number);
@@ -467,7 +457,7 @@ int DeviceMainDlg::OnEventKindCombo()
     edit->SetTitle(L"");
     switch (kind->GetCurData()) {
     case kDelayKind:
-        edit->SetLimitText(kDelayDigits);
+        edit->SetLimitText(DelayDigits);
         edit->SetTitle(L"50");
         edit->SetNumberOnly(1);
         break;
@@ -522,13 +512,8 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         return result;
     }
     if (eventKind == kDelayKind) {
-        const int typed = _wtoi(edit->GetEditText().GetString());
-        const int delay = std::clamp(typed, kLowestDelay, LongestFixedDelay);
-        if (delay != typed) {
-            CString number;
-            number.Format(L"%d", delay);
-            edit->SetTitle(number);
-        }
+        const CString typed = edit->GetTitle();
+        const int delay = KeepNumberWithin(*edit, kLowestDelay, LongestMacroDelay);
         if (selected < 0)
             return 0;
         CString text;
@@ -537,7 +522,9 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         int stamp = 0;
         records->GetRecordInfo(selected, text, type, value, stamp);
         records->SetRecordInfo(selected, DelayText(delay), type, delay, stamp);
-        SaveMacroEvents();
+        // A delay the store refused is told as such, with the macro shown as stored.
+        if (SaveMacroEvents() && delay != TypedNumber(typed))
+            TellTypedNumberKept(EventDelayName(selected), kDelayRange, typed, delay, KeptBy::Leaving);
     }
     return 1;
 }
@@ -627,11 +614,15 @@ int DeviceMainDlg::OnPlayTypeRadio(UINT id)
     return 1;
 }
 
+// Without a macro shown the box goes back to what a new macro starts with: nothing typed is kept.
 int DeviceMainDlg::OnFixedDelayEnded()
 {
-    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit)) {
-        if (const std::optional<CString> kept = KeepTypedNumberWithin(*edit, kLowestDelay, LongestFixedDelay))
-            edit->SetTooltip(*kept);
+    auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit);
+    if (edit && m_shown_macro > 0) {
+        const CString typed = edit->GetTitle();
+        const int kept = KeepTypedNumber(*edit, LanguageText(kFixedDelayNameId), kDelayRange, KeptBy::Leaving);
+        if (kept != TypedNumber(typed))
+            edit->SetTooltip(edit->GetTitle());
     }
     SaveMacroSettings();
     return 1;
@@ -639,8 +630,9 @@ int DeviceMainDlg::OnFixedDelayEnded()
 
 int DeviceMainDlg::OnPlayCountEnded()
 {
-    if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit))
-        KeepTypedNumberWithin(*edit, 1, MostMacroPlayTimes);
+    auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit);
+    if (edit && m_shown_macro > 0)
+        KeepTypedNumber(*edit, LanguageText(kPlayCountNameId), kPlayCounts, KeptBy::Leaving);
     SaveMacroSettings();
     return 1;
 }

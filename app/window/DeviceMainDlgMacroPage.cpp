@@ -131,7 +131,7 @@ void DeviceMainDlg::BuildMacroPage()
     NewRadio(page, NoDelayRadio, 361, kDelayGroup);
     NewRadio(page, RealDelayRadio, 362, kDelayGroup)->SetCheck(1);
     NewRadio(page, FixedDelayRadio, 363, kDelayGroup);
-    auto* fixedDelay = NewNumberEdit(page, FixedDelayEdit, m_text_color, 5);
+    auto* fixedDelay = NewNumberEdit(page, FixedDelayEdit, m_text_color, DelayDigits);
     fixedDelay->SetTitle(L"50");
     fixedDelay->SetEnabled(0);
     NewText(page, FixedDelayUnit, L"ms", m_text_color, 12, m_font_name);
@@ -139,7 +139,7 @@ void DeviceMainDlg::BuildMacroPage()
     NewRadio(page, PlayType1Radio, 365, kPlayGroup);
     NewRadio(page, PlayType2Radio, 366, kPlayGroup);
     NewRadio(page, PlayCountRadio, 367, kPlayGroup)->SetCheck(1);
-    NewNumberEdit(page, PlayCountEdit, m_text_color, 3)->SetTitle(L"1");
+    NewNumberEdit(page, PlayCountEdit, m_text_color, PlayCountDigits)->SetTitle(L"1");
 
     NewPanel(page, EditorPanel, L"img_area_content.png", 10);
     NewText(page, EditorCaption, LanguageText(391), m_text_color, 0, m_font_name);
@@ -155,7 +155,7 @@ void DeviceMainDlg::BuildMacroPage()
     for (const ButtonChoice& choice : kButtonChoices)
         buttons->AddItem(LanguageText(choice.textId), choice.data, nullptr, Gdiplus::Color(0));
     buttons->SetCurSel(0);
-    m_event_key_edit = NewNumberEdit(page, EventValueEdit, Gdiplus::Color(0xFFFFFFFF), 5);
+    m_event_key_edit = NewNumberEdit(page, EventValueEdit, Gdiplus::Color(0xFFFFFFFF), DelayDigits);
     for (auto [id, image] : { std::pair { MoveUpButton, L"img_recorditem_up.png" },
              std::pair { MoveDownButton, L"img_recorditem_down.png" } }) {
         auto* arrow = NewControl<DUI::MButton>(page, L"MButton", id);

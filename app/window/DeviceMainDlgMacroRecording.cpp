@@ -17,6 +17,8 @@
 #include "ui/device/MacroList.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -25,8 +27,8 @@ using namespace MacroPageId;
 constexpr int kStartTextId = StartRecordingText;
 constexpr int kStopTextId = StopRecordingText;
 constexpr int kNoMacroTextId = NoMacroText;
-// A longer pause between two recorded keys is kept as this.
-constexpr DWORD kLongestRecordedDelay = 31000;
+constexpr int kEventTextId = 758;
+constexpr int kPauseCutTextId = 908;
 
 // Everything a recording would disturb, the reset of every setting among them, which takes away the macro recorded
 // into; the record button itself stays usable to stop it.
@@ -66,10 +68,12 @@ int DeviceMainDlg::ToggleMacroRecording()
         }
         m_recording = false;
         SetMacroPageEnabled(1);
+        TellRecordedCuts();
         RefillIfHeldBack();
         return 1;
     }
     m_record_keys_down.clear();
+    m_record_cuts.clear();
     // A macro that takes no press with its release more is not recorded into.
     if (const int limit = RecordingLimitReached(0)) {
         ShowMacroMessage(limit, EventsCaptionText);
@@ -143,7 +147,7 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     if (m_record_delay_mode == 1) {
         const DWORD now = RecordClock();
         if (m_record_delay != 0)
-            delay = static_cast<int>(std::min(now - static_cast<DWORD>(m_record_delay), kLongestRecordedDelay));
+            delay = static_cast<int>(std::min<DWORD>(now - static_cast<DWORD>(m_record_delay), INT_MAX));
         m_record_delay = static_cast<int>(now);
     } else if (m_record_delay_mode == 2) {
         delay = m_record_delay;
@@ -151,9 +155,14 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
     // The mouse waits only after a key or button: none is recorded before the macro's first.
     if (records->GetEventCount() == 0)
         delay = 0;
-    // After delays already at the end of the macro, the wait is cut to what the mouse still waits there.
-    if (delay != 0)
-        delay = std::min(delay, MacroWaitRoom(ShownMacroEvents()));
+    // A pause is cut to what the mouse still waits there: the longest wait after an event, less the delays already
+    // at the end of the macro.
+    if (delay != 0) {
+        const int kept = std::min(delay, MacroWaitRoom(ShownMacroEvents()));
+        if (kept != delay)
+            m_record_cuts.push_back({ records->GetItemCount(), delay, kept });
+        delay = kept;
+    }
     if (!event.up) {
         if (const int limit = RecordingLimitReached(delay)) {
             ToggleMacroRecording();
@@ -182,6 +191,18 @@ void DeviceMainDlg::RecordMacroEvent(const RawKeyEvent& event)
             ShowMacroMessage(limit, EventsCaptionText);
         }
     }
+}
+
+void DeviceMainDlg::TellRecordedCuts()
+{
+    CString told;
+    for (const RecordedCut& cut : std::exchange(m_record_cuts, {})) {
+        const CString pause = FillPlaces(LanguageText(kPauseCutTextId), NumberText(cut.pause), NumberText(cut.kept));
+        told += (told.IsEmpty() ? L"" : L"\n")
+            + FillPlaces(LanguageText(kEventTextId), NumberText(cut.event + 1), pause);
+    }
+    if (!told.IsEmpty())
+        m_notices.ReportEachTime(told);
 }
 
 void DeviceMainDlg::SetMacroPageEnabled(int enable)

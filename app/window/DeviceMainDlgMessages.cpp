@@ -135,7 +135,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
             if (name.Find(MatchText(mode, false)) < 0)
                 continue;
             if (IsDesktopHidCollection(m_hid, broadcast->dbcc_name)) {
-                DropOpenEdits();
+                EndOpenEdits();
                 ++m_arrivals_pending;
                 QueueTask(TaskCode::DeviceArrived);
             }
@@ -147,7 +147,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
         return;
     for (const DeviceListEntry& mode : m_modes) {
         if (name.Find(MatchText(mode, true)) >= 0) {
-            DropOpenEdits();
+            EndOpenEdits();
             QueueTask(TaskCode::DeviceRemoved);
             return;
         }
@@ -156,7 +156,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
 
 int DeviceMainDlg::OnProfileAction(WPARAM action, LPARAM profile)
 {
-    DropOpenEdits();
+    EndOpenEdits();
     const int id = static_cast<int>(profile);
     switch (action) {
     case SelectProfile:
@@ -183,6 +183,8 @@ void DeviceMainDlg::ExitProgram()
     // The process-wide objects close at exit: nothing may still be running on them. A write waiting for another
     // program's lock on the database gives up, so that the worker ends soon; what it cut short stays pending.
     m_database.EndLockWaits();
+    // A number still being typed is kept as Enter keeps it, or told as not kept.
+    EndOpenEdits();
     // A change whose store waits ends first, and asks for the exit again.
     if (m_change_stores > 0) {
         m_exit_after_store = true;

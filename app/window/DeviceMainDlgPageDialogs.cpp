@@ -16,17 +16,20 @@ constexpr int kNoticeCaptionId = 576;
 
 void DeviceMainDlg::ShowSaveNoticeIf(int option)
 {
-    if (option)
+    if (option && !m_ending_edits)
         ShowSaveNotice(m_save_wait_dlg, GetSafeHwnd());
 }
 
 void DeviceMainDlg::ShowDpiPopup(int dpi)
 {
-    if (m_show_dpi_tips && m_dpi_msg_dlg)
+    if (m_show_dpi_tips && m_dpi_msg_dlg && !m_ending_edits)
         m_dpi_msg_dlg->ShowDpi(dpi);
 }
 
-COLORREF DeviceMainDlg::PickStageColor(COLORREF start) { return ShowMousePaletteDlg(GetSafeHwnd(), start); }
+COLORREF DeviceMainDlg::PickStageColor(COLORREF start, std::vector<MousePaletteDlg::KeptChannel>* kept)
+{
+    return ShowMousePaletteDlg(GetSafeHwnd(), start, kept);
+}
 
 int DeviceMainDlg::OnMouseSettingsClicked()
 {

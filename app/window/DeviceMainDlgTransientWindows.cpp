@@ -6,6 +6,8 @@
 #include "app/window/MainWindowControls.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
 #include "ui/controls/NumberEdit.h"
 #include "ui/core/MControl.h"
 #include "ui/device/DPIControl.h"
@@ -70,7 +72,38 @@ void DeviceMainDlg::CloseTransientWindows()
     }
     if (m_recording)
         ToggleMacroRecording();
+    EndOpenEdits();
+}
+
+void DeviceMainDlg::EndOpenEdits()
+{
+    if (m_dropping_edits || m_ending_edits)
+        return;
+    m_ending_edits = true;
+    if (IsNumberBox(m_paintManager.GetFocusControl()))
+        SetFocusControl(nullptr);
+    // The stage's value may be open without the control's focus, which a loss of it does not reach.
+    if (m_dpi_control)
+        m_dpi_control->HideEdit();
+    m_ending_edits = false;
     DropOpenEdits();
+}
+
+bool DeviceMainDlg::IsNumberBox(DUI::MControl* control)
+{
+    if (!control)
+        return false;
+    std::vector<DUI::MControl*> boxes { m_dpi_control, m_response_edit, m_fire_count_edit, m_fire_interval_edit };
+    boxes.insert(boxes.end(), m_rgb_edits.begin(), m_rgb_edits.end());
+    if (m_macro_page) {
+        for (UINT id : { MacroPageId::FixedDelayEdit, MacroPageId::PlayCountEdit })
+            boxes.push_back(m_macro_page->GetControl(id));
+        // The event's value is a number while the event is a delay; a key is captured.
+        auto* kind = dynamic_cast<DUI::MComboBox*>(m_macro_page->GetControl(MacroPageId::EventKindCombo));
+        if (kind && kind->GetCurData() == MacroPageId::DelayEventKind)
+            boxes.push_back(m_macro_page->GetControl(MacroPageId::EventValueEdit));
+    }
+    return std::find(boxes.begin(), boxes.end(), control) != boxes.end();
 }
 
 // Closing an editor makes it report its end as a confirmation would: OnMessage acts on none of its reports

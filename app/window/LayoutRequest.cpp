@@ -5,7 +5,9 @@
 #include "platform/window/Display.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/ListBoxBase.h"
+#include "ui/controls/MEdit.h"
 #include "ui/controls/MTabCtrl.h"
+#include "ui/controls/NumberEditBase.h"
 #include "ui/controls/SliderControl.h"
 #include "ui/core/MDialog.h"
 #include "ui/core/PaintManager.h"
@@ -142,19 +144,48 @@ CRect ItemRect(DUI::MControl& control, int index)
     return CRect();
 }
 
-// What a row of the key list says its key plays, a label of the mouse picture, or the text of a list box's row; none
-// for other controls.
+// What a row of the key list says its key plays, a label of the mouse picture, a DPI stage's value, an event of the
+// macro's list or the text of a list box's row; none for other controls and for an item past their end.
 std::optional<CString> ItemText(DUI::MControl& control, int index)
 {
     if (auto* keys = dynamic_cast<DUI::MouseKeyCtrl*>(&control))
         return keys->GetItemKeyDesc(index);
     if (auto* callouts = dynamic_cast<DUI::MouseCtrl*>(&control))
         return callouts->GetItemText(index);
+    if (auto* stages = dynamic_cast<DUI::DPIControl*>(&control)) {
+        if (index < 0 || index >= stages->GetItemCount())
+            return std::nullopt;
+        CString value;
+        value.Format(L"%d", stages->GetDPIValue(index));
+        return value;
+    }
+    if (auto* records = dynamic_cast<DUI::CRecordList*>(&control)) {
+        if (index < 0 || index >= records->GetItemCount())
+            return std::nullopt;
+        CString text;
+        int type = 0;
+        int value = 0;
+        int stamp = 0;
+        records->GetRecordInfo(index, text, type, value, stamp);
+        return text;
+    }
     if (auto* rows = dynamic_cast<DUI::ListBoxBase*>(&control)) {
         if (index < 0 || index >= rows->GetItemCount())
             return std::nullopt;
         return rows->GetItemText(index);
     }
+    return std::nullopt;
+}
+
+// What a titled control shows: an edit's text as it is being typed, for a question must not end the typing.
+std::optional<CString> ShownText(DUI::MControl& control)
+{
+    if (auto* edit = dynamic_cast<DUI::MEdit*>(&control))
+        return edit->GetEditText();
+    if (auto* number = dynamic_cast<DUI::NumberEditBase*>(&control))
+        return number->GetEditText();
+    if (auto* titled = dynamic_cast<DUI::MControlFont*>(&control))
+        return titled->GetTitle();
     return std::nullopt;
 }
 
@@ -314,8 +345,8 @@ std::string AnswerLayoutRequest(DUI::MDialog& window, const std::string& request
     if (verb == "controls")
         return ControlsIn(*control);
     if (verb == "text") {
-        auto* titled = dynamic_cast<DUI::MControlFont*>(control);
-        return titled ? "ok " + OneLine(platform::ToUtf8(titled->GetTitle().GetString())) : "none";
+        const std::optional<CString> text = ShownText(*control);
+        return text ? "ok " + OneLine(platform::ToUtf8(text->GetString())) : "none";
     }
     if (verb == "itemtext") {
         const std::optional<CString> text = ItemText(*control, static_cast<int>(*index));

@@ -91,6 +91,10 @@ constexpr int LeadingDelayText = 648;
 
 // The fixed delay edit's text when it is left empty, in milliseconds.
 constexpr wchar_t DefaultFixedDelay[] = L"50";
+// The digits the delay and play count boxes take: one past the longest delay and count, so that a number typed past
+// them shows as one and is told.
+constexpr int DelayDigits = 6;
+constexpr int PlayCountDigits = 4;
 
 // Every id from the first to the last belongs to the page.
 constexpr UINT FirstId = Panel;

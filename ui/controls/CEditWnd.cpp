@@ -5,10 +5,6 @@
 
 namespace DUI {
 
-namespace {
-    constexpr UINT EditKilledFocusCode = 29;
-}
-
 LPCWSTR CEditWnd::GetWindowClassName() const { return L"EditWindow"; }
 
 MControl* CEditWnd::EditedControl() const { return m_owner; }
@@ -35,8 +31,11 @@ bool CEditWnd::EditColors(COLORREF& background, COLORREF& text) const
 
 LRESULT CEditWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Losing the keyboard ends the typing as a click elsewhere does: the field closes its edit and tells it once,
+    // however the typing ended.
     if (message == WM_KILLFOCUS) {
-        NotifyOwner(EditKilledFocusCode);
+        if (m_owner)
+            m_owner->SetControlFocus(0);
         ::DefWindowProcW(m_hWnd, message, wParam, lParam);
     } else if (message == WM_CHAR && m_owner && !m_owner->GetCharMessage()) {
         return 1;

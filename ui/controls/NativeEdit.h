@@ -61,7 +61,7 @@ public:
         return text;
     }
     // Hides a shown edit and keeps its text in the title, repainting the field when it changed;
-    // false when no edit showed.
+    // false when no edit showed. The keyboard goes back to the field's window.
     bool Hide(CString& title)
     {
         if (!IsShown())
@@ -73,7 +73,7 @@ public:
             if (m_field.IsVisible() && m_field.GetParantObject())
                 m_field.GetParantObject()->OnControlUpdate(m_field.GetRect(), RepaintContent, &m_field);
         }
-        m_window->ShowWindow(SW_HIDE);
+        m_window->Conceal();
         return true;
     }
     void Destroy()

@@ -18,7 +18,6 @@ namespace {
     constexpr COLORREF DisabledTextColor = 0x808080;
     constexpr UINT DrawWordEllipsis = 0x00040000;
     constexpr DWORD EditStyle = WS_CHILD | ES_CENTER | ES_AUTOHSCROLL;
-    constexpr int EditCharacterLimit = 2;
     constexpr int DisabledState = 3;
     constexpr int TextSideInset = 17;
     constexpr UINT SpaceKey = 0x20;
@@ -200,7 +199,7 @@ void NumberEditBase::CreateEditWindow(CRect rect)
 {
     CNumberEditWnd* window = NewEditWindow();
     HWND paintWindow = m_manager ? m_manager->GetPaintWnd() : nullptr;
-    if (!m_edit.Create(window, paintWindow, EditStyle, rect, GetDefaultFont(), EditCharacterLimit))
+    if (!m_edit.Create(window, paintWindow, EditStyle, rect, GetDefaultFont(), m_textLimit))
         return;
     m_edit.Fill(m_title);
     if (m_enabled)
@@ -215,10 +214,12 @@ void NumberEditBase::ShowEdit()
     if (!m_enabled)
         return;
     CRect rect = GetTextRect();
-    if (m_edit.Exists())
+    if (m_edit.Exists()) {
         m_edit.Get()->MoveWindow(&rect, TRUE);
-    else if (!m_edit.Get())
+        m_edit.Get()->SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(m_textLimit), 0);
+    } else if (!m_edit.Get()) {
         CreateEditWindow(rect);
+    }
     m_openingText = m_title;
     m_edit.Reveal(m_title);
     m_focused = 1;
@@ -332,6 +333,10 @@ void NumberEditBase::SetEditBKColor(COLORREF color) { m_editBackground = color; 
 CString NumberEditBase::GetTitleEx() const { return m_title; }
 
 COLORREF NumberEditBase::GetEditBKColor() const { return m_editBackground; }
+
+void NumberEditBase::SetLimitText(int limit) { m_textLimit = limit; }
+
+int NumberEditBase::GetLimitText() const { return m_textLimit; }
 
 void NumberEditBase::SetEditWindow(CNumberEditWnd* window) { m_edit.Set(window); }
 

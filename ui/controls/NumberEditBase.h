@@ -43,6 +43,9 @@ public:
     COLORREF GetEditTextColor() const;
     void SetEditBKColor(COLORREF color);
     COLORREF GetEditBKColor() const;
+    // The most characters the edit takes, two unless set; applied as the edit opens.
+    void SetLimitText(int limit);
+    int GetLimitText() const;
     void SetTextRect(CRect rect);
     CRect GetTextRect();
     void SetEditWindow(CNumberEditWnd* window);
@@ -76,6 +79,7 @@ private:
 
     COLORREF m_editBackground;
     int m_frameCorner = 6;
+    int m_textLimit = 2;
     CRect m_textRect;
     int m_textRectCustom = 0;
     int m_state = 0;

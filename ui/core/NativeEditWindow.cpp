@@ -57,6 +57,16 @@ bool NativeEditWindow::OpenNumberEdit(HWND parent, CRect rect, HFONT font, int l
     return true;
 }
 
+void NativeEditWindow::Conceal()
+{
+    const bool focused = ::GetFocus() == m_hWnd;
+    MWindow::ShowWindow(SW_HIDE);
+    if (!focused)
+        return;
+    HWND under = ::GetParent(m_hWnd);
+    ::SetFocus(under ? under : ::GetWindow(m_hWnd, GW_OWNER));
+}
+
 bool NativeEditWindow::ControlColors(
     COLORREF controlBackground, COLORREF controlText, COLORREF& background, COLORREF& text)
 {
@@ -129,7 +139,12 @@ LRESULT NativeEditWindow::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lP
         break;
     }
     case WM_KEYDOWN:
-        if ((wParam == VK_RETURN && Confirm()) || (wParam == VK_ESCAPE && Cancel()))
+    case WM_CHAR:
+        // Keys that were on their way to the edit as it closed find it hidden: a hidden edit takes no typing.
+        if (!::IsWindowVisible(m_hWnd))
+            return 0;
+        if (message == WM_KEYDOWN
+            && (((wParam == VK_RETURN || wParam == VK_TAB) && Confirm()) || (wParam == VK_ESCAPE && Cancel())))
             return 0;
         break;
     case WM_TIMER:

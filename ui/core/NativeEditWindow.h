@@ -31,6 +31,8 @@ public:
     void OpenEdit();
     // Creates, fills and opens a centred edit of digits over `rect`; false when it could not be made.
     bool OpenNumberEdit(HWND parent, CRect rect, HFONT font, int limit, const CString& text, bool enabled);
+    // Hides the edit. One that had the keyboard gives it to the window it lies on: a hidden edit takes no typing.
+    void Conceal();
 
 protected:
     NativeEditWindow() = default;
@@ -43,8 +45,8 @@ protected:
     virtual bool EditColors(COLORREF& background, COLORREF& text) const = 0;
     // The window is being destroyed: the control lets go of it.
     virtual void ReleaseOwner() = 0;
-    // Enter and Escape in the edit; true when the edit took the key. Enter keeps what was typed, Escape leaves
-    // the control as it was; either ends the edit.
+    // Enter (Tab alike) and Escape in the edit; true when the edit took the key. Enter keeps what was typed, Escape
+    // leaves the control as it was; either ends the edit.
     virtual bool Confirm() { return false; }
     virtual bool Cancel() { return false; }
     // The keyboard focus goes back to the window of the control under the edit, before the edit hides.

@@ -315,7 +315,7 @@ void DPIControl::CancelEdit()
         if (m_selection >= 0 && m_selection < static_cast<int>(m_stages.size()))
             m_title = Decimal(m_stages[static_cast<size_t>(m_selection)]->value);
     }
-    m_editor->ShowWindow(SW_HIDE);
+    m_editor->Conceal();
     RepaintAll();
 }
 
@@ -341,7 +341,7 @@ void DPIControl::CloseEdit()
     }
     if (changed)
         RepaintAll();
-    m_editor->ShowWindow(SW_HIDE);
+    m_editor->Conceal();
 }
 
 CString DPIControl::GetEditText() { return EditedText(m_editor, IsEditShown(), m_title); }

@@ -8,7 +8,8 @@ namespace DUI {
 
 namespace {
 
-    constexpr int MaxCharacters = 5;
+    // One digit past the widest DPI, so that a number typed past a sensor's range shows as one.
+    constexpr int MaxCharacters = 6;
     constexpr COLORREF TextColor = 0x141CFF;
     constexpr COLORREF BackgroundColor = 0x141C23;
 

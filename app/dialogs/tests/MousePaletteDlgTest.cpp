@@ -2,6 +2,7 @@
 #include "app/dialogs/ShowMousePaletteDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "ui/controls/CColorButton.h"
+#include "ui/controls/CEditWnd.h"
 #include "ui/controls/MEdit.h"
 #include "ui/device/MPalette.h"
 
@@ -114,7 +115,7 @@ TEST_F(MousePaletteDlgTest, StartsFromTheStagesColourWithEveryControlInPlace)
         EXPECT_EQ(label->GetTitle(), CString(labels[channel]));
         auto* edit = static_cast<DUI::MEdit*>(dialog.GetControl(MousePaletteDlg::kRedEditId + channel));
         EXPECT_TRUE(edit->IsNumberOnly());
-        EXPECT_EQ(edit->GetLimitText(), 3);
+        EXPECT_EQ(edit->GetLimitText(), 4);
         EXPECT_EQ(edit->GetEditBKColor(), 0x535837u);
     }
     for (int i = 0; i < 8; ++i) {
@@ -131,19 +132,21 @@ TEST_F(MousePaletteDlgTest, StartsFromTheStagesColourWithEveryControlInPlace)
     dialog.DestroyWindow();
 }
 
+// A number typed past 255 is kept as 255, and the dialog says what was typed for its opener to tell.
 TEST_F(MousePaletteDlgTest, TypedChannelsAreKeptWithinAByteAndApplied)
 {
     struct Case {
         int channel;
         std::wstring keys;
         std::wstring shown;
+        std::vector<MousePaletteDlg::KeptChannel> kept;
     };
     const Case cases[] = {
-        { 0, L"300", L"255" },
-        { 1, L"12", L"12" },
-        { 2, L"9A", L"9" },
-        { 1, L"1234", L"123" },
-        { 2, L"256", L"255" },
+        { 0, L"300", L"255", { { 0, L"300", 255 } } },
+        { 1, L"12", L"12", {} },
+        { 2, L"9A", L"9", {} },
+        { 0, L"1234", L"255", { { 0, L"1234", 255 } } },
+        { 2, L"256", L"255", { { 2, L"256", 255 } } },
     };
     for (const Case& c : cases) {
         MousePaletteDlg dialog(0x000000);
@@ -153,6 +156,7 @@ TEST_F(MousePaletteDlgTest, TypedChannelsAreKeptWithinAByteAndApplied)
             Type(std::wstring(1, static_cast<wchar_t>(VK_BACK)));
         Type(c.keys);
         EXPECT_EQ(EditText(dialog, c.channel), c.shown) << c.keys;
+        EXPECT_EQ(dialog.KeptChannels(), c.kept) << c.keys;
         const BYTE value = static_cast<BYTE>(std::stoi(c.shown));
         BYTE expected[3] = { 0, 0, 0 };
         expected[c.channel] = value;
@@ -163,6 +167,22 @@ TEST_F(MousePaletteDlgTest, TypedChannelsAreKeptWithinAByteAndApplied)
         EXPECT_TRUE(Near(PreviewOf(window), color)) << c.keys;
         dialog.DestroyWindow();
     }
+}
+
+// The dialog opens with the red box taking the keyboard, its number selected: digits typed before any click land there.
+TEST_F(MousePaletteDlgTest, OpensWithTheRedBoxTakingWhatIsTyped)
+{
+    MousePaletteDlg dialog(RGB(40, 50, 60));
+    HWND window = Open(dialog);
+    auto* red = static_cast<DUI::MEdit*>(dialog.GetControl(MousePaletteDlg::kRedEditId));
+    ASSERT_NE(red->GetEditWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), red->GetEditWindow()->GetSafeHwnd());
+    Type(L"200");
+    EXPECT_EQ(Edits(dialog), (std::vector<std::wstring> { L"200", L"50", L"60" }));
+    EXPECT_EQ(dialog.GetColor(), RGB(200, 50, 60));
+    UpdateWindow(window);
+    EXPECT_TRUE(Near(PreviewOf(window), RGB(200, 50, 60)));
+    dialog.DestroyWindow();
 }
 
 // The typed value stays whichever key ends the typing: Enter, or Tab on to the next box.

@@ -590,8 +590,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Opens the edit for typing and types the number over what it shows, up to five digits. Its text is not asked for
-    // meanwhile: asking ends the typing.
+    // Opens the edit for typing and types the number over what it shows, up to five digits.
     bool TypeNumber(e2e::ProgramRun& program, const std::string& edit, const std::string& number)
     {
         constexpr int kDigits = 5;

@@ -13,7 +13,7 @@ bool SettingsInRange(const MacroRow& macro, int mostPlayTimes)
 {
     return macro.play_type >= 0 && macro.play_type <= LastPlayType && macro.play_times >= 1
         && macro.play_times <= mostPlayTimes && macro.delay_type >= 0 && macro.delay_type <= LastDelayType
-        && macro.delay_time >= 0 && macro.delay_time <= LongestFixedDelay;
+        && macro.delay_time >= 0 && macro.delay_time <= LongestMacroDelay;
 }
 
 // The events as they are stored and played: by index, those of one index in the file's order.

@@ -18,8 +18,9 @@ inline constexpr int MostMacroEvents = 200;
 // plays them, against the mouse's own limit (judgeEvents): a mend, which gives a macro only what the mouse plays of it
 // anyway, never takes it past either.
 inline constexpr int MostMacroDelays = MostMacroEvents;
-// The longest fixed delay the macro page accepts.
-inline constexpr int LongestFixedDelay = 10000;
+// The longest delay a macro holds, typed on the macro page, recorded or imported, fixed or between two events: the
+// most the mouse waits after one event.
+inline constexpr int LongestMacroDelay = 65535;
 
 // The largest play count a macro is stored with: the key table carries the count in one byte.
 inline constexpr int MostMacroPlayTimes = 255;

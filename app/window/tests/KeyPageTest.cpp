@@ -646,28 +646,41 @@ namespace {
         EXPECT_EQ(m_frame->m_fire_interval_edit->GetTitle(), CString(L"5"));
         EXPECT_EQ(m_frame->m_fire_count_edit->GetTitle(), CString(L"1"));
 
+        // Each box shows the number it stands for, and says when that is not the number typed.
         struct Clamp {
             UINT edit;
             const wchar_t* typed;
             const wchar_t* left;
+            const wchar_t* told;
         };
         const Clamp clamps[] = {
-            { 102, L"300", L"255" },
-            { 102, L"", L"5" },
-            { 102, L"4", L"5" },
-            { 102, L"17", L"17" },
-            { 99, L"300", L"255" },
-            { 99, L"", L"" },
-            { 99, L"0", L"0" },
+            { 102, L"300", L"255", L"Interval (ms) is 5 to 255: 300 was kept as 255." },
+            { 102, L"", L"5", L"Interval (ms) is 5 to 255: \"\" was kept as 5." },
+            { 102, L"4", L"5", L"Interval (ms) is 5 to 255: 4 was kept as 5." },
+            { 102, L"17", L"17", nullptr },
+            { 99, L"300", L"255", L"Repeat count is 0 to 255: 300 was kept as 255." },
+            { 99, L"", L"0", nullptr },
+            { 99, L"007", L"7", nullptr },
+            { 99, L"0", L"0", nullptr },
         };
-        for (const Clamp& clamp : clamps) {
-            DUI::MControlFont* edit = clamp.edit == 102 ? m_frame->m_fire_interval_edit : m_frame->m_fire_count_edit;
-            edit->SetTitle(clamp.typed);
-            EXPECT_EQ(Notify(clamp.edit, 29), 1);
-            EXPECT_EQ(edit->GetTitle(), CString(clamp.left)) << clamp.edit << " " << clamp.typed;
+        std::vector<CString> told;
+        {
+            NoticeWatcher notices;
+            for (const Clamp& clamp : clamps) {
+                DUI::MControlFont* edit
+                    = clamp.edit == 102 ? m_frame->m_fire_interval_edit : m_frame->m_fire_count_edit;
+                edit->SetTitle(clamp.typed);
+                EXPECT_EQ(Notify(clamp.edit, 29), 1);
+                EXPECT_EQ(edit->GetTitle(), CString(clamp.left)) << clamp.edit << " " << clamp.typed;
+                if (clamp.told)
+                    told.push_back(clamp.told);
+            }
+            m_frame->m_fire_interval_edit->SetTitle(L"300");
+            Notify(102, 29);
+            told.push_back(L"Interval (ms) is 5 to 255: 300 was kept as 255.");
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() >= told.size(); }));
+            EXPECT_EQ(notices.Texts(), told);
         }
-        m_frame->m_fire_interval_edit->SetTitle(L"300");
-        Notify(102, 29);
         EXPECT_EQ(Notify(103), 1);
         ASSERT_TRUE(Stored(kRightKey));
         EXPECT_EQ(Stored(kRightKey)->macro_type, 7);
@@ -1060,10 +1073,15 @@ namespace {
         EXPECT_TRUE(page.m_fire_panel->IsVisible()) << "the panel stays open, as after Save";
         EXPECT_EQ(page.m_fire_interval_edit->GetTitle(), CString(L"50"));
 
-        typeInto(page.m_fire_count_edit, L"300");
-        press(VK_RETURN);
-        EXPECT_EQ(page.m_fire_count_edit->GetTitle(), CString(L"255"));
-        expectStored(50, 255);
+        {
+            NoticeWatcher notices;
+            typeInto(page.m_fire_count_edit, L"300");
+            press(VK_RETURN);
+            EXPECT_EQ(page.m_fire_count_edit->GetTitle(), CString(L"255"));
+            expectStored(50, 255);
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+            EXPECT_EQ(notices.Texts(), std::vector<CString> { L"Repeat count is 0 to 255: 300 was kept as 255." });
+        }
 
         typeInto(page.m_fire_count_edit, L"9");
         press(VK_ESCAPE);

@@ -500,7 +500,8 @@ namespace {
         EXPECT_TRUE(Enabled(FixedDelayEdit));
         EXPECT_EQ(StoredMacro(macro).delay_type, 2);
         EXPECT_EQ(StoredMacro(macro).delay_time, 50);
-        // The key table carries a play count in one byte, whatever the mouse.
+        // The key table carries a play count in one byte, whatever the mouse; a delay is what the mouse waits after an
+        // event. A number kept as another than typed is told with the box's range.
         struct Clamp {
             UINT edit;
             const wchar_t* typed;
@@ -509,7 +510,8 @@ namespace {
         };
         const Clamp clamps[] = {
             { FixedDelayEdit, L"0", 0, L"1" },
-            { FixedDelayEdit, L"20000", 0, L"10000" },
+            { FixedDelayEdit, L"70000", 0, L"65535" },
+            { FixedDelayEdit, L"20000", 0, L"20000" },
             { FixedDelayEdit, L"250", 0, L"250" },
             { PlayCountEdit, L"0", 0, L"1" },
             { PlayCountEdit, L"300", 101, L"255" },
@@ -518,13 +520,25 @@ namespace {
             { PlayCountEdit, L"999", 0, L"255" },
             { PlayCountEdit, L"255", 0, L"255" },
         };
-        for (const Clamp& clamp : clamps) {
-            m_frame->m_current_device_type = clamp.deviceType;
-            SetEdit(clamp.edit, clamp.typed);
-            EXPECT_EQ(Notify(clamp.edit, kEditEnded), 1);
-            EXPECT_EQ(EditText(clamp.edit), CString(clamp.shown)) << clamp.typed;
-            const MacroRow stored = StoredMacro(macro);
-            EXPECT_EQ(clamp.edit == FixedDelayEdit ? stored.delay_time : stored.play_times, _wtoi(clamp.shown));
+        std::vector<CString> told;
+        {
+            NoticeWatcher notices;
+            for (const Clamp& clamp : clamps) {
+                m_frame->m_current_device_type = clamp.deviceType;
+                SetEdit(clamp.edit, clamp.typed);
+                EXPECT_EQ(Notify(clamp.edit, kEditEnded), 1);
+                EXPECT_EQ(EditText(clamp.edit), CString(clamp.shown)) << clamp.typed;
+                const MacroRow stored = StoredMacro(macro);
+                EXPECT_EQ(clamp.edit == FixedDelayEdit ? stored.delay_time : stored.play_times, _wtoi(clamp.shown));
+                if (CString(clamp.typed) != clamp.shown) {
+                    told.push_back(clamp.edit == FixedDelayEdit ? CString(L"Fixed delay is 1 to 65535 ms: ")
+                                + clamp.typed + L" was stored as " + clamp.shown + L"."
+                                                                : CString(L"Play count is 1 to 255: ") + clamp.typed
+                                + L" was stored as " + clamp.shown + L".");
+                }
+            }
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() >= told.size(); }));
+            EXPECT_EQ(notices.Texts(), told);
         }
         // The edits' other notifications are taken as handled, and neither clamp nor store.
         const MacroRow before = StoredMacro(macro);
@@ -552,7 +566,8 @@ namespace {
         EXPECT_EQ(StoredMacro(macro).delay_time, 0);
     }
 
-    TEST_F(MacroPageTest, RealDelaysAreMeasuredBetweenKeysAndCutAt31Seconds)
+    // A pause longer than the mouse waits after an event is cut to that, which is told as the recording stops.
+    TEST_F(MacroPageTest, RealDelaysAreMeasuredBetweenKeysAndCutToWhatTheMouseWaits)
     {
         OpenPage();
         const int macro = NewMacro();
@@ -570,13 +585,20 @@ namespace {
         Key('A', L"A", false, 200000);
         Key('A', L"A", true, 200120);
         Key('B', L"B", false, 200420);
-        Key('B', L"B", true, 245420);
+        Key('B', L"B", true, 270420);
         const std::vector<std::string> recorded { "2 65 " + kDown + "A", "1 120 120 ms", "3 65 " + kUp + "A",
-            "1 300 300 ms", "2 66 " + kDown + "B", "1 31000 31000 ms", "3 66 " + kUp + "B" };
+            "1 300 300 ms", "2 66 " + kDown + "B", "1 65535 65535 ms", "3 66 " + kUp + "B" };
         EXPECT_EQ(Shown(), recorded);
         EXPECT_TRUE(Stored(macro).empty()) << "stored when the recording stops";
 
-        ASSERT_EQ(Notify(RecordButton, kDone), 1);
+        {
+            NoticeWatcher notices;
+            ASSERT_EQ(Notify(RecordButton, kDone), 1);
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+            EXPECT_EQ(notices.Texts(),
+                std::vector<CString> { L"Event 6: a pause of 70000 ms was recorded as 65535 ms, the longest the mouse "
+                                       L"waits after an event." });
+        }
         EXPECT_FALSE(m_frame->m_recording);
         EXPECT_EQ(Stored(macro), recorded);
         EXPECT_EQ(Get<DUI::CIconButton>(RecordButton).GetTitle(), Text(358));
@@ -887,14 +909,20 @@ namespace {
         EXPECT_FALSE(m_frame->m_key_translator);
 
         Choose(1);
-        Type(EventValueEdit, L"20000");
-        EXPECT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTitle(), CString(L"10000"));
+        {
+            NoticeWatcher notices;
+            Type(EventValueEdit, L"70000");
+            EXPECT_EQ(Get<DUI::MEdit>(EventValueEdit).GetTitle(), CString(L"65535"));
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+            EXPECT_EQ(notices.Texts(),
+                std::vector<CString> { L"The delay of event 2 is 1 to 65535 ms: 70000 was stored as 65535." });
+        }
 
         Choose(4);
         auto& buttons = Get<DUI::MComboBox>(EventButtonCombo);
         buttons.SetCurSel(3);
         Notify(EventButtonCombo, kDone);
-        const std::vector<std::string> edited { "2 116 " + kDown + "F5", "1 10000 10000 ms", "3 116 " + kUp + "F5",
+        const std::vector<std::string> edited { "2 116 " + kDown + "F5", "1 65535 65535 ms", "3 116 " + kUp + "F5",
             "4 16 " + kDown + "Forward", "5 16 " + kUp + "Forward" };
         EXPECT_EQ(Shown(), edited);
         EXPECT_EQ(Stored(m_macro), edited);

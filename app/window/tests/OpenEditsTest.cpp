@@ -1,11 +1,17 @@
 // An in-place editor or typed field still open when the device changes, the profile switches or the page
-// changes: what it holds is dropped, stored for no profile and sent to no mouse, and the control shows the stored
-// value again. A refill of the DPI page after a read leaves a value being typed as it is.
+// changes: a number box is left as Enter leaves it, its number stored and sent for the profile it was typed for
+// before the change takes effect; a rename is dropped, stored for no profile, and the control shows the stored name
+// again. A refill of the DPI page after a read leaves a value being typed as it is.
 #include "app/window/tests/MainFrameFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/dialogs/ProfileAction.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/storage/settings/RegistryOptions.h"
+#include "app/window/FrameControlIds.h"
+#include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
+#include "app/window/tests/NoticeWatcher.h"
 #include "platform/base/tests/WaitDeadline.h"
 #include "ui/controls/CNumberEditWnd.h"
 #include "ui/controls/MEdit.h"
@@ -19,6 +25,7 @@
 #include "ui/device/ValueEditWnd2.h"
 
 #include <functional>
+#include <optional>
 
 namespace windowtest {
 namespace open_edits {
@@ -103,13 +110,13 @@ namespace open_edits {
         std::shared_ptr<hidsim::WiredMouse> m_mouse;
     };
 
-    TEST_F(OpenEditsTest, AnEditorOpenAtADeviceChangeAProfileSwitchOrAPageChangeIsDropped)
+    TEST_F(OpenEditsTest, AnEditorOpenAtADeviceChangeAProfileSwitchOrAPageChangeIsKeptAsEnterKeepsItOrDropped)
     {
         DeviceMainDlg& w = *m_frame;
         w.OnMessage(MacroPageId::NewMacroButton, DUI::NotifyActionDone, 0, 0);
         ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
         const int macro = static_cast<int>(w.m_macro_list->GetItemData(0));
-        // A key's press with the delay after it: the mouse waits only after an event.
+        // A key's press, the delay after it and its release: the mouse waits only after an event.
         MacroEventRow press;
         press.type = 2;
         press.value = 'A';
@@ -119,7 +126,11 @@ namespace open_edits {
         delay.record_index = 1;
         delay.value = 40;
         delay.desc = L"40 ms";
-        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, { press, delay }));
+        MacroEventRow release = press;
+        release.type = 3;
+        release.record_index = 2;
+        release.desc = L"\u2191  A";
+        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, { press, delay, release }));
         w.RefreshMacroPage();
         ASSERT_TRUE(RunTasks());
 
@@ -138,6 +149,10 @@ namespace open_edits {
             std::function<CString()> shown;
             std::function<CString()> onMouse;
             std::function<bool()> open;
+            // What a number box keeps of what was typed; nothing for a rename, which is dropped.
+            std::optional<CString> kept;
+            // Held for every profile, as the macros are.
+            bool everyProfile = false;
         };
         const Editor editors[] = {
             { "a stage's value",
@@ -151,7 +166,7 @@ namespace open_edits {
                 [&](int profile) { return Stored(L"dpi_group0_value", profile); },
                 [&] { return number(w.m_dpi_control->GetDPIValue(0)); },
                 [&] { return number(SensorCodeToDpi(w.m_sensor_id, m_mouse->GetMouse().Settings().dpi[0].x)); },
-                [&] { return StageEditorShown(); } },
+                [&] { return StageEditorShown(); }, CString(L"3200") },
             { "the response time",
                 [&] {
                     ShowTab(kDeviceTab);
@@ -164,7 +179,8 @@ namespace open_edits {
                 [&] {
                     const DUI::CNumberEditWnd* editor = w.m_response_edit->GetEditWindow();
                     return editor && ::IsWindowVisible(editor->GetSafeHwnd());
-                } },
+                },
+                CString(L"17") },
             { "a macro's name",
                 [&] {
                     ShowTab(kMacroTab);
@@ -178,7 +194,7 @@ namespace open_edits {
                     return row.name;
                 },
                 [&] { return w.m_macro_list->GetItemText(0); }, [] { return CString(); },
-                [&] { return w.m_macro_list->GetEditedItem() >= 0; } },
+                [&] { return w.m_macro_list->GetEditedItem() >= 0; }, std::nullopt },
             { "an event's delay",
                 [&] {
                     ShowTab(kMacroTab);
@@ -202,7 +218,7 @@ namespace open_edits {
                     records.GetRecordInfo(1, text, type, value, stamp);
                     return number(value);
                 },
-                [] { return CString(); }, [&] { return delayEdit.IsEditFocused() != 0; } },
+                [] { return CString(); }, [&] { return delayEdit.IsEditFocused() != 0; }, CString(L"999"), true },
         };
         struct Change {
             const char* name;
@@ -231,7 +247,13 @@ namespace open_edits {
                 change.make();
                 ASSERT_TRUE(RunTasks());
                 EXPECT_FALSE(editor.open()) << "closed by the change";
-                EXPECT_EQ((std::vector<CString> { editor.stored(1), editor.stored(2) }), stored) << "stored for none";
+                if (editor.kept) {
+                    EXPECT_EQ(editor.stored(1), *editor.kept) << "kept for the profile it was typed for";
+                    EXPECT_EQ(editor.stored(2), editor.everyProfile ? *editor.kept : stored[1]) << "and for no other";
+                } else {
+                    EXPECT_EQ((std::vector<CString> { editor.stored(1), editor.stored(2) }), stored)
+                        << "stored for none";
+                }
                 const CString current = editor.stored(w.m_profile);
                 EXPECT_EQ(editor.shown(), current) << "the page shows what is stored";
                 if (!editor.onMouse().IsEmpty()) {
@@ -242,6 +264,95 @@ namespace open_edits {
                 OpenPages();
             }
         }
+    }
+
+    // A number a box keeps as another than typed is told with the box's range, in the pages' words of each language:
+    // a fire-key box's number as kept for its panel's Save, the others' as stored.
+    TEST_F(OpenEditsTest, ANumberKeptAsAnotherThanTypedIsToldInThePagesWordsOfEachLanguage)
+    {
+        DeviceMainDlg& w = *m_frame;
+        struct Box {
+            std::function<void()> leave;
+            const wchar_t* english;
+            const wchar_t* chinese;
+        };
+        const Box boxes[] = {
+            { [&] {
+                 w.m_fire_count_edit->SetTitle(L"300");
+                 w.OnMessage(KeyPageId::FireCountEdit, DUI::NotifyEditEnded, 0, 0);
+             },
+                L"Repeat count is 0 to 255: 300 was kept as 255.",
+                L"\u8FDE\u53D1\u6B21\u6570\u7684\u8303\u56F4\u662F 0 \u81F3 255\uFF1A300 \u5DF2\u6539\u4E3A "
+                L"255\u3002" },
+            { [&] {
+                 w.m_response_edit->SetTitle(L"25");
+                 w.OnMessage(136, DUI::NotifyEditEnded, 0, 0);
+             },
+                L"Button response time is 0 to 20 ms: 25 was stored as 20.",
+                L"\u6309\u952E\u54CD\u5E94\u65F6\u95F4\u7684\u8303\u56F4\u662F 0 \u81F3 20 \u6BEB\u79D2\uFF1A25 "
+                L"\u5DF2\u5B58\u4E3A 20\u3002" },
+            { [&] {
+                 w.m_dpi_control->SetSelectItem(1);
+                 w.m_dpi_control->ShowEdit();
+                 w.m_dpi_control->SetTitle(L"99999");
+                 w.m_dpi_control->HideEdit();
+             },
+                nullptr, nullptr },
+            { [&] {
+                 w.OnMessage(228, DUI::NotifyEditShown, 0, 0);
+                 w.m_rgb_edits[0]->SetTitle(L"300");
+                 w.OnMessage(228, DUI::NotifyEditTextChanged, 0, 0);
+                 w.OnMessage(228, DUI::NotifyEditEnded, 0, 0);
+             },
+                L"R is 0 to 255: 300 was stored as 255.",
+                L"R\u7684\u8303\u56F4\u662F 0 \u81F3 255\uFF1A300 \u5DF2\u5B58\u4E3A 255\u3002" },
+        };
+        const int highest = DpiAsSent(w.m_sensor_id, SnapTypedDpi(w.m_sensor_id, 99999));
+        const int lowest = DpiAsSent(w.m_sensor_id, SnapTypedDpi(w.m_sensor_id, 0));
+        CString dpiEnglish;
+        dpiEnglish.Format(
+            L"DPI 2 is %d to %d in the steps the mouse takes: 99999 was stored as %d.", lowest, highest, highest);
+        CString dpiChinese;
+        dpiChinese.Format(L"DPI 2\u7684\u8303\u56F4\u662F %d \u81F3 %d\uFF0C\u53D6\u9F20\u6807\u652F\u6301\u7684"
+                          L"\u6863\u4F4D\uFF1A99999 \u5DF2\u5B58\u4E3A %d\u3002",
+            lowest, highest, highest);
+        for (const int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            w.ApplyLanguage();
+            for (const Box& box : boxes) {
+                NoticeWatcher notices;
+                box.leave();
+                ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+                const CString expected = box.english ? CString(language == 1033 ? box.english : box.chinese)
+                                                     : (language == 1033 ? dpiEnglish : dpiChinese);
+                EXPECT_EQ(notices.Texts(), std::vector<CString> { expected });
+            }
+        }
+        CurrentLcid = 1033;
+        w.ApplyLanguage();
+    }
+
+    // The window closed while a number is typed: kept as Enter keeps it, stored and sent, or marked for the mouse to
+    // take at the next start.
+    TEST_F(OpenEditsTest, ANumberTypedWhenTheWindowClosesIsKeptAsEnterKeepsIt)
+    {
+        DeviceMainDlg& w = *m_frame;
+        WriteSettingString(L"exit_mode", L"0");
+        ShowTab(kDpiTab);
+        CRect entry = w.m_dpi_control->GetEntryRect(1);
+        entry.OffsetRect(w.m_dpi_control->GetRect().TopLeft());
+        ClickAt(entry.CenterPoint());
+        Type(L"3200");
+        ASSERT_TRUE(StageEditorShown());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(w.OnMessage(FrameControlId::CloseButton, DUI::NotifyActionDone, 0, 0), 1);
+        EXPECT_EQ(static_cast<RecordingMainDlg&>(w).exitCodes, std::vector<UINT> { 0 });
+        EXPECT_FALSE(StageEditorShown());
+        EXPECT_EQ(Stored(L"dpi_group1_value", 1), L"3200");
+        const bool sent = SensorCodeToDpi(w.m_sensor_id, m_mouse->GetMouse().Settings().dpi[1].x) == 3200;
+        EXPECT_TRUE(sent || m_database.PendingChanges(static_cast<int>(TaskCode::WriteDpiStages)) > 0)
+            << "the mouse takes it now or when the program next starts";
     }
 
     // The DPI page refilled after a read while a stage's value is being typed: the typed text stays in its editor

@@ -267,9 +267,11 @@ namespace {
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x03 }));
     }
 
-    TEST_F(SettingPagesTest, ATypedStageValueIsSnappedStoredShownAndSent)
+    // Snapped to what the mouse takes, and told with the stage's range.
+    TEST_F(SettingPagesTest, ATypedStageValueIsSnappedStoredShownSentAndTold)
     {
         DUI::DPIControl& stages = *m_frame->m_dpi_control;
+        NoticeWatcher notices;
         stages.SetSelectItem(0);
         stages.ShowEdit();
         stages.SetTitle(L"12345");
@@ -277,6 +279,12 @@ namespace {
         ASSERT_TRUE(RunTasks());
 
         const int snapped = DpiAsSent(Sensor(), SnapTypedDpi(Sensor(), 12345));
+        CString told;
+        told.Format(L"DPI 1 is %d to %d in the steps the mouse takes: 12345 was stored as %d.",
+            DpiAsSent(Sensor(), SnapTypedDpi(Sensor(), 0)), DpiAsSent(Sensor(), SnapTypedDpi(Sensor(), INT_MAX)),
+            snapped);
+        ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+        EXPECT_EQ(notices.Texts(), std::vector<CString> { told });
         EXPECT_EQ(SensorCodeToDpi(Sensor(), Held().dpi[0].x), snapped) << "the row holds what the mouse holds";
         CString expected;
         expected.Format(L"%d", snapped);
@@ -385,10 +393,16 @@ namespace {
         Act(142);
         w.m_wakeup_check->SetCheck(0);
         Act(140);
-        w.m_response_edit->SetTitle(L"25");
-        Act(136, DUI::NotifyEditEnded);
-        Act(136);
-        ASSERT_TRUE(RunTasks());
+        {
+            NoticeWatcher notices;
+            w.m_response_edit->SetTitle(L"25");
+            Act(136, DUI::NotifyEditEnded);
+            Act(136);
+            ASSERT_TRUE(RunTasks());
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+            EXPECT_EQ(
+                notices.Texts(), std::vector<CString> { L"Button response time is 0 to 20 ms: 25 was stored as 20." });
+        }
 
         struct Row {
             const wchar_t* key;
@@ -1545,6 +1559,7 @@ namespace {
         EXPECT_EQ(static_cast<COLORREF>(held[0] | held[1] << 8 | held[2] << 16), preset);
     }
 
+    // A channel typed past 255 stops there, which is told as the edit closes.
     TEST_F(SettingPagesTest, TypingAColourAppliesEachKeystroke)
     {
         DeviceMainDlg& w = *m_frame;
@@ -1552,14 +1567,19 @@ namespace {
         ASSERT_TRUE(RunTasks());
         NewCommands();
         DUI::MEdit& red = *w.m_rgb_edits[0];
+        NoticeWatcher notices;
         Act(228, DUI::NotifyEditShown);
         for (const wchar_t* typed : { L"3", L"30", L"300" }) {
             red.SetTitle(typed);
             Act(228, DUI::NotifyEditTextChanged);
         }
         EXPECT_EQ(red.GetTitle(), L"255") << "a channel stops at 255";
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(notices.Texts().empty()) << "nothing is told while the edit is typed in";
         Act(228, DUI::NotifyEditEnded);
         ASSERT_TRUE(RunTasks());
+        ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+        EXPECT_EQ(notices.Texts(), std::vector<CString> { L"R is 0 to 255: 300 was stored as 255." });
 
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x05, 0x05, 0x05 }));
         EXPECT_EQ(Light(3).color_value1 & 0xFF, 255);

@@ -4,6 +4,7 @@
 #include "ui/core/tests/PaintManagerTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -211,6 +212,68 @@ TEST_F(MEditTest, EnterKeepsTheTypingAndEscapeDropsIt)
             EXPECT_EQ(Count(26), 1) << "and the text changed back";
         }
         EXPECT_EQ(edit_->GetTitleEx(), c.kept);
+    }
+}
+
+// However the typing ends, the owner hears it once, the keyboard goes back to the window, and nothing typed after it
+// (nor a key that was on its way to the edit as it closed) types into the hidden edit. On a page the edit sits in a
+// container, where Tab leaves it for no other control.
+TEST_F(MEditTest, EveryWayTheTypingEndsIsToldOnceAndNothingTypedAfterItReachesTheEdit)
+{
+    auto* page = dynamic_cast<DUI::MPanel*>(
+        dialog_.manager.CreateControl(&dialog_, L"MTabLayout", 5, CRect(10, 90, 300, 200), L"", 1, 1));
+    ASSERT_NE(page, nullptr);
+    auto* held = dynamic_cast<MEdit*>(page->CreateControl(L"MEdit", 6, CRect(20, 100, 220, 130), L"", 1, 1));
+    ASSERT_NE(held, nullptr);
+    Pump();
+    const auto type = [this](UINT key) {
+        display_->PressKey(key);
+        Pump(&dialog_);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        { "Enter", [&] { type(VK_RETURN); } },
+        { "Tab", [&] { type(VK_TAB); } },
+        { "a click elsewhere", [&] { ClickAt(250, 180); } },
+        { "another application",
+            [&] {
+                display_->ActivateOtherApplication();
+                Pump(&dialog_);
+            } },
+    };
+    for (MEdit* edit : std::initializer_list<MEdit*> { edit_, held }) {
+        const auto told = [&](UINT code) {
+            return std::count_if(
+                dialog_.notifications.begin(), dialog_.notifications.end(), [&](const coretest::Notification& note) {
+                    return note.id == edit->GetControlID() && note.code == code;
+                });
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from edit " + std::to_string(edit->GetControlID()));
+            SetForegroundWindow(window_);
+            Pump(&dialog_);
+            edit->SetTitle(L"1");
+            const CPoint inside = edit->GetRect().CenterPoint();
+            ClickAt(inside.x, inside.y);
+            HWND native = edit->GetEditWindow() ? edit->GetEditWindow()->GetSafeHwnd() : nullptr;
+            ASSERT_NE(native, nullptr);
+            ASSERT_EQ(GetFocus(), native);
+            type('2');
+            dialog_.notifications.clear();
+            c.end();
+            EXPECT_EQ(told(29), 1);
+            EXPECT_FALSE(IsWindowVisible(native));
+            EXPECT_NE(GetFocus(), native) << "the keyboard went back to the window";
+            EXPECT_EQ(edit->GetTitleEx(), L"12");
+            type('3');
+            PostMessageW(native, WM_CHAR, '4', 0);
+            Pump(&dialog_);
+            EXPECT_EQ(edit->GetTitleEx(), L"12") << "nothing typed after the end reaches the edit";
+            EXPECT_EQ(told(26), 0);
+        }
     }
 }
 

@@ -190,8 +190,9 @@ TEST_F(NumberEditTest, EnterKeepsTheTypedNumberAndEscapeTakesItBack)
     }
 }
 
-// However the typing ends (Enter, Escape, a click elsewhere, reading the title, another application taking the
-// keyboard), the edit closes and the field tells it once: its owner takes one change as one.
+// However the typing ends (Enter, Tab, Escape, a click elsewhere, reading the title, another application taking the
+// keyboard), the edit closes and the field tells it once: its owner takes one change as one. Nothing typed after it
+// types into the hidden edit.
 TEST_F(NumberEditTest, EveryWayTheTypingEndsIsToldOnce)
 {
     NumberEditBase* field = Create(false, L"12");
@@ -203,6 +204,7 @@ TEST_F(NumberEditTest, EveryWayTheTypingEndsIsToldOnce)
     };
     const Case cases[] = {
         { "Enter", [&] { Type(VK_RETURN); }, L"17" },
+        { "Tab", [&] { Type(VK_TAB); }, L"17" },
         { "Escape", [&] { Type(VK_ESCAPE); }, L"12" },
         { "a click elsewhere", [&] { ClickAt(CentreOf(other)); }, L"17" },
         { "reading the title", [&] { field->GetTitle(); }, L"17" },
@@ -233,6 +235,12 @@ TEST_F(NumberEditTest, EveryWayTheTypingEndsIsToldOnce)
         const std::vector<std::string> notes = Notes();
         EXPECT_EQ(std::count(notes.begin(), notes.end(), "9:29"), 1) << testing::PrintToString(notes);
         EXPECT_FALSE(IsWindowVisible(native)) << "the edit closed";
+        EXPECT_EQ(field->GetTitle(), test.title);
+        // Nothing typed after the end, nor a key on its way to the edit as it closed, types into the hidden edit.
+        EXPECT_NE(GetFocus(), native);
+        Type('3');
+        PostMessageW(native, WM_CHAR, '4', 0);
+        Pump(&dialog);
         EXPECT_EQ(field->GetTitle(), test.title);
     }
 }

@@ -182,14 +182,15 @@ TEST_F(DPIControlTest, TypedValueIsCommittedWhenAnotherCardIsPressed)
     EXPECT_NE(Editor(), nullptr) << "hidden, kept for the next edit";
 }
 
-TEST_F(DPIControlTest, TheEditTakesFiveDigitsAtMost)
+// One digit past the widest DPI: a number typed past a sensor's range shows as one.
+TEST_F(DPIControlTest, TheEditTakesSixDigitsAtMost)
 {
     ClickAt(Entry(0));
     Type("\b\b\b");
-    Type("1A2-3.456");
-    EXPECT_EQ(stages->GetEditText(), L"12345");
+    Type("1A2-3.4567");
+    EXPECT_EQ(stages->GetEditText(), L"123456");
     ClickAt(Entry(5));
-    EXPECT_EQ(stages->GetDPIValue(0), 12345);
+    EXPECT_EQ(stages->GetDPIValue(0), 123456);
     EXPECT_TRUE(EditorShown()) << "the edit moved to the pressed card";
     EXPECT_EQ(stages->GetEditText(), L"26000");
     Type("\b\b\b\b\b");
@@ -311,6 +312,27 @@ TEST_F(DPIControlTest, EnterKeepsTheTypedValueAndEscapeTakesItBack)
     EXPECT_EQ(GetFocus(), window);
     ClickAt(Body(0));
     EXPECT_EQ(stages->GetDPIValue(2), 2400) << "a later click commits nothing";
+}
+
+// Tab leaves the value as Enter does; nothing typed after it, nor a key on its way to the edit as it closed, types
+// into the hidden edit.
+TEST_F(DPIControlTest, TabEndsTheEditAsEnterDoesAndNothingTypedAfterItReachesTheEdit)
+{
+    ClickAt(Entry(1));
+    HWND editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    Type("\b\b\b\b12");
+    dialog.notifications.clear();
+    Type("\t");
+    EXPECT_EQ(Codes(), "29");
+    EXPECT_EQ(stages->GetDPIValue(1), 12);
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(GetFocus(), window) << "the keys go back to the window";
+    Type("34");
+    PostMessageW(editor, WM_CHAR, '5', 0);
+    Pump(&dialog);
+    EXPECT_EQ(Codes(), "");
+    EXPECT_EQ(stages->GetDPIValue(1), 12);
 }
 
 TEST_F(DPIControlTest, DeletingTheEditorWhileEditingLeavesNoEditBehind)

@@ -302,8 +302,8 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
         { "delay type -1", One, OneMacroFile("macro_name=\"p\" play_times=\"1\" delay_type=\"-1\"", ""),
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
-        { "fixed delay past the page's", One,
-            OneMacroFile("macro_name=\"p\" play_times=\"1\" delay_type=\"2\" delay_time=\"10001\"", ""),
+        { "fixed delay past what the mouse waits", One,
+            OneMacroFile("macro_name=\"p\" play_times=\"1\" delay_type=\"2\" delay_time=\"65536\"", ""),
             MacroFileProblem::BadValue, XmlFileStatus::Problem::None, L"p" },
         { "event type 6", One, OneMacroFile(GoodSettings, Item("x", 0, 6, 1, 1)), MacroFileProblem::UnplayableEvent,
             XmlFileStatus::Problem::None, L"m" },
@@ -420,7 +420,7 @@ TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
     mostEvents += Item("u", MostMacroDelays + 2, 3, 65, 0) + Item("u", MostMacroDelays + 3, 3, 66, 0);
     const std::string file = AllMacrosFile(
         MacroItem(
-            "macro_name=\"a\" macro_type=\"2\" play_times=\"255\" delay_type=\"2\" delay_time=\"10000\"", fourEntries)
+            "macro_name=\"a\" macro_type=\"2\" play_times=\"255\" delay_type=\"2\" delay_time=\"65535\"", fourEntries)
         + MacroItem(
             "macro_name=\"b\" macro_type=\"0\" play_times=\"1\" delay_type=\"0\" delay_time=\"0\"", mostEvents));
     const MacroImportResult result = ImportAll(Write("limits.xml", file));
