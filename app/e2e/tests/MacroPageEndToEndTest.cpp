@@ -352,7 +352,7 @@ TEST_F(MacroPageEndToEndTest, ARecordingStoppedWhileAnotherProgramHoldsTheDataba
     StillWindow(program, kNoticeBox);
     const std::optional<std::string> told = program.Text(kNoticeText);
     ASSERT_TRUE(told);
-    EXPECT_NE(told->find("locked"), std::string::npos) << *told;
+    EXPECT_NE(told->find("being used by another process"), std::string::npos) << *told;
     ASSERT_TRUE(ClickIn(program, kNoticeBox, kOkButton));
     ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); }));
     ASSERT_TRUE(program.MoveToItem(kTabStrip, kMacroTab));

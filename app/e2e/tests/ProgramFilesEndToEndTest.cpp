@@ -51,7 +51,10 @@ TEST_F(ProgramFilesEndToEndTest, FilesThatCannotBeReadAreNamedAndLeftOutAndThePr
         EXPECT_TRUE(named(file.path)) << file.path << " is not named:\n" << program.Log();
     }
     ASSERT_TRUE(Control(program, { "unplug", "wired" }));
-    EXPECT_TRUE(named(model)) << "the receiver's model file is not named:\n" << program.Log();
+    EXPECT_TRUE(WaitUntil([&] {
+        return program.Log().find(model.string() + ": this is a named pipe (FIFO), not a file.") != std::string::npos;
+    })) << "the receiver's model file is not named as what it is:\n"
+        << program.Log();
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(3)), 0) << "the session's end";
 }
