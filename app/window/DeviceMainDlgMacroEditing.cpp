@@ -258,6 +258,7 @@ int DeviceMainDlg::OnMacroListNotify(UINT code)
     }
 }
 
+// Exports need a chosen macro; imports do not: a backup of every macro restores into an empty list.
 int DeviceMainDlg::ShowMacroListMenu()
 {
     const CPoint at = CursorOffset(kMacroMenuOffset);
@@ -266,7 +267,8 @@ int DeviceMainDlg::ShowMacroListMenu()
             { { LanguageText(ImportText), kImportItem }, { LanguageText(ExportText), kExportItem },
                 { LanguageText(ImportAllText), kImportAllItem }, { LanguageText(ExportAllText), kExportAllItem } });
     else
-        ShowMenu(GetSafeHwnd(), at, WM_MACROMENU, kMacroMenuWidth, { { LanguageText(ImportText), kImportItem } });
+        ShowMenu(GetSafeHwnd(), at, WM_MACROMENU, kMacroMenuWidth,
+            { { LanguageText(ImportText), kImportItem }, { LanguageText(ImportAllText), kImportAllItem } });
     return 1;
 }
 

@@ -189,6 +189,23 @@ namespace {
 
         int ShownMacro() { return static_cast<int>(List().GetItemData(List().GetCurSel())); }
 
+        // A right click on the macro list at the point, and the item of the menu it opens taken with the arrow keys
+        // and Enter: the first Down lights the first item.
+        void PickFromMacroMenu(CPoint at, int item)
+        {
+            ShowMacroTab();
+            HWND window = m_frame->GetSafeHwnd();
+            SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+            SendMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+            SendMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+            HWND menu = FindWindowW(L"MWindow", L"Menu Window");
+            ASSERT_NE(menu, nullptr) << "the macro list's menu";
+            for (int step = 0; step < item; ++step)
+                SendMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            SendMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+            ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; }));
+        }
+
         // A right click on the macro list's row, and Escape on the menu it opens.
         void RightClickMacro(int row)
         {
@@ -1742,6 +1759,7 @@ namespace {
             const char* name;
             std::function<void()> open;
             std::vector<std::pair<UINT, int>> items;
+            std::vector<UINT> absent;
         };
         const MenuCase cases[] = {
             { "insert",
@@ -1749,25 +1767,26 @@ namespace {
                     Records().SetCurSel(-1);
                     Notify(InsertButton, kDone);
                 },
-                { { 105, 396 }, { 106, 399 }, { 107, 405 }, { 101, 397 }, { 103, 398 } } },
+                { { 105, 396 }, { 106, 399 }, { 107, 405 }, { 101, 397 }, { 103, 398 } }, {} },
             { "a macro",
                 [&] {
                     List().SetCurSel(0);
                     Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
                 },
-                { { 101, 26 }, { 102, 27 }, { 105, 410 }, { 106, 411 } } },
+                { { 101, 26 }, { 102, 27 }, { 105, 410 }, { 106, 411 } }, {} },
             { "a record",
                 [&] {
                     Records().SetCurSel(1);
                     Notify(RecordListId, DUI::CRecordList::NotifyRightReleased);
                 },
-                { { 100, 400 }, { 101, 401 }, { 102, 402 }, { 103, 403 } } },
+                { { 100, 400 }, { 101, 401 }, { 102, 402 }, { 103, 403 } }, {} },
+            // No export without a macro chosen; a backup of every macro still restores.
             { "no macro",
                 [&] {
                     List().SetCurSel(-1);
                     Notify(MacroListId, DUI::MacroList::NotifyRightReleased);
                 },
-                { { 101, 26 } } },
+                { { 101, 26 }, { 105, 410 } }, { 102, 106 } },
         };
         for (const MenuCase& c : cases) {
             c.open();
@@ -1779,7 +1798,8 @@ namespace {
                 ASSERT_NE(menu->GetItem(id), nullptr) << c.name << " " << id;
                 EXPECT_EQ(menu->GetItem(id)->GetTitle(), Text(textId)) << c.name << " " << id;
             }
-            EXPECT_EQ(menu->GetItem(c.items.size() == 1 ? 102 : 999), nullptr) << c.name;
+            for (UINT id : c.absent)
+                EXPECT_EQ(menu->GetItem(id), nullptr) << c.name << " " << id;
             PostMessageW(window, WM_CLOSE, 0, 0);
             ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"MWindow", L"Menu Window") == nullptr; })) << c.name;
         }
@@ -3180,6 +3200,64 @@ namespace {
             ASSERT_EQ(alone.size(), 1u);
             EXPECT_EQ(Whole(m_database, alone[0]), stored[i]) << made[i].name << ", alone";
         }
+    }
+
+    // A backup of every macro restores into an empty list: the right button's menu there offers "Import all" beside
+    // "Import". Each macro comes back whole, its settings and events as they were.
+    TEST_F(AssignedMacroTest, ABackupOfEveryMacroRestoresIntoTheEmptyListFromItsMenu)
+    {
+        constexpr int kExportAllItem = 4;
+        constexpr int kImportAllItemWithoutMacro = 2;
+        const int keys = AddStoredMacro(L"Keys",
+            { Described(kKeyDownEvent, 'A', 1), Described(kDelayEvent, 120, 2), Described(kKeyUpEvent, 'A', 1) });
+        MacroRow settings = StoredMacro(keys);
+        settings.delay_type = 2;
+        settings.delay_time = 250;
+        settings.play_type = 1;
+        ASSERT_TRUE(m_database.UpdateMacro(keys, settings));
+        const int clicks = AddStoredMacro(L"Clicks",
+            { Described(kButtonDownEvent, 1, 3), Described(kDelayEvent, 30, 4), Described(kButtonUpEvent, 1, 3) });
+        m_frame->RefreshMacroPage();
+        ShowMacroTab();
+        ASSERT_EQ(List().GetItemCount(), 2);
+        const std::vector<std::vector<std::string>> before { Whole(m_database, keys), Whole(m_database, clicks) };
+
+        const std::string folder = testing::TempDir() + "/macro-backup";
+        std::filesystem::create_directories(folder);
+        const std::string backup = folder + "/every.xml";
+        std::filesystem::remove(backup);
+        {
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + backup);
+            ASSERT_NO_FATAL_FAILURE(PickFromMacroMenu(List().GetShownRowRect(0).CenterPoint(), kExportAllItem));
+            ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(backup); })) << "the backup is written";
+        }
+        for (int macro = 0; macro < 2; ++macro) {
+            ShowMacroOfRow(0);
+            ASSERT_EQ(Notify(DeleteButton, kDone), 1);
+        }
+        ASSERT_EQ(List().GetItemCount(), 0);
+        std::vector<MacroRow*> left;
+        m_database.ListMacros(left);
+        EXPECT_TRUE(left.empty());
+        FreeRows(left);
+
+        NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok);
+        {
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + backup);
+            Paint();
+            ASSERT_NO_FATAL_FAILURE(PickFromMacroMenu(List().GetRect().CenterPoint(), kImportAllItemWithoutMacro));
+            ASSERT_TRUE(PumpUntil([&] { return List().GetItemCount() == 2 || !boxes.Texts().empty(); }));
+        }
+        EXPECT_EQ(boxes.Texts(), std::vector<CString> {}) << "taken without a word";
+        ASSERT_EQ(List().GetItemCount(), 2);
+        EXPECT_EQ(List().GetItemText(0), CString(L"Keys"));
+        EXPECT_EQ(List().GetItemText(1), CString(L"Clicks"));
+        EXPECT_EQ(Combo().GetItemCount(), 2) << "the key page's macro choice offers them again";
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(Whole(m_database, static_cast<int>(List().GetItemData(row))), before[static_cast<size_t>(row)])
+                << row;
     }
 
 }
