@@ -181,7 +181,7 @@ void DeviceMainDlg::ShowMacroSettings(const MacroRow& macro)
     EnableEdit(page, FixedDelayEdit, 0);
     EnableEdit(page, PlayCountEdit, 0);
     // The boxes show the macro's own numbers, greyed or not: nothing of a macro shown before.
-    // The fixed delay a macro plays with, or the one it gets when the fixed delay is chosen.
+    // The fixed delay the macro's recordings take, or the one choosing the fixed delay gives.
     SetNumber(page, FixedDelayEdit, macro.delay_type == kFixedDelay ? macro.delay_time : _wtoi(DefaultFixedDelay));
     SetNumber(page, PlayCountEdit, macro.play_times);
     switch (macro.delay_type) {

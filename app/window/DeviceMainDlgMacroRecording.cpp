@@ -80,6 +80,7 @@ int DeviceMainDlg::ToggleMacroRecording()
         return 0;
     }
     m_record_stamp = static_cast<int>(RecordClock());
+    // The delay choice is how this recording takes its delays; the mouse plays the delays the events hold.
     m_record_delay_mode = 0;
     m_record_delay = 0;
     if (IsRadioChecked(m_macro_page, NoDelayRadio)) {

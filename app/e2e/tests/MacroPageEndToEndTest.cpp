@@ -25,6 +25,11 @@ const std::string kUsageOfW = "1a";
 constexpr int kImportAllItem = 3;
 // The event editor's button that moves the chosen event up.
 const std::string kMoveUpButton = PathIn(kMacroPage, MacroPageId::MoveUpButton);
+// The delay choice: its caption, the fixed delay's radio and its box.
+const std::string kDelayCaption = PathIn(kMacroPage, MacroPageId::DelayCaption);
+const std::string kFixedDelayRadio = PathIn(kMacroPage, MacroPageId::FixedDelayRadio);
+const std::string kFixedDelayEdit = PathIn(kMacroPage, MacroPageId::FixedDelayEdit);
+const std::string kRecordingsDelays = "Delays when recording";
 
 // One event of a macro file: its kind and value.
 struct FileEvent {
@@ -427,6 +432,58 @@ TEST_F(MacroPageEndToEndTest, ARecordingStoppedWithShiftHeldReleasesItAndNoMoveP
     EXPECT_EQ(RightButtonMacro(program), playedMoved) << "nor sent";
     EXPECT_EQ(playedMoved.substr(playedMoved.size() - 8, 2), "a0");
     EXPECT_FALSE(program.Screenshot("e2e_macro_shift_released").empty());
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// a, b and c typed into a recording of the recorded delays, then the fixed delay of 250 ms chosen: the page says the
+// choice is the recording's, the store keeps it with the macro, and the mouse waits the delays the recording took,
+// which the event list shows, never the 250 ms.
+TEST_F(MacroPageEndToEndTest, AFixedDelayChosenAfterARecordingLeavesTheMouseWaitingTheRecordedDelays)
+{
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(AddMacro(program));
+    EXPECT_EQ(program.Text(kDelayCaption), kRecordingsDelays);
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    for (const std::string key : { "a", "b", "c" }) {
+        m_desktop->KeyTransition(key, true, 150);
+        m_desktop->KeyTransition(key, false, 150);
+    }
+    constexpr int kLastRecord = 10;
+    ASSERT_TRUE(WaitUntil([&] { return program.Item(kEventList, kLastRecord).has_value(); }))
+        << "three keys and the delays between them are recorded";
+    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
+    ASSERT_TRUE(WaitUntil([&] { return RecordedKeys(program).size() == 6u; }));
+    const std::vector<e2e::DatabaseRow> delays
+        = Rows(program, "SELECT value FROM t_macrorecord WHERE type = 1 ORDER BY record_index");
+    ASSERT_EQ(delays.size(), 5u);
+
+    ASSERT_TRUE(program.Click(kFixedDelayRadio));
+    ASSERT_TRUE(TypeNumber(program, kFixedDelayEdit, "250"));
+    m_desktop->PressKey("Return");
+    ASSERT_TRUE(WaitUntil([&] {
+        return Rows(program, "SELECT delay_type, delay_time FROM t_macro_data")
+            == std::vector<e2e::DatabaseRow> { { "2", "250" } };
+    })) << "the choice is stored with the macro";
+    EXPECT_EQ(program.Text(kDelayCaption), kRecordingsDelays) << "over the choice, whose it is";
+    EXPECT_FALSE(program.Screenshot("e2e_macro_fixed_delay_chosen").empty());
+
+    const std::string usageOfB = "05";
+    const std::string usageOfC = "06";
+    ASSERT_TRUE(GiveRightButton(
+        program, 0, std::vector<std::string> { kUsageOfA, kUsageOfA, usageOfB, usageOfB, usageOfC, usageOfC }))
+        << RightButtonMacro(program);
+    // Each entry waits after its event: a 16-bit little-endian number after the entry's kind.
+    const std::string played = RightButtonMacro(program);
+    std::vector<e2e::DatabaseRow> waited;
+    for (size_t entry = 0; entry + kMacroEntryDigits <= played.size(); entry += kMacroEntryDigits) {
+        const int low = std::stoi(played.substr(entry + 2, 2), nullptr, 16);
+        const int high = std::stoi(played.substr(entry + 4, 2), nullptr, 16);
+        waited.push_back({ std::to_string(low + 256 * high) });
+    }
+    ASSERT_EQ(waited.size(), 6u) << played;
+    EXPECT_EQ(std::vector(waited.begin(), waited.end() - 1), delays) << played;
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

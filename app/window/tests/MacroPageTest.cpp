@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -3258,6 +3259,66 @@ namespace {
         for (int row = 0; row < 2; ++row)
             EXPECT_EQ(Whole(m_database, static_cast<int>(List().GetItemData(row))), before[static_cast<size_t>(row)])
                 << row;
+    }
+
+    // The delay choice is how a recording takes its delays, and the page says so over it in each language: a choice
+    // made after a recording is stored with the macro and taken by the next recording, while the mouse plays the
+    // delays the event list shows.
+    TEST_F(AssignedMacroTest, TheDelayChoiceIsTheRecordingsAndTheMousePlaysTheDelaysTheListShows)
+    {
+        const std::pair<int, const wchar_t*> saysRecording[] = { { 1033, L"recording" }, { 2052, L"录制" } };
+        for (const auto& [language, word] : saysRecording) {
+            CurrentLcid = language;
+            m_frame->ApplyLanguage();
+            const CString caption = Get<DUI::MControlFont>(DelayCaption).GetTitle();
+            EXPECT_GE(caption.Find(word), 0) << language << ": " << platform::ToUtf8(caption.GetString());
+        }
+        CurrentLcid = 1033;
+        m_frame->ApplyLanguage();
+
+        const int macro = NewMacro();
+        ASSERT_TRUE(Checked(RealDelayRadio));
+        Notify(RecordButton, kDone);
+        Key('A', L"A", false, 1000);
+        Key('A', L"A", true, 1149);
+        Key('B', L"B", false, 1302);
+        Key('B', L"B", true, 1460);
+        Key('C', L"C", false, 1600);
+        Key('C', L"C", true, 1750);
+        Notify(RecordButton, kDone);
+        ChooseRadio(FixedDelayRadio);
+        Type(FixedDelayEdit, L"250");
+        EXPECT_EQ(StoredMacro(macro).delay_type, 2);
+        EXPECT_EQ(StoredMacro(macro).delay_time, 250);
+        Assign(4, macro);
+        WriteKeys(true, 4);
+
+        const std::vector<std::string> recorded { "2 65 " + kDown + "A", "1 149 149 ms", "3 65 " + kUp + "A",
+            "1 153 153 ms", "2 66 " + kDown + "B", "1 158 158 ms", "3 66 " + kUp + "B", "1 140 140 ms",
+            "2 67 " + kDown + "C", "1 150 150 ms", "3 67 " + kUp + "C" };
+        EXPECT_EQ(Shown(), recorded);
+        EXPECT_EQ(Stored(macro), recorded);
+        ASSERT_TRUE(Keys().Macro(4));
+        EXPECT_EQ(*Keys().Macro(4),
+            (hidsim::Bytes { 0x30, 149, 0, 0x04, 0xB0, 153, 0, 0x04, 0x30, 158, 0, 0x05, 0xB0, 140, 0, 0x05, 0x30, 150,
+                0, 0x06, 0xB0, 1, 0, 0x06 }))
+            << "the mouse waits the delays the list shows";
+
+        Notify(RecordButton, kDone);
+        Key('D', L"D", false, 5000);
+        Key('D', L"D", true, 9000);
+        Notify(RecordButton, kDone);
+        ASSERT_TRUE(RunTasks());
+        std::vector<std::string> withD = recorded;
+        withD.insert(withD.end(), { "1 250 250 ms", "2 68 " + kDown + "D", "1 250 250 ms", "3 68 " + kUp + "D" });
+        EXPECT_EQ(Shown(), withD) << "the next recording takes the fixed delay";
+        EXPECT_EQ(Stored(macro), withD);
+        const std::optional<hidsim::Bytes> slot = Keys().Macro(4);
+        ASSERT_TRUE(slot);
+        ASSERT_GE(slot->size(), 12u);
+        EXPECT_EQ(hidsim::Bytes(slot->end() - 12, slot->end()),
+            (hidsim::Bytes { 0xB0, 250, 0, 0x06, 0x30, 250, 0, 0x07, 0xB0, 1, 0, 0x07 }))
+            << "C waits 250 ms before D, and D's press 250 ms before its release";
     }
 
 }
