@@ -4,6 +4,8 @@
 #include "ui/core/MControl.h"
 #include "ui/core/PaintManager.h"
 
+#include <cstdlib>
+
 namespace DUI {
 
 namespace {
@@ -60,11 +62,35 @@ bool NativeEditWindow::OpenNumberEdit(HWND parent, CRect rect, HFONT font, int l
 void NativeEditWindow::Conceal()
 {
     const bool focused = ::GetFocus() == m_hWnd;
+    m_openingPress.reset();
     MWindow::ShowWindow(SW_HIDE);
     if (!focused)
         return;
     HWND under = ::GetParent(m_hWnd);
     ::SetFocus(under ? under : ::GetWindow(m_hWnd, GW_OWNER));
+}
+
+void NativeEditWindow::OpenedByPress()
+{
+    const DWORD position = ::GetMessagePos();
+    m_openingPress = OpeningPress { ::GetMessageTime(), { GET_X_LPARAM(position), GET_Y_LPARAM(position) } };
+}
+
+bool NativeEditWindow::ContinuesOpeningClick()
+{
+    if (!m_openingPress)
+        return false;
+    const DWORD time = ::GetMessageTime();
+    const DWORD position = ::GetMessagePos();
+    const POINT screen { GET_X_LPARAM(position), GET_Y_LPARAM(position) };
+    const bool continues = time - m_openingPress->time < ::GetDoubleClickTime()
+        && std::abs(screen.x - m_openingPress->screen.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2
+        && std::abs(screen.y - m_openingPress->screen.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (continues)
+        m_openingPress->time = time;
+    else
+        m_openingPress.reset();
+    return continues;
 }
 
 bool NativeEditWindow::ControlColors(
@@ -145,6 +171,11 @@ LRESULT NativeEditWindow::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lP
             return 0;
         if (message == WM_KEYDOWN
             && (((wParam == VK_RETURN || wParam == VK_TAB) && Confirm()) || (wParam == VK_ESCAPE && Cancel())))
+            return 0;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (ContinuesOpeningClick())
             return 0;
         break;
     case WM_TIMER:

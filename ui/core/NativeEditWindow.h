@@ -33,6 +33,9 @@ public:
     bool OpenNumberEdit(HWND parent, CRect rect, HFONT font, int limit, const CString& text, bool enabled);
     // Hides the edit. One that had the keyboard gives it to the window it lies on: a hidden edit takes no typing.
     void Conceal();
+    // The press being handled opened the edit: the presses that make it a double or triple click, which land on the
+    // open edit, are the opening's and leave the caret where the opening put it.
+    void OpenedByPress();
 
 protected:
     NativeEditWindow() = default;
@@ -62,9 +65,16 @@ protected:
 
 private:
     LRESULT ColorQuery(WPARAM dc);
+    // Whether the press being handled goes on with the click that opened the edit; it then holds the next one.
+    bool ContinuesOpeningClick();
 
     HBRUSH m_backgroundBrush = nullptr;
     int m_caretFlag = 0;
+    struct OpeningPress {
+        DWORD time = 0;
+        POINT screen {};
+    };
+    std::optional<OpeningPress> m_openingPress;
 };
 
 }

@@ -588,6 +588,8 @@ int DPIControl::OnControlLButtonDown(UINT, CPoint point)
     if (GetEntryRect(hover).PtInRect(local)) {
         Select(hover);
         ShowEdit();
+        if (IsEditShown())
+            m_editor->OpenedByPress();
     }
     SetCursorEx(L"hand");
     return 1;

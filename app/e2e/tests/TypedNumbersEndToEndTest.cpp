@@ -4,6 +4,7 @@
 // changed is told with the box's range, in the pages' words.
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -109,9 +110,14 @@ std::string KeptNotice(const char* label, const std::string& range, const char* 
 constexpr int kDpiStage = 1;
 const std::string kDpiRange = "100 to 24000 in the steps the mouse takes";
 int DpiOfCode(int code) { return code <= 120 ? code * 100 : code * 1000 - 108000; }
-// A stage card's value is typed on the line 51 to 71 pixels below its top; its colour band is its top 40 pixels.
+// A stage card's value is typed on the line 51 to 71 pixels below its top; its colour band is its top 40 pixels, and a
+// press below the value, beside it, chooses the stage.
 constexpr int kValueLine = 61;
 constexpr int kBandMiddle = 20;
+constexpr int kBesideValue = 4;
+constexpr int kOtherDpiStage = 0;
+// The program's double-click time: a second press within it makes a double click.
+constexpr std::chrono::milliseconds kDoubleClickTime { 500 };
 
 const std::string kResponseEdit = PathIn(kDevicePage, 136);
 const std::string kFireKeyButton = PathIn(kKeyPage, KeyPageId::FireKeyButton);
@@ -245,6 +251,33 @@ public:
         });
     }
 
+    // Chooses the stage with a press beside its value, and waits until it is the one stored as chosen.
+    bool ChooseStage(ProgramRun& program, int stage)
+    {
+        const auto card = program.Item(kStages, stage);
+        if (!card || !card->visible)
+            return false;
+        const std::optional<e2e::Point> beside
+            = program.ToScreen({ card->rect.left + kBesideValue, card->rect.bottom - kBesideValue });
+        if (!beside)
+            return false;
+        m_desktop->Click(*beside);
+        return WaitUntil([&] { return Stored(program, "dpi_index") == std::to_string(stage); });
+    }
+
+    // A person's double click on the point: the first click opens the editor under the pointer, and the second press,
+    // within the double-click time, finds it there.
+    bool DoubleClickForEditorAt(ProgramRun& program, const std::optional<e2e::Point>& point)
+    {
+        const auto first = std::chrono::steady_clock::now();
+        if (!ClickForEditorAt(program, point))
+            return false;
+        const auto second = std::chrono::steady_clock::now();
+        m_desktop->Click(*point);
+        EXPECT_LT(second - first, kDoubleClickTime) << "the second press came too late for a double click";
+        return second - first < kDoubleClickTime;
+    }
+
     bool OpenBox(ProgramRun& program, int tab, const std::string& box)
     {
         return Settled(program) && OpenTab(program, tab) && program.WaitUntilVisible(box)
@@ -356,6 +389,24 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             { "between the mouse's steps", { "16002" }, 16000, StoredNotice("DPI 2", kDpiRange, "16002", 16000) },
             { "digits with Tab between", { "800", "0" }, 800, "", 100 },
         } });
+
+    // The stage value opened by a double click, on a stage not chosen and on the chosen one, opens as a click opens it.
+    const Box clickedStageValue = boxes.back();
+    for (const bool chosen : { false, true }) {
+        boxes.push_back({ chosen ? "DpiChosenStageValueDoubleClicked" : "DpiStageValueDoubleClicked", nothing,
+            [chosen](Test& test, ProgramRun& program) {
+                return Settled(program) && OpenTab(program, kDpiTab)
+                    && test.ChooseStage(program, chosen ? kDpiStage : kOtherDpiStage)
+                    && test.DoubleClickForEditorAt(program, test.OnStage(program, kDpiStage, kValueLine));
+            },
+            kDpiTab, kKeyTab, besideEverything, nothing, clickedStageValue.shown, clickedStageValue.stored,
+            clickedStageValue.onMouse,
+            {
+                { "in range", { "3200" }, 3200, "", 100 },
+                { "between the mouse's steps", { "16002" }, 16000, StoredNotice("DPI 2", kDpiRange, "16002", 16000) },
+            },
+            { Leave::Enter, Leave::Click } });
+    }
 
     boxes.push_back({ "ResponseTime", nothing,
         [](Test& test, ProgramRun& program) { return test.OpenBox(program, kDeviceTab, kResponseEdit); }, kDeviceTab,

@@ -182,6 +182,81 @@ TEST_F(DPIControlTest, TypedValueIsCommittedWhenAnotherCardIsPressed)
     EXPECT_NE(Editor(), nullptr) << "hidden, kept for the next edit";
 }
 
+// However the value is opened, one click or two, on the chosen stage or another, it opens as one click opens it: the
+// caret after the value, nothing selected, so that a digit typed goes after it. The second press of a double click
+// finds the edit the first one opened under the pointer, and a third press too.
+TEST_F(DPIControlTest, EveryWayOfOpeningTheValuePutsTheCaretAfterIt)
+{
+    enum class Presses { One, TwoOnTheOpenEdit, TwoBeforeTheEditShows, Three };
+    struct Way {
+        const char* name;
+        bool chosenFirst;
+        Presses presses;
+    };
+    const Way ways[] = {
+        { "one click on a stage not chosen", false, Presses::One },
+        { "one click on the chosen stage", true, Presses::One },
+        { "a double click on a stage not chosen", false, Presses::TwoOnTheOpenEdit },
+        { "a double click on the chosen stage", true, Presses::TwoOnTheOpenEdit },
+        { "a double click whose second press comes before the edit shows", false, Presses::TwoBeforeTheEditShows },
+        { "a triple click", true, Presses::Three },
+    };
+    const auto click
+        = [this](CPoint point) { display_->Click(platform::MouseButton::Left, Screen(window, point.x, point.y)); };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.chosenFirst)
+            ClickAt(Body(2));
+        else
+            ClickAt(Body(0));
+        display_->MoveMouse(Screen(window, Entry(2).x, Entry(2).y));
+        Pump(&dialog);
+        click(Entry(2));
+        if (way.presses != Presses::TwoBeforeTheEditShows)
+            Pump(&dialog);
+        if (way.presses != Presses::One)
+            click(Entry(2));
+        Pump(&dialog);
+        if (way.presses == Presses::Three) {
+            click(Entry(2));
+            Pump(&dialog);
+        }
+        ASSERT_TRUE(EditorShown());
+        EXPECT_EQ(GetFocus(), Editor());
+        DWORD start = 0;
+        DWORD end = 0;
+        ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 4u);
+        EXPECT_EQ(end, 4u);
+        Type("1");
+        EXPECT_EQ(std::wstring(stages->GetEditText().GetString()), L"24001");
+        Type("\r");
+        EXPECT_EQ(stages->GetDPIValue(2), 24001);
+        stages->SetDPIValue(2, 2400);
+        ASSERT_TRUE(display_->AdvanceClock(GetDoubleClickTime()));
+    }
+}
+
+// Only the presses of the click that opened the value are its own: a press of its own in the open edit, later or
+// elsewhere, puts the caret where it is pressed, as in any edit.
+TEST_F(DPIControlTest, AClickOfItsOwnInTheOpenValuePutsTheCaretWhereItIsPressed)
+{
+    const CPoint beforeTheValue(Entry(2).x - 28, Entry(2).y);
+    for (bool later : { true, false }) {
+        SCOPED_TRACE(later ? "a click later" : "a click elsewhere in the edit");
+        ClickAt(Entry(2));
+        ASSERT_TRUE(EditorShown());
+        if (later) {
+            ASSERT_TRUE(display_->AdvanceClock(GetDoubleClickTime()));
+        }
+        ClickAt(later ? Entry(2) : beforeTheValue);
+        Type("1");
+        EXPECT_EQ(std::wstring(stages->GetEditText().GetString()), later ? L"24100" : L"12400");
+        Type("\x1b");
+        ASSERT_TRUE(display_->AdvanceClock(GetDoubleClickTime()));
+    }
+}
+
 // One digit past the widest DPI: a number typed past a sensor's range shows as one.
 TEST_F(DPIControlTest, TheEditTakesSixDigitsAtMost)
 {
