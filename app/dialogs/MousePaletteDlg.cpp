@@ -6,6 +6,7 @@
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CArea.h"
 #include "ui/controls/CColorButton.h"
+#include "ui/controls/CEditWnd.h"
 #include "ui/controls/CImageButton.h"
 #include "ui/controls/MButton.h"
 #include "ui/controls/MEdit.h"
@@ -131,7 +132,7 @@ LRESULT MousePaletteDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM)
         return 1;
     }
     if (id >= kRedEditId && id < kRedEditId + kChannels)
-        return code == DUI::NotifyEditTextChanged ? OnEditChanged(id) : 1;
+        return OnEditMessage(id, code);
     if (code != DUI::NotifyActionDone)
         return 0;
     if (id == kCloseId) {
@@ -158,6 +159,16 @@ LRESULT MousePaletteDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM)
 
 int MousePaletteDlg::PreTranslateMessage(MSG* message)
 {
+    // Escape cancels the dialog from a box being typed in too, and what was typed goes with it; Enter in a box ends
+    // only its typing.
+    if (message && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE
+        && ::IsChild(GetSafeHwnd(), message->hwnd)) {
+        m_color = 0;
+        DoCancel();
+        return 1;
+    }
+    if (SelectOnClick(message))
+        return 1;
     switch (DialogKey(message, GetSafeHwnd())) {
     case VK_RETURN:
         DoOK();
@@ -191,6 +202,31 @@ void MousePaletteDlg::ShowColor(COLORREF color)
     }
     if (m_preview)
         m_preview->SetTransparent(0, 0, color);
+}
+
+int MousePaletteDlg::OnEditMessage(UINT id, UINT code)
+{
+    if (code == DUI::NotifyEditShown)
+        m_untyped_box = id;
+    else if (code == DUI::NotifyEditEnded && m_untyped_box == id)
+        m_untyped_box = 0;
+    if (code != DUI::NotifyEditTextChanged)
+        return 1;
+    m_untyped_box = 0;
+    return OnEditChanged(id);
+}
+
+bool MousePaletteDlg::SelectOnClick(MSG* message)
+{
+    if (!message || message->message != WM_LBUTTONUP || m_untyped_box == 0)
+        return false;
+    DUI::MEdit* box = Edit(m_untyped_box);
+    DUI::CEditWnd* window = box ? box->GetEditWindow() : nullptr;
+    if (!window || message->hwnd != window->GetSafeHwnd())
+        return false;
+    ::DispatchMessageW(message);
+    window->SendMessageW(EM_SETSEL, 0, -1);
+    return true;
 }
 
 int MousePaletteDlg::OnEditChanged(UINT id)

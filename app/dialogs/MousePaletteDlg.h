@@ -57,14 +57,18 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
-    // Enter is OK and Escape the close button, once no R, G or B edit is open.
+    // Enter is OK once no R, G or B edit is open; Escape is the close button, from an open edit too.
     int PreTranslateMessage(MSG* message) override;
 
 private:
     void SyncWithPalette();
     // The edits and the preview show the colour.
     void ShowColor(COLORREF color);
+    int OnEditMessage(UINT id, UINT code);
     int OnEditChanged(UINT id);
+    // A click released in the open box not yet typed in selects its number, as the click that opens a box does; true
+    // when the message was that click and is handled.
+    bool SelectOnClick(MSG* message);
     DUI::MEdit* Edit(UINT id);
     int EditValue(UINT id);
 
@@ -72,4 +76,6 @@ private:
     DUI::MPalette* m_palette = nullptr;
     DUI::CArea* m_preview = nullptr;
     std::array<std::optional<KeptChannel>, 3> m_kept;
+    // The box open and not typed in since it opened, the red one as the dialog opens; 0 for none.
+    UINT m_untyped_box = 0;
 };

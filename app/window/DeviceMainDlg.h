@@ -165,6 +165,9 @@ public:
     std::atomic<bool> m_devices_present { false };
     // Arrival tasks queued and not yet ended: a removal meanwhile is not dropped.
     std::atomic<int> m_arrivals_pending { 0 };
+    // Removals heard of whose refresh has not yet found what is left: a change not taken meanwhile may have gone to
+    // the mouse that left, which refused nothing.
+    std::atomic<int> m_removals_pending { 0 };
     std::atomic<bool> m_device_online { false };
     CString m_website_url;
     CString m_store_url;

@@ -147,6 +147,7 @@ void DeviceMainDlg::OnDeviceChange(const DEV_BROADCAST_DEVICEINTERFACE_W* broadc
         return;
     for (const DeviceListEntry& mode : m_modes) {
         if (name.Find(MatchText(mode, true)) >= 0) {
+            ++m_removals_pending;
             EndOpenEdits();
             QueueTask(TaskCode::DeviceRemoved);
             return;

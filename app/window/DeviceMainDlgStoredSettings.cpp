@@ -112,8 +112,8 @@ void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
     } else {
         m_notices.Report(DatabaseProblemText(unread));
         // Each refusal of the mouse is told once; without a mouse there is nobody to refuse, and the next connection
-        // sends.
-        if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1)
+        // sends. Nor does a mouse that is leaving refuse: the refresh after its removal sends to the one left.
+        if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1 && m_removals_pending == 0)
             m_notices.ReportMouseRefusal(
                 refusedMacros.empty() ? RefusedChangeText(task) : RefusedMacrosText(RefusedMacroNames(refusedMacros)));
     }

@@ -135,10 +135,16 @@ void DeviceMainDlg::DeviceArrived()
 void DeviceMainDlg::DeviceRemoved()
 {
     m_hid.StopReading();
-    if (!Pause(kRemovalSettleMs))
+    const bool settled = Pause(kRemovalSettleMs);
+    if (settled) {
+        m_link_state = 0;
+        RefreshDevices();
+    }
+    // The refresh has found the mouse that is left, if any: a change it does not take from now on is its refusal.
+    if (m_removals_pending > 0)
+        --m_removals_pending;
+    if (!settled)
         return;
-    m_link_state = 0;
-    RefreshDevices();
     RefreshMacroPage();
     if (m_hid.GetConnectionType() == -1)
         return;

@@ -185,6 +185,26 @@ TEST_F(MousePaletteDlgTest, OpensWithTheRedBoxTakingWhatIsTyped)
     dialog.DestroyWindow();
 }
 
+// A click into a box types over its number, the box the dialog opened with as any other, until something is typed.
+TEST_F(MousePaletteDlgTest, AClickIntoABoxTypesOverItsNumberTheBoxTheDialogOpenedWithToo)
+{
+    for (int channel = 0; channel < 3; ++channel) {
+        SCOPED_TRACE(channel);
+        step->Queue([&] {
+            HWND window = FindWindowW(nullptr, MousePaletteDlg::kWindowName);
+            ASSERT_NE(window, nullptr);
+            UpdateWindow(window);
+            // The click and the key are the dialog's own loop's to take, as a person's are.
+            ClickAt(window, Centre(EditRect(channel)));
+            display_->PressKey('8');
+            ClickAt(window, Centre(kOkRect));
+        });
+        BYTE expected[3] = { 40, 50, 60 };
+        expected[channel] = 8;
+        EXPECT_EQ(ShowMousePaletteDlg(owner, RGB(40, 50, 60)), RGB(expected[0], expected[1], expected[2]));
+    }
+}
+
 // The typed value stays whichever key ends the typing: Enter, or Tab on to the next box.
 TEST_F(MousePaletteDlgTest, EnterAndTabBothKeepTheTypedValue)
 {
@@ -280,6 +300,20 @@ TEST_F(MousePaletteDlgTest, OnlyOkKeepsTheColour)
         { "OK without a change", -1, [&](HWND w) { ClickAt(w, Centre(kOkRect)); }, kRed },
         { "Enter", 1, [&](HWND) { display_->PressKey(VK_RETURN); }, kBlue },
         { "Escape", 1, [&](HWND) { display_->PressKey(VK_ESCAPE); }, 0 },
+        // Escape in a box being typed in cancels the dialog as well, with what was typed.
+        { "Escape in the box the dialog opens with", -1,
+            [&](HWND) {
+                Type(L"77");
+                display_->PressKey(VK_ESCAPE);
+            },
+            0 },
+        { "Escape in a box clicked into", -1,
+            [&](HWND w) {
+                Click(w, Centre(EditRect(1)));
+                Type(L"12");
+                display_->PressKey(VK_ESCAPE);
+            },
+            0 },
     };
     for (const Case& c : cases) {
         step->Queue([&] {

@@ -4,7 +4,9 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/tests/DesktopTest.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ constexpr int kEnglishRow = 1;
 // below its top.
 constexpr int kTypedStage = 1;
 constexpr int kValueLine = 61;
+// The value typed into it, which the mouse holds as its code of 100 DPI steps.
+const std::string kTypedDpi = "3200";
+const std::string kTypedCode = "32";
 // The value part of a stage card and the box a value is typed in share this fill.
 constexpr std::uint32_t kStageValueFill = 0x231C14;
 // The right button's row of the mouse-function drop-down: "Right click".
@@ -40,7 +45,7 @@ constexpr int kLeftButtonKey = 0;
 const std::string kKeyRowsSql = "SELECT macro_type, macro_value, macro_value2, macro_desc FROM t_key_macro_data WHERE "
                                 "profile = 1 AND key_code = ";
 const std::string kStageRowsSql
-    = "SELECT key, value FROM t_configdata WHERE key LIKE 'dpi_group%' ORDER BY profile, key";
+    = "SELECT profile, key, value FROM t_configdata WHERE key LIKE 'dpi_group%' ORDER BY profile, key";
 // A row of the event list is 36 pixels high at the window's first size.
 constexpr int kEventRowMiddle = 18;
 
@@ -100,9 +105,10 @@ protected:
 };
 
 // The receiver's mouse was read first; then the wired mouse is plugged in and its pages opened. A value is typed
-// into a stage and the cable is pulled before it is confirmed: neither mouse nor database takes it, no notice says
-// it was saved, and no box of it is left over the home page.
-TEST_F(ChoicesEndToEndTest, AValueBeingTypedWhenTheCableIsPulledReachesNoMouse)
+// into a stage and the cable is pulled before it is confirmed: it is kept as Enter keeps it, for the profile of the
+// mouse it was typed for, and that mouse takes it once it is plugged in again, its page showing it. The receiver's
+// mouse and model take nothing, no notice shows over the home page that follows, and no box of the value is left there.
+TEST_F(ChoicesEndToEndTest, AValueBeingTypedWhenTheCableIsPulledIsKeptForThatMouseAndReachesItWhenItIsBack)
 {
     e2e::ProgramOptions options;
     options.unplugged = { "wired" };
@@ -132,32 +138,52 @@ TEST_F(ChoicesEndToEndTest, AValueBeingTypedWhenTheCableIsPulledReachesNoMouse)
     ASSERT_TRUE(Settled(program));
     const auto wired = DeviceSettings(program, "wired");
     const auto receiver = DeviceSettings(program, "receiver");
-    const auto stored = program.Query("VX1", kStageRowsSql);
-    ASSERT_TRUE(stored && !stored->empty());
+    const std::string profile = ActiveProfile(program);
+    const std::string typedKey = "dpi_group" + std::to_string(kTypedStage) + "_value";
+    std::optional<std::vector<e2e::DatabaseRow>> typedRows = program.Query("VX1", kStageRowsSql);
+    ASSERT_TRUE(typedRows);
+    const auto typedRow = std::find_if(typedRows->begin(), typedRows->end(),
+        [&](const e2e::DatabaseRow& row) { return row.at(0) == profile && row.at(1) == typedKey; });
+    ASSERT_NE(typedRow, typedRows->end()) << "the profile " << profile << " holds the stage";
+    ASSERT_NE(typedRow->at(2), kTypedDpi);
+    typedRow->at(2) = kTypedDpi;
+    auto wiredWithTyped = wired;
+    wiredWithTyped["wired.setting.dpi.stage" + std::to_string(kTypedStage) + ".x"] = kTypedCode;
+    wiredWithTyped["wired.setting.dpi.stage" + std::to_string(kTypedStage) + ".y"] = kTypedCode;
     for (int i = 0; i < 5; ++i)
         m_desktop->PressKey("BackSpace");
-    m_desktop->Type("3200");
+    m_desktop->Type(kTypedDpi);
     ASSERT_GT(StageFillPixels(program.StillPicture(), card), 0);
 
     ASSERT_TRUE(Control(program, { "unplug", "wired" }));
     bool noticeShown = false;
     ASSERT_TRUE(WaitUntil([&] {
-        noticeShown = noticeShown || Shown(program, kSaveNotice);
+        noticeShown = noticeShown || Shown(program, kSaveNotice) || Shown(program, kNoticeBox);
         return CardCount(program) == 1 && program.Settled();
     })) << "the receiver's mouse is listed";
-    EXPECT_FALSE(noticeShown) << "nothing was saved";
+    EXPECT_FALSE(noticeShown) << "no notice over the home page";
     EXPECT_NE(program.FocusClass(), kValueEditor);
     const e2e::Image home = program.StillPicture();
     EXPECT_EQ(StageFillPixels(home, card), 0) << "no box of the typed value is left";
-    EXPECT_FALSE(e2e::SavePng(home, "e2e_typed_value_dropped").empty());
-    EXPECT_EQ(program.Query("VX1", kStageRowsSql), stored);
+    EXPECT_FALSE(e2e::SavePng(home, "e2e_typed_value_kept").empty());
+    EXPECT_EQ(program.Query("VX1", kStageRowsSql), typedRows) << "kept for the profile it was typed for";
     EXPECT_EQ(DeviceSettings(program, "wired"), wired);
     EXPECT_EQ(DeviceSettings(program, "receiver"), receiver) << "the receiver's mouse took nothing";
     const auto other = program.Query("VX2",
-        "SELECT value FROM t_configdata WHERE profile = 1 AND key = 'dpi_group" + std::to_string(kTypedStage)
-            + "_value'");
+        "SELECT value FROM t_configdata WHERE profile = 1 AND key = '" + typedKey + "'");
     ASSERT_TRUE(other && other->size() == 1);
-    EXPECT_NE(other->front().at(0), "3200") << "the receiver's model stored nothing typed";
+    EXPECT_NE(other->front().at(0), kTypedDpi) << "the receiver's model stored nothing typed";
+
+    ASSERT_TRUE(Control(program, { "plug", "wired" }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return program.Settled() && AllSent(program) && DeviceSettings(program, "wired") == wiredWithTyped;
+    })) << "the mouse takes the value once it is back";
+    EXPECT_EQ(program.Query("VX1", kStageRowsSql), typedRows);
+    EXPECT_EQ(DeviceSettings(program, "receiver"), receiver);
+    ASSERT_TRUE(OpenMouse(program));
+    ASSERT_TRUE(OpenTab(program, kDpiTab));
+    EXPECT_TRUE(WaitUntil([&] { return program.ItemText(kStages, kTypedStage) == kTypedDpi; }))
+        << program.ItemText(kStages, kTypedStage).value_or("none");
     EXPECT_EQ(program.Stop(), 0);
 }
 

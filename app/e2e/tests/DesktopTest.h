@@ -499,15 +499,14 @@ protected:
         return OpenProfileList(program) && ClickAndCloseProfileList(program, button);
     }
 
-    // The text of the message box that shows, closed with its OK button once read; nothing when no box showed or it
-    // did not close.
-    std::optional<std::string> AnswerBox(e2e::ProgramRun& program)
+    // The text of the message box that shows (a question's, or the notice box's), closed with its OK button once
+    // read; nothing when no box showed or it did not close.
+    std::optional<std::string> AnswerBox(e2e::ProgramRun& program, const std::string& box = kMessageBox)
     {
-        if (StillWindow(program, kMessageBox).Empty())
+        if (StillWindow(program, box).Empty())
             return std::nullopt;
-        const std::optional<std::string> told = program.Text(kMessageText);
-        if (!program.Click(PathIn(kMessageBox, CUIMessageBox::kOkId))
-            || !e2e::WaitUntil([&] { return !Shown(program, kMessageBox); }))
+        const std::optional<std::string> told = program.Text(PathIn(box, CUIMessageBox::kTextId));
+        if (!program.Click(PathIn(box, CUIMessageBox::kOkId)) || !e2e::WaitUntil([&] { return !Shown(program, box); }))
             return std::nullopt;
         return told;
     }

@@ -49,7 +49,7 @@ constexpr const char* kBlueStored = "16711680";
 constexpr const char* kTypedDpi = "12345";
 constexpr const char* kSnappedDpi = "12000";
 constexpr const char* kSnappedCode = "120";
-constexpr const char* kSnappedTold = "DPI 3 is 100 to 24000 in the steps the mouse takes: 12345 was stored as 12000.";
+const std::string kDpiRange = "100 to 24000 in the steps the mouse takes";
 constexpr int kDpiStep = 100;
 // The slider's thumb is dragged left in steps, from the typed value to where the sensor steps by 100 DPI.
 constexpr int kDragSteps = 5;
@@ -230,8 +230,8 @@ TEST_F(DpiEndToEndTest, StagesValuesColoursAndReportRatesReachTheDatabaseAndTheM
     EXPECT_EQ(Stage(program, kColouredStage, "rgb"), kBlueStored);
     EXPECT_EQ(Stored(program, "dpi_index"), std::to_string(kStage)) << "the chosen stage stays";
 
-    // A value typed into the chosen stage is cut to the sensor's grid once a press elsewhere ends the typing, and
-    // told.
+    // A value typed into the chosen stage is cut to the sensor's grid once a press elsewhere ends the typing, which the
+    // page says with the values the mouse takes.
     m_desktop->Click(OnStage(program, kStage, CardPart::Value));
     const auto window = program.Window();
     ASSERT_TRUE(window);
@@ -242,15 +242,14 @@ TEST_F(DpiEndToEndTest, StagesValuesColoursAndReportRatesReachTheDatabaseAndTheM
         m_desktop->PressKey("BackSpace");
     m_desktop->Type(kTypedDpi);
     m_desktop->Click(BesideTheControls(program));
-    ASSERT_FALSE(StillWindow(program, kNoticeBox).Empty()) << "the kept value is told first";
-    EXPECT_EQ(program.Text(kNoticeText), kSnappedTold);
-    ASSERT_TRUE(program.Click(PathIn(kNoticeBox, CUIMessageBox::kOkId)));
     const e2e::Image popup = StillWindow(program, kDpiPopup);
     EXPECT_FALSE(e2e::SavePng(popup, "e2e_dpi_popup").empty()) << "the pop-up tells the typed value";
     EXPECT_TRUE(SawSaveNotice(program));
     EXPECT_TRUE(WaitUntil([&] { return MouseState(program)[mouseStage] == kSnappedCode; }))
         << MouseState(program)[mouseStage];
     EXPECT_EQ(Stage(program, kStage), kSnappedDpi);
+    EXPECT_EQ(AnswerBox(program, kNoticeBox), "DPI " + std::to_string(kStage + 1) + " is " + kDpiRange + ": "
+            + kTypedDpi + " was stored as " + kSnappedDpi + ".");
     ASSERT_TRUE(ShowDpiNotices(program, false));
     ASSERT_TRUE(program.WaitUntilVisible(kTabStrip)) << "back on the mouse's tabs";
     ASSERT_TRUE(OpenDpiTab(program));

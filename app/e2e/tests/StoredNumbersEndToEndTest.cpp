@@ -171,7 +171,8 @@ TEST_F(StoredNumbersEndToEndTest, NumbersFromAProfileFileAreStoredShownAndSentAs
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
-// A play count typed past what the key table's byte carries plays, shows and is stored as 255, however far past.
+// A play count typed past what the key table's byte carries plays, shows and is stored as 255, however far past, and
+// the page says so.
 TEST_F(StoredNumbersEndToEndTest, APlayCountPastTheKeyTablesByteIsKeptTo255)
 {
     ProgramRun program(*m_desktop);
@@ -186,6 +187,8 @@ TEST_F(StoredNumbersEndToEndTest, APlayCountPastTheKeyTablesByteIsKeptTo255)
             << KeyEntry(program, kRightButtonKey);
 
         ASSERT_TRUE(TypePlayCount(program, typed));
+        EXPECT_EQ(AnswerBox(program, kNoticeBox),
+            "Play count is 1 to 255: " + std::string(typed) + " was stored as 255.");
         EXPECT_TRUE(WaitUntil([&] { return KeyEntry(program, kRightButtonKey) == kPlayedBy + "ff"; }))
             << KeyEntry(program, kRightButtonKey);
         EXPECT_EQ(program.Query(kModel, "SELECT play_type, play_times FROM t_macro_data"),

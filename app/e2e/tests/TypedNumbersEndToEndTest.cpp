@@ -301,18 +301,6 @@ public:
             && program.Click(kFireKeyButton) && program.WaitUntilVisible(kFireCount);
     }
 
-    // The notice of a changed number, answered; its text, nothing when none showed.
-    std::optional<std::string> Notice(ProgramRun& program)
-    {
-        if (StillWindow(program, kNoticeBox).Empty())
-            return std::nullopt;
-        const std::optional<std::string> told = program.Text(kNoticeText);
-        if (!program.Click(PathIn(kNoticeBox, CUIMessageBox::kOkId))
-            || !WaitUntil([&] { return !Shown(program, kNoticeBox); }))
-            return std::nullopt;
-        return told;
-    }
-
     // Types into the open box and leaves it; what the box then told, when it told something.
     std::optional<std::string> TypeAndLeave(ProgramRun& program, const Box& box, const Typing& typing, Leave leave)
     {
@@ -338,7 +326,7 @@ public:
             // A notice over the window takes the click that told it: the page is chosen again once it is answered.
             EXPECT_TRUE(program.ClickItem(kTabStrip, box.otherPage));
             if (!typing.told.empty()) {
-                const std::optional<std::string> told = Notice(program);
+                const std::optional<std::string> told = AnswerBox(program, kNoticeBox);
                 EXPECT_TRUE(OpenTab(program, box.otherPage) && OpenTab(program, *box.page));
                 return told;
             }
@@ -353,7 +341,7 @@ public:
         if (leave != Leave::Enter || !box.enterKeeps) {
             EXPECT_TRUE(box.keep(*this, program));
         }
-        return typing.told.empty() ? std::nullopt : Notice(program);
+        return typing.told.empty() ? std::nullopt : AnswerBox(program, kNoticeBox);
     }
 };
 

@@ -18,6 +18,7 @@ const std::string kSlider = PathIn(kDpiPage, 114);
 const std::string kSleepCombo = PathIn(kDpiPage, 142);
 const std::string kColourDialog = "PaletteDlg";
 constexpr int kRedEdit = 37;
+const std::string kRedEditPath = kColourDialog + "/" + std::to_string(kRedEdit);
 const std::string kGreenEdit = kColourDialog + "/38";
 const std::string kColourOk = kColourDialog + "/48";
 const std::string kKeyDialog = "RecordEditDlg";
@@ -135,6 +136,9 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(OpenTab(program, kDpiTab));
+    ASSERT_TRUE(Settled(program));
+    const std::optional<std::string> colour = Stored(program, "dpi_group0_rgb");
+    const auto mouse = MouseSettings(program);
     for (int open = 0; open < kOpens; ++open) {
         SCOPED_TRACE("colour dialog, open " + std::to_string(open));
         ASSERT_TRUE(Settled(program));
@@ -147,9 +151,23 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
         if (open == 0) {
             EXPECT_FALSE(e2e::SavePng(m_desktop->CaptureScreen(), "e2e_window_colour_dialog").empty());
         }
+        // The dialog opens with its red box taking the keys; Escape cancels it all the same, and what was typed with
+        // it.
+        if (open % 2 == 0) {
+            const auto dialog = program.Window(kColourDialog);
+            ASSERT_TRUE(dialog);
+            ASSERT_TRUE(WaitUntil([&] {
+                return program.FocusClass() == kEditorClass && m_desktop->KeyboardFocus() == dialog->xwindow;
+            }));
+            m_desktop->Type("12");
+            EXPECT_TRUE(WaitUntil([&] { return program.Text(kRedEditPath) == "12"; }));
+        }
         ASSERT_TRUE(CloseWithEscape(program, kColourDialog));
         EXPECT_TRUE(SeenOnlyCentred(program, watch, kColourDialog));
     }
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    EXPECT_EQ(Stored(program, "dpi_group0_rgb"), colour) << "Escape kept nothing";
+    EXPECT_EQ(MouseSettings(program), mouse);
 
     // Digits typed into a channel stay when Tab or Enter ends the typing, and OK keeps them.
     for (const char* key : { "Tab", "Return" }) {
@@ -185,8 +203,8 @@ TEST_F(WindowEndToEndTest, DialogsOpenCentredOnTheMainWindowEveryTimeAndTheColou
 }
 
 // A box entered with a click, with Tab from the box before or with Shift+Tab from the box after is typed over,
-// whichever key then ends the typing; a number beyond a channel shows as its largest. The focus has moved on when
-// the box is read, and OK keeps the colour.
+// whichever key then ends the typing; a number beyond a channel shows as its largest, and is told once OK stored it.
+// The focus has moved on when the box is read, and OK keeps the colour.
 TEST_F(WindowEndToEndTest, TheColourDialogsBoxesKeepWhatWasTypedHoweverTheyAreEnteredAndLeft)
 {
     struct Key {
@@ -204,12 +222,15 @@ TEST_F(WindowEndToEndTest, TheColourDialogsBoxesKeepWhatWasTypedHoweverTheyAreEn
         const char* typed;
         Key leave;
         int shown;
+        // What the page tells of a number the box kept as another, once OK stored it.
+        const char* told = nullptr;
     };
     const Case cases[] = {
         { "a click, then Tab", 1, 1, std::nullopt, "77", kTab, 77 },
         { "Tab from red, then Tab", 1, 0, kTab, "9", kTab, 9 },
         { "Shift+Tab from blue, then Shift+Tab", 1, 2, kShiftTab, "120", kShiftTab, 120 },
-        { "beyond the range, then Tab from the last box", 2, 2, std::nullopt, "300", kTab, 255 },
+        { "beyond the range, then Tab from the last box", 2, 2, std::nullopt, "300", kTab, 255,
+            "DPI 1, Indicator colour, B is 0 to 255: 300 was stored as 255." },
         { "a click, then Enter", 0, 0, std::nullopt, "8", kEnter, 8 },
     };
     const auto press = [&](const Key& key) {
@@ -247,6 +268,9 @@ TEST_F(WindowEndToEndTest, TheColourDialogsBoxesKeepWhatWasTypedHoweverTheyAreEn
             const auto colour = Stored(program, "dpi_group0_rgb");
             return colour && ((std::stol(*colour) >> (8 * c.box)) & 0xFF) == c.shown;
         })) << Stored(program, "dpi_group0_rgb").value_or("none");
+        if (c.told) {
+            EXPECT_EQ(AnswerBox(program, kNoticeBox), c.told);
+        }
     }
 }
 
