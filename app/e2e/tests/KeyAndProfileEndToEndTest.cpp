@@ -309,8 +309,10 @@ TEST_F(KeyAndProfileEndToEndTest, ANameReadsTheSameOnTheListTheButtonTheDatabase
         m_desktop->Type("Refused");
         m_desktop->PressKey("Return");
         ASSERT_TRUE(WaitUntil([&] { return program.FocusClass() != kEditorClass; }));
-        EXPECT_EQ(program.ItemText(kProfileRows, 3), "Profile 4") << "the row shows the name kept";
-        m_desktop->PressKey("Escape");
+        // The refusal is told once the list has gone, or at once when the main window or the worker handles anything
+        // while the list is open, which the notice then closes. A press on the profile button only closes the list,
+        // and with the notice up reaches nothing.
+        ASSERT_TRUE(program.Click(kProfileButton));
         ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); }));
         ASSERT_TRUE(WaitUntil([&] { return Shown(program, kNoticeBox); })) << "the refusal is told";
         StillWindow(program, kNoticeBox);
@@ -320,6 +322,10 @@ TEST_F(KeyAndProfileEndToEndTest, ANameReadsTheSameOnTheListTheButtonTheDatabase
         ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); }));
         ASSERT_TRUE(other.Execute("DROP TRIGGER refuse_for_the_test"));
         EXPECT_EQ(ProfileName(program, 4), "Profile 4");
+        ASSERT_TRUE(OpenProfileList(program));
+        EXPECT_EQ(program.ItemText(kProfileRows, 3), "Profile 4") << "the row shows the name kept";
+        m_desktop->PressKey("Escape");
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kProfileList); }));
     }
 
     ASSERT_TRUE(AddMacro(program));
