@@ -11,7 +11,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace e2e {
 
@@ -252,50 +254,33 @@ XWindow Desktop::KeyboardFocus() const
     return focus == PointerRoot || focus == DefaultRootWindow(m_connection) ? 0 : focus;
 }
 
-bool Desktop::RequestMaximized(XWindow window, bool maximized)
+bool Desktop::AskWindowManager(XWindow window, const char* request, std::initializer_list<long> data)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(m_connection, "_NET_WM_STATE", False);
+    event.xclient.message_type = XInternAtom(m_connection, request, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = maximized ? kNetWmStateAdd : kNetWmStateRemove;
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = kSourceIndication;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
     const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
         SubstructureRedirectMask | SubstructureNotifyMask, &event);
     Sync();
     return sent != 0;
 }
 
-bool Desktop::RequestMinimized(XWindow window)
+bool Desktop::RequestMaximized(XWindow window, bool maximized)
 {
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(m_connection, "WM_CHANGE_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = IconicState;
-    const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
-        SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    Sync();
-    return sent != 0;
+    return AskWindowManager(window, "_NET_WM_STATE",
+        { maximized ? kNetWmStateAdd : kNetWmStateRemove,
+            static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+            static_cast<long>(XInternAtom(m_connection, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kSourceIndication });
 }
+
+bool Desktop::RequestMinimized(XWindow window) { return AskWindowManager(window, "WM_CHANGE_STATE", { IconicState }); }
 
 bool Desktop::RequestActivate(XWindow window)
 {
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(m_connection, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kSourceIndication;
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
-        SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    Sync();
-    return sent != 0;
+    return AskWindowManager(window, "_NET_ACTIVE_WINDOW", { kSourceIndication, CurrentTime });
 }
 
 bool Desktop::RequestSize(XWindow window, int width, int height)

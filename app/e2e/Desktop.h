@@ -6,6 +6,7 @@
 #include "app/e2e/Geometry.h"
 #include "app/e2e/Screenshot.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ public:
     Image CaptureScreen() const;
 
 private:
+    // Sends the root window a client message of the request for the window, as a task bar or a pager does.
+    bool AskWindowManager(XWindow window, const char* request, std::initializer_list<long> data);
     void Sync() const;
     void WaitUntilReleased(int button) const;
     unsigned int KeyCodeOf(const std::string& name) const;
