@@ -895,7 +895,8 @@ namespace {
         DeviceMainDlg& w = *m_frame;
         NoticeWatcher answerer(CUIMessageBox::kWindowName, NoticeAnswer::Cancel);
         Click(w.m_sw_check_button);
-        ASSERT_TRUE(server.WaitUntilHolding(std::chrono::seconds(20)));
+        // The check asks the window for its address before it connects: the window answers while it waits.
+        ASSERT_TRUE(PumpUntil([&] { return server.WaitUntilHolding(std::chrono::milliseconds(0)); }));
         ChooseLanguage(2052);
         EXPECT_TRUE(w.m_sw_update_text->GetTitle().IsEmpty()) << "no result yet";
         server.Release();

@@ -225,28 +225,36 @@ TEST_F(X11DisplayTest, SkinnedWindowDrivenByInputCanBeScreenshotted)
             Key(XK_Shift_L, false);
     }
     EXPECT_TRUE(PumpUntil([&] { return state.typed == L"DPI 800"; })) << platform::ToUtf8(state.typed);
-    Pump();
+    // The typed text shows once its paint has reached the X server, which the program does not wait for.
+    auto darkInField = [&] {
+        const int width = FieldRect.right - FieldRect.left, height = FieldRect.bottom - FieldRect.top;
+        XImage* field = XGetImage(probe_, DefaultRootWindow(probe_), left + FieldRect.left, top + FieldRect.top,
+            width, height, AllPlanes, ZPixmap);
+        int dark = 0;
+        for (int y = 0; field && y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                dark += (XGetPixel(field, x, y) & 0xFF) < 0x80;
+        }
+        if (field)
+            XDestroyImage(field);
+        return dark;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return darkInField() > 50; })) << "the typed text shows in the field";
 
     // The photograph: what the X server shows, as a PNG beside the test program.
     XImage* shot = XGetImage(probe_, DefaultRootWindow(probe_), left, top, Width, Height, AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
     Surface photo = MakeSurface(Width, Height);
-    int darkInField = 0;
     for (int y = 0; y < Height; ++y) {
         auto* row = reinterpret_cast<DWORD*>(
             cairo_image_surface_get_data(photo.get()) + y * cairo_image_surface_get_stride(photo.get()));
-        for (int x = 0; x < Width; ++x) {
+        for (int x = 0; x < Width; ++x)
             row[x] = static_cast<DWORD>(XGetPixel(shot, x, y)) | 0xFF000000u;
-            if (x >= FieldRect.left && x < FieldRect.right && y >= FieldRect.top && y < FieldRect.bottom
-                && (row[x] & 0xFF) < 0x80)
-                ++darkInField;
-        }
     }
     XDestroyImage(shot);
     cairo_surface_mark_dirty(photo.get());
     auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "x11-screenshot.png";
     EXPECT_EQ(cairo_surface_write_to_png(photo.get(), path.c_str()), CAIRO_STATUS_SUCCESS);
     RecordProperty("screenshot", path.string());
-    EXPECT_GT(darkInField, 50) << "the typed text shows in the field";
     EXPECT_EQ(screenPixel(2, 1), Stripe) << "the skin's top stripe";
 }
