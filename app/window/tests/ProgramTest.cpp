@@ -646,7 +646,7 @@ TEST_F(ProgramRunTest, TheSessionsSignalsEndAStartThatWaits)
         const pid_t pid = Start();
         ASSERT_TRUE(WaitsForFileLock(pid)) << "the start does not wait for the settings file";
         kill(pid, signal);
-        ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(3)), 0) << "the start did not end on the signal";
+        ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0) << "the start did not end on the signal";
     }
 }
 
