@@ -177,8 +177,9 @@ TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARe
             EXPECT_EQ(list->GetItemText(1), CString(c.listed));
             display_->PressKey(VK_ESCAPE);
         });
-        if (c.refused)
+        if (c.refused) {
             ASSERT_EQ(database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
+        }
         EXPECT_EQ(NameOf(1), CString(c.stored));
         EXPECT_EQ(ProfileNames::Shown(database, ids[1]), std::optional<CString>(c.listed)) << "as the button reads it";
     }
