@@ -87,6 +87,19 @@ namespace {
 
     void AppendRun(std::string& out, const RtfSource& source, TextRange range, const CharStyle& style, Tables& tables)
     {
+        std::string body;
+        std::wstring_view text = source.text;
+        for (std::size_t i = range.start; i < range.end; ++i) {
+            if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r')
+                continue; // the second half of a line break
+            if (IsParagraphBreak(text[i]))
+                body += "\\par\n";
+            else
+                AppendEscaped(body, text[i], i > range.start ? text[i - 1] : 0, false);
+        }
+        // A run that holds only the second half of a line break has nothing to write.
+        if (body.empty())
+            return;
         out += "{\\f" + std::to_string(tables.Face(style.face)) + "\\fs" + std::to_string(style.heightTwips / 10);
         out += style.bold ? "\\b" : "";
         out += style.italic ? "\\i" : "";
@@ -98,15 +111,7 @@ namespace {
         else if (style.offsetTwips < 0)
             out += "\\dn" + std::to_string(-style.offsetTwips / 10);
         out += ' ';
-        std::wstring_view text = source.text;
-        for (std::size_t i = range.start; i < range.end; ++i) {
-            if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r')
-                continue; // the second half of a line break
-            if (IsParagraphBreak(text[i]))
-                out += "\\par\n";
-            else
-                AppendEscaped(out, text[i], i > range.start ? text[i - 1] : 0, false);
-        }
+        out += body;
         out += '}';
     }
 

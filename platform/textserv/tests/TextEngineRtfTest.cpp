@@ -266,6 +266,22 @@ TEST(RtfReader, MendsTheFaultsFoundByFuzzing)
     }
 }
 
+// Found by fuzzing: a line break whose two halves have two formats wrote an empty group for the second half,
+// which reading back drops, so that a second save differed from the first.
+TEST(RtfWriter, ALineBreakSplitBetweenTwoFormatsIsWrittenOnce)
+{
+    std::optional<RtfDocument> document = ReadRtf("{\\rtf1 a\\'0d{\\b\\'0ab}}", CharStyle {});
+    ASSERT_TRUE(document.has_value());
+    ASSERT_EQ(document->text, L"a\r\nb");
+    ASSERT_EQ(document->runs.size(), 2u) << "the break's halves have a format each";
+    const std::string written = WriteRtf({ document->text, document->styles, document->runs, document->alignments });
+    std::optional<RtfDocument> again = ReadRtf(written, CharStyle {});
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->text, document->text);
+    EXPECT_EQ(WriteRtf({ again->text, again->styles, again->runs, again->alignments }), written);
+    EXPECT_TRUE(StyleAt(*again, 3).bold) << written;
+}
+
 TEST_F(TextEngineRtfTest, WhatItSavesReadsBackTheSame)
 {
     struct Case {
