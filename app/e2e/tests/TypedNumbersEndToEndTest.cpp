@@ -266,16 +266,30 @@ public:
     }
 
     // A person's double click on the point: the first click opens the editor under the pointer, and the second press,
-    // within the double-click time, finds it there.
+    // within the double-click time, finds it there. The server stamps each press when it takes it, and a loaded
+    // machine may hold the test between the two for longer: such a second press is a click of its own in the value,
+    // so the editor is closed unchanged and the double click given again.
     bool DoubleClickForEditorAt(ProgramRun& program, const std::optional<e2e::Point>& point)
     {
-        const auto first = std::chrono::steady_clock::now();
-        if (!ClickForEditorAt(program, point))
-            return false;
-        const auto second = std::chrono::steady_clock::now();
-        m_desktop->Click(*point);
-        EXPECT_LT(second - first, kDoubleClickTime) << "the second press came too late for a double click";
-        return second - first < kDoubleClickTime;
+        // The server's clock may lag the test's by a tick of its own.
+        constexpr auto kWithin = kDoubleClickTime - std::chrono::milliseconds(20);
+        constexpr int kAttempts = 5;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const auto first = std::chrono::steady_clock::now();
+            if (!ClickForEditorAt(program, point))
+                return false;
+            m_desktop->MoveTo(*point);
+            m_desktop->Press();
+            const auto second = std::chrono::steady_clock::now();
+            m_desktop->Release();
+            if (second - first < kWithin)
+                return true;
+            m_desktop->PressKey("Escape");
+            if (!WaitUntil([&] { return !BoxTakesKeys(program); }))
+                return false;
+        }
+        ADD_FAILURE() << "the second press came too late for a double click in each of " << kAttempts << " attempts";
+        return false;
     }
 
     bool OpenBox(ProgramRun& program, int tab, const std::string& box)
