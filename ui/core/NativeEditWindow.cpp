@@ -70,10 +70,9 @@ void NativeEditWindow::Conceal()
     ::SetFocus(under ? under : ::GetWindow(m_hWnd, GW_OWNER));
 }
 
-void NativeEditWindow::OpenedByPress()
+void NativeEditWindow::OpenedByPress(DWORD time, DWORD position)
 {
-    const DWORD position = ::GetMessagePos();
-    m_openingPress = OpeningPress { ::GetMessageTime(), { GET_X_LPARAM(position), GET_Y_LPARAM(position) } };
+    m_openingPress = OpeningPress { time, { GET_X_LPARAM(position), GET_Y_LPARAM(position) } };
 }
 
 bool NativeEditWindow::ContinuesOpeningClick()

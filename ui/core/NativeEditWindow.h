@@ -33,9 +33,10 @@ public:
     bool OpenNumberEdit(HWND parent, CRect rect, HFONT font, int limit, const CString& text, bool enabled);
     // Hides the edit. One that had the keyboard gives it to the window it lies on: a hidden edit takes no typing.
     void Conceal();
-    // The press being handled opened the edit: the presses that make it a double or triple click, which land on the
-    // open edit, are the opening's and leave the caret where the opening put it.
-    void OpenedByPress();
+    // The press of that time and packed screen position (as GetMessageTime and GetMessagePos gave them when its
+    // handling began) opened the edit: the presses that make it a double or triple click, which land on the open
+    // edit, are the opening's and leave the caret where the opening put it.
+    void OpenedByPress(DWORD time, DWORD position);
 
 protected:
     NativeEditWindow() = default;

@@ -572,6 +572,9 @@ int DPIControl::OnControlLButtonDown(UINT, CPoint point)
 {
     if (!m_enabled)
         return 0;
+    // The press's own: choosing the stage and opening its value may handle later messages.
+    const DWORD pressTime = ::GetMessageTime();
+    const DWORD pressPosition = ::GetMessagePos();
     const int hover = m_hover;
     if (hover < 0)
         return 1;
@@ -589,7 +592,7 @@ int DPIControl::OnControlLButtonDown(UINT, CPoint point)
         Select(hover);
         ShowEdit();
         if (IsEditShown())
-            m_editor->OpenedByPress();
+            m_editor->OpenedByPress(pressTime, pressPosition);
     }
     SetCursorEx(L"hand");
     return 1;

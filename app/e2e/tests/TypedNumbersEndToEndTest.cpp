@@ -266,13 +266,11 @@ public:
     }
 
     // A person's double click on the point: the first click opens the editor under the pointer, and the second press,
-    // within the double-click time, finds it there. The server stamps each press when it takes it, and a loaded
-    // machine may hold the test between the two for longer: such a second press is a click of its own in the value,
-    // so the editor is closed unchanged and the double click given again.
+    // within the double-click time, finds it there. A loaded machine may hold the test between the two presses for
+    // longer than that: the second press is then a click of its own in the value, so the editor is closed unchanged
+    // and the double click given again.
     bool DoubleClickForEditorAt(ProgramRun& program, const std::optional<e2e::Point>& point)
     {
-        // The server's clock may lag the test's by a tick of its own.
-        constexpr auto kWithin = kDoubleClickTime - std::chrono::milliseconds(20);
         constexpr int kAttempts = 5;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             const auto first = std::chrono::steady_clock::now();
@@ -282,7 +280,7 @@ public:
             m_desktop->Press();
             const auto second = std::chrono::steady_clock::now();
             m_desktop->Release();
-            if (second - first < kWithin)
+            if (second - first < kDoubleClickTime)
                 return true;
             m_desktop->PressKey("Escape");
             if (!WaitUntil([&] { return !BoxTakesKeys(program); }))

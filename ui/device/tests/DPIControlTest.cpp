@@ -237,6 +237,31 @@ TEST_F(DPIControlTest, EveryWayOfOpeningTheValuePutsTheCaretAfterIt)
     }
 }
 
+// Opening the value may handle later messages (the store of the chosen stage lets the window answer meanwhile): the
+// second press of the double click, already on its way, still continues the press that opened it.
+TEST_F(DPIControlTest, TheOpeningPressIsTheOneADoubleClickContinuesWhateverItsOpeningHandled)
+{
+    const CPoint value = Entry(2);
+    ClickAt(Body(0));
+    display_->MoveMouse(Screen(window, value.x, value.y));
+    Pump(&dialog);
+    owner.onNotify = [&](UINT code) {
+        if (code != DUI::NotifyEditShown)
+            return;
+        owner.onNotify = nullptr;
+        display_->Click(platform::MouseButton::Left, Screen(window, value.x, value.y));
+        ASSERT_TRUE(display_->AdvanceClock(10));
+        ASSERT_TRUE(PostMessageW(window, WM_APP, 0, 0));
+        MSG later;
+        EXPECT_TRUE(PeekMessageW(&later, window, WM_APP, WM_APP, PM_REMOVE));
+    };
+    display_->Click(platform::MouseButton::Left, Screen(window, value.x, value.y));
+    Pump(&dialog);
+    ASSERT_TRUE(EditorShown());
+    Type("1");
+    EXPECT_EQ(std::wstring(stages->GetEditText().GetString()), L"24001");
+}
+
 // Only the presses of the click that opened the value are its own: a press of its own in the open edit, later or
 // elsewhere, puts the caret where it is pressed, as in any edit.
 TEST_F(DPIControlTest, AClickOfItsOwnInTheOpenValuePutsTheCaretWhereItIsPressed)
