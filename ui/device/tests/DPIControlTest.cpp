@@ -245,10 +245,11 @@ TEST_F(DPIControlTest, TheOpeningPressIsTheOneADoubleClickContinuesWhateverItsOp
     ClickAt(Body(0));
     display_->MoveMouse(Screen(window, value.x, value.y));
     Pump(&dialog);
+    bool queued = false;
     owner.onNotify = [&](UINT code) {
-        if (code != DUI::NotifyEditShown)
+        if (code != DUI::NotifyEditShown || queued)
             return;
-        owner.onNotify = nullptr;
+        queued = true;
         display_->Click(platform::MouseButton::Left, Screen(window, value.x, value.y));
         ASSERT_TRUE(display_->AdvanceClock(10));
         ASSERT_TRUE(PostMessageW(window, WM_APP, 0, 0));
