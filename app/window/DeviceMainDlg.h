@@ -906,8 +906,10 @@ private:
     int OnFireKeyButtonClicked();
     int OnComboKeyConfirmed();
     int OnFireKeyConfirmed();
-    // A fire-key box left: its number kept within its range, which the panel's Save stores.
+    // A fire-key box left: its number kept within its range, and stored and sent when the key fires already.
     int OnFireKeyEditEnded(UINT id);
+    // The fire key the panel's boxes show.
+    KeyRow FireKeyOfPanel() const;
     // The fire-key panel's Enter and Escape, from the window's loop; true when the key was the panel's.
     bool OnFireKeyPanelKey(MSG& message);
     bool IsFireKeyEditWindow(HWND window) const;

@@ -126,6 +126,8 @@ int DeviceMainDlg::StoreAndSendKeys()
 
 void DeviceMainDlg::ShowSelectedKey(int index, int keyValue)
 {
+    // A number being typed is kept for the key it was typed for.
+    EndOpenEdits();
     m_current_key = keyValue;
     if (m_key_name_text && m_key_list)
         m_key_name_text->SetTitle(m_key_list->GetItemKeyName(index));
@@ -390,29 +392,44 @@ int DeviceMainDlg::OnComboKeyConfirmed()
     return StoreAndSendKeys();
 }
 
-int DeviceMainDlg::OnFireKeyConfirmed()
+KeyRow DeviceMainDlg::FireKeyOfPanel() const
 {
-    if (!ConfirmLeftClickChange(false))
-        return 0;
     KeyRow row;
     row.macro_type = kFireKey;
     row.macro_value = m_fire_interval_edit ? _wtoi(m_fire_interval_edit->GetTitle().GetString()) : 0;
     row.macro_value2 = m_fire_count_edit ? _wtoi(m_fire_count_edit->GetTitle().GetString()) : 0;
     row.macro_desc = m_fire_caption ? m_fire_caption->GetTitle() : CString();
+    return row;
+}
+
+int DeviceMainDlg::OnFireKeyConfirmed()
+{
+    if (!ConfirmLeftClickChange(false))
+        return 0;
+    KeyRow row = FireKeyOfPanel();
     if (!SaveCurrentKey(row))
         return 1;
     return StoreAndSendKeys();
 }
 
+// A key that fires already takes its numbers however a box is left; another becomes a fire key by the panel's Save.
 int DeviceMainDlg::OnFireKeyEditEnded(UINT id)
 {
     const bool count = id == FireCountEdit;
     auto* edit = dynamic_cast<DUI::MControlFont*>(FindControl(id));
     if (!edit)
         return 1;
+    const KeyRow held = CurrentKeyAssignment();
+    const bool fires = held.macro_type == kFireKey;
     const NumberRange range { count ? 0 : LowestFireInterval, HighestKeyByte };
-    KeepTypedNumber(*edit, LanguageText(count ? kFireCountNameId : kFireIntervalNameId), range, KeptBy::Panel);
-    return 1;
+    KeepTypedNumber(*edit, LanguageText(count ? kFireCountNameId : kFireIntervalNameId), range,
+        fires ? KeptBy::Leaving : KeptBy::Panel);
+    KeyRow row = FireKeyOfPanel();
+    if (!fires || (row.macro_value == held.macro_value && row.macro_value2 == held.macro_value2))
+        return 1;
+    if (!SaveCurrentKey(row))
+        return 1;
+    return StoreAndSendKeys();
 }
 
 int DeviceMainDlg::OnDisableKeyClicked()

@@ -69,7 +69,7 @@ struct Box {
     int otherPage = kKeyTab;
     // A click elsewhere: beside the page's controls, on the dialog's preview.
     Step clickElsewhere;
-    // What stores the box's number once it is left: its panel's Save, its dialog's OK.
+    // What stores the box's number once it is left: its dialog's OK.
     Step keep;
     Number shown;
     Number stored;
@@ -77,8 +77,6 @@ struct Box {
     Number onMouse;
     std::vector<Typing> typings;
     std::vector<Leave> leaves { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page };
-    // Enter stores it as well: Enter in the fire-key panel is its Save.
-    bool enterKeeps = false;
 };
 
 std::optional<int> NumberOf(const std::optional<std::string>& text)
@@ -98,11 +96,6 @@ std::optional<int> HexNumber(const std::string& text)
 std::string StoredNotice(const char* label, const std::string& range, const char* typed, int kept)
 {
     return std::string(label) + " is " + range + ": " + typed + " was stored as " + std::to_string(kept) + ".";
-}
-
-std::string KeptNotice(const char* label, const std::string& range, const char* typed, int kept)
-{
-    return std::string(label) + " is " + range + ": " + typed + " was kept as " + std::to_string(kept) + ".";
 }
 
 // The simulated mouse's sensor: 100 to 24000 DPI, by 100 up to 12000 and by 1000 above; the DPI of the code the
@@ -307,10 +300,12 @@ public:
         return !StillWindow(program, kColourDialog).Empty();
     }
 
+    // The right button made a fire key by the panel's Save, the panel left open.
     bool GiveRightButtonTheFireKey(ProgramRun& program)
     {
         return OpenTab(program, kKeyTab) && CalloutsDrawn(program) && ChooseRightButton(program)
-            && program.Click(kFireKeyButton) && program.WaitUntilVisible(kFireCount);
+            && program.Click(kFireKeyButton) && program.WaitUntilVisible(kFireCount) && program.Click(kFireSave)
+            && WaitUntil([&] { return StoredFire(program, "macro_value2").has_value() && AllSent(program); });
     }
 
     // Types into the open box and leaves it; what the box then told, when it told something.
@@ -350,9 +345,7 @@ public:
         if (box.page) {
             EXPECT_TRUE(WaitUntil([&] { return !BoxTakesKeys(program); })) << "the box is left";
         }
-        if (leave != Leave::Enter || !box.enterKeeps) {
-            EXPECT_TRUE(box.keep(*this, program));
-        }
+        EXPECT_TRUE(box.keep(*this, program));
         return typing.told.empty() ? std::nullopt : AnswerBox(program, kNoticeBox);
     }
 };
@@ -426,10 +419,9 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
                 && test.ClickForBox(program, [&] { return program.Click(edit); });
         };
     };
-    const auto saveFire = [](Test&, ProgramRun& program) { return program.Click(kFireSave); };
     boxes.push_back(
         { "FireCount", [](Test& test, ProgramRun& program) { return test.GiveRightButtonTheFireKey(program); },
-            openFire(kFireCount), kKeyTab, kDpiTab, besideEverything, saveFire,
+            openFire(kFireCount), kKeyTab, kDpiTab, besideEverything, nothing,
             [](Test&, ProgramRun& program) { return NumberOf(program.Text(kFireCount)); },
             [](Test& test, ProgramRun& program) { return test.StoredFire(program, "macro_value2"); },
             [](Test& test, ProgramRun& program) {
@@ -438,13 +430,12 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             },
             {
                 { "in range", { "13" }, 13, "", 1 },
-                { "past the range", { "1340" }, 255, KeptNotice("Repeat count", "0 to 255", "1340", 255) },
+                { "past the range", { "1340" }, 255, StoredNotice("Repeat count", "0 to 255", "1340", 255) },
                 { "digits with Tab between", { "13", "40" }, 13, "", 1 },
             } });
-    boxes.back().enterKeeps = true;
     boxes.push_back(
         { "FireInterval", [](Test& test, ProgramRun& program) { return test.GiveRightButtonTheFireKey(program); },
-            openFire(kFireInterval), kKeyTab, kDpiTab, besideEverything, saveFire,
+            openFire(kFireInterval), kKeyTab, kDpiTab, besideEverything, nothing,
             [](Test&, ProgramRun& program) { return NumberOf(program.Text(kFireInterval)); },
             [](Test& test, ProgramRun& program) { return test.StoredFire(program, "macro_value"); },
             [](Test& test, ProgramRun& program) {
@@ -453,11 +444,10 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             },
             {
                 { "in range", { "20" }, 20, "", 1 },
-                { "past the range", { "300" }, 255, KeptNotice("Interval (ms)", "5 to 255", "300", 255) },
-                { "below the range", { "2" }, 5, KeptNotice("Interval (ms)", "5 to 255", "2", 5) },
+                { "past the range", { "300" }, 255, StoredNotice("Interval (ms)", "5 to 255", "300", 255) },
+                { "below the range", { "2" }, 5, StoredNotice("Interval (ms)", "5 to 255", "2", 5) },
                 { "digits with Tab between", { "30", "5" }, 30, "", 1 },
             } });
-    boxes.back().enterKeeps = true;
 
     const auto macroOnRightButton = [](Test& test, ProgramRun& program) { return test.MacroOnRightButton(program); };
     boxes.push_back({ "PlayCount", macroOnRightButton,

@@ -82,6 +82,8 @@ namespace {
         HWND m_answered = nullptr;
     };
 
+    using Entry = hidsim::MouseKeys::Entry;
+
     class KeyPageTest : public MainFrameTest {
     protected:
         void OpenKeyPage()
@@ -163,11 +165,66 @@ namespace {
             ASSERT_GT(m_database.SaveKey(row), 0);
         }
 
+        // The window's own loop: the window sees each message first.
+        void PumpAsTheWindow()
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (m_frame->PreTranslateMessage(&message))
+                    continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+
+        void PressKey(UINT key)
+        {
+            Screen().PressKey(key);
+            PumpAsTheWindow();
+        }
+
+        void ClickOn(const DUI::MControl& control)
+        {
+            const CPoint centre = control.GetRect().CenterPoint();
+            Screen().MoveMouse(centre);
+            Screen().Click(platform::MouseButton::Left, centre);
+            PumpAsTheWindow();
+        }
+
+        // A click into the box, its number erased and the text typed, the box still open.
+        void TypeInto(DUI::MControlFont* edit, const wchar_t* text)
+        {
+            ClickOn(*edit);
+            for (int i = 0; i < 4; ++i)
+                Screen().PressKey(VK_BACK);
+            for (const wchar_t* key = text; *key; ++key)
+                Screen().PressKey(static_cast<UINT>(*key));
+            PumpAsTheWindow();
+            ASSERT_TRUE(static_cast<DUI::MEdit*>(edit)->IsEditFocused()) << "the box is being typed in";
+        }
+
+        // The key's fire numbers as stored, and as the mouse holds them once every task has run.
+        void ExpectFireKey(int keyCode, int interval, int count)
+        {
+            const std::optional<KeyRow> stored = Stored(keyCode);
+            ASSERT_TRUE(stored) << "nothing stored";
+            EXPECT_EQ(stored->macro_type, 7);
+            EXPECT_EQ(stored->macro_value, interval);
+            EXPECT_EQ(stored->macro_value2, count);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(OnMouse(keyCode),
+                (Entry { 0x30, static_cast<std::uint8_t>(interval), static_cast<std::uint8_t>(count) }));
+        }
+
+        void WaitForTheFront()
+        {
+            ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }))
+                << "the window never came to the front";
+        }
+
         std::shared_ptr<hidsim::WiredMouse> m_mouse;
         size_t m_sent = 0;
     };
-
-    using Entry = hidsim::MouseKeys::Entry;
 
     // What a key is shown playing is made from the numbers the mouse is sent, in the current language, and a macro's
     // name as it is now: never from the text its row was stored with.
@@ -1026,82 +1083,108 @@ namespace {
     {
         OpenKeyPage();
         DeviceMainDlg& page = *m_frame;
-        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }))
-            << "the window never came to the front";
-        // The window's own loop: the window sees each message first.
-        const auto pump = [this] {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (m_frame->PreTranslateMessage(&message))
-                    continue;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        };
-        const auto typeInto = [&](DUI::MControlFont* edit, const wchar_t* text) {
-            const CPoint centre = edit->GetRect().CenterPoint();
-            Screen().MoveMouse(centre);
-            Screen().Click(platform::MouseButton::Left, centre);
-            pump();
-            for (int i = 0; i < 4; ++i)
-                Screen().PressKey(VK_BACK);
-            for (const wchar_t* key = text; *key; ++key)
-                Screen().PressKey(static_cast<UINT>(*key));
-            pump();
-            ASSERT_TRUE(static_cast<DUI::MEdit*>(edit)->IsEditFocused()) << "the box is being typed in";
-        };
-        const auto press = [&](UINT key) {
-            Screen().PressKey(key);
-            pump();
-        };
-        const auto expectStored = [this](int interval, int count) {
-            const std::optional<KeyRow> stored = Stored(kMiddleKey);
-            ASSERT_TRUE(stored) << "nothing stored";
-            EXPECT_EQ(stored->macro_type, 7);
-            EXPECT_EQ(stored->macro_value, interval);
-            EXPECT_EQ(stored->macro_value2, count);
-            ASSERT_TRUE(RunTasks());
-            EXPECT_EQ(OnMouse(kMiddleKey),
-                (Entry { 0x30, static_cast<std::uint8_t>(interval), static_cast<std::uint8_t>(count) }));
-        };
+        WaitForTheFront();
 
         SelectRow(kMiddleRow);
         ASSERT_EQ(Notify(84), 1);
-        typeInto(page.m_fire_interval_edit, L"50");
-        press(VK_RETURN);
-        expectStored(50, 1);
+        TypeInto(page.m_fire_interval_edit, L"50");
+        PressKey(VK_RETURN);
+        ExpectFireKey(kMiddleKey, 50, 1);
         EXPECT_TRUE(page.m_fire_panel->IsVisible()) << "the panel stays open, as after Save";
         EXPECT_EQ(page.m_fire_interval_edit->GetTitle(), CString(L"50"));
 
         {
             NoticeWatcher notices;
-            typeInto(page.m_fire_count_edit, L"300");
-            press(VK_RETURN);
+            TypeInto(page.m_fire_count_edit, L"300");
+            PressKey(VK_RETURN);
             EXPECT_EQ(page.m_fire_count_edit->GetTitle(), CString(L"255"));
-            expectStored(50, 255);
+            ExpectFireKey(kMiddleKey, 50, 255);
             ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
-            EXPECT_EQ(notices.Texts(), std::vector<CString> { L"Repeat count is 0 to 255: 300 was kept as 255." });
+            EXPECT_EQ(notices.Texts(), std::vector<CString> { L"Repeat count is 0 to 255: 300 was stored as 255." });
         }
 
-        typeInto(page.m_fire_count_edit, L"9");
-        press(VK_ESCAPE);
+        TypeInto(page.m_fire_count_edit, L"9");
+        PressKey(VK_ESCAPE);
         EXPECT_FALSE(page.m_fire_panel->IsVisible()) << "Escape while typing closes the panel";
-        expectStored(50, 255);
+        ExpectFireKey(kMiddleKey, 50, 255);
 
         // Opened again and nothing typed: the keys reach the window itself.
         ASSERT_EQ(Notify(84), 1);
         NewCommands();
-        press(VK_RETURN);
-        expectStored(50, 255);
+        PressKey(VK_RETURN);
+        ExpectFireKey(kMiddleKey, 50, 255);
         EXPECT_FALSE(NewCommands().empty()) << "Enter saved and sent";
-        press(VK_ESCAPE);
+        PressKey(VK_ESCAPE);
         EXPECT_FALSE(page.m_fire_panel->IsVisible());
 
         m_database.DeleteKeys(1);
-        press(VK_RETURN);
+        PressKey(VK_RETURN);
         ASSERT_TRUE(RunTasks());
         EXPECT_FALSE(Stored(kMiddleKey)) << "the panel closed, Enter saves nothing";
     }
 
+    // A key that fires already takes a number typed into its panel however the box is left, as Enter takes it: Tab,
+    // the panel's close button, another key chosen (a click beside the pages and another page: end to end). A key that does not fire becomes a fire key
+    // only by Save: leaving a box or closing the panel keeps its function.
+    TEST_F(KeyPageTest, AFireKeysNumberIsStoredAndSentHoweverItsBoxIsLeft)
+    {
+        OpenKeyPage();
+        DeviceMainDlg& page = *m_frame;
+        WaitForTheFront();
+        SelectRow(kMiddleRow);
+        ASSERT_EQ(Notify(84), 1);
+        ASSERT_EQ(Notify(103), 1);
+        ExpectFireKey(kMiddleKey, 5, 1);
+
+        struct Leave {
+            const char* name;
+            std::function<void()> leave;
+            bool panelStays;
+        };
+        const Leave leaves[] = {
+            { "Tab", [&] { PressKey(VK_TAB); }, true },
+            { "the close button", [&] { ClickOn(*page.m_fire_close_button); }, false },
+            { "another key chosen", [&] { SelectRow(kRightRow); }, false },
+        };
+        int count = 10;
+        for (const Leave& leave : leaves) {
+            SCOPED_TRACE(leave.name);
+            SelectRow(kMiddleRow);
+            ASSERT_EQ(Notify(84), 1);
+            ++count;
+            TypeInto(page.m_fire_count_edit, std::to_wstring(count).c_str());
+            leave.leave();
+            EXPECT_FALSE(static_cast<DUI::MEdit*>(page.m_fire_count_edit)->IsEditFocused());
+            ExpectFireKey(kMiddleKey, 5, count);
+            EXPECT_EQ(page.m_fire_panel->IsVisible() != 0, leave.panelStays);
+            if (leave.panelStays) {
+                EXPECT_EQ(page.m_fire_count_edit->GetTitle(), CString(std::to_wstring(count).c_str()));
+            }
+            EXPECT_FALSE(Stored(kRightKey)) << "nothing lands on the key chosen next";
+        }
+
+        SelectRow(kMiddleRow);
+        ASSERT_EQ(Notify(84), 1);
+        {
+            NoticeWatcher notices;
+            TypeInto(page.m_fire_interval_edit, L"2");
+            PressKey(VK_TAB);
+            ExpectFireKey(kMiddleKey, 5, count);
+            ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+            EXPECT_EQ(notices.Texts(), std::vector<CString> { L"Interval (ms) is 5 to 255: 2 was stored as 5." });
+        }
+
+        SelectRow(kRightRow);
+        const Entry factory = OnMouse(kRightKey);
+        for (const Leave& leave : { leaves[0], leaves[2] }) {
+            SCOPED_TRACE(std::string("a key that does not fire, ") + leave.name);
+            ASSERT_EQ(Notify(84), 1);
+            TypeInto(page.m_fire_count_edit, L"40");
+            leave.leave();
+            ASSERT_TRUE(RunTasks());
+            EXPECT_FALSE(Stored(kRightKey));
+            EXPECT_EQ(OnMouse(kRightKey), factory);
+        }
+    }
 }
 }

@@ -5,6 +5,7 @@
 #include "app/window/tests/MainFrameFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
+#include "app/device/sim/MouseKeys.h"
 #include "app/dialogs/ProfileAction.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/RegistryOptions.h"
@@ -22,6 +23,7 @@
 #include "ui/device/CRecordList.h"
 #include "ui/device/DPIControl.h"
 #include "ui/device/MacroList.h"
+#include "ui/device/MouseKeyCtrl.h"
 #include "ui/device/ValueEditWnd2.h"
 
 #include <functional>
@@ -139,6 +141,30 @@ namespace open_edits {
             text.Format(L"%d", value);
             return text;
         };
+        // The middle button fires in both profiles; its panel's count is typed.
+        constexpr int kFiringKey = 2;
+        for (const int profile : { 1, 2 }) {
+            KeyRow firing;
+            firing.profile = profile;
+            firing.key_code = kFiringKey;
+            firing.macro_type = 7;
+            firing.macro_value = 5;
+            firing.macro_value2 = 1;
+            ASSERT_GT(m_database.SaveKey(firing), 0);
+        }
+        w.RefreshKeyPage();
+        const auto firingCount = [&](int profile) {
+            KeyRow row;
+            return m_database.GetKey(profile, kFiringKey, row) ? number(row.macro_value2) : CString();
+        };
+        const auto openFirePanel = [&] {
+            ShowTab(kKeyTab);
+            w.m_key_list->SetSelectItem(kFiringKey);
+            w.OnMessage(KeyPageId::KeyList, DUI::NotifyActionDone, 0, 0);
+            w.OnMessage(KeyPageId::FireKeyButton, DUI::NotifyActionDone, 0, 0);
+            Paint();
+            Pump();
+        };
         auto& records = MacroControl<DUI::CRecordList>(MacroPageId::RecordListId);
         auto& delayEdit = MacroControl<DUI::MEdit>(MacroPageId::EventValueEdit);
         struct Editor {
@@ -219,6 +245,20 @@ namespace open_edits {
                     return number(value);
                 },
                 [] { return CString(); }, [&] { return delayEdit.IsEditFocused() != 0; }, CString(L"999"), true },
+            { "a fire key's count",
+                [&] {
+                    openFirePanel();
+                    ClickAt(w.m_fire_count_edit->GetRect().CenterPoint());
+                    Type(L"42");
+                },
+                firingCount,
+                // The panel opened again shows what the key holds.
+                [&] {
+                    openFirePanel();
+                    return w.m_fire_count_edit->GetTitle();
+                },
+                [&] { return number(m_mouse->GetMouse().Keys().KeyEntry(kFiringKey)[2]); },
+                [&] { return static_cast<DUI::MEdit*>(w.m_fire_count_edit)->IsEditFocused() != 0; }, CString(L"42") },
         };
         struct Change {
             const char* name;
