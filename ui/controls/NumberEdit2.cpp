@@ -4,21 +4,32 @@
 
 namespace DUI {
 
+namespace {
+    // The buttons' images are 10 pixels square, one above the other at the middle, 3 pixels in from the right end.
+    constexpr int ArrowSide = 10;
+    constexpr int ArrowInset = 3;
+}
+
 NumberEdit2::NumberEdit2(MObject* parent, UINT id, CRect rect, int visible)
     : NumberEditBase(parent, id, rect, visible, 0x535837)
 {
 }
 
+// Each button as large as its image is drawn at the field's scale.
 CRect NumberEdit2::StepUpRect(CRect rect) const
 {
-    int cy = rect.top + rect.Height() / 2;
-    return CRect(rect.right - 13, cy - 10, rect.right - 3, cy);
+    const int middle = rect.top + rect.Height() / 2;
+    const int side = DrawScaled(ArrowSide);
+    const int right = rect.right - DrawScaled(ArrowInset);
+    return CRect(right - side, middle - side, right, middle);
 }
 
 CRect NumberEdit2::StepDownRect(CRect rect) const
 {
-    int cy = rect.top + rect.Height() / 2;
-    return CRect(rect.right - 13, cy, rect.right - 3, cy + 10);
+    const int middle = rect.top + rect.Height() / 2;
+    const int side = DrawScaled(ArrowSide);
+    const int right = rect.right - DrawScaled(ArrowInset);
+    return CRect(right - side, middle, right, middle + side);
 }
 
 CNumberEditWnd* NumberEdit2::NewEditWindow() { return new CNumberEditWnd2(this); }

@@ -77,6 +77,7 @@ void NumberEditBase::PlaceButton(CImageButton* button, CRect placed)
     if (!button)
         return;
     CRect old = button->GetRect();
+    button->SetDrawScale(GetDrawScale());
     button->SetControlRect(placed);
     if (button->IsVisible()) {
         CRect both;
@@ -102,7 +103,8 @@ void NumberEditBase::SetControlRect(CRect rect)
 CRect NumberEditBase::ComputedTextRect() const
 {
     int top = m_rect.top + (m_rect.Height() - m_fontSize - 6) / 2;
-    return CRect(m_rect.left + TextSideInset, top, m_rect.right - TextSideInset, top + m_fontSize + 6);
+    return CRect(
+        m_rect.left + DrawScaled(TextSideInset), top, m_rect.right - DrawScaled(TextSideInset), top + m_fontSize + 6);
 }
 
 void NumberEditBase::SetTextRect(CRect rect)

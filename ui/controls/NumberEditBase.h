@@ -64,6 +64,7 @@ public:
 protected:
     virtual const wchar_t* StepUpImage() const = 0;
     virtual const wchar_t* StepDownImage() const = 0;
+    // Where each button goes, at the field's draw scale, for the field's rectangle; the buttons take that scale.
     virtual CRect StepUpRect(CRect rect) const = 0;
     virtual CRect StepDownRect(CRect rect) const = 0;
     virtual int MinimumValue() const = 0;

@@ -13,6 +13,7 @@
 #include "ui/controls/ListBoxBase.h"
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/MText.h"
+#include "ui/controls/NumberEdit.h"
 #include "ui/device/BatteryCtrl.h"
 #include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
@@ -207,7 +208,8 @@ namespace {
         }
 
         // The items the shown controls lay out inside themselves, each in its control's own coordinates: the tabs, the
-        // report rates, the DPI stages' cards, the home page's card and the sliders' thumbs.
+        // report rates, the DPI stages' cards, the home page's card, the sliders' thumbs and the response time's step
+        // buttons.
         std::map<DUI::MControl*, std::vector<CRect>> Items()
         {
             DeviceMainDlg& w = *m_frame;
@@ -231,6 +233,14 @@ namespace {
             }
             if (shown(w.m_device_list))
                 items[w.m_device_list].push_back(w.m_device_list->GetCardRect(0));
+            if (shown(w.m_response_edit)) {
+                for (DUI::MControl* button :
+                    { w.m_response_edit->GetStepUpButton(), w.m_response_edit->GetStepDownButton() }) {
+                    CRect item = button->GetRect();
+                    item.OffsetRect(-w.m_response_edit->GetRect().left, -w.m_response_edit->GetRect().top);
+                    items[w.m_response_edit].push_back(item);
+                }
+            }
             for (DUI::SliderControl* slider : { static_cast<DUI::SliderControl*>(w.m_dpi_slider),
                      static_cast<DUI::SliderControl*>(w.m_brightness_slider),
                      static_cast<DUI::SliderControl*>(w.m_speed_slider) }) {
@@ -245,7 +255,7 @@ namespace {
 
         // Each item stands and spreads inside its control as at the design size, at the page's scale, and lies whole
         // in it; the home page's card, centred in a list as wide as the window, and the sliders' thumbs, where their
-        // values put them, keep their sizes at that scale.
+        // values put them, keep their sizes at that scale; the step buttons keep their places at that scale too.
         void ExpectItemsSpreadAsAtTheDesignSize(const std::map<DUI::MControl*, std::vector<CRect>>& design, float scale)
         {
             const std::map<DUI::MControl*, std::vector<CRect>> now = Items();
@@ -266,7 +276,7 @@ namespace {
                     EXPECT_NEAR(is.Width(), was.Width() * scale, near);
                     EXPECT_NEAR(is.Height(), was.Height() * scale, near);
                     if (!dynamic_cast<DUI::MTabCtrl*>(control) && !dynamic_cast<DUI::ReporteCtrl*>(control)
-                        && !dynamic_cast<DUI::DPIControl*>(control))
+                        && !dynamic_cast<DUI::DPIControl*>(control) && !dynamic_cast<DUI::NumberEditBase*>(control))
                         continue;
                     EXPECT_NEAR(is.left, was.left * scale, near);
                     EXPECT_NEAR(is.top, was.top * scale, near);

@@ -7,7 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
+
+inline void PrintTo(const CRect& rect, std::ostream* out)
+{
+    *out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom << ")";
+}
 
 namespace {
 
@@ -81,6 +87,64 @@ TEST_F(NumberEditTest, StepButtonsSitWhereEachTwinPutsThem)
     EXPECT_EQ(second->GetEditBKColor(), 0x535837u);
     EXPECT_EQ(second->GetStepUpButton()->GetControlID(), NumberEditBase::StepUpId);
     EXPECT_EQ(second->GetStepDownButton()->GetControlID(), NumberEditBase::StepDownId);
+}
+
+// At the draw scale of its page (a 1024 x 600 screen, the design size, maximised on 2560 x 1440) each step button is
+// as large as its image is drawn and where the twin puts it, at that scale: the image shows whole, its edges at the
+// button's edges and its glyph in its middle, the edit's text stays between the buttons, and a press on the drawn
+// plus steps the value.
+TEST_F(NumberEditTest, StepButtonsShowWholeAtTheFieldsScale)
+{
+    for (float scale : { 0.7f, 1.0f, 1.79f }) {
+        const auto at = [scale](int length) { return static_cast<int>(static_cast<float>(length) * scale + 0.5f); };
+        for (bool second : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (second ? ", second twin" : ", first twin"));
+            display_->MoveMouse(Screen(window, 5, 5));
+            NumberEditBase* field = Create(second, L"5");
+            field->SetDrawScale(scale);
+            const CRect place(40, 40, 40 + at(100), 40 + at(30));
+            field->SetRect(place);
+            Paint();
+            const int middle = place.top + place.Height() / 2;
+            // Plus and minus 15 pixels square at either end, 7 above the middle, ending 17 in, where the text begins;
+            // the arrows 10 square, 3 in from the right end, one above the middle and one below it.
+            const CSize side = second ? CSize(at(10), at(10)) : CSize(at(15), at(15));
+            const CRect up = second ? CRect(CPoint(place.right - at(3) - side.cx, middle - side.cy), side)
+                                    : CRect(CPoint(place.left + at(17) - side.cx, middle - at(7)), side);
+            const CRect down = second ? CRect(CPoint(place.right - at(3) - side.cx, middle), side)
+                                      : CRect(CPoint(place.right - at(17), middle - at(7)), side);
+            EXPECT_EQ(field->GetStepUpButton()->GetRect(), up);
+            EXPECT_EQ(field->GetStepDownButton()->GetRect(), down);
+            for (const CRect& drawn : { up, down }) {
+                const CPoint centre = drawn.CenterPoint();
+                for (const CPoint edge : { CPoint(drawn.left, centre.y), CPoint(drawn.right - 1, centre.y),
+                         CPoint(centre.x, drawn.top), CPoint(centre.x, drawn.bottom - 1) })
+                    EXPECT_NE(Pixel(edge.x, edge.y), controltest::FrameColors[0])
+                        << "the button's image ends before its edge at (" << edge.x << ", " << edge.y << ")";
+                // The glyphs' ink is light grey on the dark button.
+                const auto ink = [](DWORD pixel) {
+                    return ((pixel >> 16) & 0xFF) >= 0x50 && ((pixel >> 8) & 0xFF) >= 0x50 && (pixel & 0xFF) >= 0x50;
+                };
+                bool glyph = false;
+                for (int y = drawn.top + drawn.Height() / 4; y < drawn.bottom - drawn.Height() / 4; ++y)
+                    for (int x = drawn.left + drawn.Width() / 4; x < drawn.right - drawn.Width() / 4; ++x)
+                        glyph = glyph || ink(Pixel(x, y));
+                EXPECT_TRUE(glyph) << "no glyph in the middle of " << testing::PrintToString(drawn);
+            }
+            const CRect text = field->GetTextRect();
+            EXPECT_EQ(text.left, second ? place.left + at(17) : up.right);
+            EXPECT_EQ(text.right, place.right - at(17));
+            EXPECT_LE(text.right, down.left);
+            if (!second) {
+                ClickAt({ up.CenterPoint().x, up.CenterPoint().y });
+                EXPECT_EQ(field->GetTitleEx(), L"6") << "a press on the drawn plus";
+                field->ShowEdit();
+                ClickAt({ down.CenterPoint().x, down.CenterPoint().y });
+                EXPECT_EQ(field->GetTitleEx(), L"5") << "a press on the drawn minus beside the open edit";
+            }
+            dialog.manager.RemoveControl(field);
+        }
+    }
 }
 
 TEST_F(NumberEditTest, StepButtonsKeepTheValueWithinItsRange)
