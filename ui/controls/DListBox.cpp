@@ -82,7 +82,7 @@ void DListBox::DrawRows(Gdiplus::Graphics& graphics, int width)
     std::unique_ptr<Gdiplus::Font> font = MakeFont(m_fontSize);
     Gdiplus::SolidBrush brush(m_textColor);
     ForEachShownRow(width, [&](ListBoxItem& item, int i, int top) {
-        DrawRowFrame(graphics, top, width, i == m_selection || i == m_hoverRow);
+        DrawRowFrame(graphics, top, width, i == m_selection || i == m_hoverRow, GetDrawScale());
         if (font && !item.text.IsEmpty()) {
             graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
                 Gdiplus::RectF(static_cast<Gdiplus::REAL>(EditorInset), static_cast<Gdiplus::REAL>(top),

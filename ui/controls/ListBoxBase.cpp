@@ -1,6 +1,7 @@
 #include "ui/controls/ListBoxBase.h"
 
 #include "ui/controls/ControlLook.h"
+#include "ui/controls/RowFrame.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
@@ -422,12 +423,10 @@ int ListBoxBase::LoadButtonStrip(RowButtonStrip& strip, const wchar_t* file)
     return 1;
 }
 
-void ListBoxBase::DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, bool lit)
+void ListBoxBase::DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, bool lit, float scale)
 {
-    if (!m_image)
-        return;
-    graphics.DrawImage(m_image, Gdiplus::Rect(0, top, width, m_itemHeight - 1), lit ? m_frameWidth : 0, 0, m_frameWidth,
-        m_frameHeight, Gdiplus::UnitPixel);
+    DUI::DrawRowFrame(graphics, m_image, CSize(m_frameWidth, m_frameHeight), lit ? 1 : 0,
+        CRect(0, top, width, top + m_itemHeight - 1), scale);
 }
 
 int ListBoxBase::EditRowAt(CPoint point)

@@ -99,8 +99,8 @@ protected:
     VELORA_INTERNAL int LoadRowStrip(std::shared_ptr<Gdiplus::Image>& strip, const wchar_t* file, int count);
     // A strip of four button frames; 0 when it did not load.
     VELORA_INTERNAL int LoadButtonStrip(RowButtonStrip& strip, const wchar_t* file);
-    // The row strip's frame behind a row, lit for the hovered or the selected one.
-    VELORA_INTERNAL void DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, bool lit);
+    // The row strip's frame behind a row, lit for the hovered or the selected one, its ends at the scale.
+    VELORA_INTERNAL void DrawRowFrame(Gdiplus::Graphics& graphics, int top, int width, bool lit, float scale);
     // A press on the hovered row selects it and opens the editor over it.
     VELORA_INTERNAL int EditRowAt(CPoint point);
     // A left press on the hovered row selects it and closes the editor.

@@ -1,6 +1,7 @@
 #include "ui/device/CRecordList.h"
 
 #include "ui/controls/ControlLook.h"
+#include "ui/controls/RowFrame.h"
 #include "ui/core/CScrollVertical.h"
 #include "ui/core/ImageStore.h"
 #include "ui/core/MRender.h"
@@ -614,11 +615,9 @@ void CRecordList::DrawRecords(Gdiplus::Graphics& graphics, int width)
         const int y = (k - m_firstDrawn) * pitch;
         record.rect = CRect(0, y, width, y + pitch);
         const bool chosen = k == m_selection || k == paired;
-        if (m_rowStrip.image) {
-            const bool lit = chosen || k == m_hover;
-            graphics.DrawImage(m_rowStrip.image.get(), Gdiplus::Rect(0, y, width, pitch - 1),
-                lit ? m_rowStrip.frameWidth : 0, 0, m_rowStrip.frameWidth, m_rowStrip.frameHeight, Gdiplus::UnitPixel);
-        }
+        const bool lit = chosen || k == m_hover;
+        DrawRowFrame(graphics, m_rowStrip.image.get(), CSize(m_rowStrip.frameWidth, m_rowStrip.frameHeight),
+            lit ? 1 : 0, CRect(0, y, width, y + pitch - 1), m_scale);
         const auto top = static_cast<Gdiplus::REAL>(y);
         const auto rowHeight = static_cast<Gdiplus::REAL>(pitch);
         if (font) {

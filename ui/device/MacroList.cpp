@@ -29,10 +29,9 @@ int MacroList::SetImage(const wchar_t* file, int count) { return LoadRowStrip(m_
 
 int MacroList::SetEditImage(const wchar_t* file, int) { return LoadButtonStrip(m_buttonStrip, file); }
 
-void MacroList::ApplyPitch()
-{
-    ListBoxBase::SetItemHeight(static_cast<int>(static_cast<float>(m_rowHeight) * m_scale));
-}
+int MacroList::AtScale(int length) const { return static_cast<int>(static_cast<float>(length) * m_scale); }
+
+void MacroList::ApplyPitch() { ListBoxBase::SetItemHeight(AtScale(m_rowHeight)); }
 
 void MacroList::SetItemHeight(int height)
 {
@@ -63,7 +62,7 @@ CRect MacroList::GetTextRect()
         return row;
     const int lineHeight = m_fontSize + MacroEditorLinePadding;
     const int top = row.top + (row.Height() - lineHeight) / 2;
-    return CRect(row.left + TextLeft, top, row.right - TextRightReserve, top + lineHeight);
+    return CRect(row.left + AtScale(TextLeft), top, row.right - AtScale(TextRightReserve), top + lineHeight);
 }
 
 void MacroList::PlaceButton()
@@ -135,13 +134,14 @@ void MacroList::DrawRows(Gdiplus::Graphics& graphics, int width)
     Gdiplus::SolidBrush brush(m_textColor);
     const int edited = m_editEnabled ? GetEditedItem() : -1;
     ForEachShownRow(width, [&](MacroItem& item, int i, int top) {
-        DrawRowFrame(graphics, top, width, i == m_selection || i == m_hoverRow || i == edited);
+        DrawRowFrame(graphics, top, width, i == m_selection || i == m_hoverRow || i == edited, m_scale);
         // The editor shows the edited row's text.
         if (i == edited || !font || item.text.IsEmpty())
             return;
         graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(),
-            Gdiplus::RectF(static_cast<Gdiplus::REAL>(TextLeft), static_cast<Gdiplus::REAL>(top),
-                static_cast<Gdiplus::REAL>(width - TextRightReserve), static_cast<Gdiplus::REAL>(m_itemHeight)),
+            Gdiplus::RectF(static_cast<Gdiplus::REAL>(AtScale(TextLeft)), static_cast<Gdiplus::REAL>(top),
+                static_cast<Gdiplus::REAL>(width - AtScale(TextRightReserve)),
+                static_cast<Gdiplus::REAL>(m_itemHeight)),
             &m_format, &brush);
     });
 }

@@ -11,7 +11,8 @@ using MacroItem = ListBoxItem;
 
 // The macro page's list of macros: text rows on the frames of a two-frame strip, renamed in place
 // on a double click, with a button area at the right of each row for the macro's menu. The rows
-// are drawn, hit and scrolled at one pitch: the row height times the scale.
+// are drawn, hit and scrolled at one pitch: the row height times the scale; the row's text, its
+// editor and the ends of its frame follow the same scale.
 class VELORA_API MacroList : public ListBoxBase {
 public:
     // The most characters the rename editor takes.
@@ -46,6 +47,8 @@ protected:
     COLORREF EditorText() const override;
 
 private:
+    // A length of the design size at the list's scale.
+    int AtScale(int length) const;
     void ApplyPitch();
     void PlaceButton();
 

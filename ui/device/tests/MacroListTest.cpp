@@ -20,9 +20,12 @@ const Notes ReleaseOnTheRowButton { { 9, 0, 0 } };
 const Notes RightReleaseBelowTheRows { { 5, -1, 0 } };
 const Notes RenameOfTheMovedRowThenRelease { { 29, 0, 2 }, { 2, 0, 0 } };
 
+// Wide enough for the macro page's list at the largest scale.
+const CRect MacroWindowRect(0, 0, 640, 420);
+
 class MacroListTest : public WidgetWindowTest {
 protected:
-    CRect WindowRect() const override { return CRect(0, 0, 420, 420); }
+    CRect WindowRect() const override { return MacroWindowRect; }
     MacroList* AddList(float scale, int rows)
     {
         DUI::MControl* made = page->CreateControl(L"MacroList", MacroListId, MacroListRect, nullptr, 1, 1);
@@ -42,7 +45,7 @@ protected:
     void SetUp() override
     {
         WidgetWindowTest::SetUp();
-        page = Add(new DUI::MPanel(&dialog, 150, CRect(0, 0, 420, 420), 1));
+        page = Add(new DUI::MPanel(&dialog, 150, MacroWindowRect, 1));
     }
     static DUI::MScroll* Bar(MacroList* list) { return static_cast<DUI::MScroll*>(list->GetScrollVertical()); }
     void Click(MacroList* list, CPoint point)
@@ -69,11 +72,13 @@ protected:
         OffsetRect(&bounds, -origin.x, -origin.y);
         return bounds;
     }
-    // The editor lies over the row's text line, inside the row band from top down pitch pixels.
-    bool EditorInRow(MacroList* list, int top, int pitch)
+    // The editor lies over the row's text line, inside the row band from top down pitch pixels, from where the
+    // text starts at the scale.
+    bool EditorInRow(MacroList* list, int top, int pitch, float scale)
     {
         const RECT bounds = EditorBounds(list);
-        return bounds.top > top && bounds.bottom < top + pitch && bounds.left == MacroListRect.left + 15;
+        return bounds.top > top && bounds.bottom < top + pitch
+            && bounds.left == MacroListRect.left + static_cast<int>(15 * scale);
     }
     std::wstring EditorText(MacroList* list)
     {
@@ -112,8 +117,9 @@ TEST_F(MacroListTest, RowsAreDrawnHitAndScrolledAtTheScaledPitch)
             EXPECT_EQ(list->GetCurSel(), row);
         }
         const int firstInk = LeftmostInk(CRect(MacroListRect.left, MacroListRect.top, 200, 20 + scale.pitch));
-        EXPECT_GE(firstInk, MacroListRect.left + 15);
-        EXPECT_LE(firstInk, MacroListRect.left + 18);
+        const int textLeft = MacroListRect.left + static_cast<int>(15 * scale.scale);
+        EXPECT_GE(firstInk, textLeft);
+        EXPECT_LE(firstInk, textLeft + 3);
 
         // The button area: 15 pixels in from the right edge, centred in the row.
         const int buttonLeft = MacroListRect.right - 20 - 15;
@@ -138,6 +144,37 @@ TEST_F(MacroListTest, RowsAreDrawnHitAndScrolledAtTheScaledPitch)
     }
 }
 
+// On the program's row strip, in a list as wide as the macro page makes it (251 pixels at the design size), the
+// chosen row's name and its rename editor start after the row's marker at the list's scale: on a 1024 x 600 screen,
+// at the design size and maximised on a 2560 x 1440 one.
+TEST_F(MacroListTest, TheChosenRowsNameStartsAfterItsMarkerAtEveryScale)
+{
+    for (float scale : { 0.7f, 1.0f, 1.79f }) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const auto at = [scale](int length) { return static_cast<int>(static_cast<float>(length) * scale); };
+        MacroList* list = AddList(scale, 3);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->SetImage(ProgramRowStrip, 2), 1);
+        list->SetRect(CRect(MacroListRect.left, MacroListRect.top, MacroListRect.left + at(251), MacroListRect.bottom));
+        list->EnableShowEdit(1);
+        list->SetCurSel(1);
+        Paint();
+        const CRect row(
+            list->GetRect().left, MacroListRect.top + at(36), list->GetRect().right, MacroListRect.top + 2 * at(36));
+        const int markerRight = RightmostAccent(CRect(row.left, row.top, row.left + row.Width() / 2, row.bottom));
+        ASSERT_GE(markerRight, row.left) << "the chosen row shows its marker";
+        const int ink = LeftmostInk(row);
+        EXPECT_GT(ink, markerRight) << "the name starts at " << ink - row.left << ", inside the marker";
+        EXPECT_GE(ink, row.left + at(15));
+        EXPECT_LE(ink, row.left + at(15) + 3);
+
+        DoubleClick(list, CPoint(row.left + at(100), row.CenterPoint().y));
+        ASSERT_NE(list->GetEditWindow(), nullptr);
+        EXPECT_GT(EditorBounds(list).left, markerRight) << "the editor covers the marker";
+        page->RemoveControl(list);
+    }
+}
+
 TEST_F(MacroListTest, ARowDeletedDuringARenameNeverRenamesAnother)
 {
     for (const ScaleCase& scale : MacroScales) {
@@ -149,14 +186,15 @@ TEST_F(MacroListTest, ARowDeletedDuringARenameNeverRenamesAnother)
         DoubleClick(list, CPoint(60, MacroListRect.top + 3 * scale.pitch + 5));
         ASSERT_NE(list->GetEditWindow(), nullptr);
         EXPECT_EQ(list->GetEditedItem(), 3);
-        EXPECT_TRUE(EditorInRow(list, MacroListRect.top + 3 * scale.pitch, scale.pitch)) << "over the row it renames";
+        EXPECT_TRUE(EditorInRow(list, MacroListRect.top + 3 * scale.pitch, scale.pitch, scale.scale))
+            << "over the row it renames";
         Type('X');
         EXPECT_EQ(EditorText(list), L"Macro 3x");
         TakeNotes(MacroListId);
 
         list->DeleteItem(1);
         EXPECT_EQ(list->GetEditedItem(), 2);
-        EXPECT_TRUE(EditorInRow(list, MacroListRect.top + 2 * scale.pitch, scale.pitch))
+        EXPECT_TRUE(EditorInRow(list, MacroListRect.top + 2 * scale.pitch, scale.pitch, scale.scale))
             << "the editor moved with its row";
         Paint();
         Click(list, CPoint(60, MacroListRect.top + 5));

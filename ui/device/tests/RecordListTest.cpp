@@ -27,13 +27,16 @@ const Notes PressBelowTheRecords { { 1, -1, 0 } };
 const Notes ClickOnRecordOne { { 1, 1, 0 }, { 2, 0, 0 } };
 const Notes RightReleaseOnRecordTwo { { 5, 2, 0 } };
 
+// Wide enough for the macro page's event list at the largest scale.
+const CRect RecordWindowRect(0, 0, 700, 420);
+
 class RecordListTest : public WidgetWindowTest {
 protected:
-    CRect WindowRect() const override { return CRect(0, 0, 420, 420); }
+    CRect WindowRect() const override { return RecordWindowRect; }
     void SetUp() override
     {
         WidgetWindowTest::SetUp();
-        page = Add(new DUI::MPanel(&dialog, 150, CRect(0, 0, 420, 420), 1));
+        page = Add(new DUI::MPanel(&dialog, 150, RecordWindowRect, 1));
     }
     CRecordList* AddList(float scale)
     {
@@ -147,6 +150,35 @@ TEST_F(RecordListTest, RecordsAreNumberedFromOne)
     const int tenth = inkWidth(9);
     EXPECT_GT(first, 0);
     EXPECT_GT(tenth, first * 8 / 5) << "\"10\" beside \"1\"";
+}
+
+// On the program's row strip, in a list as wide as the macro page makes it (356 pixels at the design size), the
+// chosen event's number starts after the row's marker at the list's scale: on a 1024 x 600 screen, at the design size
+// and maximised on a 2560 x 1440 one.
+TEST_F(RecordListTest, TheChosenEventsNumberStartsAfterItsMarkerAtEveryScale)
+{
+    for (float scale : { 0.7f, 1.0f, 1.79f }) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const auto at = [scale](int length) { return static_cast<int>(static_cast<float>(length) * scale); };
+        CRecordList* list = AddList(scale);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->SetItemImage(ProgramRowStrip, 2), 1);
+        list->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+        list->SetRect(
+            CRect(RecordListRect.left, RecordListRect.top, RecordListRect.left + at(356), RecordListRect.bottom));
+        Fill(list, 3);
+        list->SetCurSel(1);
+        Paint();
+        const CRect row(list->GetRect().left, RecordListRect.top + at(36), list->GetRect().left + at(90),
+            RecordListRect.top + 2 * at(36));
+        const int markerRight = RightmostAccent(row);
+        ASSERT_GE(markerRight, row.left) << "the chosen row shows its marker";
+        const int ink = LeftmostInk(row);
+        EXPECT_GT(ink, markerRight) << "the number starts at " << ink - row.left << ", inside the marker";
+        EXPECT_GE(ink, row.left + at(15));
+        EXPECT_LE(ink, row.left + at(15) + 3);
+        page->RemoveControl(list);
+    }
 }
 
 TEST_F(RecordListTest, TheWheelReachesTheLastRecordAtEveryScale)

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the tests of the key page's and the macro page's widgets share: two-frame row strips in
-// flat colours, the notifications of one control as a named expected sequence, and pixel probes.
+// flat colours and the program's own, the notifications of one control as a named expected sequence, and pixel probes.
 #include "ui/device/tests/DeviceTestSupport.h"
 
 #include <sstream>
@@ -74,8 +74,23 @@ protected:
                     return x;
         return -1;
     }
+    // The last column of the area with a pixel in the program's orange accent: where the marker of a chosen row of
+    // its row strip ends; -1 without one.
+    int RightmostAccent(CRect area)
+    {
+        for (int x = area.right - 1; x >= area.left; --x)
+            for (int y = area.top; y < area.bottom; ++y) {
+                const DWORD pixel = Pixel(x, y);
+                if (((pixel >> 16) & 0xFF) >= 0xC0 && ((pixel >> 8) & 0xFF) <= 0x80 && (pixel & 0xFF) <= 0x40)
+                    return x;
+            }
+        return -1;
+    }
 
     const std::wstring twoFrames = PerProcess(L"two_frames");
+    // The program's row strip, from the copy of its skins the tests draw with: frame 1 marks a chosen row in the
+    // accent colour at its left end.
+    static constexpr const wchar_t* ProgramRowStrip = L"img_list_bkg.png";
 };
 
 }
