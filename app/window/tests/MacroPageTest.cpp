@@ -233,7 +233,8 @@ namespace {
             SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(below.x, below.y));
         }
 
-        // The event list's rows that the window draws lit, as "0 2": each lit row shows the skin's mark at its left.
+        // The event list's rows that the window draws lit, as "0 2": each lit row shows the skin's mark at its left
+        // end, a few pixels wide at the page's scale.
         std::string LitRecords()
         {
             ShowMacroTab();
@@ -241,7 +242,7 @@ namespace {
             for (int record = 0; record < Records().GetItemCount(); ++record) {
                 const CRect row = Records().GetShownRowRect(record);
                 EXPECT_FALSE(row.IsRectEmpty()) << "record " << record << " is shown";
-                const DWORD mark = Pixel(CPoint(row.left + 3, row.CenterPoint().y));
+                const DWORD mark = Pixel(CPoint(row.left + 1, row.CenterPoint().y));
                 const bool orange = (mark >> 16 & 0xFF) > 0xC0 && (mark & 0xFF) < 0x60;
                 if (orange)
                     lit += (lit.empty() ? "" : " ") + std::to_string(record);
