@@ -224,7 +224,10 @@ void DeviceMainDlg::LayoutLightModeRows()
         }
         m_field_caption->SetRect(PageBox(30, top + 75, 430, 30));
         const int field = top + 110;
-        m_light_palette->SetRect(PageBox(30, field, 230, 100));
+        // The colour field spans its whole box, from dark at the top to white at the bottom.
+        const CRect palette = PageBox(30, field, 230, 100);
+        m_light_palette->SetPalletHeight(palette.Height());
+        m_light_palette->SetRect(palette);
         m_light_preview->SetRect(PageBox(280, field, 60, 92));
         for (size_t i = 0; i < m_rgb_edits.size(); ++i) {
             const int channel = field + 32 * static_cast<int>(i);

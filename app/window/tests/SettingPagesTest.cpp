@@ -36,6 +36,7 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -1560,6 +1561,35 @@ namespace {
     }
 
     // A channel typed past 255 stops there, which is told as the edit closes.
+    // The colour field spans its whole box at every window size: a press at its top picks a dark colour, one at its
+    // bottom a pale one, and the bar beside it reaches down as far.
+    TEST_F(SettingPagesTest, TheColourFieldSpansItsWholeBoxAtEveryWindowSize)
+    {
+        DeviceMainDlg& w = *m_frame;
+        const auto pickAt = [&](CPoint point) {
+            const COLORREF before = w.m_light_palette->GetSelectColor();
+            ClickAt(point);
+            EXPECT_TRUE(PumpUntil([&] { return w.m_light_palette->GetSelectColor() != before; }));
+            const COLORREF picked = w.m_light_palette->GetSelectColor();
+            return std::array<int, 3> { GetRValue(picked), GetGValue(picked), GetBValue(picked) };
+        };
+        for (const int show : { SW_RESTORE, SW_MAXIMIZE }) {
+            SCOPED_TRACE(show == SW_MAXIMIZE ? "maximised" : "design size");
+            ShowWindow(w.GetSafeHwnd(), show);
+            w.m_tab_strip->SetSelectItem(kLightTab);
+            ChooseLightMode(2);
+            Paint();
+            ASSERT_TRUE(w.m_light_palette->IsVisible());
+            const CRect box = w.m_light_palette->GetRect();
+            const std::array<int, 3> top = pickAt(CPoint(box.left + 5, box.top + 1));
+            EXPECT_LE(*std::max_element(top.begin(), top.end()), 80) << "dark at the top";
+            const std::array<int, 3> bottom = pickAt(CPoint(box.left + 5, box.bottom - 2));
+            EXPECT_GE(*std::min_element(bottom.begin(), bottom.end()), 200) << "pale at the bottom";
+            EXPECT_EQ(w.m_light_palette->GetPalletHeight(), box.Height()) << "the bar reaches as far down";
+        }
+        ShowWindow(w.GetSafeHwnd(), SW_RESTORE);
+    }
+
     TEST_F(SettingPagesTest, TypingAColourAppliesEachKeystroke)
     {
         DeviceMainDlg& w = *m_frame;
