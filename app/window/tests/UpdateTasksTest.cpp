@@ -1162,6 +1162,8 @@ namespace {
         // Each that holds its answer comes last: a release holds for every later answer of the server.
         const Case cases[] = {
             { "a check answered 404", Kind::Check, { 404, "124" }, {}, kNotOfferedId, L"404" },
+            { "a check answered with a dot", Kind::Check, { 200, "." }, {}, kNoVersionId, nullptr },
+            { "a check answered with an empty part", Kind::Check, { 200, "1..2" }, {}, kNoVersionId, nullptr },
             { "a check whose server's certificate is refused", Kind::Check, { 200, "124" }, untrustedUrl,
                 kNotVerifiedId, nullptr },
             { "a check answered with no version", Kind::Check, { 200, "12.4 beta" }, {}, kNoVersionId, nullptr },
