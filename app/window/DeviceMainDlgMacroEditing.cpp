@@ -6,7 +6,7 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroNames.h"
 #include "app/window/MacroPageControls.h"

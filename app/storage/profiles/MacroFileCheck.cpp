@@ -1,6 +1,6 @@
 #include "app/storage/profiles/MacroFileCheck.h"
 
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
 
 #include <algorithm>
 

@@ -9,6 +9,8 @@
 #include "app/dialogs/ShowMousePaletteDlg.h"
 #include "app/dialogs/WaitDlg.h"
 #include "app/dialogs/tests/StepWindow.h"
+#include "app/storage/profiles/ProfileNames.h"
+#include "app/window/tests/NoticeWatcher.h"
 #include "platform/base/Event.h"
 #include "platform/base/KernelObject.h"
 
@@ -229,6 +231,58 @@ namespace {
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_profile == 2; }));
         EXPECT_EQ(m_database.GetActiveProfile(), 2);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 2"));
+    }
+
+    // A name the rule of names refuses is kept from the profile, and the rule is told once the list has gone, in the
+    // language shown, as a refused macro name is.
+    TEST_F(MainWindowDialogsTest, ANameTheRuleRefusesIsToldOnceTheListHasGone)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunQueuedTasks());
+        m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
+        const auto settle = [] {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        };
+        for (const int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            bool listOpen = false;
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok,
+                [&](const CString&) { listOpen = FindWindowW(nullptr, ProfileDlg::kWindowName) != nullptr; });
+            step->Queue([&] {
+                HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
+                ASSERT_NE(list, nullptr);
+                UpdateWindow(list);
+                POINT row { 75, 10 + 36 + 18 };
+                ClientToScreen(list, &row);
+                Screen().MoveMouse(row);
+                Screen().Click(platform::MouseButton::Right, row);
+                settle();
+                for (int i = 0; i < 10; ++i)
+                    Screen().PressKey(VK_BACK);
+                for (int i = 0; i < 3; ++i)
+                    Screen().PressKey(VK_SPACE);
+                Screen().PressKey(VK_RETURN);
+                settle();
+                Screen().ActivateOtherApplication();
+            });
+            EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+            EXPECT_EQ(boxes.Texts(), std::vector<CString> { GetLanguageString(L"LAN", ProfileNames::NameRuleId) });
+            EXPECT_FALSE(listOpen) << "told while the list was open";
+            std::vector<ProfileRow*> rows;
+            m_database.ListProfiles(rows);
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_EQ(rows[1]->name, CString(L"Profile 2"));
+            FreeRows(rows);
+        }
+        EXPECT_EQ(GetLanguageString(L"LAN", ProfileNames::NameRuleId).Left(4), CString(L"\u914d\u7f6e\u540d\u79f0"))
+            << "the rule was told in Chinese";
+        CurrentLcid = 1033;
     }
 
     // Renames in the list choose no profile and write nothing to the mouse, however the list then closes; the

@@ -1,5 +1,6 @@
 #include "app/storage/profiles/MacroExchangeFile.h"
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
+#include "app/storage/profiles/ProfileNames.h"
 
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
@@ -196,26 +197,38 @@ TEST_F(MacroExchangeFileTest, ImportsAddNewMacrosThatRoundTripNamesAndEvents)
     EXPECT_EQ(Stored(), expected);
 }
 
-// The rule of a rename, which names from files are held to.
-TEST(MacroNameRuleTest, ANameHasOneToThirtyCharactersNotAllBlankAndNoneUnshown)
+// The rule of a rename, which names from files are held to: one rule for macros and profiles, each to the length of
+// its rename editor.
+TEST(NameRuleTest, MacroAndProfileNamesHaveOneRuleToTheirOwnLength)
 {
-    const std::pair<const wchar_t*, bool> names[] = {
-        { L"Custom 1", true },
-        { L"123456789012345678901234567890", true },
-        { L"1234567890123456789012345678901", false },
-        { L"", false },
-        { L" ", false },
-        { L" \u3000\u00A0", false },
-        { L" x ", true },
-        { L"a\nb", false },
-        { L"a\x7F", false },
-        { L"a\x85", false },
-        { L"a\u2028", false },
-        { L"\uFFFD", false },
-        { L"B\u00E9e \u5B8F", true },
+    struct Case {
+        std::wstring name;
+        bool macro;
+        bool profile;
     };
-    for (const auto& [name, allowed] : names)
-        EXPECT_EQ(IsAllowedMacroName(name), allowed) << testing::PrintToString(std::wstring(name));
+    const Case cases[] = {
+        { L"Custom 1", true, true },
+        { std::wstring(30, L'm'), true, true },
+        { std::wstring(31, L'm'), false, true },
+        { std::wstring(120, L'p'), false, true },
+        { std::wstring(121, L'p'), false, false },
+        { L"", false, false },
+        { L" ", false, false },
+        { L"   ", false, false },
+        { L" \u3000\u00A0", false, false },
+        { L"\t", false, false },
+        { L" x ", true, true },
+        { L"a\nb", false, false },
+        { L"a\x7F", false, false },
+        { L"a\x85", false, false },
+        { L"a\u2028", false, false },
+        { L"\uFFFD", false, false },
+        { L"B\u00E9e \u5B8F", true, true },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAllowedMacroName(c.name.c_str()), c.macro) << "macro " << testing::PrintToString(c.name);
+        EXPECT_EQ(ProfileNames::IsAllowed(c.name.c_str()), c.profile) << "profile " << testing::PrintToString(c.name);
+    }
 }
 
 TEST_F(MacroExchangeFileTest, ImportedEventsKeepTheFilesIndexesAndMissingTextsReadEmpty)
