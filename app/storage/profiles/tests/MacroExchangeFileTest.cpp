@@ -423,6 +423,44 @@ TEST_F(MacroExchangeFileTest, TheDelaysAMacroBeginsWithAreLeftOut)
     }
 }
 
+// A delay of 0 ms, between events or as the fixed delay a recording takes, is stored as the shortest the mouse waits,
+// and the import says it was; a 0 where no fixed delay is chosen is no delay and stays.
+TEST_F(MacroExchangeFileTest, DelaysOfZeroAreTakenAsTheShortestTheMouseWaits)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::wstring> stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "between two keys",
+            OneMacroFile(GoodSettings, Item("d", 0, 2, 65, 1) + Item("z", 1, 1, 0, 2) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 0 65 1 d", L"  1 1 1 2 z", L"  3 2 65 1 u" }, true },
+        { "the fixed delay",
+            OneMacroFile(
+                "macro_name=\"m\" macro_type=\"0\" play_times=\"1\" delay_type=\"2\" delay_time=\"0\"", KeyTap),
+            { L"macro m 0 1 2 1", L"  2 0 65 7 d", L"  3 1 65 7 u" }, true },
+        { "no fixed delay chosen", OneMacroFile(GoodSettings, KeyTap),
+            { L"macro m 0 1 1 0", L"  2 0 65 7 d", L"  3 1 65 7 u" }, false },
+        { "the shortest itself",
+            OneMacroFile(GoodSettings, Item("d", 0, 2, 65, 1) + Item("o", 1, 1, 1, 2) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 0 65 1 d", L"  1 1 1 2 o", L"  3 2 65 1 u" }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::wstring> before = Stored();
+        const MacroImportResult result = ImportOne(Write("zero-" + std::to_string(&c - cases) + ".xml", c.bytes));
+        ASSERT_TRUE(result.Ok());
+        ASSERT_EQ(result.imported.size(), 1u);
+        EXPECT_EQ(result.imported[0].mends.zeroDelays, c.taken);
+        const std::vector<std::wstring> after = Stored();
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(std::vector<std::wstring>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+            c.stored);
+    }
+}
+
 TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
 {
     std::string fourEntries = KeyTap + KeyTap;
