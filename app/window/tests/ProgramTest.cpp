@@ -2,6 +2,7 @@
 #include "app/config/DeviceConfig.h"
 #include "app/config/ModelDefinition.h"
 #include "app/device/sim/control/StateText.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/xml/XmlDocument.h"
@@ -340,6 +341,54 @@ TEST(FileProblemTest, AReadOnlyFileSystemIsToldInTheSameWordsEverywhere)
                     wrong += what + ": " + words + "\n";
             }
         }
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "the child did not end";
+    EXPECT_EQ(*answer, "");
+}
+
+// A change of a database whose folder takes no new file fails for the journal SQLite makes beside the file: it is told
+// as such in the language shown, though the database itself is there. For root, the change runs as an ordinary user,
+// whom the folder's mode binds.
+TEST(FileProblemTest, AJournalTheFolderRefusesIsToldAsSuchInBothLanguages)
+{
+    TemporaryHome home;
+    const std::string folder = home.Path() + "/db";
+    const std::string file = folder + "/VX1_data1.db";
+    std::filesystem::create_directories(folder);
+    const auto wide = [](const std::string& path) { return CString(platform::FromUtf8(path).c_str()); };
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(std::chrono::seconds(30), [&] {
+        {
+            ProfileDatabase made;
+            if (!made.Open(wide(home.Path() + "/"), L"VX1"))
+                return std::string("no database could be made");
+        }
+        constexpr uid_t kNobody = 65534;
+        if (chmod(home.Path().c_str(), 0755) != 0 || chmod(folder.c_str(), 0555) != 0 || chmod(file.c_str(), 0666) != 0
+            || (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)))
+            return std::string("the folder could not be made read-only for the user: ") + std::strerror(errno);
+        ProfileDatabase database;
+        database.Open(wide(home.Path() + "/"), L"VX1");
+        if (database.AddMacro(L"Macro") > 0)
+            return std::string("the folder took the journal");
+        const DatabaseProblem problem = database.TakeWriteProblem();
+        std::string wrong;
+        for (const auto& [language, words] :
+            { std::pair { 1033,
+                  "The journal of the profile database " + file
+                      + " could not be made in its folder (Access is denied). Changes of the settings will not be "
+                        "kept." },
+                std::pair { 2052,
+                    "\u65e0\u6cd5\u5728\u914d\u7f6e\u6570\u636e\u5e93 " + file
+                        + " \u6240\u5728\u7684\u6587\u4ef6\u5939\u4e2d\u521b\u5efa\u5b83\u7684\u65e5\u5fd7"
+                          "\u6587\u4ef6\uff08\u62d2\u7edd\u8bbf\u95ee\uff09\u3002\u8bbe\u7f6e\u7684\u66f4\u6539"
+                          "\u5c06\u65e0\u6cd5\u4fdd\u5b58\u3002" } }) {
+            CurrentLcid = language;
+            const std::string told = platform::ToUtf8(DatabaseProblemText(problem).GetString());
+            if (told != words)
+                wrong += told + "\n";
+        }
+        CurrentLcid = 1033;
         return wrong;
     });
     ASSERT_TRUE(answer) << "the child did not end";

@@ -294,4 +294,46 @@ TEST_F(DatabaseRecoveryTest, AReadOnlyDataFolderIsReportedAndWhatItHoldsIsStillR
     }
 }
 
+// A whole database the user may write, in a folder that takes no new file: a change fails for the journal SQLite makes
+// beside the file, and is told so, although the file is there. For root, the change runs as an ordinary user.
+TEST_F(DatabaseRecoveryTest, AChangeWhoseJournalTheFolderRefusesIsToldAsSuch)
+{
+    chmod(m_root.c_str(), 0755);
+    const std::string folder = m_root + "/db";
+    {
+        ProfileDatabase first;
+        ASSERT_TRUE(Start(first));
+    }
+    chmod(DatabaseFile().c_str(), 0666);
+    const std::string before = Dump(DatabaseFile());
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = testing_support::ForkHelper();
+    if (child == 0) {
+        chmod(folder.c_str(), 0555);
+        if (geteuid() == 0 && (setgid(NobodyUser) != 0 || setuid(NobodyUser) != 0))
+            _exit(ChildFailedSilently);
+        ProfileDatabase database;
+        Start(database);
+        const bool changed = database.SetConfig(1, L"report_rate", L"7");
+        const DatabaseProblem problem = database.TakeWriteProblem();
+        const std::string message = platform::ToUtf8(problem.Message().GetString());
+        (void)!write(report[1], message.data(), message.size());
+        _exit(!changed && problem.kind == DatabaseProblem::Kind::JournalNotMade ? ChildReportedProblem
+                                                                                 : ChildFailedSilently);
+    }
+    close(report[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t count; (count = read(report[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<size_t>(count));
+    close(report[0]);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(Wait(child), ChildReportedProblem) << told;
+    EXPECT_EQ(told,
+        "The journal of the profile database " + DatabaseFile()
+            + " could not be made in its folder (Access is denied). Changes of the settings will not be kept.");
+    EXPECT_EQ(Dump(DatabaseFile()), before) << "nothing changed";
+}
+
 }
