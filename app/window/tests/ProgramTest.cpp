@@ -31,6 +31,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -502,6 +503,11 @@ protected:
             setenv(name.c_str(), value.c_str(), 1);
         if (!m_startFolder.empty() && chdir(m_startFolder.c_str()) != 0)
             _exit(126);
+        if (m_fileSizeLimit) {
+            const rlimit limit { *m_fileSizeLimit, *m_fileSizeLimit };
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(126);
+        }
     }
 
     // The program; its standard error goes to errorOutput when one is given.
@@ -648,6 +654,8 @@ protected:
     // What the test's user has besides: variables, and the folder the program is started in.
     std::vector<std::pair<std::string, std::string>> m_environment;
     std::string m_startFolder;
+    // The most bytes the program may write into a file (ulimit -f), when it is held to some.
+    std::optional<rlim_t> m_fileSizeLimit;
 };
 
 TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
@@ -823,6 +831,35 @@ TEST_F(ProgramRunTest, AStartWithoutADisplaySaysSoAndEndsWithoutTakingTheLock)
     m_environment.clear();
     const pid_t shown = Start();
     EXPECT_EQ(WaitForExit(shown, std::chrono::seconds(3)), -1) << "the next start runs";
+}
+
+// Under a file-size limit (ulimit -f 8) the first start's writes past it fail, as on a full disk, and are told so:
+// the database cannot take its default profiles. The program goes on and ends as asked.
+TEST_F(ProgramRunTest, WritesPastAFileSizeLimitAreToldAndTheProgramGoesOn)
+{
+    m_fileSizeLimit = 8 * 1024;
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t pid = Start(true, output[1]);
+    close(output[1]);
+    const std::string problem
+        = "The profile database " + m_home + "/.local/share/Vextor Mouse Files/db/VX1_data1.db could not be written (";
+    std::string told;
+    ReadUntil(output[0], std::chrono::steady_clock::now() + std::chrono::seconds(60), told,
+        [&] { return told.find(problem) != std::string::npos; });
+    const size_t at = told.find(problem);
+    ASSERT_NE(at, std::string::npos) << "the start did not tell the database:\n" << told;
+    const std::string reason = told.substr(at + problem.size(), told.find(')', at) - at - problem.size());
+    EXPECT_TRUE(reason == "The file size exceeds the limit allowed and cannot be saved"
+        || reason == "There is not enough space on the disk")
+        << reason;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended by " << (WIFSIGNALED(status) ? "signal " : "")
+                                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+    kill(pid, SIGTERM);
+    ReadUntil(output[0], std::chrono::steady_clock::now() + std::chrono::seconds(30), told);
+    close(output[0]);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
 }
 
 // A data folder that cannot be made is told at the start, with the folder and the system's reason, and nothing is
