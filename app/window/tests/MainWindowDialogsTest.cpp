@@ -44,6 +44,30 @@ namespace {
             Screen().MoveMouse(point);
             Screen().Click(platform::MouseButton::Left, point);
         }
+        // Serves what waits, as the loop that runs does.
+        static void Settle()
+        {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        }
+        // In the open profile list: a right press opens the row's rename editor, whose text is cleared and the keys
+        // typed, then Enter.
+        static void RenameListRow(HWND list, int row, const std::wstring& keys)
+        {
+            POINT point { 75, 10 + 36 * row + 18 };
+            ClientToScreen(list, &point);
+            Screen().MoveMouse(point);
+            Screen().Click(platform::MouseButton::Right, point);
+            Settle();
+            for (int i = 0; i < 10; ++i)
+                Screen().PressKey(VK_BACK);
+            for (const wchar_t key : keys)
+                Screen().PressKey(key);
+            Screen().PressKey(VK_RETURN);
+            Settle();
+        }
 
         std::unique_ptr<StepWindow> step;
     };
@@ -242,12 +266,6 @@ namespace {
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ASSERT_TRUE(RunQueuedTasks());
         m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
-        const auto settle = [] {
-            PumpUntil([] {
-                MSG message;
-                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-            });
-        };
         for (const int language : { 1033, 2052 }) {
             SCOPED_TRACE(language);
             CurrentLcid = language;
@@ -258,17 +276,7 @@ namespace {
                 HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
                 ASSERT_NE(list, nullptr);
                 UpdateWindow(list);
-                POINT row { 75, 10 + 36 + 18 };
-                ClientToScreen(list, &row);
-                Screen().MoveMouse(row);
-                Screen().Click(platform::MouseButton::Right, row);
-                settle();
-                for (int i = 0; i < 10; ++i)
-                    Screen().PressKey(VK_BACK);
-                for (int i = 0; i < 3; ++i)
-                    Screen().PressKey(VK_SPACE);
-                Screen().PressKey(VK_RETURN);
-                settle();
+                RenameListRow(list, 1, L"   ");
                 Screen().ActivateOtherApplication();
             });
             EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
@@ -296,12 +304,6 @@ namespace {
         ASSERT_EQ(m_dialog->m_profile, 1);
         m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
         const size_t sent = SentCommands(*mouse).size();
-        const auto settle = [] {
-            PumpUntil([] {
-                MSG message;
-                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-            });
-        };
         struct Rename {
             int row;
             const wchar_t* keys;
@@ -311,24 +313,13 @@ namespace {
             ASSERT_NE(list, nullptr);
             UpdateWindow(list);
             // The current profile, then the second.
-            for (const Rename& rename : { Rename { 0, L"MAIN" }, Rename { 1, L"AIM" } }) {
-                POINT row { 75, 10 + 36 * rename.row + 18 };
-                ClientToScreen(list, &row);
-                Screen().MoveMouse(row);
-                Screen().Click(platform::MouseButton::Right, row);
-                settle();
-                for (int i = 0; i < 10; ++i)
-                    Screen().PressKey(VK_BACK);
-                for (const wchar_t* key = rename.keys; *key; ++key)
-                    Screen().PressKey(*key);
-                Screen().PressKey(VK_RETURN);
-                settle();
-            }
+            for (const Rename& rename : { Rename { 0, L"MAIN" }, Rename { 1, L"AIM" } })
+                RenameListRow(list, rename.row, rename.keys);
             Screen().ActivateOtherApplication();
         });
         EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
         // What the list told the window as it closed is handled, and what that queued has run.
-        settle();
+        Settle();
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_dialog->m_profile, 1);
         EXPECT_EQ(m_database.GetActiveProfile(), 1);
