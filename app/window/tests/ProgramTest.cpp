@@ -834,7 +834,8 @@ TEST_F(ProgramRunTest, AStartWithoutADisplaySaysSoAndEndsWithoutTakingTheLock)
 }
 
 // Under a file-size limit (ulimit -f 8) the first start's writes past it fail, as on a full disk, and are told so:
-// the database cannot take its default profiles. The program goes on and ends as asked.
+// the database cannot take its default profiles, nor the fonts their copies in memory. The program goes on and ends as
+// asked.
 TEST_F(ProgramRunTest, WritesPastAFileSizeLimitAreToldAndTheProgramGoesOn)
 {
     m_fileSizeLimit = 8 * 1024;
@@ -853,6 +854,12 @@ TEST_F(ProgramRunTest, WritesPastAFileSizeLimitAreToldAndTheProgramGoesOn)
     EXPECT_TRUE(reason == "The file size exceeds the limit allowed and cannot be saved"
         || reason == "There is not enough space on the disk")
         << reason;
+    // The fonts' copies in memory are files the limit holds: sound fonts, not damaged ones.
+    EXPECT_NE(told.find("OpenSans-Regular.ttf: the font could not be taken in (The file size exceeds the limit allowed "
+                        "and cannot be saved)."),
+        std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("is damaged"), std::string::npos) << told;
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended by " << (WIFSIGNALED(status) ? "signal " : "")
                                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
