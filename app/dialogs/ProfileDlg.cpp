@@ -141,8 +141,10 @@ int ProfileDlg::OnRenamed(int row)
         return 0;
     const int profile = static_cast<int>(m_list->GetItemData(row));
     const CString name = m_list->GetItemText(row);
-    const bool renamed = !name.IsEmpty() && m_database.RenameProfile(profile, name);
+    const bool allowed = ProfileNames::IsAllowed(name);
+    const bool renamed = allowed && m_database.RenameProfile(profile, name);
     m_nameChanged = m_nameChanged || renamed;
+    m_nameRefused = m_nameRefused || !allowed;
     // The row reads as the profile button and an export read the name stored: a name that was not stored is not
     // left on it.
     if (const std::optional<CString> stored = ProfileNames::Read(m_database, profile))

@@ -45,6 +45,9 @@ public:
 
     int GetProfile() const { return m_profile; }
     bool IsNameChanged() const { return m_nameChanged; }
+    // A name was given that a profile may not have (ProfileNames::IsAllowed): the profile kept its own, and the
+    // opener tells the rule once the list has gone.
+    bool IsNameRefused() const { return m_nameRefused; }
 
     int OnInitDialog() override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -70,6 +73,7 @@ private:
     int m_profile;
     HWND m_owner;
     bool m_nameChanged = false;
+    bool m_nameRefused = false;
     // Once closing, the loss of the activation that the close brings tells nothing more.
     bool m_closing = false;
     bool m_abandoned = false;

@@ -5,6 +5,7 @@
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/dialogs/ShowSaveNotice.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/window/HandOver.h"
 #include "ui/core/MControlFont.h"
@@ -61,10 +62,13 @@ int DeviceMainDlg::OnProfileButton()
     m_profile_list = &list;
     list.ShowModal(SW_SHOW);
     m_profile_list = nullptr;
-    // A rename chooses no profile: the button only takes the new name when the current profile was renamed. A rename
-    // the store refused is told once the list has gone; its row showed the name kept.
+    // A rename chooses no profile: the button only takes the new name when the current profile was renamed. A name
+    // the rule or the store refused is told once the list has gone; its row showed the name kept.
     if (list.IsNameChanged())
         ShowProfileName();
+    if (list.IsNameRefused())
+        ShowMessageBox(GetSafeHwnd(), GetLanguageString(L"LAN", ProfileNames::NameRuleId),
+            GetLanguageString(L"LAN", ProfileNames::ProfileWordId), CUIMessageBox::kOneButton);
     TellStoreProblem();
     return 1;
 }

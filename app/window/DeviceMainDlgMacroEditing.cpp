@@ -6,8 +6,9 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
 #include "app/window/MacroEventText.h"
+#include "app/window/MacroFileMessages.h"
 #include "app/window/MacroNames.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
@@ -31,6 +32,7 @@ using namespace MacroPageId;
 
 static_assert(DUI::MacroList::NameLimit == LongestMacroName, "a rename takes the names a macro may have");
 static_assert(LongestMacroDelay == kLongestMacroDelay, "a macro holds no delay longer than the mouse waits");
+static_assert(ShortestMacroDelay == kShortestMacroDelay, "a macro holds no delay shorter than the mouse waits");
 
 constexpr int kInsertCaptionId = 368;
 constexpr int kFixedDelayNameId = 363;
@@ -65,8 +67,6 @@ constexpr long kKeyKind = KeyEventKind;
 constexpr long kDelayKind = DelayEventKind;
 
 constexpr int kInsertedDelay = 50;
-constexpr int kLowestDelay = 1;
-constexpr NumberRange kDelayRange { kLowestDelay, LongestMacroDelay, NumberRange::Words::Milliseconds };
 constexpr NumberRange kPlayCounts { 1, MostMacroPlayTimes };
 constexpr int kKeyNameLimit = 10;
 
@@ -515,7 +515,7 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
     }
     if (eventKind == kDelayKind) {
         const CString typed = edit->GetTitle();
-        const int delay = KeepNumberWithin(*edit, kLowestDelay, LongestMacroDelay);
+        const int delay = KeepNumberWithin(*edit, MacroDelayRange.lowest, MacroDelayRange.highest);
         if (selected < 0)
             return 0;
         CString text;
@@ -526,7 +526,7 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         records->SetRecordInfo(selected, DelayText(delay), type, delay, stamp);
         // A delay the store refused is told as such, with the macro shown as stored.
         if (SaveMacroEvents() && delay != TypedNumber(typed))
-            TellTypedNumberKept(EventDelayName(selected), kDelayRange, typed, delay, KeptBy::Leaving);
+            TellTypedNumberKept(EventDelayName(selected), MacroDelayRange, typed, delay, KeptBy::Leaving);
     }
     return 1;
 }
@@ -622,7 +622,7 @@ int DeviceMainDlg::OnFixedDelayEnded()
     auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit);
     if (edit && m_shown_macro > 0) {
         const CString typed = edit->GetTitle();
-        const int kept = KeepTypedNumber(*edit, LanguageText(kFixedDelayNameId), kDelayRange, KeptBy::Leaving);
+        const int kept = KeepTypedNumber(*edit, LanguageText(kFixedDelayNameId), MacroDelayRange, KeptBy::Leaving);
         if (kept != TypedNumber(typed))
             edit->SetTooltip(edit->GetTitle());
     }

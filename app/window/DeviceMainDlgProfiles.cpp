@@ -27,6 +27,7 @@ constexpr int kTooLargeTextId = 435;
 constexpr int kNotAProfileTextId = 436;
 constexpr int kKeysLeftOutTextId = 446;
 constexpr int kKeyLeftOutTextId = 664;
+constexpr int kNameKeptTextId = 1222;
 
 // A file written while another language was shown names a made macro with that language's words.
 bool SameMacroName(const CString& stored, const CString& given)
@@ -122,19 +123,23 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
         TellStoreProblem();
         return false;
     }
-    CString leftOut;
+    // The name kept, with the rule of names, and the keys left out lead the list of changes when there is one.
+    CString lead;
+    if (result.nameKept)
+        lead = GetLanguageString(L"LAN", kNameKeptTextId) + L"\n" + GetLanguageString(L"LAN", ProfileNames::NameRuleId);
     if (result.skippedKeys > 0) {
         CString count;
         count.Format(L"%d", result.skippedKeys);
-        leftOut = GetLanguageString(L"LAN", result.skippedKeys == 1 ? kKeyLeftOutTextId : kKeysLeftOutTextId);
+        CString leftOut = GetLanguageString(L"LAN", result.skippedKeys == 1 ? kKeyLeftOutTextId : kKeysLeftOutTextId);
         leftOut.Replace(L"%d", count);
+        lead += (lead.IsEmpty() ? L"" : L"\n") + leftOut;
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);
-    // One box tells the import: the keys left out lead the list of changes when there is one.
+    // One box tells the import.
     if (!result.limited.empty())
-        TellImportChanges(result.limited, leftOut);
-    else if (!leftOut.IsEmpty())
-        m_notices.ReportEachTime(path + L"\n" + leftOut); // Each import is told, also one of the same file again.
+        TellImportChanges(result.limited, lead);
+    else if (!lead.IsEmpty())
+        m_notices.ReportEachTime(path + L"\n" + lead); // Each import is told, also one of the same file again.
     return true;
 }

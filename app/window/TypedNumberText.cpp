@@ -53,10 +53,14 @@ int TypedNumber(const CString& text)
     return static_cast<int>(number);
 }
 
+CString NumberRangeText(const NumberRange& range)
+{
+    return FillPlaces(LanguageText(RangeTextId(range.words)), Decimal(range.lowest), Decimal(range.highest));
+}
+
 CString TypedNumberKeptText(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by)
 {
-    const CString rangeText
-        = FillPlaces(LanguageText(RangeTextId(range.words)), Decimal(range.lowest), Decimal(range.highest));
+    const CString rangeText = NumberRangeText(range);
     // An empty box reads as the import notice writes an empty value.
     const CString typedText = typed.IsEmpty() ? CString(L"\"\"") : typed;
     return FillPlaces(LanguageText(kSentenceTextId), FillPlaces(LanguageText(kRangeOfTextId), box, rangeText),

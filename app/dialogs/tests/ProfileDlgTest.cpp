@@ -137,7 +137,8 @@ protected:
 };
 
 // A row reads as the profile button and an export read the profile's name, before a rename and after it: the editor
-// opens on that text, what is typed is stored as typed, and a name that was not stored is not left on the row.
+// opens on that text, what is typed is stored as typed, and a name that was not stored is not left on the row. A name
+// the rule of names refuses is not stored, and the dialog says so for its opener to tell the rule.
 TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARename)
 {
     struct Case {
@@ -146,13 +147,15 @@ TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARe
         bool refused;
         const wchar_t* stored;
         const wchar_t* listed;
+        bool ruleBroken = false;
     };
     const std::wstring clear = L"\b\b\b\b\b\b\b\b\b";
     const Case cases[] = {
         { "words typed after the name", L" WORK\r", false, L"Profile 2 work", L"Profile 2 work" },
         { "a name typed over it", clear + L"OFFICE\r", false, L"office", L"office" },
         { "the blank taken out", L"\b\b2\r", false, L"Profile2", L"Profile 2" },
-        { "the name emptied", clear + L"\r", false, L"Profile 2", L"Profile 2" },
+        { "the name emptied", clear + L"\r", false, L"Profile 2", L"Profile 2", true },
+        { "blanks typed over it", clear + L"   \r", false, L"Profile 2", L"Profile 2", true },
         { "a rename the store refuses", clear + L"OFFICE\r", true, L"Profile 2", L"Profile 2" },
     };
     for (const Case& c : cases) {
@@ -175,6 +178,7 @@ TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARe
             PumpAsList(dialog);
             EXPECT_EQ(list->GetEditedItem(), -1) << "Enter ended the rename";
             EXPECT_EQ(list->GetItemText(1), CString(c.listed));
+            EXPECT_EQ(dialog.IsNameRefused(), c.ruleBroken);
             display_->PressKey(VK_ESCAPE);
         });
         if (c.refused) {

@@ -15,6 +15,8 @@ struct DatabaseProblem {
         FolderNotWritable,
         // The file could not be created or completed; what it held is unchanged.
         NotWritten,
+        // The journal a change makes beside the file could not be made in its folder; the file is unchanged.
+        JournalNotMade,
     };
 
     // What a reason comes down to, for a page to tell in its own words.

@@ -54,14 +54,20 @@ MacroImportResult Import(
     MacroFileContent content = readLayout(document);
     result.problem = content.problem;
     result.macroName = content.macroName;
+    // Checked as they will be stored: a delay of 0 ms counts as the mouse waits it.
+    std::vector<bool> zeroDelays;
+    for (MacroWithEvents& macro : content.macros)
+        zeroDelays.push_back(TakeZeroDelaysAsShortest(macro, rules));
     if (result.problem == MacroFileProblem::None)
         result.problem = CheckMacros(content.macros, rules, result.macroName, result.event);
     if (result.problem != MacroFileProblem::None)
         return result;
 
     std::vector<MacroMends> mended;
-    for (MacroWithEvents& macro : content.macros)
-        mended.push_back(MendImportedMacro(macro, rules));
+    for (size_t i = 0; i < content.macros.size(); ++i) {
+        mended.push_back(MendImportedMacro(content.macros[i], rules));
+        mended.back().zeroDelays = zeroDelays[i];
+    }
     const std::vector<int> ids = database.AddMacrosWithEvents(content.macros);
     if (ids.size() != content.macros.size()) {
         result.problem = MacroFileProblem::NotStored;

@@ -427,14 +427,14 @@ bool StoreLights(ProfileDatabase& database, int profile, const std::vector<Light
     return true;
 }
 
-// Replaces the profile's name and keys and overwrites the lighting rows and settings the file carries, the
-// settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than the
-// file gives it is noted in limited.
-bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents,
-    const SettingRanges& ranges, const MacroNameMatch& sameName, const KeyFunctionText& functionText,
-    RangeChanges& limited)
+// Replaces the profile's name (unless none is given) and keys and overwrites the lighting rows and settings the file
+// carries, the settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than
+// the file gives it is noted in limited.
+bool StoreContents(ProfileDatabase& database, int profile, const std::optional<CString>& name,
+    const ProfileFileContents& contents, const SettingRanges& ranges, const MacroNameMatch& sameName,
+    const KeyFunctionText& functionText, RangeChanges& limited)
 {
-    if (!database.RenameProfile(profile, name))
+    if (name && !database.RenameProfile(profile, *name))
         return false;
     if (contents.keys
         && (!database.DeleteKeys(profile)
@@ -502,7 +502,9 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
         document.LeaveElement();
     const ProfileFileContents contents = ReadContents(document, hasLight, modelKeys);
 
-    const CString name = NameFromPath(path);
+    // A file's name that gives no name a profile may have leaves the profile its own.
+    const CString fileName = NameFromPath(path);
+    const std::optional<CString> name = ProfileNames::IsAllowed(fileName) ? std::optional(fileName) : std::nullopt;
     RangeChanges limited;
     // One transaction: a profile is never left part imported.
     const auto store = [&] {
@@ -512,7 +514,8 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
     result.imported = sendTask ? database.StoreChange(sendTask, store) : database.WriteWhole(store);
     result.skippedKeys = contents.skippedKeys;
     if (result.imported) {
-        result.newName = name;
+        result.newName = name.value_or(CString());
+        result.nameKept = !name;
         result.limited = std::move(limited);
     }
     return result;

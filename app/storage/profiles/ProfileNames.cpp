@@ -3,6 +3,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
+#include "app/storage/profiles/NameRule.h"
 #include "app/storage/settings/LanguageStrings.h"
 
 #include <sqlite3.h>
@@ -29,6 +30,8 @@ constexpr std::wstring_view ProfileWords[] = {
 };
 
 }
+
+bool ProfileNames::IsAllowed(const CString& name) { return IsAllowedName(name, LongestName); }
 
 CString ProfileNames::Localize(const CString& storedName, const CString& profileWord)
 {

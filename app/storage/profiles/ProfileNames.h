@@ -13,8 +13,13 @@ class ProfileNames {
 public:
     // The language text id of the word for a profile (section "LAN").
     static constexpr int ProfileWordId = 61;
+    // The language text id of the rule of profile names, which a refused name is told with.
+    static constexpr int NameRuleId = 1221;
     // The most characters a name has: as many as the profile list's rename editor takes.
     static constexpr int LongestName = 120;
+
+    // A name a profile may be given, by a rename or an import: the rule of macro names, to LongestName characters.
+    static bool IsAllowed(const CString& name);
 
     static CString Localize(const CString& storedName, const CString& profileWord);
     // The stored name; nothing when the profile does not exist or cannot be read.

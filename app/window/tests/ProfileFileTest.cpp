@@ -1,4 +1,5 @@
 // Export and import of a profile through the desktop portal's file chooser, faked on a private bus.
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/window/KeyFunctionName.h"
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/EnglishInChinese.h"
@@ -311,6 +312,37 @@ namespace {
         EXPECT_EQ(Text(419), CString(L"未导入任何内容。")) << "the texts were the Chinese ones";
         CurrentLcid = 1033;
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
+    }
+
+    // A file whose name gives no name a profile may have is imported, the profile keeping its own name: the import
+    // tells so with the rule of names, in the language shown.
+    TEST_F(ProfileFileTest, AnImportFromAFileWhoseNameGivesNoProfileNameKeepsTheNameAndTellsTheRule)
+    {
+        std::ofstream(m_folder + "/   .xml") << "<profile><Mouse><report_rate value=\"2\"/></Mouse></profile>";
+        const CString path(platform::FromUtf8(m_folder + "/   .xml").c_str());
+        for (const int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            ASSERT_TRUE(m_database.RenameProfile(1, L"Kept"));
+            ASSERT_TRUE(m_database.SetConfig(1, L"report_rate", L"1"));
+            NoticeWatcher boxes;
+            {
+                FakePortal portal;
+                portal.Answer(0, "file://" + m_folder + "/%20%20%20.xml");
+                ASSERT_TRUE(m_dialog->ImportProfile(1));
+            }
+            ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }));
+            EXPECT_EQ(boxes.Texts(),
+                std::vector<CString> { path + L"\n" + Text(1222) + L"\n" + Text(ProfileNames::NameRuleId) });
+            EXPECT_EQ(ProfileNames::Read(m_database, 1), std::optional<CString>(L"Kept"));
+            CString rate;
+            m_database.GetConfig(1, L"report_rate", rate);
+            EXPECT_EQ(rate, CString(L"2")) << "the rest was imported";
+            if (language == 2052) {
+                EXPECT_FALSE(HasLatinBeside(boxes.Texts(), path)) << "no English words in a Chinese box";
+            }
+        }
+        CurrentLcid = 1033;
     }
 
     // An export that cannot write its file says so with its reason and the file's name, as a macro's export does, in

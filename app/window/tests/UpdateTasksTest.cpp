@@ -1145,6 +1145,11 @@ namespace {
         constexpr int kNoConnectionId = 732;
         constexpr int kNotVerifiedId = 735;
         constexpr int kTooLargeId = 736;
+        constexpr int kServerFailedId = 1200;
+        constexpr int kRedirectedId = 1201;
+        constexpr int kCutShortId = 1202;
+        HttpsReply cut { 200, "124" };
+        cut.announcedLength = 10;
         HttpsReply continuing { 200, "124" };
         continuing.continuesFirst = true;
         continuing.dripInterval = std::chrono::milliseconds(100);
@@ -1162,6 +1167,11 @@ namespace {
         // Each that holds its answer comes last: a release holds for every later answer of the server.
         const Case cases[] = {
             { "a check answered 404", Kind::Check, { 404, "124" }, {}, kNotOfferedId, L"404" },
+            { "a check answered 500", Kind::Check, { 500, "124" }, {}, kServerFailedId, L"500" },
+            { "a check sent elsewhere", Kind::Check, { 302, "124" }, {}, kRedirectedId, L"302" },
+            { "a check whose answer is cut short", Kind::Check, cut, {}, kCutShortId, nullptr },
+            { "a check answered with a dot", Kind::Check, { 200, "." }, {}, kNoVersionId, nullptr },
+            { "a check answered with an empty part", Kind::Check, { 200, "1..2" }, {}, kNoVersionId, nullptr },
             { "a check whose server's certificate is refused", Kind::Check, { 200, "124" }, untrustedUrl,
                 kNotVerifiedId, nullptr },
             { "a check answered with no version", Kind::Check, { 200, "12.4 beta" }, {}, kNoVersionId, nullptr },
@@ -1170,6 +1180,9 @@ namespace {
             { "a check answered with a NUL", Kind::Check, { 200, std::string("124\0", 4) }, {}, kNoVersionId, nullptr },
             { "a check whose handshake is never answered", Kind::Check, {}, silentUrl, kNoConnectionId, nullptr },
             { "a download answered 404", Kind::Download, { 404, "" }, {}, kNotOfferedId, L"404" },
+            { "a download answered 503", Kind::Download, { 503, "" }, {}, kServerFailedId, L"503" },
+            { "a download sent elsewhere", Kind::Download, { 301, "" }, {}, kRedirectedId, L"301" },
+            { "a download cut short", Kind::Download, cut, {}, kCutShortId, nullptr },
             { "a download whose server's certificate is refused", Kind::Download, { 200, "PK" }, untrustedUrl,
                 kNotVerifiedId, nullptr },
             { "a download announced larger than a package may be", Kind::Download, announcedTooLong, {}, kTooLargeId,

@@ -1,5 +1,6 @@
 #include "app/storage/profiles/MacroExchangeFile.h"
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
+#include "app/storage/profiles/ProfileNames.h"
 
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
@@ -196,26 +197,38 @@ TEST_F(MacroExchangeFileTest, ImportsAddNewMacrosThatRoundTripNamesAndEvents)
     EXPECT_EQ(Stored(), expected);
 }
 
-// The rule of a rename, which names from files are held to.
-TEST(MacroNameRuleTest, ANameHasOneToThirtyCharactersNotAllBlankAndNoneUnshown)
+// The rule of a rename, which names from files are held to: one rule for macros and profiles, each to the length of
+// its rename editor.
+TEST(NameRuleTest, MacroAndProfileNamesHaveOneRuleToTheirOwnLength)
 {
-    const std::pair<const wchar_t*, bool> names[] = {
-        { L"Custom 1", true },
-        { L"123456789012345678901234567890", true },
-        { L"1234567890123456789012345678901", false },
-        { L"", false },
-        { L" ", false },
-        { L" \u3000\u00A0", false },
-        { L" x ", true },
-        { L"a\nb", false },
-        { L"a\x7F", false },
-        { L"a\x85", false },
-        { L"a\u2028", false },
-        { L"\uFFFD", false },
-        { L"B\u00E9e \u5B8F", true },
+    struct Case {
+        std::wstring name;
+        bool macro;
+        bool profile;
     };
-    for (const auto& [name, allowed] : names)
-        EXPECT_EQ(IsAllowedMacroName(name), allowed) << testing::PrintToString(std::wstring(name));
+    const Case cases[] = {
+        { L"Custom 1", true, true },
+        { std::wstring(30, L'm'), true, true },
+        { std::wstring(31, L'm'), false, true },
+        { std::wstring(120, L'p'), false, true },
+        { std::wstring(121, L'p'), false, false },
+        { L"", false, false },
+        { L" ", false, false },
+        { L"   ", false, false },
+        { L" \u3000\u00A0", false, false },
+        { L"\t", false, false },
+        { L" x ", true, true },
+        { L"a\nb", false, false },
+        { L"a\x7F", false, false },
+        { L"a\x85", false, false },
+        { L"a\u2028", false, false },
+        { L"\uFFFD", false, false },
+        { L"B\u00E9e \u5B8F", true, true },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAllowedMacroName(c.name.c_str()), c.macro) << "macro " << testing::PrintToString(c.name);
+        EXPECT_EQ(ProfileNames::IsAllowed(c.name.c_str()), c.profile) << "profile " << testing::PrintToString(c.name);
+    }
 }
 
 TEST_F(MacroExchangeFileTest, ImportedEventsKeepTheFilesIndexesAndMissingTextsReadEmpty)
@@ -407,6 +420,44 @@ TEST_F(MacroExchangeFileTest, TheDelaysAMacroBeginsWithAreLeftOut)
         EXPECT_EQ(std::vector<std::wstring>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
             c.stored)
             << c.name;
+    }
+}
+
+// A delay of 0 ms, between events or as the fixed delay a recording takes, is stored as the shortest the mouse waits,
+// and the import says it was; a 0 where no fixed delay is chosen is no delay and stays.
+TEST_F(MacroExchangeFileTest, DelaysOfZeroAreTakenAsTheShortestTheMouseWaits)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::wstring> stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "between two keys",
+            OneMacroFile(GoodSettings, Item("d", 0, 2, 65, 1) + Item("z", 1, 1, 0, 2) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 0 65 1 d", L"  1 1 1 2 z", L"  3 2 65 1 u" }, true },
+        { "the fixed delay",
+            OneMacroFile(
+                "macro_name=\"m\" macro_type=\"0\" play_times=\"1\" delay_type=\"2\" delay_time=\"0\"", KeyTap),
+            { L"macro m 0 1 2 1", L"  2 0 65 7 d", L"  3 1 65 7 u" }, true },
+        { "no fixed delay chosen", OneMacroFile(GoodSettings, KeyTap),
+            { L"macro m 0 1 1 0", L"  2 0 65 7 d", L"  3 1 65 7 u" }, false },
+        { "the shortest itself",
+            OneMacroFile(GoodSettings, Item("d", 0, 2, 65, 1) + Item("o", 1, 1, 1, 2) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 0 65 1 d", L"  1 1 1 2 o", L"  3 2 65 1 u" }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::wstring> before = Stored();
+        const MacroImportResult result = ImportOne(Write("zero-" + std::to_string(&c - cases) + ".xml", c.bytes));
+        ASSERT_TRUE(result.Ok());
+        ASSERT_EQ(result.imported.size(), 1u);
+        EXPECT_EQ(result.imported[0].mends.zeroDelays, c.taken);
+        const std::vector<std::wstring> after = Stored();
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(std::vector<std::wstring>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+            c.stored);
     }
 }
 

@@ -493,9 +493,12 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
                              "<Mouse_DPI dpi_count=\"3\"><DPI2 value=\"1200\" color=\"9\"/></Mouse_DPI>"
                              "<Mouse><report_rate value=\"4\"/><sleep_light value=\"abc\"/></Mouse>"
                              "</profileinfo></profile>";
+    const CString name = Name(1);
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write(".xml", file), 1, true);
     ASSERT_TRUE(result.imported);
-    EXPECT_EQ(Name(1), CString()) << "a file name of four characters or fewer gives an empty name";
+    EXPECT_EQ(std::wstring(Name(1).GetString()), std::wstring(name.GetString()))
+        << "a file name of four characters or fewer gives no name: the profile keeps its own";
+    EXPECT_TRUE(result.nameKept);
 
     std::vector<KeyRow*> keys;
     EXPECT_EQ(m_database.ListKeys(1, keys), 0)
@@ -517,6 +520,32 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"4"));
     EXPECT_EQ(Config(1, L"sleep_light"), CString(L"30")) << "no time the page offers: the profile keeps its own";
     EXPECT_EQ(Config(1, L"button_respondtime"), CString(L"12"));
+}
+
+// The profile takes the name of the file when a rename would take it, and keeps its own otherwise: the import goes on.
+TEST_F(ProfileExchangeFileTest, AFileNameThatGivesNoProfileNameLeavesTheProfileItsOwn)
+{
+    struct Case {
+        const char* file;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        { "Office.xml", L"Office" },
+        { " Aim .xml", L" Aim " },
+        { "   .xml", nullptr },
+        { "\xE3\x80\x80\xC2\xA0.xml", nullptr },
+        { "a\tb.xml", nullptr },
+        { "a\x7F.xml", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(m_database.RenameProfile(2, L"Profile 2"));
+        const ProfileImportResult result
+            = ProfileExchangeFile::Import(m_database, Write(c.file, "<profile><keyitems/></profile>"), 2, true);
+        ASSERT_TRUE(result.imported);
+        EXPECT_EQ(result.nameKept, c.name == nullptr);
+        EXPECT_EQ(std::wstring(Name(2).GetString()), std::wstring(c.name ? c.name : L"Profile 2"));
+    }
 }
 
 // A file without a section keeps what the profile holds for it, its keys as its lighting and settings; an empty key
