@@ -9,6 +9,7 @@ namespace {
 constexpr int kDamagedTextId = 470;
 constexpr int kFolderNotWritableTextId = 471;
 constexpr int kNotWrittenTextId = 472;
+constexpr int kNotReadTextId = 1080;
 constexpr int kReadOnlyReasonId = 1033;
 constexpr int kDamagedReasonId = 1034;
 constexpr int kNumberedReasonId = 1035;
@@ -50,6 +51,10 @@ CString DatabaseProblemText(const DatabaseProblem& problem)
     case DatabaseProblem::Kind::FolderNotWritable:
     case DatabaseProblem::Kind::NotWritten:
         id = problem.kind == DatabaseProblem::Kind::NotWritten ? kNotWrittenTextId : kFolderNotWritableTextId;
+        detail = StoreReasonText(problem);
+        break;
+    case DatabaseProblem::Kind::NotRead:
+        id = kNotReadTextId;
         detail = StoreReasonText(problem);
         break;
     }

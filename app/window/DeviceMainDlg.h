@@ -22,6 +22,7 @@
 #include "app/dialogs/TaskWait.h"
 #include "app/keycapture/RawKeyTranslator.h"
 #include "app/storage/database/ProfileRows.h"
+#include "app/storage/database/StoreRead.h"
 #include "app/window/DeviceMainDef.h"
 #include "app/window/DownloadProblem.h"
 #include "app/window/HomePageView.h"
@@ -39,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -302,7 +304,15 @@ public:
     // The writes that make the profile's light rows afresh as a new profile's, for the modes the model offers now;
     // part of the caller's transaction when one is open.
     std::function<bool()> LightRowsAfresh(int profile);
+    // The mode the combo chose, read; one that could not be read shows none of its settings.
     void ShowLightMode();
+    // The page shows no mode's settings for rows that could not be read, told.
+    void ShowUnreadLight(const StoreRead& read);
+    // The profile and mode whose row the page's settings show, as last read.
+    std::optional<std::pair<int, int>> m_light_row_shown;
+    // The row of the mode the page shows, read afresh; none, a failure told, when the page shows another or none, or
+    // it could not be read.
+    std::optional<LightRow> ShownLightRow();
     // Applies a colour to the mode shown; the save notice only when asked for.
     void SetLightColor(COLORREF color, bool notice);
     // The light row of the mode shown, stored and sent.
@@ -369,9 +379,17 @@ public:
     std::atomic<int> m_double_click_time { 500 };
 
 private:
-    CString StoredText(const CString& key);
-    int StoredNumber(const CString& key);
-    // The current profile's setting; nothing when the database cannot give it.
+    // Runs the reads as a store runs: on a thread of their own while the window answers, however long another program
+    // holds the database. Reads that end at their first failure wait for the lock once.
+    StoreRead ReadStored(const std::function<StoreRead()>& reads);
+    // Tells why a read failed, once a run; nothing for a read that answered.
+    void TellUnread(const StoreRead& read);
+    using ProfileSettings = std::map<std::wstring, CString>;
+    // The current profile's settings, read at once; none, told, when they could not be read.
+    std::optional<ProfileSettings> ReadProfileSettings();
+    // The setting among those read; none for a key the profile lacks, or settings that could not be read.
+    static std::optional<CString> SettingOf(const std::optional<ProfileSettings>& settings, const CString& key);
+    // The current profile's setting; nothing when the profile lacks it or it could not be read, which is told.
     std::optional<CString> StoredIfRead(const CString& key);
     void StoreText(const CString& key, const CString& value);
     void StoreNumber(const CString& key, int value);
@@ -400,11 +418,13 @@ private:
     // A restore that waited for the mouse, then the group as the profile holds it, which may have changed since.
     bool SendRestoreAndGroup(TaskCode task);
     bool SendLighting(int mode);
+    bool SendActiveLighting();
     void AddReportRateItems(int level);
     // What the pages offer and the mouse takes for the numbers a file gives the current profile.
     SettingRanges OfferedRanges() const;
-    // The count's stages as stored; none, and false, when their values cannot be read.
-    bool AddStoredStages(int count);
+    // The count's stages as read; none, and false, when their values could not be read.
+    bool AddStoredStages(int count, const std::optional<ProfileSettings>& settings);
+    void FillDpiList(const std::optional<ProfileSettings>& settings);
     // The in-place edit of a stage's value is open.
     bool StageValueTyped() const;
     void ShowSliderAt(int stage);
@@ -638,8 +658,8 @@ private:
     std::atomic<int> m_worker_notices { 0 };
     // Worker: the macros the mouse did not take during the send under way.
     std::vector<int> m_refused_macros;
-    // The names of the macros as the macro page shows them.
-    std::vector<CString> RefusedMacroNames(const std::vector<int>& macroIds);
+    // The names of the macros as the macro page shows them; none without macros, or when one could not be read.
+    std::optional<std::vector<CString>> RefusedMacroNames(const std::vector<int>& macroIds);
 
     // The macro page (DeviceMainDlgMacroPage: controls and places; DeviceMainDlgMacroData: the stored macros
     // on the page; DeviceMainDlgMacroRecording and DeviceMainDlgMacroEditing: recording and the handlers).
@@ -884,9 +904,11 @@ public:
     // Stores the row as the profile's assignment of m_current_key; both values zero restore the default. False,
     // told to the user, when it was not stored.
     bool SaveCurrentKey(KeyRow& row);
-    // The text an assignment is shown by in the key list and on the callouts.
+    // The text an assignment is shown by in the key list and on the callouts, with its macro's name as read then.
     CString FormatKeyFunction(const KeyRow& row);
-    bool IsLeftClickKey(int key);
+    CString FormatKeyFunction(const KeyRow& row, const std::map<int, CString>& macroNames);
+    // None, told, when the key's assignment could not be read.
+    std::optional<bool> IsLeftClickKey(int key);
     // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key, whose
     // function then shows again.
     bool ConfirmLeftClickChange(bool newIsLeftClick);
@@ -922,8 +944,10 @@ private:
     int StoreAndSendKeys();
     bool ConfirmKeyReset(int questionId);
     void ShowSelectedKey(int index, int keyValue);
-    KeyRow CurrentKeyAssignment();
-    void ShowFunctionBoxes(const KeyRow& row);
+    std::optional<KeyRow> CurrentKeyAssignment();
+    void ShowFunctionBoxes(const std::optional<KeyRow>& assignment);
+    // The keys' texts for assignments that could not be read: none.
+    void ShowNoKeyTexts();
     void SelectKeyRow(int index);
     void ShowKeyText(int keyCode, const CString& text);
     // The model defaults' texts, of one key or of all.

@@ -31,6 +31,9 @@ CString DatabaseProblem::Message() const
         message.Format(L"The profile database %s could not be written (%s). Changes of the settings will not be kept.",
             path.GetString(), reason.GetString());
         break;
+    case Kind::NotRead:
+        message.Format(L"The profile database %s could not be read (%s).", path.GetString(), reason.GetString());
+        break;
     }
     return message;
 }
@@ -110,6 +113,13 @@ DatabaseProblem DatabaseProblem::NotWrittenFor(const CString& path, const SQLite
     problem.reason = Utf8ToWide(failure.words.c_str());
     problem.storeResult = failure.result;
     problem.systemError = SystemErrorOf(failure);
+    return problem;
+}
+
+DatabaseProblem DatabaseProblem::NotReadFor(const CString& path, const SQLiteFailure& failure)
+{
+    DatabaseProblem problem = NotWrittenFor(path, failure);
+    problem.kind = Kind::NotRead;
     return problem;
 }
 

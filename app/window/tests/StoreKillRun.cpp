@@ -189,22 +189,25 @@ bool Settled(DeviceMainDlg& window)
     return PumpUntil([&window] { return window.m_first_read_done == 1 && window.WorkerIdle(); });
 }
 
-// Profile 2 other than profile 1, so that a mix of the two shows.
-void MakeProfileTwoDiffer(ProfileDatabase& database)
+// Profile 2 other than profile 1, so that a mix of the two shows; false when the store refused it.
+bool MakeProfileTwoDiffer(ProfileDatabase& database)
 {
     const std::pair<const wchar_t*, const wchar_t*> settings[]
         = { { L"report_rate", L"8" }, { L"report_rate_wireless", L"8" }, { L"dpi_index", L"3" }, { L"dpi_count", L"4" },
               { L"dpi_group0_value", L"1200" }, { L"dpi_group1_value", L"2000" }, { L"dpi_group3_rgb", L"65280" },
               { L"liftoff_height", L"2" }, { L"sleep_light", L"30" } };
-    for (const auto& [key, value] : settings)
-        database.SetConfig(2, key, value);
+    for (const auto& [key, value] : settings) {
+        if (!database.SetConfig(2, key, value))
+            return false;
+    }
     KeyRow key;
     key.profile = 2;
     key.key_code = kBackButton;
     key.macro_type = kKeyCombination;
     key.macro_value = kHidUsageA + 1;
     key.macro_desc = L"B";
-    database.SaveKey(key);
+    if (!database.StoreKey(key))
+        return false;
     // A macro for the key assignment of a macro.
     MacroWithEvents macro;
     macro.macro.name = L"Greeting";
@@ -218,32 +221,34 @@ void MakeProfileTwoDiffer(ProfileDatabase& database)
         macro.events.push_back(event);
     }
     const std::vector<int> ids = database.AddMacrosWithEvents({ macro });
-    // Profile 2's forward button plays it: a switch sends the macro along with the keys.
     if (ids.empty())
-        return;
+        return false;
+    // Profile 2's forward button plays it: a switch sends the macro along with the keys.
     key.key_code = kForwardButton;
     key.macro_type = kMacroFunction;
     key.macro_value = ids.front();
     key.macro_desc = macro.macro.name;
-    database.SaveKey(key);
+    return database.StoreKey(key);
 }
 
-// Profile 1's lighting and first stage off their defaults, on the mouse as well, so that a restore changes both.
-void MoveProfileOneOffDefaults(DeviceMainDlg& window, ProfileDatabase& database)
+// Profile 1's lighting and first stage off their defaults, on the mouse as well, so that a restore changes both;
+// false when the store refused it.
+bool MoveProfileOneOffDefaults(DeviceMainDlg& window, ProfileDatabase& database)
 {
     window.SeedLightRows();
     LightRow steady;
-    if (database.GetLight(1, kSteadyLight, steady)) {
-        steady.brightness = 1;
-        steady.color_value1 = kGreen;
-        database.UpdateLight(kSteadyLight, steady);
-    }
-    database.SetConfig(1, L"dpi_group0_value", L"1200");
-    database.SetConfig(1, L"dpi_group0_rgb", std::to_wstring(kGreen).c_str());
-    database.SetActiveLight(1, kSteadyLight);
+    if (!database.GetLight(1, kSteadyLight, steady).Found())
+        return false;
+    steady.brightness = 1;
+    steady.color_value1 = kGreen;
+    if (!database.UpdateLight(kSteadyLight, steady) || !database.SetConfig(1, L"dpi_group0_value", L"1200")
+        || !database.SetConfig(1, L"dpi_group0_rgb", std::to_wstring(kGreen).c_str())
+        || !database.SetActiveLight(1, kSteadyLight))
+        return false;
     window.RefreshLightPage();
     for (const TaskCode task : { TaskCode::WriteLighting, TaskCode::WriteDpiStages, TaskCode::WriteDpiColors })
         window.QueueTask(task);
+    return true;
 }
 
 // A notice of the run's own, told after all others: once it has been answered, every notice told before it has been.
@@ -289,7 +294,8 @@ int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string&
             window.QueueTask(TaskCode::WriteKeys);
     } else if (operation == "macro") {
         std::vector<MacroRow*> macros;
-        database.ListMacros(macros);
+        if (!database.ListMacros(macros).Found())
+            return kNotReady;
         KeyRow row;
         row.macro_type = kMacroFunction;
         row.macro_value = macros.empty() ? 0 : macros.front()->macro_id;
@@ -363,9 +369,8 @@ int RunProgram(const std::string& role, long killAt)
     if (!window->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 160, 90)) || !Settled(*window))
         return kNotReady;
     if (role == "prepare") {
-        MakeProfileTwoDiffer(database);
-        MoveProfileOneOffDefaults(*window, database);
-        if (!PumpUntil([&window] { return window->WorkerIdle(); }))
+        if (!MakeProfileTwoDiffer(database) || !MoveProfileOneOffDefaults(*window, database)
+            || !PumpUntil([&window] { return window->WorkerIdle(); }))
             return kNotReady;
     }
     if (operating) {
