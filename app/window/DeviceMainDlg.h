@@ -46,6 +46,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -403,7 +404,8 @@ private:
     // The way every change of the user goes into the store: the writes in one transaction, the window answering
     // meanwhile. False, told to the user, when nothing was stored; the lost text too when the program's end cut the
     // store short.
-    bool StoreWhole(const CString& lostText, const std::function<bool()>& writes);
+    // Given held, a failure for another program's hold is not told but set there, for a caller that waits it out.
+    bool StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held = nullptr);
     // UI thread: the stores of changes under way, and an exit that waits for them.
     int m_change_stores = 0;
     bool m_exit_after_store = false;
@@ -621,6 +623,7 @@ public:
     // The key functions and macro commands (DeviceMainDlgKeys), on the worker.
     // The worker's notice to the user: wParam the text id of a macro that was not sent.
     static constexpr UINT WM_WORKERNOTICE = 1713;
+    static constexpr UINT WM_HOLDENDED = 1714;
     // The key page marks the key whose new macro the next key write sends first.
     void MarkMacroKeyPending(int keyCode);
     // The macro page marks a stored change of a macro: the next key write sends it first to every key of the
@@ -682,8 +685,10 @@ public:
     // What becomes of delays that an edit leaves before the macro's first key or button, which the mouse never
     // plays: dropped (the key or button they followed is gone), or the edit is refused (it put them there).
     enum class LeadingDelays { Dropped, Refused };
-    // False when the events could not be stored: the stored ones stay. Events as they are stored store nothing.
-    bool SaveMacroEvents(LeadingDelays leading = LeadingDelays::Dropped);
+    // False when the events could not be stored: the stored ones stay. Events as they are stored store nothing. Given
+    // held, a store that another program's hold on the database outlasted is not told and leaves the page as it is,
+    // held set, for the caller to wait out.
+    bool SaveMacroEvents(LeadingDelays leading = LeadingDelays::Dropped, bool* held = nullptr);
     int NewMacro();
     int DeleteMacro();
     int ToggleMacroRecording();
@@ -747,8 +752,34 @@ private:
     // The page shows the shown macro as it is stored, without reading the store again.
     void ShowStoredMacro();
     // Stores a change of the macro the way every change goes; the keys of the current profile that play it get it.
-    // played, when given, tells whether any does.
-    bool StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played = nullptr);
+    // played, when given, tells whether any does; held as for StoreWhole.
+    bool StoreMacroChange(
+        int macroId, const std::function<bool()>& writes, bool* played = nullptr, bool* held = nullptr);
+    // A recording is stored as every edit of the page is, except that another program's hold on the database is
+    // waited out: the page keeps the events, locked and saying so, and they are stored once the hold ends, or
+    // named as not kept at the next start when the program ends first. False while it waits.
+    bool StoreRecording();
+    struct WaitingRecording {
+        int macroId = 0;
+        std::string modelFile;
+        std::vector<MacroEventRow> events;
+        CString name;
+    };
+    std::optional<WaitingRecording> m_waiting_recording;
+    // Watches on a thread of its own for the end of the hold the waiting recording waits for, and tells the window.
+    std::thread m_hold_watch;
+    void WatchForHoldEnd();
+    void EndHoldWatch();
+    // The hold has ended, or the program or the model changed: the waiting recording is stored, waits again, or is
+    // told as not kept.
+    int OnHoldEnded();
+    void FinishWaitingRecording(bool stored);
+    // The settings file keeps the name of the macro whose recording waits, so that a program ended first names it at
+    // its next start.
+    void NoteUnstoredRecording(const CString& name);
+    void TellUnstoredRecording();
+    // The record button as the recording stands: recording, waiting for the store, or neither.
+    void ShowRecordButton();
     // Whether a key of the profile plays the macro; none when the keys could not be read.
     std::optional<bool> MacroPlayedByKeys(int profile, int macroId);
     // The name the macro list shows for the macro; empty when it shows none.

@@ -93,7 +93,7 @@ bool DeviceMainDlg::MacroPageBusy()
 {
     const bool renaming = m_macro_list && m_macro_list->GetEditedItem() >= 0;
     const bool capturingEventKey = m_capture_mode == kCaptureEventKey && m_key_translator;
-    return m_recording || renaming || capturingEventKey;
+    return m_recording || m_waiting_recording || renaming || capturingEventKey;
 }
 
 void DeviceMainDlg::RefillIfHeldBack()
@@ -301,7 +301,7 @@ std::vector<MacroEventRow> DeviceMainDlg::ShownMacroEvents()
     return rows;
 }
 
-bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
+bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading, bool* held)
 {
     const int macroId = m_shown_macro;
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
@@ -345,28 +345,33 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
         ShowMacroMessage(WaitTooLongText, EventsCaptionText);
         return false;
     }
-    if (StoreMacroChange(macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); })) {
+    if (StoreMacroChange(
+            macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); }, nullptr, held)) {
         if (m_shown_macro == macroId)
             m_stored_events = std::move(rows);
         return true;
     }
     WriteLog(kLogLevel, "The events of macro %d were not stored", macroId);
-    ShowStoredMacro();
+    if (!held || !*held)
+        ShowStoredMacro();
     return false;
 }
 
 // A key of the current profile that plays the macro takes the change as its assignment did: the mouse never
 // keeps the macro as it was. Whether one does is read with the change: keys that could not be read fail the store
 // rather than pass for none.
-bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played)
+bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played, bool* held)
 {
     const int profile = m_profile;
     bool sent = false;
-    const bool stored = StoreWhole(LostMacroChangeText(ListedMacroName(macroId)), [&] {
-        const std::optional<bool> keysPlayIt = MacroPlayedByKeys(profile, macroId);
-        sent = keysPlayIt.value_or(false);
-        return keysPlayIt && writes() && (!sent || m_database.MarkPending(static_cast<int>(TaskCode::WriteKeys)));
-    });
+    const bool stored = StoreWhole(
+        LostMacroChangeText(ListedMacroName(macroId)),
+        [&] {
+            const std::optional<bool> keysPlayIt = MacroPlayedByKeys(profile, macroId);
+            sent = keysPlayIt.value_or(false);
+            return keysPlayIt && writes() && (!sent || m_database.MarkPending(static_cast<int>(TaskCode::WriteKeys)));
+        },
+        held);
     if (!stored)
         return false;
     if (sent) {

@@ -75,10 +75,9 @@ void DeviceMainDlg::ApplyMacroPageLanguage()
         }
     }
     // The record button tells what a click on it does now.
-    if (auto* record = MacroPageControl<DUI::MControlFont>(m_macro_page, RecordButton)) {
+    if (auto* record = MacroPageControl<DUI::MControlFont>(m_macro_page, RecordButton))
         record->SetFontName(m_font_name);
-        record->SetTitle(LanguageText(m_recording ? StopRecordingText : StartRecordingText));
-    }
+    ShowRecordButton();
     if (auto* kind = MacroPageControl<DUI::MComboBox>(m_macro_page, EventKindCombo); kind && kind->GetItemCount() > 0)
         kind->SetItemText(0, LanguageText(EventKindTextId(kind->GetItemData(0))));
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, EventValueEdit); edit && !edit->GetTipInfo().IsEmpty())

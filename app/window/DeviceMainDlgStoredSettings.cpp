@@ -99,7 +99,7 @@ bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writ
         LostChangeText(send), [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
 }
 
-bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool()>& writes)
+bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held)
 {
     // Another program may hold the database for seconds: the window answers meanwhile. An exit asked for meanwhile
     // waits for the store, which gives up at once, so that what was not kept is said before the program ends.
@@ -107,9 +107,15 @@ bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool
     const bool stored = RunWhileWindowAnswers(m_uiWindow, [this, &writes] { return m_database.WriteWhole(writes); });
     --m_change_stores;
     if (!stored) {
-        TellStoreProblem();
-        if (m_database.LockWaitsEnded())
-            m_notices.Report(lostText);
+        const DatabaseProblem problem = m_database.TakeWriteProblem();
+        const bool ending = m_database.LockWaitsEnded();
+        if (held && !ending && problem.ReasonCause() == DatabaseProblem::Cause::InUse) {
+            *held = true;
+        } else {
+            m_notices.Report(DatabaseProblemText(problem));
+            if (ending)
+                m_notices.Report(lostText);
+        }
     }
     if (m_change_stores == 0 && std::exchange(m_exit_after_store, false))
         PostMessageW(WM_APPEXIT, 0, kAppExitCode);

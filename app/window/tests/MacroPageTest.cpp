@@ -12,11 +12,13 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroPageIds.h"
+#include "app/window/UnsentChangeText.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CEditWnd.h"
 #include "ui/controls/CIconButton.h"
@@ -2246,6 +2248,9 @@ namespace {
     class HeldMacroStoreTest : public AssignedMacroTest {
     protected:
         static constexpr int kButton = 4;
+        static constexpr int kShortWaitMs = 200;
+        static constexpr int kWaitingToStoreTextId = 1083;
+        static constexpr const wchar_t* kUnstoredRecordingValue = L"unstored_recording";
         void SetUp() override
         {
             AssignedMacroTest::SetUp();
@@ -2271,6 +2276,24 @@ namespace {
             Key(vk, name, false, 1000);
             Key(vk, name, true, 1100);
             Notify(RecordButton, kDone);
+        }
+
+        // The program started again names the macro whose recording was not kept, once, and forgets it once told.
+        void ExpectNamedAtTheNextStart()
+        {
+            EXPECT_EQ(ReadSettingString(kUnstoredRecordingValue), CString(L"Custom 1"));
+            const CString lost = LostMacroChangeText(L"Custom 1");
+            const auto toldLost = [&] {
+                const std::vector<CString> texts = m_notices->Texts();
+                return std::count(texts.begin(), texts.end(), lost);
+            };
+            const auto toldBefore = toldLost();
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            OpenFrame();
+            EXPECT_TRUE(PumpUntil([&] { return toldLost() > toldBefore; })) << "named at the next start";
+            EXPECT_TRUE(PumpUntil([] { return ReadSettingString(kUnstoredRecordingValue).IsEmpty(); }))
+                << "forgotten once told";
         }
 
         // Whether the page shows the macro as it is stored, and the mouse plays it for the button.
@@ -2392,8 +2415,8 @@ namespace {
     }
 
     // A hold longer than a store waits: the window answers all the while, the refusal is told with its reason, and
-    // the page, the store and the mouse stay on the macro as it was, for a recording and every other store of a
-    // macro, a file's import among them. Once the hold is let go the same edits are stored.
+    // the page, the store and the mouse stay on the macro as it was, for every store of a macro but a recording's, a
+    // file's import among them. Once the hold is let go the same edits are stored.
     TEST_F(HeldMacroStoreTest, AStoreOfAMacroThatAHoldOutlastsIsToldAndLeavesPageStoreAndMouseAsTheyWere)
     {
         constexpr auto kAnswerWithin = std::chrono::milliseconds(100);
@@ -2411,7 +2434,8 @@ namespace {
             m_database.m_db.SetBusyTimeout(kBusyWaitMs);
             const auto start = std::chrono::steady_clock::now();
             AnswerProbe probe(m_frame->GetSafeHwnd());
-            Record('Q', L"Q");
+            Choose(1);
+            Notify(DeleteEventButton, kDone);
             const auto waited = std::chrono::steady_clock::now() - start;
             probe.Stop();
             EXPECT_GE(waited, std::chrono::milliseconds(kBusyWaitMs)) << "the store waited for the other program";
@@ -2420,17 +2444,11 @@ namespace {
             const std::string told = platform::ToUtf8(m_notices->Texts()[0].GetString());
             for (const char* word : { "db/VX1_data1.db", "could not be written", "being used by another process" })
                 EXPECT_NE(told.find(word), std::string::npos) << told;
-            EXPECT_FALSE(m_frame->m_recording);
             held.LetGo();
             ASSERT_TRUE(RunTasks());
-            EXPECT_TRUE(asBefore()) << "the recording";
+            EXPECT_TRUE(asBefore()) << "an event deleted";
 
             const std::pair<const char*, std::function<void()>> others[] = {
-                { "an event deleted",
-                    [&] {
-                        Choose(1);
-                        Notify(DeleteEventButton, kDone);
-                    } },
                 { "a play count", [&] { Type(PlayCountEdit, L"3"); } },
                 { "a name",
                     [&] {
@@ -2485,8 +2503,41 @@ namespace {
         EXPECT_TRUE(PageStoreAndMouseAgree());
     }
 
+    // A recording a hold outlasts is kept: the page shows what was recorded, locked and saying that it waits, and
+    // stores it once the hold is let go; nothing tells it as not kept.
+    TEST_F(HeldMacroStoreTest, ARecordingAHoldOutlastsWaitsOnThePageAndIsStoredOnceTheHoldEnds)
+    {
+        const std::vector<std::string> before = Stored(m_macro);
+        HeldDatabase held(m_database.m_path);
+        ASSERT_TRUE(held.Holding());
+        m_database.m_db.SetBusyTimeout(kShortWaitMs);
+        Record('Q', L"Q");
+        const std::vector<std::string> recorded = Shown();
+        EXPECT_EQ(recorded.size(), before.size() + 3) << "the key, its delay and its release";
+        EXPECT_EQ(Get<DUI::MControlFont>(RecordButton).GetTitle(), Text(kWaitingToStoreTextId));
+        for (UINT id : { RecordButton, MacroListId, RecordListId, DeleteEventButton, PlayCountRadio })
+            EXPECT_FALSE(Enabled(id)) << "the page waits for the store: " << id;
+        EXPECT_EQ(ReadSettingString(kUnstoredRecordingValue), CString(L"Custom 1")) << "named, should the program end";
+        // Another refill of the page waits for the recording's store.
+        m_frame->RefreshMacroPage();
+        EXPECT_EQ(Shown(), recorded);
+
+        held.LetGo();
+        ASSERT_TRUE(PumpUntil([&] { return Enabled(RecordButton); }));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(m_macro), recorded);
+        EXPECT_EQ(Get<DUI::MControlFont>(RecordButton).GetTitle(), Text(StartRecordingText));
+        EXPECT_TRUE(Enabled(MacroListId));
+        EXPECT_TRUE(PageStoreAndMouseAgree());
+        EXPECT_TRUE(ReadSettingString(kUnstoredRecordingValue).IsEmpty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty()) << "sent";
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        EXPECT_EQ(m_notices->Texts(), std::vector<CString> {}) << "nothing told as not kept";
+    }
+
     // The session's end while a store of a macro waits for another program's hold: the end waits for the store,
-    // which gives up at once, and the person hears which macro's change was not kept before the program ends.
+    // which gives up at once, and the person hears which macro's change was not kept before the program ends; a
+    // recording's is named again at the next start.
     TEST_F(HeldMacroStoreTest, AMacroChangeCutShortByTheSessionsEndIsSaidBeforeTheProgramEnds)
     {
         const std::vector<std::string> events = Stored(m_macro);
@@ -2504,6 +2555,27 @@ namespace {
         EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 });
         EXPECT_EQ(Stored(m_macro), events);
         EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
+        ExpectNamedAtTheNextStart();
+    }
+
+    // The session's end while a recording waits for another program to let the database go: the recording is not
+    // kept, which is said before the program ends and named at the next start.
+    TEST_F(HeldMacroStoreTest, ARecordingThatWaitsWhenTheSessionEndsIsNamedAtTheNextStart)
+    {
+        const std::vector<std::string> events = Stored(m_macro);
+        HeldDatabase held(m_database.m_path);
+        ASSERT_TRUE(held.Holding());
+        m_database.m_db.SetBusyTimeout(kShortWaitMs);
+        Record('Q', L"Q");
+        ASSERT_FALSE(Enabled(RecordButton)) << "the recording waits";
+        ::testing::internal::CaptureStderr();
+        PostMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
+        ASSERT_TRUE(PumpUntil([&] { return !m_frame->exitCodes.empty(); }));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        held.LetGo();
+        EXPECT_NE(said.find("The change of the macro \"Custom 1\" was not kept"), std::string::npos) << said;
+        EXPECT_EQ(Stored(m_macro), events);
+        ExpectNamedAtTheNextStart();
     }
 
     // Whether a button plays the macro is read with the change: keys that could not be read fail the store, told,
