@@ -385,6 +385,8 @@ private:
     StoreRead ReadStored(const std::function<StoreRead()>& reads);
     // Tells why a read failed, once a run; nothing for a read that answered.
     void TellUnread(const StoreRead& read);
+    // The same each time, for a read that what the person just did needed.
+    void TellUnreadAction(const StoreRead& read);
     using ProfileSettings = std::map<std::wstring, CString>;
     // The current profile's settings, read at once; none, told, when they could not be read.
     std::optional<ProfileSettings> ReadProfileSettings();

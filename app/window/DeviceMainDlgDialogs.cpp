@@ -7,7 +7,6 @@
 #include "app/dialogs/ShowSaveNotice.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/window/DatabaseProblemText.h"
 #include "platform/window/HandOver.h"
 #include "ui/core/MControlFont.h"
 
@@ -69,7 +68,7 @@ int DeviceMainDlg::OnProfileButton()
         return listed;
     });
     if (!read.Found()) {
-        m_notices.ReportEachTime(DatabaseProblemText(read.Problem()));
+        TellUnreadAction(read);
         return 0;
     }
     CRect button = m_profile_button->GetRect();

@@ -5,7 +5,6 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
-#include "app/window/DatabaseProblemText.h"
 #include "app/window/KeyFunctionName.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroNames.h"
@@ -262,10 +261,9 @@ std::optional<bool> DeviceMainDlg::IsLeftClickKey(int key)
     const int profile = m_profile;
     KeyRow row;
     const StoreRead read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
-    if (read.Failed()) {
-        m_notices.ReportEachTime(DatabaseProblemText(read.Problem()));
+    TellUnreadAction(read);
+    if (read.Failed())
         return std::nullopt;
-    }
     if (read.Found())
         return IsLeftClick(row);
     const auto found = std::find_if(

@@ -4,7 +4,6 @@
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/LightModes.h"
-#include "app/window/DatabaseProblemText.h"
 #include "app/window/MainWindowControls.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CArea.h"
@@ -37,11 +36,8 @@ std::optional<LightRow> DeviceMainDlg::ShownLightRow()
         return std::nullopt;
     LightRow row;
     const StoreRead read = ReadStored([this, profile, mode, &row] { return m_database.GetLight(profile, mode, row); });
-    if (read.Failed()) {
-        m_notices.ReportEachTime(DatabaseProblemText(read.Problem()));
-        return std::nullopt;
-    }
-    if (read.Missing())
+    TellUnreadAction(read);
+    if (!read.Found())
         return std::nullopt;
     return row;
 }

@@ -28,6 +28,12 @@ void DeviceMainDlg::TellUnread(const StoreRead& read)
         m_notices.Report(DatabaseProblemText(read.Problem()));
 }
 
+void DeviceMainDlg::TellUnreadAction(const StoreRead& read)
+{
+    if (read.Failed())
+        m_notices.ReportEachTime(DatabaseProblemText(read.Problem()));
+}
+
 std::optional<DeviceMainDlg::ProfileSettings> DeviceMainDlg::ReadProfileSettings()
 {
     const int profile = m_profile;

@@ -2278,6 +2278,16 @@ namespace {
             Notify(RecordButton, kDone);
         }
 
+        // Q recorded while another program holds the database longer than a store waits: the recording waits.
+        std::unique_ptr<HeldDatabase> RecordHeld()
+        {
+            auto held = std::make_unique<HeldDatabase>(m_database.m_path);
+            EXPECT_TRUE(held->Holding());
+            m_database.m_db.SetBusyTimeout(kShortWaitMs);
+            Record('Q', L"Q");
+            return held;
+        }
+
         // The program started again names the macro whose recording was not kept, once, and forgets it once told.
         void ExpectNamedAtTheNextStart()
         {
@@ -2508,10 +2518,7 @@ namespace {
     TEST_F(HeldMacroStoreTest, ARecordingAHoldOutlastsWaitsOnThePageAndIsStoredOnceTheHoldEnds)
     {
         const std::vector<std::string> before = Stored(m_macro);
-        HeldDatabase held(m_database.m_path);
-        ASSERT_TRUE(held.Holding());
-        m_database.m_db.SetBusyTimeout(kShortWaitMs);
-        Record('Q', L"Q");
+        const std::unique_ptr<HeldDatabase> held = RecordHeld();
         const std::vector<std::string> recorded = Shown();
         EXPECT_EQ(recorded.size(), before.size() + 3) << "the key, its delay and its release";
         EXPECT_EQ(Get<DUI::MControlFont>(RecordButton).GetTitle(), Text(kWaitingToStoreTextId));
@@ -2522,7 +2529,7 @@ namespace {
         m_frame->RefreshMacroPage();
         EXPECT_EQ(Shown(), recorded);
 
-        held.LetGo();
+        held->LetGo();
         ASSERT_TRUE(PumpUntil([&] { return Enabled(RecordButton); }));
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Stored(m_macro), recorded);
@@ -2563,16 +2570,13 @@ namespace {
     TEST_F(HeldMacroStoreTest, ARecordingThatWaitsWhenTheSessionEndsIsNamedAtTheNextStart)
     {
         const std::vector<std::string> events = Stored(m_macro);
-        HeldDatabase held(m_database.m_path);
-        ASSERT_TRUE(held.Holding());
-        m_database.m_db.SetBusyTimeout(kShortWaitMs);
-        Record('Q', L"Q");
+        const std::unique_ptr<HeldDatabase> held = RecordHeld();
         ASSERT_FALSE(Enabled(RecordButton)) << "the recording waits";
         ::testing::internal::CaptureStderr();
         PostMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
         ASSERT_TRUE(PumpUntil([&] { return !m_frame->exitCodes.empty(); }));
         const std::string said = ::testing::internal::GetCapturedStderr();
-        held.LetGo();
+        held->LetGo();
         EXPECT_NE(said.find("The change of the macro \"Custom 1\" was not kept"), std::string::npos) << said;
         EXPECT_EQ(Stored(m_macro), events);
         ExpectNamedAtTheNextStart();
