@@ -5,10 +5,14 @@
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/dialogs/ShowSaveNotice.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/window/HandOver.h"
 #include "ui/core/MControlFont.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,9 +56,25 @@ int DeviceMainDlg::OnProfileButton()
     }
     if (!m_profile_button)
         return 0;
+    // The list shows the profiles as read, as a store waits, the window answering: never an empty list for a database
+    // that could not be read.
+    std::vector<ProfileRow> profiles;
+    const StoreRead read = ReadStored([this, &profiles] {
+        profiles.clear();
+        std::vector<ProfileRow*> rows;
+        const StoreRead listed = m_database.ListProfiles(rows);
+        for (const ProfileRow* row : rows)
+            profiles.push_back(*row);
+        FreeRows(rows);
+        return listed;
+    });
+    if (!read.Found()) {
+        TellUnreadAction(read);
+        return 0;
+    }
     CRect button = m_profile_button->GetRect();
     ClientToScreen(&button);
-    ProfileDlg list(m_profile, GetSafeHwnd(), m_database);
+    ProfileDlg list(m_profile, GetSafeHwnd(), m_database, std::move(profiles));
     // A pop-up list, as a drop-down is: a click outside it only closes it.
     if (!list.Create(
             GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, WS_EX_TOOLWINDOW, ProfileDlg::RectAbove(button)))

@@ -163,12 +163,22 @@ int DeviceMainDlg::OnDpiSliderNotify(UINT code)
 int DeviceMainDlg::OnDpiCountSelected()
 {
     m_dpi_control->ClearList();
-    int stage = StoredNumber(L"dpi_index");
     const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
-    stage = std::min(stage, count - 1);
-    const bool stored = StoreSettings(
-        TaskCode::WriteDpiStages, { { L"dpi_count", NumberText(count) }, { L"dpi_index", NumberText(stage) } });
-    AddStoredStages(count);
+    const int profile = m_profile;
+    int stage = 0;
+    // The chosen stage is read with the change: one that could not be read fails the store rather than pass for 0.
+    const bool stored = StoreChange(TaskCode::WriteDpiStages, [this, profile, count, &stage] {
+        CString index;
+        const StoreRead read = m_database.GetConfig(profile, L"dpi_index", index);
+        if (read.Failed())
+            return false;
+        stage = std::min(_wtoi(index.GetString()), count - 1);
+        return m_database.SetConfig(profile, L"dpi_count", NumberText(count))
+            && m_database.SetConfig(profile, L"dpi_index", NumberText(stage));
+    });
+    if (stored)
+        QueueTask(TaskCode::WriteDpiStages);
+    AddStoredStages(count, ReadProfileSettings());
     m_dpi_control->SetSelectItem(stage);
     ShowSliderAt(stage);
     if (!stored)
@@ -232,7 +242,7 @@ int DeviceMainDlg::OnResponseTimeNotify(UINT code)
         const NumberRange range { kLowestResponseTime, HighestResponseTime, NumberRange::Words::Milliseconds };
         const int value = KeepTypedNumber(*m_response_edit, LanguageText(kResponseTimeNameId), range, KeptBy::Leaving);
         // A typed time reaches the mouse as one set with the buttons does, without the notice.
-        if (NumberText(value) != StoredText(L"button_respondtime"))
+        if (NumberText(value) != StoredIfRead(L"button_respondtime"))
             StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", NumberText(value) } });
         return 1;
     }
@@ -264,7 +274,9 @@ int DeviceMainDlg::OnSensorOptionClicked(UINT id)
     const int profile = m_profile;
     const bool stored = StoreChange(TaskCode::WriteSensorOptions, [this, profile, bit, ticked] {
         CString flags;
-        m_database.GetConfig(profile, L"sensor_flag", flags);
+        // Options that could not be read are never stored over as none.
+        if (m_database.GetConfig(profile, L"sensor_flag", flags).Failed())
+            return false;
         const int kept = _wtoi(flags.GetString()) & ~bit;
         return m_database.SetConfig(profile, L"sensor_flag", NumberText(ticked ? kept | bit : kept));
     });

@@ -263,7 +263,8 @@ int DeviceMainDlg::OnComboKeyButtonClicked()
             manager->SetFocusControl(nullptr);
         manager->SetFocusControl(m_capture_edit);
     }
-    ShowHeldCombination(CurrentKeyAssignment());
+    if (const std::optional<KeyRow> held = CurrentKeyAssignment())
+        ShowHeldCombination(*held);
     return 1;
 }
 
@@ -295,7 +296,8 @@ int DeviceMainDlg::OnFireKeyButtonClicked()
     m_capture_vk = 0;
     m_capture_text.Empty();
     ShowKeyComboPanel(0);
-    OpenFireKeyPanel(CurrentKeyAssignment());
+    // An assignment that could not be read opens the panel on the defaults of a new fire key.
+    OpenFireKeyPanel(CurrentKeyAssignment().value_or(KeyRow()));
     return 1;
 }
 
@@ -419,13 +421,13 @@ int DeviceMainDlg::OnFireKeyEditEnded(UINT id)
     auto* edit = dynamic_cast<DUI::MControlFont*>(FindControl(id));
     if (!edit)
         return 1;
-    const KeyRow held = CurrentKeyAssignment();
-    const bool fires = held.macro_type == kFireKey;
+    const std::optional<KeyRow> held = CurrentKeyAssignment();
+    const bool fires = held && held->macro_type == kFireKey;
     const NumberRange range { count ? 0 : LowestFireInterval, HighestKeyByte };
     KeepTypedNumber(*edit, LanguageText(count ? kFireCountNameId : kFireIntervalNameId), range,
         fires ? KeptBy::Leaving : KeptBy::Panel);
     KeyRow row = FireKeyOfPanel();
-    if (!fires || (row.macro_value == held.macro_value && row.macro_value2 == held.macro_value2))
+    if (!fires || (row.macro_value == held->macro_value && row.macro_value2 == held->macro_value2))
         return 1;
     if (!SaveCurrentKey(row))
         return 1;

@@ -72,22 +72,23 @@ bool DeviceMainDlg::SendKeys(KeyMacros which)
     std::vector<KeyRow*> keys;
     std::vector<MacroRow*> macros;
     // A table made without the stored assignments would give the buttons other functions than the profile's.
-    bool keysRead = false;
-    bool macrosRead = false;
-    m_database.ListKeys(m_profile, keys, &keysRead);
+    const bool keysRead = m_database.ListKeys(m_profile, keys).Found();
     // The marks are taken either way: every macro sent covers the marked ones too.
     const std::set<int> marked = TakeMacroKeys(keys);
-    // A macro the mouse did not take leaves the send to be made again: its key would play what the mouse held.
+    // A macro the mouse did not take, or that could not be read, leaves the send to be made again: its key would play
+    // what the mouse held.
     bool macrosSent = true;
     for (const KeyRow* key : keys) {
         if (key->macro_type != kMacroFunction || (which == KeyMacros::Marked && !marked.count(key->key_code)))
             continue;
         MacroRow macro;
-        if (m_database.GetMacro(key->macro_value, macro))
+        const StoreRead macroRead = m_database.GetMacro(key->macro_value, macro);
+        if (macroRead.Found())
             macrosSent = SendKeyMacro(key->key_code, macro.macro_id) && macrosSent;
+        else if (macroRead.Failed())
+            macrosSent = false;
     }
-    m_database.ListMacros(macros, &macrosRead);
-    const bool read = keysRead && macrosRead;
+    const bool read = keysRead && m_database.ListMacros(macros).Found();
     KeyFunctionTable table;
     table.Apply(keys, macros);
     FreeRows(keys);
@@ -106,7 +107,12 @@ bool DeviceMainDlg::SendKeys(KeyMacros which)
 bool DeviceMainDlg::SendKeyMacro(int keyCode, int macroId)
 {
     std::vector<MacroEventRow*> events;
-    m_database.ListMacroEvents(macroId, events);
+    // Events that could not be read are never sent as a macro without them.
+    if (!m_database.ListMacroEvents(macroId, events).Found()) {
+        FreeRows(events);
+        WriteLog(kLogLevel, "0x08: the events of macro %d cannot be read, not sent", macroId);
+        return false;
+    }
     const MacroEncoding encoding = EncodeMacroForDevice(events);
     FreeRows(events);
     if (encoding.result != MacroEncoding::Result::Encoded) {

@@ -27,12 +27,28 @@ int Channel(COLORREF color, int shift) { return static_cast<int>((color >> shift
 
 }
 
+std::optional<LightRow> DeviceMainDlg::ShownLightRow()
+{
+    const int profile = m_profile;
+    const int mode = m_light_mode;
+    // The buttons, sliders and slots show another row than the mode's, or none: nothing is stored from them.
+    if (m_light_row_shown != std::pair { profile, mode })
+        return std::nullopt;
+    LightRow row;
+    const StoreRead read = ReadStored([this, profile, mode, &row] { return m_database.GetLight(profile, mode, row); });
+    TellUnreadAction(read);
+    if (!read.Found())
+        return std::nullopt;
+    return row;
+}
+
 void DeviceMainDlg::SetLightColor(COLORREF color, bool notice)
 {
     m_light_preview->SetTransparent(0, 0, color);
-    LightRow row;
-    if (!m_database.GetLight(m_profile, m_light_mode, row))
+    std::optional<LightRow> shown = ShownLightRow();
+    if (!shown)
         return;
+    LightRow& row = *shown;
     row.color_value1 = static_cast<int>(color);
     if (row.config_func & LightModes::ColorSlotsBit) {
         const auto checked = std::find_if(m_slot_colors.begin(), m_slot_colors.end(),
@@ -99,12 +115,12 @@ int DeviceMainDlg::OnBrightnessNotify(UINT code)
     }
     if (code != DUI::NotifyActionDone)
         return 1;
-    LightRow row;
-    if (!m_database.GetLight(m_profile, m_light_mode, row))
+    std::optional<LightRow> row = ShownLightRow();
+    if (!row)
         return 1;
-    row.brightness = m_brightness_slider->GetProgress();
-    m_brightness_text->SetTitle(BrightnessText(row.brightness));
-    if (!StoreLightRow(row))
+    row->brightness = m_brightness_slider->GetProgress();
+    m_brightness_text->SetTitle(BrightnessText(row->brightness));
+    if (!StoreLightRow(*row))
         return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
@@ -118,11 +134,11 @@ int DeviceMainDlg::OnLightSpeedNotify(UINT code)
     }
     if (code != DUI::NotifyActionDone)
         return 1;
-    LightRow row;
-    if (!m_database.GetLight(m_profile, m_light_mode, row))
+    std::optional<LightRow> row = ShownLightRow();
+    if (!row)
         return 1;
-    row.speed = m_speed_slider->GetProgress();
-    if (!StoreLightRow(row))
+    row->speed = m_speed_slider->GetProgress();
+    if (!StoreLightRow(*row))
         return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;

@@ -279,8 +279,7 @@ bool DeviceMainDlg::StoreMacroName(int macroId, const CString& shownName, const 
     std::vector<int> playing;
     const bool stored = StoreWhole(LostMacroChangeText(shownName), [&] {
         std::vector<KeyRow*> keys;
-        bool complete = false;
-        m_database.ListKeys(profile, keys, &complete);
+        const bool complete = m_database.ListKeys(profile, keys).Found();
         for (const KeyRow* key : keys) {
             if (key->macro_type == kMacroFunction && key->macro_value == macroId)
                 playing.push_back(key->key_code);

@@ -47,6 +47,7 @@ DeviceMainDlg::DeviceMainDlg(HidDeviceManager& devices, ProfileDatabase& databas
 
 DeviceMainDlg::~DeviceMainDlg()
 {
+    EndHoldWatch();
     // Whatever way the program ends, no task runs on a destroyed window, and no reader tells it of more.
     m_hid.SetNotificationListener(nullptr);
     StopWorker(INFINITE);
@@ -60,6 +61,7 @@ int DeviceMainDlg::OnInitDialog()
     // Shown once the window's loop runs; what was reported before the window existed waits for it.
     m_notices.Attach(GetSafeHwnd(), WM_USERNOTICE);
     m_notices.Report(LanguageFileProblem());
+    TellUnstoredRecording();
     SetPropW(GetSafeHwnd(), DUI::Manager::GetDeviceName(), reinterpret_cast<HANDLE>(1));
     const int showTips = ReadSettingInt(L"showDPITips") == 1 ? 1 : 0;
     m_show_dpi_tips = showTips;

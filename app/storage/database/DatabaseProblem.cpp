@@ -36,6 +36,9 @@ CString DatabaseProblem::Message() const
                        L"settings will not be kept.",
             path.GetString(), reason.GetString());
         break;
+    case Kind::NotRead:
+        message.Format(L"The profile database %s could not be read (%s).", path.GetString(), reason.GetString());
+        break;
     }
     return message;
 }
@@ -134,6 +137,13 @@ DatabaseProblem DatabaseProblem::NotWrittenFor(const CString& path, const SQLite
         problem.systemError = ErrorFromErrno(journalError);
         problem.reason = platform::SystemErrorText(problem.systemError).c_str();
     }
+    return problem;
+}
+
+DatabaseProblem DatabaseProblem::NotReadFor(const CString& path, const SQLiteFailure& failure)
+{
+    DatabaseProblem problem = NotWrittenFor(path, failure);
+    problem.kind = Kind::NotRead;
     return problem;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // A profile written to an XML file and read back into a profile.
+#include "app/storage/profiles/ExportResult.h"
 #include "app/storage/profiles/ProfileImportResult.h"
 #include "platform/base/CString.h"
 
@@ -21,9 +22,9 @@ class ProfileExchangeFile {
 public:
     // Writes the profile's key assignments, lighting (when the model has it), DPI stages and mouse settings
     // under the given name; a key that plays a macro carries the macro's current name, any other key the text
-    // functionText makes of its numbers. False when the file could not be written, the last error telling why.
-    static bool Export(ProfileDatabase& database, const CString& path, int profile, const CString& name, bool hasLight,
-        const KeyFunctionText& functionText = {});
+    // functionText makes of its numbers. Nothing is written when the profile could not be read.
+    static ExportResult Export(ProfileDatabase& database, const CString& path, int profile, const CString& name,
+        bool hasLight, const KeyFunctionText& functionText = {});
     // Reads the file into the profile: the profile takes the file's name (without folder and ".xml", cut to the
     // length a rename allows) when a rename would take it, else keeps its own, the key assignments of the file's key
     // section in place of its own (none: it keeps them), and the lighting rows and settings the file carries, brought

@@ -3,9 +3,8 @@
 // Profile names as shown, the same on the profile list, the profile button and in an exported file: a name that
 // starts with a known word for a profile, in any language, is shown with the current language's word and one blank
 // before the rest (the word alone without a rest); the stored name does not change.
+#include "app/storage/database/StoreRead.h"
 #include "platform/base/CString.h"
-
-#include <optional>
 
 class ProfileDatabase;
 
@@ -22,8 +21,8 @@ public:
     static bool IsAllowed(const CString& name);
 
     static CString Localize(const CString& storedName, const CString& profileWord);
-    // The stored name; nothing when the profile does not exist or cannot be read.
-    static std::optional<CString> Read(ProfileDatabase& database, int profile);
+    // The stored name.
+    static StoreRead Read(ProfileDatabase& database, int profile, CString& name);
     // The stored name re-localised with the current language file's word.
-    static std::optional<CString> Shown(ProfileDatabase& database, int profile);
+    static StoreRead Shown(ProfileDatabase& database, int profile, CString& name);
 };

@@ -4,6 +4,7 @@
 #include "app/dialogs/ProfileAction.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/storage/database/SettingRanges.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/StoreRefusals.h"
@@ -126,7 +127,7 @@ namespace {
         std::optional<KeyRow> Stored(int keyCode, int profile = 1)
         {
             KeyRow row;
-            if (!m_database.GetKey(profile, keyCode, row))
+            if (!m_database.GetKey(profile, keyCode, row).Found())
                 return std::nullopt;
             return row;
         }
@@ -134,7 +135,7 @@ namespace {
         size_t StoredCount(int profile = 1)
         {
             std::vector<KeyRow*> rows;
-            m_database.ListKeys(profile, rows);
+            EXPECT_TRUE(m_database.ListKeys(profile, rows).Found());
             const size_t count = rows.size();
             FreeRows(rows);
             return count;
@@ -376,7 +377,7 @@ namespace {
             events[i].value = 'A';
             events[i].record_index = i;
         }
-        m_database.AddMacroEvents(events);
+        EXPECT_TRUE(m_database.AddMacroEvents(events));
         m_frame->m_macro_combo->AddItem(L"Custom 1", macro, nullptr, 0);
         EXPECT_EQ(Choose(m_frame->m_macro_combo, 74, 0), 1);
         ASSERT_TRUE(Stored(kMiddleKey));
@@ -427,7 +428,7 @@ namespace {
     {
         OpenKeyPage();
         for (const wchar_t* name : { L"Custom 1", L"Custom 2" })
-            m_database.AddMacro(CString(name));
+            EXPECT_GT(m_database.AddMacro(CString(name)), 0);
         m_frame->RefreshMacroPage();
         DeviceMainDlg& page = *m_frame;
         DUI::MComboBox& macros = *page.m_macro_combo;
@@ -580,7 +581,7 @@ namespace {
             EXPECT_EQ(StoredCount(), 1u);
             EXPECT_EQ(OnMouse(kMiddleKey), held);
             EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
-            EXPECT_TRUE(m_database.PendingTasks().empty());
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
     }
 
@@ -619,14 +620,14 @@ namespace {
             EXPECT_NE(text.find("did not take the change of its buttons"), std::string::npos) << text;
             EXPECT_EQ(ListText(kRightRow), c.shown);
             EXPECT_EQ(OnMouse(kRightKey), held) << "the mouse keeps what it held";
-            EXPECT_GT(m_database.PendingChanges(static_cast<int>(TaskCode::WriteKeys)), 0);
+            EXPECT_GT(databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteKeys)), 0);
         }
         m_mouse->SetFaults({});
         const size_t told = notices.Texts().size();
         m_frame->QueueTask(TaskCode::ReadAgain);
         ASSERT_TRUE(RunTasks());
         ExpectFactoryTable();
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         EXPECT_EQ(notices.Texts().size(), told) << "a send the mouse took is not told";
     }
 
@@ -644,7 +645,7 @@ namespace {
             events[i].value = 'A';
             events[i].record_index = i;
         }
-        m_database.AddMacroEvents(events);
+        EXPECT_TRUE(m_database.AddMacroEvents(events));
         m_frame->m_macro_combo->AddItem(L"Sprint", macro, nullptr, 0);
         Store(kMiddleKey, 4, macro, 0, L"Sprint", 2);
         constexpr std::uint8_t kMacroCommand = 0x08;
@@ -680,7 +681,7 @@ namespace {
             expected.push_back(FillPlaces(Text(1036), L"Sprint", CString()));
             EXPECT_EQ(notices.Texts(), expected) << "told once, by the macro's name";
             EXPECT_TRUE(boxes.Texts().empty()) << "and in no other box";
-            EXPECT_GT(m_database.PendingChanges(static_cast<int>(c.task)), 0) << "it stays to be sent";
+            EXPECT_GT(databasetest::PendingChanges(m_database, static_cast<int>(c.task)), 0) << "it stays to be sent";
         }
         CurrentLcid = 1033;
         EXPECT_FALSE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
@@ -690,7 +691,7 @@ namespace {
         ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey)) << "the next connection sends it";
         EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         EXPECT_EQ(notices.Texts().size(), told);
     }
 
@@ -784,7 +785,7 @@ namespace {
             KeyRow none;
             none.profile = 1;
             none.key_code = kRightKey;
-            m_database.SaveKey(none);
+            EXPECT_TRUE(m_database.StoreKey(none));
             EXPECT_EQ(Notify(82), 1);
             ASSERT_TRUE(m_frame->m_combo_panel->IsVisible());
             for (DUI::MButton3* modifier : m_frame->m_modifier_buttons)
@@ -1117,7 +1118,7 @@ namespace {
         PressKey(VK_ESCAPE);
         EXPECT_FALSE(page.m_fire_panel->IsVisible());
 
-        m_database.DeleteKeys(1);
+        EXPECT_TRUE(m_database.DeleteKeys(1));
         PressKey(VK_RETURN);
         ASSERT_TRUE(RunTasks());
         EXPECT_FALSE(Stored(kMiddleKey)) << "the panel closed, Enter saves nothing";

@@ -155,7 +155,7 @@ namespace {
                 event.value = 0x41 + i / 2;
                 event.delay_time = 500 + i / 2;
                 event.desc = i % 2 ? L"↑  A & \"B\"" : L"↓  A & \"B\"";
-                m_database.AddMacroEvent(event);
+                EXPECT_GT(m_database.AddMacroEvent(event), 0);
             }
             m_dialog->m_macro_list->AddString(shownName, id, -1);
             m_dialog->m_macro_combo->AddItem(shownName, id, nullptr, Gdiplus::Color(0));
@@ -167,13 +167,13 @@ namespace {
         {
             std::vector<std::wstring> lines;
             std::vector<MacroRow*> macros;
-            m_database.ListMacros(macros);
+            EXPECT_TRUE(m_database.ListMacros(macros).Found());
             std::vector<MacroEventRow*> events;
             for (const MacroRow* macro : macros) {
                 lines.push_back(std::wstring(L"macro ") + macro->name.GetString() + L" "
                     + std::to_wstring(macro->play_type) + L" " + std::to_wstring(macro->play_times) + L" "
                     + std::to_wstring(macro->delay_type) + L" " + std::to_wstring(macro->delay_time));
-                m_database.ListMacroEvents(macro->macro_id, events);
+                EXPECT_TRUE(m_database.ListMacroEvents(macro->macro_id, events).Found());
                 for (const MacroEventRow* event : events)
                     lines.push_back(L"  " + std::to_wstring(event->type) + L" " + std::to_wstring(event->value) + L" "
                         + std::to_wstring(event->delay_time) + L" " + event->desc.GetString());
@@ -460,7 +460,7 @@ namespace {
                     EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(row), name);
                     const int id = static_cast<int>(m_dialog->m_macro_list->GetItemData(row));
                     std::vector<MacroEventRow*> stored;
-                    m_database.ListMacroEvents(id, stored);
+                    EXPECT_TRUE(m_database.ListMacroEvents(id, stored).Found());
                     std::vector<std::string> storedEvents;
                     for (const MacroEventRow* event : stored)
                         storedEvents.push_back(std::to_string(event->type) + " " + std::to_string(event->value));
@@ -567,7 +567,7 @@ namespace {
                 ASSERT_EQ(m_dialog->m_macro_list->GetItemCount(), listed + 1);
                 const int id = static_cast<int>(m_dialog->m_macro_list->GetItemData(listed));
                 std::vector<MacroEventRow*> stored;
-                m_database.ListMacroEvents(id, stored);
+                EXPECT_TRUE(m_database.ListMacroEvents(id, stored).Found());
                 std::vector<std::string> storedEvents;
                 for (const MacroEventRow* event : stored)
                     storedEvents.push_back(std::to_string(event->type) + " " + std::to_string(event->value));
@@ -651,7 +651,9 @@ namespace {
         EXPECT_EQ(m_dialog->m_macro_list->GetItemText(0), CString(L"limit"));
         EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(0), CString(L"limit"));
         std::vector<MacroEventRow*> events;
-        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events), index);
+        EXPECT_TRUE(
+            m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events).Found());
+        EXPECT_EQ(static_cast<int>(events.size()), index);
         FreeRows(events);
     }
 

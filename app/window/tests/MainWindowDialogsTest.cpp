@@ -1,5 +1,6 @@
 // The main window's secondary dialogs: the DPI pop-up, the save notice, the wait spinner, the colour dialog and the
 // profile list.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/FrameWindowFixture.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
@@ -253,7 +254,7 @@ namespace {
         EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
         EXPECT_EQ(listRect, CRect(1230, 540, 1380, 745)) << "as wide as the button, ending 5 pixels above it";
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_profile == 2; }));
-        EXPECT_EQ(m_database.GetActiveProfile(), 2);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 2);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 2"));
     }
 
@@ -282,11 +283,9 @@ namespace {
             EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
             EXPECT_EQ(boxes.Texts(), std::vector<CString> { GetLanguageString(L"LAN", ProfileNames::NameRuleId) });
             EXPECT_FALSE(listOpen) << "told while the list was open";
-            std::vector<ProfileRow*> rows;
-            m_database.ListProfiles(rows);
+            const std::vector<ProfileRow> rows = databasetest::Profiles(m_database);
             ASSERT_GE(rows.size(), 2u);
-            EXPECT_EQ(rows[1]->name, CString(L"Profile 2"));
-            FreeRows(rows);
+            EXPECT_EQ(rows[1].name, CString(L"Profile 2"));
         }
         EXPECT_EQ(GetLanguageString(L"LAN", ProfileNames::NameRuleId).Left(4), CString(L"\u914d\u7f6e\u540d\u79f0"))
             << "the rule was told in Chinese";
@@ -322,11 +321,11 @@ namespace {
         Settle();
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_dialog->m_profile, 1);
-        EXPECT_EQ(m_database.GetActiveProfile(), 1);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 1);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"main"));
         EXPECT_EQ(SentCommands(*mouse).size(), sent) << "nothing is written to the mouse";
         std::vector<ProfileRow*> rows;
-        m_database.ListProfiles(rows);
+        EXPECT_TRUE(m_database.ListProfiles(rows).Found());
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(rows[0]->name, CString(L"main"));
         EXPECT_EQ(rows[1]->name, CString(L"aim"));

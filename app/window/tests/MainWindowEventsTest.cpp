@@ -1,4 +1,5 @@
 // The main window's control notifications, window messages and device events.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/FrameWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
@@ -244,7 +245,7 @@ namespace {
         const size_t sentBefore = SentCommands(*mouse).size();
         EXPECT_EQ(SendMessageW(Window(), DeviceMainDlg::WM_PROFILEACTION, 0, 3), 1);
         EXPECT_EQ(m_dialog->m_profile, 3);
-        EXPECT_EQ(m_database.GetActiveProfile(), 3);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 3);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 3"));
         ASSERT_TRUE(RunQueuedTasks());
         const std::vector<int> sent = SentCommands(*mouse);

@@ -2,6 +2,7 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ProfileAction.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/MacroNames.h"
 #include "app/window/UserNotices.h"
 #include "app/window/tests/MainWindowFixture.h"
@@ -94,7 +95,7 @@ namespace {
             key.key_code = button;
             key.macro_type = 4;
             key.macro_value = macroId;
-            m_database.SaveKey(key);
+            EXPECT_TRUE(m_database.StoreKey(key));
         }
 
         // A macro of so many key transitions of A, with a delay after the first.
@@ -116,7 +117,7 @@ namespace {
             }
             for (size_t i = 0; i < events.size(); ++i)
                 events[i].record_index = static_cast<int>(i);
-            m_database.AddMacroEvents(events);
+            EXPECT_TRUE(m_database.AddMacroEvents(events));
             return id;
         }
 
@@ -144,7 +145,7 @@ namespace {
         combination.macro_type = 2;
         combination.macro_value = 0x16;
         combination.macro_value2 = 3;
-        m_database.SaveKey(combination);
+        EXPECT_TRUE(m_database.StoreKey(combination));
         m_dialog->MarkMacroKeyPending(4);
         m_dialog->QueueTask(TaskCode::WriteKeys);
         ASSERT_TRUE(RunQueuedTasks());
@@ -191,7 +192,8 @@ namespace {
             m_dialog->OnProfileAction(SelectProfile, profile);
             ASSERT_TRUE(RunQueuedTasks());
         };
-        const auto stillToSend = [this] { return m_database.PendingChanges(static_cast<int>(TaskCode::WriteProfile)); };
+        const auto stillToSend
+            = [this] { return databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteProfile)); };
 
         choose(2);
         NewCommands();
@@ -220,7 +222,7 @@ namespace {
         KeyRow defaultFunction;
         defaultFunction.profile = 1;
         defaultFunction.key_code = 1;
-        m_database.SaveKey(defaultFunction);
+        EXPECT_TRUE(m_database.StoreKey(defaultFunction));
         MessageBoxWatcher watcher(UserNotices::kWindowName);
         m_mouse->SetFaults({ .failWrites = 1 });
         choose(1);
@@ -275,7 +277,7 @@ namespace {
         event.macro_id = unusable;
         event.type = 2;
         event.value = 400;
-        m_database.AddMacroEvent(event);
+        EXPECT_GT(m_database.AddMacroEvent(event), 0);
         AssignMacro(6, unusable);
         m_dialog->MarkMacroKeyPending(6);
         m_dialog->QueueTask(TaskCode::WriteKeys);
@@ -291,7 +293,7 @@ namespace {
             row.record_index = static_cast<int>(i);
             row.type = events[i].first;
             row.value = events[i].second;
-            m_database.AddMacroEvent(row);
+            EXPECT_GT(m_database.AddMacroEvent(row), 0);
         }
         AssignMacro(7, longWait);
         m_dialog->MarkMacroKeyPending(7);

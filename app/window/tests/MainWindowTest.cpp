@@ -1,3 +1,4 @@
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/MainWindowFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
@@ -53,11 +54,12 @@ namespace {
         EXPECT_EQ(m_dialog->m_device_attr, CString(L"VX1"));
         EXPECT_TRUE(std::filesystem::exists(platform::ToUtf8((GetDataFolder() + L"db/VX1_data1.db").GetString())));
         std::vector<ProfileRow*> profiles;
-        ASSERT_EQ(m_database.ListProfiles(profiles), 4);
+        ASSERT_TRUE(m_database.ListProfiles(profiles).Found());
+        ASSERT_EQ(static_cast<int>(profiles.size()), 4);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(profiles[i]->name, CString((L"Profile " + std::to_wstring(i + 1)).c_str()));
         FreeRows(profiles);
-        EXPECT_EQ(m_database.GetActiveProfile(), 1);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 1);
         EXPECT_EQ(m_dialog->m_profile, 1);
         // The model file's defaults, then what the mouse reported, in profile 1; the model's alone elsewhere.
         EXPECT_EQ(Config(L"dpi_group0_value"), CString(L"800"));
@@ -127,7 +129,7 @@ namespace {
         };
         for (const Case& test : cases) {
             CurrentLcid = test.language;
-            m_database.RenameProfile(m_dialog->m_profile, test.stored);
+            EXPECT_TRUE(m_database.RenameProfile(m_dialog->m_profile, test.stored));
             m_dialog->ShowProfileName();
             EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(test.shown)) << test.language;
         }

@@ -2,6 +2,7 @@
 // changes: a number box is left as Enter leaves it, its number stored and sent for the profile it was typed for
 // before the change takes effect; a rename is dropped, stored for no profile, and the control shows the stored name
 // again. A refill of the DPI page after a read leaves a value being typed as it is.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/MainFrameFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
@@ -94,7 +95,7 @@ namespace open_edits {
         CString Stored(const wchar_t* key, int profile)
         {
             CString value;
-            m_database.GetConfig(profile, key, value);
+            EXPECT_FALSE(m_database.GetConfig(profile, key, value).Failed());
             return value;
         }
 
@@ -155,7 +156,7 @@ namespace open_edits {
         w.RefreshKeyPage();
         const auto firingCount = [&](int profile) {
             KeyRow row;
-            return m_database.GetKey(profile, kFiringKey, row) ? number(row.macro_value2) : CString();
+            return m_database.GetKey(profile, kFiringKey, row).Found() ? number(row.macro_value2) : CString();
         };
         const auto openFirePanel = [&] {
             ShowTab(kKeyTab);
@@ -216,7 +217,7 @@ namespace open_edits {
                 },
                 [&](int) {
                     MacroRow row;
-                    m_database.GetMacro(macro, row);
+                    EXPECT_FALSE(m_database.GetMacro(macro, row).Failed());
                     return row.name;
                 },
                 [&] { return w.m_macro_list->GetItemText(0); }, [] { return CString(); },
@@ -233,7 +234,7 @@ namespace open_edits {
                 },
                 [&](int) {
                     std::vector<MacroEventRow*> rows;
-                    m_database.ListMacroEvents(macro, rows);
+                    EXPECT_TRUE(m_database.ListMacroEvents(macro, rows).Found());
                     const CString stored = number(rows.size() < 2 ? -1 : rows[1]->value);
                     FreeRows(rows);
                     return stored;
@@ -391,7 +392,7 @@ namespace open_edits {
         EXPECT_FALSE(StageEditorShown());
         EXPECT_EQ(Stored(L"dpi_group1_value", 1), L"3200");
         const bool sent = SensorCodeToDpi(w.m_sensor_id, m_mouse->GetMouse().Settings().dpi[1].x) == 3200;
-        EXPECT_TRUE(sent || m_database.PendingChanges(static_cast<int>(TaskCode::WriteDpiStages)) > 0)
+        EXPECT_TRUE(sent || databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteDpiStages)) > 0)
             << "the mouse takes it now or when the program next starts";
     }
 

@@ -369,7 +369,9 @@ TEST(FileProblemTest, AJournalTheFolderRefusesIsToldAsSuchInBothLanguages)
             || (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)))
             return std::string("the folder could not be made read-only for the user: ") + std::strerror(errno);
         ProfileDatabase database;
-        database.Open(wide(home.Path() + "/"), L"VX1");
+        if (!database.Open(wide(home.Path() + "/"), L"VX1"))
+            return std::string("the database did not open: ")
+                + platform::ToUtf8(database.OpenProblem().Message().GetString());
         if (database.AddMacro(L"Macro") > 0)
             return std::string("the folder took the journal");
         const DatabaseProblem problem = database.TakeWriteProblem();

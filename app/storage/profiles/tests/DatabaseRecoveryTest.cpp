@@ -1,6 +1,7 @@
 // A model's database as the program opens it (DefaultProfiles::OpenDatabase) when its first start is cut
 // short, its file is damaged, its folder cannot be written or the disk fills up: the next start always finds
 // the whole default set, and every problem is reported.
+#include "app/storage/profiles/tests/CurrentProfile.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 #include "platform/base/tests/HelperProcess.h"
 
@@ -293,7 +294,7 @@ TEST_F(DatabaseRecoveryTest, AReadOnlyDataFolderIsReportedAndWhatItHoldsIsStillR
                 const bool opened = Start(database);
                 const DatabaseProblem problem = database.OpenProblem();
                 message = platform::ToUtf8(problem.Message().GetString()) + "\n"
-                    + std::to_string(DefaultProfiles::Current(database));
+                    + std::to_string(profiletest::CurrentProfile(database));
                 return opened                                                       ? ChildOpened
                     : problem.kind == DatabaseProblem::Kind::FolderNotWritable ? ChildReportedProblem
                                                                                : ChildFailedSilently;

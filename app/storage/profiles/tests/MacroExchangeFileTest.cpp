@@ -4,7 +4,9 @@
 
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,13 +96,13 @@ protected:
     {
         std::vector<std::wstring> lines;
         std::vector<MacroRow*> macros;
-        m_database.ListMacros(macros);
+        EXPECT_TRUE(m_database.ListMacros(macros).Found());
         std::vector<MacroEventRow*> events;
         for (const MacroRow* macro : macros) {
             lines.push_back(std::wstring(L"macro ") + macro->name.GetString() + L" " + std::to_wstring(macro->play_type)
                 + L" " + std::to_wstring(macro->play_times) + L" " + std::to_wstring(macro->delay_type) + L" "
                 + std::to_wstring(macro->delay_time));
-            m_database.ListMacroEvents(macro->macro_id, events);
+            EXPECT_TRUE(m_database.ListMacroEvents(macro->macro_id, events).Found());
             for (const MacroEventRow* event : events)
                 lines.push_back(L"  " + std::to_wstring(event->type) + L" " + std::to_wstring(event->record_index)
                     + L" " + std::to_wstring(event->value) + L" " + std::to_wstring(event->delay_time) + L" "
@@ -131,7 +133,7 @@ TEST_F(MacroExchangeFileTest, ExportsWriteTheLayoutsByteForByte)
     AddEvent(tapped, 1, 1, 50, 1002, L"50 ms");
     const int empty = AddMacro(L"Empty", 1, 1, 0, 0);
 
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("tap.xml"), tapped, L"Shown <name>"));
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("tap.xml"), tapped, L"Shown <name>").written);
     EXPECT_EQ(Read("tap.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<macro>\r\n"
@@ -144,7 +146,7 @@ TEST_F(MacroExchangeFileTest, ExportsWriteTheLayoutsByteForByte)
         "</macroitems>\r\n"
         "</macro>\r\n");
 
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("empty.xml"), empty, L"Empty"));
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("empty.xml"), empty, L"Empty").written);
     EXPECT_EQ(Read("empty.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<macro>\r\n"
@@ -152,7 +154,7 @@ TEST_F(MacroExchangeFileTest, ExportsWriteTheLayoutsByteForByte)
         "<macroitems/>\r\n"
         "</macro>\r\n");
 
-    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")).written);
     EXPECT_EQ(Read("all.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<macro>\r\n"
@@ -176,8 +178,8 @@ TEST_F(MacroExchangeFileTest, ImportsAddNewMacrosThatRoundTripNamesAndEvents)
     AddEvent(tapped, 3, 2, 65, 1001, L"↑  A");
     AddMacro(L"Empty", 2, 1, 0, 0);
     const std::vector<std::wstring> before = Stored();
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), tapped, L"Tap & \"go\" <'x'>"));
-    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), tapped, L"Tap & \"go\" <'x'>").written);
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")).written);
 
     const MacroImportResult one = ImportOne(PathOf("one.xml"));
     ASSERT_TRUE(one.Ok());
@@ -245,8 +247,8 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
 {
     const int kept = AddMacro(L"Kept", 0, 1, 1, 0);
     AddEvent(kept, 2, 0, 65, 9, L"↓  A");
-    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), kept, L"Kept"));
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")).written);
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), kept, L"Kept").written);
     const std::vector<std::wstring> before = Stored();
 
     // Well-formed but for its depth, which the parser does not take.
@@ -496,11 +498,40 @@ TEST_F(MacroExchangeFileTest, ADatabaseThatRefusesTheInsertKeepsWhatItHad)
     EXPECT_EQ(Stored(), before);
 }
 
+// An export that cannot read what it is to write writes nothing: the earlier file stays as it was, and the database's
+// reason is given.
+TEST_F(MacroExchangeFileTest, AnExportThatCannotReadLeavesTheEarlierFile)
+{
+    const int macro = AddMacro(L"m", 0, 1, 1, 0);
+    const std::string earlier = "an earlier backup";
+    SQLiteDB other;
+    ASSERT_TRUE(other.Open(m_database.m_path.c_str(), {}, ProfileDatabase::OpenExistingFlags));
+    ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
+    m_database.m_db.SetBusyTimeout(20);
+    const std::pair<const char*, std::function<ExportResult(const CString&)>> exports[] = {
+        { "one.xml", [&](const CString& path) { return MacroExchangeFile::ExportOne(m_database, path, macro, L"m"); } },
+        { "all.xml", [&](const CString& path) { return MacroExchangeFile::ExportAll(m_database, path); } },
+    };
+    for (const auto& [file, export_] : exports) {
+        const ExportResult result = export_(Write(file, earlier));
+        EXPECT_FALSE(result.written) << file;
+        ASSERT_TRUE(result.unread) << file;
+        EXPECT_EQ(result.unread->ReasonCause(), DatabaseProblem::Cause::InUse) << file;
+        EXPECT_EQ(Read(file), earlier) << file;
+    }
+    other.Execute("ROLLBACK", nullptr, nullptr);
+    m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+}
+
 TEST_F(MacroExchangeFileTest, ExportToAnUnwritablePlaceFails)
 {
     const int macro = AddMacro(L"m", 0, 1, 1, 0);
-    EXPECT_FALSE(MacroExchangeFile::ExportOne(m_database, PathOf("no/such/folder/m.xml"), macro, L"m"));
-    EXPECT_FALSE(MacroExchangeFile::ExportAll(m_database, PathOf("no/such/folder/all.xml")));
+    for (const ExportResult& result :
+        { MacroExchangeFile::ExportOne(m_database, PathOf("no/such/folder/m.xml"), macro, L"m"),
+            MacroExchangeFile::ExportAll(m_database, PathOf("no/such/folder/all.xml")) }) {
+        EXPECT_FALSE(result.written);
+        EXPECT_FALSE(result.unread) << "the file's own failure";
+    }
 }
 
 }
