@@ -14,6 +14,7 @@
 namespace {
 
 using dialogtest::OwnedDialogTest;
+using dialogtest::StepWindow;
 
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
@@ -323,8 +324,16 @@ TEST_F(MousePaletteDlgTest, OnlyOkKeepsTheColour)
             if (c.swatch >= 0)
                 Click(window, Centre(SwatchRect(c.swatch)));
             c.close(window);
+            // Once the dialog's loop has done all the close led to, the dialog has gone; one left open fails here,
+            // and the window manager's close ends its loop.
+            step->QueueWhenIdle([&, window] {
+                ADD_FAILURE() << c.name << " left the dialog open";
+                display_->RequestClose(window);
+            });
+            display_->AdvanceClock(StepWindow::kIdleAfterMs);
         });
         EXPECT_EQ(ShowMousePaletteDlg(owner, kRed), c.color) << c.name;
+        step->CancelIdleCheck();
         EXPECT_EQ(FindWindowW(nullptr, MousePaletteDlg::kWindowName), nullptr) << c.name;
     }
 }

@@ -3013,30 +3013,45 @@ namespace {
             m_frame->QueueTask(TaskCode::DeviceArrived);
             return RunTasks();
         };
+        // What the notice says was done, by the texts of each kind.
+        constexpr int kUnplayable = 872;
+        constexpr int kLeading = 873;
+        constexpr int kUnpressed = 874;
+        constexpr int kAdded = 875;
         struct Case {
             const wchar_t* name;
             std::vector<MacroEventRow> stored;
             std::vector<std::string> mended;
+            std::vector<int> told;
         };
         const Case cases[] = {
             { L"Delays first",
                 { Event(kDelayEvent, 300, L"300 ms", 1), Event(kDelayEvent, 20, L"20 ms", 2),
                     Event(kKeyDownEvent, 'M', L"B \u2193", 3), Event(kDelayEvent, 300, L"300 ms", 4),
                     Event(kKeyUpEvent, 'M', L"B \u2191", 3) },
-                { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" } },
-            { L"Delays only", { Event(kDelayEvent, 50, L"50 ms", 5) }, {} },
+                { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" }, { kLeading } },
+            { L"Delays only", { Event(kDelayEvent, 50, L"50 ms", 5) }, {}, { kLeading } },
             { L"Mute first",
                 { Event(kKeyDownEvent, kVolumeMute, L"", 6), Event(kDelayEvent, 2000, L"2000 ms", 7),
                     Event(kKeyUpEvent, kVolumeMute, L"", 6), Event(kButtonDownEvent, 1, L"", 8),
                     Event(kButtonUpEvent, 1, L"", 8) },
-                { "4 1 " + kDown + "LB", "5 1 " + kUp + "LB" } },
+                { "4 1 " + kDown + "LB", "5 1 " + kUp + "LB" }, { kUnplayable, kLeading } },
+            { L"Mute inside",
+                { Event(kKeyDownEvent, 'C', L"", 14), Event(kKeyDownEvent, kVolumeMute, L"", 15),
+                    Event(kKeyUpEvent, kVolumeMute, L"", 15), Event(kKeyUpEvent, 'C', L"", 14) },
+                { "2 67 " + kDown + "C", "3 67 " + kUp + "C" }, { kUnplayable } },
             { L"Shift held",
                 { Event(kKeyDownEvent, VK_LSHIFT, L"\u2193  Shift", 9), Event(kKeyDownEvent, 'B', L"\u2193  B", 10),
                     Event(kKeyUpEvent, 'B', L"\u2191  B", 11) },
-                { "2 160 " + kDown + "Shift", "2 66 " + kDown + "B", "3 66 " + kUp + "B", "3 160 " + kUp + "Shift" } },
+                { "2 160 " + kDown + "Shift", "2 66 " + kDown + "B", "3 66 " + kUp + "B", "3 160 " + kUp + "Shift" },
+                { kAdded } },
+            { L"D never pressed",
+                { Event(kKeyUpEvent, 'D', L"\u2191  D", 16), Event(kKeyDownEvent, 'E', L"\u2193  E", 17),
+                    Event(kKeyUpEvent, 'E', L"\u2191  E", 18) },
+                { "2 69 " + kDown + "E", "3 69 " + kUp + "E" }, { kUnpressed } },
             { L"A release first",
                 { Event(kKeyUpEvent, 'A', L"\u2191  A", 12), Event(kKeyDownEvent, 'A', L"\u2193  A", 13) },
-                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }, { kUnpressed, kAdded } },
         };
         const std::vector<std::string> played { "2 65 " + kDown + "A", "1 5 5 ms", "3 65 " + kUp + "A" };
         // Played as stored, with texts that name another key, or none.
@@ -3057,12 +3072,15 @@ namespace {
         EXPECT_EQ(Stored(kept), keptTexts) << "a macro the mouse plays as stored stays";
         ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; }));
         const CString told = notices.Texts().at(0);
-        EXPECT_EQ(told.Left(Text(StoredMacrosMendedText).GetLength()), Text(StoredMacrosMendedText));
-        // Each macro named with what was done to it, and only that.
-        for (const wchar_t* name : { L"Delays first", L"Delays only" })
-            EXPECT_NE(told.Find(FillPlaces(Text(876), Text(125) + L": \"" + name + L"\"", Text(873)) + L"\n"), -1)
-                << platform::ToUtf8(told.GetString());
-        EXPECT_EQ(told.Find(L"Played"), -1);
+        // Each macro on a line of its own, named with what was done to it, and only that.
+        CString toldOfAll = Text(StoredMacrosMendedText);
+        for (const Case& c : cases) {
+            CString done;
+            for (const int kind : c.told)
+                done = done.IsEmpty() ? Text(kind) : FillPlaces(Text(877), done, Text(kind));
+            toldOfAll += L"\n" + FillPlaces(Text(876), Text(125) + L": \"" + c.name + L"\"", done);
+        }
+        EXPECT_EQ(platform::ToUtf8(told.GetString()), platform::ToUtf8(toldOfAll.GetString()));
         ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(Keys().Macro(kButton));
         EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, ids.back())) << "the mended macro reaches its key";

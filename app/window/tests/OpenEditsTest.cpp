@@ -273,7 +273,8 @@ namespace open_edits {
                 } },
             { "a profile switch",
                 [&] {
-                    PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2);
+                    // Handled before the tasks run, which is all RunTasks waits for.
+                    SendMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2);
                     ASSERT_TRUE(RunTasks());
                 } },
             { "a page change", [&] { ShowTab(kKeyTab); } },
@@ -300,7 +301,7 @@ namespace open_edits {
                 if (!editor.onMouse().IsEmpty()) {
                     EXPECT_EQ(editor.onMouse(), current) << "the mouse holds what is stored";
                 }
-                PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 1);
+                SendMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 1);
                 ASSERT_TRUE(RunTasks());
                 OpenPages();
             }

@@ -21,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -453,18 +454,27 @@ namespace {
 
     TEST_F(UpdateTest, ChecksEndWithinTheirBoundsAndTheTaskBehindReachesTheMouse)
     {
+        using Clock = std::chrono::steady_clock;
         struct Case {
             const char* what;
             std::string url;
             DWORD connectMs;
+            // Since when the check's server has been silent, once it is.
+            std::function<std::optional<Clock::time_point>()> silentSince;
         };
         SilentListener silent;
         HttpsReply stalled { 200, "124" };
         stalled.stallAfterHeaders = true;
         m_server.Serve("/stalled/mouse/version", stalled);
         const Case cases[] = {
-            { "a handshake never answered", silent.Url("/fw"), kBoundMs },
-            { "a server stalled after its headers", m_server.Url("/stalled"), kConnectBoundMs },
+            { "a handshake never answered", silent.Url("/fw"), kBoundMs,
+                [&]() -> std::optional<Clock::time_point> {
+                    if (!silent.ConnectionWaiting())
+                        return std::nullopt;
+                    return Clock::now();
+                } },
+            { "a server stalled after its headers", m_server.Url("/stalled"), kConnectBoundMs,
+                [&] { return m_server.LastSendBeforeHold(); } },
         };
         auto mouse = PlugWired();
         OpenUpdating();
@@ -475,16 +485,23 @@ namespace {
             m_dialog->m_firmware_url = platform::FromUtf8(test.url).c_str();
             m_dialog->m_version_check.SetTimeouts(test.connectMs, kBoundMs);
             const size_t sent = SentCommands(*mouse).size();
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = Clock::now();
             m_dialog->QueueTask(TaskCode::CheckFirmwareVersion);
             // The device read behind the check asks the mouse for its information block.
             m_dialog->QueueTask(TaskCode::DeviceArrived);
-            ASSERT_TRUE(PumpUntil([&] { return SentCommands(*mouse).size() > sent; }));
-            const auto waited = std::chrono::steady_clock::now() - start;
-            // The check waited for its bound, and a loaded machine may take as much again, no more: a bound several
-            // times too long shows.
-            EXPECT_GE(waited, std::chrono::milliseconds(kBoundMs - 50));
-            EXPECT_LT(waited, 2 * std::chrono::milliseconds(kBoundMs));
+            std::optional<Clock::time_point> silentSince;
+            ASSERT_TRUE(PumpUntil([&] {
+                if (!silentSince)
+                    silentSince = test.silentSince();
+                return SentCommands(*mouse).size() > sent;
+            }));
+            const auto ended = Clock::now();
+            ASSERT_TRUE(silentSince) << "the server was never asked";
+            // The check waited for its bound; counted from the server's silence, which leaves out the start of the
+            // transfer that a loaded machine makes slow, it took as much again at most: a bound several times too
+            // long shows.
+            EXPECT_GE(ended - start, std::chrono::milliseconds(kBoundMs - 50));
+            EXPECT_LT(ended - *silentSince, 2 * std::chrono::milliseconds(kBoundMs));
             ASSERT_TRUE(Settle());
         }
         // Only now: a release holds for every later answer of the server.

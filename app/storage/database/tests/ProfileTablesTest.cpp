@@ -3,6 +3,9 @@
 #include "StoreReads.h"
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -648,6 +651,40 @@ TEST_F(ProfileTablesTest, MacrosAndOrderedEvents)
     FreeRows(read_events);
     EXPECT_EQ(m_db.m_db.Execute("BEGIN", nullptr, nullptr), 0) << "AddMacroEvents left no transaction open";
     m_db.m_db.Execute("END", nullptr, nullptr);
+}
+
+// What a mend did to a macro, each kind by its name.
+std::string MendNames(const MacroMends& mends)
+{
+    std::string names;
+    for (const auto& [done, name] :
+        { std::pair { mends.unplayableKeys, "unplayable keys" }, { mends.leadingDelays, "leading delays" },
+            { mends.releasesWithoutPress, "releases without press" }, { mends.releasesAdded, "releases added" } }) {
+        if (done)
+            names += names.empty() ? name : std::string(", ") + name;
+    }
+    return names.empty() ? "nothing" : names;
+}
+
+// Each kind of mend kept to be told reads back as itself, alone, with the others and with none, in the order kept,
+// each under its macro's name.
+TEST_F(ProfileTablesTest, EachMendKeptToBeToldReadsBackAsItself)
+{
+    const std::vector<MendedMacro> kept {
+        { L"Unplayable", { .unplayableKeys = true } },
+        { L"Leading", { .leadingDelays = true } },
+        { L"Unpressed", { .releasesWithoutPress = true } },
+        { L"Added", { .releasesAdded = true } },
+        { L"All", { true, true, true, true } },
+        { L"\u5b8f None", {} },
+    };
+    ASSERT_TRUE(m_db.AddUntoldMacroMends(kept));
+    const std::vector<MendedMacro> read = databasetest::UntoldMacroMends(m_db);
+    ASSERT_EQ(read.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(read[i].name, kept[i].name) << i;
+        EXPECT_EQ(MendNames(read[i].mends), MendNames(kept[i].mends)) << platform::ToUtf8(kept[i].name.GetString());
+    }
 }
 
 TEST_F(ProfileTablesTest, TextRoundTripsThroughEveryTextColumn)
