@@ -107,7 +107,26 @@ KeyRow DeviceMainDlg::CurrentKeyAssignment()
     KeyRow row;
     if (m_database.GetKey(m_profile, m_current_key, row))
         return row;
+    return ModelKeyAssignment(m_current_key);
+}
+
+std::optional<KeyRow> DeviceMainDlg::StoredKeyAssignment()
+{
+    std::vector<KeyRow*> rows;
+    bool complete = false;
+    m_database.ListKeys(m_profile, rows, &complete);
     const int key = m_current_key;
+    const auto found
+        = std::find_if(rows.begin(), rows.end(), [key](const KeyRow* row) { return row->key_code == key; });
+    const std::optional<KeyRow> stored = found != rows.end() ? std::optional(**found) : std::nullopt;
+    FreeRows(rows);
+    if (!complete)
+        return std::nullopt;
+    return stored ? *stored : ModelKeyAssignment(key);
+}
+
+KeyRow DeviceMainDlg::ModelKeyAssignment(int key) const
+{
     const auto model = std::find_if(
         m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
     return model != m_default_keys.end() ? *model : KeyRow();

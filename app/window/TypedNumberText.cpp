@@ -53,6 +53,8 @@ int TypedNumber(const CString& text)
     return static_cast<int>(number);
 }
 
+bool HoldsNumber(const CString& text) { return !text.IsEmpty() && std::iswdigit(static_cast<wint_t>(text[0])); }
+
 CString TypedNumberKeptText(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by)
 {
     const CString rangeText

@@ -3,6 +3,7 @@
 // and reads.
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/EnglishInChinese.h"
+#include "app/window/tests/HeldDatabase.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
@@ -1602,6 +1603,7 @@ namespace {
         for (const wchar_t* typed : { L"3", L"30", L"300" }) {
             red.SetTitle(typed);
             Act(228, DUI::NotifyEditTextChanged);
+            EXPECT_EQ(Light(3).color_value1 & 0xFF, std::min(_wtoi(typed), 255)) << "stored as typed";
         }
         EXPECT_EQ(red.GetTitle(), L"255") << "a channel stops at 255";
         ASSERT_TRUE(RunTasks());
@@ -1641,7 +1643,8 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return green.GetEditText() == L"128"; }));
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(notices, 0) << "no notice while the user types";
-        EXPECT_EQ(NewCommands(), std::vector<int>(static_cast<size_t>(shownDigits) + 3, 0x05)) << "one per keystroke";
+        EXPECT_EQ(NewCommands(), std::vector<int>(static_cast<size_t>(shownDigits) + 2, 0x05))
+            << "one per keystroke but the one that emptied the box";
         EXPECT_EQ((Light(3).color_value1 >> 8) & 0xFF, 128);
         EXPECT_EQ(Held().lightColors[0][1], 128);
 
@@ -1660,14 +1663,23 @@ namespace {
             // Pressed in the dialog, in order.
             std::vector<UINT> buttons;
             COLORREF chosen;
+            // Another program holds the database longer than the store waits.
+            bool held = false;
         };
         constexpr UINT kGreenSwatch = 2;
         const COLORREF green = MousePaletteDlg::kSwatchColors[kGreenSwatch];
+        // The stage's own colour taken again changes nothing; a colour the store refused leaves the stage's band as
+        // stored.
         const Case cases[] = {
             { "closed", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kCloseId }, 0 },
+            { "the stage's own colour taken", { MousePaletteDlg::kOkId }, 0 },
+            { "a swatch the store refuses", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kOkId },
+                0, true },
             { "a swatch taken", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kOkId }, green },
         };
+        NoticeWatcher notices;
         constexpr int kStage = 1;
+        constexpr int kBusyWaitMs = 300;
         m_frame->m_tab_strip->SetSelectItem(kDpiTab);
         Paint();
         DUI::DPIControl& stages = *m_frame->m_dpi_control;
@@ -1700,8 +1712,18 @@ namespace {
                     Screen().Click(platform::MouseButton::Left, point);
                 }
             });
-            ClickAt(band);
-            ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !FindWindowW(nullptr, MousePaletteDlg::kWindowName); }));
+            {
+                std::optional<HeldDatabase> held;
+                if (c.held) {
+                    held.emplace(m_database.m_path);
+                    ASSERT_TRUE(held->Holding());
+                    m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+                }
+                ClickAt(band);
+                ASSERT_TRUE(
+                    PumpUntil([&] { return opened == 1 && !FindWindowW(nullptr, MousePaletteDlg::kWindowName); }));
+            }
+            m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
             ASSERT_TRUE(RunTasks());
             const COLORREF expected = c.chosen ? c.chosen : static_cast<COLORREF>(before);
             EXPECT_EQ(static_cast<COLORREF>(stages.GetDPIColorValue(kStage)), expected);
