@@ -974,6 +974,7 @@ namespace {
                 {
                     const std::function<void()> end = held.start(m_database);
                     Act(115);
+                    ASSERT_TRUE(RunTasks());
                     Act(115);
                     ASSERT_TRUE(RunTasks());
                     end();
@@ -1613,7 +1614,9 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
         EXPECT_EQ(notices.Texts(), std::vector<CString> { L"R is 0 to 255: 300 was stored as 255." });
 
-        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x05, 0x05, 0x05 }));
+        // A send still waiting when the next colour was stored gave its place to the next one.
+        const std::vector<int> sent = NewCommands();
+        EXPECT_TRUE(!sent.empty() && sent.size() <= 3 && sent == std::vector<int>(sent.size(), 0x05));
         EXPECT_EQ(Light(3).color_value1 & 0xFF, 255);
         EXPECT_EQ(Held().lightColors[0][0], 255);
     }
@@ -1643,8 +1646,12 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return green.GetEditText() == L"128"; }));
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(notices, 0) << "no notice while the user types";
-        EXPECT_EQ(NewCommands(), std::vector<int>(static_cast<size_t>(shownDigits) + 2, 0x05))
-            << "one per keystroke but the one that emptied the box";
+        // Each keystroke but the one that emptied the box stored a colour; a send still waiting gave its place to the
+        // next one.
+        const std::vector<int> sent = NewCommands();
+        EXPECT_TRUE(!sent.empty() && sent.size() <= static_cast<size_t>(shownDigits) + 2
+            && sent == std::vector<int>(sent.size(), 0x05))
+            << sent.size() << " sends";
         EXPECT_EQ((Light(3).color_value1 >> 8) & 0xFF, 128);
         EXPECT_EQ(Held().lightColors[0][1], 128);
 
