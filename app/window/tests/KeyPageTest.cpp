@@ -165,18 +165,6 @@ namespace {
             ASSERT_GT(m_database.SaveKey(row), 0);
         }
 
-        // The window's own loop: the window sees each message first.
-        void PumpAsTheWindow()
-        {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (m_frame->PreTranslateMessage(&message))
-                    continue;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-
         void PressKey(UINT key)
         {
             Screen().PressKey(key);

@@ -3,8 +3,9 @@
 // refused leaves it showing what is stored, and nothing is said stored that was not; a burst of digits into a colour
 // box stores and sends each change of the colour once.
 #include "app/window/tests/HeldDatabase.h"
-#include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/KeyAMacro.h"
 #include "app/window/tests/NoticeWatcher.h"
+#include "app/window/tests/WiredPagesFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/KeyFunctionType.h"
@@ -17,7 +18,6 @@
 #include "ui/controls/MTabCtrl.h"
 #include "ui/controls/NumberEdit.h"
 #include "ui/core/ControlCodes.h"
-#include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/DPIControl.h"
 #include "ui/device/MacroList.h"
@@ -31,11 +31,6 @@
 namespace windowtest {
 namespace number_boxes {
 
-    constexpr int kKeyTab = 1;
-    constexpr int kDpiTab = 2;
-    constexpr int kMacroTab = 3;
-    constexpr int kLightTab = 4;
-    constexpr int kDeviceTab = 5;
     constexpr int kFiringKey = 2;
     constexpr int kMacroKey = 3;
     constexpr int kSteadyLight = 3;
@@ -123,18 +118,13 @@ namespace number_boxes {
              << number(held.onMouse);
     }
 
-    class NumberBoxesTest : public MainFrameTest {
+    class NumberBoxesTest : public WiredPagesTest {
     protected:
         void SetUp() override
         {
-            MainFrameTest::SetUp();
-            m_mouse = PlugWired();
-            ASSERT_TRUE(OpenFrameAndRead());
-            m_frame->m_show_dpi_tips = 0;
-            m_frame->m_show_save_wait = 0;
-            m_frame->m_device_list->SetSelectDevice(kWiredModel);
-            m_frame->OnDeviceSelected();
-            ASSERT_TRUE(RunTasks());
+            WiredPagesTest::SetUp();
+            if (HasFatalFailure())
+                return;
             PrepareBoxes();
             m_sent = SentCommands(*m_mouse).size();
         }
@@ -154,20 +144,7 @@ namespace number_boxes {
             w.OnMessage(MacroPageId::NewMacroButton, DUI::NotifyActionDone, 0, 0);
             ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
             m_macro = static_cast<int>(w.m_macro_list->GetItemData(0));
-            MacroEventRow press;
-            press.type = 2;
-            press.value = 'A';
-            press.desc = L"\u2193  A";
-            MacroEventRow delay;
-            delay.type = 1;
-            delay.record_index = 1;
-            delay.value = 40;
-            delay.desc = L"40 ms";
-            MacroEventRow release = press;
-            release.type = 3;
-            release.record_index = 2;
-            release.desc = L"\u2191  A";
-            ASSERT_TRUE(m_database.ReplaceMacroEvents(m_macro, { press, delay, release }));
+            ASSERT_TRUE(m_database.ReplaceMacroEvents(m_macro, KeyAWithDelay()));
             MacroRow macro;
             ASSERT_TRUE(m_database.GetMacro(m_macro, macro));
             macro.play_type = 0;
@@ -197,19 +174,6 @@ namespace number_boxes {
             PumpAsTheWindow();
         }
 
-        // The window's own loop: the window sees each message first.
-        void PumpAsTheWindow()
-        {
-            const testing_support::WaitDeadline stuck;
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (m_frame->PreTranslateMessage(&message))
-                    continue;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-
         void ClickAt(CPoint point)
         {
             Screen().MoveMouse(point);
@@ -232,11 +196,6 @@ namespace number_boxes {
             for (const wchar_t* key = keys; *key; ++key)
                 Screen().PressKey(*key == L'-' ? VK_OEM_MINUS : static_cast<UINT>(*key));
             PumpAsTheWindow();
-        }
-
-        template <class Control> Control& MacroControl(UINT id)
-        {
-            return *dynamic_cast<Control*>(m_frame->m_macro_page->GetControl(id));
         }
 
         std::optional<int> StoredConfig(const wchar_t* key)
@@ -430,7 +389,6 @@ namespace number_boxes {
             NewCommands();
         }
 
-        std::shared_ptr<hidsim::WiredMouse> m_mouse;
         size_t m_sent = 0;
         int m_macro = 0;
     };

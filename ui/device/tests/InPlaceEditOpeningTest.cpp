@@ -20,17 +20,6 @@ using namespace devicetest;
 class InPlaceEditOpeningTest : public WidgetWindowTest {
 protected:
     CRect WindowRect() const override { return CRect(0, 0, 640, 420); }
-    void Press(CPoint point)
-    {
-        display_->MoveMouse(Screen(window, point.x, point.y));
-        display_->Click(platform::MouseButton::Left, Screen(window, point.x, point.y));
-        Pump(&dialog);
-    }
-    void Type(UINT key)
-    {
-        display_->PressKey(key);
-        Pump(&dialog);
-    }
 };
 
 TEST_F(InPlaceEditOpeningTest, TheCaretGoesAfterTheTextHoweverTheEditIsOpened)
@@ -78,7 +67,7 @@ TEST_F(InPlaceEditOpeningTest, TheCaretGoesAfterTheTextHoweverTheEditIsOpened)
             SCOPED_TRACE(std::string(box.name) + ", " + std::to_string(presses) + " presses");
             box.fill();
             for (int press = 0; press < presses; ++press)
-                Press(box.beforeText);
+                ClickAt(box.beforeText);
             ASSERT_NE(box.native(), nullptr);
             ASSERT_TRUE(IsWindowVisible(box.native())) << "the edit is open";
             EXPECT_EQ(GetFocus(), box.native());
@@ -107,9 +96,9 @@ TEST_F(InPlaceEditOpeningTest, AClickOfItsOwnInTheOpenEditPutsTheCaretWhereItIsP
     number->SetAlignment(1);
     number->SetTitle(L"1");
     Pump(&dialog);
-    Press(CPoint(40, 35));
+    ClickAt(CPoint(40, 35));
     ASSERT_TRUE(display_->AdvanceClock(GetDoubleClickTime()));
-    Press(CPoint(40, 35));
+    ClickAt(CPoint(40, 35));
     Type('5');
     EXPECT_EQ(std::wstring(number->GetEditText().GetString()), L"51");
 }
