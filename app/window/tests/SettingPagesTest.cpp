@@ -1749,6 +1749,24 @@ namespace {
         }
     }
 
+    // A colour the mode holds already, chosen again, stores and sends nothing.
+    TEST_F(SettingPagesTest, AColourTheModeHoldsAlreadyStoresAndSendsNothing)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ChooseLightMode(3);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        const DUI::CColorButton& preset = *w.m_preset_colors[1];
+        ASSERT_NE(static_cast<COLORREF>(Light(3).color_value1), preset.GetColor());
+        Act(preset.GetControlID());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(NewCommands(), std::vector<int> { 0x05 }) << "a colour of its own";
+        EXPECT_EQ(static_cast<COLORREF>(Light(3).color_value1), preset.GetColor());
+        Act(preset.GetControlID());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(NewCommands(), std::vector<int> {}) << "the same colour again";
+    }
+
     TEST_F(SettingPagesTest, AMissingLightRowStoresAndSendsNothing)
     {
         DeviceMainDlg& w = *m_frame;
