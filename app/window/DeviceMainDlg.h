@@ -314,8 +314,11 @@ public:
     // The row of the mode the page shows, read afresh; none, a failure told, when the page shows another or none, or
     // it could not be read.
     std::optional<LightRow> ShownLightRow();
-    // Applies a colour to the mode shown; the save notice only when asked for.
-    void SetLightColor(COLORREF color, bool notice);
+    // What a change came to in the store: the store holds it already, takes it now, or does not hold it.
+    enum class ChangeStored { Unchanged, Stored, NotStored };
+    // Applies a colour to the mode shown, storing and sending it unless the mode holds it already; the save notice
+    // only when asked for.
+    ChangeStored SetLightColor(COLORREF color, bool notice);
     // The light row of the mode shown, stored and sent.
     bool StoreLightRow(const LightRow& row);
 
@@ -342,7 +345,9 @@ public:
     int OnPresetColorClicked(UINT id);
     int OnLightPaletteNotify(UINT code);
     int OnLightRgbEditNotify(UINT id, UINT code);
-    int OnLightRgbEdited();
+    // The colour the RGB edits give, and that colour applied.
+    COLORREF RgbEditsColor();
+    ChangeStored OnLightRgbEdited();
     int OnResetLightClicked();
 
     // The setting writes, the restores and the pointer settings the worker runs (DeviceMainDlgSettingTasks).
@@ -455,6 +460,8 @@ private:
 
     // A colour was typed since the RGB edit opened.
     bool m_rgb_color_typed = false;
+    // The channel the RGB edit typed in stands for: the one stored last.
+    int m_rgb_held = 0;
     // A channel typed past its range since its edit opened: what was typed and the number kept, told as the edit
     // closes.
     struct TypedChannel {
@@ -590,8 +597,25 @@ private:
     int ClampEditNumber(UINT id, int low, int high);
     // The box shows the number its text gives, kept within the range: the number kept.
     static int KeepNumberWithin(DUI::MControlFont& box, int lowest, int highest);
-    // The same for a box the person typed into, which is told when the number kept is not the one typed.
-    int KeepTypedNumber(DUI::MControlFont& box, const CString& name, const NumberRange& range, KeptBy by);
+    // A box of a number as leaving it takes it: its name and range as the notices tell them, whether leaving it
+    // stores what it keeps, the number it stands for until then, and the number the mouse takes for a number typed
+    // (the one within the range when not given).
+    struct NumberBox {
+        CString name;
+        NumberRange range;
+        KeptBy by = KeptBy::Leaving;
+        int held = 0;
+        std::function<int(int typed)> keep {};
+    };
+    // Every box of a number is left this one way. A box that holds no number (an emptied one), and a number kept that
+    // is the one held, change nothing: the box shows the held number, and nothing is stored or sent. Otherwise the
+    // box shows the number kept and `store` takes it; a store refused leaves the box showing the held number again.
+    // A number kept as another than typed is told once the store holds it. The number stored, when one was.
+    std::optional<int> LeaveNumberBox(const CString& typed, const NumberBox& box,
+        const std::function<void(int shown)>& show, const std::function<bool(int kept)>& store);
+    // The same for a box that shows its number as its title.
+    std::optional<int> LeaveNumberBox(
+        DUI::MControlFont& control, const NumberBox& box, const std::function<bool(int kept)>& store);
     void TellTypedNumberKept(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by);
     int OpenWebPage(const CString& url);
     void ShowTrayMenu();
@@ -683,7 +707,9 @@ public:
     // recording or an edit of the page runs, and done when it ends.
     void RefreshMacroPage();
     void ShowMacro(int macroId);
-    int SaveMacroSettings();
+    // Stores the delay and play choices the page shows for its macro; false when the store does not hold them (no
+    // macro, or a store refused: the page shows the stored ones).
+    bool SaveMacroSettings();
     // What becomes of delays that an edit leaves before the macro's first key or button, which the mouse never
     // plays: dropped (the key or button they followed is gone), or the edit is refused (it put them there).
     enum class LeadingDelays { Dropped, Refused };

@@ -246,13 +246,13 @@ void DeviceMainDlg::ShowSelectedMacro()
         ShowNoMacro();
 }
 
-int DeviceMainDlg::SaveMacroSettings()
+bool DeviceMainDlg::SaveMacroSettings()
 {
     const int macroId = m_shown_macro;
     // With no macro the boxes keep showing what a new macro starts with: nothing took the edit.
     if (macroId <= 0) {
         ShowNoMacro();
-        return 0;
+        return false;
     }
     MacroRow macro = m_stored_macro;
     DUI::MControl* page = m_macro_page;
@@ -271,15 +271,15 @@ int DeviceMainDlg::SaveMacroSettings()
         macro.play_times = std::clamp(NumberOf(page, PlayCountEdit, kDefaultPlayCount), 1, MostMacroPlayTimes);
     }
     if (SameSettings(macro, m_stored_macro))
-        return 1;
-    if (StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); })) {
-        if (m_shown_macro == macroId)
-            m_stored_macro = macro;
-    } else {
+        return true;
+    if (!StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); })) {
         // A refused store leaves the page on what is stored.
         ShowStoredMacro();
+        return false;
     }
-    return 1;
+    if (m_shown_macro == macroId)
+        m_stored_macro = macro;
+    return true;
 }
 
 std::vector<MacroEventRow> DeviceMainDlg::ShownMacroEvents()

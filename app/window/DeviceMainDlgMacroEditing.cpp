@@ -513,8 +513,6 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         return result;
     }
     if (eventKind == kDelayKind) {
-        const CString typed = edit->GetTitle();
-        const int delay = KeepNumberWithin(*edit, MacroDelayRange.lowest, MacroDelayRange.highest);
         if (selected < 0)
             return 0;
         CString text;
@@ -522,10 +520,12 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         int value = 0;
         int stamp = 0;
         records->GetRecordInfo(selected, text, type, value, stamp);
-        records->SetRecordInfo(selected, DelayText(delay), type, delay, stamp);
-        // A delay the store refused is told as such, with the macro shown as stored.
-        if (SaveMacroEvents() && delay != TypedNumber(typed))
-            TellTypedNumberKept(EventDelayName(selected), MacroDelayRange, typed, delay, KeptBy::Leaving);
+        // A delay the store refused leaves the macro shown as stored.
+        LeaveNumberBox(
+            *edit, NumberBox { EventDelayName(selected), MacroDelayRange, KeptBy::Leaving, value }, [&](int delay) {
+                records->SetRecordInfo(selected, DelayText(delay), type, delay, stamp);
+                return SaveMacroEvents();
+            });
     }
     return 1;
 }
@@ -619,22 +619,30 @@ int DeviceMainDlg::OnPlayTypeRadio(UINT id)
 int DeviceMainDlg::OnFixedDelayEnded()
 {
     auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit);
-    if (edit && m_shown_macro > 0) {
-        const CString typed = edit->GetTitle();
-        const int kept = KeepTypedNumber(*edit, LanguageText(kFixedDelayNameId), MacroDelayRange, KeptBy::Leaving);
-        if (kept != TypedNumber(typed))
-            edit->SetTooltip(edit->GetTitle());
+    if (!edit || m_shown_macro <= 0) {
+        SaveMacroSettings();
+        return 1;
     }
-    SaveMacroSettings();
+    const CString typed = edit->GetTitle();
+    // The box is open only while the macro keeps a fixed delay: it showed the stored one.
+    const NumberBox box { LanguageText(kFixedDelayNameId), MacroDelayRange, KeptBy::Leaving,
+        TypedNumber(edit->GetOpeningText()) };
+    LeaveNumberBox(*edit, box, [this](int) { return SaveMacroSettings(); });
+    if (HoldsNumber(typed) && TypedNumber(edit->GetTitle()) != TypedNumber(typed))
+        edit->SetTooltip(edit->GetTitle());
     return 1;
 }
 
 int DeviceMainDlg::OnPlayCountEnded()
 {
     auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit);
-    if (edit && m_shown_macro > 0)
-        KeepTypedNumber(*edit, LanguageText(kPlayCountNameId), kPlayCounts, KeptBy::Leaving);
-    SaveMacroSettings();
+    if (!edit || m_shown_macro <= 0) {
+        SaveMacroSettings();
+        return 1;
+    }
+    LeaveNumberBox(*edit,
+        NumberBox { LanguageText(kPlayCountNameId), kPlayCounts, KeptBy::Leaving, m_stored_macro.play_times },
+        [this](int) { return SaveMacroSettings(); });
     return 1;
 }
 

@@ -24,6 +24,10 @@ namespace {
 
 constexpr DWORD kWorkerIntervalMs = 2;
 constexpr UINT kAnimationTimerMs = 10;
+// The sends of stored settings read the rows they send as they run: a send queued while the same send still waits
+// takes its place, and the mouse gets the last change of a burst at once rather than each change in turn.
+constexpr TaskCode kSendsOfStoredRows[] = { TaskCode::WriteKeys, TaskCode::WriteLighting, TaskCode::WriteDpiStages,
+    TaskCode::WriteDpiColors, TaskCode::WriteReportRate, TaskCode::WriteSensorOptions, TaskCode::WriteSleepOptions };
 
 }
 
@@ -125,7 +129,13 @@ void DeviceMainDlg::OnStopRequested()
     m_firmware_download.Cancel();
 }
 
-void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }
+void DeviceMainDlg::QueueTask(TaskCode code)
+{
+    if (std::find(std::begin(kSendsOfStoredRows), std::end(kSendsOfStoredRows), code) != std::end(kSendsOfStoredRows))
+        m_task_queue.PushReplacing(code);
+    else
+        m_task_queue.Push(code);
+}
 
 void DeviceMainDlg::SetTaskPause(std::function<bool(DWORD milliseconds)> pause) { m_pause = std::move(pause); }
 

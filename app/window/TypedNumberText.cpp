@@ -58,6 +58,8 @@ CString NumberRangeText(const NumberRange& range)
     return FillPlaces(LanguageText(RangeTextId(range.words)), Decimal(range.lowest), Decimal(range.highest));
 }
 
+bool HoldsNumber(const CString& text) { return !text.IsEmpty() && std::iswdigit(static_cast<wint_t>(text[0])); }
+
 CString TypedNumberKeptText(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by)
 {
     const CString rangeText = NumberRangeText(range);

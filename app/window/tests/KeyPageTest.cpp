@@ -166,18 +166,6 @@ namespace {
             ASSERT_GT(m_database.SaveKey(row), 0);
         }
 
-        // The window's own loop: the window sees each message first.
-        void PumpAsTheWindow()
-        {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (m_frame->PreTranslateMessage(&message))
-                    continue;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-
         void PressKey(UINT key)
         {
             Screen().PressKey(key);
@@ -704,7 +692,8 @@ namespace {
         EXPECT_EQ(m_frame->m_fire_interval_edit->GetTitle(), CString(L"5"));
         EXPECT_EQ(m_frame->m_fire_count_edit->GetTitle(), CString(L"1"));
 
-        // Each box shows the number it stands for, and says when that is not the number typed.
+        // Each box shows the number it stands for, and says when that is not the number typed; an emptied box
+        // stands for the number it showed before.
         struct Clamp {
             UINT edit;
             const wchar_t* typed;
@@ -713,28 +702,34 @@ namespace {
         };
         const Clamp clamps[] = {
             { 102, L"300", L"255", L"Interval (ms) is 5 to 255: 300 was kept as 255." },
-            { 102, L"", L"5", L"Interval (ms) is 5 to 255: \"\" was kept as 5." },
+            { 102, L"", L"255", nullptr },
             { 102, L"4", L"5", L"Interval (ms) is 5 to 255: 4 was kept as 5." },
             { 102, L"17", L"17", nullptr },
             { 99, L"300", L"255", L"Repeat count is 0 to 255: 300 was kept as 255." },
-            { 99, L"", L"0", nullptr },
+            { 99, L"", L"255", nullptr },
             { 99, L"007", L"7", nullptr },
             { 99, L"0", L"0", nullptr },
+        };
+        const auto typeAndLeave = [&](UINT id, const wchar_t* typed) {
+            auto* edit
+                = static_cast<DUI::MEdit*>(id == 102 ? m_frame->m_fire_interval_edit : m_frame->m_fire_count_edit);
+            edit->SetControlFocus(1);
+            edit->SetTitle(typed);
+            EXPECT_EQ(Notify(id, 29), 1);
+            const CString left = edit->GetTitle();
+            edit->SetControlFocus(0);
+            return left;
         };
         std::vector<CString> told;
         {
             NoticeWatcher notices;
             for (const Clamp& clamp : clamps) {
-                DUI::MControlFont* edit
-                    = clamp.edit == 102 ? m_frame->m_fire_interval_edit : m_frame->m_fire_count_edit;
-                edit->SetTitle(clamp.typed);
-                EXPECT_EQ(Notify(clamp.edit, 29), 1);
-                EXPECT_EQ(edit->GetTitle(), CString(clamp.left)) << clamp.edit << " " << clamp.typed;
+                EXPECT_EQ(typeAndLeave(clamp.edit, clamp.typed), CString(clamp.left))
+                    << clamp.edit << " " << clamp.typed;
                 if (clamp.told)
                     told.push_back(clamp.told);
             }
-            m_frame->m_fire_interval_edit->SetTitle(L"300");
-            Notify(102, 29);
+            typeAndLeave(102, L"300");
             told.push_back(L"Interval (ms) is 5 to 255: 300 was kept as 255.");
             ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() >= told.size(); }));
             EXPECT_EQ(notices.Texts(), told);
@@ -1109,9 +1104,14 @@ namespace {
         EXPECT_FALSE(page.m_fire_panel->IsVisible()) << "Escape while typing closes the panel";
         ExpectFireKey(kMiddleKey, 50, 255);
 
-        // Opened again and nothing typed: the keys reach the window itself.
+        // Opened again and nothing typed: the keys reach the window itself. A Save of the numbers the key holds
+        // changes nothing and sends nothing; once the store holds others, it stores and sends the panel's.
         ASSERT_EQ(Notify(84), 1);
         NewCommands();
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(NewCommands().empty()) << "the key holds what the panel shows";
+        Store(kMiddleKey, 7, 40, 200, L"");
         PressKey(VK_RETURN);
         ExpectFireKey(kMiddleKey, 50, 255);
         EXPECT_FALSE(NewCommands().empty()) << "Enter saved and sent";

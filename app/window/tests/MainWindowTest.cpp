@@ -178,12 +178,15 @@ namespace {
         EXPECT_TRUE(m_dialog->m_devices_present);
     }
 
-    TEST_F(DispatcherTest, TasksRunInTheOrderQueuedWithoutMerging)
+    // A send of stored settings queued again while the first still waits takes its place: it reads the rows as it
+    // runs, so the stages go out once after the keys, or before them too when the worker had taken the first.
+    TEST_F(DispatcherTest, TasksRunInTheOrderQueuedAndASendQueuedAgainReplacesTheOneWaiting)
     {
         auto mouse = PlugWired();
         Open();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ClearCapturedLog();
+        const size_t before = SentCommands(*mouse).size();
         for (TaskCode code : { TaskCode::WriteDpiStages, TaskCode::WriteKeys, TaskCode::WriteDpiStages })
             m_dialog->QueueTask(code);
         ASSERT_TRUE(RunQueuedTasks());
@@ -193,10 +196,10 @@ namespace {
                 unhandled.push_back(line);
         }
         EXPECT_TRUE(unhandled.empty());
-        const std::vector<int> sent = SentCommands(*mouse);
-        ASSERT_GE(sent.size(), 3u);
-        EXPECT_EQ(std::vector<int>(sent.end() - 3, sent.end()), (std::vector<int> { 0x03, 0x09, 0x03 }))
-            << "the keys were written once, between them";
+        std::vector<int> sent = SentCommands(*mouse);
+        sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_TRUE(sent == (std::vector<int> { 0x03, 0x09, 0x03 }) || sent == (std::vector<int> { 0x09, 0x03 }))
+            << "the keys once, the stages last";
     }
 
     TEST_F(DispatcherTest, RemovalAndArrivalFollowTheBus)

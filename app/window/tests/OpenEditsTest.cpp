@@ -3,7 +3,8 @@
 // before the change takes effect; a rename is dropped, stored for no profile, and the control shows the stored name
 // again. A refill of the DPI page after a read leaves a value being typed as it is.
 #include "app/storage/database/tests/StoreReads.h"
-#include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/KeyAMacro.h"
+#include "app/window/tests/WiredPagesFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/sim/MouseKeys.h"
@@ -33,30 +34,8 @@
 namespace windowtest {
 namespace open_edits {
 
-    constexpr int kDpiTab = 2;
-    constexpr int kMacroTab = 3;
-    constexpr int kDeviceTab = 5;
-    constexpr int kKeyTab = 1;
-
-    class OpenEditsTest : public MainFrameTest {
+    class OpenEditsTest : public WiredPagesTest {
     protected:
-        void SetUp() override
-        {
-            MainFrameTest::SetUp();
-            m_mouse = PlugWired();
-            ASSERT_TRUE(OpenFrameAndRead());
-            m_frame->m_show_dpi_tips = 0;
-            m_frame->m_show_save_wait = 0;
-            OpenPages();
-        }
-
-        void OpenPages()
-        {
-            m_frame->m_device_list->SetSelectDevice(kWiredModel);
-            m_frame->OnDeviceSelected();
-            ASSERT_TRUE(RunTasks());
-        }
-
         void ShowTab(int tab)
         {
             m_frame->m_tab_strip->SetSelectItem(tab);
@@ -104,13 +83,6 @@ namespace open_edits {
             DUI::ValueEditWnd2* editor = m_frame->m_dpi_control->GetEditWindow();
             return editor && ::IsWindowVisible(editor->GetSafeHwnd());
         }
-
-        template <class Control> Control& MacroControl(UINT id)
-        {
-            return *dynamic_cast<Control*>(m_frame->m_macro_page->GetControl(id));
-        }
-
-        std::shared_ptr<hidsim::WiredMouse> m_mouse;
     };
 
     TEST_F(OpenEditsTest, AnEditorOpenAtADeviceChangeAProfileSwitchOrAPageChangeIsKeptAsEnterKeepsItOrDropped)
@@ -119,21 +91,7 @@ namespace open_edits {
         w.OnMessage(MacroPageId::NewMacroButton, DUI::NotifyActionDone, 0, 0);
         ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
         const int macro = static_cast<int>(w.m_macro_list->GetItemData(0));
-        // A key's press, the delay after it and its release: the mouse waits only after an event.
-        MacroEventRow press;
-        press.type = 2;
-        press.value = 'A';
-        press.desc = L"\u2193  A";
-        MacroEventRow delay;
-        delay.type = 1;
-        delay.record_index = 1;
-        delay.value = 40;
-        delay.desc = L"40 ms";
-        MacroEventRow release = press;
-        release.type = 3;
-        release.record_index = 2;
-        release.desc = L"\u2191  A";
-        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, { press, delay, release }));
+        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, KeyAWithDelay()));
         w.RefreshMacroPage();
         ASSERT_TRUE(RunTasks());
 

@@ -4,6 +4,7 @@
 #include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/EnglishInChinese.h"
+#include "app/window/tests/HeldDatabase.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
@@ -974,6 +975,7 @@ namespace {
                 {
                     const std::function<void()> end = held.start(m_database);
                     Act(115);
+                    ASSERT_TRUE(RunTasks());
                     Act(115);
                     ASSERT_TRUE(RunTasks());
                     end();
@@ -1604,6 +1606,7 @@ namespace {
         for (const wchar_t* typed : { L"3", L"30", L"300" }) {
             red.SetTitle(typed);
             Act(228, DUI::NotifyEditTextChanged);
+            EXPECT_EQ(Light(3).color_value1 & 0xFF, std::min(_wtoi(typed), 255)) << "stored as typed";
         }
         EXPECT_EQ(red.GetTitle(), L"255") << "a channel stops at 255";
         ASSERT_TRUE(RunTasks());
@@ -1613,7 +1616,9 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
         EXPECT_EQ(notices.Texts(), std::vector<CString> { L"R is 0 to 255: 300 was stored as 255." });
 
-        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x05, 0x05, 0x05 }));
+        // A send still waiting when the next colour was stored gave its place to the next one.
+        const std::vector<int> sent = NewCommands();
+        EXPECT_TRUE(!sent.empty() && sent.size() <= 3 && sent == std::vector<int>(sent.size(), 0x05));
         EXPECT_EQ(Light(3).color_value1 & 0xFF, 255);
         EXPECT_EQ(Held().lightColors[0][0], 255);
     }
@@ -1643,7 +1648,12 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return green.GetEditText() == L"128"; }));
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(notices, 0) << "no notice while the user types";
-        EXPECT_EQ(NewCommands(), std::vector<int>(static_cast<size_t>(shownDigits) + 3, 0x05)) << "one per keystroke";
+        // Each keystroke but the one that emptied the box stored a colour; a send still waiting gave its place to the
+        // next one.
+        const std::vector<int> sent = NewCommands();
+        EXPECT_TRUE(!sent.empty() && sent.size() <= static_cast<size_t>(shownDigits) + 2
+            && sent == std::vector<int>(sent.size(), 0x05))
+            << sent.size() << " sends";
         EXPECT_EQ((Light(3).color_value1 >> 8) & 0xFF, 128);
         EXPECT_EQ(Held().lightColors[0][1], 128);
 
@@ -1662,14 +1672,23 @@ namespace {
             // Pressed in the dialog, in order.
             std::vector<UINT> buttons;
             COLORREF chosen;
+            // Another program holds the database longer than the store waits.
+            bool held = false;
         };
         constexpr UINT kGreenSwatch = 2;
         const COLORREF green = MousePaletteDlg::kSwatchColors[kGreenSwatch];
+        // The stage's own colour taken again changes nothing; a colour the store refused leaves the stage's band as
+        // stored.
         const Case cases[] = {
             { "closed", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kCloseId }, 0 },
+            { "the stage's own colour taken", { MousePaletteDlg::kOkId }, 0 },
+            { "a swatch the store refuses", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kOkId },
+                0, true },
             { "a swatch taken", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kOkId }, green },
         };
+        NoticeWatcher notices;
         constexpr int kStage = 1;
+        constexpr int kBusyWaitMs = 300;
         m_frame->m_tab_strip->SetSelectItem(kDpiTab);
         Paint();
         DUI::DPIControl& stages = *m_frame->m_dpi_control;
@@ -1702,8 +1721,18 @@ namespace {
                     Screen().Click(platform::MouseButton::Left, point);
                 }
             });
-            ClickAt(band);
-            ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !FindWindowW(nullptr, MousePaletteDlg::kWindowName); }));
+            {
+                std::optional<HeldDatabase> held;
+                if (c.held) {
+                    held.emplace(m_database.m_path);
+                    ASSERT_TRUE(held->Holding());
+                    m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+                }
+                ClickAt(band);
+                ASSERT_TRUE(
+                    PumpUntil([&] { return opened == 1 && !FindWindowW(nullptr, MousePaletteDlg::kWindowName); }));
+            }
+            m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
             ASSERT_TRUE(RunTasks());
             const COLORREF expected = c.chosen ? c.chosen : static_cast<COLORREF>(before);
             EXPECT_EQ(static_cast<COLORREF>(stages.GetDPIColorValue(kStage)), expected);
@@ -1720,6 +1749,24 @@ namespace {
             EXPECT_EQ(NewCommands(), (std::vector<int> { 0x04 }));
             EXPECT_EQ(Held().dpi[kStage].color, (hidsim::Rgb { 0, 0xFF, 0 }));
         }
+    }
+
+    // A colour the mode holds already, chosen again, stores and sends nothing.
+    TEST_F(SettingPagesTest, AColourTheModeHoldsAlreadyStoresAndSendsNothing)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ChooseLightMode(3);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        const DUI::CColorButton& preset = *w.m_preset_colors[1];
+        ASSERT_NE(static_cast<COLORREF>(Light(3).color_value1), preset.GetColor());
+        Act(preset.GetControlID());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(NewCommands(), std::vector<int> { 0x05 }) << "a colour of its own";
+        EXPECT_EQ(static_cast<COLORREF>(Light(3).color_value1), preset.GetColor());
+        Act(preset.GetControlID());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(NewCommands(), std::vector<int> {}) << "the same colour again";
     }
 
     TEST_F(SettingPagesTest, AMissingLightRowStoresAndSendsNothing)
