@@ -650,7 +650,7 @@ public:
     // The worker's notice to the user: wParam the text id of a macro that was not sent.
     static constexpr UINT WM_WORKERNOTICE = 1713;
     static constexpr UINT WM_HOLDENDED = 1714;
-    // The key page marks the key whose new macro the next key write sends first.
+    // The key page marks each key given a new macro: the next key write sends the macro first.
     void MarkMacroKeyPending(int keyCode);
     // The macro page marks a stored change of a macro: the next key write sends it first to every key of the
     // profile that plays it.
@@ -669,14 +669,15 @@ public:
     bool SendKeyMacro(int keyCode, int macroId);
 
     std::atomic<int> m_current_key { 0 };
-    std::atomic<int> m_macro_key_pending { 0 };
-    std::atomic<int> m_macro_key_code { -1 };
+    // Whether a key given a macro waits for the key write that sends the macro.
+    bool MacroKeysPending();
 
 private:
     // The keys whose macro the key write sends first: the one just given a macro and those playing an edited one.
     std::set<int> TakeMacroKeys(const std::vector<KeyRow*>& keys);
     std::mutex m_edited_macros_lock;
     std::set<int> m_edited_macros;
+    std::set<int> m_macro_keys;
 
     void WriteProfile();
     bool SendProfile();

@@ -33,9 +33,15 @@ int NotSentTextId(MacroEncoding::Result result)
 
 void DeviceMainDlg::MarkMacroKeyPending(int keyCode)
 {
-    // The code before the mark: the worker takes the mark first and then the code.
-    m_macro_key_code = keyCode;
-    m_macro_key_pending = 1;
+    // Every key given a macro since the last key write: each one's macro goes with the next.
+    std::lock_guard lock(m_edited_macros_lock);
+    m_macro_keys.insert(keyCode);
+}
+
+bool DeviceMainDlg::MacroKeysPending()
+{
+    std::lock_guard lock(m_edited_macros_lock);
+    return !m_macro_keys.empty();
 }
 
 void DeviceMainDlg::MarkMacroEdited(int macroId)
@@ -47,16 +53,17 @@ void DeviceMainDlg::MarkMacroEdited(int macroId)
 std::set<int> DeviceMainDlg::TakeMacroKeys(const std::vector<KeyRow*>& keys)
 {
     std::set<int> edited;
+    std::set<int> assigned;
     {
         std::lock_guard lock(m_edited_macros_lock);
         edited.swap(m_edited_macros);
+        assigned.swap(m_macro_keys);
     }
-    const int assignedKey = m_macro_key_pending.exchange(0) ? m_macro_key_code.exchange(-1) : -1;
     std::set<int> macroKeys;
     for (const KeyRow* key : keys) {
         if (key->macro_type != kMacroFunction)
             continue;
-        if ((assignedKey >= 0 && key->key_code == assignedKey) || edited.count(key->macro_value))
+        if (assigned.count(key->key_code) || edited.count(key->macro_value))
             macroKeys.insert(key->key_code);
     }
     return macroKeys;

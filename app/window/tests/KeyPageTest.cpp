@@ -372,7 +372,7 @@ namespace {
         EXPECT_EQ(Stored(kMiddleKey)->macro_type, 4);
         EXPECT_EQ(Stored(kMiddleKey)->macro_value, macro);
         ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(m_frame->m_macro_key_pending, 0);
+        EXPECT_FALSE(m_frame->MacroKeysPending());
         ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
         EXPECT_EQ(m_mouse->GetMouse().Keys().Macro(kMiddleKey)->size(), 8u);
         EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);

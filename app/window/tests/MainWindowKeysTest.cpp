@@ -156,12 +156,33 @@ namespace {
         EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x25, 0x01 })) << "button 4 plays its macro once";
         EXPECT_EQ(Keys().KeyEntry(2), (Entry { 0x70, 0x03, 0x16 })) << "Ctrl+Shift+S";
         EXPECT_EQ(Keys().KeyEntry(0), (Entry { 0x10, 0x01, 0x00 }));
-        EXPECT_EQ(m_dialog->m_macro_key_pending, 0);
-        EXPECT_EQ(m_dialog->m_macro_key_code, -1);
+        EXPECT_FALSE(m_dialog->MacroKeysPending());
 
         m_dialog->QueueTask(TaskCode::WriteKeys);
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09 })) << "the macro went with the assignment only";
+    }
+
+    // Keys given macros one after the other before the key write runs each get their macro with it.
+    TEST_F(KeyWriteTest, EveryKeyGivenAMacroBeforeTheWriteGetsItsMacro)
+    {
+        const int first = AddMacro(2);
+        const int second = AddMacro(8);
+        AssignMacro(4, first);
+        m_dialog->MarkMacroKeyPending(4);
+        m_dialog->QueueTask(TaskCode::WriteKeys);
+        AssignMacro(1, second);
+        m_dialog->MarkMacroKeyPending(1);
+        m_dialog->QueueTask(TaskCode::WriteKeys);
+        ASSERT_TRUE(RunQueuedTasks());
+
+        ASSERT_TRUE(Keys().Macro(4)) << "the first key's macro was sent";
+        EXPECT_EQ(*Keys().Macro(4), (hidsim::Bytes { 0x30, 0x32, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04 }));
+        ASSERT_TRUE(Keys().Macro(1)) << "the second key's macro was sent";
+        EXPECT_EQ(Keys().Macro(1)->size(), 8u * 4);
+        EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x25, 0x01 }));
+        EXPECT_EQ(Keys().KeyEntry(1), (Entry { 0x90, 0x22, 0x01 }));
+        EXPECT_FALSE(m_dialog->MacroKeysPending());
     }
 
     TEST_F(KeyWriteTest, TheProfileTaskWritesTheKeysWithThePendingMacro)
@@ -255,8 +276,7 @@ namespace {
             m_dialog->QueueTask(TaskCode::WriteKeys);
             ASSERT_TRUE(RunQueuedTasks());
             EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09 })) << c.name;
-            EXPECT_EQ(m_dialog->m_macro_key_pending, 0) << c.name;
-            EXPECT_EQ(m_dialog->m_macro_key_code, -1) << c.name;
+            EXPECT_FALSE(m_dialog->MacroKeysPending()) << c.name;
         }
         EXPECT_EQ(Keys().KeyEntry(3), (Entry { 0x10, 0x08, 0x00 })) << "a button whose macro is gone keeps its default";
     }

@@ -41,7 +41,7 @@ namespace {
         EXPECT_EQ(fresh.m_current_tab, 1);
         EXPECT_EQ(fresh.m_profile, 1);
         EXPECT_EQ(fresh.m_light_mode, 3);
-        EXPECT_EQ(fresh.m_macro_key_code, -1);
+        EXPECT_FALSE(fresh.MacroKeysPending());
     }
 
     TEST_F(StartUpTest, FirstReadFillsTheDatabaseWithFourDefaultProfilesAndTheMouseSettings)
