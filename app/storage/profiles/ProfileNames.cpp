@@ -1,7 +1,6 @@
 #include "app/storage/profiles/ProfileNames.h"
 
 #include "app/storage/database/ProfileDatabase.h"
-#include "app/storage/profiles/NameRule.h"
 #include "app/storage/settings/LanguageStrings.h"
 
 #include <algorithm>
@@ -28,8 +27,6 @@ constexpr std::wstring_view ProfileWords[] = {
 };
 
 }
-
-bool ProfileNames::IsAllowed(const CString& name) { return IsAllowedName(name, LongestName); }
 
 CString ProfileNames::Localize(const CString& storedName, const CString& profileWord)
 {

@@ -4,6 +4,7 @@
 // starts with a known word for a profile, in any language, is shown with the current language's word and one blank
 // before the rest (the word alone without a rest); the stored name does not change.
 #include "app/storage/database/StoreRead.h"
+#include "app/storage/profiles/NameRule.h"
 #include "platform/base/CString.h"
 
 class ProfileDatabase;
@@ -18,7 +19,7 @@ public:
     static constexpr int LongestName = 120;
 
     // A name a profile may be given, by a rename or an import: the rule of macro names, to LongestName characters.
-    static bool IsAllowed(const CString& name);
+    static bool IsAllowed(const CString& name) { return IsAllowedName(name, LongestName); }
 
     static CString Localize(const CString& storedName, const CString& profileWord);
     // The stored name.
