@@ -136,6 +136,9 @@ int ProfileDlg::OnRenamed(int row)
     const CString name = m_list->GetItemText(row);
     const bool allowed = ProfileNames::IsAllowed(name);
     const bool renamed = allowed && m_database.RenameProfile(profile, name);
+    // Taken at once: the windows' messages served until the list has gone would tell it as any failure.
+    if (allowed && !renamed)
+        m_refusedStore = m_database.TakeWriteProblem();
     m_nameChanged = m_nameChanged || renamed;
     m_nameRefused = m_nameRefused || !allowed;
     // The row reads as the profile button and an export read the name stored: a name that was not stored is not

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/ProfileAction.h"
+#include "app/storage/database/DatabaseProblem.h"
 #include "app/storage/database/ProfileRows.h"
 #include "platform/base/CString.h"
 #include "ui/core/MDialog.h"
@@ -48,6 +49,9 @@ public:
     // A name was given that a profile may not have (ProfileNames::IsAllowed): the profile kept its own, and the
     // opener tells the rule once the list has gone.
     bool IsNameRefused() const { return m_nameRefused; }
+    // Why the database refused the last name it was given, taken as it failed: the opener tells it once the list has
+    // gone. Empty when every name given was stored.
+    const DatabaseProblem& RefusedStore() const { return m_refusedStore; }
 
     int OnInitDialog() override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -75,6 +79,7 @@ private:
     HWND m_owner;
     bool m_nameChanged = false;
     bool m_nameRefused = false;
+    DatabaseProblem m_refusedStore;
     // Once closing, the loss of the activation that the close brings tells nothing more.
     bool m_closing = false;
     bool m_abandoned = false;

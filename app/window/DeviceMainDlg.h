@@ -243,8 +243,10 @@ public:
     // Tells the user when a write of the program's options failed; any thread.
     void TellIfOptionNotKept(LONG result);
     // Tells the user, with the "could not be written" message, of a store the database refused since the last
-    // telling; any thread. Every handler and task ends with it.
+    // telling; any thread. Every handler and task ends with it. Told once per run: a task may fail the same way often.
     void TellStoreProblem();
+    // The same for a store that what the person just did asked for: each try is told.
+    void TellRefusedStore();
 
     // The program's own options on the software settings layout (DeviceMainDlgSoftwareSettings,
     // DeviceMainDlgProgramOptions) and the reset of every setting; the handlers run on the UI thread.

@@ -58,7 +58,7 @@ LRESULT DeviceMainDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lPara
         return 0;
     }
     const LRESULT result = DispatchControlMessage(id, code, wParam, lParam);
-    TellStoreProblem();
+    TellRefusedStore();
     return result;
 }
 

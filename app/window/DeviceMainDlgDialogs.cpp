@@ -8,6 +8,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
+#include "app/window/DatabaseProblemText.h"
 #include "platform/window/HandOver.h"
 #include "ui/core/MControlFont.h"
 
@@ -89,6 +90,7 @@ int DeviceMainDlg::OnProfileButton()
     if (list.IsNameRefused())
         ShowMessageBox(GetSafeHwnd(), GetLanguageString(L"LAN", ProfileNames::NameRuleId),
             GetLanguageString(L"LAN", ProfileNames::ProfileWordId), CUIMessageBox::kOneButton);
-    TellStoreProblem();
+    m_notices.ReportEachTime(DatabaseProblemText(list.RefusedStore()));
+    TellRefusedStore();
     return 1;
 }

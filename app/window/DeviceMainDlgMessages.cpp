@@ -47,7 +47,9 @@ void ShowAbout(HWND owner, HidDeviceManager& devices)
 LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = HandleWindowMessage(message, wParam, lParam);
-    TellStoreProblem();
+    // A store waiting meanwhile tells its own failure, as the failure of what the person did.
+    if (m_change_stores == 0)
+        TellStoreProblem();
     return result;
 }
 

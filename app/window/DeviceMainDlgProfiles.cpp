@@ -139,7 +139,7 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
             ShowMessageBox(GetSafeHwnd(),
                 NothingImportedText(LoadProblemReason(result.status, kTooLargeTextId, kNotAProfileTextId), path),
                 caption, CUIMessageBox::kOneButton);
-        TellStoreProblem();
+        TellRefusedStore();
         return false;
     }
     // The name kept, with the rule of names, and the keys left out lead the list of changes when there is one.

@@ -177,7 +177,7 @@ bool DeviceMainDlg::RecreateModelDatabase()
         });
     });
     if (!made) {
-        TellStoreProblem();
+        TellRefusedStore();
         m_notices.Report(DatabaseProblemText(m_database.OpenProblem()));
     }
     return made;

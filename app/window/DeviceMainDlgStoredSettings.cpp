@@ -73,10 +73,15 @@ std::optional<CString> DeviceMainDlg::StoredIfRead(const CString& key)
 void DeviceMainDlg::StoreText(const CString& key, const CString& value)
 {
     if (!m_database.SetConfig(m_profile, key, value))
-        TellStoreProblem();
+        TellRefusedStore();
 }
 
 void DeviceMainDlg::TellStoreProblem() { m_notices.Report(DatabaseProblemText(m_database.TakeWriteProblem())); }
+
+void DeviceMainDlg::TellRefusedStore()
+{
+    m_notices.ReportEachTime(DatabaseProblemText(m_database.TakeWriteProblem()));
+}
 
 void DeviceMainDlg::StoreNumber(const CString& key, int value)
 {
@@ -118,7 +123,7 @@ bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool
         if (held && !ending && problem.ReasonCause() == DatabaseProblem::Cause::InUse) {
             *held = true;
         } else {
-            m_notices.Report(DatabaseProblemText(problem));
+            m_notices.ReportEachTime(DatabaseProblemText(problem));
             if (ending)
                 m_notices.Report(lostText);
         }

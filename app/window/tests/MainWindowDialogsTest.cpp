@@ -11,11 +11,14 @@
 #include "app/dialogs/WaitDlg.h"
 #include "app/dialogs/tests/StepWindow.h"
 #include "app/storage/profiles/ProfileNames.h"
+#include "app/window/tests/HeldDatabase.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "platform/base/Event.h"
 #include "platform/base/KernelObject.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace windowtest {
 namespace {
@@ -290,6 +293,48 @@ namespace {
         EXPECT_EQ(GetLanguageString(L"LAN", ProfileNames::NameRuleId).Left(4), CString(L"\u914d\u7f6e\u540d\u79f0"))
             << "the rule was told in Chinese";
         CurrentLcid = 1033;
+    }
+
+    // A rename the database refuses while another program holds it is told each time it is tried, once the list has
+    // gone: every try must learn that the profile kept its name.
+    TEST_F(MainWindowDialogsTest, ARenameTheDatabaseRefusesIsToldEachTime)
+    {
+        constexpr int kBusyWaitMs = 300;
+        constexpr int kNotWrittenTextId = 472;
+        const CString sentence = GetLanguageString(L"LAN", kNotWrittenTextId);
+        const CString notWritten = sentence.Left(sentence.Find(L"%1"));
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunQueuedTasks());
+        m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
+        for (const int attempt : { 1, 2 }) {
+            SCOPED_TRACE(attempt);
+            NoticeWatcher notices;
+            // Held once the list has read the profiles.
+            std::optional<HeldDatabase> held;
+            step->Queue([&] {
+                HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
+                ASSERT_NE(list, nullptr);
+                UpdateWindow(list);
+                held.emplace(m_database.m_path);
+                ASSERT_TRUE(held->Holding());
+                m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+                RenameListRow(list, 1, L"AIM");
+                Screen().ActivateOtherApplication();
+            });
+            EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+            held.reset();
+            m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+            EXPECT_TRUE(PumpUntil([&] {
+                const std::vector<CString> told = notices.Texts();
+                return std::any_of(
+                    told.begin(), told.end(), [&](const CString& text) { return text.Find(notWritten) == 0; });
+            })) << "the refusal is told";
+            const std::vector<ProfileRow> rows = databasetest::Profiles(m_database);
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_EQ(rows[1].name, CString(L"Profile 2"));
+        }
     }
 
     // Renames in the list choose no profile and write nothing to the mouse, however the list then closes; the

@@ -24,6 +24,7 @@
 #include "ui/device/MouseKeyCtrl.h"
 #include "ui/device/ValueEditWnd2.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -446,6 +447,8 @@ namespace number_boxes {
     TEST_F(NumberBoxesTest, AStoreRefusedLeavesTheBoxShowingWhatIsStored)
     {
         constexpr int kBusyWaitMs = 300;
+        constexpr int kNotWrittenTextId = 472;
+        const CString notWritten = Text(kNotWrittenTextId).Left(Text(kNotWrittenTextId).Find(L"%1"));
         for (const Box& box : Boxes()) {
             SCOPED_TRACE(box.name);
             Open(box, nullptr);
@@ -465,7 +468,12 @@ namespace number_boxes {
             ASSERT_TRUE(RunTasks());
             EXPECT_EQ(HeldBy(box), before);
             EXPECT_EQ(NewCommands(), std::vector<int> {}) << "nothing sent";
-            EXPECT_TRUE(PumpUntil([] { return true; }));
+            // Each refusal is told, not only the run's first: every box's try must learn that it failed.
+            EXPECT_TRUE(PumpUntil([&] {
+                const std::vector<CString> told = notices.Texts();
+                return std::any_of(told.begin(), told.end(),
+                    [&](const CString& text) { return text.Find(notWritten) == 0; });
+            })) << "the refusal is told";
             for (const CString& told : notices.Texts())
                 EXPECT_LT(told.Find(L"was stored as"), 0) << platform::ToUtf8(told.GetString());
 
