@@ -413,9 +413,11 @@ private:
     // store short.
     // Given held, a failure for another program's hold is not told but set there, for a caller that waits it out.
     bool StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held = nullptr);
-    // UI thread: the stores of changes under way, and an exit that waits for them.
+    // UI thread: the stores of changes under way, and an exit and notices that wait for them. A notice box opened
+    // in a store's wait would hold the change's send until the box is closed.
     int m_change_stores = 0;
     bool m_exit_after_store = false;
+    bool m_notices_after_store = false;
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
     bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);
     // Worker side: runs the send of a task and clears the task's mark when the mouse took it; a send the connected
