@@ -969,7 +969,7 @@ public:
     // The text an assignment is shown by in the key list and on the callouts, with its macro's name as read then.
     CString FormatKeyFunction(const KeyRow& row);
     CString FormatKeyFunction(const KeyRow& row, const std::map<int, CString>& macroNames);
-    // None, told, when the key's assignment could not be read.
+    // None, told as a change not made, when the key's assignment could not be read.
     std::optional<bool> IsLeftClickKey(int key);
     // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key, whose
     // function then shows again.
@@ -1008,6 +1008,8 @@ private:
     void ShowSelectedKey(int index, int keyValue);
     std::optional<KeyRow> CurrentKeyAssignment();
     void ShowFunctionBoxes(const std::optional<KeyRow>& assignment);
+    // What the function boxes show of m_current_key, as last read: a change refused shows it again.
+    std::optional<KeyRow> m_shown_assignment;
     // The keys' texts for assignments that could not be read: none.
     void ShowNoKeyTexts();
     void SelectKeyRow(int index);
