@@ -415,9 +415,11 @@ private:
     // store short.
     // Given held, a failure for another program's hold is not told but set there, for a caller that waits it out.
     bool StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held = nullptr);
-    // UI thread: the stores of changes under way, and an exit that waits for them.
+    // UI thread: the stores of changes under way, and an exit and notices that wait for them. A notice box opened
+    // in a store's wait would hold the change's send until the box is closed.
     int m_change_stores = 0;
     bool m_exit_after_store = false;
+    bool m_notices_after_store = false;
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
     bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);
     // Worker side: runs the send of a task and clears the task's mark when the mouse took it; a send the connected
@@ -969,7 +971,7 @@ public:
     // The text an assignment is shown by in the key list and on the callouts, with its macro's name as read then.
     CString FormatKeyFunction(const KeyRow& row);
     CString FormatKeyFunction(const KeyRow& row, const std::map<int, CString>& macroNames);
-    // None, told, when the key's assignment could not be read.
+    // None, told as a change not made, when the key's assignment could not be read.
     std::optional<bool> IsLeftClickKey(int key);
     // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key, whose
     // function then shows again.
@@ -1008,6 +1010,8 @@ private:
     void ShowSelectedKey(int index, int keyValue);
     std::optional<KeyRow> CurrentKeyAssignment();
     void ShowFunctionBoxes(const std::optional<KeyRow>& assignment);
+    // What the function boxes show of m_current_key, as last read: a change refused shows it again.
+    std::optional<KeyRow> m_shown_assignment;
     // The keys' texts for assignments that could not be read: none.
     void ShowNoKeyTexts();
     void SelectKeyRow(int index);

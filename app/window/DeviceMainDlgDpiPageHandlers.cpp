@@ -246,10 +246,16 @@ int DeviceMainDlg::OnReportRateSelected()
 int DeviceMainDlg::OnResponseTimeNotify(UINT code)
 {
     if (code == DUI::NotifyEditEnded) {
-        // The time stored, or the one the box showed before it was typed in when the store cannot be read.
+        // The time stored, or the one the box showed before it was typed in when the store cannot be read. Such a
+        // read is not told: nothing is shown from it, and the store that follows waits for the same database and
+        // tells its own failure.
+        const int profile = m_profile;
+        CString stored;
+        const bool read
+            = ReadStored([&] { return m_database.GetConfig(profile, L"button_respondtime", stored); }).Found();
         const NumberBox box { LanguageText(kResponseTimeNameId),
             { kLowestResponseTime, HighestResponseTime, NumberRange::Words::Milliseconds }, KeptBy::Leaving,
-            TypedNumber(StoredIfRead(L"button_respondtime").value_or(m_response_edit->GetOpeningText())) };
+            TypedNumber(read ? stored : m_response_edit->GetOpeningText()) };
         // A typed time reaches the mouse as one set with the buttons does, without the notice.
         LeaveNumberBox(*m_response_edit, box, [this](int value) {
             return StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", NumberText(value) } });

@@ -5,6 +5,8 @@
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/settings/LanguageStrings.h"
+#include "app/window/DatabaseProblemText.h"
 #include "app/window/KeyFunctionName.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroNames.h"
@@ -28,6 +30,7 @@ constexpr const wchar_t* kDefaultFireCount = L"1";
 constexpr int kOnlyLeftClickTextId = 175;
 constexpr int kLeftClickQuestionId = 176;
 constexpr int kLeftClickCaptionId = 177;
+constexpr int kKeyNotChangedTextId = 1084;
 
 void SetShown(DUI::MControl* control, int show)
 {
@@ -189,6 +192,7 @@ void DeviceMainDlg::ShowFunctionBoxes(const std::optional<KeyRow>& assignment)
 {
     if (!m_mouse_function_combo)
         return;
+    m_shown_assignment = assignment;
     DUI::MComboBox* const boxes[] = { m_mouse_function_combo, m_multimedia_combo, m_macro_combo, m_shortcut_combo,
         m_dpi_function_combo, m_special_combo };
     for (DUI::MComboBox* box : boxes) {
@@ -247,8 +251,10 @@ bool DeviceMainDlg::SaveCurrentKey(KeyRow& row)
     row.fn_layer = 0;
     row.key_code = m_current_key;
     int id = 0;
-    if (!StoreChange(TaskCode::WriteKeys, [this, &row, &id] { return m_database.StoreKey(row, &id); }))
+    if (!StoreChange(TaskCode::WriteKeys, [this, &row, &id] { return m_database.StoreKey(row, &id); })) {
+        ShowFunctionBoxes(m_shown_assignment);
         return false;
+    }
     if (id > 0)
         ShowKeyText(row.key_code, FormatKeyFunction(row));
     // The boxes show what the key now holds, not what it held before.
@@ -261,9 +267,11 @@ std::optional<bool> DeviceMainDlg::IsLeftClickKey(int key)
     const int profile = m_profile;
     KeyRow row;
     const StoreRead read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
-    TellUnreadAction(read);
-    if (read.Failed())
+    if (read.Failed()) {
+        m_notices.ReportEachTime(
+            FillPlaces(LanguageText(kKeyNotChangedTextId), StoreReasonText(read.Problem()), CString()));
         return std::nullopt;
+    }
     if (read.Found())
         return IsLeftClick(row);
     const auto found = std::find_if(
@@ -279,7 +287,7 @@ bool DeviceMainDlg::ConfirmLeftClickChange(bool newIsLeftClick)
         return true;
     const std::optional<bool> leftClick = IsLeftClickKey(m_current_key);
     if (!leftClick) {
-        ShowFunctionBoxes(std::nullopt);
+        ShowFunctionBoxes(m_shown_assignment);
         return false;
     }
     if (!*leftClick)
@@ -290,7 +298,7 @@ bool DeviceMainDlg::ConfirmLeftClickChange(bool newIsLeftClick)
             continue;
         const std::optional<bool> other = IsLeftClickKey(key.key_code);
         if (!other) {
-            ShowFunctionBoxes(std::nullopt);
+            ShowFunctionBoxes(m_shown_assignment);
             return false;
         }
         if (*other) {

@@ -100,7 +100,10 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
             return OnSetupDownloadProgress(lParam);
         return OnTrayNotify(lParam);
     case WM_USERNOTICE:
-        m_notices.ShowWaiting(GetSafeHwnd(), DUI::Manager::GetDeviceName());
+        if (m_change_stores > 0)
+            m_notices_after_store = true;
+        else
+            m_notices.ShowWaiting(GetSafeHwnd(), DUI::Manager::GetDeviceName());
         return 0;
     case WM_UPDATECHECKED:
         return OnUpdateChecked(wParam, lParam);

@@ -128,6 +128,8 @@ bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool
                 m_notices.Report(lostText);
         }
     }
+    if (m_change_stores == 0 && std::exchange(m_notices_after_store, false))
+        PostMessageW(WM_USERNOTICE, 0, 0);
     if (m_change_stores == 0 && std::exchange(m_exit_after_store, false))
         PostMessageW(WM_APPEXIT, 0, kAppExitCode);
     return stored;

@@ -299,9 +299,13 @@ void DPIControl::HideEdit()
     if (!IsEditShown())
         return;
     const int selection = m_selection;
-    if (selection < 0 || selection >= GetItemCount())
+    if (selection < 0 || selection >= GetItemCount() || m_endTold)
         return;
+    // The owner's handler may wait (for a store) while the window answers: a focus loss or another page meanwhile
+    // is the leave being told, not a second one with the typed text.
+    m_endTold = true;
     Notify(NotifyEditEnded);
+    m_endTold = false;
     CloseEdit();
 }
 

@@ -110,6 +110,7 @@ private:
     int m_cardWidth = 110;
     float m_scale = 1.0f;
     ValueEditWnd2* m_editor = nullptr;
+    bool m_endTold = false;
 };
 
 }

@@ -5,6 +5,7 @@
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/storage/database/SettingRanges.h"
 #include "app/storage/database/tests/StoreReads.h"
+#include "app/window/KeyPageControlIds.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/StoreRefusals.h"
@@ -21,10 +22,14 @@
 #include "ui/device/MouseCtrl.h"
 #include "ui/device/MouseKeyCtrl.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace windowtest {
 namespace {
@@ -571,6 +576,72 @@ namespace {
             EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
             EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
+    }
+
+    // A function chosen for a key and not stored leaves the panel on the function the key holds, as last read, and the
+    // store and the mouse on what they held: a left click the store refuses, and a function refused because another
+    // program's hold kept the key from being read, which is told as a change not made.
+    TEST_F(KeyPageTest, AFunctionNotStoredLeavesThePanelOnTheKeysFunction)
+    {
+        OpenKeyPage();
+        SelectRow(kMiddleRow);
+        ASSERT_EQ(Choose(m_frame->m_special_combo, 80, 0), 1);
+        ASSERT_TRUE(RunTasks());
+        DeviceMainDlg& page = *m_frame;
+        const auto panel = [&page] {
+            std::vector<int> shown;
+            for (DUI::MComboBox2* combo : { page.m_mouse_function_combo, page.m_multimedia_combo,
+                     dynamic_cast<DUI::MComboBox2*>(page.m_macro_combo), page.m_shortcut_combo,
+                     page.m_dpi_function_combo, page.m_special_combo }) {
+                shown.push_back(combo->GetCheck());
+                shown.push_back(combo->GetCurSel());
+            }
+            return shown;
+        };
+        const std::vector<int> shown = panel();
+        const std::optional<KeyRow> stored = Stored(kMiddleKey);
+        ASSERT_TRUE(stored);
+        const Entry held = OnMouse(kMiddleKey);
+        ASSERT_TRUE(page.m_mouse_function_combo->SelectData(KeyPageId::LeftClickValue));
+        const int leftClick = page.m_mouse_function_combo->GetCurSel();
+        page.m_mouse_function_combo->SetCurSel(-1);
+        NewCommands();
+        NoticeWatcher notices;
+        struct Case {
+            std::string name;
+            StoreRefusal refusal;
+            DUI::MComboBox* combo;
+            UINT id;
+            int item;
+        };
+        std::vector<Case> cases;
+        for (const StoreRefusal& refusal : StoreRefusals())
+            cases.push_back({ std::string("the left click, refused by ") + refusal.name, refusal,
+                page.m_mouse_function_combo, 70, leftClick });
+        cases.push_back({ "a multimedia function, its key not read under a hold", StoreRefusals().back(),
+            page.m_multimedia_combo, 72, 0 });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            {
+                const std::function<void()> end = c.refusal.start(m_database);
+                Choose(c.combo, c.id, c.item);
+                end();
+            }
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(panel(), shown) << "the panel shows the key's function";
+            const std::optional<KeyRow> now = Stored(kMiddleKey);
+            ASSERT_TRUE(now);
+            EXPECT_EQ(std::pair(now->macro_type, now->macro_value), std::pair(stored->macro_type, stored->macro_value));
+            EXPECT_EQ(OnMouse(kMiddleKey), held);
+            EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
+        }
+        const CString notChanged = Text(1084).Left(Text(1084).Find(L"%1"));
+        const CString reason = Text(1010);
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<CString> told = notices.Texts();
+            return std::any_of(told.begin(), told.end(),
+                [&](const CString& text) { return text.Find(notChanged) == 0 && text.Find(reason) > 0; });
+        })) << "the refusal for the unread key is told as a change not made";
     }
 
     // Every key change the mouse refuses is told, once each, and stays marked while the page and the store show it,

@@ -12,6 +12,8 @@
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
 #include "platform/text/WideNumber.h"
+#include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/CNumberEditWnd.h"
 #include "ui/controls/MComboBox.h"
 #include "ui/controls/MEdit.h"
@@ -28,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace windowtest {
 namespace number_boxes {
@@ -485,6 +488,68 @@ namespace number_boxes {
             EXPECT_EQ(HeldBy(box), (Held { other, other, box.onMouse ? std::optional(other) : std::nullopt }));
             NewCommands();
         }
+    }
+
+    // Another program holds the database as a box of the device page is left: the store's failure alone is told, never
+    // that the database could not be read and what it holds is not shown, since the box shows what is stored.
+    TEST_F(NumberBoxesTest, ABoxLeftUnderAHoldIsToldAsNotStoredNotAsUnread)
+    {
+        constexpr int kBusyWaitMs = 300;
+        constexpr int kNotReadTextId = 1080;
+        const CString notRead = Text(kNotReadTextId);
+        const CString notShown = notRead.Mid(notRead.Find(L"%2") + 2);
+        NoticeWatcher notices;
+        const std::vector<Box> boxes = Boxes();
+        for (const Box& box : { boxes[0], boxes[1] }) {
+            SCOPED_TRACE(box.name);
+            Open(box, nullptr);
+            const Held before = HeldBy(box);
+            {
+                HeldDatabase held(m_database.m_path);
+                ASSERT_TRUE(held.Holding());
+                m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+                TypeOver(box.other);
+                Press(VK_RETURN);
+            }
+            m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(HeldBy(box), before);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+        for (const CString& told : notices.Texts())
+            EXPECT_LT(told.Find(notShown), 0) << platform::ToUtf8(told.GetString());
+    }
+
+    // A notice that comes while a box's store waits for another program's hold shows once the store is over: its box
+    // would otherwise hold the change, and the send after it, until the person closed it.
+    TEST_F(NumberBoxesTest, ANoticeThatComesWhileAStoreWaitsShowsAfterIt)
+    {
+        constexpr int kBusyWaitMs = 300;
+        DeviceMainDlg& w = *m_frame;
+        const Box stage = Boxes().front();
+        Open(stage, nullptr);
+        HeldDatabase held(m_database.m_path);
+        ASSERT_TRUE(held.Holding());
+        m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+        // Whether the box was still being left, its store under way, as the first notice showed.
+        std::optional<bool> leavingAtNotice;
+        NoticeWatcher notices(UserNotices::kWindowName, NoticeAnswer::Ok, [&](const CString&) {
+            if (!leavingAtNotice)
+                leavingAtNotice = stage.typing();
+            held.LetGo();
+        });
+        TypeOver(stage.other);
+        {
+            // Handed over once the leave below waits for its store: the window's thread serves nothing before.
+            testing_support::HelperThread elsewhere("tells of something else",
+                [&] { RunOnWindowThread(w.GetSafeHwnd(), [&] { w.m_notices.Report(L"Something else happened."); }); });
+            // As Enter leaves it.
+            w.m_dpi_control->SetControlFocus(0);
+            elsewhere.Join();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        EXPECT_EQ(leavingAtNotice, std::optional(false)) << "a notice shown while a store waited";
     }
 
     // A held key types a burst of digits: the colour changes three times (7, 77, 255), and only those changes are

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -336,6 +337,28 @@ TEST_F(DPIControlTest, TheOwnersCorrectionAtCloseIsWhatStays)
     ClickAt(Body(0));
     EXPECT_EQ(stages->GetDPIValue(2), 12300);
     EXPECT_EQ(stages->GetTitleEx(), L"12300");
+}
+
+// The owner's handler may wait while the window answers; a leave it serves meanwhile (a loss of the focus, another
+// page) is the leave being told: the owner hears of one end, and what it shows at its end is what stays.
+TEST_F(DPIControlTest, ALeaveWhileTheEndIsToldIsTheSameLeave)
+{
+    bool leftAgain = false;
+    owner.onNotify = [&](UINT code) {
+        if (code != DUI::NotifyEditEnded || std::exchange(leftAgain, true))
+            return;
+        stages->HideEdit();
+        stages->SetControlTitle(L"1600");
+        stages->SetDPIValue(stages->GetSelectItem(), 1600);
+    };
+    ClickAt(Entry(1));
+    Type("\b\b\b\b2500");
+    dialog.notifications.clear();
+    Type("\r");
+    EXPECT_EQ(Codes(), "29") << "one end told";
+    EXPECT_EQ(stages->GetDPIValue(1), 1600);
+    EXPECT_EQ(stages->GetTitleEx(), L"1600");
+    EXPECT_FALSE(EditorShown());
 }
 
 TEST_F(DPIControlTest, SelectingFromTheWorkerClosesTheEditOnTheWindowThread)
