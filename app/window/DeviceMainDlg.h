@@ -1009,6 +1009,8 @@ private:
     bool ConfirmKeyReset(int questionId);
     void ShowSelectedKey(int index, int keyValue);
     std::optional<KeyRow> CurrentKeyAssignment();
+    std::optional<KeyRow> KeyAssignmentToChange();
+    std::optional<KeyRow> ReadCurrentKey(StoreRead& read);
     void ShowFunctionBoxes(const std::optional<KeyRow>& assignment);
     // What the function boxes show of m_current_key, as last read: a change refused shows it again.
     std::optional<KeyRow> m_shown_assignment;

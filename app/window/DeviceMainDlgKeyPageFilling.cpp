@@ -142,11 +142,29 @@ void DeviceMainDlg::ShowNoKeyTexts()
 // A key without a row of the profile holds its model default; none, told, when its row could not be read.
 std::optional<KeyRow> DeviceMainDlg::CurrentKeyAssignment()
 {
+    StoreRead read = StoreRead::NoRow();
+    const std::optional<KeyRow> row = ReadCurrentKey(read);
+    TellUnread(read);
+    return row;
+}
+
+// A change of the key needs what it holds: one that cannot be read is not made, and said so each time.
+std::optional<KeyRow> DeviceMainDlg::KeyAssignmentToChange()
+{
+    StoreRead read = StoreRead::NoRow();
+    const std::optional<KeyRow> row = ReadCurrentKey(read);
+    if (read.Failed())
+        m_notices.ReportEachTime(
+            FillPlaces(LanguageText(kKeyNotChangedTextId), StoreReasonText(read.Problem()), CString()));
+    return row;
+}
+
+std::optional<KeyRow> DeviceMainDlg::ReadCurrentKey(StoreRead& read)
+{
     const int profile = m_profile;
     const int key = m_current_key;
     KeyRow row;
-    const StoreRead read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
-    TellUnread(read);
+    read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
     if (read.Found())
         return row;
     if (read.Failed())

@@ -411,7 +411,7 @@ int DeviceMainDlg::OnFireKeyConfirmed()
     KeyRow row = FireKeyOfPanel();
     // A key that fires with the panel's numbers already stays as it is: nothing is stored or sent. One whose row
     // could not be read, told, takes nothing either.
-    const std::optional<KeyRow> held = CurrentKeyAssignment();
+    const std::optional<KeyRow> held = KeyAssignmentToChange();
     if (!held
         || (held->macro_type == kFireKey && held->macro_value == row.macro_value
             && held->macro_value2 == row.macro_value2))
@@ -429,9 +429,9 @@ int DeviceMainDlg::OnFireKeyEditEnded(UINT id)
     auto* edit = dynamic_cast<DUI::MEdit*>(FindControl(id));
     if (!edit)
         return 1;
-    const std::optional<KeyRow> held = CurrentKeyAssignment();
+    const std::optional<KeyRow> held = KeyAssignmentToChange();
     if (!held) {
-        // Told as the store's failure: the box shows what it showed, and nothing is written from a guess.
+        // Told as the change not made: the box shows what it showed, and nothing is written from a guess.
         edit->SetTitle(edit->GetOpeningText());
         return 1;
     }

@@ -450,8 +450,12 @@ namespace number_boxes {
     TEST_F(NumberBoxesTest, AStoreRefusedLeavesTheBoxShowingWhatIsStored)
     {
         constexpr int kBusyWaitMs = 300;
+        // The store refused, or for a fire key the key it changes not read.
         constexpr int kNotWrittenTextId = 472;
-        const CString notWritten = Text(kNotWrittenTextId).Left(Text(kNotWrittenTextId).Find(L"%1"));
+        constexpr int kKeyNotChangedTextId = 1084;
+        const auto opening = [](int id) { return Text(id).Left(Text(id).Find(L"%1")); };
+        const CString notWritten = opening(kNotWrittenTextId);
+        const CString keyNotChanged = opening(kKeyNotChangedTextId);
         for (const Box& box : Boxes()) {
             SCOPED_TRACE(box.name);
             Open(box, nullptr);
@@ -475,7 +479,7 @@ namespace number_boxes {
             EXPECT_TRUE(PumpUntil([&] {
                 const std::vector<CString> told = notices.Texts();
                 return std::any_of(told.begin(), told.end(),
-                    [&](const CString& text) { return text.Find(notWritten) == 0; });
+                    [&](const CString& text) { return text.Find(notWritten) == 0 || text.Find(keyNotChanged) == 0; });
             })) << "the refusal is told";
             for (const CString& told : notices.Texts())
                 EXPECT_LT(told.Find(L"was stored as"), 0) << platform::ToUtf8(told.GetString());
@@ -500,7 +504,8 @@ namespace number_boxes {
         const CString notShown = notRead.Mid(notRead.Find(L"%2") + 2);
         NoticeWatcher notices;
         const std::vector<Box> boxes = Boxes();
-        for (const Box& box : { boxes[0], boxes[1] }) {
+        // The stage's value, the response time and the fire key's count and interval.
+        for (const Box& box : { boxes[0], boxes[1], boxes[2], boxes[3] }) {
             SCOPED_TRACE(box.name);
             Open(box, nullptr);
             const Held before = HeldBy(box);
