@@ -225,7 +225,17 @@ int DeviceMainDlg::OnLightRgbEditNotify(UINT id, UINT code)
     if (code != DUI::NotifyEditTextChanged)
         return 1;
     const CString text = edit->GetEditText();
-    m_rgb_kept.reset();
+    const std::optional<TypedChannel> keptBefore = std::exchange(m_rgb_kept, std::nullopt);
+    // A key after the number kept in place of the one typed goes no further than a key past a full box: the box keeps
+    // showing that number, and what is told is the number typed.
+    if (keptBefore && keptBefore->channel == channel) {
+        const CString kept = NumberText(keptBefore->kept);
+        if (text.GetLength() > kept.GetLength() && text.Left(kept.GetLength()) == kept) {
+            m_rgb_kept = keptBefore;
+            edit->SetTitle(kept);
+            return 1;
+        }
+    }
     // An emptied box holds no number: the colour stays the one stored until a number is typed.
     if (!HoldsNumber(text))
         return 1;
