@@ -15,6 +15,7 @@
 #include "ui/device/MPalette.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -242,7 +243,16 @@ int MousePaletteDlg::OnEditChanged(UINT id)
         return 1;
     const CString text = edit->GetEditText();
     const auto channel = static_cast<size_t>(id - kRedEditId);
-    m_kept[channel].reset();
+    // A key after the number kept in place of the one typed goes no further than a key past a full box.
+    if (const std::optional<KeptChannel> kept = std::exchange(m_kept[channel], std::nullopt)) {
+        CString number;
+        number.Format(L"%d", kept->kept);
+        if (text.GetLength() > number.GetLength() && text.Left(number.GetLength()) == number) {
+            m_kept[channel] = kept;
+            edit->SetTitle(number);
+            return 1;
+        }
+    }
     // An emptied box holds no number: the colour keeps its channel until a number is typed.
     if (!HoldsNumber(text))
         return 1;

@@ -311,11 +311,18 @@ public:
     void ShowLightMode();
     // The page shows no mode's settings for rows that could not be read, told.
     void ShowUnreadLight(const StoreRead& read);
-    // The profile and mode whose row the page's settings show, as last read.
-    std::optional<std::pair<int, int>> m_light_row_shown;
-    // The row of the mode the page shows, read afresh; none, a failure told, when the page shows another or none, or
-    // it could not be read.
+    // The row the page's settings show, as last read or stored, and the colour its colour choice shows.
+    struct LightShown {
+        LightRow row;
+        COLORREF color = 0;
+    };
+    std::optional<LightShown> m_light_shown;
+    // The row of the mode the page shows, read afresh; none when the page shows another or none, or it could not be
+    // read, which is told as a change not kept and leaves the page showing what it showed.
     std::optional<LightRow> ShownLightRow();
+    // The settings of the row shown, as last read or stored: after a change that was not stored, the page shows them
+    // again.
+    void ShowLightAsStored();
     // What a change came to in the store: the store holds it already, takes it now, or does not hold it.
     enum class ChangeStored { Unchanged, Stored, NotStored };
     // Applies a colour to the mode shown, storing and sending it unless the mode holds it already; the save notice

@@ -114,7 +114,7 @@ void DeviceMainDlg::RefreshLightPage()
 
 void DeviceMainDlg::ShowUnreadLight(const StoreRead& read)
 {
-    m_light_row_shown.reset();
+    m_light_shown.reset();
     m_light_func_flags = 0;
     ShowAll({ m_light_effect_panel, m_light_effect_title, m_brightness_caption, m_brightness_text, m_brightness_slider,
                 m_speed_caption, m_speed_text, m_speed_slider, m_slot_caption },
@@ -137,40 +137,52 @@ void DeviceMainDlg::ShowLightMode()
         return ShowUnreadLight(read);
     if (read.Missing())
         return;
-    m_light_row_shown = { profile, mode };
+    m_light_shown = LightShown { row, static_cast<COLORREF>(row.color_value1) };
     m_light_func_flags = row.config_func;
 
     const int brightness = (row.config_func & LightModes::BrightnessBit) ? 1 : 0;
     ShowAll(
         { m_light_effect_panel, m_light_effect_title, m_brightness_caption, m_brightness_text, m_brightness_slider },
         brightness);
-    if (brightness) {
-        m_brightness_slider->SetProgress(row.brightness);
-        m_brightness_text->SetTitle(BrightnessText(row.brightness));
-    }
-
     const int speed = (row.config_func & LightModes::SpeedBit) ? 1 : 0;
     ShowAll({ m_speed_caption, m_speed_text, m_speed_slider }, speed);
-    if (speed) {
-        m_speed_slider->SetProgress(row.speed);
-        m_speed_text->SetTitle(SpeedText(L"%s: %d", row.speed));
-    }
-
     const int slots = (row.config_func & LightModes::ColorSlotsBit) ? 1 : 0;
-    if (slots) {
+    if (slots)
         m_slot_colors[0]->SetCheck(1);
-        const std::array<int, 7> colors = { row.color_value1, row.color_value2, row.color_value3, row.color_value4,
-            row.color_value5, row.color_value6, row.color_value7 };
-        for (size_t i = 0; i < m_slot_colors.size(); ++i)
-            m_slot_colors[i]->SetColor(static_cast<COLORREF>(colors[i]));
-    }
     m_slot_caption->SetVisible(slots);
     for (DUI::CColorButton* slot : m_slot_colors)
         slot->SetVisible(slots);
 
     LayoutLightModeRows();
-    const int colorChoice = (row.config_func & LightModes::ColorChoiceBit) ? 1 : 0;
-    ShowLightColorSlots(colorChoice);
-    if (colorChoice)
-        ShowLightColor(static_cast<COLORREF>(row.color_value1));
+    ShowLightColorSlots((row.config_func & LightModes::ColorChoiceBit) ? 1 : 0);
+    ShowLightAsStored();
+}
+
+void DeviceMainDlg::ShowLightAsStored()
+{
+    if (!m_light_shown)
+        return;
+    const LightRow& row = m_light_shown->row;
+    if (row.config_func & LightModes::BrightnessBit) {
+        m_brightness_slider->SetProgress(row.brightness);
+        m_brightness_text->SetTitle(BrightnessText(row.brightness));
+    }
+    if (row.config_func & LightModes::SpeedBit) {
+        m_speed_slider->SetProgress(row.speed);
+        m_speed_text->SetTitle(SpeedText(L"%s: %d", row.speed));
+    }
+    if (row.config_func & LightModes::ColorSlotsBit) {
+        const std::array<int, 7> colors = { row.color_value1, row.color_value2, row.color_value3, row.color_value4,
+            row.color_value5, row.color_value6, row.color_value7 };
+        for (size_t i = 0; i < m_slot_colors.size(); ++i)
+            m_slot_colors[i]->SetColor(static_cast<COLORREF>(colors[i]));
+    }
+    if (!(row.config_func & LightModes::ColorChoiceBit))
+        return;
+    // A preset shows as chosen only while its colour is the one shown.
+    for (DUI::CColorButton* preset : m_preset_colors) {
+        if (preset->GetCheck() && preset->GetColor() != m_light_shown->color)
+            preset->SetCheck(0);
+    }
+    ShowLightColor(m_light_shown->color);
 }

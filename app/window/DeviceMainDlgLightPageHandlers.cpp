@@ -4,7 +4,9 @@
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/LightModes.h"
+#include "app/window/DatabaseProblemText.h"
 #include "app/window/MainWindowControls.h"
+#include "app/window/UnsentChangeText.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CArea.h"
 #include "ui/controls/CColorButton.h"
@@ -40,11 +42,15 @@ std::optional<LightRow> DeviceMainDlg::ShownLightRow()
     const int profile = m_profile;
     const int mode = m_light_mode;
     // The buttons, sliders and slots show another row than the mode's, or none: nothing is stored from them.
-    if (m_light_row_shown != std::pair { profile, mode })
+    if (!m_light_shown || m_light_shown->row.profile != profile || m_light_shown->row.mode != mode)
         return std::nullopt;
     LightRow row;
     const StoreRead read = ReadStored([this, profile, mode, &row] { return m_database.GetLight(profile, mode, row); });
-    TellUnreadAction(read);
+    if (read.Failed()) {
+        // The page still shows what the store held when last read; only the change is lost.
+        m_notices.ReportEachTime(UnkeptChangeText(TaskCode::WriteLighting, StoreReasonText(read.Problem())));
+        ShowLightAsStored();
+    }
     if (!read.Found())
         return std::nullopt;
     return row;
@@ -69,10 +75,15 @@ DeviceMainDlg::ChangeStored DeviceMainDlg::SetLightColor(COLORREF color, bool no
         for (size_t i = 0; i < m_slot_colors.size(); ++i)
             *values[i] = static_cast<int>(m_slot_colors[i]->GetColor());
     }
-    if (SameColors(row, stored))
+    if (SameColors(row, stored)) {
+        m_light_shown->color = color;
         return ChangeStored::Unchanged;
-    if (!StoreLightRow(row))
+    }
+    if (!StoreLightRow(row)) {
+        ShowLightAsStored();
         return ChangeStored::NotStored;
+    }
+    m_light_shown = LightShown { row, color };
     if (notice)
         ShowSaveNoticeIf(m_show_save_wait);
     return ChangeStored::Stored;
@@ -132,8 +143,11 @@ int DeviceMainDlg::OnBrightnessNotify(UINT code)
         return 1;
     row->brightness = m_brightness_slider->GetProgress();
     m_brightness_text->SetTitle(BrightnessText(row->brightness));
-    if (!StoreLightRow(*row))
+    if (!StoreLightRow(*row)) {
+        ShowLightAsStored();
         return 1;
+    }
+    m_light_shown->row = *row;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
@@ -150,8 +164,11 @@ int DeviceMainDlg::OnLightSpeedNotify(UINT code)
     if (!row)
         return 1;
     row->speed = m_speed_slider->GetProgress();
-    if (!StoreLightRow(*row))
+    if (!StoreLightRow(*row)) {
+        ShowLightAsStored();
         return 1;
+    }
+    m_light_shown->row = *row;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
@@ -208,7 +225,17 @@ int DeviceMainDlg::OnLightRgbEditNotify(UINT id, UINT code)
     if (code != DUI::NotifyEditTextChanged)
         return 1;
     const CString text = edit->GetEditText();
-    m_rgb_kept.reset();
+    const std::optional<TypedChannel> keptBefore = std::exchange(m_rgb_kept, std::nullopt);
+    // A key after the number kept in place of the one typed goes no further than a key past a full box: the box keeps
+    // showing that number, and what is told is the number typed.
+    if (keptBefore && keptBefore->channel == channel) {
+        const CString kept = NumberText(keptBefore->kept);
+        if (text.GetLength() > kept.GetLength() && text.Left(kept.GetLength()) == kept) {
+            m_rgb_kept = keptBefore;
+            edit->SetTitle(kept);
+            return 1;
+        }
+    }
     // An emptied box holds no number: the colour stays the one stored until a number is typed.
     if (!HoldsNumber(text))
         return 1;

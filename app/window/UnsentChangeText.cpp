@@ -15,6 +15,7 @@ constexpr int kRefusedLightRestoreTextId = 680;
 constexpr int kRefusedDpiRestoreTextId = 681;
 constexpr int kRefusedMacroTextId = 1036;
 constexpr int kUnreadChangeTextId = 1037;
+constexpr int kUnkeptChangeTextId = 1231;
 
 struct ChangeName {
     TaskCode task;
@@ -70,6 +71,8 @@ CString RefusedMacrosText(const std::vector<CString>& names)
 CString UnreadChangeText(TaskCode task, const CString& reason) { return Named(kUnreadChangeTextId, task, reason); }
 
 CString LostChangeText(TaskCode task) { return Named(kLostChangeTextId, task); }
+
+CString UnkeptChangeText(TaskCode task, const CString& reason) { return Named(kUnkeptChangeTextId, task, reason); }
 
 CString LostMacroChangeText(const CString& macroName)
 {

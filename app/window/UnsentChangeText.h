@@ -16,6 +16,9 @@ CString RefusedMacrosText(const std::vector<CString>& names);
 // The task's send could not read what the profile holds, for the reason given. Empty for a task that sends no stored
 // change.
 CString UnreadChangeText(TaskCode task, const CString& reason);
+// The task's change was not stored: what it changes could not be read, for the reason given. Empty for a task that
+// sends no stored change.
+CString UnkeptChangeText(TaskCode task, const CString& reason);
 // The task's change was not stored: the program ended while another program held the database.
 CString LostChangeText(TaskCode task);
 // The same for a change of the macro of that name.

@@ -46,10 +46,16 @@ public:
         m_window->SendMessageW(EM_SETSEL, selectAll ? 0 : static_cast<WPARAM>(text.GetLength()), -1);
         m_window->SetFocus();
     }
+    // A shown edit keeps the caret after the new text, as it opens: the next key goes after what it shows.
     void SetText(const wchar_t* text)
     {
-        if (Exists())
-            m_window->SetWindowTextW(text);
+        if (!Exists())
+            return;
+        m_window->SetWindowTextW(text);
+        if (IsShown()) {
+            const auto length = static_cast<WPARAM>(::GetWindowTextLengthW(m_window->GetSafeHwnd()));
+            m_window->SendMessageW(EM_SETSEL, length, -1);
+        }
     }
     // What the user sees: the shown edit's text, else the title.
     CString Text(const CString& title) const

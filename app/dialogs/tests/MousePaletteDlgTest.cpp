@@ -148,6 +148,11 @@ TEST_F(MousePaletteDlgTest, TypedChannelsAreKeptWithinAByteAndApplied)
         { 2, L"9A", L"9", {} },
         { 0, L"1234", L"255", { { 0, L"1234", 255 } } },
         { 2, L"256", L"255", { { 2, L"256", 255 } } },
+        // A key after the number kept in its place goes no further than one past a full box, and one that changes
+        // it (a BackSpace after it) takes the place of what was typed.
+        { 0, L"5555", L"255", { { 0, L"555", 255 } } },
+        { 2, L"3009", L"255", { { 2, L"300", 255 } } },
+        { 1, L"555\b", L"25", {} },
     };
     for (const Case& c : cases) {
         MousePaletteDlg dialog(0x000000);

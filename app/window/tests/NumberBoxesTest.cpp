@@ -557,6 +557,54 @@ namespace number_boxes {
         EXPECT_EQ(leavingAtNotice, std::optional(false)) << "a notice shown while a store waited";
     }
 
+    // A number typed past a colour box's range is replaced by the number kept with the caret after it, as the box
+    // opens: a further key lands after it, never in front, and only a number typed is told as kept.
+    TEST_F(NumberBoxesTest, AColourBoxKeepsTheCaretAfterTheNumberKept)
+    {
+        DeviceMainDlg& w = *m_frame;
+        DUI::MEdit& blue = *w.m_rgb_edits[2];
+        struct Case {
+            const char* name;
+            const wchar_t* keys;
+            UINT leave;
+            CString shown;
+            int stored;
+            std::vector<CString> told;
+        };
+        const Case cases[] = {
+            { "a fourth digit, then Escape", L"5555", VK_ESCAPE, L"255", 255,
+                { L"B is 0 to 255: 555 was stored as 255." } },
+            { "a BackSpace after the number kept", L"555\b", VK_RETURN, L"25", 25, {} },
+            { "digits after the number kept, then Enter", L"3009", VK_RETURN, L"255", 255,
+                { L"B is 0 to 255: 300 was stored as 255." } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            LightRow row;
+            ASSERT_TRUE(m_database.GetLight(1, kSteadyLight, row).Found());
+            row.color_value1 |= 0xFF0000;
+            ASSERT_TRUE(m_database.UpdateLight(kSteadyLight, row));
+            w.RefreshLightPage();
+            ShowTab(kLightTab);
+            ASSERT_EQ(blue.GetTitle(), L"255");
+            NoticeWatcher notices;
+            ClickAt(blue.GetRect().CenterPoint());
+            ASSERT_TRUE(blue.IsEditFocused());
+            for (const wchar_t* key = c.keys; *key; ++key)
+                Screen().PressKey(*key == L'\b' ? VK_BACK : static_cast<UINT>(*key));
+            PumpAsTheWindow();
+            EXPECT_EQ(blue.GetEditText(), c.shown) << "as typed";
+            Press(c.leave);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_EQ(blue.GetTitle(), c.shown);
+            ASSERT_TRUE(m_database.GetLight(1, kSteadyLight, row).Found());
+            EXPECT_EQ((row.color_value1 >> 16) & 0xFF, c.stored);
+            EXPECT_EQ(m_mouse->GetMouse().Settings().lightColors[0][2], c.stored);
+            EXPECT_TRUE(PumpUntil([&] { return notices.Texts().size() >= c.told.size(); }));
+            EXPECT_EQ(notices.Texts(), c.told);
+        }
+    }
+
     // A held key types a burst of digits: the colour changes three times (7, 77, 255), and only those changes are
     // stored; the mouse gets the last colour and no more writes than there were changes.
     TEST_F(NumberBoxesTest, ABurstOfDigitsIntoAColourBoxStoresEachChangeOnce)

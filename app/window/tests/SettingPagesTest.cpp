@@ -1769,6 +1769,116 @@ namespace {
         EXPECT_EQ(NewCommands(), std::vector<int> {}) << "the same colour again";
     }
 
+    // What the light page shows of a mode's row: brightness, speed, slot colours, and the colour chosen in the edits,
+    // the field and the presets that show as chosen.
+    std::string ShownLight(DeviceMainDlg& w)
+    {
+        std::string shown = "brightness " + std::to_string(w.m_brightness_slider->GetProgress()) + " "
+            + platform::ToUtf8(w.m_brightness_text->GetTitle().GetString()) + ", speed "
+            + std::to_string(w.m_speed_slider->GetProgress()) + ", slots";
+        for (const DUI::CColorButton* slot : w.m_slot_colors)
+            shown += " " + std::to_string(slot->GetColor());
+        shown += ", edits";
+        for (DUI::MEdit* edit : w.m_rgb_edits)
+            shown += " " + platform::ToUtf8(edit->GetTitle().GetString());
+        shown += ", field " + std::to_string(w.m_light_palette->GetSelectColor()) + ", presets chosen";
+        for (const DUI::CColorButton* preset : w.m_preset_colors) {
+            if (preset->GetCheck())
+                shown += " " + std::to_string(preset->GetColor());
+        }
+        return shown;
+    }
+
+    // Each change of the lighting that the store refuses, or whose row cannot be read under another program's hold,
+    // leaves the page showing what the store holds, also after leaving the page and coming back; the store and the
+    // mouse keep it, and the words say the change was not kept, never that what the store holds is not shown.
+    TEST_F(SettingPagesTest, ALightChangeNotStoredLeavesThePageShowingWhatIsStored)
+    {
+        DeviceMainDlg& w = *m_frame;
+        w.m_show_save_wait = 0;
+        constexpr int kSlotsMode = 2;
+        constexpr COLORREF kBlue = 0xFF0C00;
+        w.m_tab_strip->SetSelectItem(kLightTab);
+        ChooseLightMode(kSlotsMode);
+        ASSERT_TRUE(RunTasks());
+        Paint();
+        ASSERT_TRUE(w.m_rgb_edits[2]->IsVisible() && w.m_slot_colors[0]->GetCheck() && w.m_speed_slider->IsVisible());
+        NewCommands();
+        DUI::CColorButton* blue = *std::find_if(w.m_preset_colors.begin(), w.m_preset_colors.end(),
+            [&](const DUI::CColorButton* preset) { return preset->GetColor() == kBlue; });
+        struct Change {
+            const char* name;
+            std::function<void()> make;
+        };
+        const Change changes[] = {
+            { "the blue preset clicked",
+                [&] {
+                    ClickAt(blue->GetRect().CenterPoint());
+                    PumpAsTheWindow();
+                } },
+            { "a colour picked in the field",
+                [&] {
+                    w.m_light_palette->SetSelectColor(0x336699);
+                    Act(223);
+                } },
+            { "a colour typed",
+                [&] {
+                    Act(230, DUI::NotifyEditShown);
+                    w.m_rgb_edits[2]->SetTitle(L"7");
+                    Act(230, DUI::NotifyEditTextChanged);
+                    Act(230, DUI::NotifyEditEnded);
+                } },
+            { "the brightness released",
+                [&] {
+                    w.m_brightness_slider->SetProgress(1);
+                    Act(201);
+                } },
+            { "the speed released",
+                [&] {
+                    w.m_speed_slider->SetProgress(4);
+                    Act(204);
+                } },
+        };
+        const LightRow before = Light(kSlotsMode);
+        const std::string shown = ShownLight(w);
+        NoticeWatcher notices;
+        for (const StoreRefusal& refusal : StoreRefusals()) {
+            SCOPED_TRACE(refusal.name);
+            const std::vector<std::string> stored = StoredGroups(m_database);
+            const size_t told = notices.Texts().size();
+            for (const Change& change : changes) {
+                SCOPED_TRACE(change.name);
+                {
+                    const std::function<void()> end = refusal.start(m_database);
+                    change.make();
+                    EXPECT_EQ(ShownLight(w), shown) << "the page shows what is stored";
+                    end();
+                }
+                ASSERT_TRUE(RunTasks());
+                EXPECT_EQ(StoredGroups(m_database), stored);
+                const LightRow after = Light(kSlotsMode);
+                EXPECT_TRUE(after.brightness == before.brightness && after.speed == before.speed
+                    && after.color_value1 == before.color_value1 && after.color_value2 == before.color_value2);
+                EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
+                EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
+            }
+            ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() > told; }));
+            const std::vector<CString> texts = notices.Texts();
+            bool reasonTold = false;
+            for (size_t i = told; i < texts.size(); ++i) {
+                const std::string text = platform::ToUtf8(texts[i].GetString());
+                EXPECT_NE(text.find("kept"), std::string::npos) << text;
+                EXPECT_EQ(text.find("not shown"), std::string::npos) << text;
+                reasonTold = reasonTold || text.find(ToldReason(refusal)) != std::string::npos;
+            }
+            EXPECT_TRUE(reasonTold) << testing::PrintToString(texts);
+        }
+        w.m_tab_strip->SetSelectItem(kDpiTab);
+        w.m_tab_strip->SetSelectItem(kLightTab);
+        Paint();
+        EXPECT_EQ(ShownLight(w), shown) << "coming back to the page";
+    }
+
     TEST_F(SettingPagesTest, AMissingLightRowStoresAndSendsNothing)
     {
         DeviceMainDlg& w = *m_frame;
