@@ -450,12 +450,9 @@ namespace number_boxes {
     TEST_F(NumberBoxesTest, AStoreRefusedLeavesTheBoxShowingWhatIsStored)
     {
         constexpr int kBusyWaitMs = 300;
-        // The store refused, or for a fire key the key it changes not read.
-        constexpr int kNotWrittenTextId = 472;
-        constexpr int kKeyNotChangedTextId = 1084;
+        // The store refused; for a fire key the key it changes, for a colour the light row, not read.
         const auto opening = [](int id) { return Text(id).Left(Text(id).Find(L"%1")); };
-        const CString notWritten = opening(kNotWrittenTextId);
-        const CString keyNotChanged = opening(kKeyNotChangedTextId);
+        const std::vector<CString> refusals = { opening(472), opening(1084), opening(1231) };
         for (const Box& box : Boxes()) {
             SCOPED_TRACE(box.name);
             Open(box, nullptr);
@@ -479,7 +476,10 @@ namespace number_boxes {
             EXPECT_TRUE(PumpUntil([&] {
                 const std::vector<CString> told = notices.Texts();
                 return std::any_of(told.begin(), told.end(),
-                    [&](const CString& text) { return text.Find(notWritten) == 0 || text.Find(keyNotChanged) == 0; });
+                    [&](const CString& text) {
+                        return std::any_of(refusals.begin(), refusals.end(),
+                            [&text](const CString& refusal) { return text.Find(refusal) == 0; });
+                    });
             })) << "the refusal is told";
             for (const CString& told : notices.Texts())
                 EXPECT_LT(told.Find(L"was stored as"), 0) << platform::ToUtf8(told.GetString());
