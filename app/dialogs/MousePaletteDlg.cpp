@@ -33,7 +33,6 @@ constexpr int kSwatchStep = 35;
 
 // A box of digits holds a number when it begins with one: an emptied box holds none.
 bool HoldsNumber(const CString& text) { return !text.IsEmpty() && text[0] >= L'0' && text[0] <= L'9'; }
-
 }
 
 MousePaletteDlg::MousePaletteDlg(COLORREF color)

@@ -34,7 +34,6 @@ bool SameColors(const LightRow& one, const LightRow& other)
         && one.color_value5 == other.color_value5 && one.color_value6 == other.color_value6
         && one.color_value7 == other.color_value7;
 }
-
 }
 
 std::optional<LightRow> DeviceMainDlg::ShownLightRow()

@@ -28,7 +28,6 @@ constexpr UINT kAnimationTimerMs = 10;
 // takes its place, and the mouse gets the last change of a burst at once rather than each change in turn.
 constexpr TaskCode kSendsOfStoredRows[] = { TaskCode::WriteKeys, TaskCode::WriteLighting, TaskCode::WriteDpiStages,
     TaskCode::WriteDpiColors, TaskCode::WriteReportRate, TaskCode::WriteSensorOptions, TaskCode::WriteSleepOptions };
-
 }
 
 DeviceMainDlg::DeviceMainDlg()

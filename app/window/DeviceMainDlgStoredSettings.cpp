@@ -78,10 +78,7 @@ void DeviceMainDlg::StoreText(const CString& key, const CString& value)
 
 void DeviceMainDlg::TellStoreProblem() { m_notices.Report(DatabaseProblemText(m_database.TakeWriteProblem())); }
 
-void DeviceMainDlg::TellRefusedStore()
-{
-    m_notices.ReportEachTime(DatabaseProblemText(m_database.TakeWriteProblem()));
-}
+void DeviceMainDlg::TellRefusedStore() { m_notices.ReportEachTime(DatabaseProblemText(m_database.TakeWriteProblem())); }
 
 void DeviceMainDlg::StoreNumber(const CString& key, int value)
 {

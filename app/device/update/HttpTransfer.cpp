@@ -99,7 +99,6 @@ HttpTransfer::Failure StatusFailure(DWORD status)
         return { HttpTransfer::Problem::ServerFailed, status };
     return { HttpTransfer::Problem::NotOffered, status };
 }
-
 }
 
 // The session of one transfer, open while it runs: its end, Cancel or its deadline (which a thread of the session

@@ -789,5 +789,4 @@ INSTANTIATE_TEST_SUITE_P(EveryBox, BurstOfDigitsEndToEndTest,
     ::testing::ValuesIn(BurstOfDigitsEndToEndTest::BurstBoxes()), [](const ::testing::TestParamInfo<int>& info) {
         return TypedNumbersEndToEndTest::Boxes().at(static_cast<size_t>(info.param)).name;
     });
-
 }

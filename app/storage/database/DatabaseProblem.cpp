@@ -94,7 +94,6 @@ int JournalError(const std::string& database, const SQLiteFailure& failure)
     const size_t slash = database.rfind('/');
     return slash == std::string::npos ? 0 : ProbeFolder(slash == 0 ? "/" : database.substr(0, slash));
 }
-
 }
 
 DatabaseProblem DatabaseProblem::CheckFolder(const CString& folder)

@@ -40,8 +40,8 @@ namespace number_boxes {
     constexpr int kSteadyLight = 3;
     constexpr int kDpiStage = 1;
     // The tables whose rows hold what the boxes store.
-    const char* const kStoredTables[] = { "t_configdata", "t_key_macro_data", "t_macro_data", "t_macrorecord",
-        "t_light_data" };
+    const char* const kStoredTables[]
+        = { "t_configdata", "t_key_macro_data", "t_macro_data", "t_macrorecord", "t_light_data" };
 
     // Counts the rows the program writes to the tables of the settings, through triggers of the test's own on the
     // program's connection.
@@ -290,7 +290,8 @@ namespace number_boxes {
                         openFirePanel();
                         ClickAt(w.m_fire_count_edit->GetRect().CenterPoint());
                     },
-                    [fireKey] { return fireKey(true); }, [&w] { return NumberOf(static_cast<DUI::MEdit*>(w.m_fire_count_edit)->GetTitleEx()); },
+                    [fireKey] { return fireKey(true); },
+                    [&w] { return NumberOf(static_cast<DUI::MEdit*>(w.m_fire_count_edit)->GetTitleEx()); },
                     [this] { return std::optional<int>(m_mouse->GetMouse().Keys().KeyEntry(kFiringKey)[2]); },
                     edited(*static_cast<DUI::MEdit*>(w.m_fire_count_edit)), L"42", L"300", afterAZero },
                 { "a fire key's interval",
@@ -311,8 +312,8 @@ namespace number_boxes {
                         const std::optional<MacroRow> macro = StoredMacro();
                         return macro ? std::optional(macro->play_times) : std::nullopt;
                     },
-                    [&playCount] { return NumberOf(playCount.GetTitleEx()); }, nullptr, edited(playCount), L"9",
-                    L"300", afterAZero },
+                    [&playCount] { return NumberOf(playCount.GetTitleEx()); }, nullptr, edited(playCount), L"9", L"300",
+                    afterAZero },
                 { "a macro's fixed delay",
                     [&, this] {
                         ShowTab(kMacroTab);
@@ -475,11 +476,10 @@ namespace number_boxes {
             // Each refusal is told, not only the run's first: every box's try must learn that it failed.
             EXPECT_TRUE(PumpUntil([&] {
                 const std::vector<CString> told = notices.Texts();
-                return std::any_of(told.begin(), told.end(),
-                    [&](const CString& text) {
-                        return std::any_of(refusals.begin(), refusals.end(),
-                            [&text](const CString& refusal) { return text.Find(refusal) == 0; });
-                    });
+                return std::any_of(told.begin(), told.end(), [&](const CString& text) {
+                    return std::any_of(refusals.begin(), refusals.end(),
+                        [&text](const CString& refusal) { return text.Find(refusal) == 0; });
+                });
             })) << "the refusal is told";
             for (const CString& told : notices.Texts())
                 EXPECT_LT(told.Find(L"was stored as"), 0) << platform::ToUtf8(told.GetString());

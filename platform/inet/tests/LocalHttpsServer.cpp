@@ -375,5 +375,4 @@ bool SilentListener::ConnectionWaiting() const
     pollfd wait { m_socket, POLLIN, 0 };
     return m_socket >= 0 && poll(&wait, 1, 0) > 0 && (wait.revents & POLLIN);
 }
-
 }

@@ -74,5 +74,4 @@ TEST(ChildProcessTest, AStartedProgramBlocksAndIgnoresNoSignal)
     EXPECT_EQ(signalSet("SigBlk") & (bit(SIGTERM) | bit(SIGINT)), 0u) << status->output;
     EXPECT_EQ(signalSet("SigIgn") & bit(SIGXFSZ), 0u) << status->output;
 }
-
 }

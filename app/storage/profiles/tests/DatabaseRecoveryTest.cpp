@@ -77,8 +77,8 @@ protected:
 
     // Runs the work in a child process with the database folder made read-only, as an ordinary user whom the mode
     // binds (root drops to nobody); the child's exit code is the work's, and told is what the work told.
-    int RunInReadOnlyFolder(const std::function<int(ProfileDatabase& database, std::string& told)>& work,
-        std::string& told)
+    int RunInReadOnlyFolder(
+        const std::function<int(ProfileDatabase& database, std::string& told)>& work, std::string& told)
     {
         int report[2];
         if (pipe(report) != 0)
@@ -295,7 +295,7 @@ TEST_F(DatabaseRecoveryTest, AReadOnlyDataFolderIsReportedAndWhatItHoldsIsStillR
                 const DatabaseProblem problem = database.OpenProblem();
                 message = platform::ToUtf8(problem.Message().GetString()) + "\n"
                     + std::to_string(profiletest::CurrentProfile(database));
-                return opened                                                       ? ChildOpened
+                return opened                                                  ? ChildOpened
                     : problem.kind == DatabaseProblem::Kind::FolderNotWritable ? ChildReportedProblem
                                                                                : ChildFailedSilently;
             },
@@ -327,7 +327,7 @@ TEST_F(DatabaseRecoveryTest, AChangeWhoseJournalTheFolderRefusesIsToldAsSuch)
             const DatabaseProblem problem = database.TakeWriteProblem();
             message = platform::ToUtf8(problem.Message().GetString());
             return !changed && problem.kind == DatabaseProblem::Kind::JournalNotMade ? ChildReportedProblem
-                                                                                      : ChildFailedSilently;
+                                                                                     : ChildFailedSilently;
         },
         told);
     EXPECT_EQ(outcome, ChildReportedProblem) << told;
@@ -336,5 +336,4 @@ TEST_F(DatabaseRecoveryTest, AChangeWhoseJournalTheFolderRefusesIsToldAsSuch)
             + " could not be made in its folder (Access is denied). Changes of the settings will not be kept.");
     EXPECT_EQ(Dump(DatabaseFile()), before) << "nothing changed";
 }
-
 }
