@@ -260,11 +260,13 @@ std::optional<WindowState> ProgramRun::Window(const std::string& name)
         return std::nullopt;
     std::istringstream words(*answer);
     std::string ok;
-    int shown = 0, maximized = 0, minimized = 0;
+    int shown = 0, maximized = 0, minimized = 0, enabled = 0;
     WindowState state;
-    if (!(words >> ok >> shown >> maximized >> minimized >> state.width >> state.height >> state.xwindow) || ok != "ok")
+    if (!(words >> ok >> shown >> maximized >> minimized >> state.width >> state.height >> state.xwindow >> enabled)
+        || ok != "ok")
         return std::nullopt;
     state.shown = shown != 0;
+    state.enabled = enabled != 0;
     state.maximized = maximized != 0;
     state.minimized = minimized != 0;
     return state;

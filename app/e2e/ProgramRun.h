@@ -50,6 +50,8 @@ struct WindowState {
     int width = 0;
     int height = 0;
     XWindow xwindow = 0;
+    // False while a modal question of the window's holds it, such as a file chooser or a message box.
+    bool enabled = false;
 };
 
 struct CommandResult {

@@ -245,7 +245,7 @@ TEST_F(ChoicesEndToEndTest, ARecordingStoresAndSendsOnlyTheKeysPressedOnTheirSid
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(AddMacro(program));
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
     const std::pair<const char*, bool> keys[]
         = { { "Shift_L", true }, { "a", true }, { "a", false }, { "Shift_L", false } };
@@ -253,7 +253,7 @@ TEST_F(ChoicesEndToEndTest, ARecordingStoresAndSendsOnlyTheKeysPressedOnTheirSid
         m_desktop->KeyTransition(key, down);
     const std::vector<e2e::DatabaseRow> pressed { { "2", "160" }, kKeyADown, kKeyAUp, { "3", "160" } };
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; }));
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording stops";
     EXPECT_EQ(RecordedKeys(program), pressed);
 
     ASSERT_TRUE(OpenTab(program, kKeyTab));
@@ -393,7 +393,7 @@ TEST_F(ChoicesEndToEndTest, ALanguageSwitchKeepsTheRecordButtonAndTheEventEditor
     m_desktop->Click(program.ToScreen(firstEvent).value());
     ASSERT_TRUE(program.WaitUntilVisible(kEventKindCombo)) << "the editor shows the key";
 
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     ASSERT_TRUE(SwitchLanguageThereAndBack(program));
     ASSERT_TRUE(OpenTab(program, kMacroTab)) << "back where the recording was stopped";
     EXPECT_EQ(program.Text(kRecordButton), "Start recording");
@@ -402,8 +402,8 @@ TEST_F(ChoicesEndToEndTest, ALanguageSwitchKeepsTheRecordButtonAndTheEventEditor
     EXPECT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));
     const std::vector<std::uint32_t> switchedKind = StillPictureOf(program, kEventKindCombo);
     // The same, as the button and the editor show them when they are set in the language now in use.
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "a recording starts";
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "and stops";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "a recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "and stops";
     EXPECT_EQ(StillPictureOf(program, kRecordButton), switchedButton);
     m_desktop->Click(program.ToScreen(firstEvent).value());
     EXPECT_TRUE(WaitUntil([&] { return StillPictureOf(program, kEventKindCombo) == switchedKind; }));

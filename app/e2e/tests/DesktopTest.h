@@ -210,7 +210,9 @@ public:
     FakeFileChooser()
         : m_programs(false)
     {
-        m_programs.Add("zenity", "read -r chosen < '" + AnswerFile() + "' && printf '%s\\n' \"$chosen\"");
+        m_programs.Add("zenity",
+            "echo >> '" + m_programs.PathOf("asked") + "'; read -r chosen < '" + AnswerFile()
+                + "' && printf '%s\\n' \"$chosen\"");
     }
     ~FakeFileChooser()
     {
@@ -221,6 +223,13 @@ public:
     FakeFileChooser& operator=(const FakeFileChooser&) = delete;
 
     void Answer(const std::filesystem::path& file) const { std::ofstream(AnswerFile()) << file.string() << '\n'; }
+
+    // The questions put to the chooser so far.
+    int Questions() const
+    {
+        const std::string asked = testing_support::FakePrograms::ReadFile(m_programs.PathOf("asked"));
+        return static_cast<int>(std::count(asked.begin(), asked.end(), '\n'));
+    }
 
     // The next question waits for Release: the chooser reads its answer from a FIFO that no one writes yet.
     bool Hold()
@@ -490,13 +499,29 @@ protected:
         return e2e::WaitUntil([&] { return !Shown(program, kMenu); });
     }
 
+    // Waits until the chooser has been asked more than the questions given and the program is done with the answer:
+    // its main window takes input again, or a box tells what came of it. Input given meanwhile would be lost to the
+    // question.
+    bool ChooserAnswered(e2e::ProgramRun& program, const FakeFileChooser& chooser, int questionsBefore)
+    {
+        return e2e::WaitUntil([&] {
+            if (chooser.Questions() <= questionsBefore)
+                return false;
+            const auto main = program.Window();
+            return (main && main->enabled) || Shown(program, kMessageBox) || Shown(program, kNoticeBox);
+        });
+    }
+
     // Exports the current profile to the file, or imports the file over it, through the profile list and the
-    // file chooser; the program reads or writes the file once this returns.
+    // file chooser; true once the program has taken the chooser's answer. What it sends the mouse may still be
+    // on its way.
     bool ProfileFile(e2e::ProgramRun& program, const std::string& button, const FakeFileChooser& chooser,
         const std::filesystem::path& file)
     {
+        const int questions = chooser.Questions();
         chooser.Answer(file);
-        return OpenProfileList(program) && ClickAndCloseProfileList(program, button);
+        return OpenProfileList(program) && ClickAndCloseProfileList(program, button)
+            && ChooserAnswered(program, chooser, questions);
     }
 
     // The text of the message box that shows (a question's, or the notice box's), closed with its OK button once
@@ -549,22 +574,43 @@ protected:
         return program.Click(control) && e2e::WaitUntil([&] { return PictureOf(program, changing) != before; });
     }
 
-    // Adds a macro on the macro page; true once the macro list shows it.
-    static bool AddMacro(e2e::ProgramRun& program)
+    // Clicks the control and waits until the text it shows changed, so that the click was taken: a change of its
+    // picture may be the pointer's hover alone.
+    static bool ClickAndSeeTextChange(e2e::ProgramRun& program, const std::string& control)
     {
-        return OpenTab(program, kMacroTab) && ClickAndSeeChange(program, kNewMacro, kMacroList);
+        const std::optional<std::string> before = program.Text(control);
+        return program.Click(control) && e2e::WaitUntil([&] { return program.Text(control) != before; });
     }
+
+    // The rows of a list box, shown or scrolled away.
+    static int ListRows(e2e::ProgramRun& program, const std::string& list)
+    {
+        int count = 0;
+        while (program.ItemText(list, count))
+            ++count;
+        return count;
+    }
+
+    // Clicks the macro page's new-macro button; true once the macro list has a row more, the macro stored.
+    static bool NewMacro(e2e::ProgramRun& program)
+    {
+        const int before = ListRows(program, kMacroList);
+        return program.Click(kNewMacro) && e2e::WaitUntil([&] { return ListRows(program, kMacroList) > before; });
+    }
+
+    // Adds a macro on the macro page; true once the macro list shows it.
+    static bool AddMacro(e2e::ProgramRun& program) { return OpenTab(program, kMacroTab) && NewMacro(program); }
 
     // Records the key pressed and released into the macro page's current macro; true once the recording stopped.
     bool RecordKey(e2e::ProgramRun& program, const std::string& key)
     {
-        if (!ClickAndSeeChange(program, kRecordButton, kRecordButton))
+        if (!ClickAndSeeTextChange(program, kRecordButton))
             return false;
         const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
         m_desktop->KeyTransition(key, true);
         m_desktop->KeyTransition(key, false, 50);
         return e2e::WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; })
-            && ClickAndSeeChange(program, kRecordButton, kRecordButton);
+            && ClickAndSeeTextChange(program, kRecordButton);
     }
     bool RecordKeyA(e2e::ProgramRun& program) { return RecordKey(program, "a"); }
 
