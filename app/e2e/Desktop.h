@@ -77,6 +77,8 @@ public:
     bool RequestClose(XWindow window);
     // The window's pixels as the server shows them; empty when it cannot be read.
     Image Capture(XWindow window) const;
+    // The part of the window's pixels in the area of its client coordinates, cut to the window.
+    Image Capture(XWindow window, const Rect& area) const;
     Image CaptureScreen() const;
 
 private:

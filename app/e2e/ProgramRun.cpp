@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -280,8 +281,8 @@ bool ProgramRun::WaitForWindow(std::chrono::milliseconds limit)
             const auto state = Window();
             if (!state || !state->shown || !m_desktop.IsMapped(state->xwindow))
                 return false;
-            const Image picture = m_desktop.Capture(state->xwindow);
-            return !picture.Empty() && picture.At(picture.width / 2, 1) != 0;
+            const Image line = m_desktop.Capture(state->xwindow, { 0, 1, std::numeric_limits<int>::max(), 2 });
+            return !line.Empty() && line.At(line.width / 2, 0) != 0;
         },
         limit);
 }
@@ -456,6 +457,12 @@ Image ProgramRun::Capture()
 {
     const auto state = Window();
     return state ? m_desktop.Capture(state->xwindow) : Image();
+}
+
+Image ProgramRun::Capture(const Rect& area)
+{
+    const auto state = Window();
+    return state ? m_desktop.Capture(state->xwindow, area) : Image();
 }
 
 Image ProgramRun::StillPicture(std::chrono::milliseconds limit)

@@ -127,6 +127,8 @@ public:
 
     // The window as the server shows it.
     Image Capture();
+    // The part of it in the area, cut to the window.
+    Image Capture(const Rect& area);
     // Waits until the window's picture holds still (two captures a moment apart alike), and returns it.
     Image StillPicture(std::chrono::milliseconds limit = kDefaultWait);
     // Saves the still window as <screenshot folder>/<name>.png; the file, empty when it failed.

@@ -540,15 +540,7 @@ protected:
     static std::vector<std::uint32_t> PictureOf(e2e::ProgramRun& program, const std::string& control)
     {
         const auto place = program.Control(control);
-        const e2e::Image picture = program.Capture();
-        std::vector<std::uint32_t> pixels;
-        if (!place || picture.Empty())
-            return pixels;
-        for (int y = place->rect.top; y < place->rect.bottom && y < picture.height; ++y) {
-            for (int x = place->rect.left; x < place->rect.right && x < picture.width; ++x)
-                pixels.push_back(picture.At(x, y));
-        }
-        return pixels;
+        return place ? program.Capture(place->rect).pixels : std::vector<std::uint32_t> {};
     }
 
     // The control's picture with the pointer away from the window's controls and the window holding still.
