@@ -1,5 +1,7 @@
 #include "app/e2e/ProgramRun.h"
 
+#include "app/device/sim/control/ControlClient.h"
+#include "app/device/sim/control/ControlFolder.h"
 #include "app/window/LayoutAnswers.h"
 #include "platform/base/tests/HelperProcess.h"
 
@@ -233,12 +235,12 @@ bool ProgramRun::Running() { return m_pid > 0 && !WaitForExit(std::chrono::milli
 bool ProgramRun::LeaveUnplugged(const std::vector<std::string>& devices) const
 {
     // The simulated devices' state file, as a run that ended with these devices unplugged left it.
-    const std::filesystem::path folder = RuntimeFolder() / "vextor-mouse-simulated";
+    const std::filesystem::path folder = SimulatedMouseFolder();
     std::error_code error;
     std::filesystem::create_directory(folder, error);
     if (error || chmod(folder.c_str(), 0700) != 0)
         return false;
-    std::ofstream state(folder / "devices.state");
+    std::ofstream state(folder / hidsim::kStateFileName);
     for (const std::string& device : devices)
         state << device << ".plugged=0\n";
     for (const std::string& line : m_options.deviceState)
@@ -582,6 +584,16 @@ CommandResult ProgramRun::RunProgram(const std::vector<std::string>& arguments, 
     }
     result.exitCode = ExitCodeOf(status);
     return result;
+}
+
+CommandResult ProgramRun::SimulatedMouse(const std::vector<std::string>& words) const
+{
+    std::string request;
+    for (const std::string& word : words)
+        request += (request.empty() ? "" : " ") + word;
+    const hidsim::ControlReply reply
+        = hidsim::ControlClient((SimulatedMouseFolder() / hidsim::kControlSocketName).string()).Send(request);
+    return { reply.ok ? 0 : 1, reply.text };
 }
 
 }

@@ -157,11 +157,17 @@ public:
     // The program of the build started once more with these arguments in this run's environment (a
     // second start, the simulated mouse's control command), waited for and its output collected.
     CommandResult RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds limit = kDefaultWait);
+    // A request to the simulated mouse of the running program in the words the control command takes ("dump",
+    // "wired"), sent to its control socket as that command sends it, without starting the program again: exit code 0
+    // and the reply's lines, or 1 and the problem.
+    CommandResult SimulatedMouse(const std::vector<std::string>& words) const;
 
 private:
     std::vector<std::string> Environment() const;
     bool MakeProgramFolder();
     bool LeaveUnplugged(const std::vector<std::string>& devices) const;
+    // The simulated devices' folder of the run: their state file and control socket.
+    std::filesystem::path SimulatedMouseFolder() const { return RuntimeFolder() / "vextor-mouse-simulated"; }
     std::optional<Placement> Answered(const std::string& request);
     bool DoubleClickAt(const std::string& path, const std::optional<Placement>& place);
     // The text a request answers with, its escapes undone.

@@ -55,7 +55,7 @@ protected:
     std::map<std::string, std::string> DeviceSettings(ProgramRun& program, const std::string& device)
     {
         std::map<std::string, std::string> settings;
-        const e2e::CommandResult dump = program.RunProgram({ "--simulated-mouse-control", "dump", device });
+        const e2e::CommandResult dump = program.SimulatedMouse({ "dump", device });
         EXPECT_EQ(dump.exitCode, 0) << dump.output;
         size_t start = 0;
         while (start < dump.output.size()) {

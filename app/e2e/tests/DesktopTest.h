@@ -384,9 +384,7 @@ protected:
     // A request to the simulated mouse of the running program, as its control command takes it.
     bool Control(e2e::ProgramRun& program, const std::vector<std::string>& request)
     {
-        std::vector<std::string> arguments { "--simulated-mouse-control" };
-        arguments.insert(arguments.end(), request.begin(), request.end());
-        const e2e::CommandResult result = program.RunProgram(arguments);
+        const e2e::CommandResult result = program.SimulatedMouse(request);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return result.exitCode == 0;
     }
@@ -714,7 +712,7 @@ protected:
     std::map<std::string, std::string> MouseState(e2e::ProgramRun& program)
     {
         std::map<std::string, std::string> state;
-        const e2e::CommandResult dump = program.RunProgram({ "--simulated-mouse-control", "dump", "wired" });
+        const e2e::CommandResult dump = program.SimulatedMouse({ "dump", "wired" });
         if (dump.exitCode != 0)
             return state;
         size_t start = 0;
