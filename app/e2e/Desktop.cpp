@@ -54,6 +54,8 @@ Desktop::Desktop(int width, int height)
         m_connection = nullptr;
         return;
     }
+    // The desktop serves test after test: the screen never blanks, however long no input comes.
+    XSetScreenSaver(m_connection, 0, 0, DontPreferBlanking, DefaultExposures);
     m_windowManager = std::make_unique<testing_support::OpenboxSession>(m_server->Name());
 }
 
@@ -69,6 +71,25 @@ bool Desktop::Ready() const { return m_connection && m_windowManager && m_window
 const std::string& Desktop::DisplayName() const { return m_server->Name(); }
 
 void Desktop::Sync() const { XSync(m_connection, False); }
+
+void Desktop::StartAfresh()
+{
+    Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_connection, DefaultRootWindow(m_connection), &root, &child, &x, &y, &windowX, &windowY, &mask);
+    for (int button = 1; button <= kLastMaskedButton; ++button) {
+        if (mask & (Button1Mask << (button - 1)))
+            XTestFakeButtonEvent(m_connection, static_cast<unsigned int>(button), False, CurrentTime);
+    }
+    char keys[32] = {};
+    XQueryKeymap(m_connection, keys);
+    for (unsigned int code = 0; code < 8 * sizeof keys; ++code) {
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(m_connection, code, False, CurrentTime);
+    }
+    MoveTo({ m_width / 2, m_height / 2 });
+}
 
 void Desktop::MoveTo(Point screen)
 {

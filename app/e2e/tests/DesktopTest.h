@@ -1,7 +1,7 @@
 #pragma once
 
-// The fixture of the end-to-end tests: a desktop of the test's own, with a notification area, for
-// programs started on it.
+// The fixture of the end-to-end tests: a desktop with a notification area of the test's own, for programs
+// started on it.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/PlaceWatch.h"
 #include "app/e2e/ProgramRun.h"
@@ -272,9 +272,17 @@ protected:
     {
         if (!testing_support::XvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed";
+        // Starting a server and a window manager costs more than many a test: the tests of the program share one
+        // desktop for as long as they want its screen, each starting with the input let go.
         const e2e::Size screen = ScreenSize();
-        m_desktop = std::make_unique<e2e::Desktop>(screen.width, screen.height);
+        if (!s_desktop || !s_desktop->Ready() || s_desktop->Width() != screen.width
+            || s_desktop->Height() != screen.height) {
+            s_desktop.reset();
+            s_desktop = std::make_unique<e2e::Desktop>(screen.width, screen.height);
+        }
+        m_desktop = s_desktop.get();
         ASSERT_TRUE(m_desktop->Ready()) << "Xvfb with openbox did not come up";
+        m_desktop->StartAfresh();
         m_tray = std::make_unique<e2e::TrayHost>(*m_desktop);
         ASSERT_TRUE(m_tray->Ready()) << "the desktop's notification area";
     }
@@ -771,8 +779,11 @@ protected:
     // The stage cards the DPI page shows.
     static int StageCards(e2e::ProgramRun& program) { return ItemsShown(program, kStages); }
 
-    std::unique_ptr<e2e::Desktop> m_desktop;
+    e2e::Desktop* m_desktop = nullptr;
     std::unique_ptr<e2e::TrayHost> m_tray;
+
+private:
+    static inline std::unique_ptr<e2e::Desktop> s_desktop;
 };
 
 }
