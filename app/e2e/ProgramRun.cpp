@@ -405,16 +405,37 @@ bool ProgramRun::ClickAt(const std::string& path, const std::optional<Placement>
     return true;
 }
 
-bool ProgramRun::Click(const std::string& path) { return ClickAt(path, Control(path)); }
+std::optional<Placement> ProgramRun::OnceShown(const std::function<std::optional<Placement>()>& ask)
+{
+    const auto shows
+        = [](const std::optional<Placement>& place) { return place && place->visible && !place->rect.Empty(); };
+    std::optional<Placement> place;
+    WaitUntil([&] {
+        place = ask();
+        return shows(place);
+    });
+    return shows(place) ? place : std::nullopt;
+}
+
+bool ProgramRun::Click(const std::string& path)
+{
+    return ClickAt(path, OnceShown([&] { return Control(path); }));
+}
 
 bool ProgramRun::ClickItem(const std::string& path, int index, int button)
 {
-    return ClickAt(path, Item(path, index), button);
+    return ClickAt(path, OnceShown([&] { return Item(path, index); }), button);
 }
 
-bool ProgramRun::DoubleClick(const std::string& path) { return DoubleClickAt(path, Control(path)); }
+bool ProgramRun::DoubleClick(const std::string& path)
+{
+    return DoubleClickAt(path, OnceShown([&] { return Control(path); }));
+}
 
-bool ProgramRun::DoubleClickItem(const std::string& path, int index) { return DoubleClickAt(path, Item(path, index)); }
+bool ProgramRun::DoubleClickItem(const std::string& path, int index)
+{
+    return DoubleClickAt(path, OnceShown([&] { return Item(path, index); }));
+}
 
 bool ProgramRun::DoubleClickAt(const std::string& path, const std::optional<Placement>& place)
 {
@@ -425,15 +446,21 @@ bool ProgramRun::DoubleClickAt(const std::string& path, const std::optional<Plac
     return true;
 }
 
-bool ProgramRun::MoveTo(const std::string& path) { return MoveToPlace(path, Control(path)); }
+bool ProgramRun::MoveTo(const std::string& path)
+{
+    return MoveToPlace(path, OnceShown([&] { return Control(path); }));
+}
 
-bool ProgramRun::MoveToItem(const std::string& path, int index) { return MoveToPlace(path, Item(path, index)); }
+bool ProgramRun::MoveToItem(const std::string& path, int index)
+{
+    return MoveToPlace(path, OnceShown([&] { return Item(path, index); }));
+}
 
 bool ProgramRun::Drag(const std::string& from, const std::string& to)
 {
-    const auto start = Control(from);
-    const auto end = Control(to);
-    if (!start || !start->visible || !end || !end->visible)
+    const auto start = OnceShown([&] { return Control(from); });
+    const auto end = OnceShown([&] { return Control(to); });
+    if (!start || !end)
         return false;
     const auto startOnScreen = ToScreen(from, start->rect.Centre());
     const auto endOnScreen = ToScreen(to, end->rect.Centre());

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,7 +112,9 @@ public:
     // True when the window's thread answers within the time: one held elsewhere (at the database's lock) does not.
     bool Answers(std::chrono::milliseconds limit);
 
-    // Input at the centre of a visible control's laid-out rectangle; false when it is not shown.
+    // Input at the centre of a control's laid-out rectangle once it shows, visible and drawn (a page's controls and
+    // items are placed a moment after the page), as a person gives input only to what shows; false when it does not
+    // show within the wait.
     bool Click(const std::string& path);
     // With the button of that number (1 left, 3 right).
     bool ClickItem(const std::string& path, int index, int button = 1);
@@ -169,6 +172,8 @@ private:
     // The simulated devices' folder of the run: their state file and control socket.
     std::filesystem::path SimulatedMouseFolder() const { return RuntimeFolder() / "vextor-mouse-simulated"; }
     std::optional<Placement> Answered(const std::string& request);
+    // The place asked for once it shows; nothing when it does not within the wait.
+    std::optional<Placement> OnceShown(const std::function<std::optional<Placement>()>& ask);
     bool DoubleClickAt(const std::string& path, const std::optional<Placement>& place);
     // The text a request answers with, its escapes undone.
     std::optional<std::string> AskText(const std::string& request);
