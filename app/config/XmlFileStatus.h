@@ -22,6 +22,8 @@ public:
     DWORD Error() const { return m_error; }
     // What stands at the path in place of a file, for NotAFile.
     FileKind Kind() const { return m_kind; }
+    // The element the file was to have as its root.
+    const CString& RootElement() const { return m_rootElement; }
     // One line naming the file and the problem; empty when the file was read.
     CString Message() const;
 

@@ -30,6 +30,9 @@ constexpr WPARAM kOkResult = 1;
 constexpr int kRowStep = 30;
 constexpr int kSwatchStep = 35;
 
+// A box of digits holds a number when it begins with one: an emptied box holds none.
+bool HoldsNumber(const CString& text) { return !text.IsEmpty() && text[0] >= L'0' && text[0] <= L'9'; }
+
 }
 
 MousePaletteDlg::MousePaletteDlg(COLORREF color)
@@ -210,6 +213,9 @@ int MousePaletteDlg::OnEditMessage(UINT id, UINT code)
         m_untyped_box = id;
     else if (code == DUI::NotifyEditEnded && m_untyped_box == id)
         m_untyped_box = 0;
+    // An emptied box left shows the channel of the colour again.
+    if (code == DUI::NotifyEditEnded && Edit(id) && !HoldsNumber(Edit(id)->GetTitle()))
+        ShowColor(m_color);
     if (code != DUI::NotifyEditTextChanged)
         return 1;
     m_untyped_box = 0;
@@ -235,17 +241,25 @@ int MousePaletteDlg::OnEditChanged(UINT id)
     if (!edit)
         return 1;
     const CString text = edit->GetEditText();
-    const int typed = _wtoi(text.GetString());
-    const int value = std::clamp(typed, 0, kChannelMax);
     const auto channel = static_cast<size_t>(id - kRedEditId);
     m_kept[channel].reset();
+    // An emptied box holds no number: the colour keeps its channel until a number is typed.
+    if (!HoldsNumber(text))
+        return 1;
+    const int typed = _wtoi(text.GetString());
+    const int value = std::clamp(typed, 0, kChannelMax);
     if (value != typed) {
         m_kept[channel] = KeptChannel { static_cast<int>(channel), text, value };
         CString number;
         number.Format(L"%d", value);
         edit->SetTitle(number);
     }
-    m_color = RGB(EditValue(kRedEditId) & 0xFF, EditValue(kGreenEditId) & 0xFF, EditValue(kBlueEditId) & 0xFF);
+    const COLORREF color
+        = RGB(EditValue(kRedEditId) & 0xFF, EditValue(kGreenEditId) & 0xFF, EditValue(kBlueEditId) & 0xFF);
+    // A key that leaves the colour as it was redraws nothing.
+    if (color == m_color)
+        return 1;
+    m_color = color;
     if (m_palette)
         m_palette->SetSelectColor(m_color);
     if (m_preview)

@@ -10,7 +10,7 @@
 #include "ui/core/CEditWindow.h"
 #include "ui/core/ControlCodes.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
@@ -28,13 +28,9 @@ CString ProfileWord() { return GetLanguageString(L"LAN", ProfileNames::ProfileWo
 
 }
 
-ProfileDlg::ProfileDlg(int profile, HWND owner)
-    : ProfileDlg(profile, owner, ProfileDatabase::Instance())
-{
-}
-
-ProfileDlg::ProfileDlg(int profile, HWND owner, ProfileDatabase& database)
+ProfileDlg::ProfileDlg(int profile, HWND owner, ProfileDatabase& database, std::vector<ProfileRow> profiles)
     : m_database(database)
+    , m_profiles(std::move(profiles))
     , m_profile(profile)
     , m_owner(owner)
 {
@@ -81,12 +77,9 @@ void ProfileDlg::InitUI(CRect client)
         m_list->SetFontWidth(kListFontSize);
         m_list->SetAlignment(1);
         m_list->SetImage(L"img_list_bkg.png", kRowFrames);
-        std::vector<ProfileRow*> rows;
-        m_database.ListProfiles(rows);
         const CString word = ProfileWord();
-        for (const ProfileRow* row : rows)
-            m_list->AddString(ProfileNames::Localize(row->name, word), row->profile, -1);
-        FreeRows(rows);
+        for (const ProfileRow& row : m_profiles)
+            m_list->AddString(ProfileNames::Localize(row.name, word), row.profile, -1);
         m_list->SetCurData(m_profile);
     }
     const int half = (client.right - client.left) / 2;
@@ -141,12 +134,19 @@ int ProfileDlg::OnRenamed(int row)
         return 0;
     const int profile = static_cast<int>(m_list->GetItemData(row));
     const CString name = m_list->GetItemText(row);
-    const bool renamed = !name.IsEmpty() && m_database.RenameProfile(profile, name);
+    const bool allowed = ProfileNames::IsAllowed(name);
+    const bool renamed = allowed && m_database.RenameProfile(profile, name);
     m_nameChanged = m_nameChanged || renamed;
+    m_nameRefused = m_nameRefused || !allowed;
     // The row reads as the profile button and an export read the name stored: a name that was not stored is not
     // left on it.
-    if (const std::optional<CString> stored = ProfileNames::Read(m_database, profile))
-        m_list->ModifyItemString(row, ProfileNames::Localize(*stored, ProfileWord()));
+    const auto listed = std::find_if(
+        m_profiles.begin(), m_profiles.end(), [profile](const ProfileRow& entry) { return entry.profile == profile; });
+    if (listed != m_profiles.end()) {
+        if (renamed)
+            listed->name = name;
+        m_list->ModifyItemString(row, ProfileNames::Localize(listed->name, ProfileWord()));
+    }
     return renamed ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/ProfileAction.h"
+#include "app/storage/database/ProfileRows.h"
 #include "platform/base/CString.h"
 #include "ui/core/MDialog.h"
 
@@ -30,9 +31,8 @@ public:
     static constexpr int kHeight = 205;
     static constexpr int kGapAboveButton = 5;
 
-    // Lists the profiles of the process-wide database.
-    ProfileDlg(int profile, HWND owner);
-    ProfileDlg(int profile, HWND owner, ProfileDatabase& database);
+    // Lists the profiles as the opener read them from the database, which takes the new names.
+    ProfileDlg(int profile, HWND owner, ProfileDatabase& database, std::vector<ProfileRow> profiles);
     ~ProfileDlg() override;
 
     // Where the list opens for a button at this screen rectangle: as wide, ending just above it.
@@ -45,6 +45,9 @@ public:
 
     int GetProfile() const { return m_profile; }
     bool IsNameChanged() const { return m_nameChanged; }
+    // A name was given that a profile may not have (ProfileNames::IsAllowed): the profile kept its own, and the
+    // opener tells the rule once the list has gone.
+    bool IsNameRefused() const { return m_nameRefused; }
 
     int OnInitDialog() override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -67,9 +70,11 @@ private:
     void Tell(WPARAM action, int profile);
 
     ProfileDatabase& m_database;
+    std::vector<ProfileRow> m_profiles;
     int m_profile;
     HWND m_owner;
     bool m_nameChanged = false;
+    bool m_nameRefused = false;
     // Once closing, the loss of the activation that the close brings tells nothing more.
     bool m_closing = false;
     bool m_abandoned = false;

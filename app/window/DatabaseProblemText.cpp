@@ -9,6 +9,8 @@ namespace {
 constexpr int kDamagedTextId = 470;
 constexpr int kFolderNotWritableTextId = 471;
 constexpr int kNotWrittenTextId = 472;
+constexpr int kJournalNotMadeTextId = 1224;
+constexpr int kNotReadTextId = 1080;
 constexpr int kReadOnlyReasonId = 1033;
 constexpr int kDamagedReasonId = 1034;
 constexpr int kNumberedReasonId = 1035;
@@ -49,7 +51,14 @@ CString DatabaseProblemText(const DatabaseProblem& problem)
         break;
     case DatabaseProblem::Kind::FolderNotWritable:
     case DatabaseProblem::Kind::NotWritten:
-        id = problem.kind == DatabaseProblem::Kind::NotWritten ? kNotWrittenTextId : kFolderNotWritableTextId;
+    case DatabaseProblem::Kind::JournalNotMade:
+        id = problem.kind == DatabaseProblem::Kind::NotWritten      ? kNotWrittenTextId
+            : problem.kind == DatabaseProblem::Kind::JournalNotMade ? kJournalNotMadeTextId
+                                                                    : kFolderNotWritableTextId;
+        detail = StoreReasonText(problem);
+        break;
+    case DatabaseProblem::Kind::NotRead:
+        id = kNotReadTextId;
         detail = StoreReasonText(problem);
         break;
     }

@@ -22,6 +22,7 @@
 #include "app/dialogs/TaskWait.h"
 #include "app/keycapture/RawKeyTranslator.h"
 #include "app/storage/database/ProfileRows.h"
+#include "app/storage/database/StoreRead.h"
 #include "app/window/DeviceMainDef.h"
 #include "app/window/DownloadProblem.h"
 #include "app/window/HomePageView.h"
@@ -39,11 +40,13 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -302,9 +305,20 @@ public:
     // The writes that make the profile's light rows afresh as a new profile's, for the modes the model offers now;
     // part of the caller's transaction when one is open.
     std::function<bool()> LightRowsAfresh(int profile);
+    // The mode the combo chose, read; one that could not be read shows none of its settings.
     void ShowLightMode();
-    // Applies a colour to the mode shown; the save notice only when asked for.
-    void SetLightColor(COLORREF color, bool notice);
+    // The page shows no mode's settings for rows that could not be read, told.
+    void ShowUnreadLight(const StoreRead& read);
+    // The profile and mode whose row the page's settings show, as last read.
+    std::optional<std::pair<int, int>> m_light_row_shown;
+    // The row of the mode the page shows, read afresh; none, a failure told, when the page shows another or none, or
+    // it could not be read.
+    std::optional<LightRow> ShownLightRow();
+    // What a change came to in the store: the store holds it already, takes it now, or does not hold it.
+    enum class ChangeStored { Unchanged, Stored, NotStored };
+    // Applies a colour to the mode shown, storing and sending it unless the mode holds it already; the save notice
+    // only when asked for.
+    ChangeStored SetLightColor(COLORREF color, bool notice);
     // The light row of the mode shown, stored and sent.
     bool StoreLightRow(const LightRow& row);
 
@@ -331,7 +345,9 @@ public:
     int OnPresetColorClicked(UINT id);
     int OnLightPaletteNotify(UINT code);
     int OnLightRgbEditNotify(UINT id, UINT code);
-    int OnLightRgbEdited();
+    // The colour the RGB edits give, and that colour applied.
+    COLORREF RgbEditsColor();
+    ChangeStored OnLightRgbEdited();
     int OnResetLightClicked();
 
     // The setting writes, the restores and the pointer settings the worker runs (DeviceMainDlgSettingTasks).
@@ -369,9 +385,19 @@ public:
     std::atomic<int> m_double_click_time { 500 };
 
 private:
-    CString StoredText(const CString& key);
-    int StoredNumber(const CString& key);
-    // The current profile's setting; nothing when the database cannot give it.
+    // Runs the reads as a store runs: on a thread of their own while the window answers, however long another program
+    // holds the database. Reads that end at their first failure wait for the lock once.
+    StoreRead ReadStored(const std::function<StoreRead()>& reads);
+    // Tells why a read failed, once a run; nothing for a read that answered.
+    void TellUnread(const StoreRead& read);
+    // The same each time, for a read that what the person just did needed.
+    void TellUnreadAction(const StoreRead& read);
+    using ProfileSettings = std::map<std::wstring, CString>;
+    // The current profile's settings, read at once; none, told, when they could not be read.
+    std::optional<ProfileSettings> ReadProfileSettings();
+    // The setting among those read; none for a key the profile lacks, or settings that could not be read.
+    static std::optional<CString> SettingOf(const std::optional<ProfileSettings>& settings, const CString& key);
+    // The current profile's setting; nothing when the profile lacks it or it could not be read, which is told.
     std::optional<CString> StoredIfRead(const CString& key);
     void StoreText(const CString& key, const CString& value);
     void StoreNumber(const CString& key, int value);
@@ -385,7 +411,8 @@ private:
     // The way every change of the user goes into the store: the writes in one transaction, the window answering
     // meanwhile. False, told to the user, when nothing was stored; the lost text too when the program's end cut the
     // store short.
-    bool StoreWhole(const CString& lostText, const std::function<bool()>& writes);
+    // Given held, a failure for another program's hold is not told but set there, for a caller that waits it out.
+    bool StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held = nullptr);
     // UI thread: the stores of changes under way, and an exit that waits for them.
     int m_change_stores = 0;
     bool m_exit_after_store = false;
@@ -400,11 +427,13 @@ private:
     // A restore that waited for the mouse, then the group as the profile holds it, which may have changed since.
     bool SendRestoreAndGroup(TaskCode task);
     bool SendLighting(int mode);
+    bool SendActiveLighting();
     void AddReportRateItems(int level);
     // What the pages offer and the mouse takes for the numbers a file gives the current profile.
     SettingRanges OfferedRanges() const;
-    // The count's stages as stored; none, and false, when their values cannot be read.
-    bool AddStoredStages(int count);
+    // The count's stages as read; none, and false, when their values could not be read.
+    bool AddStoredStages(int count, const std::optional<ProfileSettings>& settings);
+    void FillDpiList(const std::optional<ProfileSettings>& settings);
     // The in-place edit of a stage's value is open.
     bool StageValueTyped() const;
     void ShowSliderAt(int stage);
@@ -431,6 +460,8 @@ private:
 
     // A colour was typed since the RGB edit opened.
     bool m_rgb_color_typed = false;
+    // The channel the RGB edit typed in stands for: the one stored last.
+    int m_rgb_held = 0;
     // A channel typed past its range since its edit opened: what was typed and the number kept, told as the edit
     // closes.
     struct TypedChannel {
@@ -566,8 +597,25 @@ private:
     int ClampEditNumber(UINT id, int low, int high);
     // The box shows the number its text gives, kept within the range: the number kept.
     static int KeepNumberWithin(DUI::MControlFont& box, int lowest, int highest);
-    // The same for a box the person typed into, which is told when the number kept is not the one typed.
-    int KeepTypedNumber(DUI::MControlFont& box, const CString& name, const NumberRange& range, KeptBy by);
+    // A box of a number as leaving it takes it: its name and range as the notices tell them, whether leaving it
+    // stores what it keeps, the number it stands for until then, and the number the mouse takes for a number typed
+    // (the one within the range when not given).
+    struct NumberBox {
+        CString name;
+        NumberRange range;
+        KeptBy by = KeptBy::Leaving;
+        int held = 0;
+        std::function<int(int typed)> keep {};
+    };
+    // Every box of a number is left this one way. A box that holds no number (an emptied one), and a number kept that
+    // is the one held, change nothing: the box shows the held number, and nothing is stored or sent. Otherwise the
+    // box shows the number kept and `store` takes it; a store refused leaves the box showing the held number again.
+    // A number kept as another than typed is told once the store holds it. The number stored, when one was.
+    std::optional<int> LeaveNumberBox(const CString& typed, const NumberBox& box,
+        const std::function<void(int shown)>& show, const std::function<bool(int kept)>& store);
+    // The same for a box that shows its number as its title.
+    std::optional<int> LeaveNumberBox(
+        DUI::MControlFont& control, const NumberBox& box, const std::function<bool(int kept)>& store);
     void TellTypedNumberKept(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by);
     int OpenWebPage(const CString& url);
     void ShowTrayMenu();
@@ -601,7 +649,8 @@ public:
     // The key functions and macro commands (DeviceMainDlgKeys), on the worker.
     // The worker's notice to the user: wParam the text id of a macro that was not sent.
     static constexpr UINT WM_WORKERNOTICE = 1713;
-    // The key page marks the key whose new macro the next key write sends first.
+    static constexpr UINT WM_HOLDENDED = 1714;
+    // The key page marks each key given a new macro: the next key write sends the macro first.
     void MarkMacroKeyPending(int keyCode);
     // The macro page marks a stored change of a macro: the next key write sends it first to every key of the
     // profile that plays it.
@@ -620,14 +669,15 @@ public:
     bool SendKeyMacro(int keyCode, int macroId);
 
     std::atomic<int> m_current_key { 0 };
-    std::atomic<int> m_macro_key_pending { 0 };
-    std::atomic<int> m_macro_key_code { -1 };
+    // Whether a key given a macro waits for the key write that sends the macro.
+    bool MacroKeysPending();
 
 private:
     // The keys whose macro the key write sends first: the one just given a macro and those playing an edited one.
     std::set<int> TakeMacroKeys(const std::vector<KeyRow*>& keys);
     std::mutex m_edited_macros_lock;
     std::set<int> m_edited_macros;
+    std::set<int> m_macro_keys;
 
     void WriteProfile();
     bool SendProfile();
@@ -638,8 +688,8 @@ private:
     std::atomic<int> m_worker_notices { 0 };
     // Worker: the macros the mouse did not take during the send under way.
     std::vector<int> m_refused_macros;
-    // The names of the macros as the macro page shows them.
-    std::vector<CString> RefusedMacroNames(const std::vector<int>& macroIds);
+    // The names of the macros as the macro page shows them; none without macros, or when one could not be read.
+    std::optional<std::vector<CString>> RefusedMacroNames(const std::vector<int>& macroIds);
 
     // The macro page (DeviceMainDlgMacroPage: controls and places; DeviceMainDlgMacroData: the stored macros
     // on the page; DeviceMainDlgMacroRecording and DeviceMainDlgMacroEditing: recording and the handlers).
@@ -658,12 +708,16 @@ public:
     // recording or an edit of the page runs, and done when it ends.
     void RefreshMacroPage();
     void ShowMacro(int macroId);
-    int SaveMacroSettings();
+    // Stores the delay and play choices the page shows for its macro; false when the store does not hold them (no
+    // macro, or a store refused: the page shows the stored ones).
+    bool SaveMacroSettings();
     // What becomes of delays that an edit leaves before the macro's first key or button, which the mouse never
     // plays: dropped (the key or button they followed is gone), or the edit is refused (it put them there).
     enum class LeadingDelays { Dropped, Refused };
-    // False when the events could not be stored: the stored ones stay. Events as they are stored store nothing.
-    bool SaveMacroEvents(LeadingDelays leading = LeadingDelays::Dropped);
+    // False when the events could not be stored: the stored ones stay. Events as they are stored store nothing. Given
+    // held, a store that another program's hold on the database outlasted is not told and leaves the page as it is,
+    // held set, for the caller to wait out.
+    bool SaveMacroEvents(LeadingDelays leading = LeadingDelays::Dropped, bool* held = nullptr);
     int NewMacro();
     int DeleteMacro();
     int ToggleMacroRecording();
@@ -727,8 +781,34 @@ private:
     // The page shows the shown macro as it is stored, without reading the store again.
     void ShowStoredMacro();
     // Stores a change of the macro the way every change goes; the keys of the current profile that play it get it.
-    // played, when given, tells whether any does.
-    bool StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played = nullptr);
+    // played, when given, tells whether any does; held as for StoreWhole.
+    bool StoreMacroChange(
+        int macroId, const std::function<bool()>& writes, bool* played = nullptr, bool* held = nullptr);
+    // A recording is stored as every edit of the page is, except that another program's hold on the database is
+    // waited out: the page keeps the events, locked and saying so, and they are stored once the hold ends, or
+    // named as not kept at the next start when the program ends first. False while it waits.
+    bool StoreRecording();
+    struct WaitingRecording {
+        int macroId = 0;
+        std::string modelFile;
+        std::vector<MacroEventRow> events;
+        CString name;
+    };
+    std::optional<WaitingRecording> m_waiting_recording;
+    // Watches on a thread of its own for the end of the hold the waiting recording waits for, and tells the window.
+    std::thread m_hold_watch;
+    void WatchForHoldEnd();
+    void EndHoldWatch();
+    // The hold has ended, or the program or the model changed: the waiting recording is stored, waits again, or is
+    // told as not kept.
+    int OnHoldEnded();
+    void FinishWaitingRecording(bool stored);
+    // The settings file keeps the name of the macro whose recording waits, so that a program ended first names it at
+    // its next start.
+    void NoteUnstoredRecording(const CString& name);
+    void TellUnstoredRecording();
+    // The record button as the recording stands: recording, waiting for the store, or neither.
+    void ShowRecordButton();
     // Whether a key of the profile plays the macro; none when the keys could not be read.
     std::optional<bool> MacroPlayedByKeys(int profile, int macroId);
     // The name the macro list shows for the macro; empty when it shows none.
@@ -884,9 +964,11 @@ public:
     // Stores the row as the profile's assignment of m_current_key; both values zero restore the default. False,
     // told to the user, when it was not stored.
     bool SaveCurrentKey(KeyRow& row);
-    // The text an assignment is shown by in the key list and on the callouts.
+    // The text an assignment is shown by in the key list and on the callouts, with its macro's name as read then.
     CString FormatKeyFunction(const KeyRow& row);
-    bool IsLeftClickKey(int key);
+    CString FormatKeyFunction(const KeyRow& row, const std::map<int, CString>& macroNames);
+    // None, told, when the key's assignment could not be read.
+    std::optional<bool> IsLeftClickKey(int key);
     // Keeps one key on the left click: false when the user or the rule stops the change of m_current_key, whose
     // function then shows again.
     bool ConfirmLeftClickChange(bool newIsLeftClick);
@@ -922,8 +1004,10 @@ private:
     int StoreAndSendKeys();
     bool ConfirmKeyReset(int questionId);
     void ShowSelectedKey(int index, int keyValue);
-    KeyRow CurrentKeyAssignment();
-    void ShowFunctionBoxes(const KeyRow& row);
+    std::optional<KeyRow> CurrentKeyAssignment();
+    void ShowFunctionBoxes(const std::optional<KeyRow>& assignment);
+    // The keys' texts for assignments that could not be read: none.
+    void ShowNoKeyTexts();
     void SelectKeyRow(int index);
     void ShowKeyText(int keyCode, const CString& text);
     // The model defaults' texts, of one key or of all.

@@ -254,13 +254,31 @@ int DeviceMainDlg::KeepNumberWithin(DUI::MControlFont& box, int lowest, int high
     return kept;
 }
 
-int DeviceMainDlg::KeepTypedNumber(DUI::MControlFont& box, const CString& name, const NumberRange& range, KeptBy by)
+std::optional<int> DeviceMainDlg::LeaveNumberBox(const CString& typed, const NumberBox& box,
+    const std::function<void(int shown)>& show, const std::function<bool(int kept)>& store)
 {
-    const CString typed = box.GetTitle();
-    const int kept = KeepNumberWithin(box, range.lowest, range.highest);
-    if (kept != TypedNumber(typed))
-        TellTypedNumberKept(name, range, typed, kept, by);
-    return kept;
+    if (!HoldsNumber(typed)) {
+        show(box.held);
+        return std::nullopt;
+    }
+    const int number = TypedNumber(typed);
+    const int kept = box.keep ? box.keep(number) : std::clamp(number, box.range.lowest, box.range.highest);
+    show(kept);
+    const bool changed = kept != box.held;
+    if (changed && !store(kept)) {
+        show(box.held);
+        return std::nullopt;
+    }
+    if (kept != number)
+        TellTypedNumberKept(box.name, box.range, typed, kept, box.by);
+    return changed ? std::optional(kept) : std::nullopt;
+}
+
+std::optional<int> DeviceMainDlg::LeaveNumberBox(
+    DUI::MControlFont& control, const NumberBox& box, const std::function<bool(int kept)>& store)
+{
+    return LeaveNumberBox(
+        control.GetTitle(), box, [&control](int shown) { control.SetTitle(NumberText(shown)); }, store);
 }
 
 void DeviceMainDlg::TellTypedNumberKept(

@@ -160,16 +160,21 @@ void DeviceMainDlg::OpenModelDatabase(int deviceType, const ModelDefaults& defau
 
 void DeviceMainDlg::TellUntoldMacroMends()
 {
-    const std::vector<MendedMacro> untold = m_database.UntoldMacroMends();
-    if (untold.empty())
+    // Mends that could not be read stay to be told at the next start.
+    std::vector<MendedMacro> untold;
+    const StoreRead read = m_database.UntoldMacroMends(untold);
+    TellUnread(read);
+    if (!read.Found() || untold.empty())
         return;
-    // Told is what the box showed, in the database it came from: another model's opened since keeps its own.
+    // Told is what the box showed, in the database it came from: another model's opened since keeps its own. A record
+    // that could not be forgotten is told as a store that failed, and tells the mends again at the next start.
     const std::string file = m_database.ModelFile();
     m_notices.ReportUntilShown(MendedMacrosText(MacroPageId::StoredMacrosMendedText, untold), [this, file] {
         RunWhileWindowAnswers(m_uiWindow, [this, &file] {
             bool forgotten = false;
-            m_database.WithModelFile(file, [&] { forgotten = m_database.ForgetUntoldMacroMends(); });
-            return forgotten;
+            const bool sameModel
+                = m_database.WithModelFile(file, [&] { forgotten = m_database.ForgetUntoldMacroMends(); });
+            return !sameModel || forgotten;
         });
     });
 }

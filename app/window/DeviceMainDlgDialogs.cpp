@@ -5,9 +5,14 @@
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/dialogs/ShowSaveNotice.h"
+#include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/window/HandOver.h"
 #include "ui/core/MControlFont.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,9 +56,25 @@ int DeviceMainDlg::OnProfileButton()
     }
     if (!m_profile_button)
         return 0;
+    // The list shows the profiles as read, as a store waits, the window answering: never an empty list for a database
+    // that could not be read.
+    std::vector<ProfileRow> profiles;
+    const StoreRead read = ReadStored([this, &profiles] {
+        profiles.clear();
+        std::vector<ProfileRow*> rows;
+        const StoreRead listed = m_database.ListProfiles(rows);
+        for (const ProfileRow* row : rows)
+            profiles.push_back(*row);
+        FreeRows(rows);
+        return listed;
+    });
+    if (!read.Found()) {
+        TellUnreadAction(read);
+        return 0;
+    }
     CRect button = m_profile_button->GetRect();
     ClientToScreen(&button);
-    ProfileDlg list(m_profile, GetSafeHwnd(), m_database);
+    ProfileDlg list(m_profile, GetSafeHwnd(), m_database, std::move(profiles));
     // A pop-up list, as a drop-down is: a click outside it only closes it.
     if (!list.Create(
             GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, WS_EX_TOOLWINDOW, ProfileDlg::RectAbove(button)))
@@ -61,10 +82,13 @@ int DeviceMainDlg::OnProfileButton()
     m_profile_list = &list;
     list.ShowModal(SW_SHOW);
     m_profile_list = nullptr;
-    // A rename chooses no profile: the button only takes the new name when the current profile was renamed. A rename
-    // the store refused is told once the list has gone; its row showed the name kept.
+    // A rename chooses no profile: the button only takes the new name when the current profile was renamed. A name
+    // the rule or the store refused is told once the list has gone; its row showed the name kept.
     if (list.IsNameChanged())
         ShowProfileName();
+    if (list.IsNameRefused())
+        ShowMessageBox(GetSafeHwnd(), GetLanguageString(L"LAN", ProfileNames::NameRuleId),
+            GetLanguageString(L"LAN", ProfileNames::ProfileWordId), CUIMessageBox::kOneButton);
     TellStoreProblem();
     return 1;
 }

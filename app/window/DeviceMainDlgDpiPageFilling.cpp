@@ -76,23 +76,26 @@ void DeviceMainDlg::RefreshDpiPage()
 {
     if (!m_dpi_control)
         return;
-    const std::optional<CString> response = StoredIfRead(L"button_respondtime");
+    const std::optional<ProfileSettings> settings = ReadProfileSettings();
+    const auto stored = [&settings](const wchar_t* key) { return SettingOf(settings, key); };
+    const std::optional<CString> response = stored(L"button_respondtime");
     m_response_edit->SetTitle(response.value_or(CString()));
     m_response_edit->SetEnabled(response ? 1 : 0);
 
-    const std::optional<CString> rate = StoredIfRead(L"report_rate");
+    const std::optional<CString> rate = stored(L"report_rate");
     m_report_rate->DeleteAllItems();
     AddReportRateItems(m_report_rate_level);
     if (rate)
         m_report_rate->SetSelectItemValue(_wtoi(rate->GetString()));
     m_report_rate->SetEnabled(rate ? 1 : 0);
 
-    const std::optional<CString> count = StoredIfRead(L"dpi_count");
+    const std::optional<CString> count = stored(L"dpi_count");
     m_dpi_count_combo->SetCurSel(-1);
     if (count)
         m_dpi_count_combo->SelectData(_wtoi(count->GetString()));
-    FillDpiList();
-    int stage = StoredNumber(L"dpi_index");
+    FillDpiList(settings);
+    const std::optional<CString> index = stored(L"dpi_index");
+    int stage = index ? _wtoi(index->GetString()) : -1;
     if (stage >= m_notifications.StageCache().Count())
         stage = 0;
     // A stage being typed into stays chosen until its typing ends.
@@ -101,51 +104,61 @@ void DeviceMainDlg::RefreshDpiPage()
         ShowSliderAt(stage);
     }
 
-    const std::optional<CString> sensorFlag = StoredIfRead(L"sensor_flag");
+    const std::optional<CString> sensorFlag = stored(L"sensor_flag");
     for (size_t i = 0; i < m_sensor_checks.size(); ++i) {
         m_sensor_checks[i]->SetCheck(0);
         if (sensorFlag && (_wtoi(sensorFlag->GetString()) & kSensorBits[i]))
             m_sensor_checks[i]->SetCheck(1);
         m_sensor_checks[i]->SetEnabled(sensorFlag ? 1 : 0);
     }
-    const std::optional<CString> liftOff = StoredIfRead(L"liftoff_height");
+    const std::optional<CString> liftOff = stored(L"liftoff_height");
     for (DUI::CRadioButton* radio : m_liftoff_radios) {
         radio->SetCheck(0);
         radio->SetEnabled(liftOff ? 1 : 0);
     }
     if (liftOff)
         m_liftoff_radios[*liftOff == L"2" ? 1 : 0]->SetCheck(1);
-    const std::optional<CString> sleep = StoredIfRead(L"sleep_light");
+    const std::optional<CString> sleep = stored(L"sleep_light");
     m_sleep_combo->SetCurSel(-1);
     if (sleep)
         m_sleep_combo->SelectData(_wtoi(sleep->GetString()));
     m_sleep_combo->SetEnabled(sleep ? 1 : 0);
-    const std::optional<CString> wakeup = StoredIfRead(L"move_wakeup");
+    const std::optional<CString> wakeup = stored(L"move_wakeup");
     m_wakeup_check->SetCheck(wakeup && *wakeup == L"1" ? 1 : 0);
     m_wakeup_check->SetEnabled(wakeup ? 1 : 0);
-    const std::optional<CString> closeLight = StoredIfRead(L"move_closelight");
+    const std::optional<CString> closeLight = stored(L"move_closelight");
     m_close_light_check->SetCheck(closeLight && *closeLight == L"1" ? 1 : 0);
     m_close_light_check->SetEnabled(closeLight ? 1 : 0);
 }
 
 void DeviceMainDlg::FillDpiList()
 {
+    if (m_dpi_control)
+        FillDpiList(ReadProfileSettings());
+}
+
+void DeviceMainDlg::FillDpiList(const std::optional<ProfileSettings>& settings)
+{
     if (!m_dpi_control)
         return;
-    const int index = StoredNumber(L"dpi_index");
+    const std::optional<CString> storedIndex = SettingOf(settings, L"dpi_index");
+    const int index = storedIndex ? _wtoi(storedIndex->GetString()) : -1;
     int count = static_cast<int>(m_dpi_count_combo->GetCurData());
     // A refill (after a read of the mouse) leaves a value being typed as it is, over the values it stores; only
     // other stages than the ones typed for end the typing, which is then dropped.
     if (StageValueTyped() && m_dpi_control->GetItemCount() != count)
         DropOpenEdits();
     if (StageValueTyped()) {
+        // A value that could not be read leaves the one shown.
         for (int stage = 0; stage < count; ++stage) {
-            m_dpi_control->SetDPIValue(stage, StoredNumber(StageKey(L"dpi_group%d_value", stage)));
-            m_dpi_control->SetDPIColorValue(stage, StoredNumber(StageKey(L"dpi_group%d_rgb", stage)));
+            if (const std::optional<CString> value = SettingOf(settings, StageKey(L"dpi_group%d_value", stage)))
+                m_dpi_control->SetDPIValue(stage, _wtoi(value->GetString()));
+            if (const std::optional<CString> color = SettingOf(settings, StageKey(L"dpi_group%d_rgb", stage)))
+                m_dpi_control->SetDPIColorValue(stage, _wtoi(color->GetString()));
         }
     } else {
         m_dpi_control->ClearList();
-        if (!AddStoredStages(count)) {
+        if (!storedIndex || !AddStoredStages(count, settings)) {
             // Without a readable database the page shows no stage and no count: never numbers the mouse does not
             // hold.
             m_dpi_count_combo->SetCurSel(-1);
@@ -154,7 +167,8 @@ void DeviceMainDlg::FillDpiList()
         m_dpi_count_combo->SetEnabled(count > 0 ? 1 : 0);
         m_dpi_control->SetSelectItem(index);
     }
-    m_notifications.StageCache().Set(index, count);
+    if (storedIndex)
+        m_notifications.StageCache().Set(index, count);
 }
 
 bool DeviceMainDlg::StageValueTyped() const
@@ -163,16 +177,15 @@ bool DeviceMainDlg::StageValueTyped() const
     return editor && ::IsWindowVisible(editor->GetSafeHwnd());
 }
 
-bool DeviceMainDlg::AddStoredStages(int count)
+bool DeviceMainDlg::AddStoredStages(int count, const std::optional<ProfileSettings>& settings)
 {
     std::vector<std::pair<int, int>> stages;
     for (int stage = 0; stage < count; ++stage) {
-        CString value;
-        CString color;
-        if (!m_database.GetConfig(m_profile, StageKey(L"dpi_group%d_value", stage), value)
-            || !m_database.GetConfig(m_profile, StageKey(L"dpi_group%d_rgb", stage), color))
+        const std::optional<CString> value = SettingOf(settings, StageKey(L"dpi_group%d_value", stage));
+        const std::optional<CString> color = SettingOf(settings, StageKey(L"dpi_group%d_rgb", stage));
+        if (!value || !color)
             return false;
-        stages.emplace_back(_wtoi(value.GetString()), _wtoi(color.GetString()));
+        stages.emplace_back(_wtoi(value->GetString()), _wtoi(color->GetString()));
     }
     for (const auto& [value, color] : stages)
         m_dpi_control->AddItem(value, color);

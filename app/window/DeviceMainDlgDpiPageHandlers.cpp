@@ -83,9 +83,13 @@ int DeviceMainDlg::OnDpiStageColorClicked()
     // No colour means the dialog was cancelled, and black cannot be chosen.
     if (color == 0)
         return 1;
-    m_dpi_control->SetDPIColorValue(stage, static_cast<int>(color));
-    const bool stored = StoreSettings(
-        TaskCode::WriteDpiColors, { { StageKey(L"dpi_group%d_rgb", stage), NumberText(static_cast<int>(color)) } });
+    // The colour the stage has already is stored and sent no more; one the store refused leaves the band as stored.
+    const int held = m_dpi_control->GetDPIColorValue(stage);
+    const bool changed = static_cast<int>(color) != held;
+    const bool stored = !changed
+        || StoreSettings(
+            TaskCode::WriteDpiColors, { { StageKey(L"dpi_group%d_rgb", stage), NumberText(static_cast<int>(color)) } });
+    m_dpi_control->SetDPIColorValue(stage, stored ? static_cast<int>(color) : held);
     // The band of another stage than the chosen one may have been clicked: the slider keeps showing the chosen
     // stage, which a drag of it changes.
     ShowSliderAt(m_dpi_control->GetSelectItem());
@@ -95,7 +99,8 @@ int DeviceMainDlg::OnDpiStageColorClicked()
         TellTypedNumberKept(StageColourChannelName(stage, static_cast<size_t>(channel.channel)),
             NumberRange { 0, kHighestChannel }, channel.typed, channel.kept, KeptBy::Leaving);
     }
-    ShowSaveNoticeIf(m_show_dpi_tips);
+    if (changed)
+        ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
 
@@ -103,19 +108,21 @@ int DeviceMainDlg::OnDpiStageValueTyped()
 {
     // Stored and shown as the mouse will hold it, so that a read of the mouse gives the same value back.
     const auto asSent = [this](int typed) { return DpiAsSent(m_sensor_id, SnapTypedDpi(m_sensor_id, typed)); };
-    const CString typed = m_dpi_control->GetEditText();
-    const int value = asSent(TypedNumber(typed));
-    m_dpi_control->SetTitle(Decimal(value));
     const int stage = m_dpi_control->GetSelectItem();
-    m_dpi_control->SetDPIValue(stage, value);
-    m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, value));
-    if (!StoreSettings(TaskCode::WriteDpiStages, { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } }))
+    const NumberBox box { DpiStageName(stage), { asSent(0), asSent(INT_MAX), NumberRange::Words::MouseSteps },
+        KeptBy::Leaving, m_dpi_control->GetDPIValue(stage), asSent };
+    const auto show = [this, stage](int value) {
+        m_dpi_control->SetTitle(Decimal(value));
+        m_dpi_control->SetDPIValue(stage, value);
+        m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, value));
+    };
+    const std::optional<int> stored = LeaveNumberBox(m_dpi_control->GetEditText(), box, show, [&](int value) {
+        return StoreSettings(
+            TaskCode::WriteDpiStages, { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } });
+    });
+    if (!stored)
         return 1;
-    if (value != TypedNumber(typed)) {
-        const NumberRange range { asSent(0), asSent(INT_MAX), NumberRange::Words::MouseSteps };
-        TellTypedNumberKept(DpiStageName(stage), range, typed, value, KeptBy::Leaving);
-    }
-    ShowDpiPopup(value);
+    ShowDpiPopup(*stored);
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -163,12 +170,22 @@ int DeviceMainDlg::OnDpiSliderNotify(UINT code)
 int DeviceMainDlg::OnDpiCountSelected()
 {
     m_dpi_control->ClearList();
-    int stage = StoredNumber(L"dpi_index");
     const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
-    stage = std::min(stage, count - 1);
-    const bool stored = StoreSettings(
-        TaskCode::WriteDpiStages, { { L"dpi_count", NumberText(count) }, { L"dpi_index", NumberText(stage) } });
-    AddStoredStages(count);
+    const int profile = m_profile;
+    int stage = 0;
+    // The chosen stage is read with the change: one that could not be read fails the store rather than pass for 0.
+    const bool stored = StoreChange(TaskCode::WriteDpiStages, [this, profile, count, &stage] {
+        CString index;
+        const StoreRead read = m_database.GetConfig(profile, L"dpi_index", index);
+        if (read.Failed())
+            return false;
+        stage = std::min(_wtoi(index.GetString()), count - 1);
+        return m_database.SetConfig(profile, L"dpi_count", NumberText(count))
+            && m_database.SetConfig(profile, L"dpi_index", NumberText(stage));
+    });
+    if (stored)
+        QueueTask(TaskCode::WriteDpiStages);
+    AddStoredStages(count, ReadProfileSettings());
     m_dpi_control->SetSelectItem(stage);
     ShowSliderAt(stage);
     if (!stored)
@@ -229,11 +246,14 @@ int DeviceMainDlg::OnReportRateSelected()
 int DeviceMainDlg::OnResponseTimeNotify(UINT code)
 {
     if (code == DUI::NotifyEditEnded) {
-        const NumberRange range { kLowestResponseTime, HighestResponseTime, NumberRange::Words::Milliseconds };
-        const int value = KeepTypedNumber(*m_response_edit, LanguageText(kResponseTimeNameId), range, KeptBy::Leaving);
+        // The time stored, or the one the box showed before it was typed in when the store cannot be read.
+        const NumberBox box { LanguageText(kResponseTimeNameId),
+            { kLowestResponseTime, HighestResponseTime, NumberRange::Words::Milliseconds }, KeptBy::Leaving,
+            TypedNumber(StoredIfRead(L"button_respondtime").value_or(m_response_edit->GetOpeningText())) };
         // A typed time reaches the mouse as one set with the buttons does, without the notice.
-        if (NumberText(value) != StoredText(L"button_respondtime"))
-            StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", NumberText(value) } });
+        LeaveNumberBox(*m_response_edit, box, [this](int value) {
+            return StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", NumberText(value) } });
+        });
         return 1;
     }
     if (code != DUI::NotifyActionDone)
@@ -264,7 +284,9 @@ int DeviceMainDlg::OnSensorOptionClicked(UINT id)
     const int profile = m_profile;
     const bool stored = StoreChange(TaskCode::WriteSensorOptions, [this, profile, bit, ticked] {
         CString flags;
-        m_database.GetConfig(profile, L"sensor_flag", flags);
+        // Options that could not be read are never stored over as none.
+        if (m_database.GetConfig(profile, L"sensor_flag", flags).Failed())
+            return false;
         const int kept = _wtoi(flags.GetString()) & ~bit;
         return m_database.SetConfig(profile, L"sensor_flag", NumberText(ticked ? kept | bit : kept));
     });

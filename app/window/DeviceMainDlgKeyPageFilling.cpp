@@ -18,6 +18,8 @@
 #include "ui/device/MouseKeyCtrl.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -52,12 +54,23 @@ CString Number(int value)
 
 // What the key plays, made from the numbers the mouse is sent and the macro's name as it is now: the text the row
 // was stored with may be a file's, or a macro's earlier name.
+CString DeviceMainDlg::FormatKeyFunction(const KeyRow& row, const std::map<int, CString>& macroNames)
+{
+    if (row.macro_type != kMacroFunction)
+        return KeyFunctionName(row);
+    const auto macro = macroNames.find(row.macro_value);
+    return macro != macroNames.end() ? LocalizeMacroName(macro->second) : CString();
+}
+
+// A macro's name that could not be read shows no text, told.
 CString DeviceMainDlg::FormatKeyFunction(const KeyRow& row)
 {
     if (row.macro_type != kMacroFunction)
         return KeyFunctionName(row);
     MacroRow macro;
-    return m_database.GetMacro(row.macro_value, macro) ? LocalizeMacroName(macro.name) : CString();
+    const StoreRead read = ReadStored([this, &row, &macro] { return m_database.GetMacro(row.macro_value, macro); });
+    TellUnread(read);
+    return read.Found() ? LocalizeMacroName(macro.name) : CString();
 }
 
 void DeviceMainDlg::ShowKeyText(int keyCode, const CString& text)
@@ -92,22 +105,49 @@ void DeviceMainDlg::RefreshKeyPage()
     const int index = m_key_list ? std::max(m_key_list->GetSelectItem(), 0) : 0;
     m_current_key = m_key_list ? m_key_list->GetItemKeyValue(index) : 0;
     SelectKeyRow(index);
-    ShowDefaultKeyTexts(std::nullopt);
+    const int profile = m_profile;
     std::vector<KeyRow*> rows;
-    m_database.ListKeys(m_profile, rows);
-    for (const KeyRow* row : rows)
-        ShowKeyText(row->key_code, FormatKeyFunction(*row));
+    std::vector<MacroRow*> macros;
+    const StoreRead read = ReadStored([this, profile, &rows, &macros] {
+        const StoreRead keys = m_database.ListKeys(profile, rows);
+        return keys.Found() ? m_database.ListMacros(macros) : keys;
+    });
+    std::map<int, CString> macroNames;
+    for (const MacroRow* macro : macros)
+        macroNames.emplace(macro->macro_id, macro->name);
+    // Assignments that could not be read show no text: never the defaults a key may not hold.
+    if (read.Found())
+        ShowDefaultKeyTexts(std::nullopt);
+    else
+        ShowNoKeyTexts();
+    for (const KeyRow* row : rows) {
+        if (read.Found())
+            ShowKeyText(row->key_code, FormatKeyFunction(*row, macroNames));
+    }
     FreeRows(rows);
+    FreeRows(macros);
+    TellUnread(read);
     ShowCurrentKeyFunction();
 }
 
-// A key without a row of the profile holds its model default.
-KeyRow DeviceMainDlg::CurrentKeyAssignment()
+void DeviceMainDlg::ShowNoKeyTexts()
 {
-    KeyRow row;
-    if (m_database.GetKey(m_profile, m_current_key, row))
-        return row;
+    for (const KeyRow& key : m_default_keys)
+        ShowKeyText(key.key_code, CString());
+}
+
+// A key without a row of the profile holds its model default; none, told, when its row could not be read.
+std::optional<KeyRow> DeviceMainDlg::CurrentKeyAssignment()
+{
+    const int profile = m_profile;
     const int key = m_current_key;
+    KeyRow row;
+    const StoreRead read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
+    TellUnread(read);
+    if (read.Found())
+        return row;
+    if (read.Failed())
+        return std::nullopt;
     const auto model = std::find_if(
         m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
     return model != m_default_keys.end() ? *model : KeyRow();
@@ -117,8 +157,8 @@ void DeviceMainDlg::ShowCurrentKeyMacro()
 {
     if (!m_macro_combo)
         return;
-    const KeyRow row = CurrentKeyAssignment();
-    if (row.macro_type != kMacroFunction || !m_macro_combo->SelectData(row.macro_value))
+    const std::optional<KeyRow> row = CurrentKeyAssignment();
+    if (!row || row->macro_type != kMacroFunction || !m_macro_combo->SelectData(row->macro_value))
         m_macro_combo->SetCurSel(-1);
 }
 
@@ -126,10 +166,10 @@ void DeviceMainDlg::ShowCurrentKeyFunction()
 {
     ShowKeyComboPanel(0);
     ShowFireKeyPanel(0);
-    const KeyRow row = CurrentKeyAssignment();
+    const std::optional<KeyRow> row = CurrentKeyAssignment();
     ShowFunctionBoxes(row);
-    if (row.macro_type == kFireKey)
-        OpenFireKeyPanel(row);
+    if (row && row->macro_type == kFireKey)
+        OpenFireKeyPanel(*row);
 }
 
 // The panel opens on the numbers the key holds: a Save that nobody changed writes them again, not the defaults.
@@ -143,8 +183,9 @@ void DeviceMainDlg::OpenFireKeyPanel(const KeyRow& row)
 }
 
 // Each box shows the assignment where it belongs, and the others nothing: no box keeps what another key or a default
-// item left in it. The box or button of the assignment's kind is the checked one of the group.
-void DeviceMainDlg::ShowFunctionBoxes(const KeyRow& row)
+// item left in it. The box or button of the assignment's kind is the checked one of the group; none is for an
+// assignment that could not be read.
+void DeviceMainDlg::ShowFunctionBoxes(const std::optional<KeyRow>& assignment)
 {
     if (!m_mouse_function_combo)
         return;
@@ -154,6 +195,12 @@ void DeviceMainDlg::ShowFunctionBoxes(const KeyRow& row)
         if (box)
             box->SetCurSel(-1);
     }
+    if (!assignment) {
+        m_mouse_function_combo->SetControlCheck(0);
+        m_mouse_function_combo->ResetGroupCheck();
+        return;
+    }
+    const KeyRow& row = *assignment;
     DUI::MComboBox2* combo = m_mouse_function_combo;
     DUI::MButton2* button = nullptr;
     switch (row.macro_type) {
@@ -209,24 +256,44 @@ bool DeviceMainDlg::SaveCurrentKey(KeyRow& row)
     return true;
 }
 
-bool DeviceMainDlg::IsLeftClickKey(int key)
+std::optional<bool> DeviceMainDlg::IsLeftClickKey(int key)
 {
+    const int profile = m_profile;
     KeyRow row;
-    if (m_database.GetKey(m_profile, key, row))
+    const StoreRead read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
+    TellUnreadAction(read);
+    if (read.Failed())
+        return std::nullopt;
+    if (read.Found())
         return IsLeftClick(row);
     const auto found = std::find_if(
         m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
     return found != m_default_keys.end() && IsLeftClick(*found);
 }
 
-// A refused change leaves the function pane showing what the key still holds, not what was clicked.
+// A refused change leaves the function pane showing what the key still holds, not what was clicked. Keys that could
+// not be read refuse it: the last left click is never given away unseen.
 bool DeviceMainDlg::ConfirmLeftClickChange(bool newIsLeftClick)
 {
-    if (newIsLeftClick || !IsLeftClickKey(m_current_key))
+    if (newIsLeftClick)
+        return true;
+    const std::optional<bool> leftClick = IsLeftClickKey(m_current_key);
+    if (!leftClick) {
+        ShowFunctionBoxes(std::nullopt);
+        return false;
+    }
+    if (!*leftClick)
         return true;
     const CString caption = LanguageText(kLeftClickCaptionId);
     for (const KeyRow& key : m_default_keys) {
-        if (key.key_code != m_current_key && IsLeftClickKey(key.key_code)) {
+        if (key.key_code == m_current_key)
+            continue;
+        const std::optional<bool> other = IsLeftClickKey(key.key_code);
+        if (!other) {
+            ShowFunctionBoxes(std::nullopt);
+            return false;
+        }
+        if (*other) {
             if (ShowMessageBox(GetSafeHwnd(), LanguageText(kLeftClickQuestionId), caption, CUIMessageBox::kTwoButtons)
                 != IDCANCEL)
                 return true;

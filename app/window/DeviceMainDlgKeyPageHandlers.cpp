@@ -263,7 +263,8 @@ int DeviceMainDlg::OnComboKeyButtonClicked()
             manager->SetFocusControl(nullptr);
         manager->SetFocusControl(m_capture_edit);
     }
-    ShowHeldCombination(CurrentKeyAssignment());
+    if (const std::optional<KeyRow> held = CurrentKeyAssignment())
+        ShowHeldCombination(*held);
     return 1;
 }
 
@@ -295,7 +296,8 @@ int DeviceMainDlg::OnFireKeyButtonClicked()
     m_capture_vk = 0;
     m_capture_text.Empty();
     ShowKeyComboPanel(0);
-    OpenFireKeyPanel(CurrentKeyAssignment());
+    // An assignment that could not be read opens the panel on the defaults of a new fire key.
+    OpenFireKeyPanel(CurrentKeyAssignment().value_or(KeyRow()));
     return 1;
 }
 
@@ -407,29 +409,41 @@ int DeviceMainDlg::OnFireKeyConfirmed()
     if (!ConfirmLeftClickChange(false))
         return 0;
     KeyRow row = FireKeyOfPanel();
+    // A key that fires with the panel's numbers already stays as it is: nothing is stored or sent. One whose row
+    // could not be read, told, takes nothing either.
+    const std::optional<KeyRow> held = CurrentKeyAssignment();
+    if (!held
+        || (held->macro_type == kFireKey && held->macro_value == row.macro_value
+            && held->macro_value2 == row.macro_value2))
+        return 1;
     if (!SaveCurrentKey(row))
         return 1;
     return StoreAndSendKeys();
 }
 
-// A key that fires already takes its numbers however a box is left; another becomes a fire key by the panel's Save.
+// A key that fires already takes its numbers however a box is left; another becomes a fire key by the panel's Save,
+// and its box stands for the number it showed until then.
 int DeviceMainDlg::OnFireKeyEditEnded(UINT id)
 {
     const bool count = id == FireCountEdit;
-    auto* edit = dynamic_cast<DUI::MControlFont*>(FindControl(id));
+    auto* edit = dynamic_cast<DUI::MEdit*>(FindControl(id));
     if (!edit)
         return 1;
-    const KeyRow held = CurrentKeyAssignment();
-    const bool fires = held.macro_type == kFireKey;
-    const NumberRange range { count ? 0 : LowestFireInterval, HighestKeyByte };
-    KeepTypedNumber(*edit, LanguageText(count ? kFireCountNameId : kFireIntervalNameId), range,
-        fires ? KeptBy::Leaving : KeptBy::Panel);
-    KeyRow row = FireKeyOfPanel();
-    if (!fires || (row.macro_value == held.macro_value && row.macro_value2 == held.macro_value2))
+    const std::optional<KeyRow> held = CurrentKeyAssignment();
+    if (!held) {
+        // Told as the store's failure: the box shows what it showed, and nothing is written from a guess.
+        edit->SetTitle(edit->GetOpeningText());
         return 1;
-    if (!SaveCurrentKey(row))
-        return 1;
-    return StoreAndSendKeys();
+    }
+    const bool fires = held->macro_type == kFireKey;
+    const NumberBox box { LanguageText(count ? kFireCountNameId : kFireIntervalNameId),
+        { count ? 0 : LowestFireInterval, HighestKeyByte }, fires ? KeptBy::Leaving : KeptBy::Panel,
+        fires ? (count ? held->macro_value2 : held->macro_value) : TypedNumber(edit->GetOpeningText()) };
+    const std::optional<int> stored = LeaveNumberBox(*edit, box, [this, fires](int) {
+        KeyRow row = FireKeyOfPanel();
+        return !fires || SaveCurrentKey(row);
+    });
+    return fires && stored ? StoreAndSendKeys() : 1;
 }
 
 int DeviceMainDlg::OnDisableKeyClicked()

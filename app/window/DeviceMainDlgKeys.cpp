@@ -33,9 +33,15 @@ int NotSentTextId(MacroEncoding::Result result)
 
 void DeviceMainDlg::MarkMacroKeyPending(int keyCode)
 {
-    // The code before the mark: the worker takes the mark first and then the code.
-    m_macro_key_code = keyCode;
-    m_macro_key_pending = 1;
+    // Every key given a macro since the last key write: each one's macro goes with the next.
+    std::lock_guard lock(m_edited_macros_lock);
+    m_macro_keys.insert(keyCode);
+}
+
+bool DeviceMainDlg::MacroKeysPending()
+{
+    std::lock_guard lock(m_edited_macros_lock);
+    return !m_macro_keys.empty();
 }
 
 void DeviceMainDlg::MarkMacroEdited(int macroId)
@@ -47,16 +53,17 @@ void DeviceMainDlg::MarkMacroEdited(int macroId)
 std::set<int> DeviceMainDlg::TakeMacroKeys(const std::vector<KeyRow*>& keys)
 {
     std::set<int> edited;
+    std::set<int> assigned;
     {
         std::lock_guard lock(m_edited_macros_lock);
         edited.swap(m_edited_macros);
+        assigned.swap(m_macro_keys);
     }
-    const int assignedKey = m_macro_key_pending.exchange(0) ? m_macro_key_code.exchange(-1) : -1;
     std::set<int> macroKeys;
     for (const KeyRow* key : keys) {
         if (key->macro_type != kMacroFunction)
             continue;
-        if ((assignedKey >= 0 && key->key_code == assignedKey) || edited.count(key->macro_value))
+        if (assigned.count(key->key_code) || edited.count(key->macro_value))
             macroKeys.insert(key->key_code);
     }
     return macroKeys;
@@ -72,22 +79,23 @@ bool DeviceMainDlg::SendKeys(KeyMacros which)
     std::vector<KeyRow*> keys;
     std::vector<MacroRow*> macros;
     // A table made without the stored assignments would give the buttons other functions than the profile's.
-    bool keysRead = false;
-    bool macrosRead = false;
-    m_database.ListKeys(m_profile, keys, &keysRead);
+    const bool keysRead = m_database.ListKeys(m_profile, keys).Found();
     // The marks are taken either way: every macro sent covers the marked ones too.
     const std::set<int> marked = TakeMacroKeys(keys);
-    // A macro the mouse did not take leaves the send to be made again: its key would play what the mouse held.
+    // A macro the mouse did not take, or that could not be read, leaves the send to be made again: its key would play
+    // what the mouse held.
     bool macrosSent = true;
     for (const KeyRow* key : keys) {
         if (key->macro_type != kMacroFunction || (which == KeyMacros::Marked && !marked.count(key->key_code)))
             continue;
         MacroRow macro;
-        if (m_database.GetMacro(key->macro_value, macro))
+        const StoreRead macroRead = m_database.GetMacro(key->macro_value, macro);
+        if (macroRead.Found())
             macrosSent = SendKeyMacro(key->key_code, macro.macro_id) && macrosSent;
+        else if (macroRead.Failed())
+            macrosSent = false;
     }
-    m_database.ListMacros(macros, &macrosRead);
-    const bool read = keysRead && macrosRead;
+    const bool read = keysRead && m_database.ListMacros(macros).Found();
     KeyFunctionTable table;
     table.Apply(keys, macros);
     FreeRows(keys);
@@ -106,7 +114,12 @@ bool DeviceMainDlg::SendKeys(KeyMacros which)
 bool DeviceMainDlg::SendKeyMacro(int keyCode, int macroId)
 {
     std::vector<MacroEventRow*> events;
-    m_database.ListMacroEvents(macroId, events);
+    // Events that could not be read are never sent as a macro without them.
+    if (!m_database.ListMacroEvents(macroId, events).Found()) {
+        FreeRows(events);
+        WriteLog(kLogLevel, "0x08: the events of macro %d cannot be read, not sent", macroId);
+        return false;
+    }
     const MacroEncoding encoding = EncodeMacroForDevice(events);
     FreeRows(events);
     if (encoding.result != MacroEncoding::Result::Encoded) {

@@ -83,24 +83,61 @@ void DeviceMainDlg::RefreshLightPage()
 {
     if (!m_light_mode_combo)
         return;
-    SeedLightRows();
-    m_light_mode_combo->DelAllItems();
+    const int profile = m_profile;
     std::vector<LightRow*> rows;
-    m_database.ListLights(m_profile, rows);
-    for (const LightRow* row : rows)
-        m_light_mode_combo->AddItem(LanguageText(row->reserved), row->mode, nullptr, Gdiplus::Color(0));
+    int activeMode = 0;
+    const StoreRead read = ReadStored([this, profile, &rows, &activeMode] {
+        StoreRead listed = m_database.ListLights(profile, rows);
+        // Rows that could not be made are told as a store that failed; the page shows what the profile has.
+        if (listed.Found() && rows.empty()) {
+            SeedLightRows();
+            listed = m_database.ListLights(profile, rows);
+        }
+        return listed.Found() ? m_database.GetActiveLightMode(profile, activeMode) : listed;
+    });
+    m_light_mode_combo->DelAllItems();
+    if (!read.Failed()) {
+        for (const LightRow* row : rows)
+            m_light_mode_combo->AddItem(LanguageText(row->reserved), row->mode, nullptr, Gdiplus::Color(0));
+    }
     FreeRows(rows);
-    m_light_mode = m_database.GetActiveLightMode(m_profile);
+    if (read.Failed()) {
+        // No mode is chosen, and no setting of one shows: the page never offers to change what it could not read.
+        m_light_mode = 0;
+        ShowUnreadLight(read);
+        return;
+    }
+    m_light_mode = activeMode;
     m_light_mode_combo->SelectData(m_light_mode);
     ShowLightMode();
+}
+
+void DeviceMainDlg::ShowUnreadLight(const StoreRead& read)
+{
+    m_light_row_shown.reset();
+    m_light_func_flags = 0;
+    ShowAll({ m_light_effect_panel, m_light_effect_title, m_brightness_caption, m_brightness_text, m_brightness_slider,
+                m_speed_caption, m_speed_text, m_speed_slider, m_slot_caption },
+        0);
+    for (DUI::CColorButton* slot : m_slot_colors)
+        slot->SetVisible(0);
+    LayoutLightModeRows();
+    ShowLightColorSlots(0);
+    TellUnread(read);
 }
 
 void DeviceMainDlg::ShowLightMode()
 {
     m_light_mode = static_cast<int>(m_light_mode_combo->GetCurData());
+    const int profile = m_profile;
+    const int mode = m_light_mode;
     LightRow row;
-    if (!m_database.GetLight(m_profile, m_light_mode, row))
+    const StoreRead read = ReadStored([this, profile, mode, &row] { return m_database.GetLight(profile, mode, row); });
+    if (read.Failed())
+        return ShowUnreadLight(read);
+    if (read.Missing())
         return;
+    m_light_row_shown = { profile, mode };
     m_light_func_flags = row.config_func;
 
     const int brightness = (row.config_func & LightModes::BrightnessBit) ? 1 : 0;

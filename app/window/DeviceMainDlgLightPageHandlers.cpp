@@ -25,14 +25,39 @@ constexpr int kChannelMaximum = 255;
 
 int Channel(COLORREF color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
+bool SameColors(const LightRow& one, const LightRow& other)
+{
+    return one.color_value1 == other.color_value1 && one.color_value2 == other.color_value2
+        && one.color_value3 == other.color_value3 && one.color_value4 == other.color_value4
+        && one.color_value5 == other.color_value5 && one.color_value6 == other.color_value6
+        && one.color_value7 == other.color_value7;
 }
 
-void DeviceMainDlg::SetLightColor(COLORREF color, bool notice)
+}
+
+std::optional<LightRow> DeviceMainDlg::ShownLightRow()
+{
+    const int profile = m_profile;
+    const int mode = m_light_mode;
+    // The buttons, sliders and slots show another row than the mode's, or none: nothing is stored from them.
+    if (m_light_row_shown != std::pair { profile, mode })
+        return std::nullopt;
+    LightRow row;
+    const StoreRead read = ReadStored([this, profile, mode, &row] { return m_database.GetLight(profile, mode, row); });
+    TellUnreadAction(read);
+    if (!read.Found())
+        return std::nullopt;
+    return row;
+}
+
+DeviceMainDlg::ChangeStored DeviceMainDlg::SetLightColor(COLORREF color, bool notice)
 {
     m_light_preview->SetTransparent(0, 0, color);
-    LightRow row;
-    if (!m_database.GetLight(m_profile, m_light_mode, row))
-        return;
+    std::optional<LightRow> shown = ShownLightRow();
+    if (!shown)
+        return ChangeStored::NotStored;
+    LightRow& row = *shown;
+    const LightRow stored = row;
     row.color_value1 = static_cast<int>(color);
     if (row.config_func & LightModes::ColorSlotsBit) {
         const auto checked = std::find_if(m_slot_colors.begin(), m_slot_colors.end(),
@@ -44,10 +69,13 @@ void DeviceMainDlg::SetLightColor(COLORREF color, bool notice)
         for (size_t i = 0; i < m_slot_colors.size(); ++i)
             *values[i] = static_cast<int>(m_slot_colors[i]->GetColor());
     }
+    if (SameColors(row, stored))
+        return ChangeStored::Unchanged;
     if (!StoreLightRow(row))
-        return;
+        return ChangeStored::NotStored;
     if (notice)
         ShowSaveNoticeIf(m_show_save_wait);
+    return ChangeStored::Stored;
 }
 
 void DeviceMainDlg::ShowLightColor(COLORREF color)
@@ -99,12 +127,12 @@ int DeviceMainDlg::OnBrightnessNotify(UINT code)
     }
     if (code != DUI::NotifyActionDone)
         return 1;
-    LightRow row;
-    if (!m_database.GetLight(m_profile, m_light_mode, row))
+    std::optional<LightRow> row = ShownLightRow();
+    if (!row)
         return 1;
-    row.brightness = m_brightness_slider->GetProgress();
-    m_brightness_text->SetTitle(BrightnessText(row.brightness));
-    if (!StoreLightRow(row))
+    row->brightness = m_brightness_slider->GetProgress();
+    m_brightness_text->SetTitle(BrightnessText(row->brightness));
+    if (!StoreLightRow(*row))
         return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
@@ -118,11 +146,11 @@ int DeviceMainDlg::OnLightSpeedNotify(UINT code)
     }
     if (code != DUI::NotifyActionDone)
         return 1;
-    LightRow row;
-    if (!m_database.GetLight(m_profile, m_light_mode, row))
+    std::optional<LightRow> row = ShownLightRow();
+    if (!row)
         return 1;
-    row.speed = m_speed_slider->GetProgress();
-    if (!StoreLightRow(row))
+    row->speed = m_speed_slider->GetProgress();
+    if (!StoreLightRow(*row))
         return 1;
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
@@ -157,14 +185,18 @@ int DeviceMainDlg::OnLightRgbEditNotify(UINT id, UINT code)
     if (code == DUI::NotifyEditShown) {
         m_rgb_color_typed = false;
         m_rgb_kept.reset();
+        m_rgb_held = TypedNumber(edit->GetTitle());
         return 1;
     }
     // Typing applies each colour at once; the one notice waits until the edit closes, and so does the word of a
     // number kept as another than typed. The notice takes the focus from the edit, which reports its end a second
     // time: the marks are cleared before the notice shows.
     if (code == DUI::NotifyEditEnded) {
-        // The box shows the number it stands for: an empty one its 0.
-        KeepNumberWithin(*edit, 0, kChannelMaximum);
+        // The box shows the number it stands for: an emptied one the channel stored.
+        if (HoldsNumber(edit->GetTitle()))
+            KeepNumberWithin(*edit, 0, kChannelMaximum);
+        else
+            edit->SetTitle(NumberText(m_rgb_held));
         if (const std::optional<TypedChannel> kept = std::exchange(m_rgb_kept, std::nullopt)) {
             TellTypedNumberKept(ColourChannelNames[kept->channel], NumberRange { 0, kChannelMaximum }, kept->typed,
                 kept->kept, KeptBy::Leaving);
@@ -176,30 +208,50 @@ int DeviceMainDlg::OnLightRgbEditNotify(UINT id, UINT code)
     if (code != DUI::NotifyEditTextChanged)
         return 1;
     const CString text = edit->GetEditText();
+    m_rgb_kept.reset();
+    // An emptied box holds no number: the colour stays the one stored until a number is typed.
+    if (!HoldsNumber(text))
+        return 1;
     const int typed = TypedNumber(text);
     const int value = std::clamp(typed, 0, kChannelMaximum);
-    m_rgb_kept.reset();
     if (value != typed) {
         m_rgb_kept = TypedChannel { channel, text, value };
-        CString number;
-        number.Format(L"%d", value);
-        edit->SetTitle(number);
+        edit->SetTitle(NumberText(value));
     }
-    OnLightRgbEdited();
+    // The channel stored already: the colour is as it was, and a key that changes nothing costs nothing more.
+    if (value == m_rgb_held)
+        return 1;
+    switch (OnLightRgbEdited()) {
+    case ChangeStored::Stored:
+        m_rgb_color_typed = true;
+        m_rgb_held = value;
+        break;
+    case ChangeStored::NotStored:
+        // The page shows what is stored; nothing kept is told of a number not stored.
+        m_rgb_kept.reset();
+        edit->SetTitle(NumberText(m_rgb_held));
+        ShowLightColor(RgbEditsColor());
+        break;
+    case ChangeStored::Unchanged:
+        break;
+    }
     return 1;
 }
 
-int DeviceMainDlg::OnLightRgbEdited()
+COLORREF DeviceMainDlg::RgbEditsColor()
 {
     int channels[3] {};
     for (size_t i = 0; i < m_rgb_edits.size(); ++i)
         channels[i] = _wtoi(m_rgb_edits[i]->GetEditText().GetString()) & 0xFF;
-    const auto color = static_cast<COLORREF>(channels[0] | channels[1] << 8 | channels[2] << 16);
+    return static_cast<COLORREF>(channels[0] | channels[1] << 8 | channels[2] << 16);
+}
+
+DeviceMainDlg::ChangeStored DeviceMainDlg::OnLightRgbEdited()
+{
+    const COLORREF color = RgbEditsColor();
     // The field and its bar follow the typed colour; the edits keep what is typed in them.
     m_light_palette->SetSelectColor(color);
-    SetLightColor(color, false);
-    m_rgb_color_typed = true;
-    return 1;
+    return SetLightColor(color, false);
 }
 
 int DeviceMainDlg::OnResetLightClicked()

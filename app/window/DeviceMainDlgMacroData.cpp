@@ -5,6 +5,7 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/window/DatabaseProblemText.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroPageControls.h"
@@ -24,6 +25,7 @@ namespace {
 using namespace MacroPageId;
 
 constexpr wchar_t kDefaultPlayCount[] = L"1";
+constexpr int kUnreadMacroTextId = 1081;
 
 enum MacroDelayType : int { kNoDelays = 0, kRealDelays = 1, kFixedDelay = 2 };
 enum MacroPlayType : int { kPlayCount = 0, kPlayType1 = 1, kPlayType2 = 2 };
@@ -91,7 +93,7 @@ bool DeviceMainDlg::MacroPageBusy()
 {
     const bool renaming = m_macro_list && m_macro_list->GetEditedItem() >= 0;
     const bool capturingEventKey = m_capture_mode == kCaptureEventKey && m_key_translator;
-    return m_recording || renaming || capturingEventKey;
+    return m_recording || m_waiting_recording || renaming || capturingEventKey;
 }
 
 void DeviceMainDlg::RefillIfHeldBack()
@@ -111,8 +113,10 @@ void DeviceMainDlg::RefillMacroPage()
     if (auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId))
         records->DeleteAllItems();
     std::vector<MacroRow*> macros;
-    m_database.ListMacros(macros);
-    if (macros.empty() || !m_macro_list) {
+    const StoreRead read = ReadStored([this, &macros] { return m_database.ListMacros(macros); });
+    // Macros that could not be read are listed as none, told; nothing is chosen that an edit could land in.
+    TellUnread(read);
+    if (!read.Found() || macros.empty() || !m_macro_list) {
         ShowNoMacro();
         return FreeRows(macros);
     }
@@ -130,15 +134,29 @@ void DeviceMainDlg::RefillMacroPage()
     ShowMacro(static_cast<int>(m_macro_list->GetItemData(0)));
 }
 
+// Read as a store stores, the window answering. A macro that could not be read is not chosen, told: the page never
+// shows it empty, and no edit stores its boxes over the row.
 void DeviceMainDlg::ShowMacro(int macroId)
 {
     if (macroId <= 0)
         return ShowNoMacro();
-    m_shown_macro = macroId;
-    m_stored_macro = MacroRow();
-    m_database.GetMacro(macroId, m_stored_macro);
+    MacroRow macro;
     std::vector<MacroEventRow*> events;
-    m_database.ListMacroEvents(macroId, events);
+    const StoreRead read = ReadStored([this, macroId, &macro, &events] {
+        const StoreRead settings = m_database.GetMacro(macroId, macro);
+        return settings.Failed() ? settings : m_database.ListMacroEvents(macroId, events);
+    });
+    if (read.Failed()) {
+        FreeRows(events);
+        const CString name = ListedMacroName(macroId);
+        if (m_macro_list && static_cast<int>(m_macro_list->GetItemData(m_macro_list->GetCurSel())) == macroId)
+            m_macro_list->SetCurSel(-1);
+        ShowNoMacro();
+        m_notices.ReportEachTime(FillPlaces(LanguageText(kUnreadMacroTextId), name, StoreReasonText(read.Problem())));
+        return;
+    }
+    m_shown_macro = macroId;
+    m_stored_macro = macro;
     m_stored_events.clear();
     for (const MacroEventRow* event : events)
         m_stored_events.push_back(*event);
@@ -228,13 +246,13 @@ void DeviceMainDlg::ShowSelectedMacro()
         ShowNoMacro();
 }
 
-int DeviceMainDlg::SaveMacroSettings()
+bool DeviceMainDlg::SaveMacroSettings()
 {
     const int macroId = m_shown_macro;
     // With no macro the boxes keep showing what a new macro starts with: nothing took the edit.
     if (macroId <= 0) {
         ShowNoMacro();
-        return 0;
+        return false;
     }
     MacroRow macro = m_stored_macro;
     DUI::MControl* page = m_macro_page;
@@ -253,15 +271,15 @@ int DeviceMainDlg::SaveMacroSettings()
         macro.play_times = std::clamp(NumberOf(page, PlayCountEdit, kDefaultPlayCount), 1, MostMacroPlayTimes);
     }
     if (SameSettings(macro, m_stored_macro))
-        return 1;
-    if (StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); })) {
-        if (m_shown_macro == macroId)
-            m_stored_macro = macro;
-    } else {
+        return true;
+    if (!StoreMacroChange(macroId, [this, macroId, &macro] { return m_database.UpdateMacro(macroId, macro); })) {
         // A refused store leaves the page on what is stored.
         ShowStoredMacro();
+        return false;
     }
-    return 1;
+    if (m_shown_macro == macroId)
+        m_stored_macro = macro;
+    return true;
 }
 
 std::vector<MacroEventRow> DeviceMainDlg::ShownMacroEvents()
@@ -283,7 +301,7 @@ std::vector<MacroEventRow> DeviceMainDlg::ShownMacroEvents()
     return rows;
 }
 
-bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
+bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading, bool* held)
 {
     const int macroId = m_shown_macro;
     auto* records = MacroPageControl<DUI::CRecordList>(m_macro_page, RecordListId);
@@ -327,28 +345,33 @@ bool DeviceMainDlg::SaveMacroEvents(LeadingDelays leading)
         ShowMacroMessage(WaitTooLongText, EventsCaptionText);
         return false;
     }
-    if (StoreMacroChange(macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); })) {
+    if (StoreMacroChange(
+            macroId, [this, macroId, &rows] { return m_database.ReplaceMacroEvents(macroId, rows); }, nullptr, held)) {
         if (m_shown_macro == macroId)
             m_stored_events = std::move(rows);
         return true;
     }
     WriteLog(kLogLevel, "The events of macro %d were not stored", macroId);
-    ShowStoredMacro();
+    if (!held || !*held)
+        ShowStoredMacro();
     return false;
 }
 
 // A key of the current profile that plays the macro takes the change as its assignment did: the mouse never
 // keeps the macro as it was. Whether one does is read with the change: keys that could not be read fail the store
 // rather than pass for none.
-bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played)
+bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& writes, bool* played, bool* held)
 {
     const int profile = m_profile;
     bool sent = false;
-    const bool stored = StoreWhole(LostMacroChangeText(ListedMacroName(macroId)), [&] {
-        const std::optional<bool> keysPlayIt = MacroPlayedByKeys(profile, macroId);
-        sent = keysPlayIt.value_or(false);
-        return keysPlayIt && writes() && (!sent || m_database.MarkPending(static_cast<int>(TaskCode::WriteKeys)));
-    });
+    const bool stored = StoreWhole(
+        LostMacroChangeText(ListedMacroName(macroId)),
+        [&] {
+            const std::optional<bool> keysPlayIt = MacroPlayedByKeys(profile, macroId);
+            sent = keysPlayIt.value_or(false);
+            return keysPlayIt && writes() && (!sent || m_database.MarkPending(static_cast<int>(TaskCode::WriteKeys)));
+        },
+        held);
     if (!stored)
         return false;
     if (sent) {
@@ -363,8 +386,7 @@ bool DeviceMainDlg::StoreMacroChange(int macroId, const std::function<bool()>& w
 std::optional<bool> DeviceMainDlg::MacroPlayedByKeys(int profile, int macroId)
 {
     std::vector<KeyRow*> keys;
-    bool complete = false;
-    m_database.ListKeys(profile, keys, &complete);
+    const bool complete = m_database.ListKeys(profile, keys).Found();
     const bool played = std::any_of(keys.begin(), keys.end(),
         [macroId](const KeyRow* key) { return key->macro_type == kMacroFunction && key->macro_value == macroId; });
     FreeRows(keys);

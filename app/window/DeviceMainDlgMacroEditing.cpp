@@ -6,8 +6,9 @@
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroFileCheck.h"
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
 #include "app/window/MacroEventText.h"
+#include "app/window/MacroFileMessages.h"
 #include "app/window/MacroNames.h"
 #include "app/window/MacroPageControls.h"
 #include "app/window/MainWindowControls.h"
@@ -31,6 +32,7 @@ using namespace MacroPageId;
 
 static_assert(DUI::MacroList::NameLimit == LongestMacroName, "a rename takes the names a macro may have");
 static_assert(LongestMacroDelay == kLongestMacroDelay, "a macro holds no delay longer than the mouse waits");
+static_assert(ShortestMacroDelay == kShortestMacroDelay, "a macro holds no delay shorter than the mouse waits");
 
 constexpr int kInsertCaptionId = 368;
 constexpr int kFixedDelayNameId = 363;
@@ -65,8 +67,6 @@ constexpr long kKeyKind = KeyEventKind;
 constexpr long kDelayKind = DelayEventKind;
 
 constexpr int kInsertedDelay = 50;
-constexpr int kLowestDelay = 1;
-constexpr NumberRange kDelayRange { kLowestDelay, LongestMacroDelay, NumberRange::Words::Milliseconds };
 constexpr NumberRange kPlayCounts { 1, MostMacroPlayTimes };
 constexpr int kKeyNameLimit = 10;
 
@@ -279,8 +279,7 @@ bool DeviceMainDlg::StoreMacroName(int macroId, const CString& shownName, const 
     std::vector<int> playing;
     const bool stored = StoreWhole(LostMacroChangeText(shownName), [&] {
         std::vector<KeyRow*> keys;
-        bool complete = false;
-        m_database.ListKeys(profile, keys, &complete);
+        const bool complete = m_database.ListKeys(profile, keys).Found();
         for (const KeyRow* key : keys) {
             if (key->macro_type == kMacroFunction && key->macro_value == macroId)
                 playing.push_back(key->key_code);
@@ -514,8 +513,6 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         return result;
     }
     if (eventKind == kDelayKind) {
-        const CString typed = edit->GetTitle();
-        const int delay = KeepNumberWithin(*edit, kLowestDelay, LongestMacroDelay);
         if (selected < 0)
             return 0;
         CString text;
@@ -523,10 +520,12 @@ int DeviceMainDlg::OnEventValueEdit(UINT code)
         int value = 0;
         int stamp = 0;
         records->GetRecordInfo(selected, text, type, value, stamp);
-        records->SetRecordInfo(selected, DelayText(delay), type, delay, stamp);
-        // A delay the store refused is told as such, with the macro shown as stored.
-        if (SaveMacroEvents() && delay != TypedNumber(typed))
-            TellTypedNumberKept(EventDelayName(selected), kDelayRange, typed, delay, KeptBy::Leaving);
+        // A delay the store refused leaves the macro shown as stored.
+        LeaveNumberBox(
+            *edit, NumberBox { EventDelayName(selected), MacroDelayRange, KeptBy::Leaving, value }, [&](int delay) {
+                records->SetRecordInfo(selected, DelayText(delay), type, delay, stamp);
+                return SaveMacroEvents();
+            });
     }
     return 1;
 }
@@ -620,22 +619,30 @@ int DeviceMainDlg::OnPlayTypeRadio(UINT id)
 int DeviceMainDlg::OnFixedDelayEnded()
 {
     auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, FixedDelayEdit);
-    if (edit && m_shown_macro > 0) {
-        const CString typed = edit->GetTitle();
-        const int kept = KeepTypedNumber(*edit, LanguageText(kFixedDelayNameId), kDelayRange, KeptBy::Leaving);
-        if (kept != TypedNumber(typed))
-            edit->SetTooltip(edit->GetTitle());
+    if (!edit || m_shown_macro <= 0) {
+        SaveMacroSettings();
+        return 1;
     }
-    SaveMacroSettings();
+    const CString typed = edit->GetTitle();
+    // The box is open only while the macro keeps a fixed delay: it showed the stored one.
+    const NumberBox box { LanguageText(kFixedDelayNameId), MacroDelayRange, KeptBy::Leaving,
+        TypedNumber(edit->GetOpeningText()) };
+    LeaveNumberBox(*edit, box, [this](int) { return SaveMacroSettings(); });
+    if (HoldsNumber(typed) && TypedNumber(edit->GetTitle()) != TypedNumber(typed))
+        edit->SetTooltip(edit->GetTitle());
     return 1;
 }
 
 int DeviceMainDlg::OnPlayCountEnded()
 {
     auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, PlayCountEdit);
-    if (edit && m_shown_macro > 0)
-        KeepTypedNumber(*edit, LanguageText(kPlayCountNameId), kPlayCounts, KeptBy::Leaving);
-    SaveMacroSettings();
+    if (!edit || m_shown_macro <= 0) {
+        SaveMacroSettings();
+        return 1;
+    }
+    LeaveNumberBox(*edit,
+        NumberBox { LanguageText(kPlayCountNameId), kPlayCounts, KeptBy::Leaving, m_stored_macro.play_times },
+        [this](int) { return SaveMacroSettings(); });
     return 1;
 }
 

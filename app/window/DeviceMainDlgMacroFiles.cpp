@@ -114,16 +114,21 @@ bool DeviceMainDlg::ExportMacroFile(bool allMacros)
         = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kMacroFilter, allMacros ? CString() : shownName);
     if (path.IsEmpty())
         return false;
-    bool written = false;
+    ExportResult result;
     DWORD error = ERROR_SUCCESS;
-    const bool sameModel = m_database.WithModelFile(modelFile, [&] {
-        written = allMacros ? MacroExchangeFile::ExportAll(m_database, path)
-                            : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
-        error = GetLastError();
+    bool sameModel = false;
+    // As a store: another program may hold the database, and the window answers meanwhile. A read that failed
+    // writes nothing, and the file stays as it was.
+    RunWhileWindowAnswers(m_uiWindow, [&] {
+        sameModel = m_database.WithModelFile(modelFile, [&] {
+            result = allMacros ? MacroExchangeFile::ExportAll(m_database, path)
+                               : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);
+            error = GetLastError();
+        });
+        return result.written;
     });
-    if (!written)
-        ShowMessageBox(GetSafeHwnd(),
-            sameModel ? NotWrittenText(path, error) : NotWrittenText(path, MouseChangedReason()),
+    if (!result.written)
+        ShowMessageBox(GetSafeHwnd(), ExportProblemText(path, sameModel, result, error),
             GetLanguageString(L"LAN", allMacros ? MacroPageId::ExportAllText : MacroPageId::ExportText),
             CUIMessageBox::kOneButton);
     return true;

@@ -10,6 +10,9 @@
 #include "ui/device/CRecordList.h"
 #include "ui/device/MacroList.h"
 
+#include <map>
+#include <vector>
+
 namespace {
 
 using namespace MacroPageId;
@@ -72,10 +75,9 @@ void DeviceMainDlg::ApplyMacroPageLanguage()
         }
     }
     // The record button tells what a click on it does now.
-    if (auto* record = MacroPageControl<DUI::MControlFont>(m_macro_page, RecordButton)) {
+    if (auto* record = MacroPageControl<DUI::MControlFont>(m_macro_page, RecordButton))
         record->SetFontName(m_font_name);
-        record->SetTitle(LanguageText(m_recording ? StopRecordingText : StartRecordingText));
-    }
+    ShowRecordButton();
     if (auto* kind = MacroPageControl<DUI::MComboBox>(m_macro_page, EventKindCombo); kind && kind->GetItemCount() > 0)
         kind->SetItemText(0, LanguageText(EventKindTextId(kind->GetItemData(0))));
     if (auto* edit = MacroPageControl<DUI::MEdit>(m_macro_page, EventValueEdit); edit && !edit->GetTipInfo().IsEmpty())
@@ -98,12 +100,20 @@ void DeviceMainDlg::ShowStoredMacroNames()
         return;
     const CString customWord = LanguageText(kMacroCustomWordId);
     const CString copyWord = LanguageText(kMacroCopyWordId);
+    std::vector<MacroRow*> macros;
+    const StoreRead read = ReadStored([this, &macros] { return m_database.ListMacros(macros); });
+    std::map<int, CString> stored;
+    for (const MacroRow* macro : macros)
+        stored.emplace(macro->macro_id, macro->name);
+    FreeRows(macros);
+    // Names that could not be read stay as they were shown, told.
+    TellUnread(read);
     for (int i = 0; i < m_macro_list->GetItemCount(); ++i) {
         const int macroId = static_cast<int>(m_macro_list->GetItemData(i));
-        MacroRow row;
-        if (!m_database.GetMacro(macroId, row))
+        const auto row = stored.find(macroId);
+        if (row == stored.end())
             continue;
-        const CString name = MacroDisplayName(row.name, customWord, copyWord);
+        const CString name = MacroDisplayName(row->second, customWord, copyWord);
         m_macro_list->ModifyItemString(i, name);
         if (m_macro_combo && m_macro_combo->GetItemData(i) == macroId)
             m_macro_combo->SetItemText(i, name);

@@ -29,6 +29,7 @@ constexpr int kStopTextId = StopRecordingText;
 constexpr int kNoMacroTextId = NoMacroText;
 constexpr int kEventTextId = 758;
 constexpr int kPauseCutTextId = 908;
+constexpr int kWaitingToStoreTextId = 1083;
 
 // Everything a recording would disturb, the reset of every setting among them, which takes away the macro recorded
 // into; the record button itself stays usable to stop it.
@@ -56,18 +57,15 @@ int DeviceMainDlg::ToggleMacroRecording()
         return 0;
     }
     m_record_limit = kRecordLimit;
-    auto* button = MacroPageControl<DUI::CIconButton>(m_macro_page, RecordButton);
     if (m_recording) {
         EndKeyCapture();
         m_capture_mode = 0;
         ReleaseRecordedKeys();
-        SaveMacroEvents();
-        if (button) {
-            button->SetIconImage(L"icon/icon_rec.png", 1);
-            button->SetTitle(LanguageText(kStartTextId));
-        }
         m_recording = false;
-        SetMacroPageEnabled(1);
+        const bool waits = !StoreRecording();
+        ShowRecordButton();
+        if (!waits)
+            SetMacroPageEnabled(1);
         TellRecordedCuts();
         RefillIfHeldBack();
         return 1;
@@ -96,13 +94,23 @@ int DeviceMainDlg::ToggleMacroRecording()
         }
     }
     StartKeyCapture(kCaptureMacroRecording);
-    if (button) {
-        button->SetIconImage(L"icon/icon_stop_rec.png", 1);
-        button->SetTitle(LanguageText(kStopTextId));
-    }
-    SetMacroPageEnabled(0);
     m_recording = true;
+    ShowRecordButton();
+    SetMacroPageEnabled(0);
     return 1;
+}
+
+void DeviceMainDlg::ShowRecordButton()
+{
+    auto* button = MacroPageControl<DUI::CIconButton>(m_macro_page, RecordButton);
+    if (!button)
+        return;
+    button->SetIconImage(m_recording ? L"icon/icon_stop_rec.png" : L"icon/icon_rec.png", 1);
+    button->SetTitle(LanguageText(m_recording ? kStopTextId
+            : m_waiting_recording             ? kWaitingToStoreTextId
+                                              : kStartTextId));
+    // A recording that waits for its store takes no other until it is stored.
+    button->SetEnabled(m_waiting_recording ? 0 : 1);
 }
 
 // Keys typed on another page are not the macro's: leaving its page stops the recording as its button does.

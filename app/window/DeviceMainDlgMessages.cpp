@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogStyle.h"
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/window/DesktopHidCollection.h"
+#include "app/window/UnsentChangeText.h"
 #include "platform/base/Process.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Messages.h"
@@ -89,6 +90,8 @@ LRESULT DeviceMainDlg::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
         return OnRawInput(reinterpret_cast<HRAWINPUT>(lParam));
     case WM_WORKERNOTICE:
         return OnWorkerNotice(wParam);
+    case WM_HOLDENDED:
+        return OnHoldEnded();
     case WM_TRAYNOTIFY:
         // The icon's messages carry its id; a download's progress carries 0.
         if (wParam == 0)
@@ -191,6 +194,10 @@ void DeviceMainDlg::ExitProgram()
         m_exit_after_store = true;
         return;
     }
+    // A recording that waits for its store is not kept; its note names it at the next start as well.
+    EndHoldWatch();
+    if (m_waiting_recording)
+        m_notices.Report(LostMacroChangeText(m_waiting_recording->name));
     StopWorker(INFINITE);
     m_paintManager.KillMTimer();
     RemoveTrayIcon();

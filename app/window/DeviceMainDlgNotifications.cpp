@@ -49,12 +49,10 @@ void DeviceMainDlg::ShowNotification(const NotificationEvent& event)
         m_dpi_control->SetSelectItem(notification.stageIndex);
         dpi = m_dpi_control->GetDPIValue(notification.stageIndex);
     } else {
-        CString key;
-        key.Format(L"dpi_group%d_value", notification.stageIndex);
-        CString value;
-        if (!m_database.GetConfig(m_profile, key, value))
+        const std::optional<CString> value = StoredIfRead(StageKey(L"dpi_group%d_value", notification.stageIndex));
+        if (!value)
             return;
-        dpi = static_cast<int>(std::wcstol(value.GetString(), nullptr, 10));
+        dpi = static_cast<int>(std::wcstol(value->GetString(), nullptr, 10));
     }
     if (m_dpi_slider)
         m_dpi_slider->SetProgress(DpiToSensorCode(m_sensor_id, dpi));

@@ -27,6 +27,7 @@ constexpr int kTooLargeTextId = 435;
 constexpr int kNotAProfileTextId = 436;
 constexpr int kKeysLeftOutTextId = 446;
 constexpr int kKeyLeftOutTextId = 664;
+constexpr int kNameKeptTextId = 1222;
 
 // A file written while another language was shown names a made macro with that language's words.
 bool SameMacroName(const CString& stored, const CString& given)
@@ -39,15 +40,22 @@ bool SameMacroName(const CString& stored, const CString& given)
 // The profiles were made whole when the model's database was opened; here the active one becomes current.
 void DeviceMainDlg::EnsureDefaultProfiles()
 {
-    m_profile = DefaultProfiles::Current(m_database);
+    int current = 0;
+    TellUnread(ReadStored([this, &current] { return DefaultProfiles::Current(m_database, current); }));
+    m_profile = current;
     ShowProfileName();
 }
 
 void DeviceMainDlg::ShowProfileName()
 {
     // A profile that cannot be read shows the word for a profile alone: never a name it may not have.
-    const CString name
-        = ProfileNames::Shown(m_database, m_profile).value_or(GetLanguageString(L"LAN", ProfileNames::ProfileWordId));
+    const int profile = m_profile;
+    CString name;
+    const StoreRead read
+        = ReadStored([this, profile, &name] { return ProfileNames::Shown(m_database, profile, name); });
+    TellUnread(read);
+    if (!read.Found())
+        name = GetLanguageString(L"LAN", ProfileNames::ProfileWordId);
     OnUiThread([this, &name] {
         if (m_profile_button)
             m_profile_button->SetTitle(name);
@@ -58,23 +66,35 @@ bool DeviceMainDlg::ExportProfile(int profile)
 {
     // The file carries one profile whole: the chosen one, under the name it is shown with, from the model of the
     // page the export was started on.
-    const CString name = ProfileNames::Shown(m_database, profile).value_or(CString());
+    CString name;
+    const StoreRead named
+        = ReadStored([this, profile, &name] { return ProfileNames::Shown(m_database, profile, name); });
+    const CString caption = GetLanguageString(L"LAN", kExportCaptionId);
+    if (named.Failed()) {
+        ShowMessageBox(GetSafeHwnd(), NotWrittenText(CString(), DatabaseUnreadReason(named.Problem())), caption,
+            CUIMessageBox::kOneButton);
+        return false;
+    }
     const std::string modelFile = m_database.ModelFile();
     const CString path = AskExchangeFile(GetSafeHwnd(), ExchangeFileDialog::Save, kExportFilter, name);
     if (path.IsEmpty())
         return false;
     const bool hasLight = m_has_light != 0;
-    bool written = false;
+    ExportResult result;
     DWORD error = ERROR_SUCCESS;
-    const bool sameModel = m_database.WithModelFile(modelFile, [&] {
-        written = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight, KeyFunctionName);
-        error = GetLastError();
+    bool sameModel = false;
+    // As a store: another program may hold the database, and the window answers meanwhile.
+    RunWhileWindowAnswers(m_uiWindow, [&] {
+        sameModel = m_database.WithModelFile(modelFile, [&] {
+            result = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight, KeyFunctionName);
+            error = GetLastError();
+        });
+        return result.written;
     });
-    if (!written)
-        ShowMessageBox(GetSafeHwnd(),
-            sameModel ? NotWrittenText(path, error) : NotWrittenText(path, MouseChangedReason()),
-            GetLanguageString(L"LAN", kExportCaptionId), CUIMessageBox::kOneButton);
-    return written;
+    if (!result.written)
+        ShowMessageBox(
+            GetSafeHwnd(), ExportProblemText(path, sameModel, result, error), caption, CUIMessageBox::kOneButton);
+    return result.written;
 }
 
 bool DeviceMainDlg::ImportProfile(int)
@@ -122,19 +142,23 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
         TellStoreProblem();
         return false;
     }
-    CString leftOut;
+    // The name kept, with the rule of names, and the keys left out lead the list of changes when there is one.
+    CString lead;
+    if (result.nameKept)
+        lead = GetLanguageString(L"LAN", kNameKeptTextId) + L"\n" + GetLanguageString(L"LAN", ProfileNames::NameRuleId);
     if (result.skippedKeys > 0) {
         CString count;
         count.Format(L"%d", result.skippedKeys);
-        leftOut = GetLanguageString(L"LAN", result.skippedKeys == 1 ? kKeyLeftOutTextId : kKeysLeftOutTextId);
+        CString leftOut = GetLanguageString(L"LAN", result.skippedKeys == 1 ? kKeyLeftOutTextId : kKeysLeftOutTextId);
         leftOut.Replace(L"%d", count);
+        lead += (lead.IsEmpty() ? L"" : L"\n") + leftOut;
     }
     ShowProfileName();
     QueueTask(TaskCode::WriteProfile);
-    // One box tells the import: the keys left out lead the list of changes when there is one.
+    // One box tells the import.
     if (!result.limited.empty())
-        TellImportChanges(result.limited, leftOut);
-    else if (!leftOut.IsEmpty())
-        m_notices.ReportEachTime(path + L"\n" + leftOut); // Each import is told, also one of the same file again.
+        TellImportChanges(result.limited, lead);
+    else if (!lead.IsEmpty())
+        m_notices.ReportEachTime(path + L"\n" + lead); // Each import is told, also one of the same file again.
     return true;
 }

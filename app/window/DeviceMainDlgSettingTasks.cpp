@@ -40,7 +40,7 @@ DpiScale DeviceMainDlg::CurrentDpiScale() const { return { m_sensor_id, m_dpi_st
 
 void DeviceMainDlg::WriteLight()
 {
-    SendStored(TaskCode::WriteLighting, [this] { return SendLighting(m_database.GetActiveLightMode(m_profile)); });
+    SendStored(TaskCode::WriteLighting, [this] { return SendActiveLighting(); });
 }
 
 void DeviceMainDlg::WriteDpiStages()
@@ -79,7 +79,7 @@ void DeviceMainDlg::WriteProfile()
 bool DeviceMainDlg::SendProfile()
 {
     bool sent = SendKeys(KeyMacros::Every);
-    sent = SendLighting(m_database.GetActiveLightMode(m_profile)) && sent;
+    sent = SendActiveLighting() && sent;
     sent = m_writer.WriteDpiStages(m_profile, CurrentDpiScale()) && sent;
     sent = m_writer.WriteDpiColors(m_profile) && sent;
     sent = m_writer.WriteReportRate(m_profile) && sent;
@@ -87,18 +87,34 @@ bool DeviceMainDlg::SendProfile()
     return m_writer.WriteSleepOptions(m_profile) && sent;
 }
 
-// A profile without a row of the light mode has no lighting to send.
+// A profile without a row of the light mode has no lighting to send; one that could not be read is not sent.
+bool DeviceMainDlg::SendActiveLighting()
+{
+    int mode = 0;
+    if (m_database.GetActiveLightMode(m_profile, mode).Failed())
+        return false;
+    return SendLighting(mode);
+}
+
 bool DeviceMainDlg::SendLighting(int mode)
 {
-    LightRow light;
-    if (!m_has_light || !m_database.GetLight(m_profile, mode, light))
+    if (!m_has_light)
         return true;
-    return m_writer.WriteLighting(m_profile, mode);
+    LightRow light;
+    const StoreRead read = m_database.GetLight(m_profile, mode, light);
+    if (read.Missing())
+        return true;
+    return read.Found() && m_writer.WriteLighting(m_profile, mode);
 }
 
 void DeviceMainDlg::SendPending()
 {
-    std::vector<int> tasks = m_database.PendingTasks();
+    std::vector<int> tasks;
+    // Marks that could not be read stay, and are sent at the next read of the mouse.
+    if (const StoreRead read = m_database.PendingTasks(tasks); !read.Found()) {
+        TellUnread(read);
+        return;
+    }
     // A reset of the mouse goes before everything that came after it, then the restores, so that the writes of
     // what changed since reach the restored mouse.
     std::stable_partition(tasks.begin(), tasks.end(), IsRestore);
@@ -168,8 +184,7 @@ void DeviceMainDlg::ResetMouse()
 bool DeviceMainDlg::SendRestoreAndGroup(TaskCode task)
 {
     if (task == TaskCode::RestoreLighting)
-        return m_writer.Restore(VendorCommand::RestoreLighting)
-            && SendLighting(m_database.GetActiveLightMode(m_profile));
+        return m_writer.Restore(VendorCommand::RestoreLighting) && SendActiveLighting();
     return m_writer.Restore(VendorCommand::RestoreDpi) && m_writer.WriteDpiStages(m_profile, CurrentDpiScale())
         && m_writer.WriteDpiColors(m_profile);
 }
@@ -190,13 +205,22 @@ void DeviceMainDlg::ShowRestoredStages()
 {
     if (!m_dpi_control)
         return;
-    for (int stage = 0; stage < kRestoredStageRows; ++stage)
-        m_dpi_control->SetDPIValue(stage, StoredNumber(StageKey(L"dpi_group%d_value", stage)));
-    for (int stage = 0; stage < kRestoredStageRows; ++stage)
-        m_dpi_control->SetDPIColorValue(stage, StoredNumber(StageKey(L"dpi_group%d_rgb", stage)));
-    m_dpi_count_combo->SelectData(StoredNumber(L"dpi_count"));
-    FillDpiList();
-    int stage = StoredNumber(L"dpi_index");
+    const std::optional<ProfileSettings> settings = ReadProfileSettings();
+    const auto number = [&settings](const CString& key) -> std::optional<int> {
+        const std::optional<CString> value = SettingOf(settings, key);
+        return value ? std::optional<int>(_wtoi(value->GetString())) : std::nullopt;
+    };
+    for (int stage = 0; stage < kRestoredStageRows; ++stage) {
+        if (const std::optional<int> value = number(StageKey(L"dpi_group%d_value", stage)))
+            m_dpi_control->SetDPIValue(stage, *value);
+        if (const std::optional<int> color = number(StageKey(L"dpi_group%d_rgb", stage)))
+            m_dpi_control->SetDPIColorValue(stage, *color);
+    }
+    m_dpi_count_combo->SetCurSel(-1);
+    if (const std::optional<int> count = number(L"dpi_count"))
+        m_dpi_count_combo->SelectData(*count);
+    FillDpiList(settings);
+    int stage = number(L"dpi_index").value_or(-1);
     if (stage >= m_notifications.StageCache().Count())
         stage = 0;
     m_dpi_control->SetSelectItem(stage);

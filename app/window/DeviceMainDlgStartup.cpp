@@ -24,6 +24,10 @@ namespace {
 
 constexpr DWORD kWorkerIntervalMs = 2;
 constexpr UINT kAnimationTimerMs = 10;
+// The sends of stored settings read the rows they send as they run: a send queued while the same send still waits
+// takes its place, and the mouse gets the last change of a burst at once rather than each change in turn.
+constexpr TaskCode kSendsOfStoredRows[] = { TaskCode::WriteKeys, TaskCode::WriteLighting, TaskCode::WriteDpiStages,
+    TaskCode::WriteDpiColors, TaskCode::WriteReportRate, TaskCode::WriteSensorOptions, TaskCode::WriteSleepOptions };
 
 }
 
@@ -47,6 +51,7 @@ DeviceMainDlg::DeviceMainDlg(HidDeviceManager& devices, ProfileDatabase& databas
 
 DeviceMainDlg::~DeviceMainDlg()
 {
+    EndHoldWatch();
     // Whatever way the program ends, no task runs on a destroyed window, and no reader tells it of more.
     m_hid.SetNotificationListener(nullptr);
     StopWorker(INFINITE);
@@ -60,6 +65,7 @@ int DeviceMainDlg::OnInitDialog()
     // Shown once the window's loop runs; what was reported before the window existed waits for it.
     m_notices.Attach(GetSafeHwnd(), WM_USERNOTICE);
     m_notices.Report(LanguageFileProblem());
+    TellUnstoredRecording();
     SetPropW(GetSafeHwnd(), DUI::Manager::GetDeviceName(), reinterpret_cast<HANDLE>(1));
     const int showTips = ReadSettingInt(L"showDPITips") == 1 ? 1 : 0;
     m_show_dpi_tips = showTips;
@@ -123,7 +129,13 @@ void DeviceMainDlg::OnStopRequested()
     m_firmware_download.Cancel();
 }
 
-void DeviceMainDlg::QueueTask(TaskCode code) { m_task_queue.Push(code); }
+void DeviceMainDlg::QueueTask(TaskCode code)
+{
+    if (std::find(std::begin(kSendsOfStoredRows), std::end(kSendsOfStoredRows), code) != std::end(kSendsOfStoredRows))
+        m_task_queue.PushReplacing(code);
+    else
+        m_task_queue.Push(code);
+}
 
 void DeviceMainDlg::SetTaskPause(std::function<bool(DWORD milliseconds)> pause) { m_pause = std::move(pause); }
 

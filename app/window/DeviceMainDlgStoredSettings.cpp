@@ -10,19 +10,62 @@
 
 #include <utility>
 
-CString DeviceMainDlg::StoredText(const CString& key)
+StoreRead DeviceMainDlg::ReadStored(const std::function<StoreRead()>& reads)
 {
-    CString value;
-    m_database.GetConfig(m_profile, key, value);
-    return value;
+    if (const std::optional<StoreRead> atOnce = m_database.ReadAtOnce(reads))
+        return *atOnce;
+    std::optional<StoreRead> read;
+    RunWhileWindowAnswers(m_uiWindow, [&] {
+        read.emplace(reads());
+        return read->Found();
+    });
+    return *read;
 }
 
-int DeviceMainDlg::StoredNumber(const CString& key) { return _wtoi(StoredText(key).GetString()); }
+void DeviceMainDlg::TellUnread(const StoreRead& read)
+{
+    if (read.Failed())
+        m_notices.Report(DatabaseProblemText(read.Problem()));
+}
+
+void DeviceMainDlg::TellUnreadAction(const StoreRead& read)
+{
+    if (read.Failed())
+        m_notices.ReportEachTime(DatabaseProblemText(read.Problem()));
+}
+
+std::optional<DeviceMainDlg::ProfileSettings> DeviceMainDlg::ReadProfileSettings()
+{
+    const int profile = m_profile;
+    std::vector<ProfileDatabase::ConfigValue> rows;
+    const StoreRead read = ReadStored([&] { return m_database.ListConfig(profile, rows); });
+    if (!read.Found()) {
+        TellUnread(read);
+        return std::nullopt;
+    }
+    ProfileSettings settings;
+    for (const auto& [key, value] : rows)
+        settings.emplace(key.GetString(), value);
+    return settings;
+}
+
+std::optional<CString> DeviceMainDlg::SettingOf(const std::optional<ProfileSettings>& settings, const CString& key)
+{
+    if (!settings)
+        return std::nullopt;
+    const auto found = settings->find(key.GetString());
+    if (found == settings->end())
+        return std::nullopt;
+    return found->second;
+}
 
 std::optional<CString> DeviceMainDlg::StoredIfRead(const CString& key)
 {
+    const int profile = m_profile;
     CString value;
-    if (!m_database.GetConfig(m_profile, key, value))
+    const StoreRead read = ReadStored([&] { return m_database.GetConfig(profile, key, value); });
+    TellUnread(read);
+    if (!read.Found())
         return std::nullopt;
     return value;
 }
@@ -62,7 +105,7 @@ bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writ
         LostChangeText(send), [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
 }
 
-bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool()>& writes)
+bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held)
 {
     // Another program may hold the database for seconds: the window answers meanwhile. An exit asked for meanwhile
     // waits for the store, which gives up at once, so that what was not kept is said before the program ends.
@@ -70,9 +113,15 @@ bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool
     const bool stored = RunWhileWindowAnswers(m_uiWindow, [this, &writes] { return m_database.WriteWhole(writes); });
     --m_change_stores;
     if (!stored) {
-        TellStoreProblem();
-        if (m_database.LockWaitsEnded())
-            m_notices.Report(lostText);
+        const DatabaseProblem problem = m_database.TakeWriteProblem();
+        const bool ending = m_database.LockWaitsEnded();
+        if (held && !ending && problem.ReasonCause() == DatabaseProblem::Cause::InUse) {
+            *held = true;
+        } else {
+            m_notices.Report(DatabaseProblemText(problem));
+            if (ending)
+                m_notices.Report(lostText);
+        }
     }
     if (m_change_stores == 0 && std::exchange(m_exit_after_store, false))
         PostMessageW(WM_APPEXIT, 0, kAppExitCode);
@@ -97,14 +146,17 @@ bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>&
 void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
 {
     m_database.KeepThisThreadsFailure();
-    const int changes = m_database.PendingChanges(static_cast<int>(task));
+    int changes = 0;
+    // A count that could not be read leaves the mark, and the send is made again; its failure is told with the send's.
+    const bool counted = m_database.PendingChanges(static_cast<int>(task), changes).Found();
     const int toldBefore = m_worker_notices;
     m_refused_macros.clear();
     const bool sent = send();
     const DatabaseProblem unread = m_database.TakeThisThreadsFailure();
     const std::vector<int> refusedMacros = std::exchange(m_refused_macros, {});
-    if (sent && changes > 0)
-        m_database.ClearPending(static_cast<int>(task), changes);
+    // A mark that could not be cleared sends again later; the failure is told below.
+    if (sent && counted && changes > 0)
+        static_cast<void>(m_database.ClearPending(static_cast<int>(task), changes));
     if (!sent && !unread.Ok()) {
         // What the send could not read was not sent: the mouse refused nothing.
         const CString told = UnreadChangeText(task, StoreReasonText(unread));
@@ -113,19 +165,25 @@ void DeviceMainDlg::SendStored(TaskCode task, const std::function<bool()>& send)
         m_notices.Report(DatabaseProblemText(unread));
         // Each refusal of the mouse is told once; without a mouse there is nobody to refuse, and the next connection
         // sends. Nor does a mouse that is leaving refuse: the refresh after its removal sends to the one left.
-        if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1 && m_removals_pending == 0)
-            m_notices.ReportMouseRefusal(
-                refusedMacros.empty() ? RefusedChangeText(task) : RefusedMacrosText(RefusedMacroNames(refusedMacros)));
+        if (!sent && m_worker_notices == toldBefore && m_hid.GetConnectionType() != -1 && m_removals_pending == 0) {
+            const std::optional<std::vector<CString>> names = RefusedMacroNames(refusedMacros);
+            m_notices.ReportMouseRefusal(names ? RefusedMacrosText(*names) : RefusedChangeText(task));
+        }
     }
     TellStoreProblem();
 }
 
-std::vector<CString> DeviceMainDlg::RefusedMacroNames(const std::vector<int>& macroIds)
+std::optional<std::vector<CString>> DeviceMainDlg::RefusedMacroNames(const std::vector<int>& macroIds)
 {
+    if (macroIds.empty())
+        return std::nullopt;
     std::vector<CString> names;
     for (const int id : macroIds) {
         MacroRow macro;
-        names.push_back(m_database.GetMacro(id, macro) ? LocalizeMacroName(macro.name) : CString());
+        const StoreRead read = m_database.GetMacro(id, macro);
+        if (read.Failed())
+            return std::nullopt;
+        names.push_back(read.Found() ? LocalizeMacroName(macro.name) : CString());
     }
     return names;
 }

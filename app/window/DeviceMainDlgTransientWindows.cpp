@@ -4,6 +4,7 @@
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
 #include "app/window/MainWindowControls.h"
+#include "platform/text/WideNumber.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinUser.h"
 #include "ui/controls/MComboBox.h"
@@ -137,12 +138,19 @@ void DeviceMainDlg::DropOpenEdits()
         });
     };
     if (dropped({ kDpiStageEditor }) && m_dpi_control) {
-        for (int stage = 0; stage < m_dpi_control->GetItemCount(); ++stage)
-            m_dpi_control->SetDPIValue(stage, StoredNumber(StageKey(L"dpi_group%d_value", stage)));
+        // A value that could not be read leaves the one shown, which the typing never changed.
+        const std::optional<ProfileSettings> settings = ReadProfileSettings();
+        for (int stage = 0; stage < m_dpi_control->GetItemCount(); ++stage) {
+            if (const std::optional<CString> value = SettingOf(settings, StageKey(L"dpi_group%d_value", stage)))
+                m_dpi_control->SetDPIValue(stage, _wtoi(value->GetString()));
+        }
         ShowSliderAt(m_dpi_control->GetSelectItem());
     }
-    if (dropped({ kResponseTimeEdit }) && m_response_edit)
-        m_response_edit->SetTitle(StoredText(L"button_respondtime"));
+    if (dropped({ kResponseTimeEdit }) && m_response_edit) {
+        const std::optional<CString> response = StoredIfRead(L"button_respondtime");
+        m_response_edit->SetTitle(response.value_or(CString()));
+        m_response_edit->SetEnabled(response ? 1 : 0);
+    }
     if (dropped({ KeyPageId::CaptureEdit, KeyPageId::FireCountEdit, KeyPageId::FireIntervalEdit }))
         ShowCurrentKeyFunction();
     if (dropped({ MacroPageId::MacroListId }))

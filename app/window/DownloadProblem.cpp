@@ -13,6 +13,9 @@ constexpr int kTooLargeReasonId = 736;
 constexpr int kNotSavedReasonId = 737;
 constexpr int kNoAnswerReasonId = 981;
 constexpr int kNoVersionReasonId = 982;
+constexpr int kServerFailedReasonId = 1200;
+constexpr int kRedirectedReasonId = 1201;
+constexpr int kCutShortReasonId = 1202;
 
 CString DownloadNumber(std::uint64_t value)
 {
@@ -38,8 +41,14 @@ CString TransferReason(const DownloadProblem& problem)
         return DownloadReason(kNoAnswerReasonId, Seconds(failure.detail));
     case Problem::ServerStopped:
         return DownloadReason(kServerStoppedReasonId, Seconds(failure.detail));
+    case Problem::CutShort:
+        return DownloadReason(kCutShortReasonId);
     case Problem::NotOffered:
         return DownloadReason(kNotOfferedReasonId, DownloadNumber(failure.detail));
+    case Problem::Redirected:
+        return DownloadReason(kRedirectedReasonId, DownloadNumber(failure.detail));
+    case Problem::ServerFailed:
+        return DownloadReason(kServerFailedReasonId, DownloadNumber(failure.detail));
     case Problem::NotVerified:
         return DownloadReason(kNotVerifiedReasonId);
     case Problem::TooLarge:

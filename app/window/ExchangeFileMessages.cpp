@@ -2,6 +2,7 @@
 
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/SystemReasonText.h"
+#include "app/window/DatabaseProblemText.h"
 #include "platform/base/WinError.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int kFolderChosenId = 1029;
 constexpr int kPipeChosenId = 1030;
 constexpr int kDeviceChosenId = 1031;
 constexpr int kSocketChosenId = 1032;
+constexpr int kDatabaseUnreadId = 1082;
 constexpr wchar_t kNotWrittenBecauseEnglish[] = L"The file could not be written (%1).";
 constexpr wchar_t kUnreadableBecauseEnglish[] = L"The file cannot be read (%1).";
 // What one line of a message box holds of the widest characters, besides its label and quotes.
@@ -50,7 +52,22 @@ CString NotWrittenText(const CString& path, DWORD error)
 
 CString NotWrittenText(const CString& path, const CString& reason)
 {
-    return LanguageText(kNotWrittenId) + L"\n" + reason + L"\n" + FileNameInMessage(path);
+    const CString text = LanguageText(kNotWrittenId) + L"\n" + reason;
+    return path.IsEmpty() ? text : text + L"\n" + FileNameInMessage(path);
+}
+
+CString ExportProblemText(const CString& path, bool sameModel, const ExportResult& result, DWORD error)
+{
+    if (!sameModel)
+        return NotWrittenText(path, MouseChangedReason());
+    if (result.unread)
+        return NotWrittenText(path, DatabaseUnreadReason(*result.unread));
+    return NotWrittenText(path, error);
+}
+
+CString DatabaseUnreadReason(const DatabaseProblem& problem)
+{
+    return FillPlaces(LanguageText(kDatabaseUnreadId), StoreReasonText(problem), CString());
 }
 
 CString MouseChangedReason() { return LanguageText(kMouseChangedId); }

@@ -5,6 +5,8 @@
 // always show.
 #include "app/config/FileKind.h"
 #include "app/config/XmlFileStatus.h"
+#include "app/storage/database/DatabaseProblem.h"
+#include "app/storage/profiles/ExportResult.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -14,8 +16,13 @@ CString NothingImportedText(const CString& reason, const CString& path, const CS
 // That the file could not be written with the system's reason for the error (what stands at the name, when that is
 // what the system refused), and the file's name.
 CString NotWrittenText(const CString& path, DWORD error);
-// That the file could not be written, the program's reason, and the file's name.
+// That the file could not be written, the program's reason, and the file's name (when there is one).
 CString NotWrittenText(const CString& path, const CString& reason);
+// Why an export wrote nothing: the mouse changed meanwhile, the profile database could not be read, or the system's
+// error for the file; the file's name.
+CString ExportProblemText(const CString& path, bool sameModel, const ExportResult& result, DWORD error);
+// That the profile database could not be read, and why.
+CString DatabaseUnreadReason(const DatabaseProblem& problem);
 // That the mouse whose page an import or export was started on gave way to another while the file was chosen.
 CString MouseChangedReason();
 // The reason a file could not be loaded, with the system's reason for a file that could not be read; tooLargeId and

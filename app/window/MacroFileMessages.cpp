@@ -1,7 +1,6 @@
 #include "app/window/MacroFileMessages.h"
 
 #include "app/device/protocol/MacroCommand.h"
-#include "app/storage/profiles/MacroFileCheck.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/ExchangeFileMessages.h"
 #include "app/window/MacroEventText.h"
@@ -33,6 +32,7 @@ constexpr int kUnplayableKeysLeftOutId = 872;
 constexpr int kLeadingDelaysLeftOutId = 873;
 constexpr int kReleasesWithoutPressLeftOutId = 874;
 constexpr int kReleasesAddedId = 875;
+constexpr int kZeroDelaysTakenId = 1223;
 constexpr int kMacroLabelId = 125;
 
 // The reason; a limit follows its text, since a language file never formats a number.
@@ -60,7 +60,7 @@ CString Reason(const MacroImportResult& result, int entryLimit)
     case MacroFileProblem::UnplayableKey:
         return LanguageText(kUnplayableKeyId);
     case MacroFileProblem::DelayOutOfRange:
-        return LanguageText(kBadDelayId);
+        return FillPlaces(LanguageText(kBadDelayId), NumberRangeText(MacroDelayRange), CString());
     case MacroFileProblem::TooManyEntries:
         limited.Format(L"%s %d", LanguageText(kTooManyEntriesId).GetString(), entryLimit);
         return limited;
@@ -115,6 +115,7 @@ CString MacroImportProblemText(const MacroImportResult& result, const CString& p
 CString MendsWords(const MacroMends& mends)
 {
     const std::pair<bool, int> done[] = {
+        { mends.zeroDelays, kZeroDelaysTakenId },
         { mends.unplayableKeys, kUnplayableKeysLeftOutId },
         { mends.releasesWithoutPress, kReleasesWithoutPressLeftOutId },
         { mends.leadingDelays, kLeadingDelaysLeftOutId },

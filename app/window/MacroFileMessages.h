@@ -1,10 +1,16 @@
 #pragma once
 
 // What the user is told of a macro file that was refused, or of what an import left out, in the current language.
+#include "app/storage/profiles/MacroFileCheck.h"
 #include "app/storage/profiles/MacroImportResult.h"
+#include "app/window/TypedNumberText.h"
 #include "platform/base/CString.h"
 
 #include <vector>
+
+// The delays a macro holds, as the macro page and an import's refusal say them.
+inline constexpr NumberRange MacroDelayRange { ShortestMacroDelay, LongestMacroDelay,
+    NumberRange::Words::Milliseconds };
 
 // That nothing was imported, why, the macro the problem lies in, the event to blame and the file's name, a line each.
 // entryLimit is the most key and mouse events the mouse takes in one macro.

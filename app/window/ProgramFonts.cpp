@@ -2,6 +2,7 @@
 
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/FileProblemReport.h"
+#include "platform/base/SystemMessage.h"
 #include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/gdi/FontSystem.h"
@@ -66,7 +67,17 @@ bool AddFontFile(const std::string& file)
         return false;
     if (!platform::AddProcessFontData(bytes->data(), bytes->size()).empty())
         return true;
-    ReportRefusedFile(CString(platform::FromUtf8(file).c_str()), ERROR_INVALID_DATA);
+    const CString path(platform::FromUtf8(file).c_str());
+    const DWORD error = GetLastError();
+    if (error == ERROR_INVALID_DATA) {
+        ReportRefusedFile(path, error);
+        return false;
+    }
+    // A sound font whose copy could not be written, under a file-size limit for one.
+    CString problem;
+    problem.Format(
+        L"%s: the font could not be taken in (%s).", path.GetString(), platform::SystemErrorText(error).c_str());
+    ReportFileProblem(problem);
     return false;
 }
 

@@ -53,10 +53,16 @@ int TypedNumber(const CString& text)
     return static_cast<int>(number);
 }
 
+CString NumberRangeText(const NumberRange& range)
+{
+    return FillPlaces(LanguageText(RangeTextId(range.words)), Decimal(range.lowest), Decimal(range.highest));
+}
+
+bool HoldsNumber(const CString& text) { return !text.IsEmpty() && std::iswdigit(static_cast<wint_t>(text[0])); }
+
 CString TypedNumberKeptText(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by)
 {
-    const CString rangeText
-        = FillPlaces(LanguageText(RangeTextId(range.words)), Decimal(range.lowest), Decimal(range.highest));
+    const CString rangeText = NumberRangeText(range);
     // An empty box reads as the import notice writes an empty value.
     const CString typedText = typed.IsEmpty() ? CString(L"\"\"") : typed;
     return FillPlaces(LanguageText(kSentenceTextId), FillPlaces(LanguageText(kRangeOfTextId), box, rangeText),

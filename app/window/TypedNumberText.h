@@ -27,6 +27,10 @@ inline constexpr const wchar_t* ColourChannelNames[] = { L"R", L"G", L"B" };
 
 // The number the text of a box of digits gives: its leading digits, 0 for none.
 int TypedNumber(const CString& text);
+// How the range reads ("1 to 65535 ms").
+CString NumberRangeText(const NumberRange& range);
+// Whether the text of a box of digits holds a number: an emptied box, or one of no leading digit, holds none.
+bool HoldsNumber(const CString& text);
 // The sentence telling that the text typed into the box was kept as that number.
 CString TypedNumberKeptText(const CString& box, const NumberRange& range, const CString& typed, int kept, KeptBy by);
 // The name of the delay the event of that place (from 0) in the macro's list is.

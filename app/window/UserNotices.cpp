@@ -2,6 +2,7 @@
 
 #include "app/config/XmlFileStatus.h"
 #include "app/dialogs/CUIMessageBox.h"
+#include "app/window/XmlFileProblemText.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/WinUser.h"
 
@@ -44,7 +45,7 @@ void UserNotices::Tell(const CString& text, bool oncePerRun, bool mouseRefusal, 
 void UserNotices::Report(const XmlFileStatus& status)
 {
     if (!status.Ok())
-        Report(status.Message());
+        Report(XmlFileProblemText(status));
 }
 
 void UserNotices::Attach(HWND window, UINT message)

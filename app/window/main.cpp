@@ -10,6 +10,7 @@
 
 #include <malloc.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--simulated-mouse-control")
         return hidsim::RunControlCommand(std::vector<std::string>(argv + 2, argv + argc));
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+    // A write past the file-size limit fails (EFBIG) and is told as a full disk is, rather than ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     SessionEnd::HoldSignals();
     std::wstring commandLine;
     for (int i = 1; i < argc; ++i) {

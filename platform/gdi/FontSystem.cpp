@@ -1,5 +1,6 @@
 #include "platform/gdi/FontSystem.h"
 
+#include "platform/base/WinError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 
@@ -9,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cwchar>
 #include <functional>
 #include <optional>
@@ -174,8 +176,10 @@ std::vector<std::string> AddProcessFontFile(const std::string& path)
 
 std::vector<std::string> AddProcessFontData(const void* data, std::size_t size)
 {
-    if (!data || size == 0)
+    if (!data || size == 0) {
+        SetLastError(ERROR_INVALID_DATA);
         return {};
+    }
     std::lock_guard guard(TextLock());
     const std::string key = DataKey(data, size);
     auto& added = Added().OfCurrentConfig();
@@ -184,22 +188,27 @@ std::vector<std::string> AddProcessFontData(const void* data, std::size_t size)
     // Fontconfig reads fonts from paths; an anonymous memory file gives the bytes one. It stays open
     // for the life of the process because the font list keeps referring to it.
     const int file = memfd_create("font", MFD_CLOEXEC);
-    if (file < 0)
+    if (file < 0) {
+        SetLastError(ErrorFromErrno(errno));
         return {};
+    }
     const auto* bytes = static_cast<const char*>(data);
     std::size_t written = 0;
     while (written < size) {
+        // The process's file-size limit holds for the memory file as for any other.
         const ssize_t result = write(file, bytes + written, size - written);
         if (result <= 0) {
+            SetLastError(ErrorFromErrno(result < 0 ? errno : ENOSPC));
             close(file);
             return {};
         }
         written += static_cast<std::size_t>(result);
     }
     auto families = AddFontAt("/proc/self/fd/" + std::to_string(file));
-    if (families.empty())
+    if (families.empty()) {
+        SetLastError(ERROR_INVALID_DATA);
         close(file);
-    else
+    } else
         added.emplace(key, families);
     return families;
 }

@@ -25,7 +25,7 @@ std::recursive_mutex& TextLock();
 PangoContext* TextContext(bool antialias);
 
 // Adds a font file or font bytes to the process's own fonts; the family names it holds, empty when
-// it is not a font.
+// it is not a font (last error ERROR_INVALID_DATA) or its copy could not be written (the system's error).
 std::vector<std::string> AddProcessFontFile(const std::string& path);
 std::vector<std::string> AddProcessFontData(const void* data, std::size_t size);
 // Whether an installed (system) font has this family name, or the font configuration gives the name

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,29 @@ namespace {
         posix_spawn_file_actions_t m_actions;
     };
 
+    // What the program holds back or ignores for itself (the session's end, the file-size limit) is not the
+    // started program's: it begins with every signal at its default and none blocked.
+    class DefaultSignals {
+    public:
+        DefaultSignals()
+        {
+            posix_spawnattr_init(&m_attributes);
+            sigset_t signals;
+            sigfillset(&signals);
+            posix_spawnattr_setsigdefault(&m_attributes, &signals);
+            sigemptyset(&signals);
+            posix_spawnattr_setsigmask(&m_attributes, &signals);
+            posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        }
+        ~DefaultSignals() { posix_spawnattr_destroy(&m_attributes); }
+        DefaultSignals(const DefaultSignals&) = delete;
+        DefaultSignals& operator=(const DefaultSignals&) = delete;
+        const posix_spawnattr_t* Get() const { return &m_attributes; }
+
+    private:
+        posix_spawnattr_t m_attributes;
+    };
+
     std::optional<pid_t> Spawn(const std::vector<std::string>& arguments, SpawnActions& actions)
     {
         if (arguments.empty())
@@ -40,8 +64,9 @@ namespace {
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3);
+        const DefaultSignals signals;
         pid_t pid = 0;
-        if (posix_spawnp(&pid, argv[0], actions.Get(), nullptr, argv.data(), environ) != 0)
+        if (posix_spawnp(&pid, argv[0], actions.Get(), signals.Get(), argv.data(), environ) != 0)
             return std::nullopt;
         return pid;
     }

@@ -337,6 +337,8 @@ void MEdit::RestoreOpeningText()
     Repaint(RepaintContent);
 }
 
+CString MEdit::GetOpeningText() const { return m_openingText; }
+
 void MEdit::HideEdit()
 {
     m_focused = 0;

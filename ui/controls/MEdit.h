@@ -60,6 +60,8 @@ public:
     CEditWnd* GetEditWindow() const;
     // Escape in the shown edit: the text it opened with comes back, and the owner hears of the change.
     void RestoreOpeningText();
+    // The title when the edit last opened.
+    CString GetOpeningText() const;
     int GetState() const;
     int GetIconState() const;
     CRect GetIconRect() const;

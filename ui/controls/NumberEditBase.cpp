@@ -215,6 +215,9 @@ void NumberEditBase::ShowEdit()
 {
     if (!m_enabled)
         return;
+    // A press on the field while it is typed in goes on with the typing.
+    if (!m_edit.IsShown())
+        m_openingText = m_title;
     CRect rect = GetTextRect();
     if (m_edit.Exists()) {
         m_edit.Get()->MoveWindow(&rect, TRUE);
@@ -222,7 +225,6 @@ void NumberEditBase::ShowEdit()
     } else if (!m_edit.Get()) {
         CreateEditWindow(rect);
     }
-    m_openingText = m_title;
     m_edit.Reveal(m_title);
     m_focused = 1;
     Notify(EditOpened);
@@ -236,6 +238,8 @@ void NumberEditBase::RestoreOpeningText()
     m_title = m_openingText;
     Repaint(RepaintContent);
 }
+
+CString NumberEditBase::GetOpeningText() const { return m_openingText; }
 
 void NumberEditBase::HideEdit()
 {

@@ -57,6 +57,8 @@ public:
     void HideEdit();
     // The text the field showed when its edit last opened comes back, in the field and in the edit.
     void RestoreOpeningText();
+    // The text the field showed when its edit last opened.
+    CString GetOpeningText() const;
 
     void Repaint(int flag);
     void Notify(UINT code);

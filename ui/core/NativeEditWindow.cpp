@@ -70,9 +70,13 @@ void NativeEditWindow::Conceal()
     ::SetFocus(under ? under : ::GetWindow(m_hWnd, GW_OWNER));
 }
 
-void NativeEditWindow::OpenedByPress(DWORD time, DWORD position)
+void NativeEditWindow::TakeOpeningPress()
 {
-    m_openingPress = OpeningPress { time, { GET_X_LPARAM(position), GET_Y_LPARAM(position) } };
+    const MControl* owner = EditedControl();
+    const PaintManager* manager = owner ? owner->GetManager() : nullptr;
+    const std::optional<PaintManager::Press> press = manager ? manager->GetLeftPressBeingHandled() : std::nullopt;
+    if (press)
+        m_openingPress = OpeningPress { press->time, { GET_X_LPARAM(press->position), GET_Y_LPARAM(press->position) } };
 }
 
 bool NativeEditWindow::ContinuesOpeningClick()
@@ -171,6 +175,9 @@ LRESULT NativeEditWindow::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lP
         if (message == WM_KEYDOWN
             && (((wParam == VK_RETURN || wParam == VK_TAB) && Confirm()) || (wParam == VK_ESCAPE && Cancel())))
             return 0;
+        break;
+    case WM_SETFOCUS:
+        TakeOpeningPress();
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

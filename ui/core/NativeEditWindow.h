@@ -33,10 +33,6 @@ public:
     bool OpenNumberEdit(HWND parent, CRect rect, HFONT font, int limit, const CString& text, bool enabled);
     // Hides the edit. One that had the keyboard gives it to the window it lies on: a hidden edit takes no typing.
     void Conceal();
-    // The press of that time and packed screen position (as GetMessageTime and GetMessagePos gave them when its
-    // handling began) opened the edit: the presses that make it a double or triple click, which land on the open
-    // edit, are the opening's and leave the caret where the opening put it.
-    void OpenedByPress(DWORD time, DWORD position);
 
 protected:
     NativeEditWindow() = default;
@@ -66,6 +62,10 @@ protected:
 
 private:
     LRESULT ColorQuery(WPARAM dc);
+    // An edit given the keyboard by a left press of its control's window was opened by it: the presses that make it
+    // a double or triple click, which land on the open edit, are the opening's and leave the caret where the opening
+    // put it, however the control opens its edit.
+    void TakeOpeningPress();
     // Whether the press being handled goes on with the click that opened the edit; it then holds the next one.
     bool ContinuesOpeningClick();
 

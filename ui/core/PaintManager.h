@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -136,6 +137,16 @@ public:
     LRESULT SendMessageW(UINT message, WPARAM wParam, LPARAM lParam);
     int IsLayered() const;
     void SetLayeredWindow(int layered);
+
+    // A left press, by its time and packed screen position (as GetMessageTime and GetMessagePos gave them as its
+    // handling began).
+    struct Press {
+        DWORD time = 0;
+        DWORD position = 0;
+    };
+    // The left press the window is handling, nothing between presses: an edit that it opens holds the presses that
+    // go on with the click.
+    std::optional<Press> GetLeftPressBeingHandled() const;
 
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int PreTranslateMessage(MSG* message);
@@ -309,6 +320,7 @@ private:
     int m_mouseTracking = 0;
     int m_buttonDown = 0;
     int m_captured = 0;
+    std::optional<Press> m_leftPress;
     int m_windowDrag = 1;
     UINT m_scrollVertical = 0;
     UINT m_scrollHorizontal = 0;

@@ -34,6 +34,25 @@ namespace {
         }
     }
 
+    // Marks a left press as the one being handled while it lives; a press handled within it marks its own.
+    class LeftPressScope {
+    public:
+        LeftPressScope(std::optional<PaintManager::Press>& slot, UINT message)
+            : m_slot(slot)
+            , m_outer(slot)
+        {
+            if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+                m_slot = PaintManager::Press { ::GetMessageTime(), ::GetMessagePos() };
+        }
+        ~LeftPressScope() { m_slot = m_outer; }
+        LeftPressScope(const LeftPressScope&) = delete;
+        LeftPressScope& operator=(const LeftPressScope&) = delete;
+
+    private:
+        std::optional<PaintManager::Press>& m_slot;
+        std::optional<PaintManager::Press> m_outer;
+    };
+
     // A drop-down or a menu shown for a window closes when that window moves: the activation goes
     // back to the window, and each popup closes as it loses it.
     void TakeActivationFromOwnedPopups(HWND window, const WINDOWPOS* position)
@@ -68,6 +87,7 @@ LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 {
     if (RunPostedWork(message))
         return 1;
+    const LeftPressScope press(m_leftPress, message);
     {
         CriticalSectionLock guard(&m_controlLock);
         for (MControl* control : m_controls) {
@@ -130,6 +150,8 @@ LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
 }
+
+std::optional<PaintManager::Press> PaintManager::GetLeftPressBeingHandled() const { return m_leftPress; }
 
 int PaintManager::PreTranslateMessage(MSG* message)
 {

@@ -572,9 +572,6 @@ int DPIControl::OnControlLButtonDown(UINT, CPoint point)
 {
     if (!m_enabled)
         return 0;
-    // The press's own: choosing the stage and opening its value may handle later messages.
-    const DWORD pressTime = ::GetMessageTime();
-    const DWORD pressPosition = ::GetMessagePos();
     const int hover = m_hover;
     if (hover < 0)
         return 1;
@@ -591,8 +588,6 @@ int DPIControl::OnControlLButtonDown(UINT, CPoint point)
     if (GetEntryRect(hover).PtInRect(local)) {
         Select(hover);
         ShowEdit();
-        if (IsEditShown())
-            m_editor->OpenedByPress(pressTime, pressPosition);
     }
     SetCursorEx(L"hand");
     return 1;

@@ -91,24 +91,29 @@ bool DeviceSettingsReader::ReadGroup(VendorCommand read, int profile, int sensor
     CommandReport request = MouseProtocol::ReadRequest(read);
     if (!m_manager.SendCommand(request.Bytes()))
         return false;
-    // A group's rows together: a program ended meanwhile never leaves a group half copied.
-    m_database.WriteWhole([&] {
-        for (SettingValue row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId)) {
-            KeepUnreadSensorBits(profile, row);
-            m_database.SetConfig(profile, row.key, row.value);
-        }
-        return true;
-    });
+    // A group's rows together: a program ended meanwhile never leaves a group half copied. Rows the store refused
+    // are noted for the window to tell; the exchange with the mouse stands.
+    if (!m_database.WriteWhole([&] {
+            for (SettingValue row : MouseProtocol::DecodeSettings(read, request.Bytes(), sensorId)) {
+                if (!KeepUnreadSensorBits(profile, row) || !m_database.SetConfig(profile, row.key, row.value))
+                    return false;
+            }
+            return true;
+        }))
+        WriteLog(kLogLevel, "0x%02X: the settings read were not stored", static_cast<int>(read));
     return true;
 }
 
-void DeviceSettingsReader::KeepUnreadSensorBits(int profile, SettingValue& row)
+bool DeviceSettingsReader::KeepUnreadSensorBits(int profile, SettingValue& row)
 {
+    if (row.key != L"sensor_flag")
+        return true;
     CString stored;
-    if (row.key != L"sensor_flag" || !m_database.GetConfig(profile, row.key, stored))
-        return;
-    row.value
-        = DecimalSetting(MouseProtocol::WithReadSensorBits(_wtoi(stored.GetString()), _wtoi(row.value.GetString())));
+    const StoreRead read = m_database.GetConfig(profile, row.key, stored);
+    if (read.Found())
+        row.value = DecimalSetting(
+            MouseProtocol::WithReadSensorBits(_wtoi(stored.GetString()), _wtoi(row.value.GetString())));
+    return !read.Failed();
 }
 
 std::optional<LightingState> DeviceSettingsReader::ReadLighting(int profile)
@@ -117,7 +122,9 @@ std::optional<LightingState> DeviceSettingsReader::ReadLighting(int profile)
     if (!m_manager.SendCommand(request.Bytes()))
         return std::nullopt;
     const LightingState lighting = MouseProtocol::DecodeLighting(request.Bytes());
-    StoreLighting(profile, lighting.mode, lighting.brightness, lighting.speed);
+    // Refused, it is noted for the window to tell; the mouse's lighting is known either way.
+    if (!StoreLighting(profile, lighting.mode, lighting.brightness, lighting.speed))
+        WriteLog(kLogLevel, "the lighting read was not stored");
     return lighting;
 }
 
@@ -126,21 +133,30 @@ std::optional<int> DeviceSettingsReader::ReadReportRate(int profile)
     CommandReport request = MouseProtocol::ReadRequest(VendorCommand::ReadReportRate);
     if (!m_manager.SendCommand(request.Bytes()))
         return std::nullopt;
-    for (const SettingValue& row : MouseProtocol::DecodeReportRate(request.Bytes()))
-        m_database.SetConfig(profile, row.key, row.value);
+    // A refused store is noted for the window to tell; the rates the mouse offers are known either way.
+    if (!m_database.WriteWhole([&] {
+            for (const SettingValue& row : MouseProtocol::DecodeReportRate(request.Bytes())) {
+                if (!m_database.SetConfig(profile, row.key, row.value))
+                    return false;
+            }
+            return true;
+        }))
+        WriteLog(kLogLevel, "the report rate read was not stored");
     return request[CommandReport::kReplyDataFirst];
 }
 
-void DeviceSettingsReader::StoreLighting(int profile, int mode, int brightness, int speed)
+bool DeviceSettingsReader::StoreLighting(int profile, int mode, int brightness, int speed)
 {
-    LightRow row;
-    if (!m_database.GetLight(profile, mode, row)) {
-        m_database.SetActiveLight(profile, mode);
-        return;
-    }
-    row.brightness = brightness;
-    row.speed = speed;
-    // The mode and its levels as the mouse holds them, together.
-    m_database.WriteWhole(
-        [&] { return m_database.SetActiveLight(profile, mode) && m_database.UpdateLight(mode, row); });
+    // The mode and its levels as the mouse holds them, together; a mode without a row only as the active one.
+    return m_database.WriteWhole([&] {
+        LightRow row;
+        const StoreRead read = m_database.GetLight(profile, mode, row);
+        if (read.Failed())
+            return false;
+        if (read.Missing())
+            return m_database.SetActiveLight(profile, mode);
+        row.brightness = brightness;
+        row.speed = speed;
+        return m_database.SetActiveLight(profile, mode) && m_database.UpdateLight(mode, row);
+    });
 }

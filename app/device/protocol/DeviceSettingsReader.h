@@ -38,8 +38,9 @@ private:
     // Sends the read and stores the rows its reply gives; false when the exchange failed.
     bool ReadGroup(VendorCommand read, int profile, int sensorId);
     // The sensor reply carries only some of the profile's sensor bits: the others stay as the profile holds them.
-    void KeepUnreadSensorBits(int profile, SettingValue& row);
-    void StoreLighting(int profile, int mode, int brightness, int speed);
+    // False when the stored options could not be read, which are never stored over unseen.
+    bool KeepUnreadSensorBits(int profile, SettingValue& row);
+    bool StoreLighting(int profile, int mode, int brightness, int speed);
 
     HidDeviceManager& m_manager;
     ProfileDatabase& m_database;

@@ -168,7 +168,7 @@ MacroEncoding Encode(std::span<const MacroEventRow* const> events)
                 continue;
         }
         if (!entries.empty())
-            entries.back().delay = static_cast<std::uint16_t>(delay > 0 ? delay : 1);
+            entries.back().delay = static_cast<std::uint16_t>(delay > 0 ? delay : kShortestMacroDelay);
         delay = 0;
         delayed = false;
         entries.push_back(entry);

@@ -40,6 +40,8 @@ struct MacroDeviceEntry {
 constexpr int kMaxMacroEntries = 101;
 // The longest wait one entry holds (its 16 bits): the delays between two entries add up to no more.
 constexpr int kLongestMacroDelay = 65535;
+// The shortest wait between two entries: an entry is given it when no delay, or delays of 0 ms, follow it.
+constexpr int kShortestMacroDelay = 1;
 
 struct MacroEncoding {
     // DelayTooLong: the delays after an entry add up to more than the entry holds.

@@ -45,10 +45,14 @@ void NotificationReader::ApplyDpiStage(NotificationEvent& event, int profile)
 {
     const DeviceNotification& stage = event.notification;
     event.stageChange = m_stageCache.Apply(stage.stageIndex, stage.stageCount);
-    if (event.stageChange.countChanged)
-        m_database.SetConfig(profile, L"dpi_count", DecimalSetting(stage.stageCount));
-    if (event.stageChange.indexChanged)
-        m_database.SetConfig(profile, L"dpi_index", DecimalSetting(stage.stageIndex));
+    // A refused store is noted for the window to tell; the stage the mouse shows is shown either way.
+    if (!m_database.WriteWhole([&] {
+            return (!event.stageChange.countChanged
+                       || m_database.SetConfig(profile, L"dpi_count", DecimalSetting(stage.stageCount)))
+                && (!event.stageChange.indexChanged
+                    || m_database.SetConfig(profile, L"dpi_index", DecimalSetting(stage.stageIndex)));
+        }))
+        WriteLog(kLogLevel, "the DPI stage the mouse chose was not stored");
 }
 
 void NotificationReader::ApplyLinkState(NotificationEvent& event)

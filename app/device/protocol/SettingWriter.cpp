@@ -42,7 +42,7 @@ bool SettingWriter::WriteDpiColors(int profile)
 bool SettingWriter::WriteLighting(int profile, int mode)
 {
     LightRow row;
-    if (!m_database.GetLight(profile, mode, row))
+    if (!m_database.GetLight(profile, mode, row).Found())
         return false;
     return Send(SettingEncoder::Lighting(row), "lighting");
 }
@@ -91,7 +91,7 @@ std::optional<DpiStageSettings> SettingWriter::StoredDpiStages(int profile)
 std::optional<int> SettingWriter::StoredNumber(int profile, const wchar_t* key)
 {
     CString value;
-    if (!m_database.GetConfig(profile, key, value)) {
+    if (!m_database.GetConfig(profile, key, value).Found()) {
         WriteLog(kLogLevel, "%ls cannot be read: not sent", key);
         return std::nullopt;
     }

@@ -48,11 +48,13 @@ Mouse::Mouse(MouseInfo info)
     }
     m_handlers[kKeyFunctionsCommand] = [this](const Bytes& report, std::uint8_t) {
         const ReplyStatus status = m_keys.TakeKeyTable(report);
+        CountKeyWrite(status);
         Changed();
         return Reply(kKeyFunctionsCommand, status);
     };
     m_handlers[kKeyMacroCommand] = [this](const Bytes& report, std::uint8_t) {
         const ReplyStatus status = m_keys.TakeMacroChunk(report);
+        CountKeyWrite(status);
         Changed();
         return Reply(kKeyMacroCommand, status);
     };
@@ -85,6 +87,12 @@ void Mouse::Write(Group group, const Bytes& report)
     m_written.insert(group);
     ++m_settingWrites;
     Changed();
+}
+
+void Mouse::CountKeyWrite(ReplyStatus status)
+{
+    if (status == ReplyStatus::Accepted)
+        ++m_keyWrites;
 }
 
 void Mouse::Restore(const std::vector<Group>& groups)
@@ -225,6 +233,7 @@ void Mouse::SaveState(const std::string& prefix, StateMap& state) const
     state[prefix + "battery"] = std::to_string(m_info.battery);
     state[prefix + "charging"] = std::to_string(m_info.charging);
     state[prefix + "setting_writes"] = std::to_string(m_settingWrites);
+    state[prefix + "key_writes"] = std::to_string(m_keyWrites);
     m_settings.Save(prefix, state);
     m_keys.SaveState(prefix + kKeysState, state);
 }

@@ -100,6 +100,8 @@ private:
     using Handler = std::function<Bytes(const Bytes& report, std::uint8_t linkState)>;
     static Bytes Reply(std::uint8_t command, ReplyStatus status);
     void Write(MouseSettings::Group group, const Bytes& report);
+    // A key table or a macro chunk the mouse took.
+    void CountKeyWrite(ReplyStatus status);
     void Restore(const std::vector<MouseSettings::Group>& groups);
     void Changed();
 
@@ -112,6 +114,7 @@ private:
     std::deque<Bytes> m_accepted;
     int m_checksumErrors = 0;
     int m_settingWrites = 0;
+    int m_keyWrites = 0;
     std::function<void()> m_changed;
 };
 

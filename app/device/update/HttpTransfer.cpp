@@ -74,12 +74,30 @@ std::optional<std::uint64_t> AnnouncedLength(void* request)
     return length;
 }
 
-// Why a read of the body failed: a server silent for the stall bound, or a connection lost.
+// Why a read of the body failed: a server silent for the stall bound, a connection that ended before the answer
+// did (less came than announced, or a broken chunk), or a connection lost.
 HttpTransfer::Failure ReadFailure(DWORD error, DWORD stallMs)
 {
     if (error == ERROR_INTERNET_TIMEOUT)
         return { HttpTransfer::Problem::ServerStopped, stallMs };
+    if (error == ERROR_INTERNET_CONNECTION_ABORTED)
+        return { HttpTransfer::Problem::CutShort };
     return { HttpTransfer::Problem::NoConnection };
+}
+
+// Why an answer other than 200 is not taken: the server sent the request elsewhere, failed itself, or offers
+// nothing there.
+HttpTransfer::Failure StatusFailure(DWORD status)
+{
+    constexpr DWORD kFirstRedirection = 300;
+    constexpr DWORD kFirstRefusal = 400;
+    constexpr DWORD kFirstServerFailure = 500;
+    constexpr DWORD kPastServerFailures = 600;
+    if (status >= kFirstRedirection && status < kFirstRefusal)
+        return { HttpTransfer::Problem::Redirected, status };
+    if (status >= kFirstServerFailure && status < kPastServerFailures)
+        return { HttpTransfer::Problem::ServerFailed, status };
+    return { HttpTransfer::Problem::NotOffered, status };
 }
 
 }
@@ -145,7 +163,7 @@ public:
         if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr)
             || status != kStatusOk) {
             WriteLog(kLogLevel, "HTTP request for %s answered with status %u", where.c_str(), status);
-            failure = { Problem::NotOffered, status };
+            failure = StatusFailure(status);
             return nullptr;
         }
         return request;

@@ -45,8 +45,14 @@ public:
         NoAnswer,
         // The answer began and then nothing came for the stall bound.
         ServerStopped,
-        // An answer other than 200.
+        // The answer began and its connection ended before the answer did.
+        CutShort,
+        // An answer other than 200 that is neither a redirection nor a server's failure (404, for one).
         NotOffered,
+        // A redirection (3xx): the request is not sent elsewhere.
+        Redirected,
+        // The server's own failure (5xx).
+        ServerFailed,
         // The address is no https address, or the server's certificate was not accepted.
         NotVerified,
         TooLarge,
@@ -57,8 +63,8 @@ public:
     };
     struct Failure {
         Problem problem = Problem::None;
-        // The server's status (NotOffered), the time waited in milliseconds (NoAnswer, ServerStopped), the limit in
-        // bytes (TooLarge) or the system's error code (NotSaved).
+        // The server's status (NotOffered, Redirected, ServerFailed), the time waited in milliseconds (NoAnswer,
+        // ServerStopped), the limit in bytes (TooLarge) or the system's error code (NotSaved).
         std::uint64_t detail = 0;
     };
 

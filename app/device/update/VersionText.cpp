@@ -45,5 +45,10 @@ bool IsVersionText(const CString& text, int maxLength)
         if (c != L'.' && (c < L'0' || c > L'9'))
             return false;
     }
+    // Every part a number: "." or "1..2" holds a part that is none.
+    for (const CString& part : SplitString(text, L".")) {
+        if (part.IsEmpty())
+            return false;
+    }
     return true;
 }

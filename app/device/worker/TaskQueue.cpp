@@ -4,6 +4,17 @@ void TaskQueue::Push(TaskCode code) { Append(WorkItem { code }); }
 
 void TaskQueue::PushNotification() { Append(WorkItem {}); }
 
+void TaskQueue::PushReplacing(TaskCode code)
+{
+    const WorkItem item { code };
+    {
+        std::lock_guard guard(m_lock);
+        std::erase(m_items, item);
+        m_items.push_back(item);
+    }
+    m_changed.notify_all();
+}
+
 void TaskQueue::Append(WorkItem item)
 {
     {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The worker's queue: task codes from the UI thread and word of the device notifications that came, in the
-// order they were queued; tasks are never merged or dropped. The worker blocks on it until something comes;
-// a stop request wakes every wait at once and ends it.
+// order they were queued; a task is merged only when queued to replace one still waiting. The worker blocks on it
+// until something comes; a stop request wakes every wait at once and ends it.
 #include "app/device/worker/TaskCode.h"
 
 #include <chrono>
@@ -23,6 +23,9 @@ struct WorkItem {
 class TaskQueue {
 public:
     void Push(TaskCode code);
+    // Queues the task and takes the same task still waiting out of the queue: for a task that reads what it works on
+    // as it runs, one run after the last change does the work of each queued since.
+    void PushReplacing(TaskCode code);
     void PushNotification();
     // The front item, taken off the queue; nothing when the queue is empty.
     std::optional<WorkItem> TryPop();

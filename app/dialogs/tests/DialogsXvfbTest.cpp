@@ -12,6 +12,7 @@
 #include "app/dialogs/UpdateTipDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "platform/base/tests/WaitDeadline.h"
 
 #include <gtest/gtest.h>
@@ -320,9 +321,9 @@ TEST_F(DialogsXvfbTest, ProfileListOpensAboveTheProfileButton)
         for (const wchar_t* name : { L"Profile 1", L"Profile 2", L"Profile 3", L"Profile 4" }) {
             ProfileRow row;
             row.name = name;
-            database.AddProfile(row);
+            EXPECT_GT(database.AddProfile(row), 0);
         }
-        ProfileDlg list(2, m_owner, database);
+        ProfileDlg list(2, m_owner, database, databasetest::Profiles(database));
         const CRect button(1100, 724, 1250, 750);
         HWND window = list.Create(m_owner, ProfileDlg::kWindowName, kDialogStyle, 0, ProfileDlg::RectAbove(button));
         ASSERT_NE(window, nullptr);

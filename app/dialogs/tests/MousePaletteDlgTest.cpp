@@ -14,6 +14,7 @@
 namespace {
 
 using dialogtest::OwnedDialogTest;
+using dialogtest::StepWindow;
 
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
@@ -225,6 +226,30 @@ TEST_F(MousePaletteDlgTest, EnterAndTabBothKeepTheTypedValue)
     }
 }
 
+// An emptied box holds no number, nor does one of only the characters it refuses: the colour keeps its channel, and
+// the box shows it again once it is left.
+TEST_F(MousePaletteDlgTest, AnEmptiedBoxKeepsItsChannelAndShowsItAgainWhenLeft)
+{
+    for (const wchar_t key : { static_cast<wchar_t>(VK_RETURN), static_cast<wchar_t>(VK_TAB) }) {
+        for (const std::wstring typed : { L"", L"A" }) {
+            SCOPED_TRACE(std::string(key == VK_TAB ? "Tab" : "Enter") + (typed.empty() ? ", emptied" : ", refused"));
+            MousePaletteDlg dialog(RGB(40, 50, 60));
+            HWND window = Open(dialog);
+            Click(window, Centre(EditRect(1)));
+            for (int i = 0; i < 3; ++i)
+                Type(std::wstring(1, static_cast<wchar_t>(VK_BACK)));
+            Type(typed);
+            EXPECT_EQ(EditText(dialog, 1), L"");
+            EXPECT_EQ(dialog.GetColor(), RGB(40, 50, 60)) << "while the box is empty";
+            Type(std::wstring(1, key));
+            EXPECT_EQ(Edits(dialog), (std::vector<std::wstring> { L"40", L"50", L"60" }));
+            EXPECT_EQ(dialog.GetColor(), RGB(40, 50, 60));
+            EXPECT_EQ(dialog.KeptChannels(), std::vector<MousePaletteDlg::KeptChannel> {});
+            dialog.DestroyWindow();
+        }
+    }
+}
+
 TEST_F(MousePaletteDlgTest, ASwatchSetsTheEditsThePaletteAndThePreview)
 {
     MousePaletteDlg dialog(kRed);
@@ -323,8 +348,16 @@ TEST_F(MousePaletteDlgTest, OnlyOkKeepsTheColour)
             if (c.swatch >= 0)
                 Click(window, Centre(SwatchRect(c.swatch)));
             c.close(window);
+            // Once the dialog's loop has done all the close led to, the dialog has gone; one left open fails here,
+            // and the window manager's close ends its loop.
+            step->QueueWhenIdle([&, window] {
+                ADD_FAILURE() << c.name << " left the dialog open";
+                display_->RequestClose(window);
+            });
+            display_->AdvanceClock(StepWindow::kIdleAfterMs);
         });
         EXPECT_EQ(ShowMousePaletteDlg(owner, kRed), c.color) << c.name;
+        step->CancelIdleCheck();
         EXPECT_EQ(FindWindowW(nullptr, MousePaletteDlg::kWindowName), nullptr) << c.name;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/tests/DialogTestSupport.h"
 #include "app/storage/database/ProfileDatabase.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "platform/base/tests/WaitDeadline.h"
@@ -78,7 +79,7 @@ protected:
     std::vector<std::pair<WPARAM, LPARAM>> Run(int current, const std::function<void(ProfileDlg&, HWND)>& act)
     {
         ownerWindow.actions.clear();
-        ProfileDlg dialog(ids[current], owner, database);
+        ProfileDlg dialog(ids[current], owner, database, databasetest::Profiles(database));
         HWND window = Create(dialog);
         EXPECT_NE(window, nullptr);
         step->Queue([&] {
@@ -118,7 +119,7 @@ protected:
     CString NameOf(int index)
     {
         std::vector<ProfileRow*> rows;
-        database.ListProfiles(rows);
+        EXPECT_TRUE(database.ListProfiles(rows).Found());
         CString name;
         for (const ProfileRow* row : rows)
             if (row->profile == ids[index])
@@ -137,7 +138,8 @@ protected:
 };
 
 // A row reads as the profile button and an export read the profile's name, before a rename and after it: the editor
-// opens on that text, what is typed is stored as typed, and a name that was not stored is not left on the row.
+// opens on that text, what is typed is stored as typed, and a name that was not stored is not left on the row. A name
+// the rule of names refuses is not stored, and the dialog says so for its opener to tell the rule.
 TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARename)
 {
     struct Case {
@@ -146,18 +148,20 @@ TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARe
         bool refused;
         const wchar_t* stored;
         const wchar_t* listed;
+        bool ruleBroken = false;
     };
     const std::wstring clear = L"\b\b\b\b\b\b\b\b\b";
     const Case cases[] = {
         { "words typed after the name", L" WORK\r", false, L"Profile 2 work", L"Profile 2 work" },
         { "a name typed over it", clear + L"OFFICE\r", false, L"office", L"office" },
         { "the blank taken out", L"\b\b2\r", false, L"Profile2", L"Profile 2" },
-        { "the name emptied", clear + L"\r", false, L"Profile 2", L"Profile 2" },
+        { "the name emptied", clear + L"\r", false, L"Profile 2", L"Profile 2", true },
+        { "blanks typed over it", clear + L"   \r", false, L"Profile 2", L"Profile 2", true },
         { "a rename the store refuses", clear + L"OFFICE\r", true, L"Profile 2", L"Profile 2" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        database.RenameProfile(ids[1], L"Profile 2");
+        EXPECT_TRUE(database.RenameProfile(ids[1], L"Profile 2"));
         if (c.refused) {
             ASSERT_EQ(database.m_db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON t_profile_data BEGIN "
                                             "SELECT RAISE(ABORT, 'the name is kept by a trigger'); END",
@@ -175,19 +179,22 @@ TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARe
             PumpAsList(dialog);
             EXPECT_EQ(list->GetEditedItem(), -1) << "Enter ended the rename";
             EXPECT_EQ(list->GetItemText(1), CString(c.listed));
+            EXPECT_EQ(dialog.IsNameRefused(), c.ruleBroken);
             display_->PressKey(VK_ESCAPE);
         });
         if (c.refused) {
             ASSERT_EQ(database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         }
         EXPECT_EQ(NameOf(1), CString(c.stored));
-        EXPECT_EQ(ProfileNames::Shown(database, ids[1]), std::optional<CString>(c.listed)) << "as the button reads it";
+        CString shown;
+        EXPECT_TRUE(ProfileNames::Shown(database, ids[1], shown).Found());
+        EXPECT_EQ(shown, CString(c.listed)) << "as the button reads it";
     }
 }
 
 TEST_F(ProfileDlgTest, OpensAboveTheButtonWithTheModelsProfilesAndTheCurrentOneSelected)
 {
-    ProfileDlg dialog(ids[2], owner, database);
+    ProfileDlg dialog(ids[2], owner, database, databasetest::Profiles(database));
     HWND window = Create(dialog);
     ASSERT_NE(window, nullptr);
     RECT bounds {};
@@ -324,7 +331,7 @@ TEST_F(ProfileDlgTest, EveryWayOutTellsTheMainWindowOnceWhatToDo)
             {}, L"Profile 2" },
     };
     for (const Case& c : cases) {
-        database.RenameProfile(ids[1], L"Profile 2");
+        EXPECT_TRUE(database.RenameProfile(ids[1], L"Profile 2"));
         std::vector<std::pair<WPARAM, LPARAM>> expected;
         for (const auto& [action, index] : c.expected)
             expected.push_back(Action(action, ids[index]));
@@ -348,7 +355,7 @@ TEST_F(ProfileDlgTest, ARenameEndedWithEnterOrEscapeHighlightsTheProfileInUseAga
         { "Escape drops it", VK_ESCAPE, L"Profile 2" },
     };
     for (const Case& c : cases) {
-        database.RenameProfile(ids[1], L"Profile 2");
+        EXPECT_TRUE(database.RenameProfile(ids[1], L"Profile 2"));
         const auto actions = Run(0, [&](ProfileDlg& dialog, HWND window) {
             auto* list = dynamic_cast<DUI::DListBox*>(dialog.GetControl(ProfileDlg::kListId));
             ASSERT_NE(list, nullptr);

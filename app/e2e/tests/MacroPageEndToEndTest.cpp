@@ -324,49 +324,37 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
 }
 
 // Another program holds the whole database as a recording stops: the window answers all the while the recording's
-// store waits, the refusal is told with its reason when the store gives up, and the page, the store and the mouse keep
-// the macro as it was. Once the other program has let go, the same recording is stored and reaches the mouse.
-TEST_F(MacroPageEndToEndTest, ARecordingStoppedWhileAnotherProgramHoldsTheDatabaseLeavesTheWindowAnswering)
+// store waits, and the page keeps what was recorded, saying that it waits, and tells nothing as lost. Once the other
+// program has let go, the recording is stored and reaches the mouse.
+TEST_F(MacroPageEndToEndTest, ARecordingStoppedWhileAnotherProgramHoldsTheDatabaseWaitsOnItsPageAndIsStored)
 {
     constexpr auto kAnswerWithin = std::chrono::milliseconds(1000);
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(MacroOnRightButton(program)) << RightButtonMacro(program);
-    const std::string played = RightButtonMacro(program);
     const std::vector<e2e::DatabaseRow> recorded = RecordedKeys(program);
     ASSERT_TRUE(OpenTab(program, kMacroTab));
     const std::vector<std::uint32_t> storedShown = StillEvents(program);
-    const auto recordW = [&] {
-        if (!ClickAndSeeTextChange(program, kRecordButton))
-            return false;
-        m_desktop->KeyTransition("w", true);
-        m_desktop->KeyTransition("w", false, 50);
-        return WaitUntil([&] { return PictureOf(program, kEventList) != storedShown; }) && program.Click(kRecordButton);
-    };
 
     e2e::OtherDatabaseUser other(program.DatabaseFile(kModel));
     ASSERT_TRUE(other.HoldWholeDatabase());
-    ASSERT_TRUE(recordW()) << "W recorded and the recording stopped";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
+    m_desktop->KeyTransition("w", true);
+    m_desktop->KeyTransition("w", false, 50);
+    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != storedShown; }));
+    ASSERT_TRUE(program.Click(kRecordButton)) << "the recording stopped";
     bool answered = true;
     ASSERT_TRUE(WaitUntil([&] {
         answered = answered && program.Answers(kAnswerWithin);
-        return !answered || Shown(program, kNoticeBox);
-    }));
+        return !answered || program.Text(kRecordButton) == std::optional<std::string>("Waiting to store");
+    })) << program.Text(kRecordButton).value_or("no record button");
     EXPECT_TRUE(answered) << "the window did not answer while the store waited";
-    StillWindow(program, kNoticeBox);
-    const std::optional<std::string> told = program.Text(kNoticeText);
-    ASSERT_TRUE(told);
-    EXPECT_NE(told->find("being used by another process"), std::string::npos) << *told;
-    ASSERT_TRUE(ClickIn(program, kNoticeBox, kOkButton));
-    ASSERT_TRUE(WaitUntil([&] { return !Shown(program, kNoticeBox); }));
-    ASSERT_TRUE(program.MoveToItem(kTabStrip, kMacroTab));
-    EXPECT_TRUE(WaitUntil([&] { return StillEvents(program) == storedShown; })) << "the page shows the stored events";
-    other.LetGo();
-    EXPECT_EQ(RecordedKeys(program), recorded);
-    EXPECT_EQ(RightButtonMacro(program), played);
+    const std::vector<std::uint32_t> waiting = StillEvents(program);
+    EXPECT_NE(waiting, storedShown) << "the page keeps what was recorded";
+    EXPECT_FALSE(Shown(program, kNoticeBox)) << "nothing is told as lost";
 
-    ASSERT_TRUE(recordW()) << "W recorded again";
+    other.LetGo();
     std::vector<e2e::DatabaseRow> withW = recorded;
     withW.insert(withW.end(), { { "2", "87" }, { "3", "87" } });
     EXPECT_TRUE(WaitUntil([&] { return RecordedKeys(program) == withW; }));
@@ -374,6 +362,10 @@ TEST_F(MacroPageEndToEndTest, ARecordingStoppedWhileAnotherProgramHoldsTheDataba
         return MacroUsages(RightButtonMacro(program))
             == std::vector<std::string> { kUsageOfA, kUsageOfA, kUsageOfW, kUsageOfW };
     })) << RightButtonMacro(program);
+    EXPECT_TRUE(
+        WaitUntil([&] { return program.Text(kRecordButton) == std::optional<std::string>("Start recording"); }));
+    EXPECT_EQ(StillEvents(program), waiting) << "the page shows what was stored";
+    EXPECT_FALSE(Shown(program, kNoticeBox));
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 

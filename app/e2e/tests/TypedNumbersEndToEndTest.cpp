@@ -1,7 +1,9 @@
 // Every box of the pages, panels and dialogs that takes a number, typed into as a person types: a number in the box's
-// range, one past it and digits with Tab between them, each box left by Enter, Tab, a click elsewhere and another
-// page. After each the page shows, the database holds and the simulated mouse plays one number, and a number the box
-// changed is told with the box's range, in the pages' words.
+// range, one past it, digits with Tab between them and nothing at all, each box opened by a click or a double click and
+// left by Enter, Tab, a click elsewhere and another page. After each the page shows, the database holds and the
+// simulated mouse plays one number, a number the box changed is told with the box's range, in the pages' words, and an
+// emptied box shows the number it held and writes nothing to the mouse. A held key's burst of digits into each box is
+// taken as it comes, the window answering meanwhile, and writes the mouse no more than the changes it made.
 #include "app/e2e/tests/DesktopTest.h"
 
 #include <chrono>
@@ -34,13 +36,14 @@ const char* NameOf(Leave leave)
 
 // What is typed into the box, its groups of digits with Tab between them, and the number it holds once left; a
 // number the box changed is told as the notice says it. A number kept as typed grows by its step from one way of
-// leaving to the next, so that each leaves the box with a number of its own.
+// leaving to the next, so that each leaves the box with a number of its own. A box left empty holds the number it held.
 struct Typing {
     const char* what;
     std::vector<std::string> groups;
     int kept;
     std::string told;
     int step = 0;
+    bool keepsHeld = false;
 
     Typing ForLeave(size_t leave) const
     {
@@ -59,7 +62,7 @@ using Step = std::function<bool(TypedNumbersEndToEndTest&, ProgramRun&)>;
 using Number = std::function<std::optional<int>(TypedNumbersEndToEndTest&, ProgramRun&)>;
 
 struct Box {
-    const char* name;
+    std::string name;
     // Once per run: what makes the box take a number (a macro for the right button, the steady light).
     Step prepare;
     // Before each typing: shows the box and opens it; true once it has the keyboard.
@@ -77,7 +80,15 @@ struct Box {
     Number onMouse;
     std::vector<Typing> typings;
     std::vector<Leave> leaves { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page };
+    // Opens the box as open does, by a double click; none where the box opens by the keyboard alone.
+    Step openByDoubleClick {};
+    // Typed into by a burst of digits; the changes the burst makes to what the box holds.
+    bool burst = true;
+    int burstChanges = 1;
 };
+
+// The box left empty, typed into after one that changed it.
+const Typing kEmptied { "emptied", { "" }, 0, "", 0, true };
 
 std::optional<int> NumberOf(const std::optional<std::string>& text)
 {
@@ -289,6 +300,32 @@ public:
             && ClickForBox(program, [&] { return program.Click(box); });
     }
 
+    // A person's double click into the main window's box, left of its centred number: a press of its own there would
+    // put the caret before the number.
+    bool DoubleClickForBox(ProgramRun& program, const std::string& box)
+    {
+        const std::optional<e2e::Placement> place = program.Control(box);
+        if (!place || !place->visible)
+            return false;
+        const e2e::Point beforeTheNumber { place->rect.left + place->rect.Width() / 3, place->rect.Centre().y };
+        return DoubleClickForEditorAt(program, program.ToScreen(beforeTheNumber));
+    }
+
+    bool DoubleClickBox(ProgramRun& program, int tab, const std::string& box)
+    {
+        return Settled(program) && OpenTab(program, tab) && program.WaitUntilVisible(box)
+            && DoubleClickForBox(program, box);
+    }
+
+    // The writes the simulated mouse took: settings, key tables and macro chunks.
+    std::optional<int> MouseWrites(ProgramRun& program)
+    {
+        std::map<std::string, std::string> state = MouseState(program);
+        const std::optional<int> settings = NumberOf(state["wired.setting_writes"]);
+        const std::optional<int> keys = NumberOf(state["wired.key_writes"]);
+        return settings && keys ? std::optional(*settings + *keys) : std::nullopt;
+    }
+
     bool OpenColourDialog(ProgramRun& program)
     {
         if (!Settled(program) || !OpenTab(program, kDpiTab))
@@ -381,6 +418,7 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             { "past the range", { "30000" }, 24000, StoredNotice("DPI 2", kDpiRange, "30000", 24000) },
             { "between the mouse's steps", { "16002" }, 16000, StoredNotice("DPI 2", kDpiRange, "16002", 16000) },
             { "digits with Tab between", { "800", "0" }, 800, "", 100 },
+            kEmptied,
         } });
 
     // The stage value opened by a double click, on a stage not chosen and on the chosen one, opens as a click opens it.
@@ -397,8 +435,9 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             {
                 { "in range", { "3200" }, 3200, "", 100 },
                 { "between the mouse's steps", { "16002" }, 16000, StoredNotice("DPI 2", kDpiRange, "16002", 16000) },
+                kEmptied,
             },
-            { Leave::Enter, Leave::Click } });
+            { Leave::Enter, Leave::Click }, nullptr, false });
     }
 
     boxes.push_back({ "ResponseTime", nothing,
@@ -411,13 +450,19 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             { "in range", { "12" }, 12, "", 1 },
             { "past the range", { "35" }, 20, StoredNotice("Button response time", "0 to 20 ms", "35", 20) },
             { "digits with Tab between", { "1", "7" }, 1, "", 1 },
-        } });
+            kEmptied,
+        },
+        { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page },
+        [](Test& test, ProgramRun& program) { return test.DoubleClickBox(program, kDeviceTab, kResponseEdit); } });
 
     const auto openFire = [](const std::string& edit) {
         return [edit](Test& test, ProgramRun& program) {
             return Settled(program) && OpenTab(program, kKeyTab) && program.WaitUntilVisible(edit)
                 && test.ClickForBox(program, [&] { return program.Click(edit); });
         };
+    };
+    const auto doubleClickFire = [](const std::string& edit) {
+        return [edit](Test& test, ProgramRun& program) { return test.DoubleClickBox(program, kKeyTab, edit); };
     };
     boxes.push_back(
         { "FireCount", [](Test& test, ProgramRun& program) { return test.GiveRightButtonTheFireKey(program); },
@@ -432,7 +477,9 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
                 { "in range", { "13" }, 13, "", 1 },
                 { "past the range", { "1340" }, 255, StoredNotice("Repeat count", "0 to 255", "1340", 255) },
                 { "digits with Tab between", { "13", "40" }, 13, "", 1 },
-            } });
+                kEmptied,
+            },
+            { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page }, doubleClickFire(kFireCount) });
     boxes.push_back(
         { "FireInterval", [](Test& test, ProgramRun& program) { return test.GiveRightButtonTheFireKey(program); },
             openFire(kFireInterval), kKeyTab, kDpiTab, besideEverything, nothing,
@@ -447,7 +494,9 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
                 { "past the range", { "300" }, 255, StoredNotice("Interval (ms)", "5 to 255", "300", 255) },
                 { "below the range", { "2" }, 5, StoredNotice("Interval (ms)", "5 to 255", "2", 5) },
                 { "digits with Tab between", { "30", "5" }, 30, "", 1 },
-            } });
+                kEmptied,
+            },
+            { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page }, doubleClickFire(kFireInterval) });
 
     const auto macroOnRightButton = [](Test& test, ProgramRun& program) { return test.MacroOnRightButton(program); };
     boxes.push_back({ "PlayCount", macroOnRightButton,
@@ -466,7 +515,10 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             { "in range", { "7" }, 7, "", 1 },
             { "past the range", { "1340" }, 255, StoredNotice("Play count", "1 to 255", "1340", 255) },
             { "digits with Tab between", { "13", "40" }, 13, "", 1 },
-        } });
+            kEmptied,
+        },
+        { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page },
+        [](Test& test, ProgramRun& program) { return test.DoubleClickBox(program, kMacroTab, kPlayCountEdit); } });
 
     boxes.push_back({ "FixedDelay",
         [](Test&, ProgramRun& program) {
@@ -486,7 +538,10 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             { "in range", { "5030" }, 5030, "", 1 },
             { "past the range", { "70000" }, 65535, StoredNotice("Fixed delay", "1 to 65535 ms", "70000", 65535) },
             { "digits with Tab between", { "50", "30" }, 50, "", 1 },
-        } });
+            kEmptied,
+        },
+        { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page },
+        [](Test& test, ProgramRun& program) { return test.DoubleClickBox(program, kMacroTab, kFixedDelayEdit); } });
 
     boxes.push_back({ "EventDelay", macroOnRightButton,
         [](Test& test, ProgramRun& program) {
@@ -509,6 +564,12 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
             { "past the range", { "70000" }, 65535,
                 StoredNotice("The delay of event 2", "1 to 65535 ms", "70000", 65535) },
             { "digits with Tab between", { "12", "34" }, 12, "", 1 },
+            kEmptied,
+        },
+        { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page },
+        [](Test& test, ProgramRun& program) {
+            return Settled(program) && OpenTab(program, kMacroTab) && ChooseEvent(program, kDelayEvent)
+                && test.DoubleClickForBox(program, kEventValueEdit);
         } });
 
     for (int channel = 0; channel < 3; ++channel) {
@@ -534,7 +595,15 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
                 { "in range", { "200" }, 200, "", 1 },
                 { "past the range", { "300" }, 255, StoredNotice(kChannelNames[channel], "0 to 255", "300", 255) },
                 { "digits with Tab between", { "12", "34" }, 12, "", 1 },
-            } });
+                kEmptied,
+            },
+            { Leave::Enter, Leave::Tab, Leave::Click, Leave::Page },
+            [channel](Test& test, ProgramRun& program) {
+                return test.DoubleClickBox(program, kLightTab, kLightEdits[channel]);
+            },
+            true,
+            // The colour follows each change of the box's text: 7, 77, then 255 for every digit after.
+            3 });
     }
 
     for (int channel = 0; channel < 3; ++channel) {
@@ -570,9 +639,25 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
                     StoredNotice(("DPI 1, Indicator colour, " + std::string(kChannelNames[channel])).c_str(),
                         "0 to 255", "300", 255) },
                 { "digits with Tab between", { "12", "34" }, 12, "", 1 },
+                kEmptied,
             },
             { Leave::Enter, Leave::Tab, Leave::Click } };
         boxes.push_back(std::move(box));
+    }
+
+    // Each box that a click opens, opened by a double click: it opens as the click opens it.
+    const size_t opened = boxes.size();
+    for (size_t i = 0; i < opened; ++i) {
+        if (!boxes[i].openByDoubleClick)
+            continue;
+        Box doubleClicked = boxes[i];
+        doubleClicked.name += "DoubleClicked";
+        doubleClicked.open = boxes[i].openByDoubleClick;
+        doubleClicked.openByDoubleClick = nullptr;
+        doubleClicked.leaves = { Leave::Enter, Leave::Click };
+        doubleClicked.typings = { boxes[i].typings.front(), kEmptied };
+        doubleClicked.burst = false;
+        boxes.push_back(std::move(doubleClicked));
     }
     return boxes;
 }
@@ -587,9 +672,14 @@ TEST_P(TypedNumbersEndToEndTest, TheNumberLeftInTheBoxIsShownStoredAndPlayedAndA
     for (const Typing& typed : box.typings) {
         for (size_t way = 0; way < box.leaves.size(); ++way) {
             const Leave leave = box.leaves[way];
-            const Typing typing = typed.ForLeave(way);
+            Typing typing = typed.ForLeave(way);
             SCOPED_TRACE(std::string(typing.what) + ", left by " + NameOf(leave));
+            ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+            if (typing.keepsHeld)
+                typing.kept = box.stored(*this, program).value_or(-1);
             ASSERT_TRUE(box.open(*this, program)) << "the box opens for typing";
+            ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+            const std::optional<int> writes = MouseWrites(program);
             const std::optional<std::string> told = TypeAndLeave(program, box, typing, leave);
             if (!typing.told.empty()) {
                 EXPECT_EQ(told.value_or("no notice"), typing.told);
@@ -604,15 +694,100 @@ TEST_P(TypedNumbersEndToEndTest, TheNumberLeftInTheBoxIsShownStoredAndPlayedAndA
             if (typing.told.empty()) {
                 EXPECT_FALSE(Shown(program, kNoticeBox)) << program.Text(kNoticeText).value_or("");
             }
+            if (typing.keepsHeld) {
+                EXPECT_EQ(MouseWrites(program), writes) << "an emptied box writes nothing to the mouse";
+            }
         }
     }
+    EXPECT_EQ(program.Stop(), 0) << program.Log();
+}
+
+// A held key types 5000 digits into the box: the window takes them as they come and answers all the while, the box
+// keeps the number it ends at and tells it, and the mouse gets no more writes than the changes the burst made, each
+// as many as one number typed makes.
+class BurstOfDigitsEndToEndTest : public TypedNumbersEndToEndTest {
+public:
+    // The boxes a burst is typed into: each box once, however many ways it opens.
+    static std::vector<int> BurstBoxes()
+    {
+        std::vector<int> indexes;
+        const std::vector<Box> boxes = Boxes();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].burst)
+                indexes.push_back(static_cast<int>(i));
+        }
+        return indexes;
+    }
+};
+
+TEST_P(BurstOfDigitsEndToEndTest, ABurstOfDigitsIsTakenAsItComesAndWritesTheMouseOnlyForWhatItChanged)
+{
+    constexpr size_t kBurstDigits = 5000;
+    // A window that takes each key as it comes has taken the burst long before; one that stores and sends each key
+    // needs minutes.
+    constexpr std::chrono::seconds kBurstTaken { 30 };
+    constexpr std::chrono::milliseconds kAnswerWithin { 2000 };
+    const Box box = Boxes().at(static_cast<size_t>(GetParam()));
+    ProgramRun program(*m_desktop);
+    ASSERT_TRUE(StartAndOpenMouse(program));
+    ASSERT_TRUE(Settled(program));
+    ASSERT_TRUE(box.prepare(*this, program));
+
+    // What one change of the box writes to the mouse: a number typed, or one digit into a box that stores each.
+    const Typing one = box.burstChanges > 1 ? Typing { "one digit", { "9" }, 9, "" } : box.typings.front();
+    ASSERT_TRUE(box.open(*this, program));
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    const std::optional<int> beforeOne = MouseWrites(program);
+    TypeAndLeave(program, box, one, Leave::Enter);
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program) && box.stored(*this, program) == one.kept; }));
+    const std::optional<int> afterOne = MouseWrites(program);
+    ASSERT_TRUE(beforeOne && afterOne);
+    const int writesOfOne = *afterOne - *beforeOne;
+
+    ASSERT_TRUE(box.open(*this, program));
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    const std::optional<int> before = MouseWrites(program);
+    const std::string window = box.page ? std::string() : kColourDialog;
+    for (int i = 0; i < 8; ++i)
+        m_desktop->PressKey("BackSpace");
+    m_desktop->Type(std::string(kBurstDigits, '7'));
+    m_desktop->PressKey("Return");
+    bool answered = true;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            answered = program.Answers(kAnswerWithin) && answered;
+            return !BoxTakesKeys(program, window);
+        },
+        kBurstTaken))
+        << "the burst taken";
+    EXPECT_TRUE(answered) << "the window answered while the keys came";
+    EXPECT_TRUE(box.keep(*this, program));
+    EXPECT_TRUE(AnswerBox(program, kNoticeBox).has_value()) << "the number kept as another is told";
+    ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
+    const std::optional<int> kept = box.stored(*this, program);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(box.shown(*this, program), kept);
+    if (box.onMouse) {
+        EXPECT_EQ(box.onMouse(*this, program), kept);
+    }
+    const std::optional<int> after = MouseWrites(program);
+    ASSERT_TRUE(before && after);
+    if (box.onMouse) {
+        EXPECT_GE(*after - *before, 1);
+    }
+    EXPECT_LE(*after - *before, box.burstChanges * writesOfOne) << "the writes of one number: " << writesOfOne;
     EXPECT_EQ(program.Stop(), 0) << program.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBox, TypedNumbersEndToEndTest,
     ::testing::Range(0, static_cast<int>(TypedNumbersEndToEndTest::Boxes().size())),
     [](const ::testing::TestParamInfo<int>& info) {
-        return std::string(TypedNumbersEndToEndTest::Boxes().at(static_cast<size_t>(info.param)).name);
+        return TypedNumbersEndToEndTest::Boxes().at(static_cast<size_t>(info.param)).name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(EveryBox, BurstOfDigitsEndToEndTest,
+    ::testing::ValuesIn(BurstOfDigitsEndToEndTest::BurstBoxes()), [](const ::testing::TestParamInfo<int>& info) {
+        return TypedNumbersEndToEndTest::Boxes().at(static_cast<size_t>(info.param)).name;
     });
 
 }

@@ -5,26 +5,22 @@
 #include "app/storage/database/SQLiteStatement.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace {
 
-constexpr int VersionRow = 100;
 constexpr int StepDone = 101;
 
 }
 
-std::optional<int> ProfileDatabase::DataVersion()
+StoreRead ProfileDatabase::DataVersion(int& version)
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "PRAGMA user_version", -1);
-    if (statement.Step() != VersionRow) {
-        NoteWriteFailure();
-        return std::nullopt;
-    }
-    return statement.ColumnInt(0);
+    const StoreRead read = ReadOutcome(statement.Step());
+    version = read.Found() ? statement.ColumnInt(0) : 0;
+    return read;
 }
 
 bool ProfileDatabase::SetDataVersion(int version)

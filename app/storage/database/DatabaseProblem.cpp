@@ -31,6 +31,14 @@ CString DatabaseProblem::Message() const
         message.Format(L"The profile database %s could not be written (%s). Changes of the settings will not be kept.",
             path.GetString(), reason.GetString());
         break;
+    case Kind::JournalNotMade:
+        message.Format(L"The journal of the profile database %s could not be made in its folder (%s). Changes of the "
+                       L"settings will not be kept.",
+            path.GetString(), reason.GetString());
+        break;
+    case Kind::NotRead:
+        message.Format(L"The profile database %s could not be read (%s).", path.GetString(), reason.GetString());
+        break;
     }
     return message;
 }
@@ -73,6 +81,20 @@ int ProbeFolder(const std::string& folder)
     return 0;
 }
 
+// Why the journal a change makes beside the database could not be made; 0 when that is not what failed. Where its
+// folder takes no new file, SQLite's open of the journal fails and its retry to open the journal read-only, as if it
+// were there, leaves ENOENT, although the database is there.
+int JournalError(const std::string& database, const SQLiteFailure& failure)
+{
+    if ((failure.result & kPrimaryResultBits) != SQLITE_CANTOPEN || failure.systemErrno != ENOENT)
+        return 0;
+    struct stat found { };
+    if (stat(database.c_str(), &found) != 0 || !S_ISREG(found.st_mode))
+        return 0;
+    const size_t slash = database.rfind('/');
+    return slash == std::string::npos ? 0 : ProbeFolder(slash == 0 ? "/" : database.substr(0, slash));
+}
+
 }
 
 DatabaseProblem DatabaseProblem::CheckFolder(const CString& folder)
@@ -110,6 +132,18 @@ DatabaseProblem DatabaseProblem::NotWrittenFor(const CString& path, const SQLite
     problem.reason = Utf8ToWide(failure.words.c_str());
     problem.storeResult = failure.result;
     problem.systemError = SystemErrorOf(failure);
+    if (const int journalError = JournalError(WideToUtf8(path), failure)) {
+        problem.kind = Kind::JournalNotMade;
+        problem.systemError = ErrorFromErrno(journalError);
+        problem.reason = platform::SystemErrorText(problem.systemError).c_str();
+    }
+    return problem;
+}
+
+DatabaseProblem DatabaseProblem::NotReadFor(const CString& path, const SQLiteFailure& failure)
+{
+    DatabaseProblem problem = NotWrittenFor(path, failure);
+    problem.kind = Kind::NotRead;
     return problem;
 }
 

@@ -15,6 +15,10 @@ struct DatabaseProblem {
         FolderNotWritable,
         // The file could not be created or completed; what it held is unchanged.
         NotWritten,
+        // The journal a change makes beside the file could not be made in its folder; the file is unchanged.
+        JournalNotMade,
+        // What the file holds could not be read.
+        NotRead,
     };
 
     // What a reason comes down to, for a page to tell in its own words.
@@ -50,4 +54,6 @@ struct DatabaseProblem {
     static DatabaseProblem CheckFolder(const CString& folder);
     // The file could not be created, completed or written, for what SQLite told.
     static DatabaseProblem NotWrittenFor(const CString& path, const SQLiteFailure& failure);
+    // What the file holds could not be read, for what SQLite told.
+    static DatabaseProblem NotReadFor(const CString& path, const SQLiteFailure& failure);
 };

@@ -69,16 +69,20 @@ CString ProfileDatabase::NewProfileValue(const CString& key)
     return {};
 }
 
-void ProfileDatabase::InsertDefaultConfig(int profile)
+bool ProfileDatabase::InsertDefaultConfig(int profile)
 {
+    constexpr int Done = 101;
+    CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     for (const DefaultSetting& setting : DefaultSettings) {
         m_db.Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);", -1);
         statement.BindInt(1, profile);
         statement.BindText(2, setting.key, static_cast<int>(std::char_traits<char>::length(setting.key)));
         statement.BindText(3, setting.value, static_cast<int>(std::char_traits<char>::length(setting.value)));
-        statement.Step();
+        if (statement.Step() != Done)
+            return false;
     }
+    return true;
 }
 
 bool ProfileDatabase::InsertMissingDefaultConfig(int profile, const std::vector<ConfigValue>& values)

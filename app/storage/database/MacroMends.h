@@ -12,8 +12,11 @@ struct MacroMends {
     bool releasesWithoutPress = false;
     // Releases were added at the end for what the events left pressed.
     bool releasesAdded = false;
+    // Delays of 0 ms were taken as the shortest the mouse waits. Only an import does it: the one-time mend of stored
+    // macros leaves their delays as they are.
+    bool zeroDelays = false;
 
-    bool Any() const { return unplayableKeys || leadingDelays || releasesWithoutPress || releasesAdded; }
+    bool Any() const { return unplayableKeys || leadingDelays || releasesWithoutPress || releasesAdded || zeroDelays; }
     bool operator==(const MacroMends&) const = default;
 };
 

@@ -33,24 +33,27 @@ bool ProfileDatabase::MarkPending(int task)
     return marked;
 }
 
-std::vector<int> ProfileDatabase::PendingTasks()
+StoreRead ProfileDatabase::PendingTasks(std::vector<int>& tasks)
 {
     CriticalSectionLock lock(&m_lock);
+    tasks.clear();
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT task FROM t_mouse_pending ORDER BY task", -1);
-    std::vector<int> tasks;
-    while (statement.Step() == PendingRow)
+    int result;
+    while ((result = statement.Step()) == PendingRow)
         tasks.push_back(statement.ColumnInt(0));
-    return tasks;
+    return ListOutcome(result);
 }
 
-int ProfileDatabase::PendingChanges(int task)
+StoreRead ProfileDatabase::PendingChanges(int task, int& changes)
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT changes FROM t_mouse_pending WHERE task = ?", -1);
     statement.BindInt(1, task);
-    return statement.Step() == PendingRow ? statement.ColumnInt(0) : 0;
+    const StoreRead read = ReadOutcome(statement.Step());
+    changes = read.Found() ? statement.ColumnInt(0) : 0;
+    return read;
 }
 
 bool ProfileDatabase::ClearPending(int task, int changes)

@@ -1,7 +1,6 @@
 // The table operations of the profile database: each runs its statements under one lock hold.
 #include "app/storage/database/ProfileDatabase.h"
 
-#include "app/storage/database/SQLiteAutoTransaction.h"
 #include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
 #include "app/storage/database/WriteTransaction.h"
@@ -79,11 +78,10 @@ void ReadMacroEvent(const SQLiteStatement& s, MacroEventRow& row)
 
 constexpr int QueryEnded = 101;
 
-// Steps a prepared and bound query, appending one new record per row; finished tells whether the query ran to
-// its end.
+// Steps a prepared and bound query, appending one new record per row; the result of the last step, QueryEnded when
+// the query ran to its end.
 template <typename RowType>
-int CollectRows(SQLiteStatement& statement, std::vector<RowType*>& rows, void (*read)(const SQLiteStatement&, RowType&),
-    bool* finished = nullptr)
+int CollectRows(SQLiteStatement& statement, std::vector<RowType*>& rows, void (*read)(const SQLiteStatement&, RowType&))
 {
     int result;
     while ((result = statement.Step()) == Row) {
@@ -91,9 +89,7 @@ int CollectRows(SQLiteStatement& statement, std::vector<RowType*>& rows, void (*
         read(statement, *row);
         rows.push_back(row);
     }
-    if (finished)
-        *finished = result == QueryEnded;
-    return static_cast<int>(rows.size());
+    return result;
 }
 
 const char* const InsertMacroSql
@@ -121,6 +117,7 @@ void ProfileDatabase::NoteWriteFailure(const SQLiteFailure& failure)
     // Without a connection the open has told its own problem already. The first failure is kept: what a failed
     // write undoes afterwards has nothing more to tell.
     const bool kept = m_keepingThread == std::this_thread::get_id();
+    std::lock_guard guard(m_failureLock);
     DatabaseProblem& problem = kept ? m_keptFailure : m_writeProblem;
     if (!m_db.IsOpen() || !problem.Ok())
         return;
@@ -141,7 +138,7 @@ DatabaseProblem ProfileDatabase::TakeWriteProblem()
 {
     if (!m_writeFailed)
         return {};
-    CriticalSectionLock lock(&m_lock);
+    std::lock_guard guard(m_failureLock);
     m_writeFailed = false;
     return std::exchange(m_writeProblem, {});
 }
@@ -150,6 +147,7 @@ void ProfileDatabase::KeepThisThreadsFailure()
 {
     CriticalSectionLock lock(&m_lock);
     m_keepingThread = std::this_thread::get_id();
+    std::lock_guard guard(m_failureLock);
     m_keptFailure = {};
 }
 
@@ -157,12 +155,45 @@ DatabaseProblem ProfileDatabase::TakeThisThreadsFailure()
 {
     CriticalSectionLock lock(&m_lock);
     m_keepingThread.reset();
+    std::lock_guard guard(m_failureLock);
     return std::exchange(m_keptFailure, {});
 }
 
 void ProfileDatabase::EndLockWaits() { m_db.EndLockWaits(); }
 
+std::optional<StoreRead> ProfileDatabase::ReadAtOnce(const std::function<StoreRead()>& reads)
+{
+    std::unique_lock lock(*m_lock.mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return std::nullopt;
+    const SQLiteDB::ThisThreadWaitsNot atOnce;
+    const StoreRead read = reads();
+    if (read.Failed() && read.Problem().ReasonCause() == DatabaseProblem::Cause::InUse)
+        return std::nullopt;
+    return read;
+}
+
 bool ProfileDatabase::LockWaitsEnded() { return m_db.LockWaitsEnded(); }
+
+StoreRead ProfileDatabase::ReadOutcome(int stepResult)
+{
+    if (stepResult == Row)
+        return StoreRead::Read();
+    if (stepResult == QueryEnded)
+        return StoreRead::NoRow();
+    // Without a connection the open's problem is the reason, told already.
+    if (!m_db.IsOpen())
+        return StoreRead::Unread(m_problem);
+    const SQLiteFailure failure = m_db.LastFailure();
+    if (m_keepingThread == std::this_thread::get_id())
+        NoteWriteFailure(failure);
+    return StoreRead::Unread(DatabaseProblem::NotReadFor(Utf8ToWide(m_path.c_str()), failure));
+}
+
+StoreRead ProfileDatabase::ListOutcome(int stepResult)
+{
+    return stepResult == QueryEnded ? StoreRead::Read() : ReadOutcome(stepResult);
+}
 
 bool ProfileDatabase::Written(bool succeeded)
 {
@@ -194,7 +225,7 @@ bool ProfileDatabase::SetConfig(int profile, const CString& key, const CString& 
     return false;
 }
 
-bool ProfileDatabase::GetConfig(int profile, const CString& key, CString& value)
+StoreRead ProfileDatabase::GetConfig(int profile, const CString& key, CString& value)
 {
     CriticalSectionLock lock(&m_lock);
     value.Empty();
@@ -203,19 +234,33 @@ bool ProfileDatabase::GetConfig(int profile, const CString& key, CString& value)
     m_db.Prepare(statement, "SELECT value FROM t_configdata WHERE profile = ? and key = ?", -1);
     statement.BindInt(1, profile);
     BindUtf8(statement, 2, keyText);
-    const int result = statement.Step();
-    if (result == Row) {
+    const StoreRead read = ReadOutcome(statement.Step());
+    if (read.Found())
         value = TextColumn(statement, 0);
-        return true;
-    }
-    if (result != QueryEnded)
-        NoteWriteFailure();
-    return false;
+    return read;
+}
+
+StoreRead ProfileDatabase::ListConfig(int profile, std::vector<ConfigValue>& settings)
+{
+    CriticalSectionLock lock(&m_lock);
+    settings.clear();
+    SQLiteStatement statement;
+    m_db.Prepare(statement, "SELECT key, value FROM t_configdata WHERE profile = ?", -1);
+    statement.BindInt(1, profile);
+    int result;
+    while ((result = statement.Step()) == Row)
+        settings.emplace_back(TextColumn(statement, 0), TextColumn(statement, 1));
+    return ListOutcome(result);
 }
 
 int ProfileDatabase::AddProfile(const ProfileRow& row)
 {
     CriticalSectionLock lock(&m_lock);
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen()) {
+        NoteWriteFailure();
+        return 0;
+    }
     std::string name = WideToUtf8(row.name);
     std::string app = WideToUtf8(row.app);
     SQLiteStatement statement;
@@ -224,8 +269,9 @@ int ProfileDatabase::AddProfile(const ProfileRow& row)
     statement.BindInt(2, 0);
     BindUtf8(statement, 3, app);
     statement.BindInt(4, 0);
-    int id = InsertAndGetId(statement);
-    InsertDefaultConfig(id);
+    const int id = InsertAndGetId(statement);
+    if (id <= 0 || !Written(InsertDefaultConfig(id)) || !Commit(transaction))
+        return 0;
     return id;
 }
 
@@ -252,19 +298,13 @@ bool ProfileDatabase::RenameProfile(int profile, const CString& name)
     return Written(Succeeded(statement.Step()));
 }
 
-int ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows, bool* complete)
+StoreRead ProfileDatabase::ListProfiles(std::vector<ProfileRow*>& rows)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_profile_data", -1);
-    bool finished = false;
-    const int count = CollectRows(statement, rows, ReadProfile, &finished);
-    if (!finished)
-        NoteWriteFailure();
-    if (complete)
-        *complete = finished;
-    return count;
+    return ListOutcome(CollectRows(statement, rows, ReadProfile));
 }
 
 bool ProfileDatabase::SetActiveProfile(int profile)
@@ -287,20 +327,21 @@ bool ProfileDatabase::SetActiveProfile(int profile)
     }());
 }
 
-int ProfileDatabase::GetActiveProfile()
+StoreRead ProfileDatabase::GetActiveProfile(int& profile)
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT profile FROM t_profile_data WHERE status = ?", -1);
     statement.BindInt(1, 1);
-    return statement.Step() == Row ? statement.ColumnInt(0) : 0;
+    const StoreRead read = ReadOutcome(statement.Step());
+    profile = read.Found() ? statement.ColumnInt(0) : 0;
+    return read;
 }
 
 int ProfileDatabase::SaveKey(const KeyRow& row)
 {
     int id = 0;
-    StoreKey(row, &id);
-    return id;
+    return StoreKey(row, &id) ? id : 0;
 }
 
 bool ProfileDatabase::StoreKey(const KeyRow& row, int* id)
@@ -353,7 +394,7 @@ bool ProfileDatabase::StoreKey(const KeyRow& row, int* id)
     return true;
 }
 
-bool ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)
+StoreRead ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
@@ -361,10 +402,10 @@ bool ProfileDatabase::GetKey(int profile, int keyCode, KeyRow& row)
     statement.BindInt(1, profile);
     statement.BindInt(2, 0);
     statement.BindInt(3, keyCode);
-    if (statement.Step() != Row)
-        return false;
-    ReadKey(statement, row);
-    return true;
+    const StoreRead read = ReadOutcome(statement.Step());
+    if (read.Found())
+        ReadKey(statement, row);
+    return read;
 }
 
 bool ProfileDatabase::SetKeyMacroDesc(int profile, int keyCode, const CString& text)
@@ -381,7 +422,7 @@ bool ProfileDatabase::SetKeyMacroDesc(int profile, int keyCode, const CString& t
     return Written(Succeeded(statement.Step()));
 }
 
-int ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows, bool* complete)
+StoreRead ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
@@ -389,13 +430,7 @@ int ProfileDatabase::ListKeys(int profile, std::vector<KeyRow*>& rows, bool* com
     m_db.Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?", -1);
     statement.BindInt(1, profile);
     statement.BindInt(2, 0);
-    bool finished = false;
-    const int count = CollectRows(statement, rows, ReadKey, &finished);
-    if (!finished)
-        NoteWriteFailure();
-    if (complete)
-        *complete = finished;
-    return count;
+    return ListOutcome(CollectRows(statement, rows, ReadKey));
 }
 
 bool ProfileDatabase::DeleteKeys(int profile)
@@ -457,7 +492,7 @@ bool ProfileDatabase::SetActiveLight(int profile, int mode)
     return Written(Succeeded(statement.Step()));
 }
 
-int ProfileDatabase::GetActiveLightMode(int profile)
+StoreRead ProfileDatabase::GetActiveLightMode(int profile, int& mode)
 {
     CriticalSectionLock lock(&m_lock);
     // Without an active row the profile's first mode as made stands, the one its seeding makes active.
@@ -466,19 +501,20 @@ int ProfileDatabase::GetActiveLightMode(int profile)
         "SELECT mode FROM t_light_data WHERE profile = ? ORDER BY status = ? DESC, light_id ASC LIMIT 1", -1);
     statement.BindInt(1, profile);
     statement.BindInt(2, 1);
-    return statement.Step() == Row ? statement.ColumnInt(0) : 0;
+    const StoreRead read = ReadOutcome(statement.Step());
+    mode = read.Found() ? statement.ColumnInt(0) : 0;
+    return read;
 }
 
-int ProfileDatabase::CountLights(int profile)
+StoreRead ProfileDatabase::CountLights(int profile, int& count)
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "select count(*) FROM t_light_data WHERE profile = ?", -1);
     statement.BindInt(1, profile);
-    if (statement.Step() == Row)
-        return statement.ColumnInt(0);
-    NoteWriteFailure();
-    return -1;
+    const StoreRead read = ReadOutcome(statement.Step());
+    count = read.Found() ? statement.ColumnInt(0) : 0;
+    return read;
 }
 
 bool ProfileDatabase::DeleteLights(int profile)
@@ -490,27 +526,27 @@ bool ProfileDatabase::DeleteLights(int profile)
     return Written(Succeeded(statement.Step()));
 }
 
-bool ProfileDatabase::GetLight(int profile, int mode, LightRow& row)
+StoreRead ProfileDatabase::GetLight(int profile, int mode, LightRow& row)
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?", -1);
     statement.BindInt(1, profile);
     statement.BindInt(2, mode);
-    if (statement.Step() != Row)
-        return false;
-    ReadLight(statement, row);
-    return true;
+    const StoreRead read = ReadOutcome(statement.Step());
+    if (read.Found())
+        ReadLight(statement, row);
+    return read;
 }
 
-int ProfileDatabase::ListLights(int profile, std::vector<LightRow*>& rows)
+StoreRead ProfileDatabase::ListLights(int profile, std::vector<LightRow*>& rows)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ?", -1);
     statement.BindInt(1, profile);
-    return CollectRows(statement, rows, ReadLight);
+    return ListOutcome(CollectRows(statement, rows, ReadLight));
 }
 
 int ProfileDatabase::AddMacro(const CString& name)
@@ -547,16 +583,16 @@ bool ProfileDatabase::RenameMacro(int macroId, const CString& name)
     return Written(Succeeded(statement.Step()));
 }
 
-bool ProfileDatabase::GetMacro(int macroId, MacroRow& row)
+StoreRead ProfileDatabase::GetMacro(int macroId, MacroRow& row)
 {
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?", -1);
     statement.BindInt(1, macroId);
-    if (statement.Step() != Row)
-        return false;
-    ReadMacro(statement, row);
-    return true;
+    const StoreRead read = ReadOutcome(statement.Step());
+    if (read.Found())
+        ReadMacro(statement, row);
+    return read;
 }
 
 bool ProfileDatabase::UpdateMacro(int macroId, const MacroRow& row)
@@ -577,19 +613,13 @@ bool ProfileDatabase::UpdateMacro(int macroId, const MacroRow& row)
     return Written(Succeeded(statement.Step()));
 }
 
-int ProfileDatabase::ListMacros(std::vector<MacroRow*>& rows, bool* complete)
+StoreRead ProfileDatabase::ListMacros(std::vector<MacroRow*>& rows)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_macro_data", -1);
-    bool finished = false;
-    const int count = CollectRows(statement, rows, ReadMacro, &finished);
-    if (!finished)
-        NoteWriteFailure();
-    if (complete)
-        *complete = finished;
-    return count;
+    return ListOutcome(CollectRows(statement, rows, ReadMacro));
 }
 
 int ProfileDatabase::AddMacroEvent(const MacroEventRow& row)
@@ -602,27 +632,27 @@ int ProfileDatabase::AddMacroEvent(const MacroEventRow& row)
     return InsertAndGetId(statement);
 }
 
-void ProfileDatabase::AddMacroEvents(std::vector<MacroEventRow> rows)
+bool ProfileDatabase::AddMacroEvents(const std::vector<MacroEventRow>& rows)
 {
     CriticalSectionLock lock(&m_lock);
-    SQLiteStatement statement;
-    SQLiteAutoTransaction transaction(&m_db);
-    transaction.Begin();
-    for (const MacroEventRow& row : rows) {
-        std::string desc = WideToUtf8(row.desc);
-        m_db.Prepare(statement, InsertMacroEventSql, -1);
-        BindMacroEvent(statement, row, desc);
-        Written(Succeeded(statement.Step()));
+    WriteTransaction transaction(m_db);
+    if (!transaction.IsOpen()) {
+        NoteWriteFailure();
+        return false;
     }
-    transaction.End();
+    for (const MacroEventRow& row : rows) {
+        if (AddMacroEvent(row) <= 0)
+            return false;
+    }
+    return Commit(transaction);
 }
 
-int ProfileDatabase::ListMacroEvents(int macroId, std::vector<MacroEventRow*>& rows)
+StoreRead ProfileDatabase::ListMacroEvents(int macroId, std::vector<MacroEventRow*>& rows)
 {
     CriticalSectionLock lock(&m_lock);
     FreeRows(rows);
     SQLiteStatement statement;
     m_db.Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC", -1);
     statement.BindInt(1, macroId);
-    return CollectRows(statement, rows, ReadMacroEvent);
+    return ListOutcome(CollectRows(statement, rows, ReadMacroEvent));
 }

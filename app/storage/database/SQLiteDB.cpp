@@ -11,6 +11,7 @@ namespace {
 // Short, so that an ended wait ends within it and a lock let go is taken soon.
 constexpr int kLockWaitStepMs = 5;
 
+thread_local bool t_waitsForLock = true;
 }
 
 SQLiteDB::~SQLiteDB() { InterruptAndClose(); }
@@ -111,10 +112,14 @@ bool SQLiteDB::LockWaitsEnded()
     return m_lockWaitsEnded;
 }
 
+SQLiteDB::ThisThreadWaitsNot::ThisThreadWaitsNot() { t_waitsForLock = false; }
+
+SQLiteDB::ThisThreadWaitsNot::~ThisThreadWaitsNot() { t_waitsForLock = true; }
+
 int SQLiteDB::WaitForLock(void* connection, int attempts)
 {
     auto& db = *static_cast<SQLiteDB*>(connection);
-    if (static_cast<long long>(attempts) * kLockWaitStepMs >= db.m_busyTimeoutMs)
+    if (!t_waitsForLock || static_cast<long long>(attempts) * kLockWaitStepMs >= db.m_busyTimeoutMs)
         return 0;
     std::unique_lock guard(db.m_waitLock);
     const bool ended = db.m_waitsEnded.wait_for(

@@ -50,6 +50,15 @@ public:
     void EndLockWaits();
     bool LockWaitsEnded();
 
+    // While one lives, a statement of its thread that finds the database locked gives up at once.
+    class ThisThreadWaitsNot {
+    public:
+        ThisThreadWaitsNot();
+        ~ThisThreadWaitsNot();
+        ThisThreadWaitsNot(const ThisThreadWaitsNot&) = delete;
+        ThisThreadWaitsNot& operator=(const ThisThreadWaitsNot&) = delete;
+    };
+
 private:
     // SQLite's busy handler: waits a step while the time-out lasts and the waits were not ended.
     static int WaitForLock(void* connection, int attempts);

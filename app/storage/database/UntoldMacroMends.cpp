@@ -33,16 +33,17 @@ bool ProfileDatabase::AddUntoldMacroMends(const std::vector<MendedMacro>& macros
     return true;
 }
 
-std::vector<MendedMacro> ProfileDatabase::UntoldMacroMends()
+StoreRead ProfileDatabase::UntoldMacroMends(std::vector<MendedMacro>& macros)
 {
     CriticalSectionLock lock(&m_lock);
+    macros.clear();
     SQLiteStatement statement;
     m_db.Prepare(statement,
         "SELECT macro_name, unplayable_keys, leading_delays, releases_without_press, releases_added "
         "FROM t_untold_macro_mends ORDER BY rowid",
         -1);
-    std::vector<MendedMacro> macros;
-    while (statement.Step() == UntoldRow) {
+    int result;
+    while ((result = statement.Step()) == UntoldRow) {
         MacroMends mends;
         mends.unplayableKeys = statement.ColumnInt(1) != 0;
         mends.leadingDelays = statement.ColumnInt(2) != 0;
@@ -50,7 +51,7 @@ std::vector<MendedMacro> ProfileDatabase::UntoldMacroMends()
         mends.releasesAdded = statement.ColumnInt(4) != 0;
         macros.push_back({ Utf8ToWide(statement.ColumnText(0)), mends });
     }
-    return macros;
+    return ListOutcome(result);
 }
 
 bool ProfileDatabase::ForgetUntoldMacroMends()
@@ -58,5 +59,5 @@ bool ProfileDatabase::ForgetUntoldMacroMends()
     CriticalSectionLock lock(&m_lock);
     SQLiteStatement statement;
     m_db.Prepare(statement, "DELETE FROM t_untold_macro_mends", -1);
-    return statement.Step() == UntoldStepDone;
+    return Written(statement.Step() == UntoldStepDone);
 }

@@ -5,19 +5,22 @@
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "app/storage/profiles/StoredKeyNumbers.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace {
 
-std::set<int> ProfileIds(ProfileDatabase& database)
+std::optional<std::set<int>> ProfileIds(ProfileDatabase& database)
 {
     std::vector<ProfileRow*> rows;
-    database.ListProfiles(rows);
+    const StoreRead read = database.ListProfiles(rows);
     std::set<int> ids;
     for (const ProfileRow* row : rows)
         ids.insert(row->profile);
     FreeRows(rows);
+    if (!read.Found())
+        return std::nullopt;
     return ids;
 }
 
@@ -37,7 +40,10 @@ bool DefaultProfiles::OpenDatabase(ProfileDatabase& database, const CString& dat
 
 bool DefaultProfiles::Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults)
 {
-    std::set<int> ids = ProfileIds(database);
+    std::optional<std::set<int>> listed = ProfileIds(database);
+    if (!listed)
+        return false;
+    std::set<int>& ids = *listed;
     for (int number = 1; number <= Count; ++number) {
         if (ids.contains(number))
             continue;
@@ -53,15 +59,18 @@ bool DefaultProfiles::Complete(ProfileDatabase& database, const CString& profile
         if (!database.InsertMissingDefaultConfig(profile, modelValues))
             return false;
     }
-    return database.GetActiveProfile() >= 1 || database.SetActiveProfile(1);
+    int active = 0;
+    const StoreRead read = database.GetActiveProfile(active);
+    return read.Found() || (read.Missing() && database.SetActiveProfile(1));
 }
 
-int DefaultProfiles::Current(ProfileDatabase& database)
+StoreRead DefaultProfiles::Current(ProfileDatabase& database, int& profile)
 {
-    int current = database.GetActiveProfile();
-    if (current < 1) {
-        database.SetActiveProfile(1);
-        current = database.GetActiveProfile();
-    }
-    return current;
+    const StoreRead read = database.GetActiveProfile(profile);
+    if (!read.Missing())
+        return read;
+    // A refused write is noted by the store; no profile is current then.
+    if (!database.SetActiveProfile(1))
+        return read;
+    return database.GetActiveProfile(profile);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/storage/database/StoreRead.h"
 #include "app/storage/profiles/StoredKeyTexts.h"
 #include "app/storage/profiles/StoredMacroEvents.h"
 #include "platform/base/CString.h"
@@ -26,6 +27,7 @@ public:
         const StoredMacroEvents::Mend& mend = nullptr, const StoredKeyTexts::CombinationText& combinationText = nullptr);
     // The completion alone, inside the caller's transaction; false as soon as a statement fails.
     static bool Complete(ProfileDatabase& database, const CString& profileWord, const ModelDefaults& defaults);
-    // The active profile, activating profile 1 when none is; 0 when the database cannot be used.
-    static int Current(ProfileDatabase& database);
+    // The active profile, activating profile 1 when none is; 0 when the database cannot be used, the read's failure
+    // given back.
+    static StoreRead Current(ProfileDatabase& database, int& profile);
 };

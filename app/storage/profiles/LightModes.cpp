@@ -1,7 +1,6 @@
 #include "app/storage/profiles/LightModes.h"
 
 #include "app/storage/database/ProfileDatabase.h"
-#include "app/storage/database/WriteTransaction.h"
 
 namespace {
 
@@ -54,22 +53,18 @@ int LightModes::Options(const Mode& mode, int deviceType)
 
 bool LightModes::Seed(ProfileDatabase& database, int profile, const Model& model)
 {
-    CriticalSectionLock lock(&database.m_lock);
-    WriteTransaction transaction(database.m_db);
-    if (!transaction.IsOpen())
-        return false;
     bool seeded = false;
-    if (!SeedInTransaction(database, profile, model, seeded) || !database.Commit(transaction))
-        return false;
-    return seeded;
+    return database.WriteWhole([&] { return SeedInTransaction(database, profile, model, seeded); }) && seeded;
 }
 
 bool LightModes::SeedInTransaction(ProfileDatabase& database, int profile, const Model& model, bool& seeded)
 {
     seeded = false;
-    const int existing = database.CountLights(profile);
+    int existing = 0;
+    if (!database.CountLights(profile, existing).Found())
+        return false;
     if (existing != 0)
-        return existing > 0;
+        return true;
     for (size_t flag = 0; flag < kModes.size(); ++flag) {
         if (model.enabled[flag] != 1)
             continue;
@@ -82,11 +77,8 @@ bool LightModes::SeedInTransaction(ProfileDatabase& database, int profile, const
 
 bool LightModes::Reseed(ProfileDatabase& database, int profile, const Model& model)
 {
-    CriticalSectionLock lock(&database.m_lock);
-    WriteTransaction transaction(database.m_db);
-    if (!transaction.IsOpen())
-        return false;
-    bool seeded = false;
-    return database.DeleteLights(profile) && SeedInTransaction(database, profile, model, seeded)
-        && database.Commit(transaction);
+    return database.WriteWhole([&] {
+        bool seeded = false;
+        return database.DeleteLights(profile) && SeedInTransaction(database, profile, model, seeded);
+    });
 }

@@ -54,14 +54,20 @@ MacroImportResult Import(
     MacroFileContent content = readLayout(document);
     result.problem = content.problem;
     result.macroName = content.macroName;
+    // Checked as they will be stored: a delay of 0 ms counts as the mouse waits it.
+    std::vector<bool> zeroDelays;
+    for (MacroWithEvents& macro : content.macros)
+        zeroDelays.push_back(TakeZeroDelaysAsShortest(macro, rules));
     if (result.problem == MacroFileProblem::None)
         result.problem = CheckMacros(content.macros, rules, result.macroName, result.event);
     if (result.problem != MacroFileProblem::None)
         return result;
 
     std::vector<MacroMends> mended;
-    for (MacroWithEvents& macro : content.macros)
-        mended.push_back(MendImportedMacro(macro, rules));
+    for (size_t i = 0; i < content.macros.size(); ++i) {
+        mended.push_back(MendImportedMacro(content.macros[i], rules));
+        mended.back().zeroDelays = zeroDelays[i];
+    }
     const std::vector<int> ids = database.AddMacrosWithEvents(content.macros);
     if (ids.size() != content.macros.size()) {
         result.problem = MacroFileProblem::NotStored;
@@ -74,12 +80,18 @@ MacroImportResult Import(
 
 }
 
-bool MacroExchangeFile::ExportOne(ProfileDatabase& database, const CString& path, int macroId, const CString& shownName)
+ExportResult MacroExchangeFile::ExportOne(
+    ProfileDatabase& database, const CString& path, int macroId, const CString& shownName)
 {
     MacroRow macro;
-    database.GetMacro(macroId, macro);
+    const StoreRead settings = database.GetMacro(macroId, macro);
+    if (settings.Failed())
+        return ExportResult::Unread(settings);
     std::vector<MacroEventRow*> events;
-    database.ListMacroEvents(macroId, events);
+    if (const StoreRead listed = database.ListMacroEvents(macroId, events); !listed.Found()) {
+        FreeRows(events);
+        return ExportResult::Unread(listed);
+    }
 
     XmlDocument document;
     StartDocument(document);
@@ -89,13 +101,16 @@ bool MacroExchangeFile::ExportOne(ProfileDatabase& database, const CString& path
     document.EnterElement();
     AddEvents(document, events);
     FreeRows(events);
-    return SaveExchangeFile(document, path);
+    return { SaveExchangeFile(document, path), std::nullopt };
 }
 
-bool MacroExchangeFile::ExportAll(ProfileDatabase& database, const CString& path)
+ExportResult MacroExchangeFile::ExportAll(ProfileDatabase& database, const CString& path)
 {
     std::vector<MacroRow*> macros;
-    database.ListMacros(macros);
+    if (const StoreRead listed = database.ListMacros(macros); !listed.Found()) {
+        FreeRows(macros);
+        return ExportResult::Unread(listed);
+    }
     std::vector<MacroEventRow*> events;
 
     XmlDocument document;
@@ -103,7 +118,12 @@ bool MacroExchangeFile::ExportAll(ProfileDatabase& database, const CString& path
     for (const MacroRow* macro : macros) {
         document.AddElement(L"macro_item");
         SetSettings(document, macro->name, *macro);
-        if (database.ListMacroEvents(macro->macro_id, events) == 0)
+        if (const StoreRead listed = database.ListMacroEvents(macro->macro_id, events); !listed.Found()) {
+            FreeRows(events);
+            FreeRows(macros);
+            return ExportResult::Unread(listed);
+        }
+        if (events.empty())
             continue;
         document.EnterElement();
         document.AddElement(L"record_item");
@@ -114,7 +134,7 @@ bool MacroExchangeFile::ExportAll(ProfileDatabase& database, const CString& path
     }
     FreeRows(events);
     FreeRows(macros);
-    return SaveExchangeFile(document, path);
+    return { SaveExchangeFile(document, path), std::nullopt };
 }
 
 MacroImportResult MacroExchangeFile::ImportOne(

@@ -1,13 +1,14 @@
 #include "app/storage/profiles/MacroFileCheck.h"
 
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int LastPlayType = 2;
-constexpr int LastDelayType = 2;
+constexpr int FixedDelayType = 2;
+constexpr int LastDelayType = FixedDelayType;
 
 bool SettingsInRange(const MacroRow& macro, int mostPlayTimes)
 {
@@ -77,6 +78,22 @@ MacroFileProblem CheckMacro(
     return MacroFileProblem::None;
 }
 
+}
+
+bool TakeZeroDelaysAsShortest(MacroWithEvents& macro, const MacroImportRules& rules)
+{
+    bool taken = false;
+    for (MacroEventRow& event : macro.events) {
+        if (rules.isDelay(event) && event.value == 0) {
+            event.value = ShortestMacroDelay;
+            taken = true;
+        }
+    }
+    if (macro.macro.delay_type == FixedDelayType && macro.macro.delay_time == 0) {
+        macro.macro.delay_time = ShortestMacroDelay;
+        taken = true;
+    }
+    return taken;
 }
 
 MacroFileProblem CheckMacros(const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules,

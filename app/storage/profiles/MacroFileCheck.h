@@ -21,6 +21,9 @@ inline constexpr int MostMacroDelays = MostMacroEvents;
 // The longest delay a macro holds, typed on the macro page, recorded or imported, fixed or between two events: the
 // most the mouse waits after one event.
 inline constexpr int LongestMacroDelay = 65535;
+// The shortest delay a macro holds, the least the mouse waits between two events: a file's delay of 0 ms is taken as
+// this one (TakeZeroDelaysAsShortest).
+inline constexpr int ShortestMacroDelay = 1;
 
 // The largest play count a macro is stored with: the key table carries the count in one byte.
 inline constexpr int MostMacroPlayTimes = 255;
@@ -58,6 +61,9 @@ struct MacroImportRules {
     MacroEventDescription describe;
 };
 
+// Takes each delay of 0 ms of the macro's, between events or its fixed delay, as ShortestMacroDelay, which the mouse
+// waits for it; true when there was one.
+bool TakeZeroDelaysAsShortest(MacroWithEvents& macro, const MacroImportRules& rules);
 // The first problem among the macros, with the name of the macro it lies in and the event to blame; None when all
 // can be stored. Events are judged in the order of their indexes, which is the order they are stored and played in.
 MacroFileProblem CheckMacros(const std::vector<MacroWithEvents>& macros, const MacroImportRules& rules,

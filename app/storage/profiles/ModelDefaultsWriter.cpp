@@ -71,14 +71,15 @@ std::vector<ModelDefaultsWriter::Setting> ModelDefaultsWriter::Settings(
 std::optional<int> ModelDefaultsWriter::Apply(
     ProfileDatabase& database, int profile, const ModelDefaults& defaults, bool dpiOnly, const SettingRanges& ranges)
 {
-    // One transaction: a profile never holds half its model's defaults.
-    database.WriteWhole([&] {
+    // One transaction: a profile never holds half its model's defaults. A refused write is noted by the store for its
+    // caller to tell; the level is the model's either way.
+    static_cast<void>(database.WriteWhole([&] {
         for (const auto& [key, value] : Settings(defaults, dpiOnly, ranges)) {
             if (!database.SetConfig(profile, key, value))
                 return false;
         }
         return true;
-    });
+    }));
     if (dpiOnly || !defaults.reportRate)
         return std::nullopt;
     // The level is kept in a byte.

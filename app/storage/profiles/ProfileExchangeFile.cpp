@@ -55,22 +55,53 @@ CString Numbered(const wchar_t* format, int number)
     return text;
 }
 
-CString Config(ProfileDatabase& database, int profile, const wchar_t* key)
-{
-    CString value;
-    database.GetConfig(profile, key, value);
-    return value;
-}
+// The reads of an export: once one has failed, none is made and the file is not written.
+class ExportReads {
+public:
+    explicit ExportReads(ProfileDatabase& database)
+        : m_database(database)
+    {
+    }
+
+    ProfileDatabase& Database() { return m_database; }
+    // False once a read has failed.
+    bool Take(const StoreRead& read)
+    {
+        if (read.Failed() && !m_unread)
+            m_unread = read.Problem();
+        return !m_unread;
+    }
+    bool Failed() const { return m_unread.has_value(); }
+    const std::optional<DatabaseProblem>& Unread() const { return m_unread; }
+
+    // A setting the profile lacks is written empty.
+    CString Config(int profile, const wchar_t* key)
+    {
+        CString value;
+        if (!Failed())
+            Take(m_database.GetConfig(profile, key, value));
+        return value;
+    }
+
+private:
+    ProfileDatabase& m_database;
+    std::optional<DatabaseProblem> m_unread;
+};
 
 // A key that plays a macro carries the macro's name as it is now, which names the macro in another database; any
 // other key the words for what its numbers do.
-void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile, const KeyFunctionText& functionText)
+void ExportKeys(XmlDocument& document, ExportReads& reads, int profile, const KeyFunctionText& functionText)
 {
     document.AddElement(L"keyitems");
     document.EnterElement();
-    const std::map<int, CString> macros = StoredMacroNames(database).value_or(std::map<int, CString> {});
+    std::vector<MacroRow*> storedMacros;
     std::vector<KeyRow*> keys;
-    database.ListKeys(profile, keys);
+    if (reads.Take(reads.Database().ListMacros(storedMacros)))
+        reads.Take(reads.Database().ListKeys(profile, keys));
+    std::map<int, CString> macros;
+    for (const MacroRow* macro : storedMacros)
+        macros.emplace(macro->macro_id, macro->name);
+    FreeRows(storedMacros);
     for (const KeyRow* key : keys) {
         const auto macro = key->macro_type == MacroKeyType ? macros.find(key->macro_value) : macros.end();
         document.AddElement(L"item");
@@ -90,13 +121,15 @@ void ExportKeys(XmlDocument& document, ProfileDatabase& database, int profile, c
     document.LeaveElement();
 }
 
-void ExportLights(XmlDocument& document, ProfileDatabase& database, int profile)
+void ExportLights(XmlDocument& document, ExportReads& reads, int profile)
 {
-    document.AddElement(L"Lightitems");
-    SetDecimalAttribute(document, L"lightmode", database.GetActiveLightMode(profile));
-    document.EnterElement();
+    int activeMode = 0;
     std::vector<LightRow*> lights;
-    database.ListLights(profile, lights);
+    if (reads.Take(reads.Database().GetActiveLightMode(profile, activeMode)))
+        reads.Take(reads.Database().ListLights(profile, lights));
+    document.AddElement(L"Lightitems");
+    SetDecimalAttribute(document, L"lightmode", activeMode);
+    document.EnterElement();
     for (const LightRow* light : lights) {
         document.AddElement(L"item");
         SetDecimalAttribute(document, L"light_mode", light->mode);
@@ -107,29 +140,29 @@ void ExportLights(XmlDocument& document, ProfileDatabase& database, int profile)
     document.LeaveElement();
 }
 
-void ExportDpi(XmlDocument& document, ProfileDatabase& database, int profile)
+void ExportDpi(XmlDocument& document, ExportReads& reads, int profile)
 {
     document.AddElement(L"Mouse_DPI");
     for (const wchar_t* key : DpiSettings)
-        document.SetAttribute(document.GetMainPosition(), key, Config(database, profile, key));
+        document.SetAttribute(document.GetMainPosition(), key, reads.Config(profile, key));
     document.EnterElement();
     for (int stage = 0; stage < DpiStages; ++stage) {
         document.AddElement(Numbered(L"DPI%d", stage + 1));
         document.SetAttribute(
-            document.GetMainPosition(), L"value", Config(database, profile, Numbered(L"dpi_group%d_value", stage)));
+            document.GetMainPosition(), L"value", reads.Config(profile, Numbered(L"dpi_group%d_value", stage)));
         document.SetAttribute(
-            document.GetMainPosition(), L"color", Config(database, profile, Numbered(L"dpi_group%d_rgb", stage)));
+            document.GetMainPosition(), L"color", reads.Config(profile, Numbered(L"dpi_group%d_rgb", stage)));
     }
     document.LeaveElement();
 }
 
-void ExportMouse(XmlDocument& document, ProfileDatabase& database, int profile)
+void ExportMouse(XmlDocument& document, ExportReads& reads, int profile)
 {
     document.AddElement(L"Mouse");
     document.EnterElement();
     for (const wchar_t* key : MouseSettings) {
         document.AddElement(key);
-        document.SetAttribute(document.GetMainPosition(), L"value", Config(database, profile, key));
+        document.SetAttribute(document.GetMainPosition(), L"value", reads.Config(profile, key));
     }
     document.LeaveElement();
 }
@@ -380,11 +413,17 @@ bool StoreKeys(ProfileDatabase& database, int profile, const std::vector<KeyItem
 }
 
 // The light mode the profile is to show: the file's when the profile has its row; else, noted in limited, the one
-// the profile shows, or the model's first mode it has a row for. None for a profile without light rows.
-std::optional<int> ActiveLightMode(ProfileDatabase& database, int profile, const CString& given, RangeChanges& limited)
+// the profile shows, or the model's first mode it has a row for. None for a profile without light rows; false when its
+// rows could not be read.
+bool ActiveLightMode(
+    ProfileDatabase& database, int profile, const CString& given, RangeChanges& limited, std::optional<int>& active)
 {
+    active.reset();
     std::vector<LightRow*> rows;
-    database.ListLights(profile, rows);
+    if (!database.ListLights(profile, rows).Found()) {
+        FreeRows(rows);
+        return false;
+    }
     std::set<int> modes;
     std::optional<int> shown;
     for (const LightRow* row : rows) {
@@ -394,15 +433,18 @@ std::optional<int> ActiveLightMode(ProfileDatabase& database, int profile, const
     }
     FreeRows(rows);
     const std::optional<int> mode = DecimalNumber(given);
-    if (mode && modes.contains(*mode))
-        return mode;
+    if (mode && modes.contains(*mode)) {
+        active = mode;
+        return true;
+    }
     for (const LightModes::Mode& model : LightModes::Table()) {
         if (!shown && modes.contains(model.mode))
             shown = model.mode;
     }
     if (shown)
         limited.push_back({ RangeChange::Kind::LightMode, 0, L"lightmode", given, *shown });
-    return shown;
+    active = shown;
+    return true;
 }
 
 // Overwrites the lighting rows the file carries: the last item of each mode the profile has a row for.
@@ -415,8 +457,11 @@ bool StoreLights(ProfileDatabase& database, int profile, const std::vector<Light
         if (lastOfMode[item.row.mode] != &item)
             continue;
         LightRow light;
+        const StoreRead read = database.GetLight(profile, item.row.mode, light);
+        if (read.Failed())
+            return false;
         // A mode the profile has no row for is passed over.
-        if (!database.GetLight(profile, item.row.mode, light))
+        if (read.Missing())
             continue;
         for (const LightField& field : LightFields)
             light.*field.field = item.row.*field.field;
@@ -427,33 +472,44 @@ bool StoreLights(ProfileDatabase& database, int profile, const std::vector<Light
     return true;
 }
 
-// Replaces the profile's name and keys and overwrites the lighting rows and settings the file carries, the
-// settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than the
-// file gives it is noted in limited.
-bool StoreContents(ProfileDatabase& database, int profile, const CString& name, const ProfileFileContents& contents,
-    const SettingRanges& ranges, const MacroNameMatch& sameName, const KeyFunctionText& functionText,
-    RangeChanges& limited)
+// Replaces the profile's name (unless none is given) and keys and overwrites the lighting rows and settings the file
+// carries, the settings brought into their ranges; false as soon as a statement fails. What was stored otherwise than
+// the file gives it is noted in limited.
+bool StoreContents(ProfileDatabase& database, int profile, const std::optional<CString>& name,
+    const ProfileFileContents& contents, const SettingRanges& ranges, const MacroNameMatch& sameName,
+    const KeyFunctionText& functionText, RangeChanges& limited)
 {
-    if (!database.RenameProfile(profile, name))
+    if (name && !database.RenameProfile(profile, *name))
         return false;
     if (contents.keys
         && (!database.DeleteKeys(profile)
             || !StoreKeys(database, profile, *contents.keys, sameName, functionText, limited)))
         return false;
     if (contents.lightMode) {
-        const std::optional<int> mode = ActiveLightMode(database, profile, *contents.lightMode, limited);
+        std::optional<int> mode;
+        if (!ActiveLightMode(database, profile, *contents.lightMode, limited, mode))
+            return false;
         if (mode && !database.SetActiveLight(profile, *mode))
             return false;
     }
     if (!StoreLights(database, profile, contents.lights, limited))
         return false;
-    const StoredSetting stored = [&database, profile](const CString& key) -> std::optional<int> {
+    // A value that could not be read is never taken for one the profile lacks: the import fails with that read.
+    bool unread = false;
+    const StoredSetting stored = [&database, profile, &unread](const CString& key) -> std::optional<int> {
         CString value;
-        if (!database.GetConfig(profile, key, value))
+        if (unread)
+            return std::nullopt;
+        const StoreRead read = database.GetConfig(profile, key, value);
+        unread = read.Failed();
+        if (!read.Found())
             return std::nullopt;
         return DecimalAttribute(value);
     };
-    for (const auto& [key, value] : LimitSettings(contents.settings, ranges, stored, &limited)) {
+    const std::vector<SettingText> limitedSettings = LimitSettings(contents.settings, ranges, stored, &limited);
+    if (unread)
+        return false;
+    for (const auto& [key, value] : limitedSettings) {
         if (!database.SetConfig(profile, key, value))
             return false;
     }
@@ -469,8 +525,8 @@ CString NameFromPath(const CString& path)
 
 }
 
-bool ProfileExchangeFile::Export(ProfileDatabase& database, const CString& path, int profile, const CString& name,
-    bool hasLight, const KeyFunctionText& functionText)
+ExportResult ProfileExchangeFile::Export(ProfileDatabase& database, const CString& path, int profile,
+    const CString& name, bool hasLight, const KeyFunctionText& functionText)
 {
     XmlDocument document;
     document.SetText(ExchangeFileDeclaration);
@@ -479,12 +535,15 @@ bool ProfileExchangeFile::Export(ProfileDatabase& database, const CString& path,
     document.AddElement(L"profileinfo");
     document.SetAttribute(document.GetMainPosition(), L"name", name);
     document.EnterElement();
-    ExportKeys(document, database, profile, functionText);
+    ExportReads reads(database);
+    ExportKeys(document, reads, profile, functionText);
     if (hasLight)
-        ExportLights(document, database, profile);
-    ExportDpi(document, database, profile);
-    ExportMouse(document, database, profile);
-    return SaveExchangeFile(document, path);
+        ExportLights(document, reads, profile);
+    ExportDpi(document, reads, profile);
+    ExportMouse(document, reads, profile);
+    if (reads.Failed())
+        return { false, reads.Unread() };
+    return { SaveExchangeFile(document, path), std::nullopt };
 }
 
 ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const CString& path, int profile,
@@ -502,7 +561,9 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
         document.LeaveElement();
     const ProfileFileContents contents = ReadContents(document, hasLight, modelKeys);
 
-    const CString name = NameFromPath(path);
+    // A file's name that gives no name a profile may have leaves the profile its own.
+    const CString fileName = NameFromPath(path);
+    const std::optional<CString> name = ProfileNames::IsAllowed(fileName) ? std::optional(fileName) : std::nullopt;
     RangeChanges limited;
     // One transaction: a profile is never left part imported.
     const auto store = [&] {
@@ -512,7 +573,8 @@ ProfileImportResult ProfileExchangeFile::Import(ProfileDatabase& database, const
     result.imported = sendTask ? database.StoreChange(sendTask, store) : database.WriteWhole(store);
     result.skippedKeys = contents.skippedKeys;
     if (result.imported) {
-        result.newName = name;
+        result.newName = name.value_or(CString());
+        result.nameKept = !name;
         result.limited = std::move(limited);
     }
     return result;

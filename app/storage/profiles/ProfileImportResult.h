@@ -11,6 +11,8 @@ struct ProfileImportResult {
     XmlFileStatus status;
     bool imported = false;
     CString newName;
+    // The file's name gives no name a profile may have (ProfileNames::IsAllowed): the profile kept its own.
+    bool nameKept = false;
     // The values stored otherwise than the file gives them, each once with the value stored.
     RangeChanges limited;
     // Key items left out because they name no key, or one the model lacks.

@@ -1,13 +1,11 @@
 #include "app/storage/profiles/ProfileNames.h"
 
 #include "app/storage/database/ProfileDatabase.h"
-#include "app/storage/database/SQLiteStatement.h"
-#include "app/storage/database/Utf8Text.h"
 #include "app/storage/settings/LanguageStrings.h"
 
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -48,21 +46,26 @@ CString ProfileNames::Localize(const CString& storedName, const CString& profile
     return storedName;
 }
 
-std::optional<CString> ProfileNames::Read(ProfileDatabase& database, int profile)
+StoreRead ProfileNames::Read(ProfileDatabase& database, int profile, CString& name)
 {
-    CriticalSectionLock lock(&database.m_lock);
-    SQLiteStatement statement;
-    database.m_db.Prepare(statement, "SELECT name FROM t_profile_data WHERE profile = ?", -1);
-    statement.BindInt(1, profile);
-    if (statement.Step() != SQLITE_ROW)
-        return std::nullopt;
-    return Utf8ToWide(statement.ColumnText(0));
+    name.Empty();
+    std::vector<ProfileRow*> rows;
+    const StoreRead read = database.ListProfiles(rows);
+    const auto found
+        = std::find_if(rows.begin(), rows.end(), [profile](const ProfileRow* row) { return row->profile == profile; });
+    const bool listed = found != rows.end();
+    if (listed)
+        name = (*found)->name;
+    FreeRows(rows);
+    if (!read.Found())
+        return read;
+    return listed ? StoreRead::Read() : StoreRead::NoRow();
 }
 
-std::optional<CString> ProfileNames::Shown(ProfileDatabase& database, int profile)
+StoreRead ProfileNames::Shown(ProfileDatabase& database, int profile, CString& name)
 {
-    const std::optional<CString> stored = Read(database, profile);
-    if (!stored)
-        return std::nullopt;
-    return Localize(*stored, GetLanguageString(L"LAN", ProfileWordId));
+    const StoreRead read = Read(database, profile, name);
+    if (read.Found())
+        name = Localize(name, GetLanguageString(L"LAN", ProfileWordId));
+    return read;
 }

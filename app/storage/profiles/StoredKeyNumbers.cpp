@@ -52,19 +52,18 @@ int KeepPlayedFunctions(ProfileDatabase& database)
         return -1;
 
     std::vector<ProfileRow*> profiles;
-    bool complete = false;
-    database.ListProfiles(profiles, &complete);
+    const StoreRead listed = database.ListProfiles(profiles);
     std::vector<int> ids;
     for (const ProfileRow* profile : profiles)
         ids.push_back(profile->profile);
     FreeRows(profiles);
-    if (!complete)
+    if (!listed.Found())
         return -1;
 
     int changed = 0;
     for (const int profile : ids) {
         std::vector<KeyRow*> keys;
-        database.ListKeys(profile, keys, &complete);
+        const bool complete = database.ListKeys(profile, keys).Found();
         std::vector<std::pair<int, std::optional<KeyRow>>> repairs;
         for (const KeyRow* key : keys) {
             const std::optional<KeyRow> played = Played(*key, *macros);
@@ -89,13 +88,13 @@ int KeepPlayedFunctions(ProfileDatabase& database)
 
 bool StoredKeyNumbers::Update(ProfileDatabase& database, const CString& deviceAttribute, int keysTask)
 {
-    const std::optional<int> version = database.DataVersion();
-    if (!version)
+    int version = 0;
+    if (!database.DataVersion(version).Found())
         return false;
-    if (*version >= PlayedFunctionsVersion)
+    if (version >= PlayedFunctionsVersion)
         return true;
     int changed = 0;
-    if (*version < ButtonNumbersVersion && Renumbered(deviceAttribute)) {
+    if (version < ButtonNumbersVersion && Renumbered(deviceAttribute)) {
         const int moved = database.MoveKeyCodes(ButtonMoves);
         if (moved < 0)
             return false;

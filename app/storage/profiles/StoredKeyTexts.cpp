@@ -9,17 +9,16 @@
 bool StoredKeyTexts::Update(ProfileDatabase& database, const CombinationText& text)
 {
     std::vector<ProfileRow*> profiles;
-    bool complete = false;
-    database.ListProfiles(profiles, &complete);
+    const StoreRead listed = database.ListProfiles(profiles);
     std::vector<int> ids;
     for (const ProfileRow* profile : profiles)
         ids.push_back(profile->profile);
     FreeRows(profiles);
-    if (!complete)
+    if (!listed.Found())
         return false;
     for (const int profile : ids) {
         std::vector<KeyRow*> keys;
-        database.ListKeys(profile, keys, &complete);
+        const bool complete = database.ListKeys(profile, keys).Found();
         std::vector<std::pair<int, CString>> rewrites;
         for (const KeyRow* key : keys) {
             if (key->macro_type != KeyCombinationType)

@@ -4,25 +4,25 @@
 
 bool StoredMacroEvents::Update(ProfileDatabase& database, const Mend& mend, int keysTask)
 {
-    const std::optional<int> version = database.DataVersion();
-    if (!version)
+    int version = 0;
+    if (!database.DataVersion(version).Found())
         return false;
-    if (*version >= PlayedMacrosVersion)
+    if (version >= PlayedMacrosVersion)
         return true;
     std::vector<MacroRow*> macros;
-    bool complete = false;
-    database.ListMacros(macros, &complete);
     std::vector<MendedMacro> changed;
-    bool written = complete;
+    bool written = database.ListMacros(macros).Found();
     for (const MacroRow* macro : macros) {
         if (!written)
             break;
         std::vector<MacroEventRow*> stored;
-        database.ListMacroEvents(macro->macro_id, stored);
+        written = database.ListMacroEvents(macro->macro_id, stored).Found();
         std::vector<MacroEventRow> events;
         for (const MacroEventRow* event : stored)
             events.push_back(*event);
         FreeRows(stored);
+        if (!written)
+            break;
         const MacroMends mends = mend(events);
         if (!mends.Any())
             continue;

@@ -18,13 +18,12 @@ std::optional<std::set<int>> StoredMacroIds(ProfileDatabase& database)
 std::optional<std::map<int, CString>> StoredMacroNames(ProfileDatabase& database)
 {
     std::vector<MacroRow*> macros;
-    bool complete = false;
-    database.ListMacros(macros, &complete);
+    const StoreRead read = database.ListMacros(macros);
     std::map<int, CString> names;
     for (const MacroRow* macro : macros)
         names.emplace(macro->macro_id, macro->name);
     FreeRows(macros);
-    if (!complete)
+    if (!read.Found())
         return std::nullopt;
     return names;
 }

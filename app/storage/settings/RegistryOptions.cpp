@@ -131,6 +131,39 @@ int ReadSettingInt(const CString& valueName)
 
 LONG WriteSettingString(const CString& valueName, const CString& text) { return WriteText(valueName, text); }
 
+CString ReadSettingString(const CString& valueName)
+{
+    if (const std::optional<CString> unkept = UnkeptText(valueName))
+        return *unkept;
+    HKEY key = nullptr;
+    if (OpenApplicationKey(key) != ERROR_SUCCESS)
+        return {};
+    wchar_t text[ValueBufferBytes / 2 + 2] {};
+    DWORD size = ValueBufferBytes;
+    const LONG read = RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return read == ERROR_SUCCESS ? CString(text) : CString();
+}
+
+LONG DeleteSetting(const CString& valueName)
+{
+    HKEY key = nullptr;
+    LONG result = OpenApplicationKey(key);
+    if (result == ERROR_SUCCESS) {
+        result = RegDeleteValueW(key, valueName);
+        RegCloseKey(key);
+    }
+    if (result == ERROR_FILE_NOT_FOUND)
+        result = ERROR_SUCCESS;
+    const std::string file = platform::registry::RegistryStore::FilePath();
+    // A value the file kept reads as none for the rest of the run.
+    if (result == ERROR_SUCCESS)
+        Unkept().Forget(file, ApplicationKeyPath(), valueName);
+    else
+        Unkept().Hold(file, ApplicationKeyPath(), valueName, CString());
+    return result;
+}
+
 int ReadDeviceType()
 {
     if (const std::optional<CString> unkept = UnkeptText(L"DeviceType"))

@@ -11,6 +11,10 @@
 // The value as a number; creates the (empty) key when it does not exist yet.
 int ReadSettingInt(const CString& valueName);
 LONG WriteSettingString(const CString& valueName, const CString& text);
+// The value's text; empty when there is none.
+CString ReadSettingString(const CString& valueName);
+// Takes the value away; ERROR_SUCCESS also when there was none.
+LONG DeleteSetting(const CString& valueName);
 // The "DeviceType" value as a number; creates nothing.
 int ReadDeviceType();
 LONG WriteDeviceType(int type);

@@ -41,19 +41,28 @@ public:
         m_thread.Join();
     }
 
-    // After Stop: the window answered all through `work` when no answer was as long as half of it (a window held
-    // by the work gives one answer as long as the work) and all but one in a hundred came within `within` (a busy
-    // machine delays a few, whatever the program does).
+    // After Stop: the window answered all through `work` when the questions that waited longer than `within` took
+    // less than half of it together, and it answered more than three. A window held by the work keeps one question
+    // waiting through all of it, a wait that serves the window only now and then keeps one waiting through most of
+    // each round; a busy machine delays a few questions now and then, whatever the program does.
     ::testing::AssertionResult AnsweredThroughout(Duration work, Duration within) const
     {
-        const auto count = m_answers.size();
-        const auto slow = std::count_if(m_answers.begin(), m_answers.end(), [&](Duration d) { return d > within; });
-        const Duration longest = count ? *std::max_element(m_answers.begin(), m_answers.end()) : Duration {};
-        if (count > 3 && longest < work / 2 && static_cast<size_t>(slow) * 100 <= count)
+        Duration waited {};
+        Duration longest {};
+        int slow = 0;
+        for (const Duration answer : m_answers) {
+            longest = std::max(longest, answer);
+            if (answer > within) {
+                waited += answer;
+                ++slow;
+            }
+        }
+        if (m_answers.size() > 3 && waited < work / 2)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-            << count << " answers in " << Milliseconds(work) << " ms, " << slow << " of them over "
-            << Milliseconds(within) << " ms, the longest " << Milliseconds(longest) << " ms";
+            << m_answers.size() << " answers in " << Milliseconds(work) << " ms; " << slow << " of them over "
+            << Milliseconds(within) << " ms, " << Milliseconds(waited) << " ms together, the longest "
+            << Milliseconds(longest) << " ms";
     }
 
 private:

@@ -366,9 +366,10 @@ namespace {
         ASSERT_TRUE(RunTasks());
         const std::wstring fileName(246, L'H');
         const CString path = CString(platform::FromUtf8(m_home.Path()).c_str()) + L"/" + fileName.c_str() + L".xml";
-        ASSERT_TRUE(ProfileExchangeFile::Export(m_database, path, w.m_profile, L"Profile 1", true));
+        ASSERT_TRUE(ProfileExchangeFile::Export(m_database, path, w.m_profile, L"Profile 1", true).written);
         ASSERT_TRUE(w.ImportProfileFrom(path));
-        const CString name = ProfileNames::Read(m_database, w.m_profile).value_or(CString());
+        CString name;
+        EXPECT_TRUE(ProfileNames::Read(m_database, w.m_profile, name).Found());
         EXPECT_EQ(name, CString(fileName.substr(0, ProfileNames::LongestName).c_str()));
         EXPECT_EQ(w.m_profile_button->GetTitle(), name);
 

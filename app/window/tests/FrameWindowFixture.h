@@ -33,8 +33,8 @@ public:
         deviceList->AddDevice(L"VX2", kWirelessModel, L"");
         CreateArea(L"MPicture", 57, box, nullptr, 1, 1);
         CreateArea(L"MText", 58, box, L"No mouse", 1, 1);
-        CreateControl(L"MText", 99, box, L"", 1, 1);
-        CreateControl(L"MText", 102, box, L"", 1, 1);
+        CreateControl(L"MEdit", 99, box, L"", 1, 1);
+        CreateControl(L"MEdit", 102, box, L"", 1, 1);
         tabs->SetSelectItem(0);
     }
 

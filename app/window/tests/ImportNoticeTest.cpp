@@ -1,6 +1,7 @@
 // Hostile profile files imported into the window against the simulated mouse: each number a file gives a key, a
 // light or a setting is stored, sent and listed as one, and the import's notice names every change in the
 // pages' words.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "ui/device/MouseCtrl.h"
@@ -68,23 +69,24 @@ namespace {
             const int profile = m_frame->m_profile;
             if (what == "forward text") {
                 KeyRow key;
-                return m_database.GetKey(profile, kImportedKey, key) ? platform::ToUtf8(key.macro_desc.GetString())
-                                                                     : "<default>";
+                return m_database.GetKey(profile, kImportedKey, key).Found()
+                    ? platform::ToUtf8(key.macro_desc.GetString())
+                    : "<default>";
             }
             if (what == "forward") {
                 KeyRow key;
-                if (!m_database.GetKey(profile, kImportedKey, key))
+                if (!m_database.GetKey(profile, kImportedKey, key).Found())
                     return "<default>";
                 return std::to_string(key.macro_type) + " " + std::to_string(key.macro_value) + " "
                     + std::to_string(key.macro_value2);
             }
             if (what == "light mode")
-                return std::to_string(m_database.GetActiveLightMode(profile));
+                return std::to_string(databasetest::ActiveLightMode(m_database, profile));
             LightRow light;
             if (what == "light brightness")
-                return m_database.GetLight(profile, 1, light) ? std::to_string(light.brightness) : "<none>";
+                return m_database.GetLight(profile, 1, light).Found() ? std::to_string(light.brightness) : "<none>";
             CString value;
-            if (!m_database.GetConfig(profile, CString(platform::FromUtf8(what).c_str()), value))
+            if (!m_database.GetConfig(profile, CString(platform::FromUtf8(what).c_str()), value).Found())
                 return "<none>";
             return platform::ToUtf8(value.GetString());
         }

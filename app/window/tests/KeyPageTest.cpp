@@ -4,6 +4,7 @@
 #include "app/dialogs/ProfileAction.h"
 #include "app/dialogs/SaveWaitDlg.h"
 #include "app/storage/database/SettingRanges.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/StoreRefusals.h"
@@ -126,7 +127,7 @@ namespace {
         std::optional<KeyRow> Stored(int keyCode, int profile = 1)
         {
             KeyRow row;
-            if (!m_database.GetKey(profile, keyCode, row))
+            if (!m_database.GetKey(profile, keyCode, row).Found())
                 return std::nullopt;
             return row;
         }
@@ -134,7 +135,7 @@ namespace {
         size_t StoredCount(int profile = 1)
         {
             std::vector<KeyRow*> rows;
-            m_database.ListKeys(profile, rows);
+            EXPECT_TRUE(m_database.ListKeys(profile, rows).Found());
             const size_t count = rows.size();
             FreeRows(rows);
             return count;
@@ -163,18 +164,6 @@ namespace {
             row.macro_value2 = value2;
             row.macro_desc = text;
             ASSERT_GT(m_database.SaveKey(row), 0);
-        }
-
-        // The window's own loop: the window sees each message first.
-        void PumpAsTheWindow()
-        {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (m_frame->PreTranslateMessage(&message))
-                    continue;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
         }
 
         void PressKey(UINT key)
@@ -376,14 +365,14 @@ namespace {
             events[i].value = 'A';
             events[i].record_index = i;
         }
-        m_database.AddMacroEvents(events);
+        EXPECT_TRUE(m_database.AddMacroEvents(events));
         m_frame->m_macro_combo->AddItem(L"Custom 1", macro, nullptr, 0);
         EXPECT_EQ(Choose(m_frame->m_macro_combo, 74, 0), 1);
         ASSERT_TRUE(Stored(kMiddleKey));
         EXPECT_EQ(Stored(kMiddleKey)->macro_type, 4);
         EXPECT_EQ(Stored(kMiddleKey)->macro_value, macro);
         ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(m_frame->m_macro_key_pending, 0);
+        EXPECT_FALSE(m_frame->MacroKeysPending());
         ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
         EXPECT_EQ(m_mouse->GetMouse().Keys().Macro(kMiddleKey)->size(), 8u);
         EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
@@ -427,7 +416,7 @@ namespace {
     {
         OpenKeyPage();
         for (const wchar_t* name : { L"Custom 1", L"Custom 2" })
-            m_database.AddMacro(CString(name));
+            EXPECT_GT(m_database.AddMacro(CString(name)), 0);
         m_frame->RefreshMacroPage();
         DeviceMainDlg& page = *m_frame;
         DUI::MComboBox& macros = *page.m_macro_combo;
@@ -580,7 +569,7 @@ namespace {
             EXPECT_EQ(StoredCount(), 1u);
             EXPECT_EQ(OnMouse(kMiddleKey), held);
             EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
-            EXPECT_TRUE(m_database.PendingTasks().empty());
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
     }
 
@@ -619,14 +608,14 @@ namespace {
             EXPECT_NE(text.find("did not take the change of its buttons"), std::string::npos) << text;
             EXPECT_EQ(ListText(kRightRow), c.shown);
             EXPECT_EQ(OnMouse(kRightKey), held) << "the mouse keeps what it held";
-            EXPECT_GT(m_database.PendingChanges(static_cast<int>(TaskCode::WriteKeys)), 0);
+            EXPECT_GT(databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteKeys)), 0);
         }
         m_mouse->SetFaults({});
         const size_t told = notices.Texts().size();
         m_frame->QueueTask(TaskCode::ReadAgain);
         ASSERT_TRUE(RunTasks());
         ExpectFactoryTable();
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         EXPECT_EQ(notices.Texts().size(), told) << "a send the mouse took is not told";
     }
 
@@ -644,7 +633,7 @@ namespace {
             events[i].value = 'A';
             events[i].record_index = i;
         }
-        m_database.AddMacroEvents(events);
+        EXPECT_TRUE(m_database.AddMacroEvents(events));
         m_frame->m_macro_combo->AddItem(L"Sprint", macro, nullptr, 0);
         Store(kMiddleKey, 4, macro, 0, L"Sprint", 2);
         constexpr std::uint8_t kMacroCommand = 0x08;
@@ -680,7 +669,7 @@ namespace {
             expected.push_back(FillPlaces(Text(1036), L"Sprint", CString()));
             EXPECT_EQ(notices.Texts(), expected) << "told once, by the macro's name";
             EXPECT_TRUE(boxes.Texts().empty()) << "and in no other box";
-            EXPECT_GT(m_database.PendingChanges(static_cast<int>(c.task)), 0) << "it stays to be sent";
+            EXPECT_GT(databasetest::PendingChanges(m_database, static_cast<int>(c.task)), 0) << "it stays to be sent";
         }
         CurrentLcid = 1033;
         EXPECT_FALSE(m_mouse->GetMouse().Keys().Macro(kMiddleKey));
@@ -690,7 +679,7 @@ namespace {
         ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(m_mouse->GetMouse().Keys().Macro(kMiddleKey)) << "the next connection sends it";
         EXPECT_EQ(OnMouse(kMiddleKey)[0], 0x90);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         EXPECT_EQ(notices.Texts().size(), told);
     }
 
@@ -703,7 +692,8 @@ namespace {
         EXPECT_EQ(m_frame->m_fire_interval_edit->GetTitle(), CString(L"5"));
         EXPECT_EQ(m_frame->m_fire_count_edit->GetTitle(), CString(L"1"));
 
-        // Each box shows the number it stands for, and says when that is not the number typed.
+        // Each box shows the number it stands for, and says when that is not the number typed; an emptied box
+        // stands for the number it showed before.
         struct Clamp {
             UINT edit;
             const wchar_t* typed;
@@ -712,28 +702,34 @@ namespace {
         };
         const Clamp clamps[] = {
             { 102, L"300", L"255", L"Interval (ms) is 5 to 255: 300 was kept as 255." },
-            { 102, L"", L"5", L"Interval (ms) is 5 to 255: \"\" was kept as 5." },
+            { 102, L"", L"255", nullptr },
             { 102, L"4", L"5", L"Interval (ms) is 5 to 255: 4 was kept as 5." },
             { 102, L"17", L"17", nullptr },
             { 99, L"300", L"255", L"Repeat count is 0 to 255: 300 was kept as 255." },
-            { 99, L"", L"0", nullptr },
+            { 99, L"", L"255", nullptr },
             { 99, L"007", L"7", nullptr },
             { 99, L"0", L"0", nullptr },
+        };
+        const auto typeAndLeave = [&](UINT id, const wchar_t* typed) {
+            auto* edit
+                = static_cast<DUI::MEdit*>(id == 102 ? m_frame->m_fire_interval_edit : m_frame->m_fire_count_edit);
+            edit->SetControlFocus(1);
+            edit->SetTitle(typed);
+            EXPECT_EQ(Notify(id, 29), 1);
+            const CString left = edit->GetTitle();
+            edit->SetControlFocus(0);
+            return left;
         };
         std::vector<CString> told;
         {
             NoticeWatcher notices;
             for (const Clamp& clamp : clamps) {
-                DUI::MControlFont* edit
-                    = clamp.edit == 102 ? m_frame->m_fire_interval_edit : m_frame->m_fire_count_edit;
-                edit->SetTitle(clamp.typed);
-                EXPECT_EQ(Notify(clamp.edit, 29), 1);
-                EXPECT_EQ(edit->GetTitle(), CString(clamp.left)) << clamp.edit << " " << clamp.typed;
+                EXPECT_EQ(typeAndLeave(clamp.edit, clamp.typed), CString(clamp.left))
+                    << clamp.edit << " " << clamp.typed;
                 if (clamp.told)
                     told.push_back(clamp.told);
             }
-            m_frame->m_fire_interval_edit->SetTitle(L"300");
-            Notify(102, 29);
+            typeAndLeave(102, L"300");
             told.push_back(L"Interval (ms) is 5 to 255: 300 was kept as 255.");
             ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() >= told.size(); }));
             EXPECT_EQ(notices.Texts(), told);
@@ -784,7 +780,7 @@ namespace {
             KeyRow none;
             none.profile = 1;
             none.key_code = kRightKey;
-            m_database.SaveKey(none);
+            EXPECT_TRUE(m_database.StoreKey(none));
             EXPECT_EQ(Notify(82), 1);
             ASSERT_TRUE(m_frame->m_combo_panel->IsVisible());
             for (DUI::MButton3* modifier : m_frame->m_modifier_buttons)
@@ -1108,16 +1104,21 @@ namespace {
         EXPECT_FALSE(page.m_fire_panel->IsVisible()) << "Escape while typing closes the panel";
         ExpectFireKey(kMiddleKey, 50, 255);
 
-        // Opened again and nothing typed: the keys reach the window itself.
+        // Opened again and nothing typed: the keys reach the window itself. A Save of the numbers the key holds
+        // changes nothing and sends nothing; once the store holds others, it stores and sends the panel's.
         ASSERT_EQ(Notify(84), 1);
         NewCommands();
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_TRUE(NewCommands().empty()) << "the key holds what the panel shows";
+        Store(kMiddleKey, 7, 40, 200, L"");
         PressKey(VK_RETURN);
         ExpectFireKey(kMiddleKey, 50, 255);
         EXPECT_FALSE(NewCommands().empty()) << "Enter saved and sent";
         PressKey(VK_ESCAPE);
         EXPECT_FALSE(page.m_fire_panel->IsVisible());
 
-        m_database.DeleteKeys(1);
+        EXPECT_TRUE(m_database.DeleteKeys(1));
         PressKey(VK_RETURN);
         ASSERT_TRUE(RunTasks());
         EXPECT_FALSE(Stored(kMiddleKey)) << "the panel closed, Enter saves nothing";

@@ -3,6 +3,7 @@
 #include "app/dialogs/DialogStyle.h"
 #include "app/dialogs/ProfileDlg.h"
 #include "app/dialogs/UpdateTipDlg.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/tests/HelperThread.h"
@@ -106,7 +107,7 @@ namespace {
         ASSERT_TRUE(OpenFrameAndRead()) << "the model's profiles";
         const std::string path = std::string("ProfileDlg/") + std::to_string(ProfileDlg::kExportId);
         EXPECT_EQ(Ask("control " + path), "none") << "not open";
-        ProfileDlg list(1, m_frame->GetSafeHwnd(), m_database);
+        ProfileDlg list(1, m_frame->GetSafeHwnd(), m_database, databasetest::Profiles(m_database));
         ASSERT_NE(list.Create(m_frame->GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, 0,
                       ProfileDlg::RectAbove(CRect(100, 400, 250, 426))),
             nullptr);

@@ -4,6 +4,7 @@
 #include "app/storage/profiles/MacroFileCheck.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/window/ExchangeFileMessages.h"
+#include "app/window/MacroFileMessages.h"
 #include "app/window/MacroPageIds.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/TextExtent.h"
@@ -20,6 +21,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 namespace windowtest {
 namespace {
@@ -152,7 +155,7 @@ namespace {
                 event.value = 0x41 + i / 2;
                 event.delay_time = 500 + i / 2;
                 event.desc = i % 2 ? L"↑  A & \"B\"" : L"↓  A & \"B\"";
-                m_database.AddMacroEvent(event);
+                EXPECT_GT(m_database.AddMacroEvent(event), 0);
             }
             m_dialog->m_macro_list->AddString(shownName, id, -1);
             m_dialog->m_macro_combo->AddItem(shownName, id, nullptr, Gdiplus::Color(0));
@@ -164,13 +167,13 @@ namespace {
         {
             std::vector<std::wstring> lines;
             std::vector<MacroRow*> macros;
-            m_database.ListMacros(macros);
+            EXPECT_TRUE(m_database.ListMacros(macros).Found());
             std::vector<MacroEventRow*> events;
             for (const MacroRow* macro : macros) {
                 lines.push_back(std::wstring(L"macro ") + macro->name.GetString() + L" "
                     + std::to_wstring(macro->play_type) + L" " + std::to_wstring(macro->play_times) + L" "
                     + std::to_wstring(macro->delay_type) + L" " + std::to_wstring(macro->delay_time));
-                m_database.ListMacroEvents(macro->macro_id, events);
+                EXPECT_TRUE(m_database.ListMacroEvents(macro->macro_id, events).Found());
                 for (const MacroEventRow* event : events)
                     lines.push_back(L"  " + std::to_wstring(event->type) + L" " + std::to_wstring(event->value) + L" "
                         + std::to_wstring(event->delay_time) + L" " + event->desc.GetString());
@@ -314,6 +317,7 @@ namespace {
         };
         CString entryLimit;
         entryLimit.Format(L"%s %d", Text(431).GetString(), kMaxMacroEntries);
+        const CString delayRange = L"A delay is outside what the mouse waits after an event, which is 1 to 65535 ms.";
         const auto event
             = [](const wchar_t* number, const wchar_t* shown) { return FillPlaces(Text(758), number, shown); };
         const std::string keyTap = Item(0, 2, 0x41) + Item(1, 3, 0x41);
@@ -330,7 +334,9 @@ namespace {
             { "key.xml", false, OneMacroFile("key", keyTap + Item(2, 2, 173) + Item(3, 3, 173)), Text(756), L"key",
                 event(L"3", L"\u2193  #173") },
             { "delay.xml", false, OneMacroFile("delay", Item(0, 2, 65) + Item(1, 1, 100000) + Item(2, 3, 65)),
-                Text(755), L"delay", event(L"2", L"100000 ms") },
+                delayRange, L"delay", event(L"2", L"100000 ms") },
+            { "negative.xml", false, OneMacroFile("negative", Item(0, 2, 65) + Item(1, 1, -1) + Item(2, 3, 65)),
+                delayRange, L"negative", event(L"2", L"-1 ms") },
             { "kind.xml", false, OneMacroFile("kind", Item(0, 9, 1)), Text(430), L"kind", event(L"1", L"9 / 1") },
             { "many.xml", false, OneMacroFile("many", tooMany), entryLimit, L"many", event(L"102", L"\u2191  A") },
             { "wait.xml", false, OneMacroFile("wait", longWait), Text(646), L"wait", event(L"8", L"10000 ms") },
@@ -454,7 +460,7 @@ namespace {
                     EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(row), name);
                     const int id = static_cast<int>(m_dialog->m_macro_list->GetItemData(row));
                     std::vector<MacroEventRow*> stored;
-                    m_database.ListMacroEvents(id, stored);
+                    EXPECT_TRUE(m_database.ListMacroEvents(id, stored).Found());
                     std::vector<std::string> storedEvents;
                     for (const MacroEventRow* event : stored)
                         storedEvents.push_back(std::to_string(event->type) + " " + std::to_string(event->value));
@@ -470,6 +476,40 @@ namespace {
             }
         }
         CurrentLcid = 1033;
+    }
+
+    // A delay's range is said alike wherever it is told, in either language: by the macro page's boxes, by the refusal
+    // of a macro file's delay and by the README, whose numbers are the page's.
+    TEST_F(MacroFileTest, TheDelayRangeIsSaidAlikeByThePageTheImportAndTheReadme)
+    {
+        const std::pair<int, const wchar_t*> ranges[]
+            = { { 1033, L"1 to 65535 ms" }, { 2052, L"1 \u81f3 65535 \u6beb\u79d2" } };
+        for (const auto& [language, range] : ranges) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            const CString page = TypedNumberKeptText(Text(363), MacroDelayRange, L"70000", 65535, KeptBy::Leaving);
+            EXPECT_NE(page.Find(range), -1) << "the page: " << platform::ToUtf8(page.GetString());
+            MessageBoxCloser closer;
+            {
+                FakePortal portal;
+                portal.Answer(0, WriteFile("range.xml", OneMacroFile("range", Item(0, 2, 65) + Item(1, 1, -1))));
+                ASSERT_TRUE(m_dialog->ImportMacro());
+            }
+            ASSERT_EQ(closer.texts.size(), 1u);
+            EXPECT_NE(closer.texts[0].Find(range), -1)
+                << "the import: " << platform::ToUtf8(closer.texts[0].GetString());
+        }
+        CurrentLcid = 1033;
+        std::ifstream file(VEXTOR_SOURCE_DIR "/README.md");
+        const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::smatch said;
+        ASSERT_TRUE(std::regex_search(readme, said, std::regex("a delay is ([0-9,]+) to ([0-9,]+) ms")));
+        const auto number = [](std::string digits) {
+            std::erase(digits, ',');
+            return std::stoi(digits);
+        };
+        EXPECT_EQ(number(said[1]), ShortestMacroDelay) << said[0];
+        EXPECT_EQ(number(said[2]), LongestMacroDelay) << said[0];
     }
 
     // Each macro an import mends is told with what was done to it, and only that; a release with no press before it
@@ -497,6 +537,11 @@ namespace {
                 { 0x30, 1, 0, 0x07, 0x30, 1, 0, 0x04, 0xB0, 1, 0, 0x04, 0xB0, 1, 0, 0x07 } },
             { "played", Item(0, 2, kD) + Item(1, 3, kD), {}, { "2 68", "3 68" },
                 { 0x30, 1, 0, 0x07, 0xB0, 1, 0, 0x07 } },
+            // A delay of 0 ms is the 1 ms the mouse waits for it.
+            { "zero-delay", Item(0, 2, kD) + Item(1, 1, 0) + Item(2, 3, kD), { 1223 }, { "2 68", "1 1", "3 68" },
+                { 0x30, 1, 0, 0x07, 0xB0, 1, 0, 0x07 } },
+            { "zero-delay-first", Item(0, 1, 0) + Item(1, 2, kD) + Item(2, 3, kD), { 1223, 873 }, { "2 68", "3 68" },
+                { 0x30, 1, 0, 0x07, 0xB0, 1, 0, 0x07 } },
         };
         for (const int language : { 1033, 2052 }) {
             CurrentLcid = language;
@@ -522,7 +567,7 @@ namespace {
                 ASSERT_EQ(m_dialog->m_macro_list->GetItemCount(), listed + 1);
                 const int id = static_cast<int>(m_dialog->m_macro_list->GetItemData(listed));
                 std::vector<MacroEventRow*> stored;
-                m_database.ListMacroEvents(id, stored);
+                EXPECT_TRUE(m_database.ListMacroEvents(id, stored).Found());
                 std::vector<std::string> storedEvents;
                 for (const MacroEventRow* event : stored)
                     storedEvents.push_back(std::to_string(event->type) + " " + std::to_string(event->value));
@@ -606,7 +651,9 @@ namespace {
         EXPECT_EQ(m_dialog->m_macro_list->GetItemText(0), CString(L"limit"));
         EXPECT_EQ(m_dialog->m_macro_combo->GetItemText(0), CString(L"limit"));
         std::vector<MacroEventRow*> events;
-        EXPECT_EQ(m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events), index);
+        EXPECT_TRUE(
+            m_database.ListMacroEvents(static_cast<int>(m_dialog->m_macro_list->GetItemData(0)), events).Found());
+        EXPECT_EQ(static_cast<int>(events.size()), index);
         FreeRows(events);
     }
 

@@ -1,5 +1,6 @@
 // The macro page as the program builds it: macros kept, recorded from the keyboard, edited and stored, and
 // the assigned ones sent to the simulated mouse.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/HeldDatabase.h"
 #include "app/window/tests/MainFrameFixture.h"
@@ -11,11 +12,13 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/RecordEditDlg.h"
 #include "app/storage/profiles/MacroFileCheck.h"
+#include "app/storage/settings/RegistryOptions.h"
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroDisplayName.h"
 #include "app/window/MacroEventText.h"
 #include "app/window/MacroPageIds.h"
+#include "app/window/UnsentChangeText.h"
 #include "platform/text/WideNumber.h"
 #include "ui/controls/CEditWnd.h"
 #include "ui/controls/CIconButton.h"
@@ -274,7 +277,7 @@ namespace {
         std::vector<std::string> Stored(int macroId)
         {
             std::vector<MacroEventRow*> rows;
-            m_database.ListMacroEvents(macroId, rows);
+            EXPECT_TRUE(m_database.ListMacroEvents(macroId, rows).Found());
             std::vector<std::string> lines;
             for (size_t i = 0; i < rows.size(); ++i) {
                 EXPECT_EQ(rows[i]->record_index, static_cast<int>(i));
@@ -287,7 +290,7 @@ namespace {
         MacroRow StoredMacro(int macroId)
         {
             MacroRow macro;
-            m_database.GetMacro(macroId, macro);
+            EXPECT_FALSE(m_database.GetMacro(macroId, macro).Failed());
             return macro;
         }
 
@@ -315,7 +318,7 @@ namespace {
             key.macro_type = kMacroFunction;
             key.macro_value = macroId;
             key.macro_desc = StoredMacro(macroId).name;
-            m_database.SaveKey(key);
+            EXPECT_TRUE(m_database.StoreKey(key));
         }
 
         static MacroEventRow Event(int type, int value, const wchar_t* desc, int stamp = 0)
@@ -481,7 +484,7 @@ namespace {
         settings.delay_type = 2;
         settings.delay_time = 75;
         settings.play_type = 1;
-        m_database.UpdateMacro(first, settings);
+        EXPECT_TRUE(m_database.UpdateMacro(first, settings));
         m_frame->RefreshMacroPage();
 
         ASSERT_EQ(List().GetItemCount(), 2);
@@ -1358,7 +1361,7 @@ namespace {
             EXPECT_EQ(List().GetItemText(0), CString(L"Custom 1"));
             EXPECT_EQ(Combo().GetItemText(0), CString(L"Custom 1"));
             KeyRow key;
-            ASSERT_TRUE(m_database.GetKey(1, 3, key));
+            ASSERT_TRUE(m_database.GetKey(1, 3, key).Found());
             EXPECT_EQ(key.macro_desc, CString(L"Custom 1"));
             EXPECT_FALSE(m_frame->m_recording);
         }
@@ -1558,7 +1561,7 @@ namespace {
             settings.delay_time = 120;
             settings.play_type = 0;
             settings.play_times = 255;
-            m_database.UpdateMacro(m_macro, settings);
+            EXPECT_TRUE(m_database.UpdateMacro(m_macro, settings));
             m_frame->RefreshMacroPage();
             ASSERT_EQ(List().GetItemCount(), 1);
             Choose(0);
@@ -1611,7 +1614,7 @@ namespace {
             EXPECT_TRUE(ShowsANewMacrosBoxes());
             EXPECT_TRUE(Shown().empty());
             std::vector<MacroRow*> macros;
-            m_database.ListMacros(macros);
+            EXPECT_TRUE(m_database.ListMacros(macros).Found());
             EXPECT_TRUE(macros.empty()) << "no macro stored";
             FreeRows(macros);
             for (int macro : { 0, m_macro })
@@ -1652,9 +1655,9 @@ namespace {
         EXPECT_EQ(StoredMacro(m_macro).name, CString(L"Burst"));
         EXPECT_EQ(Combo().GetItemText(0), CString(L"Burst"));
         KeyRow key;
-        ASSERT_TRUE(m_database.GetKey(1, 3, key));
+        ASSERT_TRUE(m_database.GetKey(1, 3, key).Found());
         EXPECT_EQ(key.macro_desc, CString(L"Burst"));
-        ASSERT_TRUE(m_database.GetKey(2, 3, key));
+        ASSERT_TRUE(m_database.GetKey(2, 3, key).Found());
         EXPECT_EQ(key.macro_desc, CString(L"Custom 1")) << "other profiles keep theirs";
         // The key page's list and the labels on the mouse's picture show the new name.
         int keyRow = 0;
@@ -1954,21 +1957,21 @@ namespace {
         ASSERT_EQ(static_cast<int>(List().GetItemData(List().GetCurSel())), deleted);
         EXPECT_EQ(Notify(DeleteButton, kDone), 1);
         KeyRow row;
-        EXPECT_FALSE(m_database.GetKey(1, kButton, row));
-        EXPECT_FALSE(m_database.GetKey(2, kButton, row)) << "another profile's key too";
-        EXPECT_TRUE(m_database.GetKey(1, 5, row)) << "a key playing another macro stays";
+        EXPECT_FALSE(m_database.GetKey(1, kButton, row).Found());
+        EXPECT_FALSE(m_database.GetKey(2, kButton, row).Found()) << "another profile's key too";
+        EXPECT_TRUE(m_database.GetKey(1, 5, row).Found()) << "a key playing another macro stays";
         EXPECT_EQ(keyList.GetItemKeyDesc(keyRow), defaultText) << "the key page shows the default at once";
         EXPECT_EQ(m_frame->m_mouse_function_combo->GetCheck(), 1);
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Keys().KeyEntry(kButton), defaultEntry) << "sent without another change";
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
     }
 
     // The entries the mouse gets for the stored macro.
     hidsim::Bytes EntriesOf(ProfileDatabase& database, int macroId)
     {
         std::vector<MacroEventRow*> events;
-        database.ListMacroEvents(macroId, events);
+        EXPECT_TRUE(database.ListMacroEvents(macroId, events).Found());
         const MacroEncoding encoding = EncodeMacroForDevice(events);
         FreeRows(events);
         hidsim::Bytes bytes;
@@ -2026,11 +2029,11 @@ namespace {
             const int forward = AddStoredMacro(L"Custom 1", played);
             MacroRow settings = StoredMacro(forward);
             settings.play_times = 3;
-            m_database.UpdateMacro(forward, settings);
+            EXPECT_TRUE(m_database.UpdateMacro(forward, settings));
             const int other = AddStoredMacro(L"Custom 2", clicks);
             settings = StoredMacro(other);
             settings.play_times = 5;
-            m_database.UpdateMacro(other, settings);
+            EXPECT_TRUE(m_database.UpdateMacro(other, settings));
             Assign(kForward, forward);
             WriteKeys(true, kForward);
             m_frame->RefreshMacroPage();
@@ -2115,7 +2118,7 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.step);
             std::vector<MacroRow*> macros;
-            m_database.ListMacros(macros);
+            EXPECT_TRUE(m_database.ListMacros(macros).Found());
             for (const MacroRow* macro : macros)
                 ASSERT_TRUE(m_database.DeleteMacro(macro->macro_id));
             FreeRows(macros);
@@ -2245,6 +2248,9 @@ namespace {
     class HeldMacroStoreTest : public AssignedMacroTest {
     protected:
         static constexpr int kButton = 4;
+        static constexpr int kShortWaitMs = 200;
+        static constexpr int kWaitingToStoreTextId = 1083;
+        static constexpr const wchar_t* kUnstoredRecordingValue = L"unstored_recording";
         void SetUp() override
         {
             AssignedMacroTest::SetUp();
@@ -2270,6 +2276,34 @@ namespace {
             Key(vk, name, false, 1000);
             Key(vk, name, true, 1100);
             Notify(RecordButton, kDone);
+        }
+
+        // Q recorded while another program holds the database longer than a store waits: the recording waits.
+        std::unique_ptr<HeldDatabase> RecordHeld()
+        {
+            auto held = std::make_unique<HeldDatabase>(m_database.m_path);
+            EXPECT_TRUE(held->Holding());
+            m_database.m_db.SetBusyTimeout(kShortWaitMs);
+            Record('Q', L"Q");
+            return held;
+        }
+
+        // The program started again names the macro whose recording was not kept, once, and forgets it once told.
+        void ExpectNamedAtTheNextStart()
+        {
+            EXPECT_EQ(ReadSettingString(kUnstoredRecordingValue), CString(L"Custom 1"));
+            const CString lost = LostMacroChangeText(L"Custom 1");
+            const auto toldLost = [&] {
+                const std::vector<CString> texts = m_notices->Texts();
+                return std::count(texts.begin(), texts.end(), lost);
+            };
+            const auto toldBefore = toldLost();
+            m_frame->DestroyWindow();
+            m_frame.reset();
+            OpenFrame();
+            EXPECT_TRUE(PumpUntil([&] { return toldLost() > toldBefore; })) << "named at the next start";
+            EXPECT_TRUE(PumpUntil([] { return ReadSettingString(kUnstoredRecordingValue).IsEmpty(); }))
+                << "forgotten once told";
         }
 
         // Whether the page shows the macro as it is stored, and the mouse plays it for the button.
@@ -2346,7 +2380,7 @@ namespace {
                 },
                 [&] {
                     KeyRow key;
-                    if (StoredMacro(m_macro).name != L"Burst" || !m_database.GetKey(1, kButton, key)
+                    if (StoredMacro(m_macro).name != L"Burst" || !m_database.GetKey(1, kButton, key).Found()
                         || key.macro_desc != L"Burst")
                         return testing::AssertionFailure() << "the name not stored for the macro and its button";
                     return agree();
@@ -2354,7 +2388,7 @@ namespace {
             { "a new macro", [&] { Notify(NewMacroButton, kDone); },
                 [&] {
                     std::vector<MacroRow*> macros;
-                    m_database.ListMacros(macros);
+                    EXPECT_TRUE(m_database.ListMacros(macros).Found());
                     const bool stored = macros.size() == 2 && macros[1]->macro_id == ShownMacro();
                     FreeRows(macros);
                     if (!stored || List().GetItemCount() != 2)
@@ -2365,7 +2399,7 @@ namespace {
             { "the macro deleted", [&] { Notify(DeleteButton, kDone); },
                 [&] {
                     KeyRow key;
-                    if (StoredMacro(m_macro).macro_id != 0 || m_database.GetKey(1, kButton, key))
+                    if (StoredMacro(m_macro).macro_id != 0 || m_database.GetKey(1, kButton, key).Found())
                         return testing::AssertionFailure() << "the macro or its button's function stored";
                     if (List().GetItemCount() != 1 || Keys().KeyEntry(kButton) != m_defaultEntry)
                         return testing::AssertionFailure() << "the macro listed or played";
@@ -2384,15 +2418,15 @@ namespace {
             EXPECT_TRUE(held.Answered()) << "the window answered while the store waited";
             ASSERT_TRUE(RunTasks());
             EXPECT_TRUE(c.kept());
-            EXPECT_TRUE(m_database.PendingTasks().empty()) << "all sent";
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty()) << "all sent";
         }
         m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
         EXPECT_EQ(m_notices->Texts(), std::vector<CString> {}) << "nothing refused";
     }
 
     // A hold longer than a store waits: the window answers all the while, the refusal is told with its reason, and
-    // the page, the store and the mouse stay on the macro as it was, for a recording and every other store of a
-    // macro, a file's import among them. Once the hold is let go the same edits are stored.
+    // the page, the store and the mouse stay on the macro as it was, for every store of a macro but a recording's, a
+    // file's import among them. Once the hold is let go the same edits are stored.
     TEST_F(HeldMacroStoreTest, AStoreOfAMacroThatAHoldOutlastsIsToldAndLeavesPageStoreAndMouseAsTheyWere)
     {
         constexpr auto kAnswerWithin = std::chrono::milliseconds(100);
@@ -2410,7 +2444,8 @@ namespace {
             m_database.m_db.SetBusyTimeout(kBusyWaitMs);
             const auto start = std::chrono::steady_clock::now();
             AnswerProbe probe(m_frame->GetSafeHwnd());
-            Record('Q', L"Q");
+            Choose(1);
+            Notify(DeleteEventButton, kDone);
             const auto waited = std::chrono::steady_clock::now() - start;
             probe.Stop();
             EXPECT_GE(waited, std::chrono::milliseconds(kBusyWaitMs)) << "the store waited for the other program";
@@ -2419,17 +2454,11 @@ namespace {
             const std::string told = platform::ToUtf8(m_notices->Texts()[0].GetString());
             for (const char* word : { "db/VX1_data1.db", "could not be written", "being used by another process" })
                 EXPECT_NE(told.find(word), std::string::npos) << told;
-            EXPECT_FALSE(m_frame->m_recording);
             held.LetGo();
             ASSERT_TRUE(RunTasks());
-            EXPECT_TRUE(asBefore()) << "the recording";
+            EXPECT_TRUE(asBefore()) << "an event deleted";
 
             const std::pair<const char*, std::function<void()>> others[] = {
-                { "an event deleted",
-                    [&] {
-                        Choose(1);
-                        Notify(DeleteEventButton, kDone);
-                    } },
                 { "a play count", [&] { Type(PlayCountEdit, L"3"); } },
                 { "a name",
                     [&] {
@@ -2484,8 +2513,38 @@ namespace {
         EXPECT_TRUE(PageStoreAndMouseAgree());
     }
 
+    // A recording a hold outlasts is kept: the page shows what was recorded, locked and saying that it waits, and
+    // stores it once the hold is let go; nothing tells it as not kept.
+    TEST_F(HeldMacroStoreTest, ARecordingAHoldOutlastsWaitsOnThePageAndIsStoredOnceTheHoldEnds)
+    {
+        const std::vector<std::string> before = Stored(m_macro);
+        const std::unique_ptr<HeldDatabase> held = RecordHeld();
+        const std::vector<std::string> recorded = Shown();
+        EXPECT_EQ(recorded.size(), before.size() + 3) << "the key, its delay and its release";
+        EXPECT_EQ(Get<DUI::MControlFont>(RecordButton).GetTitle(), Text(kWaitingToStoreTextId));
+        for (UINT id : { RecordButton, MacroListId, RecordListId, DeleteEventButton, PlayCountRadio })
+            EXPECT_FALSE(Enabled(id)) << "the page waits for the store: " << id;
+        EXPECT_EQ(ReadSettingString(kUnstoredRecordingValue), CString(L"Custom 1")) << "named, should the program end";
+        // Another refill of the page waits for the recording's store.
+        m_frame->RefreshMacroPage();
+        EXPECT_EQ(Shown(), recorded);
+
+        held->LetGo();
+        ASSERT_TRUE(PumpUntil([&] { return Enabled(RecordButton); }));
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Stored(m_macro), recorded);
+        EXPECT_EQ(Get<DUI::MControlFont>(RecordButton).GetTitle(), Text(StartRecordingText));
+        EXPECT_TRUE(Enabled(MacroListId));
+        EXPECT_TRUE(PageStoreAndMouseAgree());
+        EXPECT_TRUE(ReadSettingString(kUnstoredRecordingValue).IsEmpty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty()) << "sent";
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        EXPECT_EQ(m_notices->Texts(), std::vector<CString> {}) << "nothing told as not kept";
+    }
+
     // The session's end while a store of a macro waits for another program's hold: the end waits for the store,
-    // which gives up at once, and the person hears which macro's change was not kept before the program ends.
+    // which gives up at once, and the person hears which macro's change was not kept before the program ends; a
+    // recording's is named again at the next start.
     TEST_F(HeldMacroStoreTest, AMacroChangeCutShortByTheSessionsEndIsSaidBeforeTheProgramEnds)
     {
         const std::vector<std::string> events = Stored(m_macro);
@@ -2502,7 +2561,25 @@ namespace {
         EXPECT_NE(said.find("The change of the macro \"Custom 1\" was not kept"), std::string::npos) << said;
         EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 });
         EXPECT_EQ(Stored(m_macro), events);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
+        ExpectNamedAtTheNextStart();
+    }
+
+    // The session's end while a recording waits for another program to let the database go: the recording is not
+    // kept, which is said before the program ends and named at the next start.
+    TEST_F(HeldMacroStoreTest, ARecordingThatWaitsWhenTheSessionEndsIsNamedAtTheNextStart)
+    {
+        const std::vector<std::string> events = Stored(m_macro);
+        const std::unique_ptr<HeldDatabase> held = RecordHeld();
+        ASSERT_FALSE(Enabled(RecordButton)) << "the recording waits";
+        ::testing::internal::CaptureStderr();
+        PostMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
+        ASSERT_TRUE(PumpUntil([&] { return !m_frame->exitCodes.empty(); }));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        held->LetGo();
+        EXPECT_NE(said.find("The change of the macro \"Custom 1\" was not kept"), std::string::npos) << said;
+        EXPECT_EQ(Stored(m_macro), events);
+        ExpectNamedAtTheNextStart();
     }
 
     // Whether a button plays the macro is read with the change: keys that could not be read fail the store, told,
@@ -2520,6 +2597,24 @@ namespace {
             EXPECT_NE(told.find(word), std::string::npos) << told;
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Stored(m_macro), events);
+        EXPECT_TRUE(PageStoreAndMouseAgree());
+    }
+
+    // A macro whose events could not be read is never sent as one without them: the mouse keeps what it plays and the
+    // reason is told; the events read again reach the mouse.
+    TEST_F(HeldMacroStoreTest, AMacroWhoseEventsCouldNotBeReadIsNeverSentWithoutThem)
+    {
+        const std::optional<hidsim::Bytes> played = Keys().Macro(kButton);
+        ASSERT_TRUE(played);
+        ASSERT_EQ(m_database.m_db.Execute("ALTER TABLE t_macrorecord RENAME TO t_events_aside", nullptr, nullptr), 0);
+        WriteKeys(true, kButton);
+        ASSERT_EQ(m_database.m_db.Execute("ALTER TABLE t_events_aside RENAME TO t_macrorecord", nullptr, nullptr), 0);
+        EXPECT_TRUE(Keys().Macro(kButton) == played) << "the mouse plays the macro as it did";
+        ASSERT_TRUE(PumpUntil([&] { return !m_notices->Texts().empty(); }));
+        const std::string told = platform::ToUtf8(m_notices->Texts()[0].GetString());
+        for (const char* word : { "could not be read", "t_macrorecord" })
+            EXPECT_NE(told.find(word), std::string::npos) << told;
+        WriteKeys(true, kButton);
         EXPECT_TRUE(PageStoreAndMouseAgree());
     }
 
@@ -2875,7 +2970,7 @@ namespace {
                 ASSERT_TRUE(RunTasks());
                 const int shown = ShownMacro();
                 std::vector<MacroEventRow*> rows;
-                m_database.ListMacroEvents(shown, rows);
+                EXPECT_TRUE(m_database.ListMacroEvents(shown, rows).Found());
                 const std::vector<size_t> held = PressesLeftHeld(rows);
                 FreeRows(rows);
                 EXPECT_TRUE(held.empty()) << "a stored press without its release after it";
@@ -2897,7 +2992,7 @@ namespace {
             EXPECT_EQ(last, c.last);
             EXPECT_EQ(m_frame->messages, c.told);
             std::vector<MacroRow*> macros;
-            m_database.ListMacros(macros);
+            EXPECT_TRUE(m_database.ListMacros(macros).Found());
             for (const MacroRow* stored : macros)
                 ASSERT_TRUE(m_database.DeleteMacro(stored->macro_id));
             FreeRows(macros);
@@ -2918,30 +3013,45 @@ namespace {
             m_frame->QueueTask(TaskCode::DeviceArrived);
             return RunTasks();
         };
+        // What the notice says was done, by the texts of each kind.
+        constexpr int kUnplayable = 872;
+        constexpr int kLeading = 873;
+        constexpr int kUnpressed = 874;
+        constexpr int kAdded = 875;
         struct Case {
             const wchar_t* name;
             std::vector<MacroEventRow> stored;
             std::vector<std::string> mended;
+            std::vector<int> told;
         };
         const Case cases[] = {
             { L"Delays first",
                 { Event(kDelayEvent, 300, L"300 ms", 1), Event(kDelayEvent, 20, L"20 ms", 2),
                     Event(kKeyDownEvent, 'M', L"B \u2193", 3), Event(kDelayEvent, 300, L"300 ms", 4),
                     Event(kKeyUpEvent, 'M', L"B \u2191", 3) },
-                { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" } },
-            { L"Delays only", { Event(kDelayEvent, 50, L"50 ms", 5) }, {} },
+                { "2 77 " + kDown + "M", "1 300 300 ms", "3 77 " + kUp + "M" }, { kLeading } },
+            { L"Delays only", { Event(kDelayEvent, 50, L"50 ms", 5) }, {}, { kLeading } },
             { L"Mute first",
                 { Event(kKeyDownEvent, kVolumeMute, L"", 6), Event(kDelayEvent, 2000, L"2000 ms", 7),
                     Event(kKeyUpEvent, kVolumeMute, L"", 6), Event(kButtonDownEvent, 1, L"", 8),
                     Event(kButtonUpEvent, 1, L"", 8) },
-                { "4 1 " + kDown + "LB", "5 1 " + kUp + "LB" } },
+                { "4 1 " + kDown + "LB", "5 1 " + kUp + "LB" }, { kUnplayable, kLeading } },
+            { L"Mute inside",
+                { Event(kKeyDownEvent, 'C', L"", 14), Event(kKeyDownEvent, kVolumeMute, L"", 15),
+                    Event(kKeyUpEvent, kVolumeMute, L"", 15), Event(kKeyUpEvent, 'C', L"", 14) },
+                { "2 67 " + kDown + "C", "3 67 " + kUp + "C" }, { kUnplayable } },
             { L"Shift held",
                 { Event(kKeyDownEvent, VK_LSHIFT, L"\u2193  Shift", 9), Event(kKeyDownEvent, 'B', L"\u2193  B", 10),
                     Event(kKeyUpEvent, 'B', L"\u2191  B", 11) },
-                { "2 160 " + kDown + "Shift", "2 66 " + kDown + "B", "3 66 " + kUp + "B", "3 160 " + kUp + "Shift" } },
+                { "2 160 " + kDown + "Shift", "2 66 " + kDown + "B", "3 66 " + kUp + "B", "3 160 " + kUp + "Shift" },
+                { kAdded } },
+            { L"D never pressed",
+                { Event(kKeyUpEvent, 'D', L"\u2191  D", 16), Event(kKeyDownEvent, 'E', L"\u2193  E", 17),
+                    Event(kKeyUpEvent, 'E', L"\u2191  E", 18) },
+                { "2 69 " + kDown + "E", "3 69 " + kUp + "E" }, { kUnpressed } },
             { L"A release first",
                 { Event(kKeyUpEvent, 'A', L"\u2191  A", 12), Event(kKeyDownEvent, 'A', L"\u2193  A", 13) },
-                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" } },
+                { "2 65 " + kDown + "A", "3 65 " + kUp + "A" }, { kUnpressed, kAdded } },
         };
         const std::vector<std::string> played { "2 65 " + kDown + "A", "1 5 5 ms", "3 65 " + kUp + "A" };
         // Played as stored, with texts that name another key, or none.
@@ -2962,12 +3072,15 @@ namespace {
         EXPECT_EQ(Stored(kept), keptTexts) << "a macro the mouse plays as stored stays";
         ASSERT_TRUE(PumpUntil([&] { return notices.Texts().size() == 1; }));
         const CString told = notices.Texts().at(0);
-        EXPECT_EQ(told.Left(Text(StoredMacrosMendedText).GetLength()), Text(StoredMacrosMendedText));
-        // Each macro named with what was done to it, and only that.
-        for (const wchar_t* name : { L"Delays first", L"Delays only" })
-            EXPECT_NE(told.Find(FillPlaces(Text(876), Text(125) + L": \"" + name + L"\"", Text(873)) + L"\n"), -1)
-                << platform::ToUtf8(told.GetString());
-        EXPECT_EQ(told.Find(L"Played"), -1);
+        // Each macro on a line of its own, named with what was done to it, and only that.
+        CString toldOfAll = Text(StoredMacrosMendedText);
+        for (const Case& c : cases) {
+            CString done;
+            for (const int kind : c.told)
+                done = done.IsEmpty() ? Text(kind) : FillPlaces(Text(877), done, Text(kind));
+            toldOfAll += L"\n" + FillPlaces(Text(876), Text(125) + L": \"" + c.name + L"\"", done);
+        }
+        EXPECT_EQ(platform::ToUtf8(told.GetString()), platform::ToUtf8(toldOfAll.GetString()));
         ASSERT_TRUE(RunTasks());
         ASSERT_TRUE(Keys().Macro(kButton));
         EXPECT_EQ(*Keys().Macro(kButton), EntriesOf(m_database, ids.back())) << "the mended macro reaches its key";
@@ -3056,7 +3169,7 @@ namespace {
                 EXPECT_EQ(Shown(), Stored(ids[i]));
             }
             std::vector<MacroRow*> macros;
-            m_database.ListMacros(macros);
+            EXPECT_TRUE(m_database.ListMacros(macros).Found());
             for (const MacroRow* stored : macros)
                 ASSERT_TRUE(m_database.DeleteMacro(stored->macro_id));
             FreeRows(macros);
@@ -3068,12 +3181,12 @@ namespace {
     std::vector<std::string> Whole(ProfileDatabase& database, int macroId)
     {
         MacroRow macro;
-        database.GetMacro(macroId, macro);
+        EXPECT_FALSE(database.GetMacro(macroId, macro).Failed());
         std::vector<std::string> lines { platform::ToUtf8(macro.name.GetString()) + " "
             + std::to_string(macro.play_type) + " " + std::to_string(macro.play_times) + " "
             + std::to_string(macro.delay_type) + " " + std::to_string(macro.delay_time) };
         std::vector<MacroEventRow*> events;
-        database.ListMacroEvents(macroId, events);
+        EXPECT_TRUE(database.ListMacroEvents(macroId, events).Found());
         for (const MacroEventRow* event : events)
             lines.push_back(std::to_string(event->type) + " " + std::to_string(event->value) + " "
                 + std::to_string(event->delay_time) + " " + platform::ToUtf8(event->desc.GetString()));
@@ -3240,7 +3353,7 @@ namespace {
         }
         ASSERT_EQ(List().GetItemCount(), 0);
         std::vector<MacroRow*> left;
-        m_database.ListMacros(left);
+        EXPECT_TRUE(m_database.ListMacros(left).Found());
         EXPECT_TRUE(left.empty());
         FreeRows(left);
 

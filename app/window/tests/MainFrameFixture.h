@@ -81,6 +81,19 @@ protected:
         return PumpUntil(idle, where);
     }
 
+    // The window's own loop: the window sees each message first.
+    void PumpAsTheWindow()
+    {
+        const testing_support::WaitDeadline stuck;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (m_frame->PreTranslateMessage(&message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+
     // Lets the window paint what changed.
     void Paint(std::source_location where = std::source_location::current())
     {

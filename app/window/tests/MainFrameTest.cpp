@@ -1,3 +1,4 @@
+#include "app/storage/profiles/tests/CurrentProfile.h"
 #include "app/window/tests/MainFrameFixture.h"
 
 #include "app/device/protocol/SensorTable.h"
@@ -250,7 +251,7 @@ namespace {
             EXPECT_EQ(w.m_tab_strip->GetItemVisible(4), test.tabShown);
             EXPECT_EQ(w.m_has_light, test.tabShown);
             EXPECT_TRUE(m_database.m_path.ends_with(attribute + "_data1.db")) << "the database follows the model";
-            EXPECT_EQ(DefaultProfiles::Current(m_database), 1) << "made whole on its first opening";
+            EXPECT_EQ(profiletest::CurrentProfile(m_database), 1) << "made whole on its first opening";
         }
     }
 

@@ -1,5 +1,6 @@
 // The main window's secondary dialogs: the DPI pop-up, the save notice, the wait spinner, the colour dialog and the
 // profile list.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/FrameWindowFixture.h"
 
 #include "app/dialogs/MousePaletteDlg.h"
@@ -9,6 +10,8 @@
 #include "app/dialogs/ShowMousePaletteDlg.h"
 #include "app/dialogs/WaitDlg.h"
 #include "app/dialogs/tests/StepWindow.h"
+#include "app/storage/profiles/ProfileNames.h"
+#include "app/window/tests/NoticeWatcher.h"
 #include "platform/base/Event.h"
 #include "platform/base/KernelObject.h"
 
@@ -41,6 +44,30 @@ namespace {
             ClientToScreen(window, &point);
             Screen().MoveMouse(point);
             Screen().Click(platform::MouseButton::Left, point);
+        }
+        // Serves what waits, as the loop that runs does.
+        static void Settle()
+        {
+            PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        }
+        // In the open profile list: a right press opens the row's rename editor, whose text is cleared and the keys
+        // typed, then Enter.
+        static void RenameListRow(HWND list, int row, const std::wstring& keys)
+        {
+            POINT point { 75, 10 + 36 * row + 18 };
+            ClientToScreen(list, &point);
+            Screen().MoveMouse(point);
+            Screen().Click(platform::MouseButton::Right, point);
+            Settle();
+            for (int i = 0; i < 10; ++i)
+                Screen().PressKey(VK_BACK);
+            for (const wchar_t key : keys)
+                Screen().PressKey(key);
+            Screen().PressKey(VK_RETURN);
+            Settle();
         }
 
         std::unique_ptr<StepWindow> step;
@@ -227,8 +254,42 @@ namespace {
         EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
         EXPECT_EQ(listRect, CRect(1230, 540, 1380, 745)) << "as wide as the button, ending 5 pixels above it";
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_profile == 2; }));
-        EXPECT_EQ(m_database.GetActiveProfile(), 2);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 2);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 2"));
+    }
+
+    // A name the rule of names refuses is kept from the profile, and the rule is told once the list has gone, in the
+    // language shown, as a refused macro name is.
+    TEST_F(MainWindowDialogsTest, ANameTheRuleRefusesIsToldOnceTheListHasGone)
+    {
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunQueuedTasks());
+        m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
+        for (const int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            bool listOpen = false;
+            NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok,
+                [&](const CString&) { listOpen = FindWindowW(nullptr, ProfileDlg::kWindowName) != nullptr; });
+            step->Queue([&] {
+                HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
+                ASSERT_NE(list, nullptr);
+                UpdateWindow(list);
+                RenameListRow(list, 1, L"   ");
+                Screen().ActivateOtherApplication();
+            });
+            EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+            EXPECT_EQ(boxes.Texts(), std::vector<CString> { GetLanguageString(L"LAN", ProfileNames::NameRuleId) });
+            EXPECT_FALSE(listOpen) << "told while the list was open";
+            const std::vector<ProfileRow> rows = databasetest::Profiles(m_database);
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_EQ(rows[1].name, CString(L"Profile 2"));
+        }
+        EXPECT_EQ(GetLanguageString(L"LAN", ProfileNames::NameRuleId).Left(4), CString(L"\u914d\u7f6e\u540d\u79f0"))
+            << "the rule was told in Chinese";
+        CurrentLcid = 1033;
     }
 
     // Renames in the list choose no profile and write nothing to the mouse, however the list then closes; the
@@ -242,12 +303,6 @@ namespace {
         ASSERT_EQ(m_dialog->m_profile, 1);
         m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
         const size_t sent = SentCommands(*mouse).size();
-        const auto settle = [] {
-            PumpUntil([] {
-                MSG message;
-                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-            });
-        };
         struct Rename {
             int row;
             const wchar_t* keys;
@@ -257,31 +312,20 @@ namespace {
             ASSERT_NE(list, nullptr);
             UpdateWindow(list);
             // The current profile, then the second.
-            for (const Rename& rename : { Rename { 0, L"MAIN" }, Rename { 1, L"AIM" } }) {
-                POINT row { 75, 10 + 36 * rename.row + 18 };
-                ClientToScreen(list, &row);
-                Screen().MoveMouse(row);
-                Screen().Click(platform::MouseButton::Right, row);
-                settle();
-                for (int i = 0; i < 10; ++i)
-                    Screen().PressKey(VK_BACK);
-                for (const wchar_t* key = rename.keys; *key; ++key)
-                    Screen().PressKey(*key);
-                Screen().PressKey(VK_RETURN);
-                settle();
-            }
+            for (const Rename& rename : { Rename { 0, L"MAIN" }, Rename { 1, L"AIM" } })
+                RenameListRow(list, rename.row, rename.keys);
             Screen().ActivateOtherApplication();
         });
         EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
         // What the list told the window as it closed is handled, and what that queued has run.
-        settle();
+        Settle();
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(m_dialog->m_profile, 1);
-        EXPECT_EQ(m_database.GetActiveProfile(), 1);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 1);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"main"));
         EXPECT_EQ(SentCommands(*mouse).size(), sent) << "nothing is written to the mouse";
         std::vector<ProfileRow*> rows;
-        m_database.ListProfiles(rows);
+        EXPECT_TRUE(m_database.ListProfiles(rows).Found());
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(rows[0]->name, CString(L"main"));
         EXPECT_EQ(rows[1]->name, CString(L"aim"));

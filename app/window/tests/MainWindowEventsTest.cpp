@@ -1,4 +1,5 @@
 // The main window's control notifications, window messages and device events.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/FrameWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
@@ -9,6 +10,7 @@
 #include "platform/shell/Dbt.h"
 #include "platform/shell/tests/FakePrograms.h"
 #include "platform/window/Messages.h"
+#include "ui/controls/MEdit.h"
 
 #include <cstddef>
 #include <functional>
@@ -111,25 +113,32 @@ namespace {
         }
     }
 
+    // A box that holds no number (emptied, or of no digit) shows again the number it showed before it was typed in.
     TEST_F(DispatchTest, LeavingANumberEditPutsItIntoItsRange)
     {
+        PlugWired();
         OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         struct Case {
             UINT id;
             UINT code;
+            const wchar_t* before;
             const wchar_t* typed;
             const wchar_t* shown;
         };
         const Case cases[] = {
-            { 99, 29, L"300", L"255" }, { 99, 29, L"17", L"17" }, { 99, 29, L"-4", L"0" }, { 102, 29, L"", L"5" },
-            { 102, 29, L"x", L"5" }, { 102, 29, L"256", L"255" },
-            { 102, 26, L"", L"" }, // only the end of the edit clamps
+            { 99, 29, L"8", L"300", L"255" }, { 99, 29, L"8", L"17", L"17" }, { 99, 29, L"8", L"-4", L"8" },
+            { 102, 29, L"20", L"", L"20" }, { 102, 29, L"20", L"x", L"20" }, { 102, 29, L"20", L"256", L"255" },
+            { 102, 26, L"20", L"", L"" }, // only the end of the edit clamps
         };
         for (const Case& test : cases) {
-            auto* edit = static_cast<DUI::MControlFont*>(m_dialog->GetControl(test.id));
+            auto* edit = static_cast<DUI::MEdit*>(m_dialog->GetControl(test.id));
+            edit->SetTitle(test.before);
+            edit->SetControlFocus(1);
             edit->SetTitle(test.typed);
             EXPECT_EQ(m_dialog->OnMessage(test.id, test.code, 0, 0), 1);
             EXPECT_EQ(edit->GetTitle(), CString(test.shown)) << test.id << " " << test.typed;
+            edit->SetControlFocus(0);
         }
     }
 
@@ -244,7 +253,7 @@ namespace {
         const size_t sentBefore = SentCommands(*mouse).size();
         EXPECT_EQ(SendMessageW(Window(), DeviceMainDlg::WM_PROFILEACTION, 0, 3), 1);
         EXPECT_EQ(m_dialog->m_profile, 3);
-        EXPECT_EQ(m_database.GetActiveProfile(), 3);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 3);
         EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(L"Profile 3"));
         ASSERT_TRUE(RunQueuedTasks());
         const std::vector<int> sent = SentCommands(*mouse);

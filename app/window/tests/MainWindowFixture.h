@@ -224,7 +224,7 @@ protected:
     CString Config(const wchar_t* key, int profile = 1)
     {
         CString value;
-        if (!m_database.GetConfig(profile, key, value))
+        if (!m_database.GetConfig(profile, key, value).Found())
             return L"<missing>";
         return value;
     }

@@ -2,6 +2,7 @@
 #include "app/device/protocol/MacroCommand.h"
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/dialogs/ProfileAction.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/MacroNames.h"
 #include "app/window/UserNotices.h"
 #include "app/window/tests/MainWindowFixture.h"
@@ -94,7 +95,7 @@ namespace {
             key.key_code = button;
             key.macro_type = 4;
             key.macro_value = macroId;
-            m_database.SaveKey(key);
+            EXPECT_TRUE(m_database.StoreKey(key));
         }
 
         // A macro of so many key transitions of A, with a delay after the first.
@@ -116,7 +117,7 @@ namespace {
             }
             for (size_t i = 0; i < events.size(); ++i)
                 events[i].record_index = static_cast<int>(i);
-            m_database.AddMacroEvents(events);
+            EXPECT_TRUE(m_database.AddMacroEvents(events));
             return id;
         }
 
@@ -144,7 +145,7 @@ namespace {
         combination.macro_type = 2;
         combination.macro_value = 0x16;
         combination.macro_value2 = 3;
-        m_database.SaveKey(combination);
+        EXPECT_TRUE(m_database.StoreKey(combination));
         m_dialog->MarkMacroKeyPending(4);
         m_dialog->QueueTask(TaskCode::WriteKeys);
         ASSERT_TRUE(RunQueuedTasks());
@@ -155,12 +156,33 @@ namespace {
         EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x25, 0x01 })) << "button 4 plays its macro once";
         EXPECT_EQ(Keys().KeyEntry(2), (Entry { 0x70, 0x03, 0x16 })) << "Ctrl+Shift+S";
         EXPECT_EQ(Keys().KeyEntry(0), (Entry { 0x10, 0x01, 0x00 }));
-        EXPECT_EQ(m_dialog->m_macro_key_pending, 0);
-        EXPECT_EQ(m_dialog->m_macro_key_code, -1);
+        EXPECT_FALSE(m_dialog->MacroKeysPending());
 
         m_dialog->QueueTask(TaskCode::WriteKeys);
         ASSERT_TRUE(RunQueuedTasks());
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09 })) << "the macro went with the assignment only";
+    }
+
+    // Keys given macros one after the other before the key write runs each get their macro with it.
+    TEST_F(KeyWriteTest, EveryKeyGivenAMacroBeforeTheWriteGetsItsMacro)
+    {
+        const int first = AddMacro(2);
+        const int second = AddMacro(8);
+        AssignMacro(4, first);
+        m_dialog->MarkMacroKeyPending(4);
+        m_dialog->QueueTask(TaskCode::WriteKeys);
+        AssignMacro(1, second);
+        m_dialog->MarkMacroKeyPending(1);
+        m_dialog->QueueTask(TaskCode::WriteKeys);
+        ASSERT_TRUE(RunQueuedTasks());
+
+        ASSERT_TRUE(Keys().Macro(4)) << "the first key's macro was sent";
+        EXPECT_EQ(*Keys().Macro(4), (hidsim::Bytes { 0x30, 0x32, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04 }));
+        ASSERT_TRUE(Keys().Macro(1)) << "the second key's macro was sent";
+        EXPECT_EQ(Keys().Macro(1)->size(), 8u * 4);
+        EXPECT_EQ(Keys().KeyEntry(4), (Entry { 0x90, 0x25, 0x01 }));
+        EXPECT_EQ(Keys().KeyEntry(1), (Entry { 0x90, 0x22, 0x01 }));
+        EXPECT_FALSE(m_dialog->MacroKeysPending());
     }
 
     TEST_F(KeyWriteTest, TheProfileTaskWritesTheKeysWithThePendingMacro)
@@ -191,7 +213,8 @@ namespace {
             m_dialog->OnProfileAction(SelectProfile, profile);
             ASSERT_TRUE(RunQueuedTasks());
         };
-        const auto stillToSend = [this] { return m_database.PendingChanges(static_cast<int>(TaskCode::WriteProfile)); };
+        const auto stillToSend
+            = [this] { return databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteProfile)); };
 
         choose(2);
         NewCommands();
@@ -220,7 +243,7 @@ namespace {
         KeyRow defaultFunction;
         defaultFunction.profile = 1;
         defaultFunction.key_code = 1;
-        m_database.SaveKey(defaultFunction);
+        EXPECT_TRUE(m_database.StoreKey(defaultFunction));
         MessageBoxWatcher watcher(UserNotices::kWindowName);
         m_mouse->SetFaults({ .failWrites = 1 });
         choose(1);
@@ -253,8 +276,7 @@ namespace {
             m_dialog->QueueTask(TaskCode::WriteKeys);
             ASSERT_TRUE(RunQueuedTasks());
             EXPECT_EQ(NewCommands(), (std::vector<int> { 0x09 })) << c.name;
-            EXPECT_EQ(m_dialog->m_macro_key_pending, 0) << c.name;
-            EXPECT_EQ(m_dialog->m_macro_key_code, -1) << c.name;
+            EXPECT_FALSE(m_dialog->MacroKeysPending()) << c.name;
         }
         EXPECT_EQ(Keys().KeyEntry(3), (Entry { 0x10, 0x08, 0x00 })) << "a button whose macro is gone keeps its default";
     }
@@ -275,7 +297,7 @@ namespace {
         event.macro_id = unusable;
         event.type = 2;
         event.value = 400;
-        m_database.AddMacroEvent(event);
+        EXPECT_GT(m_database.AddMacroEvent(event), 0);
         AssignMacro(6, unusable);
         m_dialog->MarkMacroKeyPending(6);
         m_dialog->QueueTask(TaskCode::WriteKeys);
@@ -291,7 +313,7 @@ namespace {
             row.record_index = static_cast<int>(i);
             row.type = events[i].first;
             row.value = events[i].second;
-            m_database.AddMacroEvent(row);
+            EXPECT_GT(m_database.AddMacroEvent(row), 0);
         }
         AssignMacro(7, longWait);
         m_dialog->MarkMacroKeyPending(7);

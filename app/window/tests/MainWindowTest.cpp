@@ -1,3 +1,4 @@
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/MainWindowFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
@@ -40,7 +41,7 @@ namespace {
         EXPECT_EQ(fresh.m_current_tab, 1);
         EXPECT_EQ(fresh.m_profile, 1);
         EXPECT_EQ(fresh.m_light_mode, 3);
-        EXPECT_EQ(fresh.m_macro_key_code, -1);
+        EXPECT_FALSE(fresh.MacroKeysPending());
     }
 
     TEST_F(StartUpTest, FirstReadFillsTheDatabaseWithFourDefaultProfilesAndTheMouseSettings)
@@ -53,11 +54,12 @@ namespace {
         EXPECT_EQ(m_dialog->m_device_attr, CString(L"VX1"));
         EXPECT_TRUE(std::filesystem::exists(platform::ToUtf8((GetDataFolder() + L"db/VX1_data1.db").GetString())));
         std::vector<ProfileRow*> profiles;
-        ASSERT_EQ(m_database.ListProfiles(profiles), 4);
+        ASSERT_TRUE(m_database.ListProfiles(profiles).Found());
+        ASSERT_EQ(static_cast<int>(profiles.size()), 4);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(profiles[i]->name, CString((L"Profile " + std::to_wstring(i + 1)).c_str()));
         FreeRows(profiles);
-        EXPECT_EQ(m_database.GetActiveProfile(), 1);
+        EXPECT_EQ(databasetest::ActiveProfile(m_database), 1);
         EXPECT_EQ(m_dialog->m_profile, 1);
         // The model file's defaults, then what the mouse reported, in profile 1; the model's alone elsewhere.
         EXPECT_EQ(Config(L"dpi_group0_value"), CString(L"800"));
@@ -127,7 +129,7 @@ namespace {
         };
         for (const Case& test : cases) {
             CurrentLcid = test.language;
-            m_database.RenameProfile(m_dialog->m_profile, test.stored);
+            EXPECT_TRUE(m_database.RenameProfile(m_dialog->m_profile, test.stored));
             m_dialog->ShowProfileName();
             EXPECT_EQ(m_dialog->profileButton->GetTitle(), CString(test.shown)) << test.language;
         }
@@ -176,12 +178,15 @@ namespace {
         EXPECT_TRUE(m_dialog->m_devices_present);
     }
 
-    TEST_F(DispatcherTest, TasksRunInTheOrderQueuedWithoutMerging)
+    // A send of stored settings queued again while the first still waits takes its place: it reads the rows as it
+    // runs, so the stages go out once after the keys, or before them too when the worker had taken the first.
+    TEST_F(DispatcherTest, TasksRunInTheOrderQueuedAndASendQueuedAgainReplacesTheOneWaiting)
     {
         auto mouse = PlugWired();
         Open();
         ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
         ClearCapturedLog();
+        const size_t before = SentCommands(*mouse).size();
         for (TaskCode code : { TaskCode::WriteDpiStages, TaskCode::WriteKeys, TaskCode::WriteDpiStages })
             m_dialog->QueueTask(code);
         ASSERT_TRUE(RunQueuedTasks());
@@ -191,10 +196,10 @@ namespace {
                 unhandled.push_back(line);
         }
         EXPECT_TRUE(unhandled.empty());
-        const std::vector<int> sent = SentCommands(*mouse);
-        ASSERT_GE(sent.size(), 3u);
-        EXPECT_EQ(std::vector<int>(sent.end() - 3, sent.end()), (std::vector<int> { 0x03, 0x09, 0x03 }))
-            << "the keys were written once, between them";
+        std::vector<int> sent = SentCommands(*mouse);
+        sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_TRUE(sent == (std::vector<int> { 0x03, 0x09, 0x03 }) || sent == (std::vector<int> { 0x09, 0x03 }))
+            << "the keys once, the stages last";
     }
 
     TEST_F(DispatcherTest, RemovalAndArrivalFollowTheBus)

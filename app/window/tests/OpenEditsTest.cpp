@@ -2,7 +2,9 @@
 // changes: a number box is left as Enter leaves it, its number stored and sent for the profile it was typed for
 // before the change takes effect; a rename is dropped, stored for no profile, and the control shows the stored name
 // again. A refill of the DPI page after a read leaves a value being typed as it is.
-#include "app/window/tests/MainFrameFixture.h"
+#include "app/storage/database/tests/StoreReads.h"
+#include "app/window/tests/KeyAMacro.h"
+#include "app/window/tests/WiredPagesFixture.h"
 
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/sim/MouseKeys.h"
@@ -32,30 +34,8 @@
 namespace windowtest {
 namespace open_edits {
 
-    constexpr int kDpiTab = 2;
-    constexpr int kMacroTab = 3;
-    constexpr int kDeviceTab = 5;
-    constexpr int kKeyTab = 1;
-
-    class OpenEditsTest : public MainFrameTest {
+    class OpenEditsTest : public WiredPagesTest {
     protected:
-        void SetUp() override
-        {
-            MainFrameTest::SetUp();
-            m_mouse = PlugWired();
-            ASSERT_TRUE(OpenFrameAndRead());
-            m_frame->m_show_dpi_tips = 0;
-            m_frame->m_show_save_wait = 0;
-            OpenPages();
-        }
-
-        void OpenPages()
-        {
-            m_frame->m_device_list->SetSelectDevice(kWiredModel);
-            m_frame->OnDeviceSelected();
-            ASSERT_TRUE(RunTasks());
-        }
-
         void ShowTab(int tab)
         {
             m_frame->m_tab_strip->SetSelectItem(tab);
@@ -94,7 +74,7 @@ namespace open_edits {
         CString Stored(const wchar_t* key, int profile)
         {
             CString value;
-            m_database.GetConfig(profile, key, value);
+            EXPECT_FALSE(m_database.GetConfig(profile, key, value).Failed());
             return value;
         }
 
@@ -103,13 +83,6 @@ namespace open_edits {
             DUI::ValueEditWnd2* editor = m_frame->m_dpi_control->GetEditWindow();
             return editor && ::IsWindowVisible(editor->GetSafeHwnd());
         }
-
-        template <class Control> Control& MacroControl(UINT id)
-        {
-            return *dynamic_cast<Control*>(m_frame->m_macro_page->GetControl(id));
-        }
-
-        std::shared_ptr<hidsim::WiredMouse> m_mouse;
     };
 
     TEST_F(OpenEditsTest, AnEditorOpenAtADeviceChangeAProfileSwitchOrAPageChangeIsKeptAsEnterKeepsItOrDropped)
@@ -118,21 +91,7 @@ namespace open_edits {
         w.OnMessage(MacroPageId::NewMacroButton, DUI::NotifyActionDone, 0, 0);
         ASSERT_GT(w.m_macro_list->GetItemCount(), 0);
         const int macro = static_cast<int>(w.m_macro_list->GetItemData(0));
-        // A key's press, the delay after it and its release: the mouse waits only after an event.
-        MacroEventRow press;
-        press.type = 2;
-        press.value = 'A';
-        press.desc = L"\u2193  A";
-        MacroEventRow delay;
-        delay.type = 1;
-        delay.record_index = 1;
-        delay.value = 40;
-        delay.desc = L"40 ms";
-        MacroEventRow release = press;
-        release.type = 3;
-        release.record_index = 2;
-        release.desc = L"\u2191  A";
-        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, { press, delay, release }));
+        ASSERT_TRUE(m_database.ReplaceMacroEvents(macro, KeyAWithDelay()));
         w.RefreshMacroPage();
         ASSERT_TRUE(RunTasks());
 
@@ -155,7 +114,7 @@ namespace open_edits {
         w.RefreshKeyPage();
         const auto firingCount = [&](int profile) {
             KeyRow row;
-            return m_database.GetKey(profile, kFiringKey, row) ? number(row.macro_value2) : CString();
+            return m_database.GetKey(profile, kFiringKey, row).Found() ? number(row.macro_value2) : CString();
         };
         const auto openFirePanel = [&] {
             ShowTab(kKeyTab);
@@ -216,7 +175,7 @@ namespace open_edits {
                 },
                 [&](int) {
                     MacroRow row;
-                    m_database.GetMacro(macro, row);
+                    EXPECT_FALSE(m_database.GetMacro(macro, row).Failed());
                     return row.name;
                 },
                 [&] { return w.m_macro_list->GetItemText(0); }, [] { return CString(); },
@@ -233,7 +192,7 @@ namespace open_edits {
                 },
                 [&](int) {
                     std::vector<MacroEventRow*> rows;
-                    m_database.ListMacroEvents(macro, rows);
+                    EXPECT_TRUE(m_database.ListMacroEvents(macro, rows).Found());
                     const CString stored = number(rows.size() < 2 ? -1 : rows[1]->value);
                     FreeRows(rows);
                     return stored;
@@ -272,7 +231,8 @@ namespace open_edits {
                 } },
             { "a profile switch",
                 [&] {
-                    PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2);
+                    // Handled before the tasks run, which is all RunTasks waits for.
+                    SendMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 2);
                     ASSERT_TRUE(RunTasks());
                 } },
             { "a page change", [&] { ShowTab(kKeyTab); } },
@@ -299,7 +259,7 @@ namespace open_edits {
                 if (!editor.onMouse().IsEmpty()) {
                     EXPECT_EQ(editor.onMouse(), current) << "the mouse holds what is stored";
                 }
-                PostMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 1);
+                SendMessageW(w.GetSafeHwnd(), DeviceMainDlg::WM_PROFILEACTION, SelectProfile, 1);
                 ASSERT_TRUE(RunTasks());
                 OpenPages();
             }
@@ -391,7 +351,7 @@ namespace open_edits {
         EXPECT_FALSE(StageEditorShown());
         EXPECT_EQ(Stored(L"dpi_group1_value", 1), L"3200");
         const bool sent = SensorCodeToDpi(w.m_sensor_id, m_mouse->GetMouse().Settings().dpi[1].x) == 3200;
-        EXPECT_TRUE(sent || m_database.PendingChanges(static_cast<int>(TaskCode::WriteDpiStages)) > 0)
+        EXPECT_TRUE(sent || databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteDpiStages)) > 0)
             << "the mouse takes it now or when the program next starts";
     }
 

@@ -1,4 +1,6 @@
 // Export and import of a profile through the desktop portal's file chooser, faked on a private bus.
+#include "app/storage/database/tests/StoreReads.h"
+#include "app/storage/profiles/ProfileNames.h"
 #include "app/window/KeyFunctionName.h"
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/EnglishInChinese.h"
@@ -32,25 +34,25 @@ namespace {
     {
         std::vector<std::wstring> rows;
         std::vector<KeyRow*> keys;
-        database.ListKeys(profile, keys);
+        EXPECT_TRUE(database.ListKeys(profile, keys).Found());
         for (const KeyRow* key : keys)
             rows.push_back(L"key " + std::to_wstring(key->key_code) + L" " + std::to_wstring(key->macro_type) + L" "
                 + std::to_wstring(key->macro_value) + L" " + std::to_wstring(key->macro_value2) + L" "
                 + key->macro_desc.GetString());
         FreeRows(keys);
         std::vector<LightRow*> lights;
-        database.ListLights(profile, lights);
+        EXPECT_TRUE(database.ListLights(profile, lights).Found());
         for (const LightRow* light : lights)
             rows.push_back(L"light " + std::to_wstring(light->mode) + L" " + std::to_wstring(light->brightness) + L" "
                 + std::to_wstring(light->speed) + L" " + std::to_wstring(light->color_value1));
         FreeRows(lights);
-        rows.push_back(L"active light " + std::to_wstring(database.GetActiveLightMode(profile)));
+        rows.push_back(L"active light " + std::to_wstring(databasetest::ActiveLightMode(database, profile)));
         for (const wchar_t* key :
             { L"dpi_flag", L"dpi_index", L"dpi_count", L"dpi_group0_value", L"dpi_group5_value", L"dpi_group0_rgb",
                 L"dpi_group5_rgb", L"button_respondtime", L"report_rate", L"sensor_flag", L"liftoff_height",
                 L"scroll_flag", L"e-sports_flag", L"sleep_light", L"move_wakeup", L"move_closelight" }) {
             CString value;
-            database.GetConfig(profile, key, value);
+            EXPECT_FALSE(database.GetConfig(profile, key, value).Failed());
             rows.push_back(std::wstring(key) + L"=" + value.GetString());
         }
         return rows;
@@ -97,17 +99,17 @@ namespace {
         key.macro_type = 2;
         key.macro_value = 0x41;
         key.macro_desc = KeyFunctionName(key);
-        m_database.SaveKey(key);
+        EXPECT_TRUE(m_database.StoreKey(key));
         for (int mode = 0; mode < 3; ++mode) {
             LightRow light;
             light.profile = 1;
             light.mode = mode;
             light.brightness = 2 + mode;
             light.color_value1 = 0x123456 * mode;
-            m_database.AddLight(light);
+            EXPECT_GT(m_database.AddLight(light), 0);
         }
-        m_database.SetActiveLight(1, 2);
-        m_database.SetConfig(1, L"dpi_group5_value", L"7200");
+        EXPECT_TRUE(m_database.SetActiveLight(1, 2));
+        EXPECT_TRUE(m_database.SetConfig(1, L"dpi_group5_value", L"7200"));
         const std::vector<std::wstring> exported = ProfileRows(m_database, 1);
         {
             FakePortal portal;
@@ -121,14 +123,14 @@ namespace {
         }
         ASSERT_TRUE(std::filesystem::exists(m_folder + "/Office.xml")) << "the default extension is added";
 
-        m_database.DeleteKeys(1);
+        EXPECT_TRUE(m_database.DeleteKeys(1));
         LightRow changed;
-        ASSERT_TRUE(m_database.GetLight(1, 2, changed));
+        ASSERT_TRUE(m_database.GetLight(1, 2, changed).Found());
         changed.brightness = 1;
-        m_database.UpdateLight(2, changed);
-        m_database.SetConfig(1, L"dpi_group5_value", L"400");
-        m_database.SetConfig(1, L"report_rate", L"8");
-        m_database.SetActiveLight(1, 0);
+        EXPECT_TRUE(m_database.UpdateLight(2, changed));
+        EXPECT_TRUE(m_database.SetConfig(1, L"dpi_group5_value", L"400"));
+        EXPECT_TRUE(m_database.SetConfig(1, L"report_rate", L"8"));
+        EXPECT_TRUE(m_database.SetActiveLight(1, 0));
         ASSERT_NE(ProfileRows(m_database, 1), exported);
         ClearCapturedLog();
         {
@@ -161,7 +163,7 @@ namespace {
             ASSERT_TRUE(m_dialog->ImportProfile(1));
         }
         KeyRow forward;
-        ASSERT_TRUE(m_database.GetKey(1, kForward, forward));
+        ASSERT_TRUE(m_database.GetKey(1, kForward, forward).Found());
         EXPECT_EQ(forward.macro_value, kUsageA);
         EXPECT_EQ(forward.macro_desc, CString(L"Ctrl + A"));
 
@@ -313,6 +315,39 @@ namespace {
         EXPECT_TRUE(m_dialog->m_task_queue.Empty());
     }
 
+    // A file whose name gives no name a profile may have is imported, the profile keeping its own name: the import
+    // tells so with the rule of names, in the language shown.
+    TEST_F(ProfileFileTest, AnImportFromAFileWhoseNameGivesNoProfileNameKeepsTheNameAndTellsTheRule)
+    {
+        std::ofstream(m_folder + "/   .xml") << "<profile><Mouse><report_rate value=\"2\"/></Mouse></profile>";
+        const CString path(platform::FromUtf8(m_folder + "/   .xml").c_str());
+        for (const int language : { 1033, 2052 }) {
+            SCOPED_TRACE(language);
+            CurrentLcid = language;
+            ASSERT_TRUE(m_database.RenameProfile(1, L"Kept"));
+            ASSERT_TRUE(m_database.SetConfig(1, L"report_rate", L"1"));
+            NoticeWatcher boxes;
+            {
+                FakePortal portal;
+                portal.Answer(0, "file://" + m_folder + "/%20%20%20.xml");
+                ASSERT_TRUE(m_dialog->ImportProfile(1));
+            }
+            ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }));
+            EXPECT_EQ(boxes.Texts(),
+                std::vector<CString> { path + L"\n" + Text(1222) + L"\n" + Text(ProfileNames::NameRuleId) });
+            CString name;
+            ASSERT_TRUE(ProfileNames::Read(m_database, 1, name).Found());
+            EXPECT_EQ(name, CString(L"Kept"));
+            CString rate;
+            ASSERT_TRUE(m_database.GetConfig(1, L"report_rate", rate).Found());
+            EXPECT_EQ(rate, CString(L"2")) << "the rest was imported";
+            if (language == 2052) {
+                EXPECT_FALSE(HasLatinBeside(boxes.Texts(), path)) << "no English words in a Chinese box";
+            }
+        }
+        CurrentLcid = 1033;
+    }
+
     // An export that cannot write its file says so with its reason and the file's name, as a macro's export does, in
     // the language shown: the system's reason, or what stands at the name where that is no file.
     TEST_F(ProfileFileTest, AFailedExportIsToldWithItsReasonAndItsFile)
@@ -377,7 +412,7 @@ namespace {
             portal.Answer(0, "file://" + longFile);
             EXPECT_TRUE(m_dialog->ExportProfile(1));
             EXPECT_TRUE(std::filesystem::exists(longFile));
-            m_database.SetConfig(1, L"report_rate", L"8");
+            EXPECT_TRUE(m_database.SetConfig(1, L"report_rate", L"8"));
             EXPECT_TRUE(m_dialog->ImportProfile(1));
             EXPECT_EQ(ProfileRows(m_database, 1), exported);
             EXPECT_TRUE(boxes.Texts().empty());
@@ -462,7 +497,8 @@ namespace {
         EXPECT_TRUE(probe.AnsweredThroughout(took, std::chrono::milliseconds(100)));
 
         std::vector<KeyRow*> keys;
-        EXPECT_EQ(m_database.ListKeys(1, keys), kModelKeys) << "the keys the mouse has";
+        EXPECT_TRUE(m_database.ListKeys(1, keys).Found());
+        EXPECT_EQ(static_cast<int>(keys.size()), kModelKeys) << "the keys the mouse has";
         FreeRows(keys);
         ASSERT_TRUE(PumpUntil([&] { return !watcher.Texts().empty(); }));
         const std::string told = platform::ToUtf8(watcher.Texts()[0].GetString());

@@ -2,6 +2,7 @@
 #include "app/config/DeviceConfig.h"
 #include "app/config/ModelDefinition.h"
 #include "app/device/sim/control/StateText.h"
+#include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/xml/XmlDocument.h"
@@ -30,6 +31,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,6 +348,56 @@ TEST(FileProblemTest, AReadOnlyFileSystemIsToldInTheSameWordsEverywhere)
     EXPECT_EQ(*answer, "");
 }
 
+// A change of a database whose folder takes no new file fails for the journal SQLite makes beside the file: it is told
+// as such in the language shown, though the database itself is there. For root, the change runs as an ordinary user,
+// whom the folder's mode binds.
+TEST(FileProblemTest, AJournalTheFolderRefusesIsToldAsSuchInBothLanguages)
+{
+    TemporaryHome home;
+    const std::string folder = home.Path() + "/db";
+    const std::string file = folder + "/VX1_data1.db";
+    std::filesystem::create_directories(folder);
+    const auto wide = [](const std::string& path) { return CString(platform::FromUtf8(path).c_str()); };
+    const std::optional<std::string> answer = testing_support::RunInChildWithin(std::chrono::seconds(30), [&] {
+        {
+            ProfileDatabase made;
+            if (!made.Open(wide(home.Path() + "/"), L"VX1"))
+                return std::string("no database could be made");
+        }
+        constexpr uid_t kNobody = 65534;
+        if (chmod(home.Path().c_str(), 0755) != 0 || chmod(folder.c_str(), 0555) != 0 || chmod(file.c_str(), 0666) != 0
+            || (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)))
+            return std::string("the folder could not be made read-only for the user: ") + std::strerror(errno);
+        ProfileDatabase database;
+        if (!database.Open(wide(home.Path() + "/"), L"VX1"))
+            return std::string("the database did not open: ")
+                + platform::ToUtf8(database.OpenProblem().Message().GetString());
+        if (database.AddMacro(L"Macro") > 0)
+            return std::string("the folder took the journal");
+        const DatabaseProblem problem = database.TakeWriteProblem();
+        std::string wrong;
+        for (const auto& [language, words] :
+            { std::pair { 1033,
+                  "The journal of the profile database " + file
+                      + " could not be made in its folder (Access is denied). Changes of the settings will not be "
+                        "kept." },
+                std::pair { 2052,
+                    "\u65e0\u6cd5\u5728\u914d\u7f6e\u6570\u636e\u5e93 " + file
+                        + " \u6240\u5728\u7684\u6587\u4ef6\u5939\u4e2d\u521b\u5efa\u5b83\u7684\u65e5\u5fd7"
+                          "\u6587\u4ef6\uff08\u62d2\u7edd\u8bbf\u95ee\uff09\u3002\u8bbe\u7f6e\u7684\u66f4\u6539"
+                          "\u5c06\u65e0\u6cd5\u4fdd\u5b58\u3002" } }) {
+            CurrentLcid = language;
+            const std::string told = platform::ToUtf8(DatabaseProblemText(problem).GetString());
+            if (told != words)
+                wrong += told + "\n";
+        }
+        CurrentLcid = 1033;
+        return wrong;
+    });
+    ASSERT_TRUE(answer) << "the child did not end";
+    EXPECT_EQ(*answer, "");
+}
+
 // Whether the fonts the program added to the current configuration (not the system's) hold the face.
 bool ProgramFontsHold(const char* family, const char* style)
 {
@@ -453,6 +505,11 @@ protected:
             setenv(name.c_str(), value.c_str(), 1);
         if (!m_startFolder.empty() && chdir(m_startFolder.c_str()) != 0)
             _exit(126);
+        if (m_fileSizeLimit) {
+            const rlimit limit { *m_fileSizeLimit, *m_fileSizeLimit };
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(126);
+        }
     }
 
     // The program; its standard error goes to errorOutput when one is given.
@@ -599,6 +656,8 @@ protected:
     // What the test's user has besides: variables, and the folder the program is started in.
     std::vector<std::pair<std::string, std::string>> m_environment;
     std::string m_startFolder;
+    // The most bytes the program may write into a file (ulimit -f), when it is held to some.
+    std::optional<rlim_t> m_fileSizeLimit;
 };
 
 TEST_F(ProgramRunTest, StartsReadsTheSimulatedMouseIdlesAndRunsOnce)
@@ -774,6 +833,42 @@ TEST_F(ProgramRunTest, AStartWithoutADisplaySaysSoAndEndsWithoutTakingTheLock)
     m_environment.clear();
     const pid_t shown = Start();
     EXPECT_EQ(WaitForExit(shown, std::chrono::seconds(3)), -1) << "the next start runs";
+}
+
+// Under a file-size limit (ulimit -f 8) the first start's writes past it fail, as on a full disk, and are told so:
+// the database cannot take its default profiles, nor the fonts their copies in memory. The program goes on and ends as
+// asked.
+TEST_F(ProgramRunTest, WritesPastAFileSizeLimitAreToldAndTheProgramGoesOn)
+{
+    m_fileSizeLimit = 8 * 1024;
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t pid = Start(true, output[1]);
+    close(output[1]);
+    const std::string problem
+        = "The profile database " + m_home + "/.local/share/Vextor Mouse Files/db/VX1_data1.db could not be written (";
+    std::string told;
+    ReadUntil(output[0], std::chrono::steady_clock::now() + std::chrono::seconds(60), told,
+        [&] { return told.find(problem) != std::string::npos; });
+    const size_t at = told.find(problem);
+    ASSERT_NE(at, std::string::npos) << "the start did not tell the database:\n" << told;
+    const std::string reason = told.substr(at + problem.size(), told.find(')', at) - at - problem.size());
+    EXPECT_TRUE(reason == "The file size exceeds the limit allowed and cannot be saved"
+        || reason == "There is not enough space on the disk")
+        << reason;
+    // The fonts' copies in memory are files the limit holds: sound fonts, not damaged ones.
+    EXPECT_NE(told.find("OpenSans-Regular.ttf: the font could not be taken in (The file size exceeds the limit allowed "
+                        "and cannot be saved)."),
+        std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("is damaged"), std::string::npos) << told;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended by " << (WIFSIGNALED(status) ? "signal " : "")
+                                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+    kill(pid, SIGTERM);
+    ReadUntil(output[0], std::chrono::steady_clock::now() + std::chrono::seconds(30), told);
+    close(output[0]);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
 }
 
 // A data folder that cannot be made is told at the start, with the folder and the system's reason, and nothing is

@@ -1,8 +1,10 @@
 // The DPI and performance page and the light page of the program's own frame, over the simulated wired
 // mouse: what each control stores, what reaches the mouse, and what the pages show after writes, restores
 // and reads.
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/EnglishInChinese.h"
+#include "app/window/tests/HeldDatabase.h"
 #include "app/window/tests/MainFrameFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "app/window/tests/RefusedChange.h"
@@ -74,19 +76,19 @@ namespace {
         // A control's finished action, as the control reports it.
         void Act(UINT id, UINT code = DUI::NotifyActionDone) { m_frame->OnMessage(id, code, 0, 0); }
 
-        void Store(const wchar_t* key, const wchar_t* value) { m_database.SetConfig(1, key, value); }
+        void Store(const wchar_t* key, const wchar_t* value) { EXPECT_TRUE(m_database.SetConfig(1, key, value)); }
 
         CString Stored(const wchar_t* key)
         {
             CString value;
-            m_database.GetConfig(1, key, value);
+            EXPECT_FALSE(m_database.GetConfig(1, key, value).Failed());
             return value;
         }
 
         LightRow Light(int mode)
         {
             LightRow row;
-            EXPECT_TRUE(m_database.GetLight(1, mode, row)) << mode;
+            EXPECT_TRUE(m_database.GetLight(1, mode, row).Found()) << mode;
             return row;
         }
 
@@ -126,8 +128,8 @@ namespace {
         breathing.brightness = 3;
         breathing.speed = 1;
         breathing.color_value3 = 0x123456;
-        m_database.UpdateLight(2, breathing);
-        m_database.SetActiveLight(1, 2);
+        EXPECT_TRUE(m_database.UpdateLight(2, breathing));
+        EXPECT_TRUE(m_database.SetActiveLight(1, 2));
 
         m_frame->QueueTask(TaskCode::WriteProfile);
         ASSERT_TRUE(RunTasks());
@@ -436,7 +438,7 @@ namespace {
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Stored(L"button_respondtime"), L"7");
         EXPECT_EQ(Held().responseTime, 7);
-        EXPECT_EQ(m_database.PendingChanges(static_cast<int>(TaskCode::WriteSleepOptions)), 0)
+        EXPECT_EQ(databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteSleepOptions)), 0)
             << "nothing left to send";
         NewCommands();
 
@@ -480,8 +482,8 @@ namespace {
                         if (data.size() < 2 || data[1] != kReportRateCommand)
                             return;
                         hidsim::Bus::Instance().SetWriteHook(nullptr);
-                        m_database.StoreChange(static_cast<int>(TaskCode::WriteReportRate),
-                            [&] { return m_database.SetConfig(1, L"report_rate", changedDuringSend); });
+                        EXPECT_TRUE(m_database.StoreChange(static_cast<int>(TaskCode::WriteReportRate),
+                            [&] { return m_database.SetConfig(1, L"report_rate", changedDuringSend); }));
                     });
                     chooseRate(4);
                 },
@@ -506,13 +508,13 @@ namespace {
                 ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); })) << "the refusal is told";
                 EXPECT_NE(platform::ToUtf8(notices.Texts().front().GetString()).find(c.told), std::string::npos);
             }
-            EXPECT_GT(m_database.PendingChanges(static_cast<int>(c.task)), 0) << "still to be sent";
+            EXPECT_GT(databasetest::PendingChanges(m_database, static_cast<int>(c.task)), 0) << "still to be sent";
             EXPECT_FALSE(c.sentAtLast(NewCommands()));
 
             w.QueueTask(TaskCode::ReadAgain);
             ASSERT_TRUE(RunTasks());
             EXPECT_TRUE(c.sentAtLast(NewCommands()));
-            EXPECT_TRUE(m_database.PendingTasks().empty());
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
     }
 
@@ -566,7 +568,7 @@ namespace {
     {
         std::vector<std::string> lines;
         std::vector<LightRow*> rows;
-        database.ListLights(1, rows);
+        EXPECT_TRUE(database.ListLights(1, rows).Found());
         for (const LightRow* row : rows) {
             lines.push_back("light " + std::to_string(row->mode) + " " + std::to_string(row->status) + " "
                 + std::to_string(row->brightness) + " " + std::to_string(row->color_value1));
@@ -574,7 +576,7 @@ namespace {
         FreeRows(rows);
         for (const wchar_t* key : { L"dpi_count", L"dpi_index", L"dpi_group0_value", L"dpi_group0_rgb" }) {
             CString value;
-            database.GetConfig(1, key, value);
+            EXPECT_FALSE(database.GetConfig(1, key, value).Failed());
             lines.push_back(platform::ToUtf8(key) + " " + platform::ToUtf8(value.GetString()));
         }
         return lines;
@@ -636,7 +638,7 @@ namespace {
             EXPECT_EQ(restore.page(), page);
             EXPECT_EQ(restore.mouse(), mouse);
             EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
-            EXPECT_TRUE(m_database.PendingTasks().empty());
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
     }
 
@@ -662,7 +664,7 @@ namespace {
                 EXPECT_NE(told.find("could not be written " + ToldReason(refusal)), std::string::npos) << told;
                 ASSERT_TRUE(RunTasks());
                 EXPECT_EQ(StoredGroups(m_database), stored);
-                EXPECT_TRUE(m_database.PendingTasks().empty());
+                EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
             }
         }
     }
@@ -693,7 +695,7 @@ namespace {
             const std::vector<int> defaults = restore.page();
             EXPECT_NE(defaults, changed) << "the page shows the defaults";
             EXPECT_EQ(restore.mouse(), changed) << "the mouse keeps what it held";
-            EXPECT_EQ(m_database.PendingChanges(static_cast<int>(restore.task)), 1);
+            EXPECT_EQ(databasetest::PendingChanges(m_database, static_cast<int>(restore.task)), 1);
 
             m_mouse->SetFaults({});
             restore.change(2);
@@ -707,7 +709,7 @@ namespace {
             EXPECT_EQ(std::count(sent.begin(), sent.end(), restore.command), 1) << ::testing::PrintToString(sent);
             EXPECT_EQ(restore.page(), later);
             EXPECT_EQ(restore.mouse(), later) << "the later change follows the restore";
-            EXPECT_TRUE(m_database.PendingTasks().empty());
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
     }
 
@@ -718,7 +720,7 @@ namespace {
         DeviceMainDlg& w = *m_frame;
         const auto lights = [&](int profile) {
             std::vector<LightRow*> rows;
-            m_database.ListLights(profile, rows);
+            EXPECT_TRUE(m_database.ListLights(profile, rows).Found());
             std::vector<std::string> lines;
             for (const LightRow* row : rows) {
                 lines.push_back(std::to_string(row->mode) + " " + std::to_string(row->status) + " "
@@ -790,10 +792,10 @@ namespace {
             }
             ASSERT_TRUE(RunTasks());
             EXPECT_EQ(restore.page(), restore.mouse());
-            EXPECT_TRUE(m_database.PendingTasks().empty());
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
         const hidsim::MouseSettings held = Held();
-        const LightRow active = Light(m_database.GetActiveLightMode(1));
+        const LightRow active = Light(databasetest::ActiveLightMode(m_database, 1));
         EXPECT_EQ(held.lightMode, active.mode);
         EXPECT_EQ(held.brightness, active.brightness);
         EXPECT_EQ(held.speed, active.speed);
@@ -843,7 +845,7 @@ namespace {
             EXPECT_EQ(StoredGroups(m_database), stored) << "nothing stored, by the choice or by the page";
             EXPECT_EQ(Held().lightMode, 3);
             EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
-            EXPECT_TRUE(m_database.PendingTasks().empty());
+            EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         }
 
         ASSERT_EQ(m_database.m_db.Execute("UPDATE t_light_data SET status = 0", nullptr, nullptr), 0);
@@ -861,7 +863,7 @@ namespace {
         w.m_show_save_wait = 0;
         constexpr std::uint8_t kLightRestoreCommand = 0x0E;
         constexpr int kSteady = 3;
-        ASSERT_NE(m_database.GetActiveLightMode(1), kSteady);
+        ASSERT_NE(databasetest::ActiveLightMode(m_database, 1), kSteady);
         // The person opens the drop-down and chooses as the mouse takes the restore.
         std::atomic<bool> choose { false };
         std::atomic<bool> chosen { false };
@@ -891,10 +893,10 @@ namespace {
         }));
         EXPECT_TRUE(opened);
         ASSERT_TRUE(RunTasks());
-        EXPECT_EQ(m_database.GetActiveLightMode(1), kSteady);
+        EXPECT_EQ(databasetest::ActiveLightMode(m_database, 1), kSteady);
         EXPECT_EQ(combo->GetCurData(), kSteady);
         EXPECT_EQ(Held().lightMode, kSteady);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
     }
 
     // A change the mouse refuses is told, once each time, and stays marked while page and store keep it, until the
@@ -920,14 +922,14 @@ namespace {
         ChooseLightMode(3);
         toldAfter(1, "did not take the change of its lighting");
         EXPECT_EQ(w.m_light_mode_combo->GetCurData(), 3);
-        EXPECT_EQ(m_database.GetActiveLightMode(1), 3);
+        EXPECT_EQ(databasetest::ActiveLightMode(m_database, 1), 3);
         EXPECT_EQ(Held().lightMode, before);
-        EXPECT_GT(m_database.PendingChanges(static_cast<int>(TaskCode::WriteLighting)), 0);
+        EXPECT_GT(databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::WriteLighting)), 0);
         m_mouse->SetFaults({});
         w.QueueTask(TaskCode::ReadAgain);
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Held().lightMode, 3);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         EXPECT_EQ(notices.Texts().size(), 1u);
 
         m_mouse->SetFaults({ .refusedCommand = kLightRestoreCommand });
@@ -938,13 +940,13 @@ namespace {
         toldAfter(2, "did not take the restore");
         w.QueueTask(TaskCode::ReadAgain);
         toldAfter(3, "did not take the restore");
-        EXPECT_EQ(m_database.PendingChanges(static_cast<int>(TaskCode::RestoreLighting)), 1);
+        EXPECT_EQ(databasetest::PendingChanges(m_database, static_cast<int>(TaskCode::RestoreLighting)), 1);
         m_mouse->SetFaults({});
         w.QueueTask(TaskCode::ReadAgain);
         ASSERT_TRUE(RunTasks());
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         EXPECT_EQ(notices.Texts().size(), 3u);
-        EXPECT_EQ(Held().lightMode, m_database.GetActiveLightMode(1));
+        EXPECT_EQ(Held().lightMode, databasetest::ActiveLightMode(m_database, 1));
     }
 
     // A change the store refuses is told with the store's reason in the language shown, never an English one among
@@ -973,6 +975,7 @@ namespace {
                 {
                     const std::function<void()> end = held.start(m_database);
                     Act(115);
+                    ASSERT_TRUE(RunTasks());
                     Act(115);
                     ASSERT_TRUE(RunTasks());
                     end();
@@ -1125,7 +1128,7 @@ namespace {
 
         // The report rate is read back; the DPI and light restores are followed by their groups as stored.
         EXPECT_EQ(NewCommands(), (std::vector<int> { 0x0D, 0x12, 0x0C, 0x03, 0x04, 0x0E, 0x05 }));
-        EXPECT_TRUE(m_database.PendingTasks().empty()) << "the mouse took every restore";
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty()) << "the mouse took every restore";
         EXPECT_EQ(Held().reportRate, 1);
         EXPECT_EQ(Stored(L"report_rate"), L"1");
         EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), 1);
@@ -1222,7 +1225,7 @@ namespace {
         EXPECT_NE(said.find("The change of its report rate was not kept"), std::string::npos) << said;
         EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 });
         EXPECT_EQ(Stored(L"report_rate"), rate);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
     }
 
     // A store of any table the database refuses is told, wherever the handler stored it: a light, the profile
@@ -1309,7 +1312,7 @@ namespace {
         DeviceMainDlg& w = *m_frame;
         const auto stored = [this](const wchar_t* key) {
             CString value;
-            m_database.GetConfig(1, key, value);
+            EXPECT_FALSE(m_database.GetConfig(1, key, value).Failed());
             return value;
         };
         // What the seeds and the mouse hold differently.
@@ -1327,7 +1330,7 @@ namespace {
         CString sent;
         sent.Format(L"%d", mouse->GetMouse().Settings().reportRate);
         EXPECT_EQ(stored(L"report_rate"), sent);
-        EXPECT_EQ(m_database.GetActiveLightMode(1), mouse->GetMouse().Settings().lightMode);
+        EXPECT_EQ(databasetest::ActiveLightMode(m_database, 1), mouse->GetMouse().Settings().lightMode);
     }
 
     // A disk that fills up while every setting is reset: the person hears the database's own reason, not the words
@@ -1400,7 +1403,8 @@ namespace {
                 CString key;
                 key.Format(L"dpi_group%d_value", stage);
                 CString stored;
-                ASSERT_TRUE(m_database.GetConfig(1, key, stored)) << "a stage shown that is not stored: " << stage;
+                ASSERT_TRUE(m_database.GetConfig(1, key, stored).Found())
+                    << "a stage shown that is not stored: " << stage;
                 EXPECT_EQ(w.m_dpi_control->GetDPIValue(stage), _wtoi(stored.GetString())) << stage;
             }
             if (c.readable) {
@@ -1535,7 +1539,7 @@ namespace {
             EXPECT_LE(page.bottom - panelsBottom, gap) << "the page's background ends under its last panel";
             ASSERT_TRUE(RunTasks());
             EXPECT_EQ(Held().lightMode, c.mode);
-            EXPECT_EQ(m_database.GetActiveLightMode(1), c.mode);
+            EXPECT_EQ(databasetest::ActiveLightMode(m_database, 1), c.mode);
         }
     }
 
@@ -1602,6 +1606,7 @@ namespace {
         for (const wchar_t* typed : { L"3", L"30", L"300" }) {
             red.SetTitle(typed);
             Act(228, DUI::NotifyEditTextChanged);
+            EXPECT_EQ(Light(3).color_value1 & 0xFF, std::min(_wtoi(typed), 255)) << "stored as typed";
         }
         EXPECT_EQ(red.GetTitle(), L"255") << "a channel stops at 255";
         ASSERT_TRUE(RunTasks());
@@ -1611,7 +1616,9 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
         EXPECT_EQ(notices.Texts(), std::vector<CString> { L"R is 0 to 255: 300 was stored as 255." });
 
-        EXPECT_EQ(NewCommands(), (std::vector<int> { 0x05, 0x05, 0x05 }));
+        // A send still waiting when the next colour was stored gave its place to the next one.
+        const std::vector<int> sent = NewCommands();
+        EXPECT_TRUE(!sent.empty() && sent.size() <= 3 && sent == std::vector<int>(sent.size(), 0x05));
         EXPECT_EQ(Light(3).color_value1 & 0xFF, 255);
         EXPECT_EQ(Held().lightColors[0][0], 255);
     }
@@ -1641,7 +1648,12 @@ namespace {
         ASSERT_TRUE(PumpUntil([&] { return green.GetEditText() == L"128"; }));
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(notices, 0) << "no notice while the user types";
-        EXPECT_EQ(NewCommands(), std::vector<int>(static_cast<size_t>(shownDigits) + 3, 0x05)) << "one per keystroke";
+        // Each keystroke but the one that emptied the box stored a colour; a send still waiting gave its place to the
+        // next one.
+        const std::vector<int> sent = NewCommands();
+        EXPECT_TRUE(!sent.empty() && sent.size() <= static_cast<size_t>(shownDigits) + 2
+            && sent == std::vector<int>(sent.size(), 0x05))
+            << sent.size() << " sends";
         EXPECT_EQ((Light(3).color_value1 >> 8) & 0xFF, 128);
         EXPECT_EQ(Held().lightColors[0][1], 128);
 
@@ -1660,14 +1672,23 @@ namespace {
             // Pressed in the dialog, in order.
             std::vector<UINT> buttons;
             COLORREF chosen;
+            // Another program holds the database longer than the store waits.
+            bool held = false;
         };
         constexpr UINT kGreenSwatch = 2;
         const COLORREF green = MousePaletteDlg::kSwatchColors[kGreenSwatch];
+        // The stage's own colour taken again changes nothing; a colour the store refused leaves the stage's band as
+        // stored.
         const Case cases[] = {
             { "closed", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kCloseId }, 0 },
+            { "the stage's own colour taken", { MousePaletteDlg::kOkId }, 0 },
+            { "a swatch the store refuses", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kOkId },
+                0, true },
             { "a swatch taken", { MousePaletteDlg::kFirstSwatchId + kGreenSwatch, MousePaletteDlg::kOkId }, green },
         };
+        NoticeWatcher notices;
         constexpr int kStage = 1;
+        constexpr int kBusyWaitMs = 300;
         m_frame->m_tab_strip->SetSelectItem(kDpiTab);
         Paint();
         DUI::DPIControl& stages = *m_frame->m_dpi_control;
@@ -1700,8 +1721,18 @@ namespace {
                     Screen().Click(platform::MouseButton::Left, point);
                 }
             });
-            ClickAt(band);
-            ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !FindWindowW(nullptr, MousePaletteDlg::kWindowName); }));
+            {
+                std::optional<HeldDatabase> held;
+                if (c.held) {
+                    held.emplace(m_database.m_path);
+                    ASSERT_TRUE(held->Holding());
+                    m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+                }
+                ClickAt(band);
+                ASSERT_TRUE(
+                    PumpUntil([&] { return opened == 1 && !FindWindowW(nullptr, MousePaletteDlg::kWindowName); }));
+            }
+            m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
             ASSERT_TRUE(RunTasks());
             const COLORREF expected = c.chosen ? c.chosen : static_cast<COLORREF>(before);
             EXPECT_EQ(static_cast<COLORREF>(stages.GetDPIColorValue(kStage)), expected);
@@ -1720,6 +1751,24 @@ namespace {
         }
     }
 
+    // A colour the mode holds already, chosen again, stores and sends nothing.
+    TEST_F(SettingPagesTest, AColourTheModeHoldsAlreadyStoresAndSendsNothing)
+    {
+        DeviceMainDlg& w = *m_frame;
+        ChooseLightMode(3);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        const DUI::CColorButton& preset = *w.m_preset_colors[1];
+        ASSERT_NE(static_cast<COLORREF>(Light(3).color_value1), preset.GetColor());
+        Act(preset.GetControlID());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(NewCommands(), std::vector<int> { 0x05 }) << "a colour of its own";
+        EXPECT_EQ(static_cast<COLORREF>(Light(3).color_value1), preset.GetColor());
+        Act(preset.GetControlID());
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(NewCommands(), std::vector<int> {}) << "the same colour again";
+    }
+
     TEST_F(SettingPagesTest, AMissingLightRowStoresAndSendsNothing)
     {
         DeviceMainDlg& w = *m_frame;
@@ -1733,7 +1782,7 @@ namespace {
         ASSERT_TRUE(RunTasks());
         EXPECT_TRUE(NewCommands().empty());
         LightRow row;
-        EXPECT_FALSE(m_database.GetLight(1, 1, row));
+        EXPECT_FALSE(m_database.GetLight(1, 1, row).Found());
     }
 
     TEST_F(SettingPagesTest, AStageChangeOnTheMouseReachesThePageTheRowsAndThePopUp)
@@ -1758,7 +1807,7 @@ namespace {
         m_frame->DestroyWindow();
         m_frame.reset();
         Store(L"report_rate", L"8");
-        m_database.SetActiveLight(1, 1);
+        EXPECT_TRUE(m_database.SetActiveLight(1, 1));
 
         ASSERT_TRUE(OpenFrameAndRead());
         ASSERT_TRUE(RunTasks());

@@ -753,7 +753,7 @@ namespace {
                 EXPECT_FALSE(name.IsEmpty()) << i;
                 EXPECT_EQ(w.m_key_list->GetItemKeyName(static_cast<int>(i)), name);
                 KeyRow stored;
-                const CString function = m_database.GetKey(w.m_profile, model.key_code, stored)
+                const CString function = m_database.GetKey(w.m_profile, model.key_code, stored).Found()
                     ? w.FormatKeyFunction(stored)
                     : Text(_wtoi(model.macro_desc.GetString()));
                 EXPECT_EQ(w.m_key_list->GetItemKeyDesc(static_cast<int>(i)), function) << i;
@@ -761,7 +761,7 @@ namespace {
                     << "the picture shows the function";
             }
             std::vector<LightRow*> lights;
-            m_database.ListLights(w.m_profile, lights);
+            EXPECT_TRUE(m_database.ListLights(w.m_profile, lights).Found());
             ASSERT_EQ(w.m_light_mode_combo->GetItemCount(), static_cast<int>(lights.size()));
             for (size_t i = 0; i < lights.size(); ++i)
                 EXPECT_EQ(w.m_light_mode_combo->GetItemText(static_cast<int>(i)), Text(lights[i]->reserved)) << i;
@@ -797,7 +797,7 @@ namespace {
                 SCOPED_TRACE(std::string(test.what) + " " + std::to_string(language));
                 ChooseLanguage(language);
                 std::vector<LightRow*> lights;
-                m_database.ListLights(w.m_profile, lights);
+                EXPECT_TRUE(m_database.ListLights(w.m_profile, lights).Found());
                 ASSERT_FALSE(lights.empty());
                 ASSERT_EQ(w.m_light_mode_combo->GetItemCount(), static_cast<int>(lights.size()));
                 for (size_t i = 0; i < lights.size(); ++i)
@@ -824,7 +824,7 @@ namespace {
         const size_t firstMacroKey = w.m_default_keys.size() - macroIds.size();
         for (size_t i = 0; i < macroIds.size(); ++i) {
             MacroRow macro;
-            ASSERT_TRUE(m_database.GetMacro(macroIds[i], macro));
+            ASSERT_TRUE(m_database.GetMacro(macroIds[i], macro).Found());
             KeyRow key;
             key.profile = w.m_profile;
             key.key_code = w.m_default_keys[firstMacroKey + i].key_code;
@@ -1057,7 +1057,7 @@ namespace {
         std::vector<CString> ProfileNames()
         {
             std::vector<ProfileRow*> rows;
-            m_database.ListProfiles(rows);
+            EXPECT_TRUE(m_database.ListProfiles(rows).Found());
             std::vector<CString> names;
             for (ProfileRow* row : rows)
                 names.push_back(row->name);
@@ -1068,7 +1068,8 @@ namespace {
         int MacroCount()
         {
             std::vector<MacroRow*> rows;
-            const int count = m_database.ListMacros(rows);
+            EXPECT_TRUE(m_database.ListMacros(rows).Found());
+            const int count = static_cast<int>(rows.size());
             FreeRows(rows);
             return count;
         }

@@ -3,7 +3,7 @@
 // state file belong to the user of HOME; each run leaves in HOME/page the light mode its page shows at its end.
 //   store-kill-run start       connects and reads the mouse, as every start does
 //   store-kill-run prepare     the same, then gives profile 2 settings and keys of its own and makes a macro,
-//                              which a key of profile 2 plays, and moves profile 1's lighting and first stage
+//                              which a key of each profile plays, and moves profile 1's lighting and first stage
 //                              off their defaults, the mouse's with them
 //   store-kill-run kill <operation> <base home> <folder> <n>...
 //       for each n: a copy of the base home as <folder>/<n>, a run there that performs the operation and is
@@ -15,7 +15,8 @@
 //       button), "import" (the file Imported.xml of the home), "light-mode" (the breathing light chosen on the light
 //       page), "light-restore" and "dpi-restore" (the restores of the light and DPI pages), "reset" (every setting
 //       and the mouse) and "open" (the start itself, its writes counted from its first: the opening of a database an
-//       earlier version left). Each run is a child forked before this process has a thread.
+//       earlier version left), "macro-edit" (an event taken out of the macro a key of profile 1 plays, on the macro
+//       page). Each run is a child forked before this process has a thread.
 // Every run answers the notices the program shows, as a person would, and writes each down in HOME/notices as it
 // is answered: the run's role, ": " and the notice's first line.
 // Exit codes: 0 done, 2 usage, 3 the window or the mouse did not get ready.
@@ -32,6 +33,8 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/window/DeviceMainDlg.h"
+#include "app/window/MacroPageControls.h"
+#include "app/window/MacroPageIds.h"
 #include "app/window/SimulatedFactorySettings.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "platform/base/Time.h"
@@ -44,6 +47,7 @@
 #include "ui/controls/MComboBox.h"
 #include "ui/core/ControlCodes.h"
 #include "ui/core/Manager.h"
+#include "ui/device/CRecordList.h"
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -74,6 +78,7 @@ constexpr std::uint16_t kVendorId = 0x1209;
 constexpr std::uint16_t kWiredProductId = 0x0001;
 constexpr std::uint8_t kWiredSensor = 49;
 constexpr std::uint8_t kRates8000Hz = 0x40;
+constexpr int kMiddleButton = 2;
 constexpr int kBackButton = 3;
 constexpr int kForwardButton = 4;
 constexpr int kHidUsageA = 0x04;
@@ -189,22 +194,25 @@ bool Settled(DeviceMainDlg& window)
     return PumpUntil([&window] { return window.m_first_read_done == 1 && window.WorkerIdle(); });
 }
 
-// Profile 2 other than profile 1, so that a mix of the two shows.
-void MakeProfileTwoDiffer(ProfileDatabase& database)
+// Profile 2 other than profile 1, so that a mix of the two shows; false when the store refused it.
+bool MakeProfileTwoDiffer(ProfileDatabase& database)
 {
     const std::pair<const wchar_t*, const wchar_t*> settings[]
         = { { L"report_rate", L"8" }, { L"report_rate_wireless", L"8" }, { L"dpi_index", L"3" }, { L"dpi_count", L"4" },
               { L"dpi_group0_value", L"1200" }, { L"dpi_group1_value", L"2000" }, { L"dpi_group3_rgb", L"65280" },
               { L"liftoff_height", L"2" }, { L"sleep_light", L"30" } };
-    for (const auto& [key, value] : settings)
-        database.SetConfig(2, key, value);
+    for (const auto& [key, value] : settings) {
+        if (!database.SetConfig(2, key, value))
+            return false;
+    }
     KeyRow key;
     key.profile = 2;
     key.key_code = kBackButton;
     key.macro_type = kKeyCombination;
     key.macro_value = kHidUsageA + 1;
     key.macro_desc = L"B";
-    database.SaveKey(key);
+    if (!database.StoreKey(key))
+        return false;
     // A macro for the key assignment of a macro.
     MacroWithEvents macro;
     macro.macro.name = L"Greeting";
@@ -218,32 +226,42 @@ void MakeProfileTwoDiffer(ProfileDatabase& database)
         macro.events.push_back(event);
     }
     const std::vector<int> ids = database.AddMacrosWithEvents({ macro });
-    // Profile 2's forward button plays it: a switch sends the macro along with the keys.
     if (ids.empty())
-        return;
+        return false;
+    // Profile 2's forward button plays it: a switch sends the macro along with the keys. Profile 1's middle button
+    // plays it too: an edit of the macro is sent with the keys.
     key.key_code = kForwardButton;
     key.macro_type = kMacroFunction;
     key.macro_value = ids.front();
     key.macro_desc = macro.macro.name;
-    database.SaveKey(key);
+    if (!database.StoreKey(key))
+        return false;
+    key.profile = 1;
+    key.key_code = kMiddleButton;
+    return database.StoreKey(key);
 }
 
-// Profile 1's lighting and first stage off their defaults, on the mouse as well, so that a restore changes both.
-void MoveProfileOneOffDefaults(DeviceMainDlg& window, ProfileDatabase& database)
+// Profile 1's lighting, first stage and middle button off their defaults, on the mouse as well, so that a restore
+// changes both; false when the store refused it.
+bool MoveProfileOneOffDefaults(DeviceMainDlg& window, ProfileDatabase& database)
 {
     window.SeedLightRows();
     LightRow steady;
-    if (database.GetLight(1, kSteadyLight, steady)) {
-        steady.brightness = 1;
-        steady.color_value1 = kGreen;
-        database.UpdateLight(kSteadyLight, steady);
-    }
-    database.SetConfig(1, L"dpi_group0_value", L"1200");
-    database.SetConfig(1, L"dpi_group0_rgb", std::to_wstring(kGreen).c_str());
-    database.SetActiveLight(1, kSteadyLight);
+    if (!database.GetLight(1, kSteadyLight, steady).Found())
+        return false;
+    steady.brightness = 1;
+    steady.color_value1 = kGreen;
+    if (!database.UpdateLight(kSteadyLight, steady) || !database.SetConfig(1, L"dpi_group0_value", L"1200")
+        || !database.SetConfig(1, L"dpi_group0_rgb", std::to_wstring(kGreen).c_str())
+        || !database.SetActiveLight(1, kSteadyLight))
+        return false;
     window.RefreshLightPage();
-    for (const TaskCode task : { TaskCode::WriteLighting, TaskCode::WriteDpiStages, TaskCode::WriteDpiColors })
+    window.RefreshMacroPage();
+    window.MarkMacroKeyPending(kMiddleButton);
+    for (const TaskCode task :
+        { TaskCode::WriteLighting, TaskCode::WriteDpiStages, TaskCode::WriteDpiColors, TaskCode::WriteKeys })
         window.QueueTask(task);
+    return true;
 }
 
 // A notice of the run's own, told after all others: once it has been answered, every notice told before it has been.
@@ -289,7 +307,8 @@ int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string&
             window.QueueTask(TaskCode::WriteKeys);
     } else if (operation == "macro") {
         std::vector<MacroRow*> macros;
-        database.ListMacros(macros);
+        if (!database.ListMacros(macros).Found())
+            return kNotReady;
         KeyRow row;
         row.macro_type = kMacroFunction;
         row.macro_value = macros.empty() ? 0 : macros.front()->macro_id;
@@ -300,6 +319,13 @@ int Operate(DeviceMainDlg& window, ProfileDatabase& database, const std::string&
             window.MarkMacroKeyPending(kForwardButton);
             window.QueueTask(TaskCode::WriteKeys);
         }
+    } else if (operation == "macro-edit") {
+        // The macro page shows the macro; its delay goes.
+        auto* records = MacroPageControl<DUI::CRecordList>(window.m_macro_page, MacroPageId::RecordListId);
+        if (!records || records->GetItemCount() < 2 || records->GetRecordItems()[1].type != kDelayEvent)
+            return kNotReady;
+        records->SetCurSel(1);
+        window.OnMessage(MacroPageId::DeleteEventButton, DUI::NotifyActionDone, 0, 0);
     } else if (operation == "import") {
         window.ImportProfileFrom(
             CString(platform::FromUtf8(std::string(std::getenv("HOME")) + "/Imported.xml").c_str()));
@@ -363,9 +389,8 @@ int RunProgram(const std::string& role, long killAt)
     if (!window->Create(nullptr, L"Vextor Mouse", WS_POPUP, 0, CRect(0, 0, 160, 90)) || !Settled(*window))
         return kNotReady;
     if (role == "prepare") {
-        MakeProfileTwoDiffer(database);
-        MoveProfileOneOffDefaults(*window, database);
-        if (!PumpUntil([&window] { return window->WorkerIdle(); }))
+        if (!MakeProfileTwoDiffer(database) || !MoveProfileOneOffDefaults(*window, database)
+            || !PumpUntil([&window] { return window->WorkerIdle(); }))
             return kNotReady;
     }
     if (operating) {

@@ -71,6 +71,8 @@ std::string DatabaseRows(const std::string& file)
             "color_value2, color_value3, color_value4, color_value5, color_value6, color_value7, config_func, status "
             "FROM t_light_data ORDER BY profile, mode",
             "SELECT 'macro', name FROM t_macro_data ORDER BY name",
+            "SELECT 'event', m.name, r.record_index, r.type, r.value FROM t_macro_data m JOIN t_macrorecord r "
+            "ON r.macro_id = m.macro_id ORDER BY m.name, r.record_index",
             "SELECT 'still to send', task, changes FROM t_mouse_pending ORDER BY task" });
 }
 
@@ -219,7 +221,7 @@ TEST_F(StoreKillTest, AProgramKilledAtAnyWriteLeavesStoreAndMouseTogetherAsBefor
     ASSERT_EQ(Take(base), before) << "a start alone changes nothing";
 
     for (const std::string operation :
-        { "switch", "key", "macro", "import", "light-mode", "light-restore", "dpi-restore", "reset" }) {
+        { "switch", "key", "macro", "macro-edit", "import", "light-mode", "light-restore", "dpi-restore", "reset" }) {
         SCOPED_TRACE(operation);
         const std::string runs = m_root + "/" + operation;
         ASSERT_EQ(Run(base, { "kill", operation, base, runs, "0" }), 0);

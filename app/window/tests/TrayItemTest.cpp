@@ -5,12 +5,15 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Display.h"
 #include "platform/window/Messages.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/controls/MenuWnd.h"
 
 #include "platform/shell/tests/FakeStatusNotifierWatcher.h"
 
 #include <gio/gio.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -120,6 +123,51 @@ namespace {
         EXPECT_EQ(m_dialog->OnMessage(38, 2, 0, 0), 1);
         EXPECT_FALSE(IsWindowVisible(Window())) << "hidden to the notification area";
         EXPECT_FALSE(IsIconic(Window()));
+        EXPECT_TRUE(m_dialog->IsRunning());
+    }
+
+    // Hidden to the notification area by the window manager's close, which leaves the activation with the pop-up
+    // open over the window, the window takes its pop-ups with it.
+    TEST_F(TrayItemTest, TheWindowHiddenToTheNotificationAreaTakesItsOpenPopUpsWithIt)
+    {
+        WithoutDisplay noDisplay;
+        FakeStatusNotifierWatcher watcher(true);
+        ASSERT_TRUE(watcher.Exported());
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->HasTrayIcon(); }));
+        WriteSettingString(L"exit_mode", L"1");
+        auto* combo = static_cast<DUI::MComboBox*>(
+            m_dialog->CreateControl(L"MComboBox", 900, CRect(300, 300, 420, 330), nullptr, 1, 1));
+        ASSERT_NE(combo, nullptr);
+        for (const wchar_t* item : { L"One", L"Two" })
+            combo->AddItem(item, 0, nullptr, Gdiplus::Color());
+        const std::pair<const char*, std::function<void()>> popUps[] = {
+            { "ComboWnd", [&] { combo->OnMessage(DUI::MComboBox::OpenDropDownId, DUI::NotifyActionDone, 0, 0); } },
+            { "Menu Window",
+                [&] {
+                    auto* menu = new DUI::MenuWnd(nullptr);
+                    ASSERT_TRUE(menu->Create(Window(), CPoint(300, 300), WM_APP, 120));
+                    menu->AddMenu(L"Item", 1, CString(), 0, -1);
+                    menu->ShowWindow(SW_SHOW);
+                } },
+        };
+        auto& display = dynamic_cast<platform::HeadlessDisplay&>(platform::CurrentDisplay());
+        for (const auto& [title, open] : popUps) {
+            SCOPED_TRACE(title);
+            ShowWindow(Window(), SW_SHOW);
+            open();
+            const std::wstring name = platform::FromUtf8(title);
+            HWND popUp = FindWindowW(L"MWindow", name.c_str());
+            ASSERT_TRUE(PumpUntil([&] { return popUp && IsWindowVisible(popUp) && GetActiveWindow() == popUp; }))
+                << "the pop-up holds the activation, which the window's hide leaves alone";
+            display.RequestClose(Window());
+            ASSERT_TRUE(PumpUntil([this] { return !IsWindowVisible(Window()); })) << "hidden to the notification area";
+            // What the hide posted is handled with the messages waiting now.
+            MSG message;
+            for (int i = 0; i < 1000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i)
+                DispatchMessageW(&message);
+            EXPECT_FALSE(IsWindowVisible(popUp)) << "the pop-up is left on the desktop";
+        }
         EXPECT_TRUE(m_dialog->IsRunning());
     }
 

@@ -21,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -453,18 +454,27 @@ namespace {
 
     TEST_F(UpdateTest, ChecksEndWithinTheirBoundsAndTheTaskBehindReachesTheMouse)
     {
+        using Clock = std::chrono::steady_clock;
         struct Case {
             const char* what;
             std::string url;
             DWORD connectMs;
+            // Since when the check's server has been silent, once it is.
+            std::function<std::optional<Clock::time_point>()> silentSince;
         };
         SilentListener silent;
         HttpsReply stalled { 200, "124" };
         stalled.stallAfterHeaders = true;
         m_server.Serve("/stalled/mouse/version", stalled);
         const Case cases[] = {
-            { "a handshake never answered", silent.Url("/fw"), kBoundMs },
-            { "a server stalled after its headers", m_server.Url("/stalled"), kConnectBoundMs },
+            { "a handshake never answered", silent.Url("/fw"), kBoundMs,
+                [&]() -> std::optional<Clock::time_point> {
+                    if (!silent.ConnectionWaiting())
+                        return std::nullopt;
+                    return Clock::now();
+                } },
+            { "a server stalled after its headers", m_server.Url("/stalled"), kConnectBoundMs,
+                [&] { return m_server.LastSendBeforeHold(); } },
         };
         auto mouse = PlugWired();
         OpenUpdating();
@@ -475,16 +485,23 @@ namespace {
             m_dialog->m_firmware_url = platform::FromUtf8(test.url).c_str();
             m_dialog->m_version_check.SetTimeouts(test.connectMs, kBoundMs);
             const size_t sent = SentCommands(*mouse).size();
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = Clock::now();
             m_dialog->QueueTask(TaskCode::CheckFirmwareVersion);
             // The device read behind the check asks the mouse for its information block.
             m_dialog->QueueTask(TaskCode::DeviceArrived);
-            ASSERT_TRUE(PumpUntil([&] { return SentCommands(*mouse).size() > sent; }));
-            const auto waited = std::chrono::steady_clock::now() - start;
-            // The check waited for its bound, and a loaded machine may take as much again, no more: a bound several
-            // times too long shows.
-            EXPECT_GE(waited, std::chrono::milliseconds(kBoundMs - 50));
-            EXPECT_LT(waited, 2 * std::chrono::milliseconds(kBoundMs));
+            std::optional<Clock::time_point> silentSince;
+            ASSERT_TRUE(PumpUntil([&] {
+                if (!silentSince)
+                    silentSince = test.silentSince();
+                return SentCommands(*mouse).size() > sent;
+            }));
+            const auto ended = Clock::now();
+            ASSERT_TRUE(silentSince) << "the server was never asked";
+            // The check waited for its bound; counted from the server's silence, which leaves out the start of the
+            // transfer that a loaded machine makes slow, it took as much again at most: a bound several times too
+            // long shows.
+            EXPECT_GE(ended - start, std::chrono::milliseconds(kBoundMs - 50));
+            EXPECT_LT(ended - *silentSince, 2 * std::chrono::milliseconds(kBoundMs));
             ASSERT_TRUE(Settle());
         }
         // Only now: a release holds for every later answer of the server.
@@ -1145,6 +1162,11 @@ namespace {
         constexpr int kNoConnectionId = 732;
         constexpr int kNotVerifiedId = 735;
         constexpr int kTooLargeId = 736;
+        constexpr int kServerFailedId = 1200;
+        constexpr int kRedirectedId = 1201;
+        constexpr int kCutShortId = 1202;
+        HttpsReply cut { 200, "124" };
+        cut.announcedLength = 10;
         HttpsReply continuing { 200, "124" };
         continuing.continuesFirst = true;
         continuing.dripInterval = std::chrono::milliseconds(100);
@@ -1162,6 +1184,11 @@ namespace {
         // Each that holds its answer comes last: a release holds for every later answer of the server.
         const Case cases[] = {
             { "a check answered 404", Kind::Check, { 404, "124" }, {}, kNotOfferedId, L"404" },
+            { "a check answered 500", Kind::Check, { 500, "124" }, {}, kServerFailedId, L"500" },
+            { "a check sent elsewhere", Kind::Check, { 302, "124" }, {}, kRedirectedId, L"302" },
+            { "a check whose answer is cut short", Kind::Check, cut, {}, kCutShortId, nullptr },
+            { "a check answered with a dot", Kind::Check, { 200, "." }, {}, kNoVersionId, nullptr },
+            { "a check answered with an empty part", Kind::Check, { 200, "1..2" }, {}, kNoVersionId, nullptr },
             { "a check whose server's certificate is refused", Kind::Check, { 200, "124" }, untrustedUrl,
                 kNotVerifiedId, nullptr },
             { "a check answered with no version", Kind::Check, { 200, "12.4 beta" }, {}, kNoVersionId, nullptr },
@@ -1170,6 +1197,9 @@ namespace {
             { "a check answered with a NUL", Kind::Check, { 200, std::string("124\0", 4) }, {}, kNoVersionId, nullptr },
             { "a check whose handshake is never answered", Kind::Check, {}, silentUrl, kNoConnectionId, nullptr },
             { "a download answered 404", Kind::Download, { 404, "" }, {}, kNotOfferedId, L"404" },
+            { "a download answered 503", Kind::Download, { 503, "" }, {}, kServerFailedId, L"503" },
+            { "a download sent elsewhere", Kind::Download, { 301, "" }, {}, kRedirectedId, L"301" },
+            { "a download cut short", Kind::Download, cut, {}, kCutShortId, nullptr },
             { "a download whose server's certificate is refused", Kind::Download, { 200, "PK" }, untrustedUrl,
                 kNotVerifiedId, nullptr },
             { "a download announced larger than a package may be", Kind::Download, announcedTooLong, {}, kTooLargeId,

@@ -1,5 +1,6 @@
 // Problems with the program's files and with the settings reach the person at the desktop in a message box
 // over the main window, each told once.
+#include "app/window/tests/EnglishInChinese.h"
 #include "app/window/tests/MainWindowFixture.h"
 #include "app/window/tests/NoticeWatcher.h"
 
@@ -7,6 +8,7 @@
 #include "app/window/ProgramFonts.h"
 #include "platform/gdiplus/Gdiplus.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,12 +42,18 @@ namespace {
 
         static std::string DataFolder() { return platform::ToUtf8(GetDataFolder().GetString()); }
 
-        // A model of its own among the program's model files, with the given definition text.
-        CString WriteModel(const std::string& text)
+        // The place of a model of its own among the program's model files.
+        std::string ModelPlace()
         {
             m_attribute = "VXT" + std::to_string(getpid());
             m_modelFile = platform::ToUtf8(GetConfigFolder().GetString()) + "device/" + m_attribute + ".xml";
-            std::ofstream(m_modelFile, std::ios::binary) << text;
+            return m_modelFile;
+        }
+
+        // A model of its own with the given definition text.
+        CString WriteModel(const std::string& text)
+        {
+            std::ofstream(ModelPlace(), std::ios::binary) << text;
             return CString(platform::FromUtf8(m_modelFile).c_str());
         }
 
@@ -130,6 +138,68 @@ namespace {
             m_hid.CloseAll();
             hidsim::Bus::Instance().Reset();
             CurrentLcid = 1033;
+        }
+    }
+
+    // A model file that cannot be used is told in the language of the pages: in Chinese no English word stands
+    // beside the file's name (but for the names of XML and of the element it lacks), and the box's button is
+    // Chinese too.
+    TEST_F(UserNoticeTest, AModelFileThatCannotBeUsedIsToldInThePagesLanguage)
+    {
+        struct Case {
+            const char* name;
+            std::function<void(const std::string& place)> make;
+            std::string english;
+            // Latin words the Chinese text quotes as they stand.
+            std::vector<const wchar_t*> quoted;
+        };
+        const Case cases[] = {
+            { "a FIFO", [](const std::string& place) { ASSERT_EQ(mkfifo(place.c_str(), 0600), 0); },
+                ": this is a named pipe (FIFO), not a file.", {} },
+            { "a folder", [](const std::string& place) { std::filesystem::create_directory(place); },
+                ": this is a folder, not a file.", {} },
+            { "an empty file", [](const std::string& place) { std::ofstream(place, std::ios::binary); },
+                ": the file is empty.", {} },
+            { "a damaged file",
+                [](const std::string& place) { std::ofstream(place, std::ios::binary) << "<mouse><image_file"; },
+                ": the file is damaged (not well-formed XML).", { L"XML" } },
+            { "a file of another kind",
+                [](const std::string& place) { std::ofstream(place, std::ios::binary) << "<keyboard/>"; },
+                ": the file has no \"mouse\" element.", { L"mouse" } },
+        };
+        for (const int language : { 1033, 2052 }) {
+            for (const Case& test : cases) {
+                SCOPED_TRACE(testing::Message() << language << ": " << test.name);
+                std::filesystem::remove_all(DataFolder());
+                std::filesystem::create_directories(DataFolder() + "db");
+                const std::string place = ModelPlace();
+                test.make(place);
+                CurrentLcid = language;
+                PlugWired();
+                NoticeWatcher watcher;
+                Open();
+                PickTestModel();
+                ASSERT_TRUE(WaitForNotices(watcher, 1));
+                const CString told = watcher.Texts()[0];
+                const CString path(platform::FromUtf8(place).c_str());
+                if (language == 1033) {
+                    EXPECT_EQ(told, path + CString(platform::FromUtf8(test.english).c_str()));
+                    EXPECT_EQ(watcher.Button(), CString(L"OK"));
+                } else {
+                    EXPECT_EQ(told.Left(path.GetLength() + 1), path + L"\uff1a") << platform::ToUtf8(told.GetString());
+                    CString words = told.Mid(path.GetLength());
+                    for (const wchar_t* word : test.quoted)
+                        words.Replace(word, L"");
+                    EXPECT_FALSE(HasLatinBeside(words, CString())) << platform::ToUtf8(told.GetString());
+                    EXPECT_EQ(watcher.Button(), CString(L"\u786e\u5b9a"));
+                }
+                Close();
+                m_hid.ClearCurrentHandle();
+                m_hid.CloseAll();
+                hidsim::Bus::Instance().Reset();
+                CurrentLcid = 1033;
+                std::filesystem::remove(place);
+            }
         }
     }
 

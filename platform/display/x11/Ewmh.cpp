@@ -54,6 +54,25 @@ namespace {
             display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     }
 
+    // The state ICCCM's WM_STATE gives the window; WithdrawnState without one.
+    unsigned long ReadWmState(::Display* display, const AtomTable& atoms, Window window)
+    {
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(
+                display, window, atoms.wmState, 0, 2, False, atoms.wmState, &type, &format, &count, &remaining, &data)
+                != Success
+            || !data)
+            return WithdrawnState;
+        const unsigned long state = type == atoms.wmState && format == 32 && count >= 1
+            ? reinterpret_cast<unsigned long*>(data)[0]
+            : WithdrawnState;
+        XFree(data);
+        return state;
+    }
+
     bool ReadWindowProperty(::Display* display, Window window, Atom property, Window* value)
     {
         Atom type;
@@ -187,19 +206,13 @@ void CancelMoveDrag(::Display* display, const AtomTable& atoms, Window window)
 
 bool ReadIconic(::Display* display, const AtomTable& atoms, Window window)
 {
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(
-            display, window, atoms.wmState, 0, 2, False, atoms.wmState, &type, &format, &count, &remaining, &data)
-            != Success
-        || !data)
-        return false;
-    bool iconic = type == atoms.wmState && format == 32 && count >= 1
-        && reinterpret_cast<unsigned long*>(data)[0] == IconicState;
-    XFree(data);
-    return iconic;
+    return ReadWmState(display, atoms, window) == IconicState;
+}
+
+bool ReadManaged(::Display* display, const AtomTable& atoms, Window window)
+{
+    const unsigned long state = ReadWmState(display, atoms, window);
+    return state == NormalState || state == IconicState;
 }
 
 bool ReadMaximized(::Display* display, const AtomTable& atoms, Window window)

@@ -65,6 +65,9 @@ void CancelMoveDrag(::Display* display, const AtomTable& atoms, Window window);
 // (_NET_WM_STATE).
 bool ReadIconic(::Display* display, const AtomTable& atoms, Window window);
 bool ReadMaximized(::Display* display, const AtomTable& atoms, Window window);
+// Whether the window manager still has the window in its hands (WM_STATE Normal or Iconic): one that was hidden is
+// let go once the manager withdrew it (WM_STATE Withdrawn, or none).
+bool ReadManaged(::Display* display, const AtomTable& atoms, Window window);
 
 // No title bar or borders from the window manager (Motif hints, which every common one reads).
 void RemoveDecorations(::Display* display, const AtomTable& atoms, Window window);

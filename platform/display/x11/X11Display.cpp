@@ -465,17 +465,27 @@ void X11Display::ShowNativeWindow(NativeWindowId id, bool visible)
             event.xunmap.event = m_root;
             event.xunmap.window = native->xwindow;
             XSendEvent(m_x, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            native->withdrawing = ReadManaged(m_x, m_atoms, native->xwindow);
         }
         UpdatePointerGrabLocked();
         return;
     }
     native->shownOrder = ++m_showCount;
+    // Shown again once the window manager has let it go (ICCCM 4.1.4): a state given before would be dropped with it.
+    if (native->withdrawing && WindowManagerRunning(m_x, m_atoms) && ReadManaged(m_x, m_atoms, native->xwindow))
+        return;
+    native->withdrawing = false;
+    MapShownLocked(*native);
+}
+
+void X11Display::MapShownLocked(Native& native)
+{
     // The window manager dropped the state of the withdrawn window: a maximised one is mapped maximised again.
-    if (!native->unmanaged)
-        ChangeNetWmState(m_x, m_atoms, native->xwindow, false, native->maximized, m_atoms.netWmStateMaximizedVert,
+    if (!native.unmanaged)
+        ChangeNetWmState(m_x, m_atoms, native.xwindow, false, native.maximized, m_atoms.netWmStateMaximizedVert,
             m_atoms.netWmStateMaximizedHorz);
-    if (!native->minimized)
-        XMapRaised(m_x, native->xwindow);
+    if (!native.minimized)
+        XMapRaised(m_x, native.xwindow);
     UpdatePointerGrabLocked();
 }
 
@@ -557,7 +567,8 @@ void X11Display::SetNativeWindowMinimized(NativeWindowId id, bool minimized)
     if (!native || native->minimized == minimized)
         return;
     native->minimized = minimized;
-    if (!native->visible)
+    // A window still being let go is mapped, or left unmapped, as it is then.
+    if (!native->visible || native->withdrawing)
         return;
     bool managed = !native->unmanaged && WindowManagerRunning(m_x, m_atoms);
     if (minimized) {
@@ -585,6 +596,8 @@ void X11Display::SetNativeWindowLayering(NativeWindowId id, const NativeLayering
         replacement.argb = !native->argb;
         replacement.pixmap = None;
         replacement.gc = nullptr;
+        // A new window: the manager never had it.
+        replacement.withdrawing = false;
         if (CreateXWindowLocked(replacement)) {
             DestroyXWindowLocked(*native);
             *native = std::move(replacement);

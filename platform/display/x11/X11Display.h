@@ -125,6 +125,9 @@ private:
         // A caption drag went to the window manager; a release that still reaches us ends it.
         bool moveHandedOver = false;
         bool activateOnMap = false; // a request of another process waits for the window to show
+        // Hidden, and not yet let go by the window manager, which drops the state of a window it lets go: showing it
+        // again waits for that.
+        bool withdrawing = false;
         RECT bounds {}; // where the core has the window, and the framebuffer's size
         RECT placed {}; // where the server has it, or was last asked to put it
         unsigned long configureSerial = 0; // the request that last moved or sized the window
@@ -168,6 +171,8 @@ private:
     void SetNormalHintsLocked(const Native& native, const RECT& place);
     // Grabs the pointer for the most recently shown pointer-grabbing window, or releases it.
     void UpdatePointerGrabLocked();
+    // Maps a window the core shows, with the maximised state it has, once the window manager let it go.
+    void MapShownLocked(Native& native);
     void SetTitleLocked(Native& native);
     void SetOpacityLocked(Native& native);
     bool WantsAlphaVisualLocked(const Native& native);

@@ -297,8 +297,19 @@ void X11Display::HandlePropertyLocked(const XPropertyEvent& event, std::vector<D
     if (event.atom != m_atoms.wmState && event.atom != m_atoms.netWmState)
         return;
     Native* native = FindByXWindowLocked(event.window);
+    if (!native)
+        return;
+    if (native->withdrawing) {
+        if (event.atom != m_atoms.wmState || ReadManaged(m_x, m_atoms, native->xwindow))
+            return;
+        // Let go by the window manager: a show that waited for it maps the window now.
+        native->withdrawing = false;
+        if (native->visible)
+            MapShownLocked(*native);
+        return;
+    }
     // A hidden window is withdrawn: its state is the core's own until it shows again.
-    if (!native || native->unmanaged || !native->visible)
+    if (native->unmanaged || !native->visible)
         return;
     bool minimized = ReadIconic(m_x, m_atoms, native->xwindow);
     bool maximized = ReadMaximized(m_x, m_atoms, native->xwindow);

@@ -370,4 +370,10 @@ std::string SilentListener::Url(const std::string& path) const
     return "https://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
+bool SilentListener::ConnectionWaiting() const
+{
+    pollfd wait { m_socket, POLLIN, 0 };
+    return m_socket >= 0 && poll(&wait, 1, 0) > 0 && (wait.revents & POLLIN);
+}
+
 }

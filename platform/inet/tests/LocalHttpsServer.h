@@ -100,6 +100,8 @@ public:
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
     std::string Url(const std::string& path) const;
+    // Whether a client's connection waits to be taken, which this listener never does.
+    bool ConnectionWaiting() const;
 
 private:
     int m_socket = -1;

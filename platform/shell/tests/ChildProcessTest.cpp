@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <string>
 
 using platform::ChildProcess;
 using testing_support::FakePrograms;
@@ -41,6 +43,36 @@ TEST(ChildProcessTest, StartAndWaitTellsHowTheProgramEndedWithinTheTimeGiven)
     EXPECT_TRUE(FakePrograms::WaitForFile(fakes.PathOf("ended"))) << "it went on on its own";
 
     EXPECT_EQ(ChildProcess::StartAndWait({ "missing" }, kLimit).state, State::NotStarted);
+}
+
+// The program blocks the session's end signals and ignores the file-size limit's for itself; what it starts
+// handles every signal as a program started from the desktop does.
+TEST(ChildProcessTest, AStartedProgramBlocksAndIgnoresNoSignal)
+{
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGINT);
+    sigset_t before;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &held, &before), 0);
+    struct sigaction ignore { };
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous { };
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+
+    const std::optional<ChildProcess::Result> status = ChildProcess::Run({ "cat", "/proc/self/status" });
+
+    sigaction(SIGXFSZ, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(status.has_value());
+    const auto signalSet = [&status](const std::string& name) {
+        const std::size_t line = status->output.find(name + ":\t");
+        return line == std::string::npos ? ~0ull
+                                         : std::stoull(status->output.substr(line + name.size() + 2), nullptr, 16);
+    };
+    const auto bit = [](int signal) { return 1ull << (signal - 1); };
+    EXPECT_EQ(signalSet("SigBlk") & (bit(SIGTERM) | bit(SIGINT)), 0u) << status->output;
+    EXPECT_EQ(signalSet("SigIgn") & bit(SIGXFSZ), 0u) << status->output;
 }
 
 }

@@ -101,6 +101,18 @@ protected:
         Pump(&dialog);
     }
     DWORD Pixel(int x, int y) { return display_->PixelAt(window, x, y); }
+    // A person's click at the window's point, the pointer brought there first, and a key; each taken by the window.
+    void ClickAt(CPoint point)
+    {
+        display_->MoveMouse(Screen(window, point.x, point.y));
+        display_->Click(platform::MouseButton::Left, Screen(window, point.x, point.y));
+        Pump(&dialog);
+    }
+    void Type(UINT key)
+    {
+        display_->PressKey(key);
+        Pump(&dialog);
+    }
     std::string Codes()
     {
         std::string codes;

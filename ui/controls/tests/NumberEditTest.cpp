@@ -37,17 +37,6 @@ protected:
         dialog.notifications.clear();
         return field;
     }
-    void ClickAt(POINT point)
-    {
-        display_->MoveMouse(Screen(window, point.x, point.y));
-        display_->Click(platform::MouseButton::Left, Screen(window, point.x, point.y));
-        Pump(&dialog);
-    }
-    void Type(UINT key)
-    {
-        display_->PressKey(key);
-        Pump(&dialog);
-    }
     // The notifications as "id:code".
     std::vector<std::string> Notes()
     {

@@ -163,6 +163,7 @@ TEST_F(MacroListTest, TheChosenRowsNameStartsAfterItsMarkerAtEveryScale)
             list->GetRect().left, MacroListRect.top + at(36), list->GetRect().right, MacroListRect.top + 2 * at(36));
         const int markerRight = RightmostAccent(CRect(row.left, row.top, row.left + row.Width() / 2, row.bottom));
         ASSERT_GE(markerRight, row.left) << "the chosen row shows its marker";
+        EXPECT_TRUE(MarkerDrawnAtScale(row, markerRight, scale));
         const int ink = LeftmostInk(row);
         EXPECT_GT(ink, markerRight) << "the name starts at " << ink - row.left << ", inside the marker";
         EXPECT_GE(ink, row.left + at(15));

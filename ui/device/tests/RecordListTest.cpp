@@ -173,6 +173,7 @@ TEST_F(RecordListTest, TheChosenEventsNumberStartsAfterItsMarkerAtEveryScale)
             RecordListRect.top + 2 * at(36));
         const int markerRight = RightmostAccent(row);
         ASSERT_GE(markerRight, row.left) << "the chosen row shows its marker";
+        EXPECT_TRUE(MarkerDrawnAtScale(row, markerRight, scale));
         const int ink = LeftmostInk(row);
         EXPECT_GT(ink, markerRight) << "the number starts at " << ink - row.left << ", inside the marker";
         EXPECT_GE(ink, row.left + at(15));

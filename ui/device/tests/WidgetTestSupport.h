@@ -80,17 +80,33 @@ protected:
     {
         for (int x = area.right - 1; x >= area.left; --x)
             for (int y = area.top; y < area.bottom; ++y) {
-                const DWORD pixel = Pixel(x, y);
-                if (((pixel >> 16) & 0xFF) >= 0xC0 && ((pixel >> 8) & 0xFF) <= 0x80 && (pixel & 0xFF) <= 0x40)
+                if (IsAccent(Pixel(x, y)))
                     return x;
             }
         return -1;
     }
+    static bool IsAccent(DWORD pixel)
+    {
+        return ((pixel >> 16) & 0xFF) >= 0xC0 && ((pixel >> 8) & 0xFF) <= 0x80 && (pixel & 0xFF) <= 0x40;
+    }
 
     const std::wstring twoFrames = PerProcess(L"two_frames");
     // The program's row strip, from the copy of its skins the tests draw with: frame 1 marks a chosen row in the
-    // accent colour at its left end.
+    // accent colour at its left end, ProgramRowMarkerWidth pixels of the image wide.
     static constexpr const wchar_t* ProgramRowStrip = L"img_list_bkg.png";
+    static constexpr int ProgramRowMarkerWidth = 3;
+    // Whether the accent marker of a chosen row spans from the row's left edge over the image's marker at the
+    // scale, to the pixel; the reason otherwise.
+    testing::AssertionResult MarkerDrawnAtScale(CRect row, int markerRight, float scale)
+    {
+        const float width = static_cast<float>(ProgramRowMarkerWidth) * scale;
+        const int drawn = markerRight - row.left + 1;
+        if (!IsAccent(Pixel(row.left, row.CenterPoint().y)))
+            return testing::AssertionFailure() << "the marker does not start at the row's left edge";
+        if (static_cast<float>(drawn) < width - 1.0f || static_cast<float>(drawn) > width + 1.0f)
+            return testing::AssertionFailure() << "the marker is " << drawn << " pixels wide, not " << width;
+        return testing::AssertionSuccess();
+    }
 };
 
 }

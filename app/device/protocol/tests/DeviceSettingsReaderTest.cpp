@@ -3,6 +3,7 @@
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/SensorTable.h"
 #include "app/device/protocol/tests/ProtocolTestSupport.h"
+#include "app/storage/database/tests/StoreReads.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ TEST_F(DeviceSettingsReaderTest, FirstReadStoresEveryGroupOfTheMouse)
 
     ASSERT_TRUE(result.lightMode);
     EXPECT_EQ(*result.lightMode, 2);
-    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), 2);
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, kProfile), 2);
     LightRow light;
-    ASSERT_TRUE(m_database.GetLight(kProfile, 2, light));
+    ASSERT_TRUE(m_database.GetLight(kProfile, 2, light).Found());
     EXPECT_EQ(light.brightness, 4);
     EXPECT_EQ(light.speed, 10);
 }
@@ -208,7 +209,7 @@ TEST_F(DeviceSettingsReaderTest, AReadKeepsTheSensorBitsItsReplyDoesNotCarry)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << CStringA(c.stored).GetString() << " " << int(c.first) << int(c.second));
         mouse->GetMouse().SetSetting(0x06, { 0x01, c.first, c.second });
-        m_database.SetConfig(kProfile, L"sensor_flag", c.stored);
+        EXPECT_TRUE(m_database.SetConfig(kProfile, L"sensor_flag", c.stored));
         m_reader.ForgetReadTypes();
         ASSERT_TRUE(m_reader.Read(kProfile).readSettings);
         EXPECT_EQ(Config(L"sensor_flag"), CString(c.read));
@@ -219,7 +220,7 @@ TEST_F(DeviceSettingsReaderTest, FailedReadKeepsItsRowsAndTheOthersFollow)
 {
     auto mouse = PlugWired();
     Refresh();
-    m_database.SetConfig(kProfile, L"report_rate", L"4");
+    EXPECT_TRUE(m_database.SetConfig(kProfile, L"report_rate", L"4"));
     // The answers of 0x11 and 0x12 are lost.
     mouse->SetFaults({ .dropReplies = 2 });
     const DeviceReadResult result = m_reader.Read(kProfile);
@@ -251,7 +252,7 @@ TEST_F(DeviceSettingsReaderTest, AReplyLaterThanItsWaitCostsOnlyItsOwnGroup)
     settings.SetSetting(0x06, { 0x02, 0x01, 0x01 });
     settings.SetSetting(0x07, { 0x03, 0x00, 0x01, 0x04 });
     Refresh();
-    m_database.SetConfig(kProfile, L"report_rate", L"4");
+    EXPECT_TRUE(m_database.SetConfig(kProfile, L"report_rate", L"4"));
     m_manager.SetReplyWindow(Window);
     hidsim::Bus::Instance().SetRealTime(true);
     mouse->SetFaults({ .replyDelayMs = EveryReplyMs, .lateCommand = 0x12, .lateReplyMs = RateReplyMs - EveryReplyMs });
@@ -275,7 +276,7 @@ TEST_F(DeviceSettingsReaderTest, AReplyLaterThanItsWaitCostsOnlyItsOwnGroup)
     };
     for (const auto& [key, value] : rows)
         EXPECT_EQ(Config(key), CString(value)) << CStringA(key).GetString();
-    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), 2);
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, kProfile), 2);
 
     mouse->SetFaults({});
     const DeviceReadResult again = m_reader.Read(kProfile);
@@ -297,7 +298,7 @@ TEST_F(DeviceSettingsReaderTest, ALateReplyDuringAFullReadLandsInNoOtherGroup)
     settings.SetSetting(0x06, { 0x02, 0x01, 0x01 });
     settings.SetSetting(0x07, { 0x03, 0x00, 0x01, 0x04 });
     Refresh();
-    m_database.SetConfig(kProfile, L"dpi_count", L"9");
+    EXPECT_TRUE(m_database.SetConfig(kProfile, L"dpi_count", L"9"));
     hidsim::Bus::Instance().SetRealTime(true);
     mouse->SetFaults({ .lateCommand = 0x13, .lateReplyMs = static_cast<int>(hidtest::kTestReplyWindow.count()) + 100 });
 
@@ -319,15 +320,15 @@ TEST_F(DeviceSettingsReaderTest, ALateReplyDuringAFullReadLandsInNoOtherGroup)
     };
     for (const auto& [key, value] : rows)
         EXPECT_EQ(Config(key), CString(value)) << CStringA(key).GetString();
-    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), 2);
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, kProfile), 2);
 }
 
 TEST_F(DeviceSettingsReaderTest, DeviceUnpluggedInTheMiddleOfTheRead)
 {
     auto mouse = PlugWired();
     Refresh();
-    m_database.SetConfig(kProfile, L"sleep_light", L"9");
-    m_database.SetConfig(kProfile, L"dpi_count", L"9");
+    EXPECT_TRUE(m_database.SetConfig(kProfile, L"sleep_light", L"9"));
+    EXPECT_TRUE(m_database.SetConfig(kProfile, L"dpi_count", L"9"));
     mouse->SetFaults({ .unansweredCommand = 0x14 });
     hidsim::Bus::Instance().SetWriteHook([&mouse](const std::string&, const Bytes& data) {
         if (data.size() > 1 && data[1] == 0x14)

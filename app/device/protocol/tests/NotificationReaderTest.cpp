@@ -54,8 +54,8 @@ TEST_F(NotificationReaderTest, DpiStageOfTheCurrentDeviceIsStoredOnceItDiffers)
     int queued = 0;
     for (const Step& step : steps) {
         // A row changed behind the reader's back shows whether the step wrote it.
-        m_database.SetConfig(kProfile, L"dpi_count", L"x");
-        m_database.SetConfig(kProfile, L"dpi_index", L"x");
+        EXPECT_TRUE(m_database.SetConfig(kProfile, L"dpi_count", L"x"));
+        EXPECT_TRUE(m_database.SetConfig(kProfile, L"dpi_index", L"x"));
         mouse->NotifyDpiStage(step.index, step.count);
         const NotificationEvent event = PollQueued(++queued);
         ASSERT_TRUE(event.received);
@@ -77,8 +77,8 @@ TEST_F(NotificationReaderTest, AStageReportOutsideTheSixStagesChangesNothing)
     const std::pair<int, int> bad[] = { { 2, 0 }, { 1, 7 }, { 6, 4 }, { 15, 15 } };
     int queued = 0;
     for (const auto& [index, count] : bad) {
-        m_database.SetConfig(kProfile, L"dpi_count", L"x");
-        m_database.SetConfig(kProfile, L"dpi_index", L"x");
+        EXPECT_TRUE(m_database.SetConfig(kProfile, L"dpi_count", L"x"));
+        EXPECT_TRUE(m_database.SetConfig(kProfile, L"dpi_index", L"x"));
         mouse->NotifyDpiStage(index, count);
         const NotificationEvent event = PollQueued(++queued);
         ASSERT_TRUE(event.received) << index << " " << count;

@@ -21,17 +21,17 @@ protected:
         char pattern[] = "/tmp/vextor-protocol-XXXXXX";
         m_root = mkdtemp(pattern);
         std::filesystem::create_directory(m_root + "/db");
-        m_database.Open(CString(platform::FromUtf8(m_root + "/").c_str()), L"model");
+        EXPECT_TRUE(m_database.Open(CString(platform::FromUtf8(m_root + "/").c_str()), L"model"));
         ProfileRow profile;
         profile.name = L"Profile 1";
-        m_database.AddProfile(profile);
+        EXPECT_GT(m_database.AddProfile(profile), 0);
         for (int mode = 0; mode < kLightModes; ++mode) {
             LightRow light;
             light.profile = kProfile;
             light.mode = mode;
             light.brightness = 1;
             light.speed = 1;
-            m_database.AddLight(light);
+            EXPECT_GT(m_database.AddLight(light), 0);
         }
     }
     ~ReaderTest() override { std::filesystem::remove_all(m_root); }
@@ -48,7 +48,7 @@ protected:
     CString Config(const wchar_t* key)
     {
         CString value;
-        if (!m_database.GetConfig(kProfile, key, value))
+        if (!m_database.GetConfig(kProfile, key, value).Found())
             return L"<missing>";
         return value;
     }

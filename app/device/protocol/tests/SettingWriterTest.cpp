@@ -3,6 +3,7 @@
 #include "app/device/protocol/DeviceSettingsReader.h"
 #include "app/device/protocol/DpiConversion.h"
 #include "app/device/protocol/tests/ProtocolTestSupport.h"
+#include "app/storage/database/tests/StoreReads.h"
 
 #include <climits>
 #include <functional>
@@ -33,7 +34,7 @@ protected:
     void StoreLight(int mode, const std::function<void(LightRow&)>& change)
     {
         LightRow row;
-        ASSERT_TRUE(m_database.GetLight(kProfile, mode, row));
+        ASSERT_TRUE(m_database.GetLight(kProfile, mode, row).Found());
         change(row);
         ASSERT_TRUE(m_database.UpdateLight(mode, row));
     }
@@ -191,10 +192,10 @@ TEST_F(SettingWriterTest, TheLightWriteSendsTheModesRowLeavingTheStoreAndNothing
     EXPECT_FALSE(m_writer.WriteLighting(kProfile, 9)) << "no row of mode 9";
     EXPECT_EQ(m_mouse->Written(hidsim::kVendorInterface).size(), before);
 
-    const int active = m_database.GetActiveLightMode(kProfile);
+    const int active = databasetest::ActiveLightMode(m_database, kProfile);
     ASSERT_NE(active, 3);
     EXPECT_TRUE(m_writer.WriteLighting(kProfile, 3));
-    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), active);
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, kProfile), active);
     EXPECT_EQ(m_mouse->GetMouse().Settings().lightMode, 3) << "the mouse keeps it";
 }
 
@@ -210,7 +211,7 @@ TEST_F(SettingWriterTest, AFailedWriteIsLoggedWithItsCommandAndTheRowsStay)
 }
 
 // A value the store cannot give (its row gone, or the file held by another program) is never made up: the group
-// is not sent, the writer fails, and the database has the reason for the user.
+// is not sent, the writer fails, and the send has the database's reason for the user.
 TEST_F(SettingWriterTest, AGroupWhoseRowsCannotBeReadIsNotSent)
 {
     struct Writer {
@@ -240,9 +241,11 @@ TEST_F(SettingWriterTest, AGroupWhoseRowsCannotBeReadIsNotSent)
             ASSERT_TRUE(other.Open(m_database.m_path.c_str(), {}, ProfileDatabase::OpenExistingFlags));
             ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
             m_database.m_db.SetBusyTimeout(20);
+            // As the worker's send keeps what it could not read, to tell it as the send's failure.
+            m_database.KeepThisThreadsFailure();
             EXPECT_FALSE(writer.write(m_writer)) << "the store is held by another program";
-            EXPECT_EQ(m_database.TakeWriteProblem().kind, DatabaseProblem::Kind::NotWritten)
-                << "told as a failed store";
+            EXPECT_EQ(m_database.TakeThisThreadsFailure().ReasonCause(), DatabaseProblem::Cause::InUse)
+                << "the reason kept for the send";
             other.Execute("ROLLBACK", nullptr, nullptr);
             m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
         }
@@ -270,9 +273,9 @@ TEST_F(SettingWriterTest, ARestoredGroupIsReadBackIntoTheRows)
     const std::optional<LightingState> lighting = reader.ReadLighting(kProfile);
     ASSERT_TRUE(lighting);
     EXPECT_EQ(lighting->mode, 1);
-    EXPECT_EQ(m_database.GetActiveLightMode(kProfile), 1);
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, kProfile), 1);
     LightRow row;
-    ASSERT_TRUE(m_database.GetLight(kProfile, 1, row));
+    ASSERT_TRUE(m_database.GetLight(kProfile, 1, row).Found());
     EXPECT_EQ(row.brightness, 3);
     EXPECT_EQ(row.speed, 2);
 

@@ -61,6 +61,30 @@ namespace {
             << "past the 15 bytes the header names";
     }
 
+    // Each key table and each macro chunk the mouse took is a write it counts; one it refused is none.
+    TEST_F(MouseKeysTest, EveryKeyTableAndMacroChunkTakenCountsAsAWrite)
+    {
+        Mouse mouse;
+        const auto writes = [&mouse] {
+            StateMap state;
+            mouse.SaveState("wired.", state);
+            return state.at("wired.key_writes");
+        };
+        EXPECT_EQ(writes(), "0");
+        EXPECT_EQ(Status(mouse, Report(0x09, 1, 0x0F, Bytes(27, 0))), 0x00);
+        EXPECT_EQ(writes(), "1");
+        const std::vector<Bytes> chunks = Chunks(MacroPayload(2, 7));
+        ASSERT_EQ(chunks.size(), 2u);
+        for (const Bytes& chunk : chunks)
+            EXPECT_EQ(Status(mouse, chunk), 0x00);
+        EXPECT_EQ(writes(), "3");
+        Bytes unfinished = chunks.back();
+        unfinished[2] = 0x12;
+        unfinished[Mouse::kChecksumByte] = Mouse::Checksum(unfinished);
+        EXPECT_NE(Status(mouse, unfinished), 0x00) << "a chunk out of its order";
+        EXPECT_EQ(writes(), "3");
+    }
+
     TEST_F(MouseKeysTest, ChunkedMacrosAreReassembledAndKeptPerButton)
     {
         Mouse mouse;

@@ -134,6 +134,12 @@ TEST_F(HttpTransferTest, AVersionTextCountsOnlyFromAnAnswerWithStatusOk)
     m_server.Serve("/over", { 200, std::string(65, '9') });
     m_server.Serve("/empty", { 200, "" });
     m_server.Serve("/moved", { 301, "1.0.3" });
+    m_server.Serve("/found", { 302, "1.0.3" });
+    m_server.Serve("/failing", { 500, "1.0.3" });
+    m_server.Serve("/unavailable", { 503, "1.0.3" });
+    HttpsReply cut { 200, "1.0" };
+    cut.announcedLength = 5;
+    m_server.Serve("/cut", cut);
     m_server.Serve("/nul", { 200, std::string("9.9.9\0/../..", 12) });
     const std::string port = std::to_string(m_server.Port());
     const Case cases[] = {
@@ -142,7 +148,11 @@ TEST_F(HttpTransferTest, AVersionTextCountsOnlyFromAnAnswerWithStatusOk)
         { "65 bytes", {}, m_server.Url("/over"), HttpTransfer::kFailed, L"unchanged", Problem::TooLarge },
         { "empty", {}, m_server.Url("/empty"), HttpTransfer::kDone, L"", Problem::None },
         { "404", {}, m_server.Url("/missing"), HttpTransfer::kFailed, L"unchanged", Problem::NotOffered },
-        { "301", {}, m_server.Url("/moved"), HttpTransfer::kFailed, L"unchanged", Problem::NotOffered },
+        { "301", {}, m_server.Url("/moved"), HttpTransfer::kFailed, L"unchanged", Problem::Redirected },
+        { "302", {}, m_server.Url("/found"), HttpTransfer::kFailed, L"unchanged", Problem::Redirected },
+        { "500", {}, m_server.Url("/failing"), HttpTransfer::kFailed, L"unchanged", Problem::ServerFailed },
+        { "503", {}, m_server.Url("/unavailable"), HttpTransfer::kFailed, L"unchanged", Problem::ServerFailed },
+        { "cut short", {}, m_server.Url("/cut"), HttpTransfer::kFailed, L"unchanged", Problem::CutShort },
         { "a NUL inside", {}, m_server.Url("/nul"), HttpTransfer::kFailed, L"unchanged", Problem::NotText },
         { "http", {}, "http://127.0.0.1:" + port + "/ok", HttpTransfer::kFailed, L"unchanged", Problem::NotVerified },
     };
@@ -203,7 +213,10 @@ TEST_F(HttpTransferTest, AFailedDownloadLeavesNoFile)
     streamedTooLong.announcedLength = -2;
     const Case cases[] = {
         { "not found", { 404, "missing" }, HttpTransfer::kMaxPackageBytes, { 0, 2 }, Problem::NotOffered, 404 },
-        { "cut short", cut, HttpTransfer::kMaxPackageBytes, { 0, 2, 8, 10, 40, 70 }, Problem::NoConnection, 0 },
+        { "cut short", cut, HttpTransfer::kMaxPackageBytes, { 0, 2, 8, 10, 40, 70 }, Problem::CutShort, 0 },
+        { "a server's failure", { 502, "bad gateway" }, HttpTransfer::kMaxPackageBytes, { 0, 2 }, Problem::ServerFailed,
+            502 },
+        { "sent elsewhere", { 307, "" }, HttpTransfer::kMaxPackageBytes, { 0, 2 }, Problem::Redirected, 307 },
         { "announced over the limit", announcedTooLong, 4096, { 0, 2, 8 }, Problem::TooLarge, 4096 },
         { "streamed over the limit", streamedTooLong, 4096, { 0, 2, 8, 10 }, Problem::TooLarge, 4096 },
     };

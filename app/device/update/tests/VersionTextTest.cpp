@@ -57,7 +57,7 @@ TEST(VersionTextTest, SplitStringKeepsEmptyParts)
     }
 }
 
-TEST(VersionTextTest, OnlyDigitsAndDotsWithinTheLengthAreVersions)
+TEST(VersionTextTest, OnlyNumbersPartedByDotsWithinTheLengthAreVersions)
 {
     struct Case {
         const wchar_t* text;
@@ -77,6 +77,10 @@ TEST(VersionTextTest, OnlyDigitsAndDotsWithinTheLengthAreVersions)
         { L"v1.0", 10, false },
         { L"1 .0", 10, false },
         { L"\x0661.0", 10, false },
+        { L".", 10, false },
+        { L"1..2", 10, false },
+        { L"1.", 10, false },
+        { L".5", 10, false },
     };
     for (const Case& test : cases)
         EXPECT_EQ(IsVersionText(test.text, test.maxLength), test.version) << Utf8(test.text);

@@ -32,6 +32,30 @@ TEST(TaskQueueTest, TasksLeaveInTheOrderQueuedWithoutMerging)
     EXPECT_FALSE(queue.TryPop());
 }
 
+// A task queued to replace one of its code takes the place of the one still waiting, at the end of the queue, and
+// leaves the others where they are; one the worker has taken already is not waiting, and the new one is queued.
+TEST(TaskQueueTest, ATaskQueuedToReplaceTakesThePlaceOfTheSameTaskStillWaiting)
+{
+    TaskQueue queue;
+    queue.Push(TaskCode::WriteLighting);
+    queue.Push(TaskCode::WriteDpiStages);
+    queue.PushReplacing(TaskCode::WriteLighting);
+    queue.PushNotification();
+    queue.PushReplacing(TaskCode::WriteLighting);
+    queue.PushReplacing(TaskCode::WriteKeys);
+    EXPECT_EQ(queue.Size(), 4u);
+    EXPECT_EQ(queue.TryPop(), WorkItem { TaskCode::WriteDpiStages });
+    EXPECT_EQ(queue.TryPop(), WorkItem {});
+    EXPECT_EQ(queue.TryPop(), WorkItem { TaskCode::WriteLighting });
+    EXPECT_EQ(queue.TryPop(), WorkItem { TaskCode::WriteKeys });
+    EXPECT_TRUE(queue.Empty());
+
+    queue.Push(TaskCode::WriteLighting);
+    ASSERT_EQ(queue.WaitPop(), WorkItem { TaskCode::WriteLighting });
+    queue.PushReplacing(TaskCode::WriteLighting);
+    EXPECT_EQ(queue.TryPop(), WorkItem { TaskCode::WriteLighting }) << "the one worked on may have read too early";
+}
+
 TEST(TaskQueueTest, WaitBlocksUntilATaskIsQueued)
 {
     const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);

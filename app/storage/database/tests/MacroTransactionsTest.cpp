@@ -89,7 +89,7 @@ TEST_F(MacroTransactionsTest, MacrosAreStoredWithTheirEventsUnderTheirNewIds)
 
 TEST_F(MacroTransactionsTest, AFailedInsertStoresNoneOfTheMacros)
 {
-    m_db.AddMacro(CString(L"Kept"));
+    EXPECT_GT(m_db.AddMacro(CString(L"Kept")), 0);
     const std::vector<std::string> macrosBefore = StoredMacros();
     RefuseEventsOfValue(RefusedValue);
     MacroWithEvents good;
@@ -218,13 +218,13 @@ TEST_F(MacroTransactionsTest, AReaderNeverSeesEventsHalfReplaced)
     std::thread reader([&] {
         std::vector<MacroEventRow*> events;
         while (saving) {
-            if (m_db.ListMacroEvents(macro, events) != EventsPerSave)
+            if (!m_db.ListMacroEvents(macro, events).Found() || static_cast<int>(events.size()) != EventsPerSave)
                 ++partialReads;
         }
         FreeRows(events);
     });
     for (int save = 0; save < Saves; ++save)
-        m_db.ReplaceMacroEvents(macro, rows);
+        EXPECT_TRUE(m_db.ReplaceMacroEvents(macro, rows));
     saving = false;
     reader.join();
     EXPECT_EQ(partialReads, 0);

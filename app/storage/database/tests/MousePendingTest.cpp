@@ -2,6 +2,7 @@
 // made afresh in one transaction.
 #include "DatabaseFixture.h"
 
+#include "StoreReads.h"
 #include "app/storage/database/SQLiteStatement.h"
 
 #include <functional>
@@ -93,19 +94,19 @@ TEST_F(MousePendingTest, AChangeIsStoredWithItsMarkOrNotAtAll)
 // A send clears the mark only when no change came after it began: a later change waits for its own send.
 TEST_F(MousePendingTest, ASendClearsOnlyTheChangesItCarried)
 {
-    EXPECT_EQ(m_db.PendingChanges(ReportRateTask), 0);
+    EXPECT_EQ(databasetest::PendingChanges(m_db, ReportRateTask), 0);
     ASSERT_TRUE(m_db.StoreChange(ResetTask, [] { return true; }));
     ASSERT_TRUE(m_db.StoreChange(ReportRateTask, [this] { return m_db.SetConfig(1, L"report_rate", L"8"); }));
     ASSERT_TRUE(m_db.StoreChange(ProfileTask, [] { return true; }));
-    EXPECT_EQ(m_db.PendingTasks(), (std::vector<int> { ProfileTask, ReportRateTask, ResetTask }));
+    EXPECT_EQ(databasetest::PendingTasks(m_db), (std::vector<int> { ProfileTask, ReportRateTask, ResetTask }));
 
-    const int begun = m_db.PendingChanges(ReportRateTask);
+    const int begun = databasetest::PendingChanges(m_db, ReportRateTask);
     ASSERT_TRUE(m_db.StoreChange(ReportRateTask, [this] { return m_db.SetConfig(1, L"report_rate", L"2"); }));
     EXPECT_TRUE(m_db.ClearPending(ReportRateTask, begun));
     EXPECT_EQ(Marks(), (std::vector<std::string> { "5:1", "11:2", "20:1" })) << "the later change still waits";
-    EXPECT_TRUE(m_db.ClearPending(ReportRateTask, m_db.PendingChanges(ReportRateTask)));
+    EXPECT_TRUE(m_db.ClearPending(ReportRateTask, databasetest::PendingChanges(m_db, ReportRateTask)));
     EXPECT_TRUE(m_db.ClearPending(ResetTask, 1));
-    EXPECT_EQ(m_db.PendingTasks(), std::vector<int> { ProfileTask });
+    EXPECT_EQ(databasetest::PendingTasks(m_db), std::vector<int> { ProfileTask });
 }
 
 // The reset of every setting empties the database and fills it again in one transaction: a failure on the way

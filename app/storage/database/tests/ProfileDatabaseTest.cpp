@@ -239,8 +239,12 @@ TEST_F(ProfileDatabaseTest, AnUnusableDbFolderFailsToOpenWithTheFirstReason)
         EXPECT_EQ(problem.kind, DatabaseProblem::Kind::FolderNotWritable);
         EXPECT_NE(problem.Message().Find(m_dataFolder + L"db"), -1) << "the folder is named";
         EXPECT_NE(problem.Message().Find(test.reason), -1) << platform::ToUtf8(problem.Message().GetString());
+        // A read without a database fails with the reason the open told.
         std::vector<ProfileRow*> rows;
-        EXPECT_EQ(db.ListProfiles(rows), 0);
+        const StoreRead read = db.ListProfiles(rows);
+        EXPECT_TRUE(read.Failed());
+        EXPECT_EQ(read.Problem().kind, DatabaseProblem::Kind::FolderNotWritable);
+        EXPECT_TRUE(rows.empty());
     }
     std::filesystem::remove_all(m_root + "/db");
 }
@@ -291,11 +295,12 @@ TEST_F(ProfileDatabaseTest, DatabaseLockedByAnotherProcessFailsWritesAndKeepsDat
     int status = 0;
     waitpid(child, &status, 0);
     std::vector<ProfileRow*> rows;
-    ASSERT_EQ(db.ListProfiles(rows), 1);
+    ASSERT_TRUE(db.ListProfiles(rows).Found());
+    ASSERT_EQ(static_cast<int>(rows.size()), 1);
     EXPECT_EQ(rows[0]->name, L"kept");
     FreeRows(rows);
     CString value;
-    EXPECT_TRUE(db.GetConfig(1, L"dpi_index", value));
+    EXPECT_TRUE(db.GetConfig(1, L"dpi_index", value).Found());
     EXPECT_EQ(value, L"1");
     for (int fd : { ready[0], ready[1], release[0], release[1] })
         close(fd);

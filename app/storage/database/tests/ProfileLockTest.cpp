@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -20,7 +21,7 @@ TEST_F(ProfileLockTest, OperationWaitsWhileAnotherThreadHoldsTheLock)
     {
         CriticalSectionLock held(&db.m_lock);
         worker = std::thread([&] {
-            db.AddMacro(CString(L"waits"));
+            EXPECT_GT(db.AddMacro(CString(L"waits")), 0);
             finished = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -28,6 +29,46 @@ TEST_F(ProfileLockTest, OperationWaitsWhileAnotherThreadHoldsTheLock)
     }
     worker.join();
     EXPECT_TRUE(finished);
+}
+
+// A read at once runs only while the database is free, and never waits: the program's other thread at a statement, or
+// another program's hold, leaves it to be read again; its own thread may hold the lock.
+TEST_F(ProfileLockTest, AReadAtOnceRunsOnlyWhileTheDatabaseIsFree)
+{
+    const testing_support::WaitDeadline stuck("the end of the test", testing_support::kStuckLimit);
+    ProfileDatabase db;
+    ASSERT_TRUE(db.Open(m_dataFolder, L"M1"));
+    ASSERT_GT(db.AddMacro(CString(L"read")), 0);
+    const auto readAtOnce = [&db] {
+        std::vector<MacroRow*> rows;
+        std::optional<StoreRead> read = db.ReadAtOnce([&] { return db.ListMacros(rows); });
+        const bool whole = read && read->Found() && rows.size() == 1;
+        FreeRows(rows);
+        return read ? std::optional<bool>(whole) : std::nullopt;
+    };
+    EXPECT_EQ(readAtOnce(), std::optional<bool>(true));
+    {
+        CriticalSectionLock own(&db.m_lock);
+        EXPECT_EQ(readAtOnce(), std::optional<bool>(true)) << "the lock of its own thread";
+    }
+    {
+        CriticalSectionLock held(&db.m_lock);
+        EXPECT_EQ(std::async(std::launch::async, readAtOnce).get(), std::nullopt) << "another thread's statement";
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(FilePath("M1").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(readAtOnce(), std::nullopt) << "another program's hold";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(SQLiteDB::DefaultBusyTimeoutMs / 2))
+        << "given up at once";
+    db.m_db.SetBusyTimeout(100);
+    std::vector<MacroRow*> rows;
+    EXPECT_TRUE(db.ListMacros(rows).Failed()) << "a read of its own waits and fails";
+    FreeRows(rows);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(readAtOnce(), std::optional<bool>(true));
 }
 
 // Insert-then-last-row-id is a sequence: without the lock the other thread's insert can land in
@@ -46,7 +87,7 @@ TEST_F(ProfileLockTest, SequencesFromTwoThreadsNeverInterleave)
             results[thread].emplace_back(db.AddMacro(name), name);
             ProfileRow profile;
             profile.name = name;
-            db.AddProfile(profile);
+            EXPECT_GT(db.AddProfile(profile), 0);
         }
     };
     std::thread first(work, 0);
@@ -57,7 +98,7 @@ TEST_F(ProfileLockTest, SequencesFromTwoThreadsNeverInterleave)
     for (const auto& perThread : results) {
         for (const auto& [id, name] : perThread) {
             MacroRow row;
-            ASSERT_TRUE(db.GetMacro(id, row));
+            ASSERT_TRUE(db.GetMacro(id, row).Found());
             ASSERT_EQ(row.name, name);
         }
     }

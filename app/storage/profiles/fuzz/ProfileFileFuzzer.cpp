@@ -60,7 +60,7 @@ public:
     int Stored(const CString& key)
     {
         CString value;
-        database.GetConfig(kProfile, key, value);
+        Check(!database.GetConfig(kProfile, key, value).Failed());
         return _wtoi(value.GetString());
     }
 
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 
     // Each key's numbers are what its table entry carries, naming a function it plays.
     std::vector<KeyRow*> keys;
-    store.database.ListKeys(kProfile, keys);
+    Check(store.database.ListKeys(kProfile, keys).Found());
     KeyFunctionTable table;
     table.Apply(keys, {});
     for (const KeyRow* key : keys) {
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     int shownModes = 0;
     for (int mode = 0; mode < kLightModes; ++mode) {
         LightRow light;
-        Check(store.database.GetLight(kProfile, mode, light));
+        Check(store.database.GetLight(kProfile, mode, light).Found());
         shownModes += light.status == 1 ? 1 : 0;
         Check(light.brightness >= 0 && light.brightness <= HighestLightLevel && light.speed >= 0
             && light.speed <= HighestLightLevel);

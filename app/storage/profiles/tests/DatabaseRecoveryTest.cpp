@@ -1,6 +1,7 @@
 // A model's database as the program opens it (DefaultProfiles::OpenDatabase) when its first start is cut
 // short, its file is damaged, its folder cannot be written or the disk fills up: the next start always finds
 // the whole default set, and every problem is reported.
+#include "app/storage/profiles/tests/CurrentProfile.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 #include "platform/base/tests/HelperProcess.h"
 
@@ -72,6 +73,35 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs the work in a child process with the database folder made read-only, as an ordinary user whom the mode
+    // binds (root drops to nobody); the child's exit code is the work's, and told is what the work told.
+    int RunInReadOnlyFolder(const std::function<int(ProfileDatabase& database, std::string& told)>& work,
+        std::string& told)
+    {
+        int report[2];
+        if (pipe(report) != 0)
+            return -1;
+        const pid_t child = testing_support::ForkHelper();
+        if (child == 0) {
+            chmod((m_root + "/db").c_str(), 0555);
+            if (geteuid() == 0 && (setgid(NobodyUser) != 0 || setuid(NobodyUser) != 0))
+                _exit(ChildFailedSilently);
+            ProfileDatabase database;
+            std::string message;
+            const int outcome = work(database, message);
+            (void)!write(report[1], message.data(), message.size());
+            _exit(outcome);
+        }
+        close(report[1]);
+        char buffer[512];
+        for (ssize_t count; (count = read(report[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, static_cast<size_t>(count));
+        close(report[0]);
+        const int outcome = Wait(child);
+        chmod((m_root + "/db").c_str(), 0755);
+        return outcome;
     }
 
     void ResetDataFolder()
@@ -248,14 +278,8 @@ TEST_F(DatabaseRecoveryTest, AReadOnlyDataFolderIsReportedAndWhatItHoldsIsStillR
 {
     chmod(m_root.c_str(), 0755);
     const std::string folder = m_root + "/db";
-    const auto asUser = [&folder] {
-        chmod(folder.c_str(), 0555);
-        if (geteuid() == 0 && (setgid(NobodyUser) != 0 || setuid(NobodyUser) != 0))
-            _exit(ChildFailedSilently);
-    };
     for (const bool databaseExists : { false, true }) {
         SCOPED_TRACE(databaseExists ? "a whole database" : "no database yet");
-        chmod(folder.c_str(), 0755);
         ResetDataFolder();
         if (databaseExists) {
             ProfileDatabase first;
@@ -264,34 +288,53 @@ TEST_F(DatabaseRecoveryTest, AReadOnlyDataFolderIsReportedAndWhatItHoldsIsStillR
         }
         const std::string before = Dump(DatabaseFile());
 
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
-        const pid_t child = testing_support::ForkHelper();
-        if (child == 0) {
-            asUser();
-            ProfileDatabase database;
-            const bool opened = Start(database);
-            const DatabaseProblem problem = database.OpenProblem();
-            const std::string message = platform::ToUtf8(problem.Message().GetString()) + "\n"
-                + std::to_string(DefaultProfiles::Current(database));
-            (void)!write(report[1], message.data(), message.size());
-            _exit(opened                                                       ? ChildOpened
-                    : problem.kind == DatabaseProblem::Kind::FolderNotWritable ? ChildReportedProblem
-                                                                               : ChildFailedSilently);
-        }
-        close(report[1]);
         std::string told;
-        char buffer[512];
-        for (ssize_t count; (count = read(report[0], buffer, sizeof buffer)) > 0;)
-            told.append(buffer, static_cast<size_t>(count));
-        close(report[0]);
-        EXPECT_EQ(Wait(child), ChildReportedProblem);
+        const int outcome = RunInReadOnlyFolder(
+            [this](ProfileDatabase& database, std::string& message) {
+                const bool opened = Start(database);
+                const DatabaseProblem problem = database.OpenProblem();
+                message = platform::ToUtf8(problem.Message().GetString()) + "\n"
+                    + std::to_string(profiletest::CurrentProfile(database));
+                return opened                                                       ? ChildOpened
+                    : problem.kind == DatabaseProblem::Kind::FolderNotWritable ? ChildReportedProblem
+                                                                               : ChildFailedSilently;
+            },
+            told);
+        EXPECT_EQ(outcome, ChildReportedProblem);
         EXPECT_NE(told.find("cannot be written"), std::string::npos) << told;
         EXPECT_NE(told.find(folder), std::string::npos) << told;
         EXPECT_TRUE(told.ends_with(databaseExists ? "\n1" : "\n0")) << "the settings are still read: " << told;
         EXPECT_EQ(Dump(DatabaseFile()), before) << "nothing changed";
-        chmod(folder.c_str(), 0755);
     }
+}
+
+// A whole database the user may write, in a folder that takes no new file: a change fails for the journal SQLite makes
+// beside the file, and is told so, although the file is there. For root, the change runs as an ordinary user.
+TEST_F(DatabaseRecoveryTest, AChangeWhoseJournalTheFolderRefusesIsToldAsSuch)
+{
+    chmod(m_root.c_str(), 0755);
+    {
+        ProfileDatabase first;
+        ASSERT_TRUE(Start(first));
+    }
+    chmod(DatabaseFile().c_str(), 0666);
+    const std::string before = Dump(DatabaseFile());
+    std::string told;
+    const int outcome = RunInReadOnlyFolder(
+        [this](ProfileDatabase& database, std::string& message) {
+            Start(database);
+            const bool changed = database.SetConfig(1, L"report_rate", L"7");
+            const DatabaseProblem problem = database.TakeWriteProblem();
+            message = platform::ToUtf8(problem.Message().GetString());
+            return !changed && problem.kind == DatabaseProblem::Kind::JournalNotMade ? ChildReportedProblem
+                                                                                      : ChildFailedSilently;
+        },
+        told);
+    EXPECT_EQ(outcome, ChildReportedProblem) << told;
+    EXPECT_EQ(told,
+        "The journal of the profile database " + DatabaseFile()
+            + " could not be made in its folder (Access is denied). Changes of the settings will not be kept.");
+    EXPECT_EQ(Dump(DatabaseFile()), before) << "nothing changed";
 }
 
 }

@@ -3,6 +3,8 @@
 #include "app/storage/profiles/ModelDefaultsWriter.h"
 #include "app/storage/profiles/StoredKeyNumbers.h"
 
+#include "app/storage/database/tests/StoreReads.h"
+#include "app/storage/profiles/tests/CurrentProfile.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ protected:
     std::vector<ProfileRow> Profiles()
     {
         std::vector<ProfileRow*> rows;
-        m_database.ListProfiles(rows);
+        EXPECT_TRUE(m_database.ListProfiles(rows).Found());
         std::vector<ProfileRow> copies;
         for (const ProfileRow* row : rows)
             copies.push_back(*row);
@@ -48,7 +50,7 @@ TEST_F(DefaultProfilesTest, ANewDatabaseHoldsFourWholeProfilesWithTheModelsDefau
         EXPECT_EQ(Config(profile, L"wheel_scrollflag"), CString(L"0"));
         EXPECT_EQ(Config(profile, L"report_rate"), CString(L"4"));
     }
-    EXPECT_EQ(DefaultProfiles::Current(m_database), 1);
+    EXPECT_EQ(profiletest::CurrentProfile(m_database), 1);
 }
 
 // The states an interrupted first start of earlier versions left behind, each completed on the next open
@@ -105,7 +107,7 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
         Rows rows;
         for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
             std::vector<KeyRow*> keys;
-            m_database.ListKeys(profile, keys);
+            EXPECT_TRUE(m_database.ListKeys(profile, keys).Found());
             for (const KeyRow* key : keys)
                 rows[{ profile, key->key_code }] = key->macro_value;
             FreeRows(keys);
@@ -129,8 +131,8 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::ToUtf8(c.model));
         ASSERT_TRUE(open(c.model));
-        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
-        EXPECT_TRUE(m_database.PendingTasks().empty()) << "a new database has no rows to move";
+        EXPECT_EQ(databasetest::DataVersion(m_database), StoredKeyNumbers::PlayedFunctionsVersion);
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty()) << "a new database has no rows to move";
         ASSERT_TRUE(m_database.SetDataVersion(0));
         for (const auto& [place, value] : earlier) {
             KeyRow key;
@@ -148,19 +150,20 @@ TEST_F(DefaultProfilesTest, KeyRowsOfTheFirstNumberingTakeTheirButtonsOnce)
         EXPECT_EQ(open(c.model), c.after == earlier) << "a move that fails fails the opening";
         ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         EXPECT_EQ(stored(), earlier);
-        EXPECT_EQ(m_database.DataVersion(), c.after == earlier ? StoredKeyNumbers::PlayedFunctionsVersion : 0);
+        EXPECT_EQ(
+            databasetest::DataVersion(m_database), c.after == earlier ? StoredKeyNumbers::PlayedFunctionsVersion : 0);
         if (c.after != earlier) {
             ASSERT_TRUE(m_database.SetDataVersion(0));
         }
 
         ASSERT_TRUE(open(c.model));
         EXPECT_EQ(stored(), c.after);
-        EXPECT_EQ(m_database.PendingTasks(), c.pending);
-        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
-        ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
+        EXPECT_EQ(databasetest::PendingTasks(m_database), c.pending);
+        EXPECT_EQ(databasetest::DataVersion(m_database), StoredKeyNumbers::PlayedFunctionsVersion);
+        ASSERT_TRUE(m_database.ClearPending(KeysTask, databasetest::PendingChanges(m_database, KeysTask)));
         ASSERT_TRUE(open(c.model));
         EXPECT_EQ(stored(), c.after) << "moved once";
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
     }
 }
 
@@ -173,7 +176,7 @@ TEST_F(DefaultProfilesTest, EachKeyKeepsOneRowOverTheMoveAndANegativeVersionIsAn
     const auto keysOf = [this](int profile) {
         std::vector<std::pair<int, int>> rows;
         std::vector<KeyRow*> keys;
-        m_database.ListKeys(profile, keys);
+        EXPECT_TRUE(m_database.ListKeys(profile, keys).Found());
         for (const KeyRow* key : keys)
             rows.emplace_back(key->key_code, key->macro_value);
         FreeRows(keys);
@@ -197,15 +200,15 @@ TEST_F(DefaultProfilesTest, EachKeyKeepsOneRowOverTheMoveAndANegativeVersionIsAn
             ASSERT_GT(m_database.SaveKey(key), 0);
         }
         ASSERT_TRUE(m_database.SetDataVersion(version));
-        EXPECT_EQ(m_database.DataVersion(), version) << "read as the number it is";
+        EXPECT_EQ(databasetest::DataVersion(m_database), version) << "read as the number it is";
 
         ASSERT_TRUE(open()) << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
         EXPECT_TRUE(m_database.OpenProblem().Ok());
         EXPECT_EQ(keysOf(1), (std::vector<std::pair<int, int>> { { 5, 107 } }));
         EXPECT_EQ(keysOf(2), (std::vector<std::pair<int, int>> { { 5, 205 } })) << "nothing moved onto it";
-        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
-        EXPECT_EQ(m_database.PendingTasks(), std::vector<int> { KeysTask });
-        ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
+        EXPECT_EQ(databasetest::DataVersion(m_database), StoredKeyNumbers::PlayedFunctionsVersion);
+        EXPECT_EQ(databasetest::PendingTasks(m_database), std::vector<int> { KeysTask });
+        ASSERT_TRUE(m_database.ClearPending(KeysTask, databasetest::PendingChanges(m_database, KeysTask)));
     }
 }
 
@@ -257,7 +260,7 @@ TEST_F(DefaultProfilesTest, KeyRowsTheMouseCannotPlayAsShownAreRepairedOnce)
         Keys stored;
         for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
             std::vector<KeyRow*> listed;
-            m_database.ListKeys(profile, listed);
+            EXPECT_TRUE(m_database.ListKeys(profile, listed).Found());
             for (const KeyRow* key : listed) {
                 stored.emplace_back(profile, key->key_code, key->macro_type, key->macro_value, key->macro_value2,
                     platform::ToUtf8(key->macro_desc.GetString()));
@@ -301,22 +304,22 @@ TEST_F(DefaultProfilesTest, KeyRowsTheMouseCannotPlayAsShownAreRepairedOnce)
             << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
         ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
         EXPECT_EQ(keys(), earlier);
-        EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::ButtonNumbersVersion);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_EQ(databasetest::DataVersion(m_database), StoredKeyNumbers::ButtonNumbersVersion);
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
     }
 
     ASSERT_TRUE(open()) << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
     EXPECT_TRUE(m_database.OpenProblem().Ok());
     EXPECT_EQ(keys(), repaired);
-    EXPECT_EQ(m_database.PendingTasks(), std::vector<int> { KeysTask });
-    EXPECT_EQ(m_database.DataVersion(), StoredKeyNumbers::PlayedFunctionsVersion);
+    EXPECT_EQ(databasetest::PendingTasks(m_database), std::vector<int> { KeysTask });
+    EXPECT_EQ(databasetest::DataVersion(m_database), StoredKeyNumbers::PlayedFunctionsVersion);
 
-    ASSERT_TRUE(m_database.ClearPending(KeysTask, m_database.PendingChanges(KeysTask)));
+    ASSERT_TRUE(m_database.ClearPending(KeysTask, databasetest::PendingChanges(m_database, KeysTask)));
     const std::string opened = Dump(DatabaseFile());
     ASSERT_TRUE(open());
     EXPECT_EQ(keys(), repaired) << "repaired once";
     EXPECT_EQ(Dump(DatabaseFile()), opened);
-    EXPECT_TRUE(m_database.PendingTasks().empty());
+    EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
 }
 
 // Combination rows an earlier version stored with its own words take the words of their numbers; every other row, and
@@ -347,7 +350,7 @@ TEST_F(DefaultProfilesTest, KeyCombinationRowsReadInTheWordsOfTheirNumbers)
         Keys stored;
         for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
             std::vector<KeyRow*> listed;
-            m_database.ListKeys(profile, listed);
+            EXPECT_TRUE(m_database.ListKeys(profile, listed).Found());
             for (const KeyRow* key : listed)
                 stored.emplace_back(profile, key->key_code, platform::ToUtf8(key->macro_desc.GetString()));
             FreeRows(listed);
@@ -391,7 +394,7 @@ TEST_F(DefaultProfilesTest, KeyCombinationRowsReadInTheWordsOfTheirNumbers)
 
     ASSERT_TRUE(open()) << platform::ToUtf8(m_database.OpenProblem().Message().GetString());
     EXPECT_EQ(keys(), read);
-    EXPECT_TRUE(m_database.PendingTasks().empty()) << "the mouse plays the same numbers";
+    EXPECT_TRUE(databasetest::PendingTasks(m_database).empty()) << "the mouse plays the same numbers";
     const std::string opened = Dump(DatabaseFile());
     ASSERT_TRUE(open());
     EXPECT_EQ(Dump(DatabaseFile()), opened) << "nothing is written again";
@@ -400,10 +403,10 @@ TEST_F(DefaultProfilesTest, KeyCombinationRowsReadInTheWordsOfTheirNumbers)
 TEST_F(DefaultProfilesTest, ExistingProfilesStayAndTheActiveOneBecomesCurrent)
 {
     ASSERT_TRUE(MakeDefaultProfiles());
-    m_database.SetActiveProfile(3);
-    m_database.RenameProfile(2, L"Office");
+    EXPECT_TRUE(m_database.SetActiveProfile(3));
+    EXPECT_TRUE(m_database.RenameProfile(2, L"Office"));
     ASSERT_TRUE(DefaultProfiles::OpenDatabase(m_database, PathOf(""), L"v1", 0, L"配置", ModelDefaults()));
-    EXPECT_EQ(DefaultProfiles::Current(m_database), 3);
+    EXPECT_EQ(profiletest::CurrentProfile(m_database), 3);
     EXPECT_EQ(Profiles().size(), 4u);
     EXPECT_EQ(Profiles()[1].name, CString(L"Office"));
     EXPECT_EQ(Profiles()[3].name, CString(L"Profile 4")) << "a name stays in the language it was made in";
@@ -412,10 +415,10 @@ TEST_F(DefaultProfilesTest, ExistingProfilesStayAndTheActiveOneBecomesCurrent)
 TEST_F(DefaultProfilesTest, NoActiveProfileActivatesTheFirst)
 {
     ASSERT_TRUE(MakeDefaultProfiles());
-    m_database.SetActiveProfile(99);
-    EXPECT_EQ(m_database.GetActiveProfile(), 0);
-    EXPECT_EQ(DefaultProfiles::Current(m_database), 1);
-    EXPECT_EQ(m_database.GetActiveProfile(), 1);
+    EXPECT_TRUE(m_database.SetActiveProfile(99));
+    EXPECT_EQ(databasetest::ActiveProfile(m_database), 0);
+    EXPECT_EQ(profiletest::CurrentProfile(m_database), 1);
+    EXPECT_EQ(databasetest::ActiveProfile(m_database), 1);
 }
 
 TEST_F(DefaultProfilesTest, MissingWordGivesABlankAndTheDigit)
@@ -427,7 +430,7 @@ TEST_F(DefaultProfilesTest, MissingWordGivesABlankAndTheDigit)
 TEST_F(DefaultProfilesTest, ClosedDatabaseGivesNoCurrentProfile)
 {
     ProfileDatabase closed;
-    EXPECT_EQ(DefaultProfiles::Current(closed), 0);
+    EXPECT_EQ(profiletest::CurrentProfile(closed), 0);
 }
 
 TEST_F(DefaultProfilesTest, ModelDefaultsOverwriteTheProfile)
@@ -466,7 +469,7 @@ TEST_F(DefaultProfilesTest, NewDatabaseIsFilledFromTheModelFile)
     ModelDefaults defaults;
     ASSERT_TRUE(ModelDefinition::ReadDefaults(model, defaults).Ok());
     ASSERT_TRUE(MakeDefaultProfiles(defaults));
-    EXPECT_EQ(DefaultProfiles::Current(m_database), 1);
+    EXPECT_EQ(profiletest::CurrentProfile(m_database), 1);
     for (int profile = 1; profile <= DefaultProfiles::Count; ++profile) {
         EXPECT_EQ(Config(profile, L"dpi_index"), CString(L"3"));
         EXPECT_EQ(Config(profile, L"dpi_count"), CString(L"6"));
@@ -503,7 +506,7 @@ TEST_F(DefaultProfilesTest, TheModelsNumbersAreStoredInWhatThePagesOffer)
             EXPECT_EQ(Config(profile, key), CString(value)) << profile << " " << CStringA(key).GetString();
     }
 
-    m_database.SetConfig(2, L"dpi_count", L"3");
+    EXPECT_TRUE(m_database.SetConfig(2, L"dpi_count", L"3"));
     EXPECT_EQ(ModelDefaultsWriter::Apply(m_database, 2, defaults, false), 4) << "the level is kept in a byte";
     EXPECT_EQ(Config(2, L"dpi_count"), CString(L"6"));
     EXPECT_EQ(Config(2, L"report_rate"), CString(L"2"));
@@ -555,9 +558,9 @@ TEST_F(DefaultProfilesTest, TheMacrosTheOneTimeMendChangedAreKeptWithItUntilTold
     };
     const auto eventsOfLate = [this] {
         std::vector<MacroRow*> rows;
-        m_database.ListMacros(rows);
+        EXPECT_TRUE(m_database.ListMacros(rows).Found());
         std::vector<MacroEventRow*> events;
-        m_database.ListMacroEvents(rows.at(0)->macro_id, events);
+        EXPECT_TRUE(m_database.ListMacroEvents(rows.at(0)->macro_id, events).Found());
         const size_t count = events.size();
         FreeRows(events);
         FreeRows(rows);
@@ -570,22 +573,22 @@ TEST_F(DefaultProfilesTest, TheMacrosTheOneTimeMendChangedAreKeptWithItUntilTold
         0);
     EXPECT_FALSE(open());
     EXPECT_EQ(eventsOfLate(), 3u) << "not mended without being kept to be told";
-    EXPECT_TRUE(m_database.UntoldMacroMends().empty());
+    EXPECT_TRUE(databasetest::UntoldMacroMends(m_database).empty());
     ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
 
     const std::vector<MendedMacro> told { { L"Late", MacroMends { .leadingDelays = true } } };
     for (int opening = 0; opening < 2; ++opening) {
         ASSERT_TRUE(open()) << opening;
         EXPECT_EQ(eventsOfLate(), 2u);
-        const std::vector<MendedMacro> untold = m_database.UntoldMacroMends();
+        const std::vector<MendedMacro> untold = databasetest::UntoldMacroMends(m_database);
         ASSERT_EQ(untold.size(), told.size()) << opening;
         EXPECT_EQ(untold[0].name, told[0].name);
         EXPECT_EQ(untold[0].mends, told[0].mends);
     }
     EXPECT_TRUE(m_database.ForgetUntoldMacroMends());
-    EXPECT_TRUE(m_database.UntoldMacroMends().empty());
+    EXPECT_TRUE(databasetest::UntoldMacroMends(m_database).empty());
     ASSERT_TRUE(open());
-    EXPECT_TRUE(m_database.UntoldMacroMends().empty()) << "told once";
+    EXPECT_TRUE(databasetest::UntoldMacroMends(m_database).empty()) << "told once";
 }
 
 }

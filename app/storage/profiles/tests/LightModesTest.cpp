@@ -3,6 +3,7 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/WriteTransaction.h"
 #include "app/storage/database/tests/FullDisk.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 #include "platform/base/tests/WaitDeadline.h"
 
@@ -19,7 +20,7 @@ protected:
     std::vector<LightRow> Rows(int profile)
     {
         std::vector<LightRow*> rows;
-        m_database.ListLights(profile, rows);
+        EXPECT_TRUE(m_database.ListLights(profile, rows).Found());
         std::vector<LightRow> copies;
         for (const LightRow* row : rows)
             copies.push_back(*row);
@@ -69,10 +70,10 @@ TEST_F(LightModesTest, SeedingMakesARowPerOfferedModeWithTheDeviceTypesOptions)
             EXPECT_EQ(rows[i].color_value4, 0xFFFF00);
             EXPECT_EQ(rows[i].color_value7, 0xFFFFFF);
         }
-        EXPECT_EQ(m_database.GetActiveLightMode(profile), c.active);
+        EXPECT_EQ(databasetest::ActiveLightMode(m_database, profile), c.active);
     }
     LightRow flow;
-    ASSERT_TRUE(m_database.GetLight(1, 5, flow));
+    ASSERT_TRUE(m_database.GetLight(1, 5, flow).Found());
     EXPECT_EQ(flow.name, CString(L"七彩波浪")) << "the stored name stays as made";
 }
 
@@ -100,7 +101,7 @@ TEST_F(LightModesTest, ASeedingIsPartOfAnOpenTransactionAndHappensWholeOrNotAtAl
         0);
     EXPECT_FALSE(LightModes::Seed(m_database, 3, model));
     EXPECT_TRUE(Rows(3).empty()) << "no row before the refused one stays";
-    EXPECT_EQ(m_database.GetActiveLightMode(3), 0);
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, 3), 0);
 }
 
 TEST_F(LightModesTest, AProfileWithRowsKeepsThemAndTwoSeedingsAtOnceMakeEachModeOnce)
@@ -109,11 +110,11 @@ TEST_F(LightModesTest, AProfileWithRowsKeepsThemAndTwoSeedingsAtOnceMakeEachMode
     const LightModes::Model model { { 1, 1, 1, 1, 1, 1 }, 101 };
     ASSERT_TRUE(LightModes::Seed(m_database, 1, model));
     LightRow changed;
-    ASSERT_TRUE(m_database.GetLight(1, 3, changed));
+    ASSERT_TRUE(m_database.GetLight(1, 3, changed).Found());
     changed.brightness = 1;
-    m_database.UpdateLight(3, changed);
+    EXPECT_TRUE(m_database.UpdateLight(3, changed));
     EXPECT_FALSE(LightModes::Seed(m_database, 1, model));
-    ASSERT_TRUE(m_database.GetLight(1, 3, changed));
+    ASSERT_TRUE(m_database.GetLight(1, 3, changed).Found());
     EXPECT_EQ(changed.brightness, 1);
     EXPECT_EQ(Rows(1).size(), 6u);
 
@@ -143,7 +144,7 @@ TEST_F(LightModesTest, AReseedingMakesTheRowsAfreshWholeOrLeavesThem)
     };
     const std::vector<std::string> seeded = lines(1);
     LightRow steady;
-    ASSERT_TRUE(m_database.GetLight(1, 3, steady));
+    ASSERT_TRUE(m_database.GetLight(1, 3, steady).Found());
     steady.brightness = 1;
     steady.color_value1 = 0x00FF00;
     ASSERT_TRUE(m_database.UpdateLight(3, steady));
@@ -188,7 +189,7 @@ TEST_F(LightModesTest, AReseedingThatFailsTellsTheErrorThatStoppedIt)
     const LightModes::Model model { { 1, 1, 1, 1, 1, 1 }, 101 };
     ASSERT_TRUE(LightModes::Seed(m_database, 1, model));
     LightRow steady;
-    ASSERT_TRUE(m_database.GetLight(1, 3, steady));
+    ASSERT_TRUE(m_database.GetLight(1, 3, steady).Found());
     steady.brightness = 1;
     ASSERT_TRUE(m_database.UpdateLight(3, steady));
     struct Case {
@@ -218,9 +219,9 @@ TEST_F(LightModesTest, AReseedingThatFailsTellsTheErrorThatStoppedIt)
         undo();
         const CString told = m_database.TakeWriteProblem().Message();
         EXPECT_NE(told.Find(c.reason), -1) << CStringA(told).GetString();
-        ASSERT_TRUE(m_database.GetLight(1, 3, steady));
+        ASSERT_TRUE(m_database.GetLight(1, 3, steady).Found());
         EXPECT_EQ(steady.brightness, 1) << "the rows as they were";
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
     }
 }
 

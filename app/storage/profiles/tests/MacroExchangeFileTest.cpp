@@ -1,9 +1,12 @@
 #include "app/storage/profiles/MacroExchangeFile.h"
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
+#include "app/storage/profiles/ProfileNames.h"
 
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,13 +96,13 @@ protected:
     {
         std::vector<std::wstring> lines;
         std::vector<MacroRow*> macros;
-        m_database.ListMacros(macros);
+        EXPECT_TRUE(m_database.ListMacros(macros).Found());
         std::vector<MacroEventRow*> events;
         for (const MacroRow* macro : macros) {
             lines.push_back(std::wstring(L"macro ") + macro->name.GetString() + L" " + std::to_wstring(macro->play_type)
                 + L" " + std::to_wstring(macro->play_times) + L" " + std::to_wstring(macro->delay_type) + L" "
                 + std::to_wstring(macro->delay_time));
-            m_database.ListMacroEvents(macro->macro_id, events);
+            EXPECT_TRUE(m_database.ListMacroEvents(macro->macro_id, events).Found());
             for (const MacroEventRow* event : events)
                 lines.push_back(L"  " + std::to_wstring(event->type) + L" " + std::to_wstring(event->record_index)
                     + L" " + std::to_wstring(event->value) + L" " + std::to_wstring(event->delay_time) + L" "
@@ -130,7 +133,7 @@ TEST_F(MacroExchangeFileTest, ExportsWriteTheLayoutsByteForByte)
     AddEvent(tapped, 1, 1, 50, 1002, L"50 ms");
     const int empty = AddMacro(L"Empty", 1, 1, 0, 0);
 
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("tap.xml"), tapped, L"Shown <name>"));
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("tap.xml"), tapped, L"Shown <name>").written);
     EXPECT_EQ(Read("tap.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<macro>\r\n"
@@ -143,7 +146,7 @@ TEST_F(MacroExchangeFileTest, ExportsWriteTheLayoutsByteForByte)
         "</macroitems>\r\n"
         "</macro>\r\n");
 
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("empty.xml"), empty, L"Empty"));
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("empty.xml"), empty, L"Empty").written);
     EXPECT_EQ(Read("empty.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<macro>\r\n"
@@ -151,7 +154,7 @@ TEST_F(MacroExchangeFileTest, ExportsWriteTheLayoutsByteForByte)
         "<macroitems/>\r\n"
         "</macro>\r\n");
 
-    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")).written);
     EXPECT_EQ(Read("all.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<macro>\r\n"
@@ -175,8 +178,8 @@ TEST_F(MacroExchangeFileTest, ImportsAddNewMacrosThatRoundTripNamesAndEvents)
     AddEvent(tapped, 3, 2, 65, 1001, L"↑  A");
     AddMacro(L"Empty", 2, 1, 0, 0);
     const std::vector<std::wstring> before = Stored();
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), tapped, L"Tap & \"go\" <'x'>"));
-    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), tapped, L"Tap & \"go\" <'x'>").written);
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")).written);
 
     const MacroImportResult one = ImportOne(PathOf("one.xml"));
     ASSERT_TRUE(one.Ok());
@@ -196,26 +199,38 @@ TEST_F(MacroExchangeFileTest, ImportsAddNewMacrosThatRoundTripNamesAndEvents)
     EXPECT_EQ(Stored(), expected);
 }
 
-// The rule of a rename, which names from files are held to.
-TEST(MacroNameRuleTest, ANameHasOneToThirtyCharactersNotAllBlankAndNoneUnshown)
+// The rule of a rename, which names from files are held to: one rule for macros and profiles, each to the length of
+// its rename editor.
+TEST(NameRuleTest, MacroAndProfileNamesHaveOneRuleToTheirOwnLength)
 {
-    const std::pair<const wchar_t*, bool> names[] = {
-        { L"Custom 1", true },
-        { L"123456789012345678901234567890", true },
-        { L"1234567890123456789012345678901", false },
-        { L"", false },
-        { L" ", false },
-        { L" \u3000\u00A0", false },
-        { L" x ", true },
-        { L"a\nb", false },
-        { L"a\x7F", false },
-        { L"a\x85", false },
-        { L"a\u2028", false },
-        { L"\uFFFD", false },
-        { L"B\u00E9e \u5B8F", true },
+    struct Case {
+        std::wstring name;
+        bool macro;
+        bool profile;
     };
-    for (const auto& [name, allowed] : names)
-        EXPECT_EQ(IsAllowedMacroName(name), allowed) << testing::PrintToString(std::wstring(name));
+    const Case cases[] = {
+        { L"Custom 1", true, true },
+        { std::wstring(30, L'm'), true, true },
+        { std::wstring(31, L'm'), false, true },
+        { std::wstring(120, L'p'), false, true },
+        { std::wstring(121, L'p'), false, false },
+        { L"", false, false },
+        { L" ", false, false },
+        { L"   ", false, false },
+        { L" \u3000\u00A0", false, false },
+        { L"\t", false, false },
+        { L" x ", true, true },
+        { L"a\nb", false, false },
+        { L"a\x7F", false, false },
+        { L"a\x85", false, false },
+        { L"a\u2028", false, false },
+        { L"\uFFFD", false, false },
+        { L"B\u00E9e \u5B8F", true, true },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAllowedMacroName(c.name.c_str()), c.macro) << "macro " << testing::PrintToString(c.name);
+        EXPECT_EQ(ProfileNames::IsAllowed(c.name.c_str()), c.profile) << "profile " << testing::PrintToString(c.name);
+    }
 }
 
 TEST_F(MacroExchangeFileTest, ImportedEventsKeepTheFilesIndexesAndMissingTextsReadEmpty)
@@ -232,8 +247,8 @@ TEST_F(MacroExchangeFileTest, RefusedFilesChangeNothing)
 {
     const int kept = AddMacro(L"Kept", 0, 1, 1, 0);
     AddEvent(kept, 2, 0, 65, 9, L"↓  A");
-    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")));
-    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), kept, L"Kept"));
+    ASSERT_TRUE(MacroExchangeFile::ExportAll(m_database, PathOf("all.xml")).written);
+    ASSERT_TRUE(MacroExchangeFile::ExportOne(m_database, PathOf("one.xml"), kept, L"Kept").written);
     const std::vector<std::wstring> before = Stored();
 
     // Well-formed but for its depth, which the parser does not take.
@@ -410,6 +425,44 @@ TEST_F(MacroExchangeFileTest, TheDelaysAMacroBeginsWithAreLeftOut)
     }
 }
 
+// A delay of 0 ms, between events or as the fixed delay a recording takes, is stored as the shortest the mouse waits,
+// and the import says it was; a 0 where no fixed delay is chosen is no delay and stays.
+TEST_F(MacroExchangeFileTest, DelaysOfZeroAreTakenAsTheShortestTheMouseWaits)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::wstring> stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "between two keys",
+            OneMacroFile(GoodSettings, Item("d", 0, 2, 65, 1) + Item("z", 1, 1, 0, 2) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 0 65 1 d", L"  1 1 1 2 z", L"  3 2 65 1 u" }, true },
+        { "the fixed delay",
+            OneMacroFile(
+                "macro_name=\"m\" macro_type=\"0\" play_times=\"1\" delay_type=\"2\" delay_time=\"0\"", KeyTap),
+            { L"macro m 0 1 2 1", L"  2 0 65 7 d", L"  3 1 65 7 u" }, true },
+        { "no fixed delay chosen", OneMacroFile(GoodSettings, KeyTap),
+            { L"macro m 0 1 1 0", L"  2 0 65 7 d", L"  3 1 65 7 u" }, false },
+        { "the shortest itself",
+            OneMacroFile(GoodSettings, Item("d", 0, 2, 65, 1) + Item("o", 1, 1, 1, 2) + Item("u", 2, 3, 65, 1)),
+            { L"macro m 0 1 1 0", L"  2 0 65 1 d", L"  1 1 1 2 o", L"  3 2 65 1 u" }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::wstring> before = Stored();
+        const MacroImportResult result = ImportOne(Write("zero-" + std::to_string(&c - cases) + ".xml", c.bytes));
+        ASSERT_TRUE(result.Ok());
+        ASSERT_EQ(result.imported.size(), 1u);
+        EXPECT_EQ(result.imported[0].mends.zeroDelays, c.taken);
+        const std::vector<std::wstring> after = Stored();
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(std::vector<std::wstring>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+            c.stored);
+    }
+}
+
 TEST_F(MacroExchangeFileTest, TheLimitsThemselvesAreAccepted)
 {
     std::string fourEntries = KeyTap + KeyTap;
@@ -445,11 +498,40 @@ TEST_F(MacroExchangeFileTest, ADatabaseThatRefusesTheInsertKeepsWhatItHad)
     EXPECT_EQ(Stored(), before);
 }
 
+// An export that cannot read what it is to write writes nothing: the earlier file stays as it was, and the database's
+// reason is given.
+TEST_F(MacroExchangeFileTest, AnExportThatCannotReadLeavesTheEarlierFile)
+{
+    const int macro = AddMacro(L"m", 0, 1, 1, 0);
+    const std::string earlier = "an earlier backup";
+    SQLiteDB other;
+    ASSERT_TRUE(other.Open(m_database.m_path.c_str(), {}, ProfileDatabase::OpenExistingFlags));
+    ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
+    m_database.m_db.SetBusyTimeout(20);
+    const std::pair<const char*, std::function<ExportResult(const CString&)>> exports[] = {
+        { "one.xml", [&](const CString& path) { return MacroExchangeFile::ExportOne(m_database, path, macro, L"m"); } },
+        { "all.xml", [&](const CString& path) { return MacroExchangeFile::ExportAll(m_database, path); } },
+    };
+    for (const auto& [file, export_] : exports) {
+        const ExportResult result = export_(Write(file, earlier));
+        EXPECT_FALSE(result.written) << file;
+        ASSERT_TRUE(result.unread) << file;
+        EXPECT_EQ(result.unread->ReasonCause(), DatabaseProblem::Cause::InUse) << file;
+        EXPECT_EQ(Read(file), earlier) << file;
+    }
+    other.Execute("ROLLBACK", nullptr, nullptr);
+    m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+}
+
 TEST_F(MacroExchangeFileTest, ExportToAnUnwritablePlaceFails)
 {
     const int macro = AddMacro(L"m", 0, 1, 1, 0);
-    EXPECT_FALSE(MacroExchangeFile::ExportOne(m_database, PathOf("no/such/folder/m.xml"), macro, L"m"));
-    EXPECT_FALSE(MacroExchangeFile::ExportAll(m_database, PathOf("no/such/folder/all.xml")));
+    for (const ExportResult& result :
+        { MacroExchangeFile::ExportOne(m_database, PathOf("no/such/folder/m.xml"), macro, L"m"),
+            MacroExchangeFile::ExportAll(m_database, PathOf("no/such/folder/all.xml")) }) {
+        EXPECT_FALSE(result.written);
+        EXPECT_FALSE(result.unread) << "the file's own failure";
+    }
 }
 
 }

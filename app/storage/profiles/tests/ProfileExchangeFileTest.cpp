@@ -3,6 +3,7 @@
 #include "app/storage/database/SQLiteStatement.h"
 #include "app/storage/database/Utf8Text.h"
 #include "app/storage/database/tests/RangeChangePrinter.h"
+#include "app/storage/database/tests/StoreReads.h"
 #include "app/storage/profiles/DefaultProfiles.h"
 #include "app/storage/profiles/LightModes.h"
 #include "app/storage/profiles/tests/ProfileStoreFixture.h"
@@ -33,7 +34,7 @@ protected:
                 light.profile = profile;
                 light.mode = mode;
                 light.brightness = 3;
-                m_database.AddLight(light);
+                EXPECT_GT(m_database.AddLight(light), 0);
             }
         }
     }
@@ -77,7 +78,7 @@ protected:
     CString Name(int profile)
     {
         std::vector<ProfileRow*> rows;
-        m_database.ListProfiles(rows);
+        EXPECT_TRUE(m_database.ListProfiles(rows).Found());
         CString name = L"<none>";
         for (const ProfileRow* row : rows) {
             if (row->profile == profile)
@@ -99,10 +100,10 @@ protected:
             key.macro_value = m_database.AddMacro(key.macro_desc);
             key.macro_value2 = code;
             key.macro_value3 = 7;
-            m_database.SaveKey(key);
+            EXPECT_TRUE(m_database.StoreKey(key));
         }
         LightRow light;
-        m_database.GetLight(profile, 2, light);
+        EXPECT_FALSE(m_database.GetLight(profile, 2, light).Failed());
         light.brightness = 2;
         light.speed = 4;
         light.direction = 1;
@@ -110,8 +111,8 @@ protected:
         light.colorindex = 3;
         light.color_value1 = 255;
         light.color_value7 = 16777215;
-        m_database.UpdateLight(2, light);
-        m_database.SetActiveLight(profile, 2);
+        EXPECT_TRUE(m_database.UpdateLight(2, light));
+        EXPECT_TRUE(m_database.SetActiveLight(profile, 2));
         const std::pair<const wchar_t*, const wchar_t*> settings[] = {
             { L"dpi_flag", L"3" },
             { L"dpi_index", L"2" },
@@ -129,14 +130,14 @@ protected:
             { L"move_closelight", L"0" },
         };
         for (const auto& [key, value] : settings)
-            m_database.SetConfig(profile, key, value);
+            EXPECT_TRUE(m_database.SetConfig(profile, key, value));
     }
 };
 
 TEST_F(ProfileExchangeFileTest, ExportThenImportRoundTripsEveryRow)
 {
     FillProfile(1);
-    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Office.xml"), 1, L"Profile 1", true));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Office.xml"), 1, L"Profile 1", true).written);
     ASSERT_NE(Snapshot(1), Snapshot(2));
 
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, PathOf("Office.xml"), 2, true);
@@ -178,10 +179,10 @@ TEST_F(ProfileExchangeFileTest, ValuesPastWhatThePageAndTheMouseTakeAreStoredInR
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"8")) << "a rate the page does not offer leaves the profile's";
     EXPECT_EQ(Config(1, L"sleep_light"), CString(L"30"));
     LightRow light;
-    ASSERT_TRUE(m_database.GetLight(1, 2, light));
+    ASSERT_TRUE(m_database.GetLight(1, 2, light).Found());
     EXPECT_EQ(light.brightness, HighestLightLevel);
     EXPECT_EQ(light.speed, 0);
-    ASSERT_TRUE(m_database.GetLight(1, 3, light));
+    ASSERT_TRUE(m_database.GetLight(1, 3, light).Found());
     EXPECT_EQ(light.brightness, HighestLightLevel);
     EXPECT_EQ(light.speed, HighestLightLevel);
 
@@ -226,7 +227,7 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
     ASSERT_TRUE(result.imported);
 
     std::vector<KeyRow*> keys;
-    m_database.ListKeys(1, keys);
+    EXPECT_TRUE(m_database.ListKeys(1, keys).Found());
     std::vector<std::tuple<int, int, CString>> stored;
     for (const KeyRow* key : keys)
         stored.emplace_back(key->key_code, key->macro_value, key->macro_desc);
@@ -245,7 +246,7 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
 
     // The export carries the name each macro has now, whatever the key's row says.
     ASSERT_TRUE(m_database.RenameMacro(bee, L"Bee"));
-    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Renamed.xml"), 1, L"x", true));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Renamed.xml"), 1, L"x", true).written);
     const std::string exported = Read("Renamed.xml");
     EXPECT_NE(exported.find(item(0, number(bee), "Bee")), std::string::npos) << exported;
     EXPECT_EQ(exported.find("macro_desc=\"B\""), std::string::npos) << exported;
@@ -260,7 +261,7 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
     ASSERT_TRUE(inOtherWords.imported);
     EXPECT_EQ(inOtherWords.limited,
         (RangeChanges { { RangeChange::Kind::KeyWithNamesakeMacro, 1, L"Twin", L"TWIN", firstTwin } }));
-    m_database.ListKeys(1, keys);
+    EXPECT_TRUE(m_database.ListKeys(1, keys).Found());
     stored.clear();
     for (const KeyRow* key : keys)
         stored.emplace_back(key->key_code, key->macro_value, key->macro_desc);
@@ -276,7 +277,7 @@ TEST_F(ProfileExchangeFileTest, AKeyPlaysTheMacroOfTheNameTheFileGives)
 TEST_F(ProfileExchangeFileTest, SectionsAndTheirSettingsAreReadInAnyOrder)
 {
     FillProfile(1);
-    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Ordered.xml"), 1, L"x", true));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Ordered.xml"), 1, L"x", true).written);
     const std::string ordered = Read("Ordered.xml");
     const auto section = [&ordered](const std::string& name) {
         const size_t start = ordered.find("<" + name + ">");
@@ -350,18 +351,18 @@ TEST_F(ProfileExchangeFileTest, WhatIsGivenTwiceIsTakenAsGivenLastAndListed)
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write("Twice.xml", file), 1, true);
     ASSERT_TRUE(result.imported);
     std::vector<KeyRow*> keys;
-    m_database.ListKeys(1, keys);
+    EXPECT_TRUE(m_database.ListKeys(1, keys).Found());
     std::vector<std::pair<int, int>> stored;
     for (const KeyRow* key : keys)
         stored.emplace_back(key->key_code, key->macro_value);
     FreeRows(keys);
     EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 1, 3 }, { 3, 5 } }));
     LightRow light;
-    ASSERT_TRUE(m_database.GetLight(1, 3, light));
+    ASSERT_TRUE(m_database.GetLight(1, 3, light).Found());
     EXPECT_EQ(light.brightness, 2);
-    ASSERT_TRUE(m_database.GetLight(1, 5, light));
+    ASSERT_TRUE(m_database.GetLight(1, 5, light).Found());
     EXPECT_EQ(light.brightness, 1);
-    EXPECT_EQ(m_database.GetActiveLightMode(1), 4);
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, 1), 4);
     EXPECT_EQ(Config(1, L"dpi_group1_value"), CString(L"1200"));
     EXPECT_EQ(Config(1, L"dpi_group1_rgb"), CString(L"2"));
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"2"));
@@ -420,9 +421,9 @@ TEST_F(ProfileExchangeFileTest, ALightModeWithoutARowKeepsTheOneShown)
         const ProfileImportResult result
             = ProfileExchangeFile::Import(m_database, Write("Modes.xml", file), c.profile, true);
         ASSERT_TRUE(result.imported);
-        EXPECT_EQ(m_database.GetActiveLightMode(c.profile), c.kept);
+        EXPECT_EQ(databasetest::ActiveLightMode(m_database, c.profile), c.kept);
         LightRow shown;
-        ASSERT_TRUE(m_database.GetLight(c.profile, c.kept, shown));
+        ASSERT_TRUE(m_database.GetLight(c.profile, c.kept, shown).Found());
         EXPECT_EQ(shown.status, 1) << "one mode is shown";
         const RangeChange listed { RangeChange::Kind::LightMode, 0, L"lightmode", c.given, c.kept };
         EXPECT_EQ(std::count(result.limited.begin(), result.limited.end(), listed), c.listed ? 1 : 0);
@@ -431,14 +432,14 @@ TEST_F(ProfileExchangeFileTest, ALightModeWithoutARowKeepsTheOneShown)
 
 TEST_F(ProfileExchangeFileTest, ExportWritesTheFileLineByLine)
 {
-    m_database.SetConfig(1, L"dpi_group1_value", L"");
+    EXPECT_TRUE(m_database.SetConfig(1, L"dpi_group1_value", L""));
     KeyRow key;
     key.profile = 1;
     key.key_code = 3;
     key.macro_value = 9;
     key.macro_desc = L"a&b";
-    m_database.SaveKey(key);
-    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("p.xml"), 1, L"Profile 1", false));
+    EXPECT_TRUE(m_database.StoreKey(key));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("p.xml"), 1, L"Profile 1", false).written);
     const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                  "<profile>\r\n"
                                  "<profileinfo name=\"Profile 1\">\r\n"
@@ -473,7 +474,7 @@ TEST_F(ProfileExchangeFileTest, ExportWritesTheFileLineByLine)
 TEST_F(ProfileExchangeFileTest, LightingTravelsOnlyWithAModelThatHasIt)
 {
     FillProfile(1);
-    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("lit.xml"), 1, L"x", true));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("lit.xml"), 1, L"x", true).written);
     EXPECT_NE(Read("lit.xml").find("<Lightitems lightmode=\"2\">"), std::string::npos);
 
     const std::string before = Snapshot(3);
@@ -493,19 +494,24 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
                              "<Mouse_DPI dpi_count=\"3\"><DPI2 value=\"1200\" color=\"9\"/></Mouse_DPI>"
                              "<Mouse><report_rate value=\"4\"/><sleep_light value=\"abc\"/></Mouse>"
                              "</profileinfo></profile>";
+    const CString name = Name(1);
     const ProfileImportResult result = ProfileExchangeFile::Import(m_database, Write(".xml", file), 1, true);
     ASSERT_TRUE(result.imported);
-    EXPECT_EQ(Name(1), CString()) << "a file name of four characters or fewer gives an empty name";
+    EXPECT_EQ(std::wstring(Name(1).GetString()), std::wstring(name.GetString()))
+        << "a file name of four characters or fewer gives no name: the profile keeps its own";
+    EXPECT_TRUE(result.nameKept);
 
     std::vector<KeyRow*> keys;
-    EXPECT_EQ(m_database.ListKeys(1, keys), 0)
+    EXPECT_TRUE(m_database.ListKeys(1, keys).Found());
+    EXPECT_EQ(static_cast<int>(keys.size()), 0)
         << "old assignments cleared; an item without values is not stored, nor one of a type the key page lacks";
     const RangeChange typeLacking { RangeChange::Kind::KeyWithoutFunction, 9, L"", L"x", 0 };
     EXPECT_NE(std::find(result.limited.begin(), result.limited.end(), typeLacking), result.limited.end());
 
-    EXPECT_EQ(m_database.GetActiveLightMode(1), 6) << "the active mode is set even without a row for some items";
+    EXPECT_EQ(databasetest::ActiveLightMode(m_database, 1), 6)
+        << "the active mode is set even without a row for some items";
     LightRow light;
-    ASSERT_TRUE(m_database.GetLight(1, 1, light));
+    ASSERT_TRUE(m_database.GetLight(1, 1, light).Found());
     EXPECT_EQ(light.speed, 2);
     EXPECT_EQ(light.brightness, 0) << "an absent attribute gives 0";
 
@@ -517,6 +523,32 @@ TEST_F(ProfileExchangeFileTest, ImportEdgeCases)
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"4"));
     EXPECT_EQ(Config(1, L"sleep_light"), CString(L"30")) << "no time the page offers: the profile keeps its own";
     EXPECT_EQ(Config(1, L"button_respondtime"), CString(L"12"));
+}
+
+// The profile takes the name of the file when a rename would take it, and keeps its own otherwise: the import goes on.
+TEST_F(ProfileExchangeFileTest, AFileNameThatGivesNoProfileNameLeavesTheProfileItsOwn)
+{
+    struct Case {
+        const char* file;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        { "Office.xml", L"Office" },
+        { " Aim .xml", L" Aim " },
+        { "   .xml", nullptr },
+        { "\xE3\x80\x80\xC2\xA0.xml", nullptr },
+        { "a\tb.xml", nullptr },
+        { "a\x7F.xml", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(m_database.RenameProfile(2, L"Profile 2"));
+        const ProfileImportResult result
+            = ProfileExchangeFile::Import(m_database, Write(c.file, "<profile><keyitems/></profile>"), 2, true);
+        ASSERT_TRUE(result.imported);
+        EXPECT_EQ(result.nameKept, c.name == nullptr);
+        EXPECT_EQ(std::wstring(Name(2).GetString()), std::wstring(c.name ? c.name : L"Profile 2"));
+    }
 }
 
 // A file without a section keeps what the profile holds for it, its keys as its lighting and settings; an empty key
@@ -535,14 +567,15 @@ TEST_F(ProfileExchangeFileTest, WhatTheFileDoesNotCarryIsKept)
     ASSERT_TRUE(ProfileExchangeFile::Import(m_database, Write("NoKeys.xml", "<profile><keyitems/></profile>"), 1, true)
                     .imported);
     std::vector<KeyRow*> keys;
-    EXPECT_EQ(m_database.ListKeys(1, keys), 0);
+    EXPECT_TRUE(m_database.ListKeys(1, keys).Found());
+    EXPECT_EQ(static_cast<int>(keys.size()), 0);
     EXPECT_EQ(Config(1, L"report_rate"), CString(L"8"));
 }
 
 TEST_F(ProfileExchangeFileTest, UnusableFilesChangeNothing)
 {
     FillProfile(1);
-    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("good.xml"), 1, L"x", true));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("good.xml"), 1, L"x", true).written);
     const std::string good = Read("good.xml");
     struct Case {
         const char* name;
@@ -577,7 +610,7 @@ TEST_F(ProfileExchangeFileTest, AnImportIsWholeOrNothing)
 {
     constexpr int ProfileTask = 5;
     FillProfile(1);
-    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Office.xml"), 1, L"x", true));
+    ASSERT_TRUE(ProfileExchangeFile::Export(m_database, PathOf("Office.xml"), 1, L"x", true).written);
     const std::string before = Snapshot(2);
     const struct {
         const char* name;
@@ -602,12 +635,12 @@ TEST_F(ProfileExchangeFileTest, AnImportIsWholeOrNothing)
         EXPECT_NE(m_database.TakeWriteProblem().Message().Find(L"refused"), -1) << "the reason is kept to be told";
         EXPECT_EQ(Name(2), CString(L"Profile 2"));
         EXPECT_EQ(Snapshot(2), before);
-        EXPECT_TRUE(m_database.PendingTasks().empty());
+        EXPECT_TRUE(databasetest::PendingTasks(m_database).empty());
         ASSERT_EQ(m_database.m_db.Execute("DROP TRIGGER refuse", nullptr, nullptr), 0);
     }
     EXPECT_TRUE(ProfileExchangeFile::Import(m_database, PathOf("Office.xml"), 2, true, nullptr, ProfileTask).imported);
     EXPECT_EQ(Snapshot(2), Snapshot(1));
-    EXPECT_EQ(m_database.PendingTasks(), std::vector<int> { ProfileTask }) << "marked with the import";
+    EXPECT_EQ(databasetest::PendingTasks(m_database), std::vector<int> { ProfileTask }) << "marked with the import";
 }
 
 // A large file (38,000 key items, most of them for keys the model lacks) is stored in one transaction: the keys
@@ -629,7 +662,7 @@ TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
     ASSERT_TRUE(result.imported);
     EXPECT_EQ(result.skippedKeys, Items - Items / Codes * static_cast<int>(modelKeys.size()));
     std::vector<KeyRow*> keys;
-    m_database.ListKeys(1, keys);
+    EXPECT_TRUE(m_database.ListKeys(1, keys).Found());
     std::vector<std::pair<int, int>> stored;
     for (const KeyRow* key : keys)
         stored.emplace_back(key->key_code, _wtoi(key->macro_desc.GetString()));
@@ -641,9 +674,30 @@ TEST_F(ProfileExchangeFileTest, KeysTheModelLacksAreLeftOutAndCounted)
     EXPECT_EQ(stored, expected);
 }
 
+// An export that cannot read the profile writes nothing: the earlier file stays as it was, and the database's reason
+// is given.
+TEST_F(ProfileExchangeFileTest, AnExportThatCannotReadLeavesTheEarlierFile)
+{
+    ASSERT_TRUE(MakeDefaultProfiles());
+    const std::string earlier = "an earlier export";
+    SQLiteDB other;
+    ASSERT_TRUE(other.Open(m_database.m_path.c_str(), {}, ProfileDatabase::OpenExistingFlags));
+    ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr), 0);
+    m_database.m_db.SetBusyTimeout(20);
+    const ExportResult result = ProfileExchangeFile::Export(m_database, Write("held.xml", earlier), 1, L"x", true);
+    other.Execute("ROLLBACK", nullptr, nullptr);
+    m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+    EXPECT_FALSE(result.written);
+    ASSERT_TRUE(result.unread);
+    EXPECT_EQ(result.unread->ReasonCause(), DatabaseProblem::Cause::InUse);
+    EXPECT_EQ(Read("held.xml"), earlier);
+}
+
 TEST_F(ProfileExchangeFileTest, ExportToAnUnwritablePlaceFails)
 {
-    EXPECT_FALSE(ProfileExchangeFile::Export(m_database, PathOf("no/such/folder/p.xml"), 1, L"x", false));
+    const ExportResult result = ProfileExchangeFile::Export(m_database, PathOf("no/such/folder/p.xml"), 1, L"x", false);
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.unread) << "the file's own failure";
 }
 
 }

@@ -73,12 +73,17 @@ TEST_F(ShownProfileNameTest, StoredNameIsShownInTheCurrentLanguage)
     row.name = L"Profile 1";
     const int id = m_database.AddProfile(row);
     UseLanguage(Chinese);
-    EXPECT_EQ(ProfileNames::Read(m_database, id), CString(L"Profile 1"));
-    EXPECT_EQ(ProfileNames::Shown(m_database, id), CString(L"配置 1"));
+    CString name;
+    ASSERT_TRUE(ProfileNames::Read(m_database, id, name).Found());
+    EXPECT_EQ(name, CString(L"Profile 1"));
+    ASSERT_TRUE(ProfileNames::Shown(m_database, id, name).Found());
+    EXPECT_EQ(name, CString(L"配置 1"));
     UseLanguage(English);
-    EXPECT_EQ(ProfileNames::Shown(m_database, id), CString(L"Profile 1"));
-    EXPECT_EQ(ProfileNames::Read(m_database, id), CString(L"Profile 1")) << "the stored name stays";
-    EXPECT_EQ(ProfileNames::Shown(m_database, id + 1), std::nullopt) << "no such profile";
+    ASSERT_TRUE(ProfileNames::Shown(m_database, id, name).Found());
+    EXPECT_EQ(name, CString(L"Profile 1"));
+    ASSERT_TRUE(ProfileNames::Read(m_database, id, name).Found());
+    EXPECT_EQ(name, CString(L"Profile 1")) << "the stored name stays";
+    EXPECT_TRUE(ProfileNames::Shown(m_database, id + 1, name).Missing()) << "no such profile";
 }
 
 }

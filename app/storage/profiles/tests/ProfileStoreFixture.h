@@ -55,7 +55,7 @@ protected:
         char pattern[] = "/tmp/vextor-profiles-XXXXXX";
         m_root = mkdtemp(pattern);
         std::filesystem::create_directory(m_root + "/db");
-        m_database.Open(PathOf(""), L"v1");
+        EXPECT_TRUE(m_database.Open(PathOf(""), L"v1"));
     }
     ~ProfileStoreFixture() override { std::filesystem::remove_all(m_root); }
 
@@ -103,7 +103,7 @@ protected:
     CString Config(int profile, const wchar_t* key)
     {
         CString value;
-        if (!m_database.GetConfig(profile, key, value))
+        if (!m_database.GetConfig(profile, key, value).Found())
             return L"<missing>";
         return value;
     }

@@ -118,6 +118,29 @@ TEST_F(RegistryOptionsTest, OptionsAreDecimalTextAndSurviveARestart)
     RegCloseKey(key);
 }
 
+// A text value reads back as written, also after a restart, and is gone once deleted; a value that is not there reads
+// empty and deletes without a failure. A delete the file does not take leaves the value gone for the run.
+TEST_F(RegistryOptionsTest, TextValuesReadBackAndGoWhenDeleted)
+{
+    EXPECT_EQ(ReadSettingString(L"note"), CString());
+    EXPECT_EQ(DeleteSetting(L"note"), ERROR_SUCCESS) << "none there";
+    EXPECT_EQ(WriteSettingString(L"note", L"Custom 1"), ERROR_SUCCESS);
+    Restart();
+    EXPECT_EQ(ReadSettingString(L"note"), CString(L"Custom 1"));
+    EXPECT_EQ(DeleteSetting(L"note"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadSettingString(L"note"), CString());
+    Restart();
+    EXPECT_EQ(ReadSettingString(L"note"), CString()) << "deleted in the file";
+
+    EXPECT_EQ(WriteSettingString(L"note", L"Custom 2"), ERROR_SUCCESS);
+    const std::filesystem::path folder
+        = std::filesystem::path(platform::registry::RegistryStore::FilePath()).parent_path();
+    const testing_support::UnwritableFolder unwritable(folder);
+    ASSERT_TRUE(unwritable.Holds());
+    EXPECT_NE(DeleteSetting(L"note"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadSettingString(L"note"), CString()) << "gone for the run";
+}
+
 TEST_F(RegistryOptionsTest, TheKeyFollowsTheDeviceName)
 {
     ReadSettingInt(L"exit_mode");

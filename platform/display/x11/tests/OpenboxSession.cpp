@@ -6,6 +6,7 @@
 #include "platform/base/tests/HelperProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,21 @@ OpenboxSession::OpenboxSession(const std::string& displayName)
     if (m_running)
         m_running = ManagesAWindow(probe, deadline);
     XCloseDisplay(probe);
+}
+
+OpenboxSession::Paused::Paused(const OpenboxSession& session)
+    : m_pid(session.m_pid)
+{
+    int status = 0;
+    // Stopped once the wait says so, not only asked: it may be handling an event on another core.
+    m_stopped
+        = m_pid > 0 && kill(m_pid, SIGSTOP) == 0 && waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
+}
+
+OpenboxSession::Paused::~Paused()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGCONT);
 }
 
 OpenboxSession::~OpenboxSession()

@@ -20,6 +20,23 @@ public:
 
     static bool Installed();
 
+    // While one lives, openbox is stopped, as a window manager too busy to answer: what the server has for it waits
+    // in its queue, and is handled once the pause ends.
+    class Paused {
+    public:
+        explicit Paused(const OpenboxSession& session);
+        ~Paused();
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+        // False when openbox could not be stopped.
+        bool Stopped() const { return m_stopped; }
+
+    private:
+        pid_t m_pid;
+        bool m_stopped = false;
+    };
+
 private:
     pid_t m_pid = -1;
     std::string m_folder;

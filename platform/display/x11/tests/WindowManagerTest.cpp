@@ -135,6 +135,17 @@ protected:
         return GetWindowRect(window, &rect) && EqualRect(&rect, &expected);
     }
 
+    // Shown maximised over the whole screen, on the server and in the core alike.
+    bool ShownMaximised(HWND window)
+    {
+        const RECT screen { 0, 0, ScreenWidth, ScreenHeight };
+        return PumpUntil([&] {
+            RECT shown = ScreenRectOf(window);
+            return Viewable(window) && MaximizedOnTheServer(window) && EqualRect(&shown, &screen)
+                && CoreRectIs(window, screen) && IsZoomed(window) && !IsIconic(window);
+        });
+    }
+
     static OpenboxSession* openbox_;
 };
 
@@ -240,15 +251,7 @@ TEST_F(X11WindowManagerTest, AMaximisedWindowThatTheProgramPutsAwayComesBackMaxi
 {
     HWND window = ShowPainted(recorder_, { 100, 100, 400, 300 }, PatternAt);
     ShowWindow(window, SW_MAXIMIZE);
-    const RECT screen { 0, 0, ScreenWidth, ScreenHeight };
-    const auto maximised = [&] {
-        return PumpUntil([&] {
-            RECT shown = ScreenRectOf(window);
-            return Viewable(window) && MaximizedOnTheServer(window) && EqualRect(&shown, &screen)
-                && CoreRectIs(window, screen) && IsZoomed(window) && !IsIconic(window);
-        });
-    };
-    ASSERT_TRUE(maximised());
+    ASSERT_TRUE(ShownMaximised(window));
 
     const struct {
         const char* what;
@@ -265,9 +268,28 @@ TEST_F(X11WindowManagerTest, AMaximisedWindowThatTheProgramPutsAwayComesBackMaxi
         ShowWindow(window, way.putAway);
         ASSERT_TRUE(PumpUntil([&] { return !Viewable(window); }));
         way.bringBack();
-        EXPECT_TRUE(maximised());
+        EXPECT_TRUE(ShownMaximised(window));
         EXPECT_TRUE(PumpUntil([&] { return ShowsPatternEverywhere(window, ScreenWidth, ScreenHeight); }));
     }
+}
+
+// Hidden, and shown again before the window manager has let the hidden window go, a maximised window comes back
+// maximised: letting it go, the manager drops the state it had, so the state to show with waits for that.
+TEST_F(X11WindowManagerTest, AMaximisedWindowShownAgainBeforeTheWindowManagerLetItGoComesBackMaximised)
+{
+    HWND window = ShowPainted(recorder_, { 100, 100, 400, 300 }, PatternAt);
+    ShowWindow(window, SW_MAXIMIZE);
+    ASSERT_TRUE(ShownMaximised(window));
+    {
+        OpenboxSession::Paused busy(*openbox_);
+        ASSERT_TRUE(busy.Stopped());
+        ShowWindow(window, SW_HIDE);
+        ASSERT_TRUE(PumpUntil([&] { return !Viewable(window); }));
+        ShowWindow(window, SW_SHOW);
+        Pump();
+    }
+    EXPECT_TRUE(ShownMaximised(window));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPatternEverywhere(window, ScreenWidth, ScreenHeight); }));
 }
 
 TEST_F(X11WindowManagerTest, ABackgroundClickStaysAClickAndADragMovesTheWindow)

@@ -1,4 +1,4 @@
-#include "app/storage/profiles/MacroNameRule.h"
+#include "app/storage/profiles/NameRule.h"
 
 #include <cwctype>
 
@@ -17,9 +17,9 @@ bool IsBlank(wchar_t c)
 
 }
 
-bool IsAllowedMacroName(const CString& name)
+bool IsAllowedName(const CString& name, int longest)
 {
-    if (name.IsEmpty() || name.GetLength() > LongestMacroName)
+    if (name.IsEmpty() || name.GetLength() > longest)
         return false;
     bool shown = false;
     for (int i = 0; i < name.GetLength(); ++i) {

@@ -1,0 +1,296 @@
+// Every read a page, a dialog or an export makes while another program holds the database longer than a read waits:
+// the window answers meanwhile, what could not be read is never shown as empty, nothing is written afterwards from it,
+// and the person is told why.
+#include "app/dialogs/CUIMessageBox.h"
+#include "app/storage/database/tests/QueryDump.h"
+#include "app/storage/database/tests/StoreReads.h"
+#include "app/window/FrameControlIds.h"
+#include "app/window/MacroPageIds.h"
+#include "app/window/tests/AnswerProbe.h"
+#include "app/window/tests/HeldDatabase.h"
+#include "app/window/tests/MainFrameFixture.h"
+#include "app/window/tests/NoticeWatcher.h"
+#include "platform/shell/tests/FakePortal.h"
+#include "platform/text/CodePage.h"
+#include "ui/controls/CColorButton.h"
+#include "ui/controls/MComboBox.h"
+#include "ui/core/ControlCodes.h"
+#include "ui/device/CRecordList.h"
+#include "ui/device/DPIControl.h"
+#include "ui/device/MComboBox2.h"
+#include "ui/device/MacroList.h"
+#include "ui/device/MouseKeyCtrl.h"
+#include "ui/device/ReporteCtrl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace windowtest {
+namespace {
+
+    using namespace MacroPageId;
+
+    // Long enough for the window's answers to show, short enough for a table of holds.
+    constexpr int kReadWaitMs = 600;
+    constexpr auto kAnswerWithin = std::chrono::milliseconds(100);
+    constexpr int kSlotsMode = 2;
+    // A preset other than the colour every light row starts with.
+    constexpr UINT kMagentaPreset = 207;
+    constexpr int kLeftClickItem = 105;
+    constexpr int kInUseReasonId = 1010;
+    constexpr int kNotWrittenTextId = 434;
+
+    class HeldReadsTest : public MainFrameTest {
+    protected:
+        void SetUp() override
+        {
+            MainFrameTest::SetUp();
+            PlugWired();
+            ASSERT_TRUE(OpenFrameAndRead());
+            ASSERT_TRUE(RunTasks());
+            m_folder = testing::TempDir() + "held-reads";
+            std::filesystem::create_directories(m_folder);
+        }
+        void TearDown() override
+        {
+            std::filesystem::remove_all(m_folder);
+            MainFrameTest::TearDown();
+        }
+
+        // What the program keeps, row by row.
+        std::string Store()
+        {
+            return QueryDump(m_database.m_path,
+                { "SELECT * FROM t_configdata ORDER BY config_id", "SELECT * FROM t_key_macro_data ORDER BY key_id",
+                    "SELECT * FROM t_light_data ORDER BY light_id", "SELECT * FROM t_macro_data ORDER BY macro_id",
+                    "SELECT * FROM t_macrorecord ORDER BY record_id", "SELECT * FROM t_profile_data ORDER BY profile",
+                    "SELECT * FROM t_mouse_pending ORDER BY task" });
+        }
+
+        static std::string Read(const std::string& path)
+        {
+            std::ifstream file(path, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            return text.str();
+        }
+
+        int AddMacro(const wchar_t* name)
+        {
+            MacroWithEvents macro;
+            macro.macro.name = name;
+            macro.macro.play_times = 3;
+            macro.macro.delay_type = 2;
+            macro.macro.delay_time = 40;
+            for (const auto& [type, value] :
+                { std::pair { 2, int('A') }, std::pair { 1, 30 }, std::pair { 3, int('A') } }) {
+                MacroEventRow event;
+                event.type = type;
+                event.value = value;
+                event.record_index = static_cast<int>(macro.events.size());
+                macro.events.push_back(event);
+            }
+            const std::vector<int> ids = m_database.AddMacrosWithEvents({ macro });
+            EXPECT_EQ(ids.size(), 1u);
+            return ids.empty() ? 0 : ids.front();
+        }
+
+        // The profile's slot colours of the mode with slots, each its own.
+        void GiveSlotColours(int profile, int first)
+        {
+            LightRow row;
+            ASSERT_TRUE(m_database.GetLight(profile, kSlotsMode, row).Found());
+            int* colours[] = { &row.color_value1, &row.color_value2, &row.color_value3, &row.color_value4,
+                &row.color_value5, &row.color_value6, &row.color_value7 };
+            for (int* colour : colours)
+                *colour = first++;
+            ASSERT_TRUE(m_database.UpdateLight(kSlotsMode, row));
+            ASSERT_TRUE(m_database.SetActiveLight(profile, kSlotsMode));
+        }
+
+        DUI::CRecordList& Records()
+        {
+            return *dynamic_cast<DUI::CRecordList*>(m_frame->m_macro_page->GetControl(RecordListId));
+        }
+
+        std::string m_folder;
+    };
+
+    TEST_F(HeldReadsTest, AReadAHoldOutlastsIsShownAsNotReadToldAndNeverWrittenBack)
+    {
+        RecordingMainDlg& w = *m_frame;
+        const int one = AddMacro(L"One");
+        AddMacro(L"Two");
+        w.RefreshMacroPage();
+        ASSERT_TRUE(RunTasks());
+        w.SeedLightRows();
+        w.m_profile = 2;
+        w.SeedLightRows();
+        w.m_profile = 1;
+        GiveSlotColours(1, 0x000101);
+        GiveSlotColours(2, 0x000201);
+        w.RefreshLightPage();
+        const std::string earlier = "an earlier backup";
+        const auto exported = [&](const char* file, const std::function<void()>& export_) {
+            const std::string path = m_folder + "/" + file;
+            std::ofstream(path, std::ios::binary) << earlier;
+            testing_support::FakePortal portal;
+            portal.Answer(0, "file://" + path);
+            export_();
+            return Read(path);
+        };
+        std::string file;
+
+        struct Case {
+            const char* name;
+            // The click whose read the hold outlasts.
+            std::function<void()> held;
+            std::function<testing::AssertionResult()> shown;
+            // The next clicks, the hold let go: none of them writes from what was not read.
+            std::function<void()> afterwards;
+            // What the telling names beside the reason.
+            CString named;
+        };
+        const Case cases[] = {
+            { "a macro chosen",
+                [&] {
+                    w.m_macro_list->SetCurSel(1);
+                    w.OnMessage(MacroListId, DUI::MacroList::NotifyRowReleased, 0, 0);
+                },
+                [&]() -> testing::AssertionResult {
+                    if (w.m_macro_list->GetCurSel() != -1 || Records().GetItemCount() != 0)
+                        return testing::AssertionFailure() << "the macro shows as chosen, or with events";
+                    return testing::AssertionSuccess();
+                },
+                [&] {
+                    w.OnMessage(PlayType1Radio, DUI::NotifyActionDone, 0, 0);
+                    w.OnRecordInsertMenu(kLeftClickItem);
+                },
+                L"\"Two\"" },
+            { "all macros exported",
+                [&] {
+                    w.m_macro_list->SetCurSel(0);
+                    file = exported("all.xml", [&] { w.ExportAllMacros(); });
+                },
+                [&]() -> testing::AssertionResult {
+                    if (file != earlier)
+                        return testing::AssertionFailure() << "the earlier backup became: " << file;
+                    return testing::AssertionSuccess();
+                },
+                nullptr, L"all.xml" },
+            { "one macro exported",
+                [&] {
+                    w.m_macro_list->SetCurSel(0);
+                    file = exported("one.xml", [&] { w.ExportMacro(); });
+                },
+                [&]() -> testing::AssertionResult {
+                    if (file != earlier)
+                        return testing::AssertionFailure() << "the earlier export became: " << file;
+                    return testing::AssertionSuccess();
+                },
+                nullptr, L"one.xml" },
+            { "a profile exported", [&] { file = exported("profile.xml", [&] { w.ExportProfile(1); }); },
+                [&]() -> testing::AssertionResult {
+                    if (file != earlier)
+                        return testing::AssertionFailure() << "the earlier export became: " << file;
+                    return testing::AssertionSuccess();
+                },
+                // Its name is read first, to offer it as the file's.
+                nullptr, Text(kNotWrittenTextId) },
+            { "the light page refilled for another profile",
+                [&] {
+                    w.m_profile = 2;
+                    w.RefreshLightPage();
+                },
+                [&]() -> testing::AssertionResult {
+                    if (w.m_light_mode_combo->GetItemCount() != 0 || w.m_slot_colors[0]->IsVisible())
+                        return testing::AssertionFailure() << "a mode or the slots of the profile shown before";
+                    return testing::AssertionSuccess();
+                },
+                [&] { w.OnPresetColorClicked(kMagentaPreset); },
+                CString(platform::FromUtf8(m_database.m_path).c_str()) },
+            { "the DPI page refilled", [&] { w.RefreshDpiPage(); },
+                [&]() -> testing::AssertionResult {
+                    if (w.m_dpi_control->GetItemCount() != 0 || w.m_report_rate->IsEnabled()
+                        || w.m_report_rate->GetSelectItem() != -1)
+                        return testing::AssertionFailure() << "a stage or a report rate it did not read";
+                    return testing::AssertionSuccess();
+                },
+                nullptr, CString(platform::FromUtf8(m_database.m_path).c_str()) },
+            { "a key chosen",
+                [&] {
+                    w.m_key_list->SetSelectItem(1);
+                    w.OnMessage(65, DUI::NotifyActionDone, 0, 0);
+                },
+                [&]() -> testing::AssertionResult {
+                    for (DUI::MComboBox2* box : { w.m_mouse_function_combo, w.m_multimedia_combo, w.m_shortcut_combo,
+                             w.m_dpi_function_combo, w.m_special_combo }) {
+                        if (box->GetCheck())
+                            return testing::AssertionFailure() << "a function shows as the key's";
+                    }
+                    return testing::AssertionSuccess();
+                },
+                nullptr, CString(platform::FromUtf8(m_database.m_path).c_str()) },
+            { "the profile list opened",
+                [&] { EXPECT_EQ(w.OnMessage(FrameControlId::ProfileButton, DUI::NotifyActionDone, 0, 0), 0); },
+                [&]() -> testing::AssertionResult {
+                    if (FindWindowW(nullptr, L"ProfileDlg"))
+                        return testing::AssertionFailure() << "the list opened";
+                    return testing::AssertionSuccess();
+                },
+                nullptr, CString(platform::FromUtf8(m_database.m_path).c_str()) },
+        };
+        m_database.m_db.SetBusyTimeout(kReadWaitMs);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            NoticeWatcher notices;
+            NoticeWatcher boxes(CUIMessageBox::kWindowName);
+            const std::string stored = Store();
+            // Each notice is written to standard error, also one told before in this run.
+            ::testing::internal::CaptureStderr();
+            {
+                HeldDatabase held(m_database.m_path);
+                ASSERT_TRUE(held.Holding());
+                const auto start = std::chrono::steady_clock::now();
+                AnswerProbe probe(w.GetSafeHwnd());
+                c.held();
+                const auto waited = std::chrono::steady_clock::now() - start;
+                probe.Stop();
+                EXPECT_TRUE(probe.AnsweredThroughout(waited, kAnswerWithin));
+                EXPECT_TRUE(c.shown());
+            }
+            if (c.afterwards)
+                c.afterwards();
+            ASSERT_TRUE(RunTasks());
+            std::vector<std::string> told;
+            std::istringstream written(::testing::internal::GetCapturedStderr());
+            for (std::string line; std::getline(written, line);)
+                told.push_back(line);
+            for (const CString& text : boxes.Texts())
+                told.push_back(platform::ToUtf8(text.GetString()));
+            EXPECT_EQ(Store(), stored) << "nothing written from what was not read";
+            const std::string named = platform::ToUtf8(c.named.GetString());
+            const std::string reason = platform::ToUtf8(Text(kInUseReasonId).GetString());
+            EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& text) {
+                return text.find(named) != std::string::npos && text.find(reason) != std::string::npos;
+            })) << testing::PrintToString(told);
+        }
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+
+        // Read again once the hold is let go, the macro shows as stored.
+        w.m_macro_list->SetCurSel(0);
+        w.OnMessage(MacroListId, DUI::MacroList::NotifyRowReleased, 0, 0);
+        EXPECT_EQ(Records().GetItemCount(), 3);
+        MacroRow macro;
+        ASSERT_TRUE(m_database.GetMacro(one, macro).Found());
+        EXPECT_EQ(macro.play_times, 3);
+    }
+
+}
+}
