@@ -303,7 +303,10 @@ TEST_F(ChoicesEndToEndTest, AKeyCombinationShowsAndStoresOnlyWhatIsSent)
     // A is captured and the panel closed without saving: it opens again on Ctrl alone.
     ASSERT_TRUE(ClickForEditor(program, [&] { return program.Click(kCaptureEdit); }));
     m_desktop->PressKey("a");
-    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) != storedBox; })) << "A is shown";
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.Text(kCaptureEdit) == std::optional<std::string>("A")
+            && PictureOf(program, kCaptureEdit) != storedBox;
+    })) << "A is shown";
     ASSERT_NO_FATAL_FAILURE(openPanel());
     EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) == storedBox; }))
         << "the stored combination shows, and no key that would not be sent";
