@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <limits>
 
 namespace e2e {
 
@@ -53,6 +54,8 @@ Desktop::Desktop(int width, int height)
         m_connection = nullptr;
         return;
     }
+    // The desktop serves test after test: the screen never blanks, however long no input comes.
+    XSetScreenSaver(m_connection, 0, 0, DontPreferBlanking, DefaultExposures);
     m_windowManager = std::make_unique<testing_support::OpenboxSession>(m_server->Name());
 }
 
@@ -68,6 +71,25 @@ bool Desktop::Ready() const { return m_connection && m_windowManager && m_window
 const std::string& Desktop::DisplayName() const { return m_server->Name(); }
 
 void Desktop::Sync() const { XSync(m_connection, False); }
+
+void Desktop::StartAfresh()
+{
+    Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_connection, DefaultRootWindow(m_connection), &root, &child, &x, &y, &windowX, &windowY, &mask);
+    for (int button = 1; button <= kLastMaskedButton; ++button) {
+        if (mask & (Button1Mask << (button - 1)))
+            XTestFakeButtonEvent(m_connection, static_cast<unsigned int>(button), False, CurrentTime);
+    }
+    char keys[32] = {};
+    XQueryKeymap(m_connection, keys);
+    for (unsigned int code = 0; code < 8 * sizeof keys; ++code) {
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(m_connection, code, False, CurrentTime);
+    }
+    MoveTo({ m_width / 2, m_height / 2 });
+}
 
 void Desktop::MoveTo(Point screen)
 {
@@ -306,28 +328,37 @@ bool Desktop::RequestClose(XWindow window)
 
 Image Desktop::Capture(XWindow window) const
 {
+    constexpr int kEverything = std::numeric_limits<int>::max();
+    return Capture(window, { 0, 0, kEverything, kEverything });
+}
+
+Image Desktop::Capture(XWindow window, const Rect& area) const
+{
     Image image;
     XWindowAttributes attributes;
     Sync();
     if (!window || !XGetWindowAttributes(m_connection, window, &attributes) || attributes.map_state != IsViewable)
         return image;
-    XImage* shown = XGetImage(m_connection, window, 0, 0, static_cast<unsigned int>(attributes.width),
-        static_cast<unsigned int>(attributes.height), AllPlanes, ZPixmap);
+    const Rect inside { std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, attributes.width),
+        std::min(area.bottom, attributes.height) };
+    if (inside.Empty())
+        return image;
+    XImage* shown = XGetImage(m_connection, window, inside.left, inside.top, static_cast<unsigned int>(inside.Width()),
+        static_cast<unsigned int>(inside.Height()), AllPlanes, ZPixmap);
     if (!shown)
         return image;
-    image.width = attributes.width;
-    image.height = attributes.height;
-    image.pixels.reserve(static_cast<size_t>(image.width) * image.height);
+    image.width = inside.Width();
+    image.height = inside.Height();
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     // Xvfb's 24-bit screens keep a pixel in 32 bits, 0x00RRGGBB in the host's order: rows copy as they are.
     const bool direct = shown->bits_per_pixel == 32 && shown->byte_order == LSBFirst && shown->red_mask == 0xFF0000
         && shown->green_mask == 0xFF00 && shown->blue_mask == 0xFF;
+    std::uint32_t* out = image.pixels.data();
     for (int y = 0; y < image.height; ++y) {
         const auto* row
             = reinterpret_cast<const std::uint32_t*>(shown->data + static_cast<ptrdiff_t>(y) * shown->bytes_per_line);
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned long pixel = direct ? row[x] : XGetPixel(shown, x, y);
-            image.pixels.push_back(static_cast<std::uint32_t>(pixel & 0xFFFFFF));
-        }
+        for (int x = 0; x < image.width; ++x, ++out)
+            *out = static_cast<std::uint32_t>((direct ? row[x] : XGetPixel(shown, x, y)) & 0xFFFFFF);
     }
     XDestroyImage(shown);
     return image;

@@ -1,8 +1,8 @@
 #pragma once
 
-// A desktop of its own for each end-to-end test: a private Xvfb on a display number the server picks
-// (-displayfd), openbox as its window manager, and a connection of the test's own that drives the
-// pointer and the keyboard through XTest and reads what the server shows.
+// A private desktop for end-to-end tests: Xvfb on a display number the server picks (-displayfd), openbox as its
+// window manager, and a connection of the tests' own that drives the pointer and the keyboard through XTest and
+// reads what the server shows.
 #include "app/e2e/Geometry.h"
 #include "app/e2e/Screenshot.h"
 
@@ -36,6 +36,9 @@ public:
     const std::string& DisplayName() const;
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    // Every button and key up and the pointer in the screen's middle, as on a desktop just started: for the next
+    // test on it.
+    void StartAfresh();
 
     // Input as a person gives it, at screen coordinates; each call returns once the server has it.
     void MoveTo(Point screen);
@@ -77,6 +80,8 @@ public:
     bool RequestClose(XWindow window);
     // The window's pixels as the server shows them; empty when it cannot be read.
     Image Capture(XWindow window) const;
+    // The part of the window's pixels in the area of its client coordinates, cut to the window.
+    Image Capture(XWindow window, const Rect& area) const;
     Image CaptureScreen() const;
 
 private:

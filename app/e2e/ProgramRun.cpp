@@ -1,5 +1,7 @@
 #include "app/e2e/ProgramRun.h"
 
+#include "app/device/sim/control/ControlClient.h"
+#include "app/device/sim/control/ControlFolder.h"
 #include "app/window/LayoutAnswers.h"
 #include "platform/base/tests/HelperProcess.h"
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -232,12 +235,12 @@ bool ProgramRun::Running() { return m_pid > 0 && !WaitForExit(std::chrono::milli
 bool ProgramRun::LeaveUnplugged(const std::vector<std::string>& devices) const
 {
     // The simulated devices' state file, as a run that ended with these devices unplugged left it.
-    const std::filesystem::path folder = RuntimeFolder() / "vextor-mouse-simulated";
+    const std::filesystem::path folder = SimulatedMouseFolder();
     std::error_code error;
     std::filesystem::create_directory(folder, error);
     if (error || chmod(folder.c_str(), 0700) != 0)
         return false;
-    std::ofstream state(folder / "devices.state");
+    std::ofstream state(folder / hidsim::kStateFileName);
     for (const std::string& device : devices)
         state << device << ".plugged=0\n";
     for (const std::string& line : m_options.deviceState)
@@ -260,11 +263,13 @@ std::optional<WindowState> ProgramRun::Window(const std::string& name)
         return std::nullopt;
     std::istringstream words(*answer);
     std::string ok;
-    int shown = 0, maximized = 0, minimized = 0;
+    int shown = 0, maximized = 0, minimized = 0, enabled = 0;
     WindowState state;
-    if (!(words >> ok >> shown >> maximized >> minimized >> state.width >> state.height >> state.xwindow) || ok != "ok")
+    if (!(words >> ok >> shown >> maximized >> minimized >> state.width >> state.height >> state.xwindow >> enabled)
+        || ok != "ok")
         return std::nullopt;
     state.shown = shown != 0;
+    state.enabled = enabled != 0;
     state.maximized = maximized != 0;
     state.minimized = minimized != 0;
     return state;
@@ -278,8 +283,8 @@ bool ProgramRun::WaitForWindow(std::chrono::milliseconds limit)
             const auto state = Window();
             if (!state || !state->shown || !m_desktop.IsMapped(state->xwindow))
                 return false;
-            const Image picture = m_desktop.Capture(state->xwindow);
-            return !picture.Empty() && picture.At(picture.width / 2, 1) != 0;
+            const Image line = m_desktop.Capture(state->xwindow, { 0, 1, std::numeric_limits<int>::max(), 2 });
+            return !line.Empty() && line.At(line.width / 2, 0) != 0;
         },
         limit);
 }
@@ -400,16 +405,37 @@ bool ProgramRun::ClickAt(const std::string& path, const std::optional<Placement>
     return true;
 }
 
-bool ProgramRun::Click(const std::string& path) { return ClickAt(path, Control(path)); }
+std::optional<Placement> ProgramRun::OnceShown(const std::function<std::optional<Placement>()>& ask)
+{
+    const auto shows
+        = [](const std::optional<Placement>& place) { return place && place->visible && !place->rect.Empty(); };
+    std::optional<Placement> place;
+    WaitUntil([&] {
+        place = ask();
+        return shows(place);
+    });
+    return shows(place) ? place : std::nullopt;
+}
+
+bool ProgramRun::Click(const std::string& path)
+{
+    return ClickAt(path, OnceShown([&] { return Control(path); }));
+}
 
 bool ProgramRun::ClickItem(const std::string& path, int index, int button)
 {
-    return ClickAt(path, Item(path, index), button);
+    return ClickAt(path, OnceShown([&] { return Item(path, index); }), button);
 }
 
-bool ProgramRun::DoubleClick(const std::string& path) { return DoubleClickAt(path, Control(path)); }
+bool ProgramRun::DoubleClick(const std::string& path)
+{
+    return DoubleClickAt(path, OnceShown([&] { return Control(path); }));
+}
 
-bool ProgramRun::DoubleClickItem(const std::string& path, int index) { return DoubleClickAt(path, Item(path, index)); }
+bool ProgramRun::DoubleClickItem(const std::string& path, int index)
+{
+    return DoubleClickAt(path, OnceShown([&] { return Item(path, index); }));
+}
 
 bool ProgramRun::DoubleClickAt(const std::string& path, const std::optional<Placement>& place)
 {
@@ -420,15 +446,21 @@ bool ProgramRun::DoubleClickAt(const std::string& path, const std::optional<Plac
     return true;
 }
 
-bool ProgramRun::MoveTo(const std::string& path) { return MoveToPlace(path, Control(path)); }
+bool ProgramRun::MoveTo(const std::string& path)
+{
+    return MoveToPlace(path, OnceShown([&] { return Control(path); }));
+}
 
-bool ProgramRun::MoveToItem(const std::string& path, int index) { return MoveToPlace(path, Item(path, index)); }
+bool ProgramRun::MoveToItem(const std::string& path, int index)
+{
+    return MoveToPlace(path, OnceShown([&] { return Item(path, index); }));
+}
 
 bool ProgramRun::Drag(const std::string& from, const std::string& to)
 {
-    const auto start = Control(from);
-    const auto end = Control(to);
-    if (!start || !start->visible || !end || !end->visible)
+    const auto start = OnceShown([&] { return Control(from); });
+    const auto end = OnceShown([&] { return Control(to); });
+    if (!start || !end)
         return false;
     const auto startOnScreen = ToScreen(from, start->rect.Centre());
     const auto endOnScreen = ToScreen(to, end->rect.Centre());
@@ -454,6 +486,12 @@ Image ProgramRun::Capture()
 {
     const auto state = Window();
     return state ? m_desktop.Capture(state->xwindow) : Image();
+}
+
+Image ProgramRun::Capture(const Rect& area)
+{
+    const auto state = Window();
+    return state ? m_desktop.Capture(state->xwindow, area) : Image();
 }
 
 Image ProgramRun::StillPicture(std::chrono::milliseconds limit)
@@ -573,6 +611,16 @@ CommandResult ProgramRun::RunProgram(const std::vector<std::string>& arguments, 
     }
     result.exitCode = ExitCodeOf(status);
     return result;
+}
+
+CommandResult ProgramRun::SimulatedMouse(const std::vector<std::string>& words) const
+{
+    std::string request;
+    for (const std::string& word : words)
+        request += (request.empty() ? "" : " ") + word;
+    const hidsim::ControlReply reply
+        = hidsim::ControlClient((SimulatedMouseFolder() / hidsim::kControlSocketName).string()).Send(request);
+    return { reply.ok ? 0 : 1, reply.text };
 }
 
 }

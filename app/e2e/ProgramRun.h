@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ struct WindowState {
     int width = 0;
     int height = 0;
     XWindow xwindow = 0;
+    // False while a modal question of the window's holds it, such as a file chooser or a message box.
+    bool enabled = false;
 };
 
 struct CommandResult {
@@ -109,7 +112,9 @@ public:
     // True when the window's thread answers within the time: one held elsewhere (at the database's lock) does not.
     bool Answers(std::chrono::milliseconds limit);
 
-    // Input at the centre of a visible control's laid-out rectangle; false when it is not shown.
+    // Input at the centre of a control's laid-out rectangle once it shows, visible and drawn (a page's controls and
+    // items are placed a moment after the page), as a person gives input only to what shows; false when it does not
+    // show within the wait.
     bool Click(const std::string& path);
     // With the button of that number (1 left, 3 right).
     bool ClickItem(const std::string& path, int index, int button = 1);
@@ -125,6 +130,8 @@ public:
 
     // The window as the server shows it.
     Image Capture();
+    // The part of it in the area, cut to the window.
+    Image Capture(const Rect& area);
     // Waits until the window's picture holds still (two captures a moment apart alike), and returns it.
     Image StillPicture(std::chrono::milliseconds limit = kDefaultWait);
     // Saves the still window as <screenshot folder>/<name>.png; the file, empty when it failed.
@@ -153,12 +160,20 @@ public:
     // The program of the build started once more with these arguments in this run's environment (a
     // second start, the simulated mouse's control command), waited for and its output collected.
     CommandResult RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds limit = kDefaultWait);
+    // A request to the simulated mouse of the running program in the words the control command takes ("dump",
+    // "wired"), sent to its control socket as that command sends it, without starting the program again: exit code 0
+    // and the reply's lines, or 1 and the problem.
+    CommandResult SimulatedMouse(const std::vector<std::string>& words) const;
 
 private:
     std::vector<std::string> Environment() const;
     bool MakeProgramFolder();
     bool LeaveUnplugged(const std::vector<std::string>& devices) const;
+    // The simulated devices' folder of the run: their state file and control socket.
+    std::filesystem::path SimulatedMouseFolder() const { return RuntimeFolder() / "vextor-mouse-simulated"; }
     std::optional<Placement> Answered(const std::string& request);
+    // The place asked for once it shows; nothing when it does not within the wait.
+    std::optional<Placement> OnceShown(const std::function<std::optional<Placement>()>& ask);
     bool DoubleClickAt(const std::string& path, const std::optional<Placement>& place);
     // The text a request answers with, its escapes undone.
     std::optional<std::string> AskText(const std::string& request);

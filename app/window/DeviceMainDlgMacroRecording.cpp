@@ -43,7 +43,9 @@ constexpr UINT kLockedWhileRecording[] = { FrameControlId::TabStrip, FrameContro
 
 void DeviceMainDlg::SetRecordClock(std::function<DWORD()> clock) { m_record_clock = std::move(clock); }
 
-DWORD DeviceMainDlg::RecordClock() { return m_record_clock ? m_record_clock() : GetTickCount(); }
+// The time the input being handled came, not the time it is handled: a busy machine that handles a key's press and
+// release together still records the pause a person made between them.
+DWORD DeviceMainDlg::RecordClock() { return m_record_clock ? m_record_clock() : GetMessageTime(); }
 
 void DeviceMainDlg::ShowMacroMessage(int textId, int captionId)
 {

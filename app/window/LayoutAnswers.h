@@ -5,7 +5,7 @@
 //
 // A test connects to LayoutSocketPath(pid) and sends one request per line; each gets one line back. One
 // client is served at a time, until it hangs up.
-//   window                      ok <shown> <maximised> <minimised> <client width> <client height> <x window>
+//   window                      ok <shown> <maximised> <minimised> <client width> <client height> <x window> <enabled>
 //   window <name>               the same for another top-level window of the program, by its window name
 //                               (the rest of the line), else by its class name (a menu: "#32768")
 //   control <path>              ok <visible> <left> <top> <right> <bottom>

@@ -209,7 +209,8 @@ std::string WindowState(HWND handle)
     GetClientRect(handle, &client);
     std::ostringstream answer;
     answer << "ok " << (IsWindowVisible(handle) ? 1 : 0) << ' ' << (IsZoomed(handle) ? 1 : 0) << ' '
-           << (IsIconic(handle) ? 1 : 0) << ' ' << client.Width() << ' ' << client.Height() << ' ' << XWindowOf(handle);
+           << (IsIconic(handle) ? 1 : 0) << ' ' << client.Width() << ' ' << client.Height() << ' ' << XWindowOf(handle)
+           << ' ' << (IsWindowEnabled(handle) ? 1 : 0);
     return answer.str();
 }
 

@@ -173,13 +173,12 @@ namespace {
         // A release that never came (it went to another client) must not take a later press's.
         if (IsButtonPress(message))
             manager.swallowedRelease = 0;
-        HWND target = nullptr;
+        const HWND under = WindowFromPoint(point);
+        HWND target = under;
         bool captured = false;
         if (manager.capture && manager.Find(manager.capture)) {
             target = manager.capture;
             captured = true;
-        } else {
-            target = WindowFromPoint(point);
         }
         UpdateTracking(manager, target, point);
         manager.mouseWindow = target;
@@ -227,6 +226,7 @@ namespace {
         input.buttonTime = buttonTime;
         input.wheel = wheel;
         input.captured = captured;
+        input.under = under;
         Enqueue(manager, window->thread, input);
     }
 
@@ -352,15 +352,28 @@ namespace {
         return window && window->thread == thread ? manager.capture : nullptr;
     }
 
+    // Whether the window takes mouse input on the thread: a window disabled with its top-level window takes none.
+    bool OverEnabledWindowOf(DWORD thread, HWND window)
+    {
+        auto& manager = WindowManager::Get();
+        auto lock = LockManager();
+        Window* found = manager.Find(window);
+        return found && found->thread == thread && !(RootOf(found)->style & WS_DISABLED);
+    }
+
     bool CookMouse(ThreadQueue& queue, RawInput& input)
     {
         // The capture as it stands when the input is taken decides: the handler of a press that
-        // takes the capture also gets the release queued while it ran.
-        if (!input.captured) {
-            if (HWND capture = CaptureOfThread(queue.thread)) {
-                input.target = capture;
-                input.captured = true;
-            }
+        // takes the capture also gets the release queued while it ran, and a click queued while a capture
+        // that has since ended was held goes to the window it was over.
+        if (HWND capture = CaptureOfThread(queue.thread)) {
+            input.target = capture;
+            input.captured = true;
+        } else if (input.captured) {
+            if (!OverEnabledWindowOf(queue.thread, input.under))
+                return false;
+            input.target = input.under;
+            input.captured = false;
         }
         HWND target = input.target;
         if (!IsWindow(target))

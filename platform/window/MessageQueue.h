@@ -40,6 +40,9 @@ struct RawInput {
     UINT virtualKey;
     LPARAM keyData;
     bool captured;
+    // The window under the pointer as the input came: it takes the input if the capture has ended by the time the
+    // input is taken.
+    HWND under;
     BYTE keyState[256]; // the keyboard as it was at this event, for GetKeyState
     unsigned long long serial;
     bool cooked;

@@ -55,7 +55,7 @@ protected:
     std::map<std::string, std::string> DeviceSettings(ProgramRun& program, const std::string& device)
     {
         std::map<std::string, std::string> settings;
-        const e2e::CommandResult dump = program.RunProgram({ "--simulated-mouse-control", "dump", device });
+        const e2e::CommandResult dump = program.SimulatedMouse({ "dump", device });
         EXPECT_EQ(dump.exitCode, 0) << dump.output;
         size_t start = 0;
         while (start < dump.output.size()) {
@@ -245,7 +245,7 @@ TEST_F(ChoicesEndToEndTest, ARecordingStoresAndSendsOnlyTheKeysPressedOnTheirSid
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(AddMacro(program));
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
     const std::pair<const char*, bool> keys[]
         = { { "Shift_L", true }, { "a", true }, { "a", false }, { "Shift_L", false } };
@@ -253,7 +253,7 @@ TEST_F(ChoicesEndToEndTest, ARecordingStoresAndSendsOnlyTheKeysPressedOnTheirSid
         m_desktop->KeyTransition(key, down);
     const std::vector<e2e::DatabaseRow> pressed { { "2", "160" }, kKeyADown, kKeyAUp, { "3", "160" } };
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; }));
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording stops";
     EXPECT_EQ(RecordedKeys(program), pressed);
 
     ASSERT_TRUE(OpenTab(program, kKeyTab));
@@ -303,7 +303,10 @@ TEST_F(ChoicesEndToEndTest, AKeyCombinationShowsAndStoresOnlyWhatIsSent)
     // A is captured and the panel closed without saving: it opens again on Ctrl alone.
     ASSERT_TRUE(ClickForEditor(program, [&] { return program.Click(kCaptureEdit); }));
     m_desktop->PressKey("a");
-    ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) != storedBox; })) << "A is shown";
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.Text(kCaptureEdit) == std::optional<std::string>("A")
+            && PictureOf(program, kCaptureEdit) != storedBox;
+    })) << "A is shown";
     ASSERT_NO_FATAL_FAILURE(openPanel());
     EXPECT_TRUE(WaitUntil([&] { return PictureOf(program, kCaptureEdit) == storedBox; }))
         << "the stored combination shows, and no key that would not be sent";
@@ -393,7 +396,7 @@ TEST_F(ChoicesEndToEndTest, ALanguageSwitchKeepsTheRecordButtonAndTheEventEditor
     m_desktop->Click(program.ToScreen(firstEvent).value());
     ASSERT_TRUE(program.WaitUntilVisible(kEventKindCombo)) << "the editor shows the key";
 
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     ASSERT_TRUE(SwitchLanguageThereAndBack(program));
     ASSERT_TRUE(OpenTab(program, kMacroTab)) << "back where the recording was stopped";
     EXPECT_EQ(program.Text(kRecordButton), "Start recording");
@@ -402,8 +405,8 @@ TEST_F(ChoicesEndToEndTest, ALanguageSwitchKeepsTheRecordButtonAndTheEventEditor
     EXPECT_EQ(RecordedKeys(program), (std::vector<e2e::DatabaseRow> { kKeyADown, kKeyAUp }));
     const std::vector<std::uint32_t> switchedKind = StillPictureOf(program, kEventKindCombo);
     // The same, as the button and the editor show them when they are set in the language now in use.
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "a recording starts";
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "and stops";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "a recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "and stops";
     EXPECT_EQ(StillPictureOf(program, kRecordButton), switchedButton);
     m_desktop->Click(program.ToScreen(firstEvent).value());
     EXPECT_TRUE(WaitUntil([&] { return StillPictureOf(program, kEventKindCombo) == switchedKind; }));

@@ -1,7 +1,7 @@
 #pragma once
 
-// The fixture of the end-to-end tests: a desktop of the test's own, with a notification area, for
-// programs started on it.
+// The fixture of the end-to-end tests: a desktop with a notification area of the test's own, for programs
+// started on it.
 #include "app/dialogs/CUIMessageBox.h"
 #include "app/e2e/PlaceWatch.h"
 #include "app/e2e/ProgramRun.h"
@@ -210,7 +210,9 @@ public:
     FakeFileChooser()
         : m_programs(false)
     {
-        m_programs.Add("zenity", "read -r chosen < '" + AnswerFile() + "' && printf '%s\\n' \"$chosen\"");
+        m_programs.Add("zenity",
+            "echo >> '" + m_programs.PathOf("asked") + "'; read -r chosen < '" + AnswerFile()
+                + "' && printf '%s\\n' \"$chosen\"");
     }
     ~FakeFileChooser()
     {
@@ -221,6 +223,13 @@ public:
     FakeFileChooser& operator=(const FakeFileChooser&) = delete;
 
     void Answer(const std::filesystem::path& file) const { std::ofstream(AnswerFile()) << file.string() << '\n'; }
+
+    // The questions put to the chooser so far.
+    int Questions() const
+    {
+        const std::string asked = testing_support::FakePrograms::ReadFile(m_programs.PathOf("asked"));
+        return static_cast<int>(std::count(asked.begin(), asked.end(), '\n'));
+    }
 
     // The next question waits for Release: the chooser reads its answer from a FIFO that no one writes yet.
     bool Hold()
@@ -263,9 +272,17 @@ protected:
     {
         if (!testing_support::XvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed";
+        // Starting a server and a window manager costs more than many a test: the tests of the program share one
+        // desktop for as long as they want its screen, each starting with the input let go.
         const e2e::Size screen = ScreenSize();
-        m_desktop = std::make_unique<e2e::Desktop>(screen.width, screen.height);
+        if (!s_desktop || !s_desktop->Ready() || s_desktop->Width() != screen.width
+            || s_desktop->Height() != screen.height) {
+            s_desktop.reset();
+            s_desktop = std::make_unique<e2e::Desktop>(screen.width, screen.height);
+        }
+        m_desktop = s_desktop.get();
         ASSERT_TRUE(m_desktop->Ready()) << "Xvfb with openbox did not come up";
+        m_desktop->StartAfresh();
         m_tray = std::make_unique<e2e::TrayHost>(*m_desktop);
         ASSERT_TRUE(m_tray->Ready()) << "the desktop's notification area";
     }
@@ -375,9 +392,7 @@ protected:
     // A request to the simulated mouse of the running program, as its control command takes it.
     bool Control(e2e::ProgramRun& program, const std::vector<std::string>& request)
     {
-        std::vector<std::string> arguments { "--simulated-mouse-control" };
-        arguments.insert(arguments.end(), request.begin(), request.end());
-        const e2e::CommandResult result = program.RunProgram(arguments);
+        const e2e::CommandResult result = program.SimulatedMouse(request);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return result.exitCode == 0;
     }
@@ -490,13 +505,29 @@ protected:
         return e2e::WaitUntil([&] { return !Shown(program, kMenu); });
     }
 
+    // Waits until the chooser has been asked more than the questions given and the program is done with the answer:
+    // its main window takes input again, or a box tells what came of it. Input given meanwhile would be lost to the
+    // question.
+    bool ChooserAnswered(e2e::ProgramRun& program, const FakeFileChooser& chooser, int questionsBefore)
+    {
+        return e2e::WaitUntil([&] {
+            if (chooser.Questions() <= questionsBefore)
+                return false;
+            const auto main = program.Window();
+            return (main && main->enabled) || Shown(program, kMessageBox) || Shown(program, kNoticeBox);
+        });
+    }
+
     // Exports the current profile to the file, or imports the file over it, through the profile list and the
-    // file chooser; the program reads or writes the file once this returns.
+    // file chooser; true once the program has taken the chooser's answer. What it sends the mouse may still be
+    // on its way.
     bool ProfileFile(e2e::ProgramRun& program, const std::string& button, const FakeFileChooser& chooser,
         const std::filesystem::path& file)
     {
+        const int questions = chooser.Questions();
         chooser.Answer(file);
-        return OpenProfileList(program) && ClickAndCloseProfileList(program, button);
+        return OpenProfileList(program) && ClickAndCloseProfileList(program, button)
+            && ChooserAnswered(program, chooser, questions);
     }
 
     // The text of the message box that shows (a question's, or the notice box's), closed with its OK button once
@@ -515,15 +546,7 @@ protected:
     static std::vector<std::uint32_t> PictureOf(e2e::ProgramRun& program, const std::string& control)
     {
         const auto place = program.Control(control);
-        const e2e::Image picture = program.Capture();
-        std::vector<std::uint32_t> pixels;
-        if (!place || picture.Empty())
-            return pixels;
-        for (int y = place->rect.top; y < place->rect.bottom && y < picture.height; ++y) {
-            for (int x = place->rect.left; x < place->rect.right && x < picture.width; ++x)
-                pixels.push_back(picture.At(x, y));
-        }
-        return pixels;
+        return place ? program.Capture(place->rect).pixels : std::vector<std::uint32_t> {};
     }
 
     // The control's picture with the pointer away from the window's controls and the window holding still.
@@ -549,22 +572,43 @@ protected:
         return program.Click(control) && e2e::WaitUntil([&] { return PictureOf(program, changing) != before; });
     }
 
-    // Adds a macro on the macro page; true once the macro list shows it.
-    static bool AddMacro(e2e::ProgramRun& program)
+    // Clicks the control and waits until the text it shows changed, so that the click was taken: a change of its
+    // picture may be the pointer's hover alone.
+    static bool ClickAndSeeTextChange(e2e::ProgramRun& program, const std::string& control)
     {
-        return OpenTab(program, kMacroTab) && ClickAndSeeChange(program, kNewMacro, kMacroList);
+        const std::optional<std::string> before = program.Text(control);
+        return program.Click(control) && e2e::WaitUntil([&] { return program.Text(control) != before; });
     }
+
+    // The rows of a list box, shown or scrolled away.
+    static int ListRows(e2e::ProgramRun& program, const std::string& list)
+    {
+        int count = 0;
+        while (program.ItemText(list, count))
+            ++count;
+        return count;
+    }
+
+    // Clicks the macro page's new-macro button; true once the macro list has a row more, the macro stored.
+    static bool NewMacro(e2e::ProgramRun& program)
+    {
+        const int before = ListRows(program, kMacroList);
+        return program.Click(kNewMacro) && e2e::WaitUntil([&] { return ListRows(program, kMacroList) > before; });
+    }
+
+    // Adds a macro on the macro page; true once the macro list shows it.
+    static bool AddMacro(e2e::ProgramRun& program) { return OpenTab(program, kMacroTab) && NewMacro(program); }
 
     // Records the key pressed and released into the macro page's current macro; true once the recording stopped.
     bool RecordKey(e2e::ProgramRun& program, const std::string& key)
     {
-        if (!ClickAndSeeChange(program, kRecordButton, kRecordButton))
+        if (!ClickAndSeeTextChange(program, kRecordButton))
             return false;
         const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
         m_desktop->KeyTransition(key, true);
         m_desktop->KeyTransition(key, false, 50);
         return e2e::WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; })
-            && ClickAndSeeChange(program, kRecordButton, kRecordButton);
+            && ClickAndSeeTextChange(program, kRecordButton);
     }
     bool RecordKeyA(e2e::ProgramRun& program) { return RecordKey(program, "a"); }
 
@@ -676,7 +720,7 @@ protected:
     std::map<std::string, std::string> MouseState(e2e::ProgramRun& program)
     {
         std::map<std::string, std::string> state;
-        const e2e::CommandResult dump = program.RunProgram({ "--simulated-mouse-control", "dump", "wired" });
+        const e2e::CommandResult dump = program.SimulatedMouse({ "dump", "wired" });
         if (dump.exitCode != 0)
             return state;
         size_t start = 0;
@@ -735,8 +779,11 @@ protected:
     // The stage cards the DPI page shows.
     static int StageCards(e2e::ProgramRun& program) { return ItemsShown(program, kStages); }
 
-    std::unique_ptr<e2e::Desktop> m_desktop;
+    e2e::Desktop* m_desktop = nullptr;
     std::unique_ptr<e2e::TrayHost> m_tray;
+
+private:
+    static inline std::unique_ptr<e2e::Desktop> s_desktop;
 };
 
 }

@@ -18,7 +18,8 @@ using DeviceEndToEndTest = DesktopTest;
 // The device page's line of the firmware the mouse runs.
 const std::string kFirmwareLine = PathIn(kDevicePage, 240);
 
-// What the simulated device tells of itself in its dump: "receiver.firmware_version" and the like.
+// What the simulated device tells of itself in its dump: "receiver.firmware_version" and the like. Asked through the
+// control command, as a person asks, where the other tests ask its socket.
 std::string Told(ProgramRun& program, const std::string& device, const std::string& line)
 {
     const e2e::CommandResult dump = program.RunProgram({ "--simulated-mouse-control", "dump", device });

@@ -157,9 +157,17 @@ TEST_F(KeyAndProfileEndToEndTest, ARenameOnlyRenamesWhicheverWayTheListCloses)
         { "a press on the main window",
             [&] { return program.Click(kKeyName) && WaitUntil([&] { return !Shown(program, kProfileList); }); } },
         { "an export whose file dialog is cancelled",
-            [&] { return ClickAndCloseProfileList(program, kProfileExport); } },
+            [&] {
+                const int questions = chooser.Questions();
+                return ClickAndCloseProfileList(program, kProfileExport)
+                    && ChooserAnswered(program, chooser, questions);
+            } },
         { "an import whose file dialog is cancelled",
-            [&] { return ClickAndCloseProfileList(program, kProfileImport); } },
+            [&] {
+                const int questions = chooser.Questions();
+                return ClickAndCloseProfileList(program, kProfileImport)
+                    && ChooserAnswered(program, chooser, questions);
+            } },
     };
     char letter = 'a';
     for (const Way& way : ways) {

@@ -32,11 +32,11 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(OpenTab(program, kMacroTab));
     // The database is read only once the window shows the change: a read meanwhile could hold up the write.
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(NewMacro(program));
     EXPECT_EQ(
         program.Query(kModel, "SELECT name FROM t_macro_data"), (std::vector<e2e::DatabaseRow> { { "Custom 1" } }));
 
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
     m_desktop->KeyTransition("a", true);
     m_desktop->KeyTransition("a", false, 120);
@@ -44,7 +44,7 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
     m_desktop->KeyTransition("b", false, 60);
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != emptyList; }));
     EXPECT_FALSE(program.Screenshot("e2e_macro_recording").empty());
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording stops";
     const std::vector<e2e::DatabaseRow> keys { kKeyADown, kKeyAUp, { "2", "66" }, { "3", "66" } };
     ASSERT_EQ(RecordedKeys(program), keys) << "stored at the stop";
     EXPECT_FALSE(program.Screenshot("e2e_macro_recorded").empty());
@@ -57,7 +57,7 @@ TEST_F(MacroEndToEndTest, KeysRecordedWithRealDelaysAreStoredAndAnUnplugEndsTheR
     }
 
     // The mouse goes during a recording, C held: it stops and keeps what it took, C released.
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton));
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton));
     const std::vector<std::uint32_t> recordedRows = PictureOf(program, kEventList);
     const std::vector<std::uint32_t> recording = PictureOf(program, kRecordButton);
     m_desktop->KeyTransition("c", true);

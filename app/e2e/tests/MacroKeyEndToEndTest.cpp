@@ -40,7 +40,7 @@ TEST_F(MacroKeyEndToEndTest, ARecordedMacroGivenToAKeyIsStoredAndWrittenToTheMou
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(OpenTab(program, kMacroTab));
     // The database is read only once the window shows the change: a read meanwhile could hold up the write.
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(NewMacro(program));
     const auto macros = program.Query(kModel, "SELECT macro_id, name FROM t_macro_data");
     ASSERT_TRUE(macros && macros->size() == 1);
     EXPECT_EQ(macros->front().at(1), "Custom 1");

@@ -284,7 +284,7 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
     const std::optional<std::string> startText = program.Text(kRecordButton);
     const std::vector<std::uint32_t> storedShown = StillEvents(program);
 
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     ASSERT_NE(program.Text(kRecordButton), startText);
     ASSERT_TRUE(OpenSettings(program));
     m_desktop->PressKey("w");
@@ -300,7 +300,7 @@ TEST_F(MacroPageEndToEndTest, ARecordingEndsWithItsPageAndARefusedSaveLeavesTheP
     {
         const RefusingTable refusing(program.DatabaseFile(kModel), "t_macrorecord");
         ASSERT_TRUE(refusing.Refusing());
-        ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+        ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
         m_desktop->KeyTransition("w", true);
         m_desktop->KeyTransition("w", false, 50);
         ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != storedShown; })) << "W is recorded";
@@ -339,7 +339,7 @@ TEST_F(MacroPageEndToEndTest, ARecordingStoppedWhileAnotherProgramHoldsTheDataba
 
     e2e::OtherDatabaseUser other(program.DatabaseFile(kModel));
     ASSERT_TRUE(other.HoldWholeDatabase());
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton));
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     m_desktop->KeyTransition("w", true);
     m_desktop->KeyTransition("w", false, 50);
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != storedShown; }));
@@ -379,12 +379,12 @@ TEST_F(MacroPageEndToEndTest, ARecordingStoppedWithShiftHeldReleasesItAndNoMoveP
     ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(AddMacro(program));
     const std::vector<std::uint32_t> empty = StillEvents(program);
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     m_desktop->KeyTransition("Shift_L", true);
     m_desktop->KeyTransition("b", true, 50);
     m_desktop->KeyTransition("b", false, 50);
     ASSERT_TRUE(WaitUntil([&] { return PictureOf(program, kEventList) != empty; })) << "the keys are recorded";
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops, Shift held";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording stops, Shift held";
     m_desktop->KeyTransition("Shift_L", false);
     const std::vector<e2e::DatabaseRow> recorded { { "2", "160" }, { "2", "66" }, { "3", "66" }, { "3", "160" } };
     ASSERT_TRUE(WaitUntil([&] { return RecordedKeys(program) == recorded; })) << "Shift released at the stop";
@@ -437,7 +437,7 @@ TEST_F(MacroPageEndToEndTest, AFixedDelayChosenAfterARecordingLeavesTheMouseWait
     ASSERT_TRUE(Settled(program));
     ASSERT_TRUE(AddMacro(program));
     EXPECT_EQ(program.Text(kDelayCaption), kRecordingsDelays);
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
     for (const std::string key : { "a", "b", "c" }) {
         m_desktop->KeyTransition(key, true, 150);
         m_desktop->KeyTransition(key, false, 150);
@@ -445,7 +445,7 @@ TEST_F(MacroPageEndToEndTest, AFixedDelayChosenAfterARecordingLeavesTheMouseWait
     constexpr int kLastRecord = 10;
     ASSERT_TRUE(WaitUntil([&] { return program.Item(kEventList, kLastRecord).has_value(); }))
         << "three keys and the delays between them are recorded";
-    ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording stops";
+    ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording stops";
     ASSERT_TRUE(WaitUntil([&] { return RecordedKeys(program).size() == 6u; }));
     const std::vector<e2e::DatabaseRow> delays
         = Rows(program, "SELECT value FROM t_macrorecord WHERE type = 1 ORDER BY record_index");

@@ -188,8 +188,11 @@ TEST_F(ProfileImportEndToEndTest, AKeyFromAFileShowsWhatItsNumbersPlay)
                         << item(kForwardButtonKey, 2, 4, 1, "Ctrl+C") << item(kBackButtonKey, 5, 2, 0, "Volume up")
                         << item(kDpiButtonKey, 7, 20, 3, "Ctrl+C") << item(kRightButtonKey, 6, 2, 0, "Profile switch")
                         << "</keyitems></profileinfo></profile>";
+    const std::string tableBefore = MouseState(program)["wired.keys.table"];
     ASSERT_TRUE(ProfileFile(program, kProfileImport, chooser, file));
-    ASSERT_TRUE(WaitUntil([&] { return AllSent(program) && program.Settled(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return MouseState(program)["wired.keys.table"] != tableBefore && AllSent(program) && program.Settled();
+    }));
     EXPECT_FALSE(Shown(program, kMessageBox)) << "nothing was changed";
 
     const struct {

@@ -209,7 +209,7 @@ TEST_F(StoredNumbersEndToEndTest, AMacroGoneWithTheResetLeavesNoCountOnTheMacroP
     const std::optional<std::string> newCount = program.Text(kPlayCountEdit);
     const std::optional<std::string> newDelay = program.Text(kFixedDelayEdit);
     const std::vector<std::uint32_t> noEvents = StillPictureOf(program, kEventList);
-    ASSERT_TRUE(ClickAndSeeChange(program, kNewMacro, kMacroList));
+    ASSERT_TRUE(NewMacro(program));
     ASSERT_TRUE(RecordKeyA(program));
     ASSERT_TRUE(TypePlayCount(program, "255"));
     ASSERT_TRUE(WaitUntil([&] {

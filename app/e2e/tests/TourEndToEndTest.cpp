@@ -211,7 +211,8 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
         // Choosing writes the profile whole to the mouse: its DPI, report rate and keys.
         ASSERT_TRUE(ChooseProfile(program, kSecondProfileRow));
         ASSERT_TRUE(WaitUntil([&] {
-            return Stored(program, "dpi_count", 2) == MouseState(program)["wired.setting.dpi.count"];
+            return Stored(program, "dpi_count", 2) == MouseState(program)["wired.setting.dpi.count"]
+                && AllSent(program);
         })) << "the second profile on the mouse";
         const std::map<std::string, std::string> second = MouseState(program);
         EXPECT_EQ(second.at("wired.setting.report_rate"), Stored(program, "report_rate", 2));

@@ -53,7 +53,7 @@ TEST_F(UnplugEndToEndTest, AMousePulledOutDuringARecordingAndDuringTheFirmwareWr
 
     {
         SCOPED_TRACE("during a recording");
-        ASSERT_TRUE(ClickAndSeeChange(program, kRecordButton, kRecordButton)) << "the recording starts";
+        ASSERT_TRUE(ClickAndSeeTextChange(program, kRecordButton)) << "the recording starts";
         const std::vector<std::uint32_t> emptyList = PictureOf(program, kEventList);
         const std::vector<std::uint32_t> recording = PictureOf(program, kRecordButton);
         m_desktop->KeyTransition("a", true);

@@ -36,7 +36,7 @@ namespace {
             const char* smallWindow;
         };
         const Case cases[] = {
-            { "window", "ok 1 0 0 1400 788 0", "ok 1 0 0 1200 600 0" },
+            { "window", "ok 1 0 0 1400 788 0 1", "ok 1 0 0 1200 600 0 1" },
             { "control 38", "ok 1 1350 10 1380 40", "ok 1 1150 10 1180 40" },
             { "control 49", "ok 1 20 80 1380 738", "ok 1 20 80 1180 550" },
             { "control 56", "ok 1 60 160 1340 688", "ok 1 60 137 1140 514" },
@@ -70,11 +70,11 @@ namespace {
         EXPECT_EQ(Ask("window UpdateTipDlg"), "none");
         UpdateTipDlg notice;
         ASSERT_NE(notice.CreateNotice(m_frame->GetSafeHwnd()), nullptr);
-        EXPECT_EQ(Ask("window UpdateTipDlg"), "ok 1 0 0 391 172 0");
+        EXPECT_EQ(Ask("window UpdateTipDlg"), "ok 1 0 0 391 172 0 1");
         notice.DestroyWindow();
         DUI::MWindow twoWords;
         ASSERT_NE(twoWords.Create(nullptr, L"Menu Window", WS_POPUP, 0, CRect(0, 0, 150, 120)), nullptr);
-        EXPECT_EQ(Ask("window Menu Window"), "ok 0 0 0 150 120 0") << "a name with a space";
+        EXPECT_EQ(Ask("window Menu Window"), "ok 0 0 0 150 120 0 1") << "a name with a space";
         twoWords.DestroyWindow();
 
         SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 0, 0, 1200, 600, SWP_NOZORDER | SWP_NOMOVE);
@@ -91,8 +91,13 @@ namespace {
         caption->SetTitle(L"two\nlines \\ one");
         EXPECT_EQ(Ask("text 35"), "ok two\\nlines \\\\ one");
 
+        // Held by a modal question, the window takes no input.
+        EnableWindow(m_frame->GetSafeHwnd(), FALSE);
+        EXPECT_EQ(Ask("window"), "ok 1 0 0 1200 600 0 0");
+        EnableWindow(m_frame->GetSafeHwnd(), TRUE);
+
         ShowWindow(m_frame->GetSafeHwnd(), SW_HIDE);
-        EXPECT_EQ(Ask("window"), "ok 0 0 0 1200 600 0");
+        EXPECT_EQ(Ask("window"), "ok 0 0 0 1200 600 0 1");
         EXPECT_EQ(Ask("control 38"), "ok 0 1150 10 1180 40") << "nothing shows in a hidden window";
     }
 

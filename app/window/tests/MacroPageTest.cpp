@@ -815,6 +815,31 @@ namespace {
         EXPECT_FALSE(m_frame->m_key_translator) << "the keyboard is left alone after the stop";
     }
 
+    // A recording keeps the pause between two keys as they came, however late the window handles them: a busy
+    // machine that handles the press and the release together still records the pause the person made.
+    TEST_F(MacroPageTest, ARecordingTakesThePauseBetweenKeysAsTheyCameNotAsTheyAreHandled)
+    {
+        auto display = std::make_unique<platform::HeadlessDisplay>();
+        platform::HeadlessDisplay* screen = display.get();
+        ASSERT_TRUE(platform::InstallDisplay(std::move(display)));
+        OpenPage();
+        m_frame->SetRecordClock(nullptr);
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == m_frame->GetSafeHwnd(); }));
+        const int macro = NewMacro();
+        ChooseRadio(RealDelayRadio);
+        Notify(RecordButton, kDone);
+        screen->KeyDown('A', false);
+        ASSERT_TRUE(screen->AdvanceClock(120));
+        screen->KeyUp('A', false);
+        PumpUntil([] {
+            MSG message;
+            return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+        });
+        Notify(RecordButton, kDone);
+        EXPECT_EQ(
+            Stored(macro), (std::vector<std::string> { "2 65 " + kDown + "A", "1 120 120 ms", "3 65 " + kUp + "A" }));
+    }
+
     // The mouse goes while it records: the other model's database opens, after the events were stored in
     // their own.
     TEST_F(MacroPageTest, AnUnplugDuringARecordingStoresItWithItsModel)

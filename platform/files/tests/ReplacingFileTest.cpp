@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -500,6 +501,8 @@ TEST_F(ReplacingFileTest, EachFailingStepIsToldWithItsReasonAndLeavesTheOldFileW
 TEST_F(ReplacingFileTest, AnExportReplacesAnEarlierOneOnAUsbStickAndLeavesNothingThere)
 {
     using testing_support::FuseImage;
+    constexpr std::chrono::seconds kDriverLetsGo { 10 };
+    constexpr std::chrono::milliseconds kDriverPoll { 10 };
     for (const FuseImage::Kind kind : { FuseImage::Kind::Fat, FuseImage::Kind::ExFat, FuseImage::Kind::Ntfs }) {
         SCOPED_TRACE(FuseImage::Describe(kind));
         const fs::path folder = m_root / FuseImage::Describe(kind);
@@ -520,7 +523,14 @@ TEST_F(ReplacingFileTest, AnExportReplacesAnEarlierOneOnAUsbStickAndLeavesNothin
                 wrong += "the killed export left nothing: files without a name were made\n";
             if (!WriteWhole(stick.Root() / "macro.xml", "<macro/>"))
                 wrong += "the next export failed with error " + std::to_string(GetLastError()) + "\n";
-            for (const std::string& name : Others(stick.Root(), { "profile.xml", "macro.xml" }))
+            // The driver hears that the killed export's file was closed a moment after the kill: a removal before
+            // then shows as a hidden name of the driver's until it does.
+            std::vector<std::string> left;
+            const auto deadline = std::chrono::steady_clock::now() + kDriverLetsGo;
+            while (!(left = Others(stick.Root(), { "profile.xml", "macro.xml" })).empty()
+                && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(kDriverPoll);
+            for (const std::string& name : left)
                 wrong += name + " is left\n";
             if (Read(file) != "<second/>")
                 wrong += "the killed export changed the file\n";

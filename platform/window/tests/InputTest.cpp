@@ -174,6 +174,36 @@ TEST_F(InputTest, CaptureTakenForAPressAlsoTakesTheReleaseQueuedMeanwhile)
     ReleaseCapture();
 }
 
+// A click that comes while a press's capture is held, its release still queued, goes to the window it is over once
+// the release has ended the capture: a quick click after a press on an edit is not the edit's.
+TEST_F(InputTest, AClickQueuedWhileACaptureThatEndsBeforeItIsHeldGoesToTheWindowUnderIt)
+{
+    Recorder& editLog = NewRecorder();
+    Recorder& buttonLog = NewRecorder();
+    HWND parent = MakeWindow(&NewRecorder(), WS_POPUP | WS_VISIBLE, { 100, 100, 300, 300 });
+    HWND edit = MakeWindow(&editLog, WS_CHILD | WS_VISIBLE, { 10, 10, 60, 60 }, parent);
+    MakeWindow(&buttonLog, WS_CHILD | WS_VISIBLE, { 100, 100, 150, 150 }, parent);
+    Pump();
+    editLog.handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_LBUTTONDOWN && editLog.Count(WM_LBUTTONDOWN) == 1) {
+            SetCapture(edit);
+            display_->ReleaseButton(MouseButton::Left, { 120, 120 });
+            display_->PressButton(MouseButton::Left, { 220, 220 });
+            display_->ReleaseButton(MouseButton::Left, { 220, 220 });
+        } else if (message == WM_LBUTTONUP) {
+            ReleaseCapture();
+        }
+        return std::nullopt;
+    };
+    display_->PressButton(MouseButton::Left, { 120, 120 });
+    Pump();
+    EXPECT_EQ(editLog.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(editLog.Count(WM_LBUTTONUP), 1);
+    EXPECT_EQ(buttonLog.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(buttonLog.Count(WM_LBUTTONUP), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(InputTest, TrackMouseEventReportsHoverAndLeave)
 {
     Recorder& log = NewRecorder();
