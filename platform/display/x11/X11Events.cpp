@@ -225,6 +225,7 @@ void X11Display::HandleKeyLocked(const XKeyEvent& event, std::vector<Delivery>& 
     DisplaySink* sink = m_sink;
     if (!sink || !FindByXWindowLocked(event.window))
         return;
+    KeyboardLocked().FollowState(event.state);
     const KeyMapping* key = KeyboardLocked().KeyOf(event.keycode, event.state);
     if (!key)
         return;
@@ -252,6 +253,7 @@ void X11Display::HandleKeymapLocked(const XKeymapEvent& event, std::vector<Deliv
     if (XkbGetState(m_x, XkbUseCoreKbd, &state) != Success)
         return;
     const unsigned modifiers = XkbBuildCoreState(state.mods, state.group);
+    KeyboardLocked().FollowState(modifiers);
     const bool numLock = state.locked_mods & XkbKeysymToModifiers(m_x, XK_Num_Lock);
     std::vector<HeldKey> held;
     // The vector's first byte stands for the codes below 8, which no key has.

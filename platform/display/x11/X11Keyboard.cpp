@@ -1,7 +1,7 @@
 #include "platform/display/x11/X11Keyboard.h"
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/display/KeyCaps.h"
+#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/Messages.h"
 
 #include <X11/XKBlib.h>
@@ -79,6 +79,8 @@ const KeyMapping* X11Keyboard::KeyOf(unsigned keycode, unsigned state) const
     return FindKeyByScanCode(keycode - FirstEvdevKeycode, false);
 }
 
+void X11Keyboard::FollowState(unsigned state) { m_group = XkbGroupForCoreState(state); }
+
 int X11Keyboard::Translate(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) const
 {
     if (!keyState || !buffer || size <= 0)
@@ -105,7 +107,10 @@ int X11Keyboard::Translate(UINT virtualKey, UINT scanCode, const BYTE* keyState,
     bool control = Down(keyState, VK_CONTROL);
     bool alt = Down(keyState, VK_MENU);
     XkbStateRec server {};
-    XkbGetState(m_display, XkbUseCoreKbd, &server);
+    if (m_group)
+        server.group = static_cast<unsigned char>(*m_group);
+    else
+        XkbGetState(m_display, XkbUseCoreKbd, &server);
 
     auto character = [&](bool withShift, bool withControl, bool withLevelThree) -> char32_t {
         StatePtr state(xkb_state_new(m_keymap), xkb_state_unref);

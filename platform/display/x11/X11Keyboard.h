@@ -4,6 +4,7 @@
 // produces with a given key state (the server's layout through xkbcommon).
 #include "platform/display/x11/KeyTable.h"
 
+#include <optional>
 #include <string>
 
 struct _XDisplay;
@@ -24,6 +25,9 @@ public:
 
     // The key of a key event with its keycode and modifier state; null for keys without a code.
     const KeyMapping* KeyOf(unsigned keycode, unsigned state) const;
+    // The layout group of the last key event, which the keys translated after it were typed in: asking the server
+    // for it at each key cost a round trip a key, seconds in a burst on a busy machine.
+    void FollowState(unsigned state);
 
     // ToUnicode: the characters written, 0 for none.
     int Translate(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int size) const;
@@ -34,6 +38,7 @@ private:
     _XDisplay* m_display;
     xkb_context* m_context = nullptr;
     xkb_keymap* m_keymap = nullptr;
+    std::optional<int> m_group;
 };
 
 }
