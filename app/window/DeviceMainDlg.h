@@ -1019,6 +1019,8 @@ private:
     std::optional<KeyRow> KeyAssignmentToChange();
     std::optional<KeyRow> ReadCurrentKey(StoreRead& read);
     void ShowFunctionBoxes(const std::optional<KeyRow>& assignment);
+    // The fire panel's box just left could not read its key.
+    bool m_fire_box_refused = false;
     // What the function boxes show of m_current_key, as last read: a change refused shows it again.
     std::optional<KeyRow> m_shown_assignment;
     // The keys' texts for assignments that could not be read: none.

@@ -315,8 +315,12 @@ bool DeviceMainDlg::OnFireKeyPanelKey(MSG& message)
     // A key held down saves once.
     if (HIWORD(message.lParam) & KF_REPEAT)
         return true;
+    m_fire_box_refused = false;
     if (typing)
         ::DispatchMessageW(&message);
+    // The box's end refused, its key not read: the Save of the same key would make the key what the box did not show.
+    if (message.wParam == VK_RETURN && m_fire_box_refused)
+        return true;
     OnMessage(message.wParam == VK_RETURN ? FireSaveButton : FireCloseButton, DUI::NotifyActionDone, 0, 0);
     return true;
 }
@@ -433,6 +437,7 @@ int DeviceMainDlg::OnFireKeyEditEnded(UINT id)
     if (!held) {
         // Told as the change not made: the box shows what it showed, and nothing is written from a guess.
         edit->SetTitle(edit->GetOpeningText());
+        m_fire_box_refused = true;
         return 1;
     }
     const bool fires = held->macro_type == kFireKey;

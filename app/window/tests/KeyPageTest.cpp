@@ -644,6 +644,38 @@ namespace {
         })) << "the refusal for the unread key is told as a change not made";
     }
 
+    // Enter in a fire box whose key cannot be read is refused once: the panel's Save that the same Enter would make is
+    // not made, so the key never becomes a fire key with numbers the box did not keep.
+    TEST_F(KeyPageTest, AnEnterRefusedInAFireBoxSavesNothing)
+    {
+        OpenKeyPage();
+        DeviceMainDlg& page = *m_frame;
+        WaitForTheFront();
+        SelectRow(kMiddleRow);
+        // No row: the key does what the model gives it.
+        const auto function = [this] {
+            const std::optional<KeyRow> row = Stored(kMiddleKey);
+            return row ? std::optional(std::pair(row->macro_type, row->macro_value)) : std::nullopt;
+        };
+        const auto before = function();
+        ASSERT_TRUE(!before || before->first != 7) << "not a fire key yet";
+        ASSERT_EQ(Notify(84), 1);
+        NewCommands();
+        NoticeWatcher notices;
+        {
+            const std::function<void()> end = StoreRefusals().back().start(m_database);
+            TypeInto(page.m_fire_count_edit, L"3");
+            PressKey(VK_RETURN);
+            end();
+        }
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(function(), before) << "the key kept its function";
+        EXPECT_TRUE(NewCommands().empty()) << "nothing sent";
+        ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+        EXPECT_TRUE(PumpUntil([] { return true; }));
+        EXPECT_EQ(notices.Texts().size(), 1u) << "one Enter, refused once";
+    }
+
     // Every key change the mouse refuses is told, once each, and stays marked while the page and the store show it,
     // until the next connection sends it: a key's restore, a function chosen, the reset of every key.
     TEST_F(KeyPageTest, AKeyChangeTheMouseRefusesIsToldAndSentAtTheNextConnection)
