@@ -114,7 +114,11 @@ TEST_F(TourEndToEndTest, EachStepKeepsWhatTheStepsBeforeItLeftUntilTheFactoryRes
     ASSERT_TRUE(m_server.Running());
     ProgramRun program(*m_desktop);
     ASSERT_TRUE(StartAndOpenMouse(program));
-    ASSERT_TRUE(WaitUntil([&] { return Stored(program, "dpi_count").has_value(); }));
+    // The lighting modes are stored once the mouse has been read and the lighting page filled from it.
+    ASSERT_TRUE(WaitUntil([&] {
+        return Stored(program, "dpi_count").has_value() && program.Settled()
+            && !program.Query(kModel, kLightChoices).value_or(std::vector<e2e::DatabaseRow> {}).empty();
+    }));
 
     // What a new user has, which the factory reset brings back at the end.
     const std::string stageKey = "dpi_group" + std::to_string(kStage) + "_value";

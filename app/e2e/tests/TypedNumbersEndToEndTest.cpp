@@ -739,10 +739,13 @@ TEST_P(BurstOfDigitsEndToEndTest, ABurstOfDigitsIsTakenAsItComesAndWritesTheMous
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
     const std::optional<int> beforeOne = MouseWrites(program);
     TypeAndLeave(program, box, one, Leave::Enter);
-    ASSERT_TRUE(WaitUntil([&] { return AllSent(program) && box.stored(*this, program) == one.kept; }));
+    // A dialog's number is stored once the dialog has gone: the store is waited for before its send, which a check
+    // of the sends first would find done before the store began.
+    ASSERT_TRUE(WaitUntil([&] { return box.stored(*this, program) == one.kept && AllSent(program); }));
     const std::optional<int> afterOne = MouseWrites(program);
     ASSERT_TRUE(beforeOne && afterOne);
     const int writesOfOne = *afterOne - *beforeOne;
+    ASSERT_GE(writesOfOne, box.onMouse ? 1 : 0) << "one number typed reaches the mouse";
 
     ASSERT_TRUE(box.open(*this, program));
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));

@@ -1028,18 +1028,18 @@ namespace {
         programs.Add("xdg-open", "read -r code < \"" + answer + "\"\nexit \"$code\"");
         std::atomic<bool> opening { false };
         std::atomic<bool> servedWhileOpening { false };
-        std::atomic<bool> answered { false };
+        // Set before the answer is written: the handler, which ends once it has read it, cannot end before.
+        std::atomic<bool> answering { false };
         testing_support::HelperThread other("hands the window a call, then answers the handler", [&] {
             RunOnWindowThread(w.GetSafeHwnd(), [&] { servedWhileOpening = opening.load(); });
+            answering = true;
             std::ofstream(answer) << "0\n";
-            answered = true;
         });
         NoticeWatcher answerer(CUIMessageBox::kWindowName);
         opening = true;
         EXPECT_EQ(w.OnMessage(286, DUI::NotifyActionDone, 0, 0), 1);
         opening = false;
-        EXPECT_TRUE(answered) << "the link waited for the handler, which waited for the window";
-        EXPECT_TRUE(PumpUntil([&] { return answered.load(); }));
+        EXPECT_TRUE(answering) << "the link waited for the handler, which waited for the window";
         other.Join();
         EXPECT_TRUE(servedWhileOpening);
         EXPECT_TRUE(answerer.Texts().empty()) << "the handler opened the page";
