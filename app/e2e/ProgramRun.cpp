@@ -172,7 +172,7 @@ bool ProgramRun::MakeProgramFolder()
 ProgramRun::~ProgramRun()
 {
     if (const std::optional<std::string> crash = Crash())
-        ADD_FAILURE() << "the program under test crashed: " << *crash << "; its output:\n" << Log();
+        ADD_FAILURE() << "the program under test crashed: " << *crash << "; its output:\n" << m_crashOutput;
     m_layout.reset();
     if (m_pid > 0 && !m_exitCode)
         testing_support::EndHelper(m_pid);
@@ -553,8 +553,12 @@ std::optional<int> ProgramRun::WaitForExit(std::chrono::milliseconds limit)
 void ProgramRun::Ended(int status)
 {
     m_exitCode = ExitCodeOf(status);
-    if (!m_crash)
-        m_crash = CrashOf(status, Log());
+    if (!m_crash) {
+        const std::string output = Log();
+        m_crash = CrashOf(status, output);
+        if (m_crash)
+            m_crashOutput = output;
+    }
 }
 
 std::optional<std::string> ProgramRun::Crash()

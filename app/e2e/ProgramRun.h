@@ -191,6 +191,8 @@ private:
     pid_t m_pid = -1;
     std::optional<int> m_exitCode;
     std::optional<std::string> m_crash;
+    // The whole output of the program that crashed: a later start of the program writes its log anew.
+    std::string m_crashOutput;
     EndWaitsWhen m_crashEndsWaits { [this] { return Crash().has_value(); } };
     std::optional<LayoutClient> m_layout;
 };
