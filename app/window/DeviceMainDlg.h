@@ -1017,7 +1017,10 @@ private:
     void ShowSelectedKey(int index, int keyValue);
     std::optional<KeyRow> CurrentKeyAssignment();
     std::optional<KeyRow> KeyAssignmentToChange();
+    // The key's row, or its model default; none, told as a change not made, when it could not be read.
+    std::optional<KeyRow> KeyToChange(int key);
     std::optional<KeyRow> ReadCurrentKey(StoreRead& read);
+    std::optional<KeyRow> ReadKey(int key, StoreRead& read);
     void ShowFunctionBoxes(const std::optional<KeyRow>& assignment);
     // The fire panel's box just left could not read its key.
     bool m_fire_box_refused = false;

@@ -119,13 +119,12 @@ void DeviceMainDlg::RefreshKeyPage()
     for (const MacroRow* macro : macros)
         macroNames.emplace(macro->macro_id, macro->name);
     // Assignments that could not be read show no text: never the defaults a key may not hold.
-    if (read.Found())
+    if (read.Found()) {
         ShowDefaultKeyTexts(std::nullopt);
-    else
-        ShowNoKeyTexts();
-    for (const KeyRow* row : rows) {
-        if (read.Found())
+        for (const KeyRow* row : rows)
             ShowKeyText(row->key_code, FormatKeyFunction(*row, macroNames));
+    } else {
+        ShowNoKeyTexts();
     }
     FreeRows(rows);
     FreeRows(macros);
@@ -149,20 +148,23 @@ std::optional<KeyRow> DeviceMainDlg::CurrentKeyAssignment()
 }
 
 // A change of the key needs what it holds: one that cannot be read is not made, and said so each time.
-std::optional<KeyRow> DeviceMainDlg::KeyAssignmentToChange()
+std::optional<KeyRow> DeviceMainDlg::KeyAssignmentToChange() { return KeyToChange(m_current_key); }
+
+std::optional<KeyRow> DeviceMainDlg::KeyToChange(int key)
 {
     StoreRead read = StoreRead::NoRow();
-    const std::optional<KeyRow> row = ReadCurrentKey(read);
+    const std::optional<KeyRow> row = ReadKey(key, read);
     if (read.Failed())
         m_notices.ReportEachTime(
             FillPlaces(LanguageText(kKeyNotChangedTextId), StoreReasonText(read.Problem()), CString()));
     return row;
 }
 
-std::optional<KeyRow> DeviceMainDlg::ReadCurrentKey(StoreRead& read)
+std::optional<KeyRow> DeviceMainDlg::ReadCurrentKey(StoreRead& read) { return ReadKey(m_current_key, read); }
+
+std::optional<KeyRow> DeviceMainDlg::ReadKey(int key, StoreRead& read)
 {
     const int profile = m_profile;
-    const int key = m_current_key;
     KeyRow row;
     read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
     if (read.Found())
@@ -282,19 +284,8 @@ bool DeviceMainDlg::SaveCurrentKey(KeyRow& row)
 
 std::optional<bool> DeviceMainDlg::IsLeftClickKey(int key)
 {
-    const int profile = m_profile;
-    KeyRow row;
-    const StoreRead read = ReadStored([this, profile, key, &row] { return m_database.GetKey(profile, key, row); });
-    if (read.Failed()) {
-        m_notices.ReportEachTime(
-            FillPlaces(LanguageText(kKeyNotChangedTextId), StoreReasonText(read.Problem()), CString()));
-        return std::nullopt;
-    }
-    if (read.Found())
-        return IsLeftClick(row);
-    const auto found = std::find_if(
-        m_default_keys.begin(), m_default_keys.end(), [key](const KeyRow& entry) { return entry.key_code == key; });
-    return found != m_default_keys.end() && IsLeftClick(*found);
+    const std::optional<KeyRow> row = KeyToChange(key);
+    return row ? std::optional<bool>(IsLeftClick(*row)) : std::nullopt;
 }
 
 // A refused change leaves the function pane showing what the key still holds, not what was clicked. Keys that could
