@@ -422,10 +422,15 @@ private:
     // store short.
     // Given held, a failure for another program's hold is not told but set there, for a caller that waits it out.
     bool StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held = nullptr);
-    // UI thread: the stores of changes under way, and an exit and notices that wait for them. A notice box opened
-    // in a store's wait would hold the change's send until the box is closed.
+    // Runs the work off the window's thread while the window answers. An exit asked for meanwhile waits for the
+    // work to end: the process-wide objects it uses close at exit.
+    bool WaitAnswering(const std::function<bool()>& work);
+    void AskExitAgainAfterWaits();
+    // UI thread: the waits and the stores of changes under way, and an exit and notices that wait for them. A notice
+    // box opened in a store's wait would hold the change's send until the box is closed.
+    int m_answering_waits = 0;
     int m_change_stores = 0;
-    bool m_exit_after_store = false;
+    bool m_exit_after_wait = false;
     bool m_notices_after_store = false;
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
     bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);

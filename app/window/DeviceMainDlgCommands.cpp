@@ -5,7 +5,6 @@
 #include "app/dialogs/ShowMessageBox.h"
 #include "app/storage/database/SettingRanges.h"
 #include "app/storage/settings/RegistryOptions.h"
-#include "app/window/AnsweringWait.h"
 #include "app/window/FrameControlIds.h"
 #include "app/window/KeyPageControlIds.h"
 #include "app/window/MacroPageIds.h"
@@ -290,7 +289,7 @@ void DeviceMainDlg::TellTypedNumberKept(
 // The desktop's handler tells whether it opened the page; the window answers while it decides.
 int DeviceMainDlg::OpenWebPage(const CString& url)
 {
-    const bool opened = RunWhileWindowAnswers(GetSafeHwnd(), [&url] {
+    const bool opened = WaitAnswering([&url] {
         return reinterpret_cast<INT_PTR>(
                    ShellExecuteW(nullptr, L"open", url.GetString(), nullptr, nullptr, SW_SHOWNORMAL))
             > kShellExecuteFailures;

@@ -11,7 +11,6 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
-#include "app/window/AnsweringWait.h"
 #include "app/window/DatabaseProblemText.h"
 #include "app/window/KeyCombinationName.h"
 #include "app/window/MacroEventText.h"
@@ -170,7 +169,7 @@ void DeviceMainDlg::TellUntoldMacroMends()
     // that could not be forgotten is told as a store that failed, and tells the mends again at the next start.
     const std::string file = m_database.ModelFile();
     m_notices.ReportUntilShown(MendedMacrosText(MacroPageId::StoredMacrosMendedText, untold), [this, file] {
-        RunWhileWindowAnswers(m_uiWindow, [this, &file] {
+        WaitAnswering([this, &file] {
             bool forgotten = false;
             const bool sameModel
                 = m_database.WithModelFile(file, [&] { forgotten = m_database.ForgetUntoldMacroMends(); });

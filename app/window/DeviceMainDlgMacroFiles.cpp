@@ -6,7 +6,6 @@
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/profiles/MacroExchangeFile.h"
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/window/AnsweringWait.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
 #include "app/window/MacroEventText.h"
@@ -72,7 +71,7 @@ bool DeviceMainDlg::ImportMacroFile(bool allMacros)
     MacroImportResult result;
     bool sameModel = false;
     // As a profile's import: another program may hold the database, and the window answers meanwhile.
-    RunWhileWindowAnswers(m_uiWindow, [&] {
+    WaitAnswering([&] {
         sameModel = m_database.WithModelFile(modelFile, [&] {
             result = allMacros ? MacroExchangeFile::ImportAll(m_database, path, rules)
                                : MacroExchangeFile::ImportOne(m_database, path, rules);
@@ -119,7 +118,7 @@ bool DeviceMainDlg::ExportMacroFile(bool allMacros)
     bool sameModel = false;
     // As a store: another program may hold the database, and the window answers meanwhile. A read that failed
     // writes nothing, and the file stays as it was.
-    RunWhileWindowAnswers(m_uiWindow, [&] {
+    WaitAnswering([&] {
         sameModel = m_database.WithModelFile(modelFile, [&] {
             result = allMacros ? MacroExchangeFile::ExportAll(m_database, path)
                                : MacroExchangeFile::ExportOne(m_database, path, macroId, shownName);

@@ -194,9 +194,9 @@ void DeviceMainDlg::ExitProgram()
     m_database.EndLockWaits();
     // A number still being typed is kept as Enter keeps it, or told as not kept.
     EndOpenEdits();
-    // A change whose store waits ends first, and asks for the exit again.
-    if (m_change_stores > 0) {
-        m_exit_after_store = true;
+    // A change whose store waits, or a read or a file that waits, ends first, and asks for the exit again.
+    if (m_answering_waits > 0) {
+        m_exit_after_wait = true;
         return;
     }
     // A recording that waits for its store is not kept; its note names it at the next start as well.

@@ -7,7 +7,6 @@
 #include "app/storage/profiles/ProfileExchangeFile.h"
 #include "app/storage/profiles/ProfileNames.h"
 #include "app/storage/settings/LanguageStrings.h"
-#include "app/window/AnsweringWait.h"
 #include "app/window/ExchangeFileDialog.h"
 #include "app/window/ExchangeFileMessages.h"
 #include "app/window/KeyFunctionName.h"
@@ -84,7 +83,7 @@ bool DeviceMainDlg::ExportProfile(int profile)
     DWORD error = ERROR_SUCCESS;
     bool sameModel = false;
     // As a store: another program may hold the database, and the window answers meanwhile.
-    RunWhileWindowAnswers(m_uiWindow, [&] {
+    WaitAnswering([&] {
         sameModel = m_database.WithModelFile(modelFile, [&] {
             result = ProfileExchangeFile::Export(m_database, path, profile, name, hasLight, KeyFunctionName);
             error = GetLastError();
@@ -121,7 +120,7 @@ bool DeviceMainDlg::ImportProfileFrom(const CString& path, const ProfileImportTa
     ProfileImportResult result;
     bool sameModel = false;
     // A large file takes a while, and another program may hold the database: the window answers meanwhile.
-    RunWhileWindowAnswers(m_uiWindow, [&] {
+    WaitAnswering([&] {
         sameModel = m_database.WithModelFile(target.modelFile, [&] {
             result = ProfileExchangeFile::Import(m_database, path, target.profile, hasLight, &modelKeys,
                 static_cast<int>(TaskCode::WriteProfile), ranges, SameMacroName, KeyFunctionName);

@@ -10,7 +10,6 @@
 #include "app/storage/settings/LanguageStrings.h"
 #include "app/storage/settings/ProgramFolders.h"
 #include "app/storage/settings/RegistryOptions.h"
-#include "app/window/AnsweringWait.h"
 #include "app/window/DatabaseProblemText.h"
 #include "app/window/MainWindowControls.h"
 #include "app/window/UpdateTextIds.h"
@@ -170,7 +169,7 @@ bool DeviceMainDlg::RecreateModelDatabase()
     ModelDefaults defaults;
     ModelDefinition::ReadDefaults(ModelDefinition::PathFor(GetConfigFolder(), m_device_attr), defaults);
     const CString profileWord = GetLanguageString(L"LAN", ProfileNames::ProfileWordId);
-    const bool made = RunWhileWindowAnswers(m_uiWindow, [this, &defaults, &profileWord] {
+    const bool made = WaitAnswering([this, &defaults, &profileWord] {
         return m_database.MakeAfresh([this, &defaults, &profileWord] {
             return DefaultProfiles::Complete(m_database, profileWord, defaults)
                 && m_database.MarkPending(static_cast<int>(TaskCode::FactoryReset));

@@ -15,7 +15,7 @@ StoreRead DeviceMainDlg::ReadStored(const std::function<StoreRead()>& reads)
     if (const std::optional<StoreRead> atOnce = m_database.ReadAtOnce(reads))
         return *atOnce;
     std::optional<StoreRead> read;
-    RunWhileWindowAnswers(m_uiWindow, [&] {
+    WaitAnswering([&] {
         read.emplace(reads());
         return read->Found();
     });
@@ -112,7 +112,7 @@ bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool
     // Another program may hold the database for seconds: the window answers meanwhile. An exit asked for meanwhile
     // waits for the store, which gives up at once, so that what was not kept is said before the program ends.
     ++m_change_stores;
-    const bool stored = RunWhileWindowAnswers(m_uiWindow, [this, &writes] { return m_database.WriteWhole(writes); });
+    const bool stored = WaitAnswering([this, &writes] { return m_database.WriteWhole(writes); });
     --m_change_stores;
     if (!stored) {
         const DatabaseProblem problem = m_database.TakeWriteProblem();
@@ -127,9 +127,24 @@ bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool
     }
     if (m_change_stores == 0 && std::exchange(m_notices_after_store, false))
         PostMessageW(WM_USERNOTICE, 0, 0);
-    if (m_change_stores == 0 && std::exchange(m_exit_after_store, false))
-        PostMessageW(WM_APPEXIT, 0, kAppExitCode);
+    AskExitAgainAfterWaits();
     return stored;
+}
+
+bool DeviceMainDlg::WaitAnswering(const std::function<bool()>& work)
+{
+    ++m_answering_waits;
+    const bool done = RunWhileWindowAnswers(m_uiWindow, work);
+    --m_answering_waits;
+    // A store asks for the exit again itself, once it has told what it did not keep.
+    AskExitAgainAfterWaits();
+    return done;
+}
+
+void DeviceMainDlg::AskExitAgainAfterWaits()
+{
+    if (m_change_stores == 0 && m_answering_waits == 0 && std::exchange(m_exit_after_wait, false))
+        PostMessageW(WM_APPEXIT, 0, kAppExitCode);
 }
 
 bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue)

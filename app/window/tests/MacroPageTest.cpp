@@ -2590,6 +2590,21 @@ namespace {
         ExpectNamedAtTheNextStart();
     }
 
+    // The session's end while a read waits for another program's hold, as a macro is chosen: the end waits for the
+    // read, which gives up at once; the program never ends while the read is still running on the database.
+    TEST_F(HeldMacroStoreTest, TheSessionsEndWhileAReadWaitsComesOnceTheReadHasEnded)
+    {
+        HeldDatabase held(m_database.m_path);
+        ASSERT_TRUE(held.Holding());
+        PostMessageW(m_frame->GetSafeHwnd(), DeviceMainDlg::WM_APPEXIT, 0, DeviceMainDlg::kAppExitCode);
+        ShowMacroOfRow(0);
+        const bool endedDuringTheRead = !m_frame->exitCodes.empty();
+        ASSERT_TRUE(PumpUntil([&] { return !m_frame->exitCodes.empty(); }));
+        held.LetGo();
+        EXPECT_FALSE(endedDuringTheRead) << "the program ended while the read was running";
+        EXPECT_EQ(m_frame->exitCodes, std::vector<UINT> { 0 });
+    }
+
     // The session's end while a recording waits for another program to let the database go: the recording is not
     // kept, which is said before the program ends and named at the next start.
     TEST_F(HeldMacroStoreTest, ARecordingThatWaitsWhenTheSessionEndsIsNamedAtTheNextStart)
