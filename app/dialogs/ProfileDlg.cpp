@@ -28,8 +28,10 @@ CString ProfileWord() { return GetLanguageString(L"LAN", ProfileNames::ProfileWo
 
 }
 
-ProfileDlg::ProfileDlg(int profile, HWND owner, ProfileDatabase& database, std::vector<ProfileRow> profiles)
+ProfileDlg::ProfileDlg(
+    int profile, HWND owner, ProfileDatabase& database, std::vector<ProfileRow> profiles, StoreWait wait)
     : m_database(database)
+    , m_storeWait(std::move(wait))
     , m_profiles(std::move(profiles))
     , m_profile(profile)
     , m_owner(owner)
@@ -135,7 +137,8 @@ int ProfileDlg::OnRenamed(int row)
     const int profile = static_cast<int>(m_list->GetItemData(row));
     const CString name = m_list->GetItemText(row);
     const bool allowed = ProfileNames::IsAllowed(name);
-    const bool renamed = allowed && m_database.RenameProfile(profile, name);
+    const bool renamed
+        = allowed && m_storeWait([this, profile, &name] { return m_database.RenameProfile(profile, name); });
     // Taken at once: the windows' messages served until the list has gone would tell it as any failure.
     if (allowed && !renamed)
         m_refusedStore = m_database.TakeWriteProblem();

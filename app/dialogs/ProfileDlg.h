@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "ui/core/MDialog.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,11 @@ public:
     static constexpr int kHeight = 205;
     static constexpr int kGapAboveButton = 5;
 
+    // Runs the store of a new name: the opener's window answers while it waits for another program's hold.
+    using StoreWait = std::function<bool(const std::function<bool()>& store)>;
+
     // Lists the profiles as the opener read them from the database, which takes the new names.
-    ProfileDlg(int profile, HWND owner, ProfileDatabase& database, std::vector<ProfileRow> profiles);
+    ProfileDlg(int profile, HWND owner, ProfileDatabase& database, std::vector<ProfileRow> profiles, StoreWait wait);
     ~ProfileDlg() override;
 
     // Where the list opens for a button at this screen rectangle: as wide, ending just above it.
@@ -74,6 +78,7 @@ private:
     void Tell(WPARAM action, int profile);
 
     ProfileDatabase& m_database;
+    StoreWait m_storeWait;
     std::vector<ProfileRow> m_profiles;
     int m_profile;
     HWND m_owner;

@@ -426,6 +426,9 @@ private:
     // work to end: the process-wide objects it uses close at exit.
     bool WaitAnswering(const std::function<bool()>& work);
     void AskExitAgainAfterWaits();
+    // A store with the window answering, whose failure the caller takes: `told`, when given, tells it before the
+    // notices and an exit that waited for the store come.
+    bool StoreAnswering(const std::function<bool()>& store, const std::function<void(bool stored)>& told = {});
     // UI thread: the waits and the stores of changes under way, and an exit and notices that wait for them. A notice
     // box opened in a store's wait would hold the change's send until the box is closed.
     int m_answering_waits = 0;

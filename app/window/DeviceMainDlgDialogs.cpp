@@ -75,7 +75,8 @@ int DeviceMainDlg::OnProfileButton()
     }
     CRect button = m_profile_button->GetRect();
     ClientToScreen(&button);
-    ProfileDlg list(m_profile, GetSafeHwnd(), m_database, std::move(profiles));
+    ProfileDlg list(m_profile, GetSafeHwnd(), m_database, std::move(profiles),
+        [this](const std::function<bool()>& store) { return StoreAnswering(store); });
     // A pop-up list, as a drop-down is: a click outside it only closes it.
     if (!list.Create(
             GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, WS_EX_TOOLWINDOW, ProfileDlg::RectAbove(button)))

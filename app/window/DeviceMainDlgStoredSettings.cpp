@@ -111,20 +111,29 @@ bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool
 {
     // Another program may hold the database for seconds: the window answers meanwhile. An exit asked for meanwhile
     // waits for the store, which gives up at once, so that what was not kept is said before the program ends.
-    ++m_change_stores;
-    const bool stored = WaitAnswering([this, &writes] { return m_database.WriteWhole(writes); });
-    --m_change_stores;
-    if (!stored) {
-        const DatabaseProblem problem = m_database.TakeWriteProblem();
-        const bool ending = m_database.LockWaitsEnded();
-        if (held && !ending && problem.ReasonCause() == DatabaseProblem::Cause::InUse) {
-            *held = true;
-        } else {
+    return StoreAnswering([this, &writes] { return m_database.WriteWhole(writes); },
+        [this, &lostText, held](bool stored) {
+            if (stored)
+                return;
+            const DatabaseProblem problem = m_database.TakeWriteProblem();
+            const bool ending = m_database.LockWaitsEnded();
+            if (held && !ending && problem.ReasonCause() == DatabaseProblem::Cause::InUse) {
+                *held = true;
+                return;
+            }
             m_notices.ReportEachTime(DatabaseProblemText(problem));
             if (ending)
                 m_notices.Report(lostText);
-        }
-    }
+        });
+}
+
+bool DeviceMainDlg::StoreAnswering(const std::function<bool()>& store, const std::function<void(bool stored)>& told)
+{
+    ++m_change_stores;
+    const bool stored = WaitAnswering(store);
+    --m_change_stores;
+    if (told)
+        told(stored);
     if (m_change_stores == 0 && std::exchange(m_notices_after_store, false))
         PostMessageW(WM_USERNOTICE, 0, 0);
     AskExitAgainAfterWaits();

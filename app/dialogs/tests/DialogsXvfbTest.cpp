@@ -323,7 +323,8 @@ TEST_F(DialogsXvfbTest, ProfileListOpensAboveTheProfileButton)
             row.name = name;
             EXPECT_GT(database.AddProfile(row), 0);
         }
-        ProfileDlg list(2, m_owner, database, databasetest::Profiles(database));
+        ProfileDlg list(
+            2, m_owner, database, databasetest::Profiles(database), [](const std::function<bool()>& store) { return store(); });
         const CRect button(1100, 724, 1250, 750);
         HWND window = list.Create(m_owner, ProfileDlg::kWindowName, kDialogStyle, 0, ProfileDlg::RectAbove(button));
         ASSERT_NE(window, nullptr);

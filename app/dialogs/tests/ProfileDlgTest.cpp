@@ -22,6 +22,9 @@ namespace {
 using dialogtest::DialogTest;
 using dialogtest::StepWindow;
 
+// Without a main window a new name is stored at once.
+bool StoreAtOnce(const std::function<bool()>& store) { return store(); }
+
 // The main window's side: the profile actions posted to it.
 class ActionOwner : public coretest::TestDialog {
 public:
@@ -79,7 +82,7 @@ protected:
     std::vector<std::pair<WPARAM, LPARAM>> Run(int current, const std::function<void(ProfileDlg&, HWND)>& act)
     {
         ownerWindow.actions.clear();
-        ProfileDlg dialog(ids[current], owner, database, databasetest::Profiles(database));
+        ProfileDlg dialog(ids[current], owner, database, databasetest::Profiles(database), StoreAtOnce);
         HWND window = Create(dialog);
         EXPECT_NE(window, nullptr);
         step->Queue([&] {
@@ -194,7 +197,7 @@ TEST_F(ProfileDlgTest, ARowReadsTheNameStoredAsTheButtonReadsItBeforeAndAfterARe
 
 TEST_F(ProfileDlgTest, OpensAboveTheButtonWithTheModelsProfilesAndTheCurrentOneSelected)
 {
-    ProfileDlg dialog(ids[2], owner, database, databasetest::Profiles(database));
+    ProfileDlg dialog(ids[2], owner, database, databasetest::Profiles(database), StoreAtOnce);
     HWND window = Create(dialog);
     ASSERT_NE(window, nullptr);
     RECT bounds {};

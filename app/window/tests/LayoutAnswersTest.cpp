@@ -107,7 +107,8 @@ namespace {
         ASSERT_TRUE(OpenFrameAndRead()) << "the model's profiles";
         const std::string path = std::string("ProfileDlg/") + std::to_string(ProfileDlg::kExportId);
         EXPECT_EQ(Ask("control " + path), "none") << "not open";
-        ProfileDlg list(1, m_frame->GetSafeHwnd(), m_database, databasetest::Profiles(m_database));
+        ProfileDlg list(1, m_frame->GetSafeHwnd(), m_database, databasetest::Profiles(m_database),
+            [](const std::function<bool()>& store) { return store(); });
         ASSERT_NE(list.Create(m_frame->GetSafeHwnd(), ProfileDlg::kWindowName, kDialogStyle, 0,
                       ProfileDlg::RectAbove(CRect(100, 400, 250, 426))),
             nullptr);

@@ -11,6 +11,7 @@
 #include "app/dialogs/WaitDlg.h"
 #include "app/dialogs/tests/StepWindow.h"
 #include "app/storage/profiles/ProfileNames.h"
+#include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/HeldDatabase.h"
 #include "app/window/tests/NoticeWatcher.h"
 #include "platform/base/Event.h"
@@ -335,6 +336,42 @@ namespace {
             ASSERT_GE(rows.size(), 2u);
             EXPECT_EQ(rows[1].name, CString(L"Profile 2"));
         }
+    }
+
+    // A rename waits for another program's hold with the windows answering all the while.
+    TEST_F(MainWindowDialogsTest, ARenameWaitsForAHoldWithTheWindowAnswering)
+    {
+        constexpr std::chrono::milliseconds kBusyWait { 1000 };
+        constexpr std::chrono::milliseconds kAnswerWithin { 100 };
+        PlugWired();
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return m_dialog->m_first_read_done == 1; }));
+        ASSERT_TRUE(RunQueuedTasks());
+        m_dialog->profileButton->SetRect(CRect(1230, 750, 1380, 776));
+        NoticeWatcher notices;
+        std::optional<HeldDatabase> held;
+        std::optional<AnswerProbe> probe;
+        step->Queue([&] {
+            HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
+            ASSERT_NE(list, nullptr);
+            UpdateWindow(list);
+            held.emplace(m_database.m_path);
+            ASSERT_TRUE(held->Holding());
+            m_database.m_db.SetBusyTimeout(static_cast<int>(kBusyWait.count()));
+            probe.emplace(Window());
+            RenameListRow(list, 1, L"AIM");
+            probe->Stop();
+            Screen().ActivateOtherApplication();
+        });
+        EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+        held.reset();
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+        ASSERT_TRUE(probe);
+        EXPECT_TRUE(probe->AnsweredThroughout(kBusyWait, kAnswerWithin));
+        EXPECT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); })) << "the refusal is told";
+        const std::vector<ProfileRow> rows = databasetest::Profiles(m_database);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[1].name, CString(L"Profile 2"));
     }
 
     // Renames in the list choose no profile and write nothing to the mouse, however the list then closes; the
