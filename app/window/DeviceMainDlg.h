@@ -453,6 +453,16 @@ private:
     // The count's stages as read; none, and false, when their values could not be read.
     bool AddStoredStages(int count, const std::optional<ProfileSettings>& settings);
     void FillDpiList(const std::optional<ProfileSettings>& settings);
+    void ShowDpiSettings(const std::optional<ProfileSettings>& settings);
+    void ShowDpiPageAsStored();
+    // Keeps what the DPI page shows as stored in step with a change the store took.
+    void NoteStoredSettings(int profile, const std::vector<SettingText>& settings);
+    // The DPI page's settings as last read, with the changes stored since, and the profile they are of.
+    struct DpiPageShown {
+        int profile = 0;
+        std::optional<ProfileSettings> settings;
+    };
+    DpiPageShown m_dpi_shown;
     // The in-place edit of a stage's value is open.
     bool StageValueTyped() const;
     void ShowSliderAt(int stage);

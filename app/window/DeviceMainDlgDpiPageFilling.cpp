@@ -76,15 +76,37 @@ void DeviceMainDlg::RefreshDpiPage()
 {
     if (!m_dpi_control)
         return;
-    const std::optional<ProfileSettings> settings = ReadProfileSettings();
+    m_dpi_shown = { m_profile, ReadProfileSettings() };
+    m_report_rate->DeleteAllItems();
+    AddReportRateItems(m_report_rate_level);
+    ShowDpiSettings(m_dpi_shown.settings);
+}
+
+// A change the store refused leaves the page on what the store holds: what was read and stored since, shown without
+// a read that the same hold would refuse.
+void DeviceMainDlg::ShowDpiPageAsStored()
+{
+    if (m_dpi_shown.profile != m_profile)
+        return RefreshDpiPage();
+    ShowDpiSettings(m_dpi_shown.settings);
+}
+
+void DeviceMainDlg::NoteStoredSettings(int profile, const std::vector<SettingText>& settings)
+{
+    if (profile != m_dpi_shown.profile || !m_dpi_shown.settings)
+        return;
+    for (const auto& [key, value] : settings)
+        (*m_dpi_shown.settings)[key.GetString()] = value;
+}
+
+void DeviceMainDlg::ShowDpiSettings(const std::optional<ProfileSettings>& settings)
+{
     const auto stored = [&settings](const wchar_t* key) { return SettingOf(settings, key); };
     const std::optional<CString> response = stored(L"button_respondtime");
     m_response_edit->SetTitle(response.value_or(CString()));
     m_response_edit->SetEnabled(response ? 1 : 0);
 
     const std::optional<CString> rate = stored(L"report_rate");
-    m_report_rate->DeleteAllItems();
-    AddReportRateItems(m_report_rate_level);
     if (rate)
         m_report_rate->SetSelectItemValue(_wtoi(rate->GetString()));
     m_report_rate->SetEnabled(rate ? 1 : 0);
@@ -133,8 +155,10 @@ void DeviceMainDlg::RefreshDpiPage()
 
 void DeviceMainDlg::FillDpiList()
 {
-    if (m_dpi_control)
-        FillDpiList(ReadProfileSettings());
+    if (!m_dpi_control)
+        return;
+    m_dpi_shown = { m_profile, ReadProfileSettings() };
+    FillDpiList(m_dpi_shown.settings);
 }
 
 void DeviceMainDlg::FillDpiList(const std::optional<ProfileSettings>& settings)

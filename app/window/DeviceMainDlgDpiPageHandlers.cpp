@@ -65,10 +65,11 @@ int DeviceMainDlg::OnDpiStageChosen()
         ShowSliderAt(stage);
         return 1;
     }
-    const bool stored = StoreSettings(TaskCode::WriteDpiStages, { { L"dpi_index", NumberText(stage) } });
-    ShowSliderAt(stage);
-    if (!stored)
+    if (!StoreSettings(TaskCode::WriteDpiStages, { { L"dpi_index", NumberText(stage) } })) {
+        ShowDpiPageAsStored();
         return 1;
+    }
+    ShowSliderAt(stage);
     cache.Set(stage, cache.Count());
     ShowDpiPopup(m_dpi_control->GetDPIValue(stage));
     ShowSaveNoticeIf(m_show_dpi_tips);
@@ -160,7 +161,11 @@ int DeviceMainDlg::OnDpiSliderNotify(UINT code)
         stored = StoreSettings(
             TaskCode::WriteDpiStages, { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } }, false);
     }
-    if (!released || !stored)
+    if (!stored) {
+        ShowDpiPageAsStored();
+        return 1;
+    }
+    if (!released)
         return 1;
     QueueTask(TaskCode::WriteDpiStages);
     ShowSaveNoticeIf(m_show_save_wait);
@@ -169,7 +174,6 @@ int DeviceMainDlg::OnDpiSliderNotify(UINT code)
 
 int DeviceMainDlg::OnDpiCountSelected()
 {
-    m_dpi_control->ClearList();
     const int count = static_cast<int>(m_dpi_count_combo->GetCurData());
     const int profile = m_profile;
     int stage = 0;
@@ -183,13 +187,16 @@ int DeviceMainDlg::OnDpiCountSelected()
         return m_database.SetConfig(profile, L"dpi_count", NumberText(count))
             && m_database.SetConfig(profile, L"dpi_index", NumberText(stage));
     });
-    if (stored)
-        QueueTask(TaskCode::WriteDpiStages);
+    if (!stored) {
+        ShowDpiPageAsStored();
+        return 1;
+    }
+    QueueTask(TaskCode::WriteDpiStages);
+    NoteStoredSettings(profile, { { L"dpi_count", NumberText(count) }, { L"dpi_index", NumberText(stage) } });
+    m_dpi_control->ClearList();
     AddStoredStages(count, ReadProfileSettings());
     m_dpi_control->SetSelectItem(stage);
     ShowSliderAt(stage);
-    if (!stored)
-        return 1;
     // The stage sent with the count is the one the mouse runs: choosing another stage later sends it.
     m_notifications.StageCache().Set(stage, count);
     ShowSaveNoticeIf(m_show_dpi_tips);
@@ -237,8 +244,10 @@ int DeviceMainDlg::OnReportRateSelected()
     const int rate = m_report_rate->GetItemKeyValue(item);
     // Both or neither: a failure between them would leave the wired and the wireless rate apart.
     if (!StoreSettings(TaskCode::WriteReportRate,
-            { { L"report_rate", NumberText(rate) }, { L"report_rate_wireless", NumberText(rate) } }))
+            { { L"report_rate", NumberText(rate) }, { L"report_rate_wireless", NumberText(rate) } })) {
+        ShowDpiPageAsStored();
         return 1;
+    }
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -264,8 +273,10 @@ int DeviceMainDlg::OnResponseTimeNotify(UINT code)
     }
     if (code != DUI::NotifyActionDone)
         return 0;
-    if (!StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", m_response_edit->GetTitle() } }))
+    if (!StoreSettings(TaskCode::WriteSleepOptions, { { L"button_respondtime", m_response_edit->GetTitle() } })) {
+        ShowDpiPageAsStored();
         return 1;
+    }
     ShowSaveNoticeIf(m_show_dpi_tips);
     return 1;
 }
@@ -273,8 +284,10 @@ int DeviceMainDlg::OnResponseTimeNotify(UINT code)
 int DeviceMainDlg::OnLiftOffClicked(UINT)
 {
     if (!StoreSettings(
-            TaskCode::WriteSensorOptions, { { L"liftoff_height", m_liftoff_radios[1]->GetCheck() ? L"2" : L"1" } }))
+            TaskCode::WriteSensorOptions, { { L"liftoff_height", m_liftoff_radios[1]->GetCheck() ? L"2" : L"1" } })) {
+        ShowDpiPageAsStored();
         return 1;
+    }
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
@@ -288,16 +301,21 @@ int DeviceMainDlg::OnSensorOptionClicked(UINT id)
     const int bit = kSensorBits[box];
     const bool ticked = m_sensor_checks[box]->GetCheck() != 0;
     const int profile = m_profile;
-    const bool stored = StoreChange(TaskCode::WriteSensorOptions, [this, profile, bit, ticked] {
+    CString flag;
+    const bool stored = StoreChange(TaskCode::WriteSensorOptions, [this, profile, bit, ticked, &flag] {
         CString flags;
         // Options that could not be read are never stored over as none.
         if (m_database.GetConfig(profile, L"sensor_flag", flags).Failed())
             return false;
         const int kept = _wtoi(flags.GetString()) & ~bit;
-        return m_database.SetConfig(profile, L"sensor_flag", NumberText(ticked ? kept | bit : kept));
+        flag = NumberText(ticked ? kept | bit : kept);
+        return m_database.SetConfig(profile, L"sensor_flag", flag);
     });
-    if (!stored)
+    if (!stored) {
+        ShowDpiPageAsStored();
         return 1;
+    }
+    NoteStoredSettings(profile, { { L"sensor_flag", flag } });
     QueueTask(TaskCode::WriteSensorOptions);
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
@@ -306,16 +324,20 @@ int DeviceMainDlg::OnSensorOptionClicked(UINT id)
 int DeviceMainDlg::OnSleepTimeSelected()
 {
     if (!StoreSettings(TaskCode::WriteSleepOptions,
-            { { L"sleep_light", NumberText(static_cast<int>(m_sleep_combo->GetCurData())) } }))
+            { { L"sleep_light", NumberText(static_cast<int>(m_sleep_combo->GetCurData())) } })) {
+        ShowDpiPageAsStored();
         return 1;
+    }
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
 
 int DeviceMainDlg::OnMoveWakeupClicked()
 {
-    if (!StoreSettings(TaskCode::WriteSleepOptions, { { L"move_wakeup", m_wakeup_check->GetCheck() ? L"1" : L"0" } }))
+    if (!StoreSettings(TaskCode::WriteSleepOptions, { { L"move_wakeup", m_wakeup_check->GetCheck() ? L"1" : L"0" } })) {
+        ShowDpiPageAsStored();
         return 1;
+    }
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }
@@ -323,8 +345,10 @@ int DeviceMainDlg::OnMoveWakeupClicked()
 int DeviceMainDlg::OnMoveCloseLightClicked()
 {
     if (!StoreSettings(
-            TaskCode::WriteSleepOptions, { { L"move_closelight", m_close_light_check->GetCheck() ? L"1" : L"0" } }))
+            TaskCode::WriteSleepOptions, { { L"move_closelight", m_close_light_check->GetCheck() ? L"1" : L"0" } })) {
+        ShowDpiPageAsStored();
         return 1;
+    }
     ShowSaveNoticeIf(m_show_save_wait);
     return 1;
 }

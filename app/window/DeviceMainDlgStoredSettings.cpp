@@ -73,7 +73,8 @@ std::optional<CString> DeviceMainDlg::StoredIfRead(const CString& key)
 void DeviceMainDlg::StoreText(const CString& key, const CString& value)
 {
     if (!m_database.SetConfig(m_profile, key, value))
-        TellRefusedStore();
+        return TellRefusedStore();
+    NoteStoredSettings(m_profile, { { key, value } });
 }
 
 void DeviceMainDlg::TellStoreProblem() { m_notices.Report(DatabaseProblemText(m_database.TakeWriteProblem())); }
@@ -166,6 +167,8 @@ bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>&
         }
         return true;
     });
+    if (stored)
+        NoteStoredSettings(profile, settings);
     if (stored && queue)
         QueueTask(send);
     return stored;

@@ -1157,6 +1157,95 @@ namespace {
         EXPECT_NE(Stored(L"report_rate"), L"8");
     }
 
+    // Each control of the DPI page whose change the store refuses goes back to what the store holds, without a read
+    // that the same refusal would fail: the page never shows what was not kept. A change stored before one refused
+    // stays shown.
+    TEST_F(SettingPagesTest, AChangeTheStoreRefusesLeavesTheDpiPageShowingWhatIsStored)
+    {
+        DeviceMainDlg& w = *m_frame;
+        NoticeWatcher notices;
+        const auto shown = [&w] {
+            std::wstring text = L"response " + std::wstring(w.m_response_edit->GetTitle().GetString());
+            const int rate = w.m_report_rate->GetSelectItem();
+            text += L" rate " + std::to_wstring(rate < 0 ? -1 : w.m_report_rate->GetItemKeyValue(rate));
+            text += L" count " + std::to_wstring(w.m_dpi_count_combo->GetCurData()) + L" stages";
+            for (int stage = 0; stage < w.m_dpi_control->GetItemCount(); ++stage)
+                text += L" " + std::to_wstring(w.m_dpi_control->GetDPIValue(stage));
+            text += L" chosen " + std::to_wstring(w.m_dpi_control->GetSelectItem());
+            text += L" slider " + std::to_wstring(w.m_dpi_slider->GetProgress()) + L" boxes";
+            for (DUI::CCheckButton* box : w.m_sensor_checks)
+                text += std::to_wstring(box->GetCheck());
+            text += L" lift-off " + std::to_wstring(w.m_liftoff_radios[1]->GetCheck());
+            text += L" sleep " + std::to_wstring(w.m_sleep_combo->GetCurData());
+            text += L" wake " + std::to_wstring(w.m_wakeup_check->GetCheck());
+            text += L" light " + std::to_wstring(w.m_close_light_check->GetCheck());
+            return platform::ToUtf8(text);
+        };
+        const auto other = [&w] { return w.m_dpi_control->GetSelectItem() == 0 ? 1 : 0; };
+        struct Case {
+            const char* name;
+            // What the person changes on the page, then the control's report of it.
+            std::function<void()> change;
+            UINT id;
+            UINT code;
+        };
+        const Case cases[] = {
+            { "another stage chosen", [&] { w.m_dpi_control->SetSelectItem(other()); }, 113, DUI::NotifyActionDone },
+            { "the slider dragged", [&] { w.m_dpi_slider->SetProgress(w.m_dpi_slider->GetProgress() / 2 + 3); }, 114,
+                DUI::NotifyPositionChanging },
+            { "the slider let go", [&] { w.m_dpi_slider->SetProgress(w.m_dpi_slider->GetProgress() / 2 + 5); }, 114,
+                DUI::NotifyActionDone },
+            { "the stage count",
+                [&] { w.m_dpi_count_combo->SelectData(w.m_dpi_count_combo->GetCurData() == 2 ? 3 : 2); }, 117,
+                DUI::NotifyActionDone },
+            { "the report rate", [&] { w.m_report_rate->SetSelectItemValue(Stored(L"report_rate") == L"8" ? 1 : 8); },
+                122, DUI::NotifyActionDone },
+            { "a response time step",
+                [&] { w.m_response_edit->SetTitle(Stored(L"button_respondtime") == L"9" ? L"10" : L"9"); }, 136,
+                DUI::NotifyActionDone },
+            { "the lift-off height",
+                [&] {
+                    const int high = w.m_liftoff_radios[1]->GetCheck();
+                    w.m_liftoff_radios[0]->SetCheck(high);
+                    w.m_liftoff_radios[1]->SetCheck(!high);
+                },
+                127, DUI::NotifyActionDone },
+            { "a sensor box", [&] { w.m_sensor_checks[0]->SetCheck(!w.m_sensor_checks[0]->GetCheck()); }, 131,
+                DUI::NotifyActionDone },
+            { "the sleep time", [&] { w.m_sleep_combo->SelectData(Stored(L"sleep_light") == L"60" ? 120 : 60); }, 142,
+                DUI::NotifyActionDone },
+            { "wake on move", [&] { w.m_wakeup_check->SetCheck(!w.m_wakeup_check->GetCheck()); }, 140,
+                DUI::NotifyActionDone },
+            { "the light off on move", [&] { w.m_close_light_check->SetCheck(!w.m_close_light_check->GetCheck()); },
+                141, DUI::NotifyActionDone },
+        };
+        w.m_tab_strip->SetSelectItem(kDpiTab);
+        const auto refusedOnce = [&](const Case& c, size_t number) {
+            SCOPED_TRACE(c.name);
+            const std::string before = shown();
+            const RefusedChange refused(m_database.m_db, "UPDATE", "t_configdata", number);
+            ASSERT_TRUE(refused.Refusing());
+            c.change();
+            ASSERT_NE(shown(), before) << "the case changes what the page shows";
+            Act(c.id, c.code);
+            EXPECT_EQ(shown(), before);
+            ASSERT_TRUE(RunTasks());
+            EXPECT_TRUE(NewCommands().empty()) << "nothing sent of what was not stored";
+        };
+        for (const Case& c : cases)
+            refusedOnce(c, &c - cases);
+
+        // The rate stored, then a sleep time refused: the page keeps the rate it stored, not the one it read.
+        cases[4].change();
+        Act(cases[4].id);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        const int rate = _wtoi(Stored(L"report_rate").GetString());
+        ASSERT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), rate);
+        refusedOnce(cases[8], 8);
+        EXPECT_EQ(w.m_report_rate->GetItemKeyValue(w.m_report_rate->GetSelectItem()), rate);
+    }
+
     // Another program holding the settings file makes the store wait, never the window: while the click waits the
     // window answers within 100 ms, the two rates it stores go in together or not at all, the person hears that the
     // file stayed busy, and the mouse is sent nothing the store does not hold.
@@ -1191,7 +1280,10 @@ namespace {
         EXPECT_EQ(Stored(L"report_rate"), rate);
         EXPECT_EQ(Stored(L"report_rate_wireless"), rate) << "both rates or neither";
         EXPECT_TRUE(NewCommands().empty()) << "nothing sent for a change that was not stored";
+        EXPECT_EQ(m_frame->m_report_rate->GetItemKeyValue(m_frame->m_report_rate->GetSelectItem()), _wtoi(rate))
+            << "the rate shown is the one stored";
 
+        m_frame->m_report_rate->SetSelectItemValue(8);
         Act(122);
         ASSERT_TRUE(RunTasks());
         EXPECT_EQ(Stored(L"report_rate"), L"8");
