@@ -140,6 +140,9 @@ void DeviceMainDlg::ShowMacro(int macroId)
 {
     if (macroId <= 0)
         return ShowNoMacro();
+    // While the read waits the window answers: the page shows no macro meanwhile, so that no edit lands in the one
+    // shown before.
+    ShowNoMacro();
     MacroRow macro;
     std::vector<MacroEventRow*> events;
     const StoreRead read = ReadStored([this, macroId, &macro, &events] {

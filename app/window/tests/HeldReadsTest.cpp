@@ -5,6 +5,7 @@
 #include "app/storage/database/tests/QueryDump.h"
 #include "app/storage/database/tests/StoreReads.h"
 #include "app/window/FrameControlIds.h"
+#include "app/window/MacroPageControls.h"
 #include "app/window/MacroPageIds.h"
 #include "app/window/tests/AnswerProbe.h"
 #include "app/window/tests/HeldDatabase.h"
@@ -12,9 +13,14 @@
 #include "app/window/tests/NoticeWatcher.h"
 #include "platform/shell/tests/FakePortal.h"
 #include "platform/text/CodePage.h"
+#include "platform/window/HandOver.h"
+#include "platform/window/tests/HelperThread.h"
 #include "ui/controls/CColorButton.h"
 #include "ui/controls/MComboBox.h"
+#include "ui/controls/MEdit.h"
+#include "ui/controls/MTabCtrl.h"
 #include "ui/core/ControlCodes.h"
+#include "ui/device/CDeviceList.h"
 #include "ui/device/CRecordList.h"
 #include "ui/device/DPIControl.h"
 #include "ui/device/MComboBox2.h"
@@ -23,6 +29,7 @@
 #include "ui/device/ReporteCtrl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +52,7 @@ namespace {
     constexpr int kLeftClickItem = 105;
     constexpr int kInUseReasonId = 1010;
     constexpr int kNotWrittenTextId = 434;
+    constexpr int kMacroTab = 3;
 
     class HeldReadsTest : public MainFrameTest {
     protected:
@@ -117,6 +125,40 @@ namespace {
         DUI::CRecordList& Records()
         {
             return *dynamic_cast<DUI::CRecordList*>(m_frame->m_macro_page->GetControl(RecordListId));
+        }
+
+        // A press and a release of the left button at the point, as a person gives them.
+        void ClickAt(CPoint point)
+        {
+            HWND window = m_frame->GetSafeHwnd();
+            const LPARAM at = MAKELPARAM(point.x, point.y);
+            SendMessageW(window, WM_MOUSEMOVE, 0, at);
+            SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(window, WM_LBUTTONUP, 0, at);
+        }
+
+        CPoint OnControl(UINT id) { return m_frame->m_macro_page->GetControl(id)->GetRect().CenterPoint(); }
+
+        // Left of the row's menu button, which a click on the row must miss.
+        CPoint OnMacroRow(int row)
+        {
+            const CRect shown = m_frame->m_macro_list->GetShownRowRect(row);
+            return CPoint(shown.left + shown.Width() / 4, shown.CenterPoint().y);
+        }
+
+        // The pointer left in the list below its rows, where it lights none, and the window painted.
+        void LeavePointerBelowRows()
+        {
+            const CRect list = m_frame->m_macro_list->GetRect();
+            SendMessageW(m_frame->GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(list.left + 20, list.bottom - 5));
+            Paint();
+        }
+
+        // A point of the row's frame that the window draws otherwise for a chosen row.
+        DWORD RowMark(int row)
+        {
+            const CRect shown = m_frame->m_macro_list->GetShownRowRect(row);
+            return Pixel(shown.left + 2, shown.CenterPoint().y);
         }
 
         std::string m_folder;
@@ -290,6 +332,105 @@ namespace {
         MacroRow macro;
         ASSERT_TRUE(m_database.GetMacro(one, macro).Found());
         EXPECT_EQ(macro.play_times, 3);
+    }
+
+    // A click on a macro's row, given as a person gives it, whose read the hold outlasts: an edit of the page while
+    // the read waits lands in no macro, no row is left chosen and the reason is told once; let go, the click shows
+    // the macro whole.
+    TEST_F(HeldReadsTest, AMacroClickedWhileHeldTakesNoEditMeanwhileAndIsLeftUnchosen)
+    {
+        RecordingMainDlg& w = *m_frame;
+        AddMacro(L"One");
+        AddMacro(L"Two");
+        w.RefreshMacroPage();
+        w.m_device_list->SetSelectDevice(kWiredModel);
+        w.OnDeviceSelected();
+        ASSERT_TRUE(RunTasks());
+        w.m_tab_strip->SetSelectItem(kMacroTab);
+        LeavePointerBelowRows();
+        ASSERT_EQ(w.m_macro_list->GetCurSel(), 0);
+        const DWORD chosen = RowMark(0);
+        const DWORD unchosen = RowMark(1);
+        ASSERT_NE(chosen, unchosen) << "the rows' frames tell the chosen row";
+        HWND window = w.GetSafeHwnd();
+
+        struct Case {
+            const char* edit;
+            std::function<void()> give;
+        };
+        const Case cases[] = {
+            { "a play type clicked", [&] { ClickAt(OnControl(PlayType1Radio)); } },
+            { "no delays clicked", [&] { ClickAt(OnControl(NoDelayRadio)); } },
+            { "a play count typed",
+                [&] {
+                    MacroPageControl<DUI::MEdit>(w.m_macro_page, PlayCountEdit)->SetTitle(L"9");
+                    w.OnMessage(PlayCountEdit, DUI::NotifyEditEnded, 0, 0);
+                } },
+            { "a click inserted",
+                [&] { SendMessageW(window, DeviceMainDlg::WM_RECORDINSERTMENU, 0, kLeftClickItem); } },
+        };
+        m_database.m_db.SetBusyTimeout(kReadWaitMs);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.edit);
+            ClickAt(OnMacroRow(0));
+            ASSERT_EQ(Records().GetItemCount(), 3) << "the first macro shown";
+            NoticeWatcher notices;
+            NoticeWatcher boxes(CUIMessageBox::kWindowName);
+            const std::string stored = Store();
+            ::testing::internal::CaptureStderr();
+            std::atomic<bool> released { false };
+            std::atomic<bool> givenInTheWait { false };
+            {
+                HeldDatabase held(m_database.m_path);
+                ASSERT_TRUE(held.Holding());
+                const CPoint second = OnMacroRow(1);
+                const LPARAM at = MAKELPARAM(second.x, second.y);
+                SendMessageW(window, WM_MOUSEMOVE, 0, at);
+                SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                // The window answers only in the wait of the release's read.
+                testing_support::HelperThread edit("edits the page as the read waits", [&] {
+                    SendMessageW(window, WM_NULL, 0, 0);
+                    RunOnWindowThread(window, [&] {
+                        givenInTheWait = !released;
+                        c.give();
+                    });
+                });
+                SendMessageW(window, WM_LBUTTONUP, 0, at);
+                released = true;
+                edit.Join();
+            }
+            EXPECT_TRUE(givenInTheWait);
+            ASSERT_TRUE(RunTasks());
+            LeavePointerBelowRows();
+            EXPECT_EQ(w.m_macro_list->GetCurSel(), -1);
+            EXPECT_EQ(RowMark(0), unchosen) << "the first row drawn chosen";
+            EXPECT_EQ(RowMark(1), unchosen) << "the clicked row drawn chosen";
+            EXPECT_EQ(Records().GetItemCount(), 0);
+            EXPECT_EQ(Store(), stored) << "nothing written from what was not read";
+            std::vector<std::string> told;
+            std::istringstream written(::testing::internal::GetCapturedStderr());
+            for (std::string line; std::getline(written, line);)
+                told.push_back(line);
+            for (const CString& text : boxes.Texts())
+                told.push_back(platform::ToUtf8(text.GetString()));
+            const std::string reason = platform::ToUtf8(Text(kInUseReasonId).GetString());
+            const auto withReason = std::count_if(told.begin(), told.end(),
+                [&](const std::string& text) { return text.find(reason) != std::string::npos; });
+            EXPECT_EQ(withReason, 1) << "told once, of the macro clicked: " << testing::PrintToString(told);
+            EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& text) {
+                return text.find("\"Two\"") != std::string::npos && text.find(reason) != std::string::npos;
+            })) << testing::PrintToString(told);
+        }
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+
+        ClickAt(OnMacroRow(1));
+        LeavePointerBelowRows();
+        EXPECT_EQ(w.m_macro_list->GetCurSel(), 1);
+        EXPECT_EQ(RowMark(1), chosen);
+        EXPECT_EQ(Records().GetItemCount(), 3);
+        EXPECT_TRUE(IsRadioChecked(w.m_macro_page, FixedDelayRadio));
+        EXPECT_EQ(MacroPageControl<DUI::MEdit>(w.m_macro_page, FixedDelayEdit)->GetEditText(), CString(L"40"));
+        EXPECT_EQ(MacroPageControl<DUI::MEdit>(w.m_macro_page, PlayCountEdit)->GetEditText(), CString(L"3"));
     }
 
 }
