@@ -122,6 +122,18 @@ namespace {
             ASSERT_TRUE(m_database.SetActiveLight(profile, kSlotsMode));
         }
 
+        // What was told since standard error was captured: each line written there, and each notice box.
+        static std::vector<std::string> Told(NoticeWatcher& boxes)
+        {
+            std::vector<std::string> told;
+            std::istringstream written(::testing::internal::GetCapturedStderr());
+            for (std::string line; std::getline(written, line);)
+                told.push_back(line);
+            for (const CString& text : boxes.Texts())
+                told.push_back(platform::ToUtf8(text.GetString()));
+            return told;
+        }
+
         DUI::CRecordList& Records()
         {
             return *dynamic_cast<DUI::CRecordList*>(m_frame->m_macro_page->GetControl(RecordListId));
@@ -310,12 +322,7 @@ namespace {
             if (c.afterwards)
                 c.afterwards();
             ASSERT_TRUE(RunTasks());
-            std::vector<std::string> told;
-            std::istringstream written(::testing::internal::GetCapturedStderr());
-            for (std::string line; std::getline(written, line);)
-                told.push_back(line);
-            for (const CString& text : boxes.Texts())
-                told.push_back(platform::ToUtf8(text.GetString()));
+            const std::vector<std::string> told = Told(boxes);
             EXPECT_EQ(Store(), stored) << "nothing written from what was not read";
             const std::string named = platform::ToUtf8(c.named.GetString());
             const std::string reason = platform::ToUtf8(Text(kInUseReasonId).GetString());
@@ -407,12 +414,7 @@ namespace {
             EXPECT_EQ(RowMark(1), unchosen) << "the clicked row drawn chosen";
             EXPECT_EQ(Records().GetItemCount(), 0);
             EXPECT_EQ(Store(), stored) << "nothing written from what was not read";
-            std::vector<std::string> told;
-            std::istringstream written(::testing::internal::GetCapturedStderr());
-            for (std::string line; std::getline(written, line);)
-                told.push_back(line);
-            for (const CString& text : boxes.Texts())
-                told.push_back(platform::ToUtf8(text.GetString()));
+            const std::vector<std::string> told = Told(boxes);
             const std::string reason = platform::ToUtf8(Text(kInUseReasonId).GetString());
             const auto withReason = std::count_if(told.begin(), told.end(),
                 [&](const std::string& text) { return text.find(reason) != std::string::npos; });
