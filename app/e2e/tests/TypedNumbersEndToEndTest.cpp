@@ -723,14 +723,22 @@ public:
 TEST_P(BurstOfDigitsEndToEndTest, ABurstOfDigitsIsTakenAsItComesAndWritesTheMouseOnlyForWhatItChanged)
 {
     constexpr size_t kBurstDigits = 5000;
-    // A window that takes each key as it comes has taken the burst long before; one that stores and sends each key
-    // needs minutes.
-    constexpr std::chrono::seconds kBurstTaken { 30 };
+    // The bounds follow the machine's pace, which the program's start shows under the load the burst meets too: a
+    // window that takes each key as it comes took the burst in five to eight starts, answering within a tenth of a
+    // second, on a quiet machine as on two cores shared with three more test programs and a busy loop. One that
+    // stores and sends each key took three times as long, and its writes to the mouse, counted below, show it.
+    constexpr int kBurstTakenStarts = 15;
+    constexpr std::chrono::milliseconds kBurstTaken { 30000 };
     constexpr std::chrono::milliseconds kAnswerWithin { 2000 };
     const Box box = Boxes().at(static_cast<size_t>(GetParam()));
     ProgramRun program(*m_desktop);
+    const auto startBegan = std::chrono::steady_clock::now();
     ASSERT_TRUE(StartAndOpenMouse(program));
     ASSERT_TRUE(Settled(program));
+    const auto started
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startBegan);
+    const std::chrono::milliseconds burstTaken = std::max(kBurstTaken, kBurstTakenStarts * started);
+    const std::chrono::milliseconds answerWithin = std::max(kAnswerWithin, 2 * started);
     ASSERT_TRUE(box.prepare(*this, program));
 
     // What one change of the box writes to the mouse: a number typed, or one digit into a box that stores each.
@@ -758,12 +766,13 @@ TEST_P(BurstOfDigitsEndToEndTest, ABurstOfDigitsIsTakenAsItComesAndWritesTheMous
     bool answered = true;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            answered = program.Answers(kAnswerWithin) && answered;
+            answered = program.Answers(answerWithin) && answered;
             return !BoxTakesKeys(program, window);
         },
-        kBurstTaken))
-        << "the burst taken";
-    EXPECT_TRUE(answered) << "the window answered while the keys came";
+        burstTaken))
+        << "the burst taken within " << burstTaken.count() << " ms, the start having taken " << started.count()
+        << " ms";
+    EXPECT_TRUE(answered) << "the window answered within " << answerWithin.count() << " ms while the keys came";
     EXPECT_TRUE(box.keep(*this, program));
     EXPECT_TRUE(AnswerBox(program, kNoticeBox).has_value()) << "the number kept as another is told";
     ASSERT_TRUE(WaitUntil([&] { return AllSent(program); }));
