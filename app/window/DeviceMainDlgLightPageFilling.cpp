@@ -67,9 +67,12 @@ CString DeviceMainDlg::SpeedText(const wchar_t* format, int speed)
     return text;
 }
 
+// Waits for another program's hold as any store does, the window answering.
 void DeviceMainDlg::SeedLightRows()
 {
-    LightModes::Seed(m_database, m_profile, LightModel(m_light_enable, m_current_device_type));
+    const int profile = m_profile;
+    const LightModes::Model model = LightModel(m_light_enable, m_current_device_type);
+    StoreAnswering([this, profile, &model] { return LightModes::Seed(m_database, profile, model); });
 }
 
 std::function<bool()> DeviceMainDlg::LightRowsAfresh(int profile)
@@ -86,15 +89,17 @@ void DeviceMainDlg::RefreshLightPage()
     const int profile = m_profile;
     std::vector<LightRow*> rows;
     int activeMode = 0;
-    const StoreRead read = ReadStored([this, profile, &rows, &activeMode] {
-        StoreRead listed = m_database.ListLights(profile, rows);
-        // Rows that could not be made are told as a store that failed; the page shows what the profile has.
-        if (listed.Found() && rows.empty()) {
-            SeedLightRows();
-            listed = m_database.ListLights(profile, rows);
-        }
+    const auto readLights = [this, profile, &rows, &activeMode] {
+        const StoreRead listed = m_database.ListLights(profile, rows);
         return listed.Found() ? m_database.GetActiveLightMode(profile, activeMode) : listed;
-    });
+    };
+    StoreRead read = ReadStored(readLights);
+    // Made outside the read, which does not wait for a hold. Rows that could not be made are told as a store that
+    // failed; the page shows what the profile has.
+    if (!read.Failed() && rows.empty()) {
+        SeedLightRows();
+        read = ReadStored(readLights);
+    }
     m_light_mode_combo->DelAllItems();
     if (!read.Failed()) {
         for (const LightRow* row : rows)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Another program holding the whole profile database in a transaction of its own (BEGIN EXCLUSIVE), as a person's
-// SQLite shell would: neither a read nor a write of the program gets through until it lets go.
+// SQLite shell would: neither a read nor a write of the program gets through until it lets go. One that is reading
+// in its transaction, as a backup would, lets the program's reads through but no write.
 #include "app/storage/database/ProfileDatabase.h"
 #include "app/storage/database/SQLiteDB.h"
 #include "platform/window/WinUser.h"
@@ -15,10 +16,13 @@ namespace windowtest {
 
 class HeldDatabase {
 public:
-    explicit HeldDatabase(const std::string& file)
+    enum class Hold { Whole, Reading };
+
+    explicit HeldDatabase(const std::string& file, Hold hold = Hold::Whole)
     {
+        const char* begin = hold == Hold::Whole ? "BEGIN EXCLUSIVE" : "BEGIN; SELECT count(*) FROM sqlite_master";
         m_holding = m_other.Open(file.c_str(), {}, ProfileDatabase::OpenExistingFlags)
-            && m_other.Execute("BEGIN EXCLUSIVE", nullptr, nullptr) == 0;
+            && m_other.Execute(begin, nullptr, nullptr) == 0;
     }
     ~HeldDatabase()
     {

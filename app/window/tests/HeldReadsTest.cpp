@@ -341,6 +341,45 @@ namespace {
         EXPECT_EQ(macro.play_times, 3);
     }
 
+    // The light page refilled for a profile without light rows while another program reads the database: the page's
+    // read gets through, and the rows it makes wait for the reader as any store does, the window answering. Once the
+    // reader has let go, the rows are stored, the page lists their modes and nothing is told.
+    TEST_F(HeldReadsTest, LightRowsMadeWhileAnotherProgramReadsWaitForIt)
+    {
+        RecordingMainDlg& w = *m_frame;
+        constexpr int kProfileWithoutLight = 2;
+        int stored = -1;
+        ASSERT_TRUE(m_database.CountLights(kProfileWithoutLight, stored).Found());
+        ASSERT_EQ(stored, 0);
+        NoticeWatcher notices;
+        NoticeWatcher boxes(CUIMessageBox::kWindowName);
+        ::testing::internal::CaptureStderr();
+        {
+            HeldDatabase reader(m_database.m_path, HeldDatabase::Hold::Reading);
+            ASSERT_TRUE(reader.Holding());
+            reader.LetGoOnceTheWindowAnswers(w.GetSafeHwnd());
+            w.m_profile = kProfileWithoutLight;
+            w.RefreshLightPage();
+            EXPECT_TRUE(reader.Answered()) << "the rows were made without waiting for the reader";
+        }
+        ASSERT_TRUE(RunTasks());
+        std::vector<std::string> told;
+        std::istringstream written(::testing::internal::GetCapturedStderr());
+        for (std::string line; std::getline(written, line);)
+            told.push_back(line);
+        for (const CString& text : notices.Texts())
+            told.push_back(platform::ToUtf8(text.GetString()));
+        for (const CString& text : boxes.Texts())
+            told.push_back(platform::ToUtf8(text.GetString()));
+        const std::string reason = platform::ToUtf8(Text(kInUseReasonId).GetString());
+        EXPECT_TRUE(std::none_of(told.begin(), told.end(),
+            [&](const std::string& text) { return text.find(reason) != std::string::npos; }))
+            << testing::PrintToString(told);
+        ASSERT_TRUE(m_database.CountLights(kProfileWithoutLight, stored).Found());
+        EXPECT_GT(stored, 0);
+        EXPECT_EQ(w.m_light_mode_combo->GetItemCount(), stored);
+    }
+
     // A click on a macro's row, given as a person gives it, whose read the hold outlasts: an edit of the page while
     // the read waits lands in no macro, no row is left chosen and the reason is told once; let go, the click shows
     // the macro whole.
