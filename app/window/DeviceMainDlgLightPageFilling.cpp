@@ -67,12 +67,16 @@ CString DeviceMainDlg::SpeedText(const wchar_t* format, int speed)
     return text;
 }
 
-// Waits for another program's hold as any store does, the window answering.
+// Waits for another program's hold as any store does, the window answering; rows it could not make are told.
 void DeviceMainDlg::SeedLightRows()
 {
     const int profile = m_profile;
     const LightModes::Model model = LightModel(m_light_enable, m_current_device_type);
-    StoreAnswering([this, profile, &model] { return LightModes::Seed(m_database, profile, model); });
+    StoreAnswering([this, profile, &model] { return LightModes::Seed(m_database, profile, model); },
+        [this](bool seeded) {
+            if (!seeded)
+                TellRefusedStore();
+        });
 }
 
 std::function<bool()> DeviceMainDlg::LightRowsAfresh(int profile)
@@ -94,8 +98,7 @@ void DeviceMainDlg::RefreshLightPage()
         return listed.Found() ? m_database.GetActiveLightMode(profile, activeMode) : listed;
     };
     StoreRead read = ReadStored(readLights);
-    // Made outside the read, which does not wait for a hold. Rows that could not be made are told as a store that
-    // failed; the page shows what the profile has.
+    // Made outside the read, which does not wait for a hold; the page shows what the profile has.
     if (!read.Failed() && rows.empty()) {
         SeedLightRows();
         read = ReadStored(readLights);

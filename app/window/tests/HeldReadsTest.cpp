@@ -342,42 +342,65 @@ namespace {
     }
 
     // The light page refilled for a profile without light rows while another program reads the database: the page's
-    // read gets through, and the rows it makes wait for the reader as any store does, the window answering. Once the
-    // reader has let go, the rows are stored, the page lists their modes and nothing is told.
-    TEST_F(HeldReadsTest, LightRowsMadeWhileAnotherProgramReadsWaitForIt)
+    // read gets through, and the rows it makes wait for the reader as any store does, the window answering. A reader
+    // that lets go has the rows stored and listed with nothing told; one that outlasts the wait has none made, and
+    // the reason told each time.
+    TEST_F(HeldReadsTest, LightRowsMadeWhileAnotherProgramReadsWaitForItAndARefusalIsTold)
     {
         RecordingMainDlg& w = *m_frame;
-        constexpr int kProfileWithoutLight = 2;
-        int stored = -1;
-        ASSERT_TRUE(m_database.CountLights(kProfileWithoutLight, stored).Found());
-        ASSERT_EQ(stored, 0);
-        NoticeWatcher notices;
-        NoticeWatcher boxes(CUIMessageBox::kWindowName);
-        ::testing::internal::CaptureStderr();
-        {
-            HeldDatabase reader(m_database.m_path, HeldDatabase::Hold::Reading);
-            ASSERT_TRUE(reader.Holding());
-            reader.LetGoOnceTheWindowAnswers(w.GetSafeHwnd());
-            w.m_profile = kProfileWithoutLight;
-            w.RefreshLightPage();
-            EXPECT_TRUE(reader.Answered()) << "the rows were made without waiting for the reader";
-        }
-        ASSERT_TRUE(RunTasks());
-        std::vector<std::string> told;
-        std::istringstream written(::testing::internal::GetCapturedStderr());
-        for (std::string line; std::getline(written, line);)
-            told.push_back(line);
-        for (const CString& text : notices.Texts())
-            told.push_back(platform::ToUtf8(text.GetString()));
-        for (const CString& text : boxes.Texts())
-            told.push_back(platform::ToUtf8(text.GetString()));
+        struct Case {
+            const char* name;
+            int profileWithoutLight;
+            bool letGo;
+        };
+        const Case cases[] = {
+            { "the reader lets go once the window answers", 2, true },
+            { "the reader outlasts the store's wait", 3, false },
+            { "the reader outlasts the wait of another profile's rows", 4, false },
+        };
         const std::string reason = platform::ToUtf8(Text(kInUseReasonId).GetString());
-        EXPECT_TRUE(std::none_of(told.begin(), told.end(),
-            [&](const std::string& text) { return text.find(reason) != std::string::npos; }))
-            << testing::PrintToString(told);
-        ASSERT_TRUE(m_database.CountLights(kProfileWithoutLight, stored).Found());
-        EXPECT_GT(stored, 0);
-        EXPECT_EQ(w.m_light_mode_combo->GetItemCount(), stored);
+        m_database.m_db.SetBusyTimeout(kReadWaitMs);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            int stored = -1;
+            ASSERT_TRUE(m_database.CountLights(c.profileWithoutLight, stored).Found());
+            ASSERT_EQ(stored, 0);
+            NoticeWatcher notices;
+            NoticeWatcher boxes(CUIMessageBox::kWindowName);
+            const auto toldInUse = [&] {
+                for (NoticeWatcher* shown : { &notices, &boxes }) {
+                    for (const CString& text : shown->Texts()) {
+                        if (platform::ToUtf8(text.GetString()).find(reason) != std::string::npos)
+                            return true;
+                    }
+                }
+                return false;
+            };
+            // Each notice is written to standard error as it is told, also one told before in this run.
+            ::testing::internal::CaptureStderr();
+            {
+                HeldDatabase reader(m_database.m_path, HeldDatabase::Hold::Reading);
+                ASSERT_TRUE(reader.Holding());
+                if (c.letGo)
+                    reader.LetGoOnceTheWindowAnswers(w.GetSafeHwnd());
+                w.m_profile = c.profileWithoutLight;
+                w.RefreshLightPage();
+                if (c.letGo) {
+                    EXPECT_TRUE(reader.Answered()) << "the rows were made without waiting for the reader";
+                }
+            }
+            ASSERT_TRUE(RunTasks());
+            const std::string written = ::testing::internal::GetCapturedStderr();
+            if (c.letGo) {
+                EXPECT_EQ(written.find(reason), std::string::npos) << written;
+            } else {
+                EXPECT_TRUE(PumpUntil(toldInUse)) << "the rows not made were not told: " << written;
+            }
+            ASSERT_TRUE(m_database.CountLights(c.profileWithoutLight, stored).Found());
+            EXPECT_EQ(stored > 0, c.letGo);
+            EXPECT_EQ(w.m_light_mode_combo->GetItemCount(), stored);
+        }
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
     }
 
     // A click on a macro's row, given as a person gives it, whose read the hold outlasts: an edit of the page while
