@@ -422,13 +422,16 @@ std::vector<Box> TypedNumbersEndToEndTest::Boxes()
         } });
 
     // The stage value opened by a double click, on a stage not chosen and on the chosen one, opens as a click opens it.
+    // The double click chooses its stage at the first release, which the window may take after it has answered that
+    // its worker is idle: the test waits for the choice stored before it counts the mouse's writes.
     const Box clickedStageValue = boxes.back();
     for (const bool chosen : { false, true }) {
         boxes.push_back({ chosen ? "DpiChosenStageValueDoubleClicked" : "DpiStageValueDoubleClicked", nothing,
             [chosen](Test& test, ProgramRun& program) {
                 return Settled(program) && OpenTab(program, kDpiTab)
                     && test.ChooseStage(program, chosen ? kDpiStage : kOtherDpiStage)
-                    && test.DoubleClickForEditorAt(program, test.OnStage(program, kDpiStage, kValueLine));
+                    && test.DoubleClickForEditorAt(program, test.OnStage(program, kDpiStage, kValueLine))
+                    && WaitUntil([&] { return Stored(program, "dpi_index") == std::to_string(kDpiStage); });
             },
             kDpiTab, kKeyTab, besideEverything, nothing, clickedStageValue.shown, clickedStageValue.stored,
             clickedStageValue.onMouse,
