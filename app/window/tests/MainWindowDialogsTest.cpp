@@ -18,6 +18,7 @@
 #include "platform/base/KernelObject.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,20 @@ namespace {
                 Screen().PressKey(key);
             Screen().PressKey(VK_RETURN);
             Settle();
+        }
+
+        // Opens the profile list from its button and runs inList in it; the list then closes as the window loses the
+        // activation to another program.
+        void InTheOpenList(const std::function<void(HWND list)>& inList)
+        {
+            step->Queue([&] {
+                HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
+                ASSERT_NE(list, nullptr);
+                UpdateWindow(list);
+                inList(list);
+                Screen().ActivateOtherApplication();
+            });
+            EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
         }
 
         std::unique_ptr<StepWindow> step;
@@ -277,14 +292,7 @@ namespace {
             bool listOpen = false;
             NoticeWatcher boxes(CUIMessageBox::kWindowName, NoticeAnswer::Ok,
                 [&](const CString&) { listOpen = FindWindowW(nullptr, ProfileDlg::kWindowName) != nullptr; });
-            step->Queue([&] {
-                HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
-                ASSERT_NE(list, nullptr);
-                UpdateWindow(list);
-                RenameListRow(list, 1, L"   ");
-                Screen().ActivateOtherApplication();
-            });
-            EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
+            InTheOpenList([](HWND list) { RenameListRow(list, 1, L"   "); });
             EXPECT_EQ(boxes.Texts(), std::vector<CString> { GetLanguageString(L"LAN", ProfileNames::NameRuleId) });
             EXPECT_FALSE(listOpen) << "told while the list was open";
             const std::vector<ProfileRow> rows = databasetest::Profiles(m_database);
@@ -314,17 +322,12 @@ namespace {
             NoticeWatcher notices;
             // Held once the list has read the profiles.
             std::optional<HeldDatabase> held;
-            step->Queue([&] {
-                HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
-                ASSERT_NE(list, nullptr);
-                UpdateWindow(list);
+            InTheOpenList([&](HWND list) {
                 held.emplace(m_database.m_path);
                 ASSERT_TRUE(held->Holding());
                 m_database.m_db.SetBusyTimeout(kBusyWaitMs);
                 RenameListRow(list, 1, L"AIM");
-                Screen().ActivateOtherApplication();
             });
-            EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
             held.reset();
             m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
             EXPECT_TRUE(PumpUntil([&] {
@@ -351,19 +354,14 @@ namespace {
         NoticeWatcher notices;
         std::optional<HeldDatabase> held;
         std::optional<AnswerProbe> probe;
-        step->Queue([&] {
-            HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
-            ASSERT_NE(list, nullptr);
-            UpdateWindow(list);
+        InTheOpenList([&](HWND list) {
             held.emplace(m_database.m_path);
             ASSERT_TRUE(held->Holding());
             m_database.m_db.SetBusyTimeout(static_cast<int>(kBusyWait.count()));
             probe.emplace(Window());
             RenameListRow(list, 1, L"AIM");
             probe->Stop();
-            Screen().ActivateOtherApplication();
         });
-        EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
         held.reset();
         m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
         ASSERT_TRUE(probe);
@@ -389,16 +387,11 @@ namespace {
             int row;
             const wchar_t* keys;
         };
-        step->Queue([&] {
-            HWND list = FindWindowW(nullptr, ProfileDlg::kWindowName);
-            ASSERT_NE(list, nullptr);
-            UpdateWindow(list);
+        InTheOpenList([](HWND list) {
             // The current profile, then the second.
             for (const Rename& rename : { Rename { 0, L"MAIN" }, Rename { 1, L"AIM" } })
                 RenameListRow(list, rename.row, rename.keys);
-            Screen().ActivateOtherApplication();
         });
-        EXPECT_EQ(m_dialog->OnMessage(45, 2, 0, 0), 1);
         // What the list told the window as it closed is handled, and what that queued has run.
         Settle();
         ASSERT_TRUE(RunQueuedTasks());
