@@ -58,11 +58,22 @@ protected:
     int SettingWrites(ProgramRun& program) { return std::stoi(MouseState(program)["wired.setting_writes"]); }
 
     // The row of the open profile list that is lit as chosen, the pointer resting away from the rows: the one whose
-    // frame differs from all the others; -1 when none does.
+    // frame differs from all the others; -1 when none does. The window may draw the row the pointer left lit until
+    // it takes the move, which can come after a still frame on a busy machine: the lit row is waited for.
     int HighlightedProfile(ProgramRun& program)
     {
         if (!program.MoveTo(kProfileImport))
             return -1;
+        int lit = -1;
+        e2e::WaitUntil([&] {
+            lit = LitRow(program);
+            return lit >= 0;
+        });
+        return lit;
+    }
+
+    int LitRow(ProgramRun& program)
+    {
         const e2e::Image list = StillWindow(program, kProfileList);
         std::vector<std::uint32_t> frames;
         for (int row = 0;; ++row) {
