@@ -415,8 +415,8 @@ private:
     using SettingText = std::pair<CString, CString>;
     // Stores what one action of the user changed together with the mark that the mouse still has to be sent it
     // by the task, in one transaction; the window answers meanwhile, however long another program holds the
-    // database. False, told to the user, when nothing was stored.
-    bool StoreChange(TaskCode send, const std::function<bool()>& writes);
+    // database. False, told to the user, when nothing was stored; held as StoreWhole takes it.
+    bool StoreChange(TaskCode send, const std::function<bool()>& writes, bool* held = nullptr);
     // The way every change of the user goes into the store: the writes in one transaction, the window answering
     // meanwhile. False, told to the user, when nothing was stored; the lost text too when the program's end cut the
     // store short.
@@ -436,7 +436,8 @@ private:
     bool m_exit_after_wait = false;
     bool m_notices_after_store = false;
     // The settings of one action of the current profile, stored so; the task is queued unless told otherwise.
-    bool StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue = true);
+    bool StoreSettings(
+        TaskCode send, const std::vector<SettingText>& settings, bool queue = true, bool* held = nullptr);
     // Worker side: runs the send of a task and clears the task's mark when the mouse took it; a send the connected
     // mouse did not take stays marked and is told once, naming the macros it refused, unless a notice of its own told
     // it already. A send that could not read the store is told with the store's reason.

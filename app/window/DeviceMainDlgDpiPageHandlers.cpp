@@ -152,14 +152,21 @@ int DeviceMainDlg::OnDpiSliderNotify(UINT code)
 {
     const int position = m_dpi_slider->GetProgress();
     const int stage = m_dpi_control->GetSelectItem();
-    // Every drag step is stored, and marked as still to be sent; the release sends it.
+    // Every drag step is stored, and marked as still to be sent; the release sends it. A step that another program's
+    // hold keeps out, or that comes while a store waits, is left to a later step or the release: the drag goes on
+    // under the person's hand, and only the value let go of is told when it is not kept.
     const bool released = code == DUI::NotifyActionDone;
     bool stored = true;
     if (stage >= 0) {
         const int value = SliderPositionToDpi(m_sensor_id, position);
         m_dpi_control->SetDPIValue(stage, value);
-        stored = StoreSettings(
-            TaskCode::WriteDpiStages, { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } }, false);
+        if (!released && m_change_stores > 0)
+            return 1;
+        bool held = false;
+        stored = StoreSettings(TaskCode::WriteDpiStages,
+            { { StageKey(L"dpi_group%d_value", stage), NumberText(value) } }, false, released ? nullptr : &held);
+        if (held)
+            return 1;
     }
     if (!stored) {
         ShowDpiPageAsStored();

@@ -102,10 +102,10 @@ CString DeviceMainDlg::NumberText(int value)
     return text;
 }
 
-bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writes)
+bool DeviceMainDlg::StoreChange(TaskCode send, const std::function<bool()>& writes, bool* held)
 {
-    return StoreWhole(
-        LostChangeText(send), [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); });
+    return StoreWhole(LostChangeText(send),
+        [this, send, &writes] { return m_database.StoreChange(static_cast<int>(send), writes); }, held);
 }
 
 bool DeviceMainDlg::StoreWhole(const CString& lostText, const std::function<bool()>& writes, bool* held)
@@ -157,16 +157,19 @@ void DeviceMainDlg::AskExitAgainAfterWaits()
         PostMessageW(WM_APPEXIT, 0, kAppExitCode);
 }
 
-bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue)
+bool DeviceMainDlg::StoreSettings(TaskCode send, const std::vector<SettingText>& settings, bool queue, bool* held)
 {
     const int profile = m_profile;
-    const bool stored = StoreChange(send, [this, profile, &settings] {
-        for (const SettingText& setting : settings) {
-            if (!m_database.SetConfig(profile, setting.first, setting.second))
-                return false;
-        }
-        return true;
-    });
+    const bool stored = StoreChange(
+        send,
+        [this, profile, &settings] {
+            for (const SettingText& setting : settings) {
+                if (!m_database.SetConfig(profile, setting.first, setting.second))
+                    return false;
+            }
+            return true;
+        },
+        held);
     if (stored)
         NoteStoredSettings(profile, settings);
     if (stored && queue)

@@ -27,10 +27,15 @@ const std::string kConfiguration = "SELECT profile, key, value FROM t_configdata
 
 class UnplugEndToEndTest : public DesktopTest {
 protected:
-    // The wired mouse back, listed and its pages open.
+    // The wired mouse back, listed and its pages open. Its card can show before the refresh its arrival brings has
+    // ended (the refresh of a removal still under way finds it), and that refresh shows the home page again a second
+    // later: the card is clicked once the program has settled. The read after the refresh checks the firmware
+    // location too: one still on its way when a test offers a newer firmware would offer it in a box of its own.
     void PlugBackAndOpen(ProgramRun& program)
     {
         ASSERT_TRUE(Control(program, { "plug", "wired" }));
+        ASSERT_TRUE(WaitUntil([&] { return CardCount(program) == 1; })) << "listed when it comes back";
+        ASSERT_TRUE(Settled(program)) << "the read of the mouse ends";
         ASSERT_TRUE(OpenMouse(program)) << "recognised when it comes back"
                                         << e2e::SavePng(m_desktop->CaptureScreen(), "e2e_plug_back_failed");
     }
@@ -74,7 +79,7 @@ TEST_F(UnplugEndToEndTest, AMousePulledOutDuringARecordingAndDuringTheFirmwareWr
     {
         SCOPED_TRACE("during the firmware's write");
         ASSERT_TRUE(OfferFirmware(m_server, m_config.Path(), kNewerFirmware, FirmwareImage(kImageBytes, 3)));
-        ASSERT_TRUE(OpenTab(program, kDeviceTab));
+        ASSERT_TRUE(OpenTab(program, kDeviceTab)) << e2e::SavePng(m_desktop->CaptureScreen(), "e2e_unplug_device_tab");
         ASSERT_TRUE(program.Click(kFirmwareButton));
         ASSERT_TRUE(ClickIn(program, kMessageBox, kOkButton)) << "the offer of the newer firmware";
         ASSERT_TRUE(WaitUntil(

@@ -313,6 +313,66 @@ namespace {
         EXPECT_EQ(Held().dpi[0].x, DpiToCommandCode(Sensor(), value));
     }
 
+    // The steps of a drag that another program's hold keeps out are left to the release: the slider stays under the
+    // person's hand and nothing is told of them. The value let go of after the hold is stored and sent, untold; let
+    // go of while the hold lasts, it is told, and the page goes back to what is stored.
+    TEST_F(SettingPagesTest, ADragWhoseStepsAHoldKeepsOutStoresOrTellsOnlyTheValueLetGoOf)
+    {
+        constexpr int kBusyWaitMs = 300;
+        DUI::DPISlider& slider = *m_frame->m_dpi_slider;
+        m_frame->m_dpi_control->SetSelectItem(0);
+        ASSERT_TRUE(RunTasks());
+        NewCommands();
+        struct Case {
+            const char* name;
+            bool heldAtRelease;
+        };
+        const Case cases[] = { { "let go of after the hold", false }, { "let go of during the hold", true } };
+        const auto pumpWaiting = [] {
+            return PumpUntil([] {
+                MSG message;
+                return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            });
+        };
+        m_database.m_db.SetBusyTimeout(kBusyWaitMs);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            NoticeWatcher notices;
+            const CString before = Stored(L"dpi_group0_value");
+            const int start = slider.GetProgress();
+            std::optional<HeldDatabase> held(std::in_place, m_database.m_path);
+            ASSERT_TRUE(held->Holding());
+            for (const int step : { 1, 2 }) {
+                slider.SetProgress(start / 2 + step);
+                Act(114, DUI::NotifyPositionChanging);
+                EXPECT_EQ(slider.GetProgress(), start / 2 + step) << "the slider stays where it is dragged";
+            }
+            const int letGo = start / 2 + 3;
+            slider.SetProgress(letGo);
+            if (!c.heldAtRelease)
+                held.reset();
+            Act(114);
+            held.reset();
+            ASSERT_TRUE(pumpWaiting());
+            ASSERT_TRUE(RunTasks());
+            if (c.heldAtRelease) {
+                ASSERT_TRUE(PumpUntil([&] { return !notices.Texts().empty(); }));
+                const std::string told = platform::ToUtf8(notices.Texts()[0].GetString());
+                EXPECT_NE(told.find("being used by another process"), std::string::npos) << told;
+                EXPECT_EQ(Stored(L"dpi_group0_value"), before);
+                EXPECT_EQ(slider.GetProgress(), start) << "the slider back on the value stored";
+                EXPECT_TRUE(NewCommands().empty()) << "nothing sent of what was not stored";
+            } else {
+                EXPECT_TRUE(notices.Texts().empty()) << platform::ToUtf8(notices.Texts()[0].GetString());
+                const int value = SliderPositionToDpi(Sensor(), letGo);
+                EXPECT_EQ(_wtoi(Stored(L"dpi_group0_value").GetString()), value);
+                EXPECT_EQ(NewCommands(), (std::vector<int> { 0x03 }));
+                EXPECT_EQ(Held().dpi[0].x, DpiToCommandCode(Sensor(), value));
+            }
+        }
+        m_database.m_db.SetBusyTimeout(SQLiteDB::DefaultBusyTimeoutMs);
+    }
+
     // The rectangles the window waits to paint, from its update region.
     std::vector<CRect> UpdateParts(HWND window)
     {
