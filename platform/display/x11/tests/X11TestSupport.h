@@ -75,8 +75,9 @@ protected:
         DetachX11(display_, &probe_);
     }
 
-    // Dispatches messages until the condition holds; false after the time-out.
-    static bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 3000)
+    // Dispatches messages until the condition holds; false after the time-out, a bound for a hang: two cores shared
+    // with other test programs can keep the X server from a request for seconds.
+    static bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 20000)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
         for (;;) {
